@@ -1,0 +1,1 @@
+// Anchor so the engine library always has at least one object.

@@ -1,0 +1,105 @@
+#pragma once
+// The engine's one row container: a rectangle of cell texts, every row exactly `columnCount()` cells.
+//
+// Cell text lives in large shared buffers; each chunk of rows keeps offsets into one buffer, so a cell is a
+// cheap std::string_view. Copies of a SheetRows share their chunks: a copy costs one small vector of chunk
+// pointers, and a change (setCell, appendRow, removeRow, ...) rebuilds only the chunk it touches
+// (copy-on-write). Undo snapshots, projections and results therefore share unchanged rows.
+//
+// Views returned by cell()/row() stay valid until the SheetRows they came from is changed or destroyed.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuva {
+
+class SheetRowChunk;
+
+// One row seen through its chunk.
+class SheetRowView {
+public:
+    SheetRowView() = default;
+    SheetRowView(const char* base, const std::uint32_t* ends, std::uint32_t begin, std::size_t columns)
+        : base_(base), ends_(ends), begin_(begin), columns_(columns) {}
+    std::size_t size() const { return columns_; }
+    std::string_view operator[](std::size_t column) const {
+        const std::uint32_t start = column == 0 ? begin_ : ends_[column - 1];
+        return {base_ + start, ends_[column] - start};
+    }
+    std::vector<std::string> strings() const;
+
+private:
+    const char* base_ = nullptr;
+    const std::uint32_t* ends_ = nullptr;
+    std::uint32_t begin_ = 0;
+    std::size_t columns_ = 0;
+};
+
+class SheetRows {
+public:
+    SheetRows() = default;
+    explicit SheetRows(std::size_t columnCount) : columnCount_(columnCount) {}
+    // Rows shorter than `columnCount` are padded with empty cells, longer ones cut.
+    static SheetRows fromVectors(const std::vector<std::vector<std::string>>& rows, std::size_t columnCount);
+
+    std::size_t rowCount() const { return rowCount_; }
+    std::size_t size() const { return rowCount_; }
+    bool empty() const { return rowCount_ == 0; }
+    std::size_t columnCount() const { return columnCount_; }
+
+    SheetRowView row(std::size_t index) const;
+    std::string_view cell(std::size_t row, std::size_t column) const { return this->row(row)[column]; }
+    std::vector<std::vector<std::string>> toVectors() const;
+
+    // Visits rows in order, chunk by chunk (faster than row(i) in a loop). Return false to stop.
+    void forEachRow(const std::function<bool(std::size_t index, const SheetRowView& row)>& visit) const;
+
+    // Changes; each rebuilds only the chunks it touches.
+    void setCell(std::size_t row, std::size_t column, std::string_view text);
+    void setRow(std::size_t row, std::span<const std::string_view> cells);
+    void appendRow(std::span<const std::string_view> cells);
+    void appendRow(const std::vector<std::string>& cells);
+    void insertRow(std::size_t at, std::span<const std::string_view> cells);
+    void removeRow(std::size_t row);
+    void removeRows(std::span<const std::size_t> sortedRows);  // ascending, no duplicates
+    void append(const SheetRows& other);                        // same column count; shares other's chunks
+    void insertColumn(std::size_t at, std::string_view fill = {});
+    void removeColumn(std::size_t at);
+    void clear() { *this = SheetRows(columnCount_); }
+
+    // A new sheet holding the given rows in the given order.
+    SheetRows selecting(std::span<const std::uint32_t> rowIndices) const;
+
+    // Bytes held by chunks that `other` does not share with this one (for tests and memory checks).
+    std::size_t unsharedBytes(const SheetRows& other) const;
+    std::size_t memoryBytes() const;
+
+private:
+    friend class SheetRowsBuilder;
+    std::vector<std::shared_ptr<const SheetRowChunk>> chunks_;
+    std::vector<std::size_t> chunkStarts_;  // first row index of each chunk
+    std::size_t rowCount_ = 0;
+    std::size_t columnCount_ = 0;
+};
+
+// Builds a SheetRows row by row without per-cell allocations.
+class SheetRowsBuilder {
+public:
+    explicit SheetRowsBuilder(std::size_t columnCount);
+    void appendCell(std::string_view text);  // cells past columnCount are dropped
+    void endRow();                           // pads a short row with empty cells
+    void appendRow(std::span<const std::string_view> cells);
+    std::size_t rowCount() const;
+    SheetRows finish();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace zuva

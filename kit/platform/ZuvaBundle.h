@@ -1,0 +1,24 @@
+#pragma once
+// What the program knows about itself: name, identifier, version and build compiled in, and where its
+// resources are.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zuva {
+
+struct ZuvaBundle {
+    std::string name;
+    std::string identifier;
+    std::optional<std::string> version;  // "1.0.0"
+    std::optional<std::string> build;    // "100"
+    std::filesystem::path resourcesFolder;
+
+    // The running program: compiled-in values; resources at <prefix>/share/zuvatable next to the executable's
+    // bin/ folder, or the source tree's resources/ when run from the build tree. ZUVA_RESOURCES_DIR overrides.
+    static const ZuvaBundle& main();
+    static std::filesystem::path executablePath();
+    std::filesystem::path resource(const std::string& relative) const { return resourcesFolder / relative; }
+};
+
+}  // namespace zuva

@@ -1,0 +1,21 @@
+#pragma once
+// Byte-exact JSON output: keys sorted by code point, "/" written as "\/", other characters raw except what
+// JSON requires. Reading and building use nlohmann::json.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace zuva {
+
+struct ZuvaJSONWriter {
+    // One line, no spaces: {"a":1,"b":"x\/y"}
+    static std::string compact(const nlohmann::json& value);
+    // Indented with two spaces and "key" : value separators, as the pretty exports use.
+    static std::string pretty(const nlohmann::json& value);
+    // A JSON string literal with the quotes.
+    static std::string quoted(std::string_view text);
+    // Number text: integers as digits, other doubles in shortest round-trip form.
+    static std::string number(double value);
+};
+
+}  // namespace zuva

@@ -1,0 +1,53 @@
+#pragma once
+// Per-domain typed preferences in one JSON file, $XDG_CONFIG_HOME/Velquorix/defaults/<domain>.json. Every
+// write is atomic; a read sees what another process wrote since the last read.
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuva {
+
+class ZuvaUserDefaults {
+public:
+    using Dictionary = nlohmann::json;  // a JSON object
+
+    explicit ZuvaUserDefaults(std::string domain);
+    // The program's own domain (its bundle identifier); one instance per process.
+    static ZuvaUserDefaults& standard();
+
+    const std::string& domain() const { return domain_; }
+    std::filesystem::path filePath() const;
+
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;
+    std::optional<std::string> data(std::string_view key) const;  // raw bytes (stored base64)
+    std::optional<std::vector<std::string>> stringList(std::string_view key) const;
+    std::optional<Dictionary> dictionary(std::string_view key) const;
+    bool contains(std::string_view key) const;
+
+    void setString(std::string_view key, std::string_view value);
+    void setBoolean(std::string_view key, bool value);
+    void setInteger(std::string_view key, std::int64_t value);
+    void setNumber(std::string_view key, double value);
+    void setData(std::string_view key, std::string_view bytes);
+    void setStringList(std::string_view key, const std::vector<std::string>& value);
+    void setDictionary(std::string_view key, const Dictionary& value);
+    void remove(std::string_view key);
+
+private:
+    nlohmann::json load() const;  // reads the file on every call, so other processes' writes are seen
+    void update(std::string_view key, std::optional<nlohmann::json> value);
+    std::optional<nlohmann::json> value(std::string_view key) const;
+
+    std::string domain_;
+    mutable std::mutex mutex_;
+};
+
+}  // namespace zuva

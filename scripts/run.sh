@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds ZuvaTable and runs the zuvatable command-line tool. With no arguments it runs a demo query over the
+# bundled example file.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/bootstrap.sh"
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" -j "$(nproc)" >/dev/null
+program="$root/build/bin/zuvatable"
+if [ ! -x "$program" ]; then
+  echo "Built: $(ls "$root/build/bin" | tr '\n' ' ')"
+  exit 0
+fi
+if [ "$#" -eq 0 ]; then
+  example="$root/examples/cities.csv"
+  echo "\$ zuvatable schema examples/cities.csv"
+  "$program" schema "$example"
+  echo
+  query="SELECT country, count(*) AS cities, sum(population) AS population FROM sheet GROUP BY country ORDER BY population DESC"
+  echo "\$ zuvatable sql examples/cities.csv \"$query\""
+  exec "$program" sql "$example" "$query"
+fi
+exec "$program" "$@"

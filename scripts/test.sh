@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds ZuvaTable and runs every test inside a private session: its own D-Bus session bus, an unlocked
+# keyring daemon, a virtual X display and temporary home and XDG folders.
+# Usage: scripts/test.sh [--sanitize] [ctest arguments…]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
+  sanitize=OFF
+  if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
+  build_dir="${ZUVA_BUILD_DIR:-$root/build}"
+  [ "$sanitize" = ON ] && build_dir="$build_dir-sanitize"
+
+  bash "$root/scripts/bootstrap.sh"
+  cmake -S "$root" -B "$build_dir" -G Ninja -DZUVA_SANITIZE="$sanitize" >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)"
+
+  session="$(mktemp -d /tmp/zuvatable-test.XXXXXX)"
+  trap 'rm -rf "$session"' EXIT
+  mkdir -p "$session/home" "$session/config" "$session/data" "$session/cache" "$session/runtime"
+  chmod 700 "$session/runtime"
+  export HOME="$session/home" XDG_CONFIG_HOME="$session/config" XDG_DATA_HOME="$session/data"
+  export XDG_CACHE_HOME="$session/cache" XDG_RUNTIME_DIR="$session/runtime"
+  export OMP_THREAD_LIMIT=1 ZUVA_IN_TEST_SESSION=1 ZUVA_BUILD_DIR="$build_dir"
+  if [ "$sanitize" = ON ]; then
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  fi
+  set +e
+  dbus-run-session -- bash "$root/scripts/test.sh" "$@"
+  status=$?
+  set -e
+  exit "$status"
+fi
+
+# Inside the private session bus.
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)"
+export GNOME_KEYRING_CONTROL
+keyring_pid="${GNOME_KEYRING_PID:-}"
+cleanup() { [ -n "$keyring_pid" ] && kill "$keyring_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+jobs="$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$ZUVA_BUILD_DIR" --output-on-failure --no-tests=error -j "$jobs" "$@"

@@ -1,0 +1,68 @@
+#pragma once
+// Helpers shared by every test program: temporary folders, environment and locale overrides, file I/O.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zuva::test {
+
+// A fresh folder under the system temporary folder, removed with everything in it on destruction.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable for the lifetime of the guard.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, std::optional<std::string> value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// Points HOME and the XDG data, config and cache homes into a fresh temporary folder.
+class ScopedHome {
+public:
+    ScopedHome();
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    TemporaryFolder folder_;
+    ScopedEnvironment home_, data_, config_, cache_;
+};
+
+// Switches the process's C locale (all categories) to the first of the names that exists, e.g. a locale
+// with a comma decimal separator; restores the old one on destruction. `active()` tells whether one was set.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(std::initializer_list<const char*> names);
+    ~ScopedLocale();
+    bool active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+void writeFile(const std::filesystem::path& path, std::string_view contents);
+std::string readFile(const std::filesystem::path& path);
+// tests/fixtures/<relative>
+std::filesystem::path fixturePath(const std::string& relative);
+// The folder of the built programs (build/bin).
+std::filesystem::path binaryFolder();
+
+}  // namespace zuva::test
