@@ -17,6 +17,8 @@ struct ZuvaBundle {
     // The running program: compiled-in values; resources at <prefix>/share/zuvatable next to the executable's
     // bin/ folder, or the source tree's resources/ when run from the build tree. ZUVA_RESOURCES_DIR overrides.
     static const ZuvaBundle& main();
+    // A program with an identity of its own (the command-line tool) sets it once, before anything reads it.
+    static void setMain(ZuvaBundle bundle);
     static std::filesystem::path executablePath();
     std::filesystem::path resource(const std::string& relative) const { return resourcesFolder / relative; }
 };

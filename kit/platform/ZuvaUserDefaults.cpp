@@ -1,0 +1,119 @@
+#include "kit/platform/ZuvaUserDefaults.h"
+
+#include "kit/platform/ZuvaAtomicFile.h"
+#include "kit/platform/ZuvaBase64.h"
+#include "kit/platform/ZuvaBundle.h"
+#include "kit/platform/ZuvaFolders.h"
+#include "kit/platform/ZuvaJSONWriter.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace zuva {
+
+ZuvaUserDefaults::ZuvaUserDefaults(std::string domain) : domain_(std::move(domain)) {}
+
+ZuvaUserDefaults& ZuvaUserDefaults::standard() {
+    static ZuvaUserDefaults defaults(ZuvaBundle::main().identifier);
+    return defaults;
+}
+
+std::filesystem::path ZuvaUserDefaults::filePath() const {
+    return ZuvaFolders::configHome() / "Velquorix" / "defaults" / (domain_ + ".json");
+}
+
+nlohmann::json ZuvaUserDefaults::load() const {
+    std::ifstream in(filePath(), std::ios::binary);
+    if (!in) return nlohmann::json::object();
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
+    // A damaged file reads as empty rather than failing every lookup.
+    return parsed.is_object() ? parsed : nlohmann::json::object();
+}
+
+std::optional<nlohmann::json> ZuvaUserDefaults::value(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const nlohmann::json all = load();
+    const auto it = all.find(std::string(key));
+    if (it == all.end()) return std::nullopt;
+    return *it;
+}
+
+void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json> newValue) {
+    std::lock_guard lock(mutex_);
+    nlohmann::json all = load();
+    if (newValue)
+        all[std::string(key)] = std::move(*newValue);
+    else
+        all.erase(std::string(key));
+    ZuvaAtomicFile::write(filePath(), ZuvaJSONWriter::pretty(all) + "\n", 0600);
+}
+
+bool ZuvaUserDefaults::contains(std::string_view key) const { return value(key).has_value(); }
+
+std::optional<std::string> ZuvaUserDefaults::string(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+std::optional<bool> ZuvaUserDefaults::boolean(std::string_view key) const {
+    const auto v = value(key);
+    if (!v) return std::nullopt;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number()) return v->get<double>() != 0;
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> ZuvaUserDefaults::integer(std::string_view key) const {
+    const auto v = value(key);
+    if (!v) return std::nullopt;
+    if (v->is_number_integer()) return v->get<std::int64_t>();
+    if (v->is_number_float()) return static_cast<std::int64_t>(v->get<double>());
+    if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+    return std::nullopt;
+}
+
+std::optional<double> ZuvaUserDefaults::number(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<std::string> ZuvaUserDefaults::data(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_object() || !v->contains("data") || !(*v)["data"].is_string()) return std::nullopt;
+    return ZuvaBase64::decode((*v)["data"].get<std::string>());
+}
+
+std::optional<std::vector<std::string>> ZuvaUserDefaults::stringList(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_array()) return std::nullopt;
+    std::vector<std::string> list;
+    for (const auto& item : *v) {
+        if (!item.is_string()) return std::nullopt;
+        list.push_back(item.get<std::string>());
+    }
+    return list;
+}
+
+std::optional<ZuvaUserDefaults::Dictionary> ZuvaUserDefaults::dictionary(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_object()) return std::nullopt;
+    return *v;
+}
+
+void ZuvaUserDefaults::setString(std::string_view key, std::string_view v) { update(key, nlohmann::json(std::string(v))); }
+void ZuvaUserDefaults::setBoolean(std::string_view key, bool v) { update(key, nlohmann::json(v)); }
+void ZuvaUserDefaults::setInteger(std::string_view key, std::int64_t v) { update(key, nlohmann::json(v)); }
+void ZuvaUserDefaults::setNumber(std::string_view key, double v) { update(key, nlohmann::json(v)); }
+void ZuvaUserDefaults::setData(std::string_view key, std::string_view bytes) {
+    // Wrapped so raw bytes never read back as a plain string.
+    update(key, nlohmann::json{{"data", ZuvaBase64::encode(bytes)}});
+}
+void ZuvaUserDefaults::setStringList(std::string_view key, const std::vector<std::string>& v) { update(key, nlohmann::json(v)); }
+void ZuvaUserDefaults::setDictionary(std::string_view key, const Dictionary& v) { update(key, v); }
+void ZuvaUserDefaults::remove(std::string_view key) { update(key, std::nullopt); }
+
+}  // namespace zuva

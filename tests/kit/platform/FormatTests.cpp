@@ -1,0 +1,77 @@
+#include "kit/platform/ZuvaBase64.h"
+#include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaIdentifiers.h"
+#include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zuva;
+
+TEST(ZuvaNumbers, IgnoreACommaDecimalLocale) {
+    test::ScopedLocale locale({"de_DE.UTF-8", "de_DE.utf8", "tr_TR.UTF-8"});
+    if (!locale.active()) GTEST_SKIP() << "no comma-decimal locale installed";
+    ASSERT_STREQ(localeconv()->decimal_point, ",");
+    EXPECT_EQ(ZuvaNumbers::shortest(1.5), "1.5");
+    EXPECT_EQ(ZuvaNumbers::fixed(1234.5678, 2), "1234.57");
+    EXPECT_EQ(ZuvaNumbers::parseDouble("1.5"), 1.5);
+    EXPECT_EQ(ZuvaNumbers::parseDouble("1,5"), std::nullopt);
+    EXPECT_EQ(ZuvaJSONWriter::compact(nlohmann::json{{"v", 0.25}}), R"({"v":0.25})");
+}
+
+TEST(ZuvaNumbers, Forms) {
+    EXPECT_EQ(ZuvaNumbers::shortest(0.1), "0.1");
+    EXPECT_EQ(ZuvaNumbers::shortest(1e-05), "1e-05");
+    EXPECT_EQ(ZuvaNumbers::shortest(100), "100");
+    EXPECT_EQ(ZuvaNumbers::fixed(0.125, 2), "0.12");  // half to even on the binary value, as printf
+    EXPECT_EQ(ZuvaNumbers::fixed(2.5, 0), "2");
+    EXPECT_EQ(ZuvaNumbers::parseDouble(" 1"), std::nullopt);
+    EXPECT_EQ(ZuvaNumbers::parseDouble("1 "), std::nullopt);
+    EXPECT_EQ(ZuvaNumbers::parseDouble("-2.5e3"), -2500.0);
+    EXPECT_EQ(ZuvaNumbers::parseInt64("+42"), 42);
+    EXPECT_EQ(ZuvaNumbers::parseInt64("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(ZuvaNumbers::parseInt64("4x"), std::nullopt);
+}
+
+TEST(ZuvaJSONWriter, SortedKeysEscapedSlashAndRawUnicode) {
+    nlohmann::json value = {{"zeta", "a/b"}, {"alpha", {1, 2.5, true, nullptr}}, {"Ünal", "çay\n\"q\"\u0001"}};
+    EXPECT_EQ(ZuvaJSONWriter::compact(value),
+              "{\"alpha\":[1,2.5,true,null],\"zeta\":\"a\\/b\",\"Ünal\":\"çay\\n\\\"q\\\"\\u0001\"}");
+    EXPECT_EQ(ZuvaJSONWriter::pretty(nlohmann::json{{"b", 1}, {"a", {{"c", "x/y"}}}, {"e", nlohmann::json::array()}}),
+              "{\n  \"a\" : {\n    \"c\" : \"x\\/y\"\n  },\n  \"b\" : 1,\n  \"e\" : []\n}");
+    EXPECT_EQ(ZuvaJSONWriter::number(3.0), "3");
+    EXPECT_EQ(ZuvaJSONWriter::number(NAN), "null");
+}
+
+TEST(ZuvaIdentifiers, UpperCaseVersion4UUIDs) {
+    const std::string a = ZuvaIdentifiers::uuidString(), b = ZuvaIdentifiers::uuidString();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(ZuvaIdentifiers::isUUID(a));
+    EXPECT_EQ(a[14], '4');
+    EXPECT_NE(std::string("89AB").find(a[19]), std::string::npos);
+    for (char c : a) EXPECT_FALSE(c >= 'a' && c <= 'z');
+}
+
+TEST(ZuvaClock, ISO8601RoundTripWithMilliseconds) {
+    const auto parsed = ZuvaClock::parseISO8601("2026-12-12T18:33:12.123Z");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(ZuvaClock::iso8601(*parsed), "2026-12-12T18:33:12.123Z");
+    EXPECT_EQ(ZuvaClock::iso8601Seconds(*parsed), "2026-12-12T18:33:12Z");
+    EXPECT_EQ(ZuvaClock::parseISO8601("2026-12-12T21:33:12+03:00"), ZuvaClock::parseISO8601("2026-12-12T18:33:12Z"));
+    EXPECT_FALSE(ZuvaClock::parseISO8601("2026-02-30T00:00:00Z"));
+    EXPECT_FALSE(ZuvaClock::parseISO8601("2026-12-12 18:33:12"));
+    const double a = ZuvaClock::monotonicSeconds();
+    EXPECT_LE(a, ZuvaClock::monotonicSeconds());
+}
+
+TEST(ZuvaBase64, StandardAndURLSafe) {
+    EXPECT_EQ(ZuvaBase64::encode("\xFB\xFF\x01"), "+/8B");
+    EXPECT_EQ(ZuvaBase64::encodeURLSafe("\xFB\xFF"), "-_8");
+    EXPECT_EQ(ZuvaBase64::encode("ab"), "YWI=");
+    EXPECT_EQ(ZuvaBase64::decode("YWI="), "ab");
+    EXPECT_EQ(ZuvaBase64::decode("-_8"), "\xFB\xFF");
+    EXPECT_EQ(ZuvaBase64::decode("a$=="), std::nullopt);
+}

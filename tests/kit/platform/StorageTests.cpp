@@ -1,0 +1,89 @@
+#include "kit/platform/ZuvaAtomicFile.h"
+#include "kit/platform/ZuvaBundle.h"
+#include "kit/platform/ZuvaFolders.h"
+#include "kit/platform/ZuvaOpener.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zuva;
+
+TEST(ZuvaFolders, FollowXDGAndIgnoreRelativeValues) {
+    test::ScopedHome home;
+    EXPECT_EQ(ZuvaFolders::velquorixData(), home.path() / "data" / "Velquorix");
+    test::ScopedEnvironment relative("XDG_CACHE_HOME", "relative/cache");
+    EXPECT_EQ(ZuvaFolders::cacheHome(), home.path() / ".cache");
+}
+
+TEST(ZuvaAtomicFile, ReplacesWholeWithChosenModeAndLeavesNoTemporary) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "sub" / "file.json";
+    ZuvaAtomicFile::write(path, "first", 0600);
+    ZuvaAtomicFile::write(path, "second", 0600);
+    EXPECT_EQ(test::readFile(path), "second");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+    EXPECT_THROW(ZuvaAtomicFile::write("/proc/zuva-no/x", "y", 0644, false), std::system_error);
+}
+
+TEST(ZuvaUserDefaults, TypedValuesPersistAndOtherProcessesWritesAreSeen) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test");
+    defaults.setString("s", "Türkçe");
+    defaults.setBoolean("b", true);
+    defaults.setInteger("i", -7);
+    defaults.setNumber("d", 2.5);
+    defaults.setData("raw", std::string("\x00\xFF", 2));
+    defaults.setStringList("list", {"a", "b"});
+    defaults.setDictionary("dict", {{"k", "v"}});
+    EXPECT_EQ(defaults.filePath(), home.path() / "config" / "Velquorix" / "defaults" / "com.velquorix.test.json");
+
+    ZuvaUserDefaults again("com.velquorix.test");
+    EXPECT_EQ(again.string("s"), "Türkçe");
+    EXPECT_EQ(again.boolean("b"), true);
+    EXPECT_EQ(again.integer("i"), -7);
+    EXPECT_EQ(again.number("d"), 2.5);
+    EXPECT_EQ(again.data("raw"), std::string("\x00\xFF", 2));
+    EXPECT_EQ(again.stringList("list"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(again.dictionary("dict")->at("k"), "v");
+    EXPECT_EQ(again.string("i"), std::nullopt);  // wrong type reads as absent
+
+    const pid_t child = fork();
+    if (child == 0) {
+        ZuvaUserDefaults("com.velquorix.test").setString("s", "from child");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(defaults.string("s"), "from child");
+    defaults.remove("s");
+    EXPECT_FALSE(again.contains("s"));
+}
+
+TEST(ZuvaBundle, CompiledInIdentityAndResources) {
+    const ZuvaBundle& bundle = ZuvaBundle::main();
+    EXPECT_EQ(bundle.name, "ZuvaTable");
+    EXPECT_EQ(bundle.identifier, "com.velquorix.zuvatable");
+    EXPECT_EQ(bundle.version, "1.0.0");
+    EXPECT_EQ(bundle.build, "100");
+    EXPECT_TRUE(std::filesystem::is_directory(bundle.resourcesFolder)) << bundle.resourcesFolder;
+}
+
+TEST(ZuvaOpener, HandsTheURLToTheInstalledHandlerAndRefusesOptionLikeText) {
+    std::vector<std::string> opened;
+    ZuvaOpener::setHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(ZuvaOpener::open("https://example.invalid/a b;rm -rf ~"));
+    EXPECT_FALSE(ZuvaOpener::open("--help"));
+    ZuvaOpener::setHandler({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a b;rm -rf ~"}));
+}

@@ -1,0 +1,60 @@
+#include "kit/platform/ZuvaUnicode.h"
+
+#include <gtest/gtest.h>
+
+using namespace zuva;
+
+TEST(ZuvaUnicode, TrimSets) {
+    const std::string nbsp = "\u00A0", lineSeparator = "\u2028", ideographicSpace = "\u3000";
+    EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + lineSeparator + " \t\r\nabc d" + ideographicSpace + "\n"), "abc d");
+    EXPECT_EQ(ZuvaUnicode::trimmed(lineSeparator + nbsp + "x" + nbsp + "\n", ZuvaTrimSet::whitespace),
+              lineSeparator + nbsp + "x" + nbsp + "\n");
+    EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + " x\t" , ZuvaTrimSet::whitespace), "x");
+    EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + " \tx \t", ZuvaTrimSet::spacesAndTabs), nbsp + " \tx");
+    EXPECT_EQ(ZuvaUnicode::trimmed("\u200B"), "\u200B");  // zero-width space is not White_Space
+    EXPECT_TRUE(ZuvaUnicode::isBlank(" \u2029\u00A0"));
+    EXPECT_EQ(ZuvaUnicode::trimmed("   "), "");
+}
+
+TEST(ZuvaUnicode, GraphemeClusters) {
+    const std::string decomposed = "e\u0301";  // e + combining acute
+    EXPECT_EQ(ZuvaUnicode::graphemeCount(decomposed), 1u);
+    EXPECT_EQ(ZuvaUnicode::graphemeCount("caf" + decomposed + "!"), 5u);
+    EXPECT_EQ(ZuvaUnicode::graphemeCount("\r\n"), 1u);
+    EXPECT_EQ(ZuvaUnicode::graphemeCount("a\r\nb"), 3u);
+    EXPECT_EQ(ZuvaUnicode::graphemeCount("🇹🇷👍🏽"), 2u);
+    EXPECT_EQ(ZuvaUnicode::graphemePrefix("x" + decomposed + "yz", 2), "x" + decomposed);
+    EXPECT_EQ(ZuvaUnicode::graphemeSuffix("ab" + decomposed, 1), decomposed);
+    EXPECT_EQ(ZuvaUnicode::firstGrapheme(decomposed + "x"), decomposed);
+    EXPECT_EQ(ZuvaUnicode::graphemes("a" + decomposed).size(), 2u);
+    EXPECT_EQ(ZuvaUnicode::graphemePrefix("ab", 5), "ab");
+}
+
+TEST(ZuvaUnicode, CaseMappingAndFolding) {
+    EXPECT_EQ(ZuvaUnicode::lowercased("İZMİR Istanbul"), "i̇zmi̇r istanbul");  // root locale keeps the dot
+    EXPECT_EQ(ZuvaUnicode::lowercased("IZMIR", "tr"), "ızmır");
+    EXPECT_EQ(ZuvaUnicode::uppercased("straße"), "STRASSE");
+    EXPECT_EQ(ZuvaUnicode::caseFolded("Straße"), "strasse");
+    EXPECT_EQ(ZuvaUnicode::caseFolded("I", true), "ı");
+    EXPECT_EQ(ZuvaUnicode::caseFolded("İ", true), "i");
+    EXPECT_EQ(ZuvaUnicode::nfc("e\u0301"), "\u00E9");
+    EXPECT_EQ(ZuvaUnicode::lowercased("ABC"), "abc");
+}
+
+TEST(ZuvaUnicode, CategoriesAndUTF8) {
+    EXPECT_TRUE(ZuvaUnicode::isLetter(U'ş'));
+    EXPECT_FALSE(ZuvaUnicode::isLetter(U'5'));
+    EXPECT_TRUE(ZuvaUnicode::isMark(U'\u0301'));
+    EXPECT_TRUE(ZuvaUnicode::isNumber(U'\u0663'));  // Arabic-Indic three
+    EXPECT_TRUE(ZuvaUnicode::isNumber(U'½'));
+    EXPECT_FALSE(ZuvaUnicode::isDecimalDigit(U'½'));
+
+    EXPECT_TRUE(ZuvaUnicode::isValidUTF8("Türkçe ✓ 𝄞"));
+    EXPECT_FALSE(ZuvaUnicode::isValidUTF8("\xC3"));          // truncated
+    EXPECT_FALSE(ZuvaUnicode::isValidUTF8("\xED\xA0\x80"));  // surrogate
+    EXPECT_FALSE(ZuvaUnicode::isValidUTF8("\xC0\xAF"));      // overlong
+    EXPECT_EQ(ZuvaUnicode::repairedUTF8("a\xFF" "b\xC3"), "a\uFFFDb\uFFFD");
+    EXPECT_EQ(ZuvaUnicode::repairedUTF8("ok \uFFFD"), "ok \uFFFD");
+    EXPECT_EQ(ZuvaUnicode::codePoints("aş𝄞"), (std::u32string{U'a', U'ş', U'𝄞'}));
+    EXPECT_EQ(ZuvaUnicode::utf8(U'ğ'), "ğ");
+}
