@@ -79,8 +79,15 @@ public:
     std::size_t unsharedBytes(const SheetRows& other) const;
     std::size_t memoryBytes() const;
 
+    // Same size and the same text in every cell.
+    bool operator==(const SheetRows& other) const;
+
 private:
     friend class SheetRowsBuilder;
+    std::size_t chunkIndex(std::size_t row) const;
+    void recomputeStarts();
+    void replaceRowInChunk(std::size_t row, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write);
+    void rebuildColumns(std::size_t newColumnCount, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write);
     std::vector<std::shared_ptr<const SheetRowChunk>> chunks_;
     std::vector<std::size_t> chunkStarts_;  // first row index of each chunk
     std::size_t rowCount_ = 0;

@@ -1,0 +1,378 @@
+#include "core/model/SheetRows.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "core/model/SheetRowChunk.h"
+
+namespace zuva {
+namespace {
+
+using ChunkPointer = std::shared_ptr<const SheetRowChunk>;
+
+std::shared_ptr<SheetRowChunk> newChunk(std::size_t columns, std::size_t rows, std::size_t textBytes) {
+    auto chunk = std::make_shared<SheetRowChunk>(columns);
+    chunk->reserve(rows, textBytes);
+    return chunk;
+}
+
+}  // namespace
+
+std::vector<std::string> SheetRowView::strings() const {
+    std::vector<std::string> result;
+    result.reserve(columns_);
+    for (std::size_t column = 0; column < columns_; ++column) result.emplace_back((*this)[column]);
+    return result;
+}
+
+// MARK: - Builder
+
+struct SheetRowsBuilder::State {
+    std::size_t columnCount = 0;
+    std::size_t cellsInRow = 0;
+    std::size_t rowCount = 0;
+    std::size_t expectedChunkBytes = 64 * 1024;
+    std::shared_ptr<SheetRowChunk> current;
+    std::vector<ChunkPointer> chunks;
+    std::vector<std::size_t> chunkStarts;
+
+    void startChunk() { current = newChunk(columnCount, SheetRowChunk::targetRows, expectedChunkBytes); }
+
+    void sealChunk() {
+        if (!current || current->rowCount() == 0) return;
+        const std::size_t bytes = current->textBytes();
+        current->shrinkToFit();
+        chunkStarts.push_back(rowCount - current->rowCount());
+        chunks.push_back(std::move(current));
+        current.reset();
+        expectedChunkBytes = std::min(bytes + bytes / 8 + 64, SheetRowChunk::targetBytes + SheetRowChunk::targetBytes / 8);
+    }
+};
+
+SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : state_(std::make_shared<State>()) {
+    state_->columnCount = columnCount;
+}
+
+void SheetRowsBuilder::appendCell(std::string_view text) {
+    State& state = *state_;
+    if (state.cellsInRow >= state.columnCount) return;
+    if (!state.current) state.startChunk();
+    state.current->appendCell(text);
+    ++state.cellsInRow;
+}
+
+void SheetRowsBuilder::endRow() {
+    State& state = *state_;
+    if (!state.current) state.startChunk();
+    for (; state.cellsInRow < state.columnCount; ++state.cellsInRow) state.current->appendCell({});
+    state.current->endRow();
+    state.cellsInRow = 0;
+    ++state.rowCount;
+    if (state.current->rowCount() >= SheetRowChunk::targetRows || state.current->textBytes() >= SheetRowChunk::targetBytes)
+        state.sealChunk();
+}
+
+void SheetRowsBuilder::appendRow(std::span<const std::string_view> cells) {
+    for (const auto cell : cells) appendCell(cell);
+    endRow();
+}
+
+std::size_t SheetRowsBuilder::rowCount() const { return state_->rowCount; }
+
+SheetRows SheetRowsBuilder::finish() {
+    State& state = *state_;
+    if (state.cellsInRow > 0) endRow();
+    state.sealChunk();
+    SheetRows rows(state.columnCount);
+    rows.chunks_ = std::move(state.chunks);
+    rows.chunkStarts_ = std::move(state.chunkStarts);
+    rows.rowCount_ = state.rowCount;
+    state_ = std::make_shared<State>();
+    state_->columnCount = rows.columnCount_;
+    return rows;
+}
+
+// MARK: - Reading
+
+SheetRows SheetRows::fromVectors(const std::vector<std::vector<std::string>>& rows, std::size_t columnCount) {
+    SheetRowsBuilder builder(columnCount);
+    for (const auto& row : rows) {
+        for (const auto& cell : row) builder.appendCell(cell);
+        builder.endRow();
+    }
+    return builder.finish();
+}
+
+std::size_t SheetRows::chunkIndex(std::size_t row) const {
+    if (row >= rowCount_) throw std::out_of_range("Sheet row index out of range.");
+    const auto found = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), row);
+    return static_cast<std::size_t>(found - chunkStarts_.begin()) - 1;
+}
+
+SheetRowView SheetRows::row(std::size_t index) const {
+    const std::size_t chunk = chunkIndex(index);
+    return chunks_[chunk]->row(index - chunkStarts_[chunk]);
+}
+
+std::vector<std::vector<std::string>> SheetRows::toVectors() const {
+    std::vector<std::vector<std::string>> result;
+    result.reserve(rowCount_);
+    forEachRow([&](std::size_t, const SheetRowView& row) {
+        result.push_back(row.strings());
+        return true;
+    });
+    return result;
+}
+
+void SheetRows::forEachRow(const std::function<bool(std::size_t index, const SheetRowView& row)>& visit) const {
+    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
+        const SheetRowChunk& block = *chunks_[chunk];
+        const std::size_t start = chunkStarts_[chunk];
+        for (std::size_t row = 0; row < block.rowCount(); ++row)
+            if (!visit(start + row, block.row(row))) return;
+    }
+}
+
+bool SheetRows::operator==(const SheetRows& other) const {
+    if (rowCount_ != other.rowCount_ || columnCount_ != other.columnCount_) return false;
+    if (chunks_ == other.chunks_) return true;
+    bool equal = true;
+    forEachRow([&](std::size_t index, const SheetRowView& row) {
+        const SheetRowView theirs = other.row(index);
+        for (std::size_t column = 0; column < columnCount_; ++column)
+            if (row[column] != theirs[column]) {
+                equal = false;
+                return false;
+            }
+        return true;
+    });
+    return equal;
+}
+
+std::size_t SheetRows::unsharedBytes(const SheetRows& other) const {
+    std::unordered_set<const SheetRowChunk*> theirs;
+    for (const auto& chunk : other.chunks_) theirs.insert(chunk.get());
+    std::size_t bytes = 0;
+    for (const auto& chunk : chunks_)
+        if (!theirs.contains(chunk.get())) bytes += chunk->memoryBytes();
+    return bytes;
+}
+
+std::size_t SheetRows::memoryBytes() const {
+    std::size_t bytes = sizeof(*this) + chunks_.capacity() * sizeof(ChunkPointer) + chunkStarts_.capacity() * sizeof(std::size_t);
+    for (const auto& chunk : chunks_) bytes += chunk->memoryBytes();
+    return bytes;
+}
+
+// MARK: - Changes
+
+void SheetRows::recomputeStarts() {
+    chunkStarts_.resize(chunks_.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        chunkStarts_[i] = start;
+        start += chunks_[i]->rowCount();
+    }
+    rowCount_ = start;
+}
+
+void SheetRows::replaceRowInChunk(std::size_t row, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
+    const std::size_t index = chunkIndex(row);
+    const SheetRowChunk& old = *chunks_[index];
+    const std::size_t local = row - chunkStarts_[index];
+    auto rebuilt = newChunk(columnCount_, old.rowCount(), old.textBytes() + 64);
+    rebuilt->appendRows(old, 0, local);
+    write(*rebuilt, old.row(local));
+    rebuilt->appendRows(old, local + 1, old.rowCount());
+    rebuilt->shrinkToFit();
+    chunks_[index] = std::move(rebuilt);
+}
+
+void SheetRows::setCell(std::size_t row, std::size_t column, std::string_view text) {
+    if (column >= columnCount_) throw std::out_of_range("Sheet column index out of range.");
+    replaceRowInChunk(row, [&](SheetRowChunk& chunk, const SheetRowView& old) {
+        for (std::size_t c = 0; c < columnCount_; ++c) chunk.appendCell(c == column ? text : old[c]);
+        chunk.endRow();
+    });
+}
+
+void SheetRows::setRow(std::size_t row, std::span<const std::string_view> cells) {
+    replaceRowInChunk(row, [&](SheetRowChunk& chunk, const SheetRowView&) { chunk.appendRow(cells); });
+}
+
+void SheetRows::appendRow(std::span<const std::string_view> cells) {
+    if (!chunks_.empty() && chunks_.back()->rowCount() < SheetRowChunk::targetRows &&
+        chunks_.back()->textBytes() < SheetRowChunk::targetBytes) {
+        if (chunks_.back().use_count() != 1) {
+            const SheetRowChunk& old = *chunks_.back();
+            auto copy = newChunk(columnCount_, SheetRowChunk::targetRows, old.textBytes() * 2 + 64);
+            copy->appendRows(old, 0, old.rowCount());
+            chunks_.back() = std::move(copy);
+        }
+        // The sole owner may grow its last chunk in place.
+        const_cast<SheetRowChunk&>(*chunks_.back()).appendRow(cells);
+    } else {
+        auto chunk = newChunk(columnCount_, SheetRowChunk::targetRows, 4096);
+        chunk->appendRow(cells);
+        chunkStarts_.push_back(rowCount_);
+        chunks_.push_back(std::move(chunk));
+    }
+    ++rowCount_;
+}
+
+void SheetRows::appendRow(const std::vector<std::string>& cells) {
+    std::vector<std::string_view> views(cells.begin(), cells.end());
+    appendRow(std::span<const std::string_view>(views));
+}
+
+void SheetRows::insertRow(std::size_t at, std::span<const std::string_view> cells) {
+    if (at > rowCount_) throw std::out_of_range("Sheet row index out of range.");
+    if (at == rowCount_) {
+        appendRow(cells);
+        return;
+    }
+    const std::size_t index = chunkIndex(at);
+    const SheetRowChunk& old = *chunks_[index];
+    const std::size_t local = at - chunkStarts_[index];
+    const std::size_t total = old.rowCount() + 1;
+    // A chunk that grows past twice the target is split in two halves.
+    const std::size_t firstRows = total > 2 * SheetRowChunk::targetRows ? total / 2 : total;
+    std::vector<ChunkPointer> replacement;
+    auto current = newChunk(columnCount_, firstRows, old.textBytes() + 64);
+    std::size_t written = 0;
+    auto emit = [&](auto&& appendOne) {
+        if (written == firstRows) {
+            current->shrinkToFit();
+            replacement.push_back(std::move(current));
+            current = newChunk(columnCount_, total - firstRows, old.textBytes() / 2 + 64);
+        }
+        appendOne();
+        ++written;
+    };
+    for (std::size_t r = 0; r < old.rowCount(); ++r) {
+        if (r == local) emit([&] { current->appendRow(cells); });
+        emit([&] { current->appendRow(old.row(r)); });
+    }
+    current->shrinkToFit();
+    replacement.push_back(std::move(current));
+    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(index));
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(index), replacement.begin(), replacement.end());
+    recomputeStarts();
+}
+
+void SheetRows::removeRow(std::size_t row) {
+    const std::size_t one[] = {row};
+    removeRows(one);
+}
+
+void SheetRows::removeRows(std::span<const std::size_t> sortedRows) {
+    if (sortedRows.empty()) return;
+    for (std::size_t i = 0; i < sortedRows.size(); ++i) {
+        if (sortedRows[i] >= rowCount_) throw std::out_of_range("Sheet row index out of range.");
+        if (i > 0 && sortedRows[i] <= sortedRows[i - 1]) throw std::invalid_argument("Rows to remove must be ascending and distinct.");
+    }
+    std::vector<ChunkPointer> kept;
+    kept.reserve(chunks_.size());
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < chunks_.size(); ++index) {
+        const std::size_t start = chunkStarts_[index];
+        const SheetRowChunk& old = *chunks_[index];
+        const std::size_t end = start + old.rowCount();
+        if (next >= sortedRows.size() || sortedRows[next] >= end) {
+            kept.push_back(chunks_[index]);
+            continue;
+        }
+        auto rebuilt = newChunk(columnCount_, old.rowCount(), old.textBytes());
+        std::size_t from = 0;
+        while (next < sortedRows.size() && sortedRows[next] < end) {
+            const std::size_t local = sortedRows[next] - start;
+            rebuilt->appendRows(old, from, local);
+            from = local + 1;
+            ++next;
+        }
+        rebuilt->appendRows(old, from, old.rowCount());
+        if (rebuilt->rowCount() > 0) {
+            rebuilt->shrinkToFit();
+            kept.push_back(std::move(rebuilt));
+        }
+    }
+    chunks_ = std::move(kept);
+    recomputeStarts();
+}
+
+void SheetRows::append(const SheetRows& other) {
+    if (other.rowCount_ == 0) return;
+    if (rowCount_ == 0 && chunks_.empty()) columnCount_ = other.columnCount_;
+    if (other.columnCount_ != columnCount_) throw std::invalid_argument("Appended rows have a different column count.");
+    chunks_.insert(chunks_.end(), other.chunks_.begin(), other.chunks_.end());
+    recomputeStarts();
+}
+
+void SheetRows::rebuildColumns(std::size_t newColumnCount, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
+    for (auto& chunk : chunks_) {
+        const SheetRowChunk& old = *chunk;
+        auto rebuilt = newChunk(newColumnCount, old.rowCount(), old.textBytes() + 64);
+        for (std::size_t r = 0; r < old.rowCount(); ++r) {
+            write(*rebuilt, old.row(r));
+            rebuilt->endRow();
+        }
+        rebuilt->shrinkToFit();
+        chunk = std::move(rebuilt);
+    }
+    columnCount_ = newColumnCount;
+}
+
+void SheetRows::insertColumn(std::size_t at, std::string_view fill) {
+    if (at > columnCount_) throw std::out_of_range("Sheet column index out of range.");
+    rebuildColumns(columnCount_ + 1, [&](SheetRowChunk& chunk, const SheetRowView& row) {
+        for (std::size_t c = 0; c <= row.size(); ++c) {
+            if (c == at) chunk.appendCell(fill);
+            if (c < row.size()) chunk.appendCell(row[c]);
+        }
+    });
+}
+
+void SheetRows::removeColumn(std::size_t at) {
+    if (at >= columnCount_) throw std::out_of_range("Sheet column index out of range.");
+    rebuildColumns(columnCount_ - 1, [&](SheetRowChunk& chunk, const SheetRowView& row) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (c != at) chunk.appendCell(row[c]);
+    });
+}
+
+SheetRows SheetRows::selecting(std::span<const std::uint32_t> rowIndices) const {
+    SheetRows result(columnCount_);
+    std::shared_ptr<SheetRowChunk> current;
+    auto seal = [&] {
+        if (current && current->rowCount() > 0) {
+            current->shrinkToFit();
+            result.chunks_.push_back(std::move(current));
+        }
+        current.reset();
+    };
+    std::size_t i = 0;
+    while (i < rowIndices.size()) {
+        const std::size_t row = rowIndices[i];
+        const std::size_t index = chunkIndex(row);
+        const SheetRowChunk& chunk = *chunks_[index];
+        const std::size_t local = row - chunkStarts_[index];
+        // Take the longest run of consecutive rows inside this chunk; a run over the whole chunk shares it.
+        std::size_t run = 1;
+        while (i + run < rowIndices.size() && local + run < chunk.rowCount() && rowIndices[i + run] == row + run) ++run;
+        if (local == 0 && run == chunk.rowCount()) {
+            seal();
+            result.chunks_.push_back(chunks_[index]);
+        } else {
+            if (!current) current = newChunk(columnCount_, SheetRowChunk::targetRows, 64 * 1024);
+            current->appendRows(chunk, local, local + run);
+            if (current->rowCount() >= SheetRowChunk::targetRows || current->textBytes() >= SheetRowChunk::targetBytes) seal();
+        }
+        i += run;
+    }
+    seal();
+    result.recomputeStarts();
+    return result;
+}
+
+}  // namespace zuva

@@ -1,0 +1,42 @@
+#pragma once
+// The error of every file reader.
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "kit/platform/ZuvaEnum.h"
+#include "kit/platform/ZuvaError.h"
+
+namespace zuva {
+
+enum class SheetReaderErrorCode { unreadableFile, unsupportedParquet, xlsxParseFailed, sqliteFailed, emptyFile };
+
+template <>
+struct ZuvaEnumCases<SheetReaderErrorCode> {
+    static constexpr std::array cases{
+        std::pair{SheetReaderErrorCode::unreadableFile, std::string_view{"unreadableFile"}},
+        std::pair{SheetReaderErrorCode::unsupportedParquet, std::string_view{"unsupportedParquet"}},
+        std::pair{SheetReaderErrorCode::xlsxParseFailed, std::string_view{"xlsxParseFailed"}},
+        std::pair{SheetReaderErrorCode::sqliteFailed, std::string_view{"sqliteFailed"}},
+        std::pair{SheetReaderErrorCode::emptyFile, std::string_view{"emptyFile"}},
+    };
+};
+
+class SheetReaderError : public ZuvaCodedError<SheetReaderErrorCode> {
+public:
+    // The message is the description, as given.
+    static SheetReaderError unreadableFile(std::string message);
+    // The message is already in the user's language.
+    static SheetReaderError unsupportedParquet(std::string message);
+    // English messages.
+    static SheetReaderError xlsxParseFailed(std::string message);
+    static SheetReaderError sqliteFailed(std::string message);
+    // "File contains no rows." in the current language.
+    static SheetReaderError emptyFile();
+
+private:
+    SheetReaderError(SheetReaderErrorCode code, std::string message) : ZuvaCodedError(code, std::move(message)) {}
+};
+
+}  // namespace zuva

@@ -1,0 +1,41 @@
+#pragma once
+// Turns one file on disk into a typed sheet. Stateless; instances share nothing and may run on any thread.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/LoadedSheetPayload.h"
+#include "core/read/DelimitedRecords.h"
+
+namespace zuva {
+
+class TabularFileReader {
+public:
+    TabularFileReader() = default;
+
+    // Picks the format from the file name and reads the file. Throws SheetReaderError, or the platform's
+    // error (std::filesystem::filesystem_error) when the file cannot be read.
+    LoadedSheetPayload readFile(const std::filesystem::path& at,
+                                std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
+                                std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
+                                std::optional<std::string> sheetNameOverride = std::nullopt) const;
+
+    // Splits delimited text into records of fields (double quotes, doubled quotes inside them, CR, LF and
+    // CR LF line ends). Empty lines are dropped. Never fails.
+    static DelimitedRecords parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter);
+
+    // Exactly `count` unique names: trimmed, "Column_<n>" for empty ones, "_2", "_3", ... for repeats.
+    static std::vector<std::string> normalizeHeaders(std::span<const std::string_view> headers, std::size_t count);
+    static std::vector<std::string> normalizeHeaders(const std::vector<std::string>& headers, std::size_t count);
+
+private:
+    LoadedSheetPayload readDelimited(const std::filesystem::path& url, SheetFormatKind format, std::int64_t fileSize,
+                                     std::optional<SheetEncodingKind> encodingOverride,
+                                     std::optional<SheetDelimiterKind> delimiterOverride, double startTime) const;
+};
+
+}  // namespace zuva

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/model/SheetRows.h"
+
+namespace zuva {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+Table makeTable(std::size_t rows, std::size_t columns) {
+    Table table(rows, std::vector<std::string>(columns));
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) table[r][c] = (r + c) % 7 == 0 ? "" : "r" + std::to_string(r) + "c" + std::to_string(c);
+    return table;
+}
+
+TEST(SheetRowsTests, BuilderPadsShortRowsCutsLongOnesAndKeepsEmptyCells) {
+    SheetRowsBuilder builder(3);
+    builder.appendCell("a");
+    builder.endRow();
+    builder.appendCell("1");
+    builder.appendCell("");
+    builder.appendCell("3");
+    builder.appendCell("dropped");
+    builder.endRow();
+    builder.endRow();
+    EXPECT_EQ(builder.rowCount(), 3u);
+    const SheetRows rows = builder.finish();
+    EXPECT_EQ(rows.toVectors(), (Table{{"a", "", ""}, {"1", "", "3"}, {"", "", ""}}));
+    EXPECT_EQ(rows.columnCount(), 3u);
+    EXPECT_EQ(rows.cell(1, 2), "3");
+}
+
+TEST(SheetRowsTests, ManyChunksReadBackInOrder) {
+    const Table table = makeTable(5000, 4);
+    const SheetRows rows = SheetRows::fromVectors(table, 4);
+    ASSERT_EQ(rows.rowCount(), 5000u);
+    EXPECT_EQ(rows.toVectors(), table);
+    for (std::size_t r : {0u, 1023u, 1024u, 2047u, 4999u}) EXPECT_EQ(rows.row(r).strings(), table[r]);
+    std::size_t visited = 0;
+    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+        EXPECT_EQ(row[3], table[index][3]);
+        return ++visited < 1500;
+    });
+    EXPECT_EQ(visited, 1500u);
+    EXPECT_THROW(rows.row(5000), std::out_of_range);
+}
+
+TEST(SheetRowsTests, ZeroColumnRowsAreCounted) {
+    SheetRowsBuilder builder(0);
+    builder.appendCell("ignored");
+    builder.endRow();
+    builder.endRow();
+    const SheetRows rows = builder.finish();
+    EXPECT_EQ(rows.rowCount(), 2u);
+    EXPECT_EQ(rows.row(1).size(), 0u);
+}
+
+TEST(SheetRowsTests, CopiesShareRowsUntilChangedAndEditsTouchOneChunk) {
+    Table table = makeTable(4096, 3);
+    const SheetRows original = SheetRows::fromVectors(table, 3);
+    SheetRows copy = original;
+    EXPECT_EQ(copy.unsharedBytes(original), 0u);
+
+    copy.setCell(2000, 1, "edited");
+    table[2000][1] = "edited";
+    EXPECT_EQ(copy.cell(2000, 1), "edited");
+    EXPECT_NE(original.cell(2000, 1), "edited");
+    EXPECT_GT(copy.unsharedBytes(original), 0u);
+    EXPECT_LT(copy.unsharedBytes(original), original.memoryBytes() / 2);
+    EXPECT_EQ(copy.toVectors(), table);
+}
+
+TEST(SheetRowsTests, RowChangesMatchAVectorModel) {
+    Table model = makeTable(2500, 2);
+    SheetRows rows = SheetRows::fromVectors(model, 2);
+    const SheetRows snapshot = rows;
+    const Table before = model;
+
+    const std::vector<std::string_view> extra = {"x", "y"};
+    rows.insertRow(1030, extra);
+    model.insert(model.begin() + 1030, {"x", "y"});
+    rows.insertRow(0, extra);
+    model.insert(model.begin(), {"x", "y"});
+    rows.appendRow(std::vector<std::string>{"last"});
+    model.push_back({"last", ""});
+    const std::vector<std::string_view> replacement = {"p", "q", "ignored"};
+    rows.setRow(5, replacement);
+    model[5] = {"p", "q"};
+    rows.removeRow(7);
+    model.erase(model.begin() + 7);
+    const std::vector<std::size_t> remove = {0, 1, 1500, 1501, 2400, rows.rowCount() - 1};
+    rows.removeRows(remove);
+    for (auto it = remove.rbegin(); it != remove.rend(); ++it) model.erase(model.begin() + static_cast<std::ptrdiff_t>(*it));
+
+    EXPECT_EQ(rows.toVectors(), model);
+    EXPECT_EQ(rows.rowCount(), model.size());
+    EXPECT_EQ(snapshot.toVectors(), before);
+}
+
+TEST(SheetRowsTests, InsertingManyRowsIntoOneChunkSplitsItAndKeepsOrder) {
+    Table model = makeTable(10, 1);
+    SheetRows rows = SheetRows::fromVectors(model, 1);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = "n" + std::to_string(i);
+        const std::string_view cell[] = {text};
+        rows.insertRow(5, cell);
+        model.insert(model.begin() + 5, {text});
+    }
+    EXPECT_EQ(rows.toVectors(), model);
+}
+
+TEST(SheetRowsTests, ColumnsInsertAndRemove) {
+    Table model = makeTable(1500, 2);
+    SheetRows rows = SheetRows::fromVectors(model, 2);
+    rows.insertColumn(1, "fill");
+    rows.insertColumn(3);
+    for (auto& row : model) {
+        row.insert(row.begin() + 1, "fill");
+        row.push_back("");
+    }
+    EXPECT_EQ(rows.columnCount(), 4u);
+    EXPECT_EQ(rows.toVectors(), model);
+    rows.removeColumn(0);
+    for (auto& row : model) row.erase(row.begin());
+    EXPECT_EQ(rows.toVectors(), model);
+}
+
+TEST(SheetRowsTests, SelectingAndAppendingShareWholeChunks) {
+    const Table table = makeTable(3000, 2);
+    const SheetRows rows = SheetRows::fromVectors(table, 2);
+    std::vector<std::uint32_t> all(3000);
+    for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+    const SheetRows same = rows.selecting(all);
+    EXPECT_EQ(same.unsharedBytes(rows), 0u);
+    EXPECT_EQ(same, rows);
+
+    const std::vector<std::uint32_t> some = {2999, 5, 6, 1024, 0};
+    const SheetRows picked = rows.selecting(some);
+    ASSERT_EQ(picked.rowCount(), some.size());
+    for (std::size_t i = 0; i < some.size(); ++i) EXPECT_EQ(picked.row(i).strings(), table[some[i]]);
+
+    SheetRows joined = picked;
+    joined.append(rows);
+    EXPECT_EQ(joined.rowCount(), 3005u);
+    EXPECT_EQ(joined.row(3004).strings(), table[2999]);
+    EXPECT_THROW(joined.append(SheetRows::fromVectors({{"a"}}, 1)), std::invalid_argument);
+}
+
+TEST(SheetRowsTests, AppendingToASharedSheetLeavesTheOtherAlone) {
+    SheetRows rows = SheetRows::fromVectors({{"a"}, {"b"}}, 1);
+    const SheetRows snapshot = rows;
+    rows.appendRow(std::vector<std::string>{"c"});
+    EXPECT_EQ(snapshot.rowCount(), 2u);
+    EXPECT_EQ(rows.toVectors(), (Table{{"a"}, {"b"}, {"c"}}));
+    EXPECT_EQ(snapshot.toVectors(), (Table{{"a"}, {"b"}}));
+}
+
+}  // namespace
+}  // namespace zuva
