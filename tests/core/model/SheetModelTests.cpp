@@ -54,7 +54,11 @@ TEST(SheetModelTests, ColumnSchemaJSONRoundTripsAndRejectsBadTypes) {
 }
 
 TEST(SheetModelTests, MetadataEqualityCoversEveryField) {
-    SheetDocumentMetadata a{.title = "t.csv", .sourceURL = "/tmp/t.csv", .fileSizeBytes = 10, .loadDurationMs = 1.5};
+    SheetDocumentMetadata a;
+    a.title = "t.csv";
+    a.sourceURL = "/tmp/t.csv";
+    a.fileSizeBytes = 10;
+    a.loadDurationMs = 1.5;
     SheetDocumentMetadata b = a;
     EXPECT_EQ(a, b);
     b.isDirty = true;
