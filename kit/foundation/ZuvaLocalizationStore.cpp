@@ -44,6 +44,13 @@ void mergeNonEmptyKeys(ZuvaTextMap& into, const ZuvaTextMap& from) {
         if (!key.empty()) into.insert_or_assign(ZuvaUnicode::nfc(key), value);
 }
 
+// "/a/b/." and "/a/b/" name the folder "/a/b".
+std::filesystem::path normalisedFolder(const std::filesystem::path& folder) {
+    std::filesystem::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
+}
+
 std::optional<std::string> nonEmptyEntry(const ZuvaTextMap& map, std::string_view key) {
     const auto found = map.find(key);
     if (found == map.end() || found->second.empty()) return std::nullopt;
@@ -170,10 +177,10 @@ void ZuvaLocalizationStore::preloadIfNeeded(ZuvaLanguage language) {
 
 void ZuvaLocalizationStore::registerSearchDirectory(const std::filesystem::path& directory) {
     std::lock_guard lock(lock_);
-    const auto normal = directory.lexically_normal();
+    const auto normal = normalisedFolder(directory);
     bool known = false;
     for (const auto& registered : extraSearchDirectories_)
-        if (registered.lexically_normal() == normal) known = true;
+        if (normalisedFolder(registered) == normal) known = true;
     if (!known) extraSearchDirectories_.insert(extraSearchDirectories_.begin(), directory);
     loadedCatalogs_.clear();
 }

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/foundation/ZuvaLocalizationPack.h"
+#include "kit/foundation/ZuvaLocalizationStore.h"
+#include "kit/foundation/ZuvaText.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using test::ScopedHome;
+using test::TemporaryFolder;
+using test::writeFile;
+
+void writeJSON(const std::filesystem::path& path, const nlohmann::json& json) { writeFile(path, json.dump()); }
+
+nlohmann::json pack(const nlohmann::json& strings, const nlohmann::json& templates = nlohmann::json::object()) {
+    return {{"code", "xx"}, {"strings", strings}, {"templates", templates}};
+}
+
+TEST(LocalizationStore, CandidateFolders) {
+    ScopedHome home;
+    TemporaryFolder first, second;
+    ZuvaLocalizationStore store({first.path()});
+    store.registerSearchDirectory(second.path());
+    store.registerSearchDirectory(first.path() / ".");  // already registered: keeps its place
+    const auto folders = store.candidateDirectories();
+    ASSERT_GE(folders.size(), 4u);
+    EXPECT_EQ(folders[0], second.path());
+    EXPECT_EQ(folders[1], first.path());
+    const auto shared = home.path() / "data" / "Velquorix" / "Localizations";
+    EXPECT_EQ(ZuvaLocalizationStore::sharedSuiteLocalizationsDirectory(), shared);
+    EXPECT_EQ(folders[2], shared / "Custom");
+    EXPECT_NE(std::find(folders.begin(), folders.end(), shared), folders.end());
+}
+
+TEST(LocalizationStore, NearerFolderWinsPerEntry) {
+    ScopedHome home;
+    writeJSON(ZuvaLocalizationStore::customLanguagePacksDirectory() / "de.json", {{"Save", "Sichern"}});
+    writeJSON(ZuvaLocalizationStore::sharedSuiteLocalizationsDirectory() / "de.json",
+              pack({{"Save", "Speichern"}, {"Open", "Öffnen"}, {"Close", "Schließen"}}));
+    TemporaryFolder registered;
+    writeJSON(registered / "de.json", {{"Close", ""}});  // an empty entry hides the farther one's text
+    ZuvaLocalizationStore store({registered.path()});
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::de), "Sichern");
+    EXPECT_EQ(store.resolve({}, "Open", "Aç", ZuvaLanguage::de), "Öffnen");
+    EXPECT_EQ(store.resolve({}, "Close", "Kapat", ZuvaLanguage::de), "Close");
+    EXPECT_EQ(store.resolve({}, "Open", "Aç", ZuvaLanguage::fr), "Open");
+    EXPECT_EQ(store.catalog(ZuvaLanguage::de)->strings.size(), 3u);
+}
+
+TEST(LocalizationStore, CompressedPackThatCannotBeReadIsPassedOver) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    writeFile(folder / "de.json.lzfse", "not compressed data");
+    writeJSON(folder / "de.json", {{"Save", "Speichern"}});
+    writeFile(folder / "fr.json.LZFSE", "bvx2 broken");
+    ZuvaLocalizationStore store({folder.path()});
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::de), "Speichern");
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::fr), "Save");
+}
+
+TEST(LocalizationStore, FileShapes) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    // Only text values: a flat map, even with the pack's key names.
+    writeJSON(folder / "it.json", {{"code", "it"}, {"nativeName", "Italiano"}});
+    // A pack with no entries whose values are not all text: neither shape, so the farther folder counts.
+    TemporaryFolder farther;
+    writeJSON(folder / "es.json", {{"code", "es"}, {"isRTL", false}, {"strings", nlohmann::json::object()}});
+    writeJSON(farther / "es.json", {{"Save", "Guardar"}});
+    writeFile(folder / "nl.json", "{ broken");
+    writeJSON(folder / "pl.json", {{"strings", {{"Save", 1}}}});
+    ZuvaLocalizationStore store({folder.path(), farther.path()});
+    const auto italian = store.catalog(ZuvaLanguage::it);
+    EXPECT_EQ(italian->strings.size(), 2u);
+    EXPECT_EQ(italian->lookup({}, "nativeName"), "Italiano");
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::es), "Guardar");
+    EXPECT_TRUE(store.catalog(ZuvaLanguage::nl)->isEmpty());
+    EXPECT_TRUE(store.catalog(ZuvaLanguage::pl)->isEmpty());
+}
+
+TEST(LocalizationStore, TemplatesFromPacksAndReorderedValues) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    writeJSON(folder / "ja.json", pack({{"Export", "書き出し"}}, {{"Copy {0} to {1}", "{1} に {0} をコピー"}}));
+    ZuvaLocalizationStore store({folder.path()});
+    EXPECT_EQ(store.resolve({}, "Copy a.csv to Desktop", "", ZuvaLanguage::ja), "Desktop に a.csv をコピー");
+    EXPECT_EQ(store.resolve({}, "Export", "", ZuvaLanguage::ja), "書き出し");
+}
+
+TEST(LocalizationStore, FallbackParentForPortugalAndTraditionalChinese) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    writeJSON(folder / "pt-BR.json", {{"Save", "Salvar"}, {"Open", "Abrir"}});
+    writeJSON(folder / "pt-PT.json", {{"Save", "Guardar"}});
+    writeJSON(folder / "zh-Hans.json", {{"Save", "保存"}});
+    ZuvaLocalizationStore store({folder.path()});
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::ptPT), "Guardar");
+    EXPECT_EQ(store.resolve({}, "Open", "", ZuvaLanguage::ptPT), "Abrir");
+    EXPECT_EQ(store.resolve({}, "Save", "", *ZuvaLanguages::match("zh_HK")), "保存");
+    EXPECT_EQ(store.resolve({}, "Open", "", ZuvaLanguage::zhHans), "Open");
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::de), "Save");
+}
+
+TEST(LocalizationStore, CatalogsAreCachedUntilReloaded) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    writeJSON(folder / "sv.json", {{"Save", "Spara"}});
+    ZuvaLocalizationStore store({folder.path()});
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::sv), "Spara");
+    writeJSON(folder / "sv.json", {{"Save", "Spara nu"}});
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::sv), "Spara");
+    store.reloadCatalogs();
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::sv), "Spara nu");
+    writeJSON(folder / "sv.json", {{"Save", "Spara igen"}});
+    store.registerSearchDirectory(folder.path());  // already registered: only empties the cache
+    EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::sv), "Spara igen");
+}
+
+TEST(LocalizationStore, CustomOverridesForEveryLanguage) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    writeJSON(folder / "custom.json", {{"Save", "Store it"}, {"menu.open", "Open it"}, {"Close", ""}});
+    ZuvaLocalizationStore store;
+    store.loadJSONPack(folder / "custom.json");
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::tr), "Store it");
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::en), "Store it");
+    EXPECT_EQ(store.resolve("menu.open", "Open", "Aç", ZuvaLanguage::de), "Open it");
+    EXPECT_EQ(store.string("menu.open", "Open", "Aç", ZuvaLanguage::tr), "Open it");
+    EXPECT_EQ(store.resolve({}, "Close", "Kapat", ZuvaLanguage::tr), "Kapat");
+
+    // A pack record gives its strings; a failed load keeps the earlier map.
+    writeJSON(folder / "record.json", pack({{"Save", "Keep"}}, {{"A {0}", "ignored {0}"}}));
+    store.loadJSONPack(folder / "record.json");
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::tr), "Keep");
+    EXPECT_EQ(store.resolve("menu.open", "Open", "Aç", ZuvaLanguage::tr), "Aç");
+    writeFile(folder / "broken.json", "[1, 2");
+    writeFile(folder / "custom.json.lzfse", "not compressed");
+    writeJSON(folder / "array.json", {1, 2});
+    for (const char* name : {"broken.json", "custom.json.lzfse", "array.json", "missing.json"})
+        EXPECT_ANY_THROW(store.loadJSONPack(folder / name)) << name;
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::tr), "Keep");
+
+    store.clearCustomPack();
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::tr), "Kaydet");
+}
+
+TEST(LocalizationStore, SharedStoreBehindTheTextFunction) {
+    ScopedHome home;
+    auto& store = ZuvaLocalizationStore::shared();
+    store.reloadCatalogs();
+    writeJSON(ZuvaLocalizationStore::sharedSuiteLocalizationsDirectory() / "ko.json", {{"Save", "저장"}});
+    EXPECT_EQ(zuvaText("Save", "Kaydet", {}, ZuvaLanguage::ko), "저장");
+    TemporaryFolder folder;
+    writeJSON(folder / "custom.json", {{"Save", "Sauver"}});
+    store.loadJSONPack(folder / "custom.json");
+    EXPECT_EQ(zuvaText("Save", "Kaydet", {}, ZuvaLanguage::tr), "Sauver");
+    store.clearCustomPack();
+    store.reloadCatalogs();
+}
+
+TEST(LocalizationPack, RecordRoundTrip) {
+    ZuvaLocalizationPack original{"de", "Deutsch", "German", false, {{"Save", "Speichern"}}, {{"A {0}", "B {0}"}}};
+    const nlohmann::json encoded = original.encode();
+    for (const char* key : {"code", "nativeName", "englishName", "isRTL", "strings", "templates"})
+        EXPECT_TRUE(encoded.contains(key)) << key;
+    EXPECT_EQ(ZuvaLocalizationPack::decode(encoded), original);
+    EXPECT_EQ(ZuvaLocalizationPack::decode(nlohmann::json::object()), ZuvaLocalizationPack{});
+    EXPECT_FALSE(ZuvaLocalizationPack::decode({{"isRTL", "yes"}}));
+    EXPECT_FALSE(ZuvaLocalizationPack::decode({{"code", 3}}));
+}
+
+}  // namespace
+}  // namespace zuva
