@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 #include "kit/foundation/ZuvaLanguagePersistenceGuard.h"
 #include "kit/foundation/ZuvaLocalizationStore.h"
@@ -143,8 +146,15 @@ std::optional<ZuvaLanguage> ZuvaLanguages::match(std::string_view tag) {
     if (text.empty()) return std::nullopt;
 
     const std::string lower = ZuvaUnicode::lowercased(text);
-    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases)
-        if (ZuvaUnicode::lowercased(code) == lower) return language;
+    static const std::vector<std::string> lowerCodes = [] {
+        std::vector<std::string> codes;
+        for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases)
+            codes.push_back(ZuvaUnicode::lowercased(code));
+        return codes;
+    }();
+    const auto all = allCases();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (lowerCodes[i] == lower) return all[i];
 
     if (lower == "zh" || startsWith(lower, "zh-")) {
         const bool traditional = contains(lower, "hant") || contains(lower, "-tw") || contains(lower, "-hk") ||
@@ -169,8 +179,8 @@ std::optional<ZuvaLanguage> ZuvaLanguages::match(std::string_view tag) {
     }
     if (primary == "iw") return ZuvaLanguage::he;
     if (primary == "in") return ZuvaLanguage::id;
-    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases)
-        if (ZuvaUnicode::lowercased(code) == primary) return language;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (lowerCodes[i] == primary) return all[i];
     return std::nullopt;
 }
 
@@ -208,9 +218,41 @@ std::vector<std::string> ZuvaLanguages::systemPreferredLanguages() {
 ZuvaLanguage ZuvaLanguages::systemResolved() { return resolve(systemPreferredLanguages()); }
 
 std::string ZuvaLanguages::storedPreferenceCode() {
-    const auto stored = ZuvaUserDefaults::standard().string(defaultsKey);
-    std::string code = stored ? ZuvaUnicode::trimmed(*stored) : std::string();
-    return code.empty() ? std::string(systemPreferenceCode) : code;
+    // Every text lookup asks for the active language, so the stored value is read again only when the
+    // defaults file has changed (it is replaced whole on every write, so its identity, size or time changes).
+    struct Snapshot {
+        std::filesystem::path path;
+        std::uintmax_t inode = 0, size = 0;
+        std::int64_t modified = 0;
+        std::string code;
+        bool valid = false;
+    };
+    static std::mutex mutex;
+    static Snapshot cached;
+
+    auto& defaults = ZuvaUserDefaults::standard();
+    Snapshot now;
+    now.path = defaults.filePath();
+    struct stat status {};
+    const bool exists = ::stat(now.path.c_str(), &status) == 0;
+    if (exists) {
+        now.inode = status.st_ino;
+        now.size = static_cast<std::uintmax_t>(status.st_size);
+        now.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (cached.valid && cached.path == now.path && cached.inode == now.inode && cached.size == now.size &&
+            cached.modified == now.modified)
+            return cached.code;
+    }
+    const auto stored = exists ? defaults.string(defaultsKey) : std::nullopt;
+    now.code = stored ? ZuvaUnicode::trimmed(*stored) : std::string();
+    if (now.code.empty()) now.code = systemPreferenceCode;
+    now.valid = true;
+    std::lock_guard lock(mutex);
+    cached = now;
+    return now.code;
 }
 
 bool ZuvaLanguages::isFollowingSystem() {

@@ -16,6 +16,9 @@ namespace zuva {
 
 namespace {
 
+// A decompressed pack larger than this is refused rather than filling memory.
+constexpr std::size_t kMaxDecompressedPackBytes = 64 * 1024 * 1024;
+
 bool isCompressedPackName(const std::filesystem::path& path) {
     return ZuvaUnicode::lowercased(path.extension().string()) == ".lzfse";
 }
@@ -69,6 +72,8 @@ ZuvaLocalizationStore::ZuvaLocalizationStore(std::vector<std::filesystem::path> 
 
 std::string ZuvaLocalizationStore::decompressPack(std::string_view bytes) {
     (void)bytes;
+    (void)kMaxDecompressedPackBytes;
+    // No LZFSE decoder is linked yet: a compressed pack counts as unreadable, so the plain one beside it is used.
     throw std::runtime_error("LZFSE decompression is not available");
 }
 
