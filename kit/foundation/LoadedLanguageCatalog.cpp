@@ -8,12 +8,6 @@ namespace zuva {
 
 namespace {
 
-std::optional<std::string> nonEmptyEntry(const ZuvaTextMap& map, std::string_view key) {
-    const auto found = map.find(key);
-    if (found == map.end() || found->second.empty()) return std::nullopt;
-    return found->second;
-}
-
 std::optional<std::string> applyBucket(const LoadedLanguageCatalog::TemplateBuckets& buckets,
                                        std::string_view bucket, std::string_view text, std::size_t characters) {
     const auto found = buckets.find(bucket);
@@ -67,6 +61,12 @@ std::optional<std::string> LoadedLanguageCatalog::lookup(std::string_view key, s
     for (std::size_t length : {3, 2})
         if (auto hit = applyBucket(bySuffix, ZuvaUnicode::graphemeSuffix(text, length), text, characters)) return hit;
     return std::nullopt;
+}
+
+std::optional<std::string> nonEmptyEntry(const ZuvaTextMap& map, std::string_view key) {
+    const auto found = map.find(key);
+    if (found == map.end() || found->second.empty()) return std::nullopt;
+    return found->second;
 }
 
 const LoadedLanguageCatalog& LoadedLanguageCatalog::empty() {

@@ -20,6 +20,9 @@ struct ZuvaTextHash {
 
 using ZuvaTextMap = std::unordered_map<std::string, std::string, ZuvaTextHash, std::equal_to<>>;
 
+// The entry for the key when there is one and it is not empty.
+std::optional<std::string> nonEmptyEntry(const ZuvaTextMap& map, std::string_view key);
+
 struct LoadedLanguageCatalog {
     using TemplateBuckets = std::unordered_map<std::string, std::vector<CompiledTemplate>, ZuvaTextHash,
                                                std::equal_to<>>;

@@ -54,12 +54,6 @@ std::filesystem::path normalisedFolder(const std::filesystem::path& folder) {
     return normal;
 }
 
-std::optional<std::string> nonEmptyEntry(const ZuvaTextMap& map, std::string_view key) {
-    const auto found = map.find(key);
-    if (found == map.end() || found->second.empty()) return std::nullopt;
-    return found->second;
-}
-
 }  // namespace
 
 ZuvaLocalizationStore& ZuvaLocalizationStore::shared() {

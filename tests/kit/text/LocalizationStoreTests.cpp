@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "kit/foundation/ZuvaLocalizationPack.h"
 #include "kit/foundation/ZuvaLocalizationStore.h"
@@ -160,6 +161,25 @@ TEST(LocalizationStore, SharedStoreBehindTheTextFunction) {
     EXPECT_EQ(zuvaText("Save", "Kaydet", {}, ZuvaLanguage::tr), "Sauver");
     store.clearCustomPack();
     store.reloadCatalogs();
+}
+
+TEST(LocalizationStore, LookupsFromManyThreads) {
+    ScopedHome home;
+    TemporaryFolder folder;
+    writeJSON(folder / "fr.json", pack({{"Save", "Enregistrer"}}, {{"Delete {0}?", "Supprimer {0} ?"}}));
+    ZuvaLocalizationStore store({folder.path()});
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                if (t == 0 && i % 20 == 0) store.reloadCatalogs();
+                wrong[t] += store.resolve({}, "Save", "", ZuvaLanguage::fr) != "Enregistrer";
+                wrong[t] += store.resolve({}, "Delete a?", "", ZuvaLanguage::fr) != "Supprimer a ?";
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(LocalizationPack, RecordRoundTrip) {
