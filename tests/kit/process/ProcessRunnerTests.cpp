@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/ZuvaProcessError.h"
+#include "kit/foundation/ZuvaProcessRunner.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+const std::filesystem::path shell = "/bin/sh";
+
+// The text `seq 1 count` prints.
+std::string numbers(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += std::to_string(i) + "\n";
+    return text;
+}
+
+std::string tail(const std::string& text, std::size_t size) {
+    return text.size() > size ? text.substr(text.size() - size) : text;
+}
+
+ZuvaProcessResult runShell(const std::string& script, bool captureFullStdout = false,
+                           const std::shared_ptr<ZuvaProcessCancellation>& cancellation = nullptr,
+                           const ZuvaProcessRunner::OutputHandler& onOutput = nullptr) {
+    return ZuvaProcessRunner::run(shell, {"-c", script}, std::nullopt, std::nullopt, captureFullStdout, cancellation,
+                                  onOutput);
+}
+
+TEST(ProcessRunner, StandardOutputIsWholeOnRequestAndItsTailOtherwise) {
+    const std::string expected = numbers(30000).substr(0, 100000);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        ZuvaProcessResult result = runShell("seq 1 30000 | head -c 100000", full);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.stdout, full ? expected : tail(expected, ZuvaProcessRunner::tailLimit));
+    }
+}
+
+TEST(ProcessRunner, StandardErrorKeepsItsTailWhateverTheMode) {
+    const std::string expected = numbers(10000).substr(0, 40000);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        ZuvaProcessResult result = runShell("seq 1 10000 | head -c 40000 >&2", full);
+        EXPECT_EQ(result.stderr, tail(expected, ZuvaProcessRunner::tailLimit));
+        EXPECT_TRUE(result.stdout.empty());
+    }
+}
+
+TEST(ProcessRunner, BothStreamsAtOnceDoNotBlockEachOther) {
+    // Each stream carries far more than a pipe holds, written at the same time.
+    ZuvaProcessResult result = runShell("seq 1 300000 >&2 & seq 1 300000; wait", true);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.stdout, numbers(300000));
+    EXPECT_EQ(result.stderr, tail(numbers(300000), ZuvaProcessRunner::tailLimit));
+}
+
+TEST(ProcessRunner, FiftyMegabytesComeBackWhole) {
+    ZuvaProcessResult result = runShell("head -c 52428800 /dev/zero", true);
+    EXPECT_EQ(result.stdout.size(), 52428800u);
+    EXPECT_EQ(result.stdout.find_first_not_of('\0'), std::string::npos);
+}
+
+TEST(ProcessRunner, NonZeroStatusAndSignalsAreResultsNotErrors) {
+    EXPECT_EQ(runShell("echo oops >&2; exit 3").exitCode, 3);
+    EXPECT_EQ(runShell("echo oops >&2; exit 3").stderrString(), "oops\n");
+    EXPECT_EQ(runShell("kill -9 $$").exitCode, 9);
+}
+
+TEST(ProcessRunner, LaunchFailureIsTheSystemErrorNotAProcessError) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "not-executable", "#!/bin/sh\necho hi\n");
+    for (const auto& path : {folder / "missing", folder / "not-executable", folder.path()}) {
+        SCOPED_TRACE(path.string());
+        try {
+            ZuvaProcessRunner::run(path, {});
+            ADD_FAILURE() << "started";
+        } catch (const ZuvaProcessError&) {
+            ADD_FAILURE() << "reported as a process error";
+        } catch (const std::system_error& error) {
+            EXPECT_NE(error.code().value(), 0);
+        }
+    }
+}
+
+TEST(ProcessRunner, CancelBeforeTheStartRunsNothing) {
+    test::TemporaryFolder folder;
+    auto cancellation = ZuvaProcessCancellation::make();
+    cancellation->cancel();
+    const auto marker = folder / "ran";
+    try {
+        runShell("touch '" + marker.string() + "'", false, cancellation);
+        ADD_FAILURE() << "not cancelled";
+    } catch (const ZuvaProcessError& error) {
+        EXPECT_EQ(error.code(), ZuvaProcessErrorCode::cancelled);
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_TRUE(cancellation->isCancelled());
+}
+
+void expectCancelledWhileRunning(const std::string& script) {
+    auto cancellation = ZuvaProcessCancellation::make();
+    std::atomic<bool> started = false;
+    std::thread canceller([&] {
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        cancellation->cancel();
+    });
+    try {
+        runShell(script, false, cancellation, [&](const std::string&) { started = true; });
+        ADD_FAILURE() << "not cancelled";
+    } catch (const ZuvaProcessError& error) {
+        EXPECT_EQ(error.code(), ZuvaProcessErrorCode::cancelled);
+    }
+    started = true;
+    canceller.join();
+}
+
+TEST(ProcessRunner, CancelDuringALongRunTerminatesTheProgram) {
+    expectCancelledWhileRunning("echo started; exec sleep 30");
+}
+
+TEST(ProcessRunner, AProgramIgnoringTerminationIsKilledAfterTheGracePeriod) {
+    expectCancelledWhileRunning("trap '' TERM; echo started; exec sleep 30");
+}
+
+TEST(ProcessRunner, OutputHandlerGetsValidChunksOnly) {
+    std::string delivered;
+    ZuvaProcessResult result =
+        runShell("echo hello", false, nullptr, [&](const std::string& text) { delivered += text; });
+    EXPECT_EQ(delivered, "hello\n");
+
+    // A chunk that ends inside "é" (C3 A9) is not valid on its own, nor is the chunk that completes it.
+    delivered.clear();
+    result = runShell("printf '\\303'; sleep 0.5; printf '\\251 ok'", false, nullptr,
+                      [&](const std::string& text) { delivered += text; });
+    EXPECT_EQ(result.stdout, "\xc3\xa9 ok");
+    EXPECT_EQ(result.stdoutString(), "é ok");
+    EXPECT_EQ(delivered, "");
+}
+
+TEST(ProcessRunner, InvalidBytesDecodeWithReplacementCharacters) {
+    ZuvaProcessResult result = runShell("printf 'a\\377b'");
+    EXPECT_EQ(result.stdout, "a\xff" "b");
+    EXPECT_EQ(result.stdoutString(), "a\uFFFDb");
+}
+
+TEST(ProcessRunner, EnvironmentAddsToAndReplacesTheParents) {
+    test::ScopedEnvironment inherited("ZUVA_RUNNER_INHERITED", "parent");
+    test::ScopedEnvironment replaced("ZUVA_RUNNER_REPLACED", "old");
+    const std::map<std::string, std::string> extra{{"ZUVA_RUNNER_ADDED", "a=b c"}, {"ZUVA_RUNNER_REPLACED", "new"}};
+    ZuvaProcessResult result = ZuvaProcessRunner::run("/usr/bin/env", {}, std::nullopt, extra);
+    const std::string out = result.stdoutString();
+    EXPECT_NE(out.find("\nZUVA_RUNNER_INHERITED=parent\n"), std::string::npos);
+    EXPECT_NE(out.find("\nZUVA_RUNNER_ADDED=a=b c\n"), std::string::npos);
+    EXPECT_NE(out.find("\nZUVA_RUNNER_REPLACED=new\n"), std::string::npos);
+    EXPECT_EQ(out.find("ZUVA_RUNNER_REPLACED=old"), std::string::npos);
+
+    // Without an environment the child's is the parent's.
+    EXPECT_NE(ZuvaProcessRunner::run("/usr/bin/env", {}).stdoutString().find("\nZUVA_RUNNER_REPLACED=old\n"),
+              std::string::npos);
+}
+
+TEST(ProcessRunner, ArgumentsAreNeverInterpretedByAShell) {
+    test::TemporaryFolder folder;
+    const std::vector<std::string> arguments{"[%s]", "$HOME", "a b", "; touch x", "*"};
+    ZuvaProcessResult result = ZuvaProcessRunner::run("/usr/bin/printf", arguments, folder.path());
+    EXPECT_EQ(result.stdout, "[$HOME][a b][; touch x][*]");
+    EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+    EXPECT_EQ(ZuvaProcessRunner::run("/bin/pwd", {}, folder.path()).stdout,
+              std::filesystem::canonical(folder.path()).string() + "\n");
+}
+
+TEST(ProcessRunner, StandardInputIsEmpty) {
+    EXPECT_EQ(ZuvaProcessRunner::run("/bin/cat", {}).stdout, "");
+}
+
+TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures = 0;
+    for (int index = 1; index <= 8; ++index) {
+        threads.emplace_back([index, &failures] {
+            for (int round = 0; round < 5; ++round) {
+                auto result = ZuvaProcessRunner::run("/usr/bin/seq", {"1", std::to_string(index * 1000)}, std::nullopt,
+                                                     std::nullopt, true);
+                if (result.stdout != numbers(index * 1000)) ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(ProcessError, DescriptionsInEnglish) {
+    EXPECT_EQ(ZuvaProcessError::binaryNotFound("duckdb").errorDescription(),
+              "Required executable 'duckdb' was not found.");
+    EXPECT_EQ(ZuvaProcessError::cancelled().errorDescription(), "Operation cancelled.");
+    EXPECT_EQ(ZuvaProcessError::nonZeroExit(2, "  \n boom \n").errorDescription(), "boom");
+    EXPECT_EQ(ZuvaProcessError::nonZeroExit(7, " \n \n").errorDescription(), "Process exited with code 7.");
+    EXPECT_EQ(ZuvaProcessError::nonZeroExit(-1, "").errorDescription(), "Process exited with code -1.");
+}
+
+}  // namespace
+}  // namespace zuva
