@@ -1,6 +1,7 @@
 #include "core/model/SheetDelimiterKind.h"
 
 #include "core/model/SheetEnumJSON.h"
+#include "kit/foundation/ZuvaText.h"
 
 namespace zuva {
 
@@ -16,6 +17,17 @@ std::string_view displayName(SheetDelimiterKind delimiter) {
     case SheetDelimiterKind::pipe: return "Pipe (|)";
     }
     return "Comma (,)";
+}
+
+std::string localizedDisplayName(SheetDelimiterKind delimiter, ZuvaLanguage language) {
+    std::string_view turkish;
+    switch (delimiter) {
+    case SheetDelimiterKind::comma: turkish = "Virgül (,)"; break;
+    case SheetDelimiterKind::semicolon: turkish = "Noktalı Virgül (;)"; break;
+    case SheetDelimiterKind::tab: turkish = "Sekme (\\t)"; break;
+    case SheetDelimiterKind::pipe: turkish = "Dikey Çizgi (|)"; break;
+    }
+    return zuvaText(displayName(delimiter), turkish, {}, language);
 }
 
 void to_json(nlohmann::json& json, SheetDelimiterKind delimiter) { enumToJSON(json, delimiter); }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/foundation/ZuvaLanguage.h"
 #include "kit/platform/ZuvaEnum.h"
 
 namespace zuva {
@@ -27,6 +28,8 @@ std::string_view character(SheetDelimiterKind delimiter);
 char asciiByte(SheetDelimiterKind delimiter);
 // English label, e.g. "Comma (,)".
 std::string_view displayName(SheetDelimiterKind delimiter);
+// The label in the given language ("Noktalı Virgül (;)" in Turkish); other languages through the catalogs.
+std::string localizedDisplayName(SheetDelimiterKind delimiter, ZuvaLanguage language);
 
 void to_json(nlohmann::json& json, SheetDelimiterKind delimiter);
 void from_json(const nlohmann::json& json, SheetDelimiterKind& delimiter);

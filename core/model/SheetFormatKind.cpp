@@ -18,10 +18,14 @@ std::string_view shortTag(SheetFormatKind format) {
     return "CSV";
 }
 
-SheetFormatKind detectSheetFormat(const std::filesystem::path& url) {
+std::string pathExtension(const std::filesystem::path& url) {
     const std::string name = url.filename().string();
     const auto dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : ZuvaUnicode::lowercased(name.substr(dot + 1));
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+SheetFormatKind detectSheetFormat(const std::filesystem::path& url) {
+    const std::string extension = ZuvaUnicode::lowercased(pathExtension(url));
     if (extension == "csv" || extension == "dsv") return SheetFormatKind::csv;
     if (extension == "tsv" || extension == "tab") return SheetFormatKind::tsv;
     if (extension == "xlsx") return SheetFormatKind::xlsx;

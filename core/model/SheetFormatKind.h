@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -27,6 +28,9 @@ struct ZuvaEnumCases<SheetFormatKind> {
 
 // The tag shown on small format pills ("CSV", "XLSX", ...).
 std::string_view shortTag(SheetFormatKind format);
+
+// The text after the last "." of the path's last component; empty when there is none.
+std::string pathExtension(const std::filesystem::path& url);
 
 // The format selected by the file name's last extension (case-insensitive); `csv` for anything unknown.
 // Only the name decides, never the content.

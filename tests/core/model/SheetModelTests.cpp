@@ -53,6 +53,12 @@ TEST(SheetModelTests, ColumnSchemaJSONRoundTripsAndRejectsBadTypes) {
     EXPECT_EQ(nlohmann::json(SheetEncodingKind::utf16LE), "UTF-16 LE");
 }
 
+TEST(SheetModelTests, DelimiterLabelsInTheGivenLanguage) {
+    EXPECT_EQ(localizedDisplayName(SheetDelimiterKind::semicolon, ZuvaLanguage::tr), "Noktalı Virgül (;)");
+    EXPECT_EQ(localizedDisplayName(SheetDelimiterKind::semicolon, ZuvaLanguage::en), "Semicolon (;)");
+    EXPECT_EQ(localizedDisplayName(SheetDelimiterKind::tab, ZuvaLanguage::tr), "Sekme (\\t)");
+}
+
 TEST(SheetModelTests, MetadataEqualityCoversEveryField) {
     SheetDocumentMetadata a;
     a.title = "t.csv";

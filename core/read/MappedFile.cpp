@@ -1,0 +1,72 @@
+#include "core/read/MappedFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zuva {
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error) {
+    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+MappedFile::MappedFile(const std::filesystem::path& path) {
+    // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) fail("Cannot open file", path, errno);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) fail("Cannot read file attributes", path, errno);
+    if (S_ISDIR(info.st_mode)) fail("Cannot read a folder as a file", path, EISDIR);
+    if (!S_ISREG(info.st_mode)) fail("Not a regular file", path, EINVAL);
+    size_ = static_cast<std::size_t>(info.st_size);
+    if (size_ == 0) return;
+    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (mapping != MAP_FAILED) {
+        ::madvise(mapping, size_, MADV_SEQUENTIAL);
+        data_ = static_cast<const char*>(mapping);
+        mapped_ = true;
+        return;
+    }
+    // Some file systems cannot map; read the file instead.
+    buffer_.resize(size_);
+    std::size_t done = 0;
+    while (done < size_) {
+        const ssize_t got = ::pread(file.fd, buffer_.data() + done, size_ - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("Cannot read file", path, errno);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    buffer_.resize(done);
+    size_ = done;
+    data_ = buffer_.data();
+}
+
+MappedFile::~MappedFile() {
+    if (mapped_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+void MappedFile::release(std::size_t offset) {
+    if (!mapped_) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, size_) / page * page;
+    if (end <= released_) return;
+    ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+}
+
+}  // namespace zuva

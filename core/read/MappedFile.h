@@ -1,0 +1,32 @@
+#pragma once
+// A whole file read into memory: mapped from disk when it is a regular file (read-only, private), so reading
+// costs no copy. Only regular files are accepted; anything else (folders, FIFOs, devices) is refused unread.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zuva {
+
+class MappedFile {
+public:
+    // Throws std::filesystem::filesystem_error naming the file and the reason.
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::string_view bytes() const { return {data_, size_}; }
+    // Tells the system that bytes before `offset` will not be read again, so their pages can leave memory
+    // (a later read of them still works; it reads from disk again).
+    void release(std::size_t offset);
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::size_t released_ = 0;
+    std::string buffer_;  // when the file could not be mapped
+};
+
+}  // namespace zuva

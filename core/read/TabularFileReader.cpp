@@ -1,0 +1,201 @@
+#include "core/read/TabularFileReader.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include "core/read/DelimitedParser.h"
+#include "core/read/DialectDetector.h"
+#include "core/read/MappedFile.h"
+#include "core/read/SheetReaderError.h"
+#include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+namespace zuva {
+namespace {
+
+constexpr std::size_t widthScanRecords = 200;
+constexpr std::size_t typeSampleRows = 400;
+constexpr std::size_t delimiterSampleCharacters = 16384;
+
+// The first `count` characters (grapheme clusters) of the text, found without walking all of a large text.
+std::string_view characterPrefix(std::string_view text, std::size_t count) {
+    std::size_t window = count * 4 + 64;
+    while (true) {
+        if (window >= text.size()) return ZuvaUnicode::graphemePrefix(text, count);
+        // Cut the window between characters; a cluster cut in two is detected because the prefix reaches the cut.
+        std::size_t cut = window;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        const std::string_view prefix = ZuvaUnicode::graphemePrefix(text.substr(0, cut), count);
+        if (prefix.size() < cut) return prefix;
+        window *= 2;
+    }
+}
+
+// Records go to a small side list until the first 200 have fixed the column count, then straight into rows.
+class RowCollector {
+public:
+    explicit RowCollector(MappedFile* releasable) : releasable_(releasable) {}
+
+    void field(std::string_view text) {
+        if (builder_) builder_->appendCell(text);
+        else head_.appendField(text);
+    }
+
+    void endRecord(std::size_t next) {
+        if (builder_) {
+            builder_->endRow();
+        } else {
+            head_.endRecord();
+            if (head_.size() == widthScanRecords) startRows();
+        }
+        // Everything before `next` has been copied; the mapped pages behind it may go.
+        if (releasable_ && next - released_ >= releaseStep) {
+            releasable_->release(next);
+            released_ = next;
+        }
+    }
+
+    bool empty() const { return head_.empty(); }
+    std::size_t columnCount() const { return columnCount_; }
+    std::vector<std::string_view> header() const { return head_.record(0); }
+
+    SheetRows finish() {
+        if (!builder_) startRows();
+        return builder_->finish();
+    }
+
+private:
+    static constexpr std::size_t releaseStep = std::size_t{8} << 20;
+
+    void startRows() {
+        columnCount_ = head_.maxFieldCount(0, widthScanRecords);
+        builder_.emplace(columnCount_);
+        for (std::size_t r = 1; r < head_.size(); ++r) {
+            for (std::size_t i = 0; i < head_.fieldCount(r); ++i) builder_->appendCell(head_.field(r, i));
+            builder_->endRow();
+        }
+    }
+
+    MappedFile* releasable_;
+    std::size_t released_ = 0;
+    DelimitedRecords head_;
+    std::optional<SheetRowsBuilder> builder_;
+    std::size_t columnCount_ = 0;
+};
+
+struct RecordsCollector {
+    DelimitedRecords records;
+    void field(std::string_view text) { records.appendField(text); }
+    void endRecord(std::size_t) { records.endRecord(); }
+};
+
+}  // namespace
+
+LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
+                                               std::optional<SheetEncodingKind> encodingOverride,
+                                               std::optional<SheetDelimiterKind> delimiterOverride,
+                                               std::optional<std::string> sheetNameOverride) const {
+    (void)sheetNameOverride;
+    const double startTime = ZuvaClock::monotonicSeconds();
+    std::error_code error;
+    const auto status = std::filesystem::status(at, error);
+    if (error) throw std::filesystem::filesystem_error("Cannot read file attributes", at, error);
+    if (!std::filesystem::exists(status))
+        throw std::filesystem::filesystem_error("No such file", at, std::make_error_code(std::errc::no_such_file_or_directory));
+    std::int64_t fileSize = 0;
+    if (std::filesystem::is_regular_file(status)) {
+        const auto size = std::filesystem::file_size(at, error);
+        if (!error) fileSize = static_cast<std::int64_t>(size);
+    }
+    const SheetFormatKind format = detectSheetFormat(at);
+    switch (format) {
+    case SheetFormatKind::csv:
+    case SheetFormatKind::tsv:
+        return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime);
+    default:
+        throw SheetReaderError::unreadableFile("Reading " + std::string(rawValue(format)) + " files is not available yet.");
+    }
+}
+
+DelimitedRecords TabularFileReader::parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter) {
+    RecordsCollector collector;
+    DelimitedParser(text, asciiByte(delimiter)).parse(collector);
+    return std::move(collector.records);
+}
+
+std::vector<std::string> TabularFileReader::normalizeHeaders(std::span<const std::string_view> headers, std::size_t count) {
+    std::vector<std::string> names;
+    names.reserve(count);
+    std::unordered_set<std::string> taken;
+    for (std::size_t position = 1; position <= count; ++position) {
+        const std::string_view raw = position <= headers.size() ? headers[position - 1] : std::string_view{};
+        std::string name = ZuvaUnicode::trimmed(raw, ZuvaTrimSet::whitespaceAndNewlines);
+        if (name.empty()) name = "Column_" + std::to_string(position);
+        if (taken.contains(name)) {
+            for (std::size_t suffix = 2;; ++suffix) {
+                std::string candidate = name + "_" + std::to_string(suffix);
+                if (!taken.contains(candidate)) {
+                    name = std::move(candidate);
+                    break;
+                }
+            }
+        }
+        taken.insert(name);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::vector<std::string> TabularFileReader::normalizeHeaders(const std::vector<std::string>& headers, std::size_t count) {
+    const std::vector<std::string_view> views(headers.begin(), headers.end());
+    return normalizeHeaders(std::span<const std::string_view>(views), count);
+}
+
+LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path& url, SheetFormatKind format,
+                                                    std::int64_t fileSize, std::optional<SheetEncodingKind> encodingOverride,
+                                                    std::optional<SheetDelimiterKind> delimiterOverride,
+                                                    double startTime) const {
+    (void)format;  // the delimiter decides the reported format
+    MappedFile file(url);
+    const std::string_view bytes = file.bytes();
+    const SheetEncodingKind encoding = encodingOverride.value_or(DialectDetector::detectEncoding(bytes));
+
+    std::string decoded;
+    std::string_view text;
+    MappedFile* releasable = nullptr;
+    if (const auto view = DialectDetector::decodedView(bytes, encoding)) {
+        text = *view;
+        releasable = &file;
+    } else {
+        decoded = DialectDetector::decodeText(bytes, encoding);
+        text = decoded;
+    }
+    // A byte order mark that the converter left in place (UTF-16, or UTF-8 read as plain UTF-8) is no part of
+    // the first header.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+
+    const SheetDelimiterKind delimiter = delimiterOverride.value_or(
+        DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
+
+    RowCollector collector(releasable);
+    DelimitedParser(text, asciiByte(delimiter)).parse(collector);
+    if (collector.empty()) throw SheetReaderError::emptyFile();
+    SheetRows rows = collector.finish();
+    std::vector<std::string> headers = normalizeHeaders(collector.header(), collector.columnCount());
+
+    LoadedSheetPayload payload;
+    payload.columns = DialectDetector::inferColumnTypes(headers, rows, typeSampleRows);
+    payload.rows = std::move(rows);
+    const double endTime = ZuvaClock::monotonicSeconds();
+    payload.metadata.title = url.filename().string();
+    payload.metadata.sourceURL = url;
+    payload.metadata.format = delimiter == SheetDelimiterKind::tab ? SheetFormatKind::tsv : SheetFormatKind::csv;
+    payload.metadata.encoding = encoding;
+    payload.metadata.delimiter = delimiter;
+    payload.metadata.fileSizeBytes = fileSize;
+    payload.metadata.loadDurationMs = (endTime - startTime) * 1000.0;
+    return payload;
+}
+
+}  // namespace zuva
