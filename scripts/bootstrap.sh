@@ -11,6 +11,7 @@ apt_packages=(
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-tur
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-dev libxtst-dev
   dbus dbus-bin gnome-keyring libsecret-tools xvfb xauth xdotool
+  imagemagick fonts-dejavu-core
   unzip zip locales
   clang libclang-rt-14-dev
 )
