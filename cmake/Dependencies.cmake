@@ -10,8 +10,8 @@ find_package(CURL REQUIRED)
 find_package(EXPAT REQUIRED)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBSYSTEMD IMPORTED_TARGET libsystemd)
-pkg_check_modules(TESSERACT IMPORTED_TARGET tesseract lept)
-pkg_check_modules(XCB IMPORTED_TARGET xcb xcb-keysyms xcb-xtest)
+pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-keysyms xcb-xtest)
 
 # DuckDB's C library comes from a pinned npm package (see scripts/bootstrap.sh).
 set(ZUVA_DUCKDB_DIR ${CMAKE_SOURCE_DIR}/third_party/npm/node_modules/@duckdb/node-bindings-linux-x64)
