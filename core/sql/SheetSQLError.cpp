@@ -1,0 +1,18 @@
+#include "core/sql/SheetSQLError.h"
+
+#include <utility>
+
+namespace zuva {
+
+SheetSQLError::SheetSQLError(SheetSQLErrorCode code, std::string message)
+    : ZuvaCodedError<SheetSQLErrorCode>(code, std::move(message)) {}
+
+SheetSQLError SheetSQLError::engineInitFailed(std::string message) {
+    return {SheetSQLErrorCode::engineInitFailed, std::move(message)};
+}
+
+SheetSQLError SheetSQLError::queryFailed(std::string message) {
+    return {SheetSQLErrorCode::queryFailed, std::move(message)};
+}
+
+}  // namespace zuva
