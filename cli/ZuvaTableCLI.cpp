@@ -1,0 +1,226 @@
+#include "cli/ZuvaTableCLI.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "core/read/TabularFileReader.h"
+#include "core/sql/SheetSQLEngine.h"
+#include "kit/foundation/ZuvaAppVersion.h"
+#include "kit/platform/ZuvaEnum.h"
+#include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "kit/platform/ZuvaURL.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+namespace zuva {
+
+namespace {
+
+constexpr std::string_view jsonFlag = "--json";
+constexpr std::string_view limitOption = "--limit";
+
+bool isOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+void appendJoined(std::string& out, const auto& cells, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += '\t';
+        out += cells[i];
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+int ZuvaTableCLI::main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    Streams streams;
+    const int status = run(arguments, streams);
+    std::fwrite(streams.out.data(), 1, streams.out.size(), stdout);
+    std::fwrite(streams.err.data(), 1, streams.err.size(), stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}
+
+std::string ZuvaTableCLI::usageText() {
+    return "ZuvaTable CLI (zuvatable) \u2014 Headless CSV/TSV/JSONL/XLSX SQL Query CLI\n"
+           "\n"
+           "USAGE:\n"
+           "  zuvatable schema <file> [--json]\n"
+           "  zuvatable sql <file> \"SELECT * FROM sheet LIMIT 20\" [--limit <N>] [--json]\n"
+           "  zuvatable --version\n";
+}
+
+std::string ZuvaTableCLI::versionLine() {
+    return "zuvatable " + ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100").detailedDisplay() +
+           " (Velquorix Headless Tabular SQL CLI)";
+}
+
+std::int64_t ZuvaTableCLI::rowLimit(const std::vector<std::string>& arguments) {
+    const auto text = optionValue(limitOption, arguments);
+    const auto value = text ? ZuvaNumbers::parseInt64(*text) : std::nullopt;
+    return std::clamp<std::int64_t>(value.value_or(defaultRowLimit), 1, maximumRowLimit);
+}
+
+void ZuvaTableCLI::printJSON(const nlohmann::json& value, Streams& streams) {
+    std::string line;
+    try {
+        line = ZuvaJSONWriter::compact(value);
+    } catch (const std::exception&) {
+        return;  // text that is no valid UTF-8 cannot be encoded
+    }
+    streams.out += line;
+    streams.out += '\n';
+}
+
+int ZuvaTableCLI::emitError(std::string_view message, bool jsonMode, std::int32_t exitCode, Streams& streams) {
+    if (jsonMode) {
+        printJSON({{"error", message}, {"ok", false}, {"summary", message}}, streams);
+    } else {
+        streams.err += "Error: ";
+        streams.err += message;
+        streams.err += '\n';
+    }
+    return exitCode;
+}
+
+std::optional<std::string> ZuvaTableCLI::optionValue(std::string_view option,
+                                                     const std::vector<std::string>& arguments) {
+    const auto found = std::find(arguments.begin(), arguments.end(), option);
+    if (found == arguments.end() || found + 1 == arguments.end()) return std::nullopt;
+    return *(found + 1);
+}
+
+std::vector<std::string> ZuvaTableCLI::collectPositionals(const std::vector<std::string>& arguments,
+                                                          const std::set<std::string, std::less<>>& flagsWithValues) {
+    std::vector<std::string> positionals;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == jsonFlag) continue;
+        if (flagsWithValues.contains(arguments[i])) {
+            ++i;  // the option's value goes with it, whatever it is
+            continue;
+        }
+        positionals.push_back(arguments[i]);
+    }
+    return positionals;
+}
+
+int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& streams) {
+    if (arguments.empty()) {
+        streams.out += usageText();
+        return 0;
+    }
+    const std::string command = ZuvaUnicode::lowercased(arguments.front());
+    const bool jsonMode = std::find(arguments.begin(), arguments.end(), jsonFlag) != arguments.end();
+    const std::vector<std::string> commandArguments(arguments.begin() + 1, arguments.end());
+
+    if (isOneOf(command, {"-h", "--help", "help"})) {
+        streams.out += usageText();
+        return 0;
+    }
+    if (isOneOf(command, {"-v", "--version", "version"})) {
+        streams.out += versionLine() + '\n';
+        return 0;
+    }
+    if (isOneOf(command, {"schema", "info"})) return runSchema(commandArguments, jsonMode, streams);
+    if (isOneOf(command, {"sql", "query"})) return runSQL(commandArguments, jsonMode, streams);
+    return emitError("Unknown command '" + command + "'. Run `zuvatable --help`.", jsonMode, 2, streams);
+}
+
+int ZuvaTableCLI::runSchema(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams) {
+    const auto path = std::find_if(arguments.begin(), arguments.end(),
+                                   [](const std::string& argument) { return !argument.starts_with('-'); });
+    if (path == arguments.end())
+        return emitError("Usage: zuvatable schema <file-path> [--json]", jsonMode, 2, streams);
+
+    const std::filesystem::path file = ZuvaURL::standardizedPath(*path);
+    std::optional<LoadedSheetPayload> payload;
+    try {
+        payload.emplace(TabularFileReader().readFile(file, std::nullopt, std::nullopt, std::nullopt));
+    } catch (const std::exception& error) {
+        return emitError(error.what(), jsonMode, 1, streams);
+    }
+
+    const std::string summary = file.filename().string() + ": " + std::to_string(payload->columns.size()) +
+                                " column(s), " + std::to_string(payload->rows.rowCount()) + " row(s).";
+    if (jsonMode) {
+        nlohmann::json columns = nlohmann::json::array();
+        for (const auto& column : payload->columns)
+            columns.push_back({{"name", column.name}, {"type", std::string(rawValue(column.inferredType))}});
+        printJSON({{"columns", std::move(columns)},
+                   {"file", file.string()},
+                   {"ok", true},
+                   {"rowCount", payload->rows.rowCount()},
+                   {"summary", summary}},
+                  streams);
+    } else {
+        streams.out += summary + '\n';
+        for (const auto& column : payload->columns) {
+            streams.out += "  \u2022 " + column.name + " (";
+            streams.out += rawValue(column.inferredType);
+            streams.out += ")\n";
+        }
+    }
+    return 0;
+}
+
+int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams) {
+    const std::int64_t limit = rowLimit(arguments);
+    const auto positionals = collectPositionals(arguments, {std::string(limitOption)});
+    if (positionals.size() < 2)
+        return emitError("Usage: zuvatable sql <file-path> <sql-against-sheet> [--limit <N>] [--json]", jsonMode, 2,
+                         streams);
+
+    const std::filesystem::path file = ZuvaURL::standardizedPath(positionals.front());
+    std::string query;
+    for (std::size_t i = 1; i < positionals.size(); ++i) {
+        if (i > 1) query += ' ';
+        query += positionals[i];
+    }
+
+    std::optional<LoadedSheetPayload> payload;
+    try {
+        payload.emplace(TabularFileReader().readFile(file, std::nullopt, std::nullopt, std::nullopt));
+    } catch (const std::exception& error) {
+        return emitError(error.what(), jsonMode, 1, streams);
+    }
+    SheetSQLResult result;
+    try {
+        result = SheetSQLEngine().execute(query, payload->columns, payload->rows, limit);
+    } catch (const std::exception& error) {
+        return emitError(error.what(), jsonMode, 1, streams);
+    }
+
+    const std::size_t rowCount = result.rows.rowCount();
+    if (jsonMode) {
+        nlohmann::json rows = nlohmann::json::array();
+        result.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            nlohmann::json cells = nlohmann::json::array();
+            for (std::size_t i = 0; i < row.size(); ++i) cells.push_back(row[i]);
+            rows.push_back(std::move(cells));
+            return true;
+        });
+        const std::string summary = "SQL on " + file.filename().string() + " returned " + std::to_string(rowCount) +
+                                    " row(s) in " + ZuvaNumbers::fixed(result.elapsedMs, 1) + " ms.";
+        printJSON({{"columns", result.columns},
+                   {"elapsedMs", result.elapsedMs},
+                   {"ok", true},
+                   {"rowCount", rowCount},
+                   {"rows", std::move(rows)},
+                   {"summary", summary}},
+                  streams);
+    } else {
+        appendJoined(streams.out, result.columns, result.columns.size());
+        result.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            appendJoined(streams.out, row, row.size());
+            return true;
+        });
+    }
+    return 0;
+}
+
+}  // namespace zuva
