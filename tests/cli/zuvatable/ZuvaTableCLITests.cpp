@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/ZuvaTableCLI.h"
+#include "kit/foundation/ZuvaAppVersion.h"
+#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "tests/support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program as a child process.
+Outcome zuvatable(const Arguments& arguments,
+                  const std::optional<std::map<std::string, std::string>>& environment = std::nullopt,
+                  const std::optional<std::filesystem::path>& workingDirectory = std::nullopt) {
+    const auto result =
+        ZuvaProcessRunner::run(test::binaryFolder() / "zuvatable", arguments, workingDirectory, environment, true);
+    return {result.exitCode, result.stdout, result.stderr};
+}
+
+std::string escapedSlashes(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '/') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+const std::string usage =
+    "ZuvaTable CLI (zuvatable) \xE2\x80\x94 Headless CSV/TSV/JSONL/XLSX SQL Query CLI\n"
+    "\n"
+    "USAGE:\n"
+    "  zuvatable schema <file> [--json]\n"
+    "  zuvatable sql <file> \"SELECT * FROM sheet LIMIT 20\" [--limit <N>] [--json]\n"
+    "  zuvatable --version\n";
+
+class ZuvaTableCLIProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        test::writeFile(data, "id,name,amount\n1,a/b,1.5\n2,c,2\n3,d,2.25\n");
+    }
+    std::string dataPath() const { return data.string(); }
+
+    test::TemporaryFolder folder;
+    std::filesystem::path data = folder / "data.csv";
+};
+
+TEST_F(ZuvaTableCLIProgram, UsageTextForNoArgumentsAndHelpWords) {
+    for (const Arguments& arguments : {Arguments{}, Arguments{"help"}, Arguments{"-H"}, Arguments{"--HELP"},
+                                       Arguments{"--help", "--json"}}) {
+        const auto run = zuvatable(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, usage);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ZuvaTableCLIProgram, VersionLineAlsoInJSONMode) {
+    const std::string expected = "zuvatable " + ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100").detailedDisplay() +
+                                 " (Velquorix Headless Tabular SQL CLI)\n";
+    EXPECT_TRUE(expected.starts_with("zuvatable v"));
+    for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"-V"}, Arguments{"Version", "--json"}}) {
+        const auto run = zuvatable(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ZuvaTableCLIProgram, UnknownCommandIsAUsageError) {
+    const auto text = zuvatable({"FROB", "x"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "Error: Unknown command 'frob'. Run `zuvatable --help`.\n");
+
+    // "--JSON" is no flag; a lone "--json" is a command word that also switches JSON mode on.
+    EXPECT_EQ(zuvatable({"--JSON"}).err, "Error: Unknown command '--json'. Run `zuvatable --help`.\n");
+    const auto json = zuvatable({"--json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.out,
+              "{\"error\":\"Unknown command '--json'. Run `zuvatable --help`.\",\"ok\":false,"
+              "\"summary\":\"Unknown command '--json'. Run `zuvatable --help`.\"}\n");
+}
+
+TEST_F(ZuvaTableCLIProgram, SchemaAsText) {
+    const std::string expected = "data.csv: 3 column(s), 3 row(s).\n  \xE2\x80\xA2 id (INT)\n  \xE2\x80\xA2 name (TEXT)\n"
+                                 "  \xE2\x80\xA2 amount (NUM)\n";
+    // Command words in any case; "--JSON" is dropped as a dash word; a second path is ignored.
+    for (const Arguments& arguments : {Arguments{"SCHEMA", dataPath()}, Arguments{"info", dataPath(), "--JSON"},
+                                       Arguments{"schema", "-5", dataPath(), (folder / "missing.csv").string()}}) {
+        const auto run = zuvatable(arguments);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ZuvaTableCLIProgram, SchemaAsJSONWithExpandedAbsolutePath) {
+    const std::string expected = "{\"columns\":[{\"name\":\"id\",\"type\":\"INT\"},{\"name\":\"name\",\"type\":\"TEXT\"},"
+                                 "{\"name\":\"amount\",\"type\":\"NUM\"}],\"file\":\"" +
+                                 escapedSlashes(dataPath()) +
+                                 "\",\"ok\":true,\"rowCount\":3,\"summary\":\"data.csv: 3 column(s), 3 row(s).\"}\n";
+    std::filesystem::create_directory(folder / "sub");
+    const std::map<std::string, std::string> home{{"HOME", folder.path().string()}};
+    const struct {
+        Arguments arguments;
+        std::optional<std::filesystem::path> workingDirectory;
+    } cases[] = {
+        {{"schema", dataPath(), "--json"}, std::nullopt},
+        {{"schema", "~/data.csv", "--json"}, std::nullopt},
+        {{"schema", "--json", "~/sub/../data.csv"}, std::nullopt},
+        {{"schema", "../data.csv", "--json"}, folder / "sub"},
+        {{"schema", "./.././data.csv", "--json"}, folder / "sub"},
+    };
+    for (const auto& c : cases) {
+        const auto run = zuvatable(c.arguments, home, c.workingDirectory);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ZuvaTableCLIProgram, SchemaWithoutPathIsAUsageError) {
+    for (const Arguments& arguments : {Arguments{"schema"}, Arguments{"schema", "-x", "--limit"}}) {
+        const auto run = zuvatable(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Error: Usage: zuvatable schema <file-path> [--json]\n");
+    }
+    const auto json = zuvatable({"schema", "--json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.out,
+              "{\"error\":\"Usage: zuvatable schema <file-path> [--json]\",\"ok\":false,"
+              "\"summary\":\"Usage: zuvatable schema <file-path> [--json]\"}\n");
+    EXPECT_EQ(json.err, "");
+}
+
+TEST_F(ZuvaTableCLIProgram, ReadFailuresGoToTheRightChannel) {
+    const std::string missing = (folder / "missing.csv").string();
+    for (const Arguments& arguments : {Arguments{"schema", missing}, Arguments{"sql", missing, "SELECT 1"}}) {
+        const auto text = zuvatable(arguments);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_TRUE(text.err.starts_with("Error: ") && text.err.ends_with("\n") && text.err.size() > 8) << text.err;
+
+        Arguments withJSON = arguments;
+        withJSON.push_back("--json");
+        const auto json = zuvatable(withJSON);
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.err, "");
+        const auto object = nlohmann::json::parse(json.out);
+        const std::string message = text.err.substr(7, text.err.size() - 8);
+        EXPECT_EQ(object, (nlohmann::json{{"error", message}, {"ok", false}, {"summary", message}}));
+    }
+}
+
+TEST_F(ZuvaTableCLIProgram, ReaderMessagesFollowTheLanguage) {
+    const auto empty = folder / "empty.csv";
+    test::writeFile(empty, "");
+    const auto language = [](const std::string& locale, const std::string& code) {
+        return std::map<std::string, std::string>{
+            {"LC_ALL", locale}, {"LC_MESSAGES", locale}, {"LANG", locale}, {"LANGUAGE", code}};
+    };
+    EXPECT_EQ(zuvatable({"schema", empty.string()}, language("en_US.UTF-8", "en")).err,
+              "Error: File contains no rows.\n");
+    EXPECT_EQ(zuvatable({"schema", empty.string()}, language("tr_TR.UTF-8", "tr")).err,
+              "Error: Dosya hi\xC3\xA7 sat\xC4\xB1r i\xC3\xA7" "ermiyor.\n");
+    // The program's own messages stay English.
+    EXPECT_EQ(zuvatable({"schema"}, language("tr_TR.UTF-8", "tr")).err,
+              "Error: Usage: zuvatable schema <file-path> [--json]\n");
+}
+
+TEST_F(ZuvaTableCLIProgram, QueryAsTextJoinsWordsAndPrintsCellsRaw) {
+    const auto run = zuvatable({"QUERY", dataPath(), "SELECT", "name,", "amount,", "'x'", "||", "char(9)", "||", "'y'",
+                                "AS", "t", "FROM", "sheet", "ORDER", "BY", "id"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "name\tamount\tt\na/b\t1.5\tx\ty\nc\t2.0\tx\ty\nd\t2.25\tx\ty\n");
+    EXPECT_EQ(run.err, "");
+
+    EXPECT_EQ(zuvatable({"sql", dataPath(), "SELECT name FROM sheet WHERE 0"}).out, "name\n");
+    EXPECT_EQ(zuvatable({"sql", dataPath(), "DELETE FROM sheet"}).out, "\n");
+}
+
+TEST_F(ZuvaTableCLIProgram, QueryAsJSON) {
+    // "--json" among the query words is taken out, wherever it stands.
+    const auto run = zuvatable({"sql", dataPath(), "SELECT name, amount FROM sheet", "--json", "ORDER BY id DESC"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string prefix = "{\"columns\":[\"name\",\"amount\"],\"elapsedMs\":";
+    ASSERT_TRUE(run.out.starts_with(prefix)) << run.out;
+    const std::size_t elapsedEnd = run.out.find(",\"ok\":true");
+    ASSERT_NE(elapsedEnd, std::string::npos);
+    const std::string elapsedText = run.out.substr(prefix.size(), elapsedEnd - prefix.size());
+    const auto elapsed = ZuvaNumbers::parseDouble(elapsedText);
+    ASSERT_TRUE(elapsed && *elapsed >= 0) << elapsedText;
+    EXPECT_EQ(run.out, prefix + elapsedText +
+                           ",\"ok\":true,\"rowCount\":3,\"rows\":[[\"d\",\"2.25\"],[\"c\",\"2.0\"],[\"a\\/b\",\"1.5\"]],"
+                           "\"summary\":\"SQL on data.csv returned 3 row(s) in " +
+                           ZuvaNumbers::fixed(*elapsed, 1) + " ms.\"}\n");
+}
+
+TEST_F(ZuvaTableCLIProgram, RowLimitIsClampedAndTakenOutAnywhere) {
+    const std::string many = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 60000) SELECT x FROM c";
+    const struct {
+        Arguments limit;
+        int rows;
+    } cases[] = {{{}, 1000}, {{"--limit", "0"}, 1}, {{"--limit", "-7"}, 1}, {{"--limit", "x"}, 1000},
+                 {{"--limit", "99999"}, 50000}, {{"--limit", "7"}, 7}, {{"--limit"}, 1000}};
+    for (const auto& c : cases) {
+        Arguments arguments{"sql", dataPath(), many, "--json"};
+        arguments.insert(arguments.end(), c.limit.begin(), c.limit.end());
+        const auto run = zuvatable(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto object = nlohmann::json::parse(run.out);
+        EXPECT_EQ(object["rowCount"], c.rows);
+        EXPECT_EQ(object["rows"].size(), static_cast<std::size_t>(c.rows));
+    }
+}
+
+TEST_F(ZuvaTableCLIProgram, LimitOptionBeforeTheQuery) {
+    const auto run = zuvatable({"sql", dataPath(), "--limit", "5", "SELECT", "1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1\n1\n");
+}
+
+TEST_F(ZuvaTableCLIProgram, QueryUsageAndQueryErrors) {
+    const std::string usageLine = "Usage: zuvatable sql <file-path> <sql-against-sheet> [--limit <N>] [--json]";
+    // The file is not touched when the query is missing: a missing file is still a usage error.
+    for (const Arguments& arguments : {Arguments{"sql", dataPath()}, Arguments{"sql", "missing.csv", "--limit", "5"},
+                                       Arguments{"sql"}}) {
+        const auto run = zuvatable(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "Error: " + usageLine + "\n");
+    }
+
+    const auto text = zuvatable({"sql", dataPath(), "SELEC 1"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "Error: near \"SELEC\": syntax error\n");
+
+    const auto json = zuvatable({"sql", dataPath(), "ATTACH '/tmp/x.db' AS x", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.out, "{\"error\":\"not authorized\",\"ok\":false,\"summary\":\"not authorized\"}\n");
+}
+
+TEST(ZuvaTableCLIArguments, OptionValueAndPositionals) {
+    EXPECT_EQ(ZuvaTableCLI::optionValue("--limit", {"a", "--limit", "5", "--limit", "6"}), "5");
+    EXPECT_EQ(ZuvaTableCLI::optionValue("--limit", {"a", "--limit"}), std::nullopt);
+    EXPECT_EQ(ZuvaTableCLI::optionValue("--limit", {"a"}), std::nullopt);
+    EXPECT_EQ(ZuvaTableCLI::collectPositionals({"--json", "f", "--limit", "--json", "-x", "q", "--json", "--limit"},
+                                               {"--limit"}),
+              (std::vector<std::string>{"f", "-x", "q"}));
+}
+
+TEST(ZuvaTableCLIArguments, RowLimitForms) {
+    const struct {
+        Arguments arguments;
+        std::int64_t limit;
+    } cases[] = {{{}, 1000},
+                 {{"--limit", "1"}, 1},
+                 {{"--limit", "+20"}, 20},
+                 {{"--limit", "50000"}, 50000},
+                 {{"--limit", "50001"}, 50000},
+                 {{"--limit", "99999999999999999999"}, 1000},
+                 {{"--limit", " 5"}, 1000},
+                 {{"--limit", "5.0"}, 1000},
+                 {{"--limit", "3", "--limit", "9"}, 3}};
+    for (const auto& c : cases) EXPECT_EQ(ZuvaTableCLI::rowLimit(c.arguments), c.limit);
+}
+
+}  // namespace
+}  // namespace zuva
