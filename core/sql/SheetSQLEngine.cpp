@@ -115,8 +115,10 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
     Connection db(opened);
     if (openResult != SQLITE_OK || !db)
         throw SheetSQLError::engineInitFailed("Failed to initialize in-memory SQLite engine.");
+    // The query comes from outside: no extensions, no tokenizer pointers, no writes to SQLite's own internals.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
 
     sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA temp_store = MEMORY;",
                  nullptr, nullptr, nullptr);

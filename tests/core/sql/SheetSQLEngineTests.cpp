@@ -204,6 +204,8 @@ TEST(SheetSQLEngine, QueriesCannotWriteFilesOutsideTheCall) {
         EXPECT_FALSE(std::filesystem::exists(target)) << sql;
     }
     EXPECT_EQ(failure("SELECT load_extension('libm')", columns, rows).code(), SheetSQLErrorCode::queryFailed);
+    EXPECT_EQ(failure("SELECT fts3_tokenizer('mine', X'0100000000000000')", columns, rows).code(),
+              SheetSQLErrorCode::queryFailed);
 
     // A plain VACUUM only rebuilds the private copy.
     EXPECT_TRUE(SheetSQLEngine().execute("VACUUM", columns, rows, 10).columns.empty());

@@ -1,0 +1,56 @@
+// The SQL engine copies the whole sheet into a fresh SQLite table for every query, so loading dominates:
+// these measure a full execute() over a typed sheet for a count and for a grouped sum and average.
+#include "core/sql/SheetSQLEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+using namespace zuva;
+
+namespace {
+
+const std::vector<SheetColumnSchema>& benchColumns() {
+    static const std::vector<SheetColumnSchema> columns{{0, "id", SheetColumnType::integer},
+                                                        {1, "region", SheetColumnType::text},
+                                                        {2, "amount", SheetColumnType::decimal},
+                                                        {3, "day", SheetColumnType::date},
+                                                        {4, "paid", SheetColumnType::boolean}};
+    return columns;
+}
+
+SheetRows benchRows(std::size_t count) {
+    static const char* regions[] = {"North", "South", "East", "West", "Central"};
+    SheetRowsBuilder builder(5);
+    std::string id, amount, day;
+    for (std::size_t i = 0; i < count; ++i) {
+        id = std::to_string(i + 1);
+        amount = std::to_string((i * 7919) % 100000) + "." + std::to_string(i % 100);
+        day = "2026-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "-15";
+        builder.appendCell(id);
+        builder.appendCell(regions[i % 5]);
+        builder.appendCell(amount);
+        builder.appendCell(day);
+        builder.appendCell(i % 3 == 0 ? "true" : "false");
+        builder.endRow();
+    }
+    return builder.finish();
+}
+
+void runQuery(benchmark::State& state, const char* sql) {
+    const SheetRows rows = benchRows(static_cast<std::size_t>(state.range(0)));
+    const SheetSQLEngine engine;
+    for (auto _ : state) benchmark::DoNotOptimize(engine.execute(sql, benchColumns(), rows, 50000));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SQLCount(benchmark::State& state) { runQuery(state, "SELECT count(*) FROM sheet"); }
+BENCHMARK(BM_SQLCount)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_SQLGroupBy(benchmark::State& state) {
+    runQuery(state, "SELECT region, sum(amount), avg(amount) FROM sheet GROUP BY region ORDER BY region");
+}
+BENCHMARK(BM_SQLGroupBy)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
