@@ -1,15 +1,38 @@
 #include "core/model/SheetRowChunk.h"
 
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 namespace zuva {
+namespace {
+
+[[noreturn]] void tooLarge() { throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text."); }
+
+}  // namespace
+
+SheetRowChunk::SheetRowChunk(const SheetRowChunk& other)
+    : ownText_(other.textData(), other.textBytes()),
+      ownEnds_(other.endsData(), other.endsData() + other.cellCount()),
+      rowCount_(other.rowCount_),
+      columnCount_(other.columnCount_) {}
+
+SheetRowChunk::SheetRowChunk(const SheetRowChunk& other, std::shared_ptr<SheetRowSlab> slab, char* memory)
+    : slab_(std::move(slab)), textSize_(other.textBytes()), cellCount_(other.cellCount()), rowCount_(other.rowCount_),
+      columnCount_(other.columnCount_) {
+    // Offsets first (the memory is 4-byte aligned), then the text.
+    auto* ends = reinterpret_cast<std::uint32_t*>(memory);
+    if (cellCount_ > 0) std::memcpy(ends, other.endsData(), cellCount_ * sizeof(std::uint32_t));
+    char* text = memory + cellCount_ * sizeof(std::uint32_t);
+    if (textSize_ > 0) std::memcpy(text, other.textData(), textSize_);
+    slabEnds_ = ends;
+    slabText_ = text;
+}
 
 void SheetRowChunk::appendCell(std::string_view text) {
-    if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
-        throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text.");
-    text_.append(text);
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - ownText_.size()) tooLarge();
+    ownText_.append(text);
+    ownEnds_.push_back(static_cast<std::uint32_t>(ownText_.size()));
 }
 
 void SheetRowChunk::appendRow(const SheetRowView& row) {
@@ -29,21 +52,37 @@ void SheetRowChunk::appendRows(const SheetRowChunk& other, std::size_t from, std
         rowCount_ += to - from;
         return;
     }
-    const std::uint32_t begin = from == 0 ? 0 : other.ends_[from * columnCount_ - 1];
-    const std::uint32_t end = other.ends_[to * columnCount_ - 1];
-    if (end - begin > std::numeric_limits<std::uint32_t>::max() - text_.size())
-        throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text.");
-    const auto shift = static_cast<std::int64_t>(text_.size()) - static_cast<std::int64_t>(begin);
-    text_.append(other.text_, begin, end - begin);
-    ends_.reserve(ends_.size() + (to - from) * columnCount_);
+    const std::uint32_t* otherEnds = other.endsData();
+    const std::uint32_t begin = from == 0 ? 0 : otherEnds[from * columnCount_ - 1];
+    const std::uint32_t end = otherEnds[to * columnCount_ - 1];
+    if (end - begin > std::numeric_limits<std::uint32_t>::max() - ownText_.size()) tooLarge();
+    const auto shift = static_cast<std::int64_t>(ownText_.size()) - static_cast<std::int64_t>(begin);
+    ownText_.append(other.textData() + begin, end - begin);
+    ownEnds_.reserve(ownEnds_.size() + (to - from) * columnCount_);
     for (std::size_t i = from * columnCount_; i < to * columnCount_; ++i)
-        ends_.push_back(static_cast<std::uint32_t>(static_cast<std::int64_t>(other.ends_[i]) + shift));
+        ownEnds_.push_back(static_cast<std::uint32_t>(static_cast<std::int64_t>(otherEnds[i]) + shift));
     rowCount_ += to - from;
 }
 
 void SheetRowChunk::shrinkToFit() {
-    text_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    ownText_.shrink_to_fit();
+    ownEnds_.shrink_to_fit();
+}
+
+void SheetRowChunk::clear() {
+    ownText_.clear();
+    ownEnds_.clear();
+    rowCount_ = 0;
+}
+
+void SheetRowChunk::makeOwned() {
+    if (!slab_) return;
+    ownText_.assign(slabText_, textSize_);
+    ownEnds_.assign(slabEnds_, slabEnds_ + cellCount_);
+    slab_.reset();
+    slabText_ = nullptr;
+    slabEnds_ = nullptr;
+    textSize_ = cellCount_ = 0;
 }
 
 }  // namespace zuva

@@ -1,14 +1,17 @@
 #pragma once
-// A block of rows of one SheetRows: all cell texts back to back in one buffer, and for every cell the offset
-// where it ends. Sheets share chunks through shared_ptr<const SheetRowChunk>; only a sheet that holds the
-// sole reference may change one in place.
+// A block of rows of one SheetRows: all cell texts back to back, and for every cell the offset where it
+// ends. A chunk being written owns growable buffers; a finished chunk of a large sheet sits in a shared
+// SheetRowSlab instead. Sheets share chunks through shared_ptr<const SheetRowChunk>; only a sheet that holds
+// the sole reference may change one in place.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/model/SheetRowSlab.h"
 #include "core/model/SheetRows.h"
 
 namespace zuva {
@@ -21,23 +24,33 @@ public:
     static constexpr std::size_t targetBytes = std::size_t{16} << 20;
 
     explicit SheetRowChunk(std::size_t columnCount) : columnCount_(columnCount) {}
+    // An exact-size copy with its own buffers.
+    SheetRowChunk(const SheetRowChunk& other);
+    SheetRowChunk& operator=(const SheetRowChunk&) = delete;
+    // A copy placed in `memory` (packedBytes() long) of `slab`.
+    SheetRowChunk(const SheetRowChunk& other, std::shared_ptr<SheetRowSlab> slab, char* memory);
 
     std::size_t rowCount() const { return rowCount_; }
     std::size_t columnCount() const { return columnCount_; }
-    std::size_t textBytes() const { return text_.size(); }
+    std::size_t textBytes() const { return slab_ ? textSize_ : ownText_.size(); }
+    std::size_t cellCount() const { return slab_ ? cellCount_ : ownEnds_.size(); }
+    // Bytes the chunk's cells need in a slab.
+    std::size_t packedBytes() const { return cellCount() * sizeof(std::uint32_t) + textBytes(); }
     std::size_t memoryBytes() const {
-        return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t);
+        return sizeof(*this) + (slab_ ? packedBytes() : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
     SheetRowView row(std::size_t index) const {
         const std::size_t first = index * columnCount_;
-        const std::uint32_t begin = first == 0 ? 0 : ends_[first - 1];
-        return SheetRowView(text_.data(), ends_.data() + first, begin, columnCount_);
+        const std::uint32_t* ends = endsData();
+        const std::uint32_t begin = first == 0 ? 0 : ends[first - 1];
+        return SheetRowView(textData(), ends + first, begin, columnCount_);
     }
 
+    // Writing; only for a chunk that owns its buffers (see makeOwned()).
     void reserve(std::size_t rows, std::size_t textBytes) {
-        ends_.reserve(rows * columnCount_);
-        text_.reserve(textBytes);
+        ownEnds_.reserve(rows * columnCount_);
+        ownText_.reserve(textBytes);
     }
     // Adds one cell of the row being written; callers add exactly columnCount() cells, then call endRow().
     void appendCell(std::string_view text);
@@ -48,10 +61,22 @@ public:
     // Copies rows [from, to) of another chunk of the same width.
     void appendRows(const SheetRowChunk& other, std::size_t from, std::size_t to);
     void shrinkToFit();
+    // Empties the chunk and keeps its buffers for the next rows.
+    void clear();
+    // Moves a slab chunk's cells into buffers of its own so that it can grow.
+    void makeOwned();
 
 private:
-    std::string text_;
-    std::vector<std::uint32_t> ends_;
+    const char* textData() const { return slab_ ? slabText_ : ownText_.data(); }
+    const std::uint32_t* endsData() const { return slab_ ? slabEnds_ : ownEnds_.data(); }
+
+    std::string ownText_;
+    std::vector<std::uint32_t> ownEnds_;
+    std::shared_ptr<SheetRowSlab> slab_;
+    const char* slabText_ = nullptr;
+    const std::uint32_t* slabEnds_ = nullptr;
+    std::size_t textSize_ = 0;
+    std::size_t cellCount_ = 0;
     std::size_t rowCount_ = 0;
     std::size_t columnCount_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "core/model/SheetRows.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -17,6 +20,59 @@ std::shared_ptr<SheetRowChunk> newChunk(std::size_t columns, std::size_t rows, s
     return chunk;
 }
 
+// Turns finished scratch chunks into shared chunks: exact-size copies while the sheet is small, then copies
+// packed into slabs that double in size up to a limit. While one slab fills, the next one is made ready on
+// another thread, so that the cost of fresh memory overlaps with the work of the caller.
+class ChunkPacker {
+public:
+    ChunkPointer pack(const SheetRowChunk& scratch) {
+        const std::size_t bytes = scratch.packedBytes();
+        packed_ += bytes;
+        if (packed_ < firstSlabBytes && !slab_) return std::make_shared<SheetRowChunk>(scratch);
+        char* memory = slab_ ? slab_->allocate(bytes) : nullptr;
+        if (!memory) {
+            if (slab_) slab_->releaseUnused();
+            slab_ = nextSlab(bytes);
+            memory = slab_->allocate(bytes);
+        }
+        return std::make_shared<SheetRowChunk>(scratch, slab_, memory);
+    }
+
+    void finish() {
+        if (slab_) slab_->releaseUnused();
+        slab_.reset();
+        next_ = {};  // a slab still being prepared is dropped by its thread
+    }
+
+private:
+    static constexpr std::size_t firstSlabBytes = std::size_t{1} << 20;
+    static constexpr std::size_t largestSlabBytes = std::size_t{8} << 20;
+
+    std::shared_ptr<SheetRowSlab> nextSlab(std::size_t needed) {
+        std::shared_ptr<SheetRowSlab> slab;
+        if (next_.valid() && nextBytes_ >= needed) slab = next_.get();
+        next_ = {};
+        const std::size_t size = std::max(needed, slabBytes_);
+        if (!slab) slab = std::make_shared<SheetRowSlab>(size);
+        slabBytes_ = std::min(slabBytes_ * 2, largestSlabBytes);
+        nextBytes_ = slabBytes_;
+        std::packaged_task<std::shared_ptr<SheetRowSlab>()> task([bytes = nextBytes_] { return std::make_shared<SheetRowSlab>(bytes); });
+        next_ = task.get_future();
+        try {
+            std::thread(std::move(task)).detach();
+        } catch (const std::system_error&) {
+            next_ = {};  // no thread to spare: slabs are made when needed
+        }
+        return slab;
+    }
+
+    std::shared_ptr<SheetRowSlab> slab_;
+    std::future<std::shared_ptr<SheetRowSlab>> next_;
+    std::size_t nextBytes_ = 0;
+    std::size_t slabBytes_ = firstSlabBytes;
+    std::size_t packed_ = 0;
+};
+
 }  // namespace
 
 std::vector<std::string> SheetRowView::strings() const {
@@ -29,47 +85,42 @@ std::vector<std::string> SheetRowView::strings() const {
 // MARK: - Builder
 
 struct SheetRowsBuilder::State {
+    explicit State(std::size_t columns) : columnCount(columns), scratch(columns) {
+        scratch.reserve(SheetRowChunk::targetRows, 128 * 1024);
+    }
+
     std::size_t columnCount = 0;
     std::size_t cellsInRow = 0;
     std::size_t rowCount = 0;
-    std::size_t expectedChunkBytes = 64 * 1024;
-    std::shared_ptr<SheetRowChunk> current;
+    SheetRowChunk scratch;
+    ChunkPacker packer;
     std::vector<ChunkPointer> chunks;
     std::vector<std::size_t> chunkStarts;
 
-    void startChunk() { current = newChunk(columnCount, SheetRowChunk::targetRows, expectedChunkBytes); }
-
     void sealChunk() {
-        if (!current || current->rowCount() == 0) return;
-        const std::size_t bytes = current->textBytes();
-        current->shrinkToFit();
-        chunkStarts.push_back(rowCount - current->rowCount());
-        chunks.push_back(std::move(current));
-        current.reset();
-        expectedChunkBytes = std::min(bytes + bytes / 8 + 64, SheetRowChunk::targetBytes + SheetRowChunk::targetBytes / 8);
+        if (scratch.rowCount() == 0) return;
+        chunkStarts.push_back(rowCount - scratch.rowCount());
+        chunks.push_back(packer.pack(scratch));
+        scratch.clear();
     }
 };
 
-SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : state_(std::make_shared<State>()) {
-    state_->columnCount = columnCount;
-}
+SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : state_(std::make_shared<State>(columnCount)) {}
 
 void SheetRowsBuilder::appendCell(std::string_view text) {
     State& state = *state_;
     if (state.cellsInRow >= state.columnCount) return;
-    if (!state.current) state.startChunk();
-    state.current->appendCell(text);
+    state.scratch.appendCell(text);
     ++state.cellsInRow;
 }
 
 void SheetRowsBuilder::endRow() {
     State& state = *state_;
-    if (!state.current) state.startChunk();
-    for (; state.cellsInRow < state.columnCount; ++state.cellsInRow) state.current->appendCell({});
-    state.current->endRow();
+    for (; state.cellsInRow < state.columnCount; ++state.cellsInRow) state.scratch.appendCell({});
+    state.scratch.endRow();
     state.cellsInRow = 0;
     ++state.rowCount;
-    if (state.current->rowCount() >= SheetRowChunk::targetRows || state.current->textBytes() >= SheetRowChunk::targetBytes)
+    if (state.scratch.rowCount() >= SheetRowChunk::targetRows || state.scratch.textBytes() >= SheetRowChunk::targetBytes)
         state.sealChunk();
 }
 
@@ -84,12 +135,12 @@ SheetRows SheetRowsBuilder::finish() {
     State& state = *state_;
     if (state.cellsInRow > 0) endRow();
     state.sealChunk();
+    state.packer.finish();
     SheetRows rows(state.columnCount);
     rows.chunks_ = std::move(state.chunks);
     rows.chunkStarts_ = std::move(state.chunkStarts);
     rows.rowCount_ = state.rowCount;
-    state_ = std::make_shared<State>();
-    state_->columnCount = rows.columnCount_;
+    state_ = std::make_shared<State>(rows.columnCount_);
     return rows;
 }
 
@@ -211,7 +262,9 @@ void SheetRows::appendRow(std::span<const std::string_view> cells) {
             chunks_.back() = std::move(copy);
         }
         // The sole owner may grow its last chunk in place.
-        const_cast<SheetRowChunk&>(*chunks_.back()).appendRow(cells);
+        auto& last = const_cast<SheetRowChunk&>(*chunks_.back());
+        last.makeOwned();
+        last.appendRow(cells);
     } else {
         auto chunk = newChunk(columnCount_, SheetRowChunk::targetRows, 4096);
         chunk->appendRow(cells);
@@ -310,16 +363,19 @@ void SheetRows::append(const SheetRows& other) {
 }
 
 void SheetRows::rebuildColumns(std::size_t newColumnCount, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
+    SheetRowChunk scratch(newColumnCount);
+    ChunkPacker packer;
     for (auto& chunk : chunks_) {
         const SheetRowChunk& old = *chunk;
-        auto rebuilt = newChunk(newColumnCount, old.rowCount(), old.textBytes() + 64);
+        scratch.clear();
+        scratch.reserve(old.rowCount(), old.textBytes() + 64);
         for (std::size_t r = 0; r < old.rowCount(); ++r) {
-            write(*rebuilt, old.row(r));
-            rebuilt->endRow();
+            write(scratch, old.row(r));
+            scratch.endRow();
         }
-        rebuilt->shrinkToFit();
-        chunk = std::move(rebuilt);
+        chunk = packer.pack(scratch);
     }
+    packer.finish();
     columnCount_ = newColumnCount;
 }
 
@@ -343,13 +399,12 @@ void SheetRows::removeColumn(std::size_t at) {
 
 SheetRows SheetRows::selecting(std::span<const std::uint32_t> rowIndices) const {
     SheetRows result(columnCount_);
-    std::shared_ptr<SheetRowChunk> current;
+    SheetRowChunk scratch(columnCount_);
+    ChunkPacker packer;
     auto seal = [&] {
-        if (current && current->rowCount() > 0) {
-            current->shrinkToFit();
-            result.chunks_.push_back(std::move(current));
-        }
-        current.reset();
+        if (scratch.rowCount() == 0) return;
+        result.chunks_.push_back(packer.pack(scratch));
+        scratch.clear();
     };
     std::size_t i = 0;
     while (i < rowIndices.size()) {
@@ -364,13 +419,13 @@ SheetRows SheetRows::selecting(std::span<const std::uint32_t> rowIndices) const 
             seal();
             result.chunks_.push_back(chunks_[index]);
         } else {
-            if (!current) current = newChunk(columnCount_, SheetRowChunk::targetRows, 64 * 1024);
-            current->appendRows(chunk, local, local + run);
-            if (current->rowCount() >= SheetRowChunk::targetRows || current->textBytes() >= SheetRowChunk::targetBytes) seal();
+            scratch.appendRows(chunk, local, local + run);
+            if (scratch.rowCount() >= SheetRowChunk::targetRows || scratch.textBytes() >= SheetRowChunk::targetBytes) seal();
         }
         i += run;
     }
     seal();
+    packer.finish();
     result.recomputeStarts();
     return result;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unicode/ucnv.h>
 
@@ -22,16 +23,35 @@ constexpr std::array<unsigned char, 12> turkishLetterBytes = {0xD0, 0xF0, 0xDE, 
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Valid UTF-8 check of any length (the platform helper counts in 32 bits): split between characters.
+// Valid UTF-8 check of any length. Runs of ASCII are skipped eight bytes at a time; each stretch of other
+// bytes (it starts and ends between characters, since ASCII bytes are whole characters) goes to the
+// Unicode helper, in pieces it can count in 32 bits.
 bool isValidUTF8(std::string_view bytes) {
-    constexpr std::size_t piece = std::size_t{1} << 30;
-    while (bytes.size() > piece) {
-        std::size_t cut = piece;
-        while (cut > 0 && isContinuation(static_cast<unsigned char>(bytes[cut]))) --cut;
-        if (!ZuvaUnicode::isValidUTF8(bytes.substr(0, cut))) return false;
-        bytes.remove_prefix(cut);
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+    constexpr std::size_t largestPiece = std::size_t{1} << 30;
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & highBits) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(data[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < size && static_cast<unsigned char>(data[end]) >= 0x80 && end - i < largestPiece) ++end;
+        while (end < size && end - i >= largestPiece && isContinuation(static_cast<unsigned char>(data[end]))) --end;
+        if (!ZuvaUnicode::isValidUTF8(bytes.substr(i, end - i))) return false;
+        i = end;
     }
-    return ZuvaUnicode::isValidUTF8(bytes);
+    return true;
 }
 
 // Length of a possibly incomplete UTF-8 sequence at the very end of `bytes` that could still be completed
@@ -52,41 +72,102 @@ std::size_t incompleteTail(std::string_view bytes) {
     return 0;
 }
 
-std::string convertedToUTF8(std::string_view bytes, const char* converterName, bool& failed) {
-    failed = false;
+using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+Converter openConverter(std::string_view name) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> source(ucnv_open(converterName, &status), &ucnv_close);
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> target(ucnv_open("UTF-8", &status), &ucnv_close);
-    if (U_FAILURE(status)) {
-        failed = true;
-        return {};
+    const std::string terminated(name);
+    Converter converter(ucnv_open(terminated.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status)) return Converter(nullptr, &ucnv_close);
+    // Stop at the first byte the encoding cannot map, so that the caller can fall back.
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    return converter;
+}
+
+// The UTF-8 form of every byte of a single-byte code page, made once through its converter.
+class ByteTable {
+public:
+    explicit ByteTable(std::string_view converterName) {
+        Converter converter = openConverter(converterName);
+        for (int byte = 0; byte < 256; ++byte) {
+            if (!converter) break;
+            const char input = static_cast<char>(byte);
+            UChar unit[4];
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_reset(converter.get());
+            const int32_t units = ucnv_toUChars(converter.get(), unit, 4, &input, 1, &status);
+            if (U_FAILURE(status) || units != 1 || U16_IS_SURROGATE(unit[0])) continue;
+            std::string encoded;
+            ZuvaUnicode::appendUTF8(encoded, unit[0]);
+            length_[byte] = static_cast<std::uint8_t>(encoded.size());
+            std::memcpy(utf8_[byte].data(), encoded.data(), encoded.size());
+        }
     }
-    ucnv_setToUCallBack(source.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    std::string out;
-    out.resize(bytes.size() + bytes.size() / 2 + 16);
+
+    // The decoded text; none when a byte has no character in the code page.
+    std::optional<std::string> decode(std::string_view bytes) const {
+        std::size_t size = 0;
+        for (const char c : bytes) {
+            const std::uint8_t length = length_[static_cast<unsigned char>(c)];
+            if (length == 0) return std::nullopt;
+            size += length;
+        }
+        std::string text(size, '\0');
+        char* out = text.data();
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80 && length_[byte] == 1 && utf8_[byte][0] == c) {
+                *out++ = c;
+                continue;
+            }
+            std::memcpy(out, utf8_[byte].data(), length_[byte]);
+            out += length_[byte];
+        }
+        return text;
+    }
+
+private:
+    std::array<std::array<char, 4>, 256> utf8_{};
+    std::array<std::uint8_t, 256> length_{};
+};
+
+const ByteTable& byteTable(SheetEncodingKind encoding) {
+    static const ByteTable windows1254(stringEncoding(SheetEncodingKind::windows1254));
+    static const ByteTable isoLatin5(stringEncoding(SheetEncodingKind::isoLatin5));
+    static const ByteTable windows1252(stringEncoding(SheetEncodingKind::windows1252));
+    return encoding == SheetEncodingKind::windows1254 ? windows1254
+           : encoding == SheetEncodingKind::isoLatin5 ? isoLatin5
+                                                       : windows1252;
+}
+
+// UTF-16 in the given byte order to UTF-8 through the converter; none when the text holds an unpaired
+// surrogate or an odd last byte.
+std::optional<std::string> decodeUTF16(std::string_view bytes, SheetEncodingKind encoding) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    const bool littleEndian = encoding == SheetEncodingKind::utf16LE;
+    // Exact size of the result first, so that the text is allocated once.
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+        const auto high = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+        const unsigned unit = high << 8 | low;
+        size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : (unit >= 0xD800 && unit < 0xE000) ? 2 : 3;
+    }
+    Converter source = openConverter(stringEncoding(encoding));
+    Converter target = openConverter("UTF-8");
+    if (!source || !target) return std::nullopt;
+    std::string text(size, '\0');
     std::array<UChar, 8192> pivot{};
     UChar* pivotSource = pivot.data();
     UChar* pivotTarget = pivot.data();
     const char* input = bytes.data();
-    const char* const inputEnd = bytes.data() + bytes.size();
-    std::size_t written = 0;
-    bool reset = true;
-    while (true) {
-        char* output = out.data() + written;
-        status = U_ZERO_ERROR;
-        ucnv_convertEx(target.get(), source.get(), &output, out.data() + out.size(), &input, inputEnd, pivot.data(),
-                       &pivotSource, &pivotTarget, pivot.data() + pivot.size(), reset, true, &status);
-        reset = false;
-        written = static_cast<std::size_t>(output - out.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        if (U_FAILURE(status)) failed = true;
-        break;
-    }
-    out.resize(written);
-    return out;
+    char* output = text.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_convertEx(target.get(), source.get(), &output, text.data() + text.size(), &input, bytes.data() + bytes.size(),
+                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), true, true, &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    text.resize(static_cast<std::size_t>(output - text.data()));
+    return text;
 }
 
 std::string_view trimmedCell(std::string_view text) {
@@ -231,10 +312,10 @@ std::string DialectDetector::decodeText(std::string_view bytes, SheetEncodingKin
     if (encoding == SheetEncodingKind::utf8BOM && bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(3);
     if (encoding == SheetEncodingKind::utf8 || encoding == SheetEncodingKind::utf8BOM)
         return ZuvaUnicode::repairedUTF8(bytes);
-    const std::string converterName(stringEncoding(encoding));
-    bool failed = false;
-    std::string text = convertedToUTF8(bytes, converterName.c_str(), failed);
-    if (!failed) return text;
+    std::optional<std::string> text = encoding == SheetEncodingKind::utf16LE || encoding == SheetEncodingKind::utf16BE
+                                          ? decodeUTF16(bytes, encoding)
+                                          : byteTable(encoding).decode(bytes);
+    if (text) return std::move(*text);
     return ZuvaUnicode::repairedUTF8(bytes);
 }
 

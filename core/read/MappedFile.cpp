@@ -34,7 +34,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     if (!S_ISREG(info.st_mode)) fail("Not a regular file", path, EINVAL);
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ == 0) return;
-    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
     if (mapping != MAP_FAILED) {
         ::madvise(mapping, size_, MADV_SEQUENTIAL);
         data_ = static_cast<const char*>(mapping);

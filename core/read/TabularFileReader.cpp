@@ -169,6 +169,7 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
         releasable = &file;
     } else {
         decoded = DialectDetector::decodeText(bytes, encoding);
+        file.release(bytes.size());  // the file's bytes are not needed any more
         text = decoded;
     }
     // A byte order mark that the converter left in place (UTF-16, or UTF-8 read as plain UTF-8) is no part of
