@@ -1,18 +1,16 @@
 #include "kit/foundation/ZuvaKeychainError.h"
 #include "kit/foundation/ZuvaKeychainStore.h"
+#include "kit/foundation/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace zuva;
 
@@ -21,23 +19,6 @@ namespace {
 // Every test works on its own service name, so parallel runs against the one keyring never meet.
 std::string uniqueService(const std::string& name) {
     return "com.velquorix.tests." + name + "." + std::to_string(getpid());
-}
-
-// Runs this test program again, restricted to one test, with extra environment entries; returns its exit status.
-int runSelf(const std::string& filter, const std::vector<std::string>& extraEnvironment) {
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filterArgument = "--gtest_filter=" + filter;
-    char* argv[] = {program.data(), filterArgument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -104,10 +85,13 @@ TEST(ZuvaKeychainStore, FailedSaveLeavesTheEarlierSecret) {
     ZuvaKeychainStore::save("original", service, "account");
 
     test::TemporaryFolder folder;
-    const int status = runSelf("ZuvaKeychainStore.FailedSaveLeavesTheEarlierSecret",
-                               {"ZUVA_TEST_KEYCHAIN_PROBE=" + service,
-                                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string()});
-    EXPECT_EQ(status, 0);
+    const auto probe = ZuvaProcessRunner::run(
+        "/proc/self/exe", {"--gtest_filter=ZuvaKeychainStore.FailedSaveLeavesTheEarlierSecret"}, std::nullopt,
+        std::map<std::string, std::string>{
+            {"ZUVA_TEST_KEYCHAIN_PROBE", service},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}});
+    EXPECT_EQ(probe.exitCode, 0) << probe.stdout;
+    EXPECT_NE(probe.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << probe.stdout;
     EXPECT_EQ(ZuvaKeychainStore::load(service, "account"), "original");
     ZuvaKeychainStore::remove(service, "account");
 }
