@@ -120,14 +120,17 @@ TEST_F(ZuvaGlobalHotkeyManagerTest, StoredModifiersMapToControlAltShiftAndSuper)
     EXPECT_EQ(runs, std::vector<int>(cases.size(), 1));
 }
 
-TEST_F(ZuvaGlobalHotkeyManagerTest, FiresWithCapsLockOn) {
+TEST_F(ZuvaGlobalHotkeyManagerTest, FiresWithCapsLockAndNumLockOn) {
     int runs = 0;
     ASSERT_TRUE(manager->registerHotkey(cmdShiftK, [&] { ++runs; }));
-    keyboard->chord({XK_Caps_Lock});
-    keyboard->chord({XK_Control_L, XK_Shift_L, XK_k});
-    keyboard->chord({XK_Caps_Lock});
+    const std::vector<std::vector<xcb_keysym_t>> lockSets{{XK_Caps_Lock}, {XK_Num_Lock}, {XK_Caps_Lock, XK_Num_Lock}};
+    for (const auto& locks : lockSets) {
+        for (const auto lock : locks) keyboard->chord({lock});
+        keyboard->chord({XK_Control_L, XK_Shift_L, XK_k});
+        for (const auto lock : locks) keyboard->chord({lock});
+    }
     settle();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 3);
 }
 
 TEST_F(ZuvaGlobalHotkeyManagerTest, AGrabbedCombinationCannotBeRegisteredAgain) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 using namespace zuva;
 
@@ -106,6 +107,21 @@ TEST(ZuvaVisionServices, RecognisesTwoTurkishLinesTopFirstWithLowerLeftBoxes) {
     // y grows upwards: the first (upper) line starts above the second.
     EXPECT_GT(result.lines[0].boundingBox.y, result.lines[1].boundingBox.y + result.lines[1].boundingBox.height / 2);
     EXPECT_NEAR(result.lines[0].boundingBox.x, result.lines[1].boundingBox.x, 0.05);
+}
+
+TEST(ZuvaVisionServices, RecognitionsRunOnSeveralThreadsAtOnce) {
+    const auto english = test::renderText("Parallel reading works");
+    const auto turkish = test::renderText("Paralel okuma çalışıyor");
+    std::vector<std::string> texts(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        threads.emplace_back([&, i] {
+            texts[i] = i % 2 ? ZuvaVisionServices::recognizeText(turkish, {"tr-TR"}, true).fullText()
+                             : ZuvaVisionServices::recognizeText(english, {"en-US"}, true).fullText();
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Parallel reading works", "Paralel okuma çalışıyor",
+                                               "Parallel reading works", "Paralel okuma çalışıyor"}));
 }
 
 TEST(ZuvaVisionServices, AnImageWithoutTextGivesNoLines) {
