@@ -164,7 +164,9 @@ public:
         do {
             rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
         } while (rc != 0 && errno == EINTR);
-        return rc == 0 && info.si_pid == pid_;
+        // An error (ECHILD when this process ignores SIGCHLD and the child was reaped by the system) means
+        // there is nothing left to wait for.
+        return rc != 0 || info.si_pid == pid_;
     }
 
     std::int32_t reap() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/foundation/ZuvaLanguage.h"
 #include "kit/foundation/ZuvaProcessError.h"
 #include "kit/foundation/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
@@ -178,6 +180,14 @@ TEST(ProcessRunner, ArgumentsAreNeverInterpretedByAShell) {
               std::filesystem::canonical(folder.path()).string() + "\n");
 }
 
+TEST(ProcessRunner, ReturnsWhenTheSystemReapsChildren) {
+    // With SIGCHLD ignored the system reaps children itself; the run must still end with the output.
+    auto previous = std::signal(SIGCHLD, SIG_IGN);
+    ZuvaProcessResult result = runShell("echo hi");
+    std::signal(SIGCHLD, previous);
+    EXPECT_EQ(result.stdout, "hi\n");
+}
+
 TEST(ProcessRunner, StandardInputIsEmpty) {
     EXPECT_EQ(ZuvaProcessRunner::run("/bin/cat", {}).stdout, "");
 }
@@ -198,7 +208,14 @@ TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
     EXPECT_EQ(failures, 0);
 }
 
-TEST(ProcessError, DescriptionsInEnglish) {
+TEST(ProcessError, DescriptionsFollowTheLanguage) {
+    test::ScopedHome home;
+    ZuvaLanguages::setCurrent(ZuvaLanguage::tr);
+    EXPECT_EQ(ZuvaProcessError::binaryNotFound("duckdb").errorDescription(), "Gerekli 'duckdb' aracı bulunamadı.");
+    EXPECT_EQ(ZuvaProcessError::cancelled().errorDescription(), "İşlem iptal edildi.");
+    EXPECT_EQ(ZuvaProcessError::nonZeroExit(7, "").errorDescription(), "Process exited with code 7.");
+
+    ZuvaLanguages::setCurrent(ZuvaLanguage::en);
     EXPECT_EQ(ZuvaProcessError::binaryNotFound("duckdb").errorDescription(),
               "Required executable 'duckdb' was not found.");
     EXPECT_EQ(ZuvaProcessError::cancelled().errorDescription(), "Operation cancelled.");
