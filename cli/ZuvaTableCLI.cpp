@@ -190,7 +190,7 @@ int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMod
     }
     SheetSQLResult result;
     try {
-        result = SheetSQLEngine().execute(query, payload->columns, payload->rows, limit);
+        result = SheetSQLEngine().execute(query, payload->columns, std::move(payload->rows), limit);
     } catch (const std::exception& error) {
         return emitError(error.what(), jsonMode, 1, streams);
     }

@@ -12,7 +12,7 @@ apt_packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-dev libxtst-dev
   dbus dbus-bin gnome-keyring libsecret-tools xvfb xauth xdotool
   imagemagick fonts-dejavu-core
-  unzip zip locales
+  unzip zip locales time
   clang libclang-rt-14-dev
 )
 

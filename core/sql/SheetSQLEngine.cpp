@@ -100,7 +100,7 @@ std::string quotedIdentifier(std::string_view name) {
 }  // namespace
 
 SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
-                                       const SheetRows& rows, std::int64_t maxResultRows) const {
+                                       SheetRows rows, std::int64_t maxResultRows) const {
     // A copy, so that SQLite reads the query up to its end or its first NUL like any C string.
     const std::string query(ZuvaUnicode::trimmedView(sql));
     if (query.empty()) throw SheetSQLError::queryFailed("SQL query is empty.");
@@ -161,6 +161,8 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
         return true;
     });
     sqlite3_exec(db.get(), "COMMIT;", nullptr, nullptr, nullptr);
+    insert.reset();   // its last bindings point into the rows
+    rows = SheetRows();
 
     sqlite3_set_authorizer(db.get(), refuseAttachingFiles, nullptr);
     prepared = nullptr;

@@ -20,8 +20,10 @@ public:
 
     // Only the first statement of `sql` runs. At most `maxResultRows` rows are collected (none when it is
     // zero or less). Throws SheetSQLError. Safe to call from several threads at once.
-    SheetSQLResult execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
-                           const SheetRows& rows, std::int64_t maxResultRows) const;
+    // `rows` is taken by value (a copy shares the caller's cells): once they are in the table the call lets
+    // go of them, so a caller that moves its rows in does not hold the sheet twice while the query runs.
+    SheetSQLResult execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
+                           std::int64_t maxResultRows) const;
 };
 
 }  // namespace zuva
