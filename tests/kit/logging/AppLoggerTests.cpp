@@ -49,7 +49,9 @@ public:
             records_.emplace_back(priority, identifier, text);
         });
     }
-    ~SystemLogCapture() { ZuvaAppLogger::setSystemLogSink(nullptr); }
+    ~SystemLogCapture() { ZuvaAppLogger::setSystemLogSink(quiet); }
+    // Keeps the tests' entries out of the machine's real system log.
+    static void quiet(int, const std::string&, const std::string&) {}
     std::vector<std::tuple<int, std::string, std::string>> records() {
         std::lock_guard guard(lock_);
         return records_;
@@ -59,6 +61,8 @@ private:
     std::mutex lock_;
     std::vector<std::tuple<int, std::string, std::string>> records_;
 };
+
+const bool systemLogSilenced = (ZuvaAppLogger::setSystemLogSink(SystemLogCapture::quiet), true);
 
 TEST(AppLogger, RegistryKeepsOneLoggerPerName) {
     test::ScopedHome home;
