@@ -1,5 +1,10 @@
 #include "kit/platform/ZuvaURL.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaNumbers.h"
 
@@ -9,6 +14,17 @@ namespace {
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+
+// The home folder of the named user account; empty when there is no such account.
+std::string homeOfUser(const std::string& name) {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -187,7 +203,13 @@ void ZuvaURL::setQueryItems(const std::vector<ZuvaURLQueryItem>& items) {
 std::string ZuvaURL::expandingTilde(std::string_view path) {
     if (path == "~") return ZuvaFolders::home().string();
     if (path.substr(0, 2) == "~/") return (ZuvaFolders::home() / std::string(path.substr(2))).string();
-    return std::string(path);
+    if (path.empty() || path.front() != '~') return std::string(path);
+    // "~name" or "~name/...": that user's home folder; an unknown name stays as written.
+    const std::size_t slash = path.find('/');
+    const std::string home = homeOfUser(std::string(path.substr(1, slash == std::string_view::npos ? slash : slash - 1)));
+    if (home.empty()) return std::string(path);
+    if (slash == std::string_view::npos) return home;
+    return (std::filesystem::path(home) / std::string(path.substr(slash + 1))).string();
 }
 
 std::filesystem::path ZuvaURL::standardizedPath(std::string_view path) {

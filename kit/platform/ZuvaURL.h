@@ -38,7 +38,8 @@ struct ZuvaURL {
     bool isHTTP() const { return scheme == "http" || scheme == "https"; }
 
     static ZuvaURL fileURL(const std::filesystem::path& path);
-    // "~" expanded, relative paths made absolute against the current folder, "." and ".." removed.
+    // "~" (or "~name", another user's home) expanded, relative paths made absolute against the current
+    // folder, "." and ".." removed.
     static std::filesystem::path standardizedPath(std::string_view path);
     static std::string expandingTilde(std::string_view path);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -136,6 +138,18 @@ TEST_F(ZuvaTableCLIProgram, SchemaAsJSONWithExpandedAbsolutePath) {
         EXPECT_EQ(run.out, expected);
         EXPECT_EQ(run.err, "");
     }
+}
+
+TEST_F(ZuvaTableCLIProgram, TildeWithAUserNameIsThatUsersHome) {
+    const passwd* account = getpwuid(getuid());
+    if (!account || !account->pw_dir || !std::filesystem::is_directory(account->pw_dir))
+        GTEST_SKIP() << "no account entry with a home folder";
+    // Reaches the temporary folder from the account's home, so nothing is written there.
+    const auto route = std::filesystem::relative(folder.path(), account->pw_dir);
+    const auto run = zuvatable(
+        {"schema", "~" + std::string(account->pw_name) + "/" + (route / "data.csv").string(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["file"], dataPath());
 }
 
 TEST_F(ZuvaTableCLIProgram, SchemaWithoutPathIsAUsageError) {
