@@ -1,0 +1,432 @@
+#include "core/store/SheetDataStore.h"
+
+#include "core/read/DialectDetector.h"
+#include "core/read/TabularFileReader.h"
+#include "core/store/SheetTextMatcher.h"
+#include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/regex.h>
+#include <unicode/utext.h>
+
+namespace zuva {
+namespace {
+
+SheetDocumentMetadata emptyMetadata(std::string title) {
+    SheetDocumentMetadata metadata;
+    metadata.title = std::move(title);
+    return metadata;
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    return ZuvaUnicode::nfc(a) == ZuvaUnicode::nfc(b);
+}
+
+// One filter rule prepared for testing many rows.
+class PreparedRule {
+public:
+    explicit PreparedRule(const SheetFilterRule& rule)
+        : op_(rule.op), column_(rule.columnIndex), matcher_(rule.op == SheetFilterOperator::equals
+                                                                ? ZuvaUnicode::trimmedView(rule.value)
+                                                                : std::string_view(rule.value)),
+          valueIsEmpty_(rule.value.empty()) {
+        if (op_ == SheetFilterOperator::greaterThan || op_ == SheetFilterOperator::lessThan)
+            number_ = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(rule.value));
+        if (op_ == SheetFilterOperator::regex && !valueIsEmpty_) {
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError parseError;
+            const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(rule.value);
+            pattern_.reset(icu::RegexPattern::compile(pattern, 0, parseError, status));
+            if (U_FAILURE(status)) pattern_.reset();
+            if (pattern_) {
+                status = U_ZERO_ERROR;
+                regexMatcher_.reset(pattern_->matcher(status));
+                if (U_FAILURE(status)) regexMatcher_.reset();
+            }
+        }
+    }
+
+    bool passes(const SheetRowView& row) {
+        if (column_ < 0 || static_cast<std::size_t>(column_) >= row.size()) return true;
+        const std::string_view cell = row[static_cast<std::size_t>(column_)];
+        switch (op_) {
+        case SheetFilterOperator::contains:
+            return valueIsEmpty_ || matcher_.containedIn(cell);
+        case SheetFilterOperator::equals:
+            return matcher_.equals(ZuvaUnicode::trimmedView(cell));
+        case SheetFilterOperator::notEmpty:
+            return !ZuvaUnicode::trimmedView(cell).empty();
+        case SheetFilterOperator::isEmpty:
+            return ZuvaUnicode::trimmedView(cell).empty();
+        case SheetFilterOperator::greaterThan:
+        case SheetFilterOperator::lessThan: {
+            if (!number_) return false;
+            const auto value = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(cell));
+            if (!value) return false;
+            return op_ == SheetFilterOperator::greaterThan ? *value > *number_ : *value < *number_;
+        }
+        case SheetFilterOperator::regex:
+            return valueIsEmpty_ || matches(cell);
+        }
+        return true;
+    }
+
+private:
+    bool matches(std::string_view cell) {
+        if (!regexMatcher_) return false;  // an invalid pattern matches nothing
+        UErrorCode status = U_ZERO_ERROR;
+        text_.reset(utext_openUTF8(text_.release(), cell.data(), static_cast<int64_t>(cell.size()), &status));
+        if (U_FAILURE(status)) return false;
+        regexMatcher_->reset(text_.get());
+        const bool found = regexMatcher_->find(status);
+        return U_SUCCESS(status) && found;
+    }
+
+    SheetFilterOperator op_;
+    int column_;
+    SheetTextMatcher matcher_;
+    bool valueIsEmpty_;
+    std::optional<double> number_;
+    std::unique_ptr<icu::RegexPattern> pattern_;
+    std::unique_ptr<icu::RegexMatcher> regexMatcher_;
+    struct UTextCloser {
+        void operator()(UText* text) const { utext_close(text); }
+    };
+    std::unique_ptr<UText, UTextCloser> text_;
+};
+
+// Finder-like order: case-insensitive, digit runs by value, the user's locale.
+std::unique_ptr<icu::Collator> standardCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (!collator) return nullptr;
+    collator->setStrength(icu::Collator::SECONDARY);
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    return collator;
+}
+
+}  // namespace
+
+SheetDataStore::SheetDataStore() : metadata_(emptyMetadata("Untitled")) {}
+
+std::string SheetDataStore::columnLetter(std::size_t position) {
+    std::string letters;
+    std::size_t n = position;
+    for (;;) {
+        letters.insert(letters.begin(), static_cast<char>('A' + n % 26));
+        if (n <= 25) break;
+        n = n / 26 - 1;
+    }
+    return letters;
+}
+
+void SheetDataStore::resetViewState() {
+    searchQuery_.clear();
+    sortSpec_.reset();
+    filterRules_.clear();
+    undoStack_.clear();
+    redoStack_.clear();
+}
+
+void SheetDataStore::load(LoadedSheetPayload payload) {
+    columns_ = std::move(payload.columns);
+    rows_ = std::move(payload.rows);
+    metadata_ = std::move(payload.metadata);
+    resetViewState();
+    rebuildProjection();
+}
+
+void SheetDataStore::clear() {
+    columns_.clear();
+    rows_ = SheetRows();
+    visibleRowIndices_.clear();
+    metadata_ = emptyMetadata("ZuvaTable");
+    resetViewState();
+}
+
+void SheetDataStore::createBlankSheet(int columnCount, int rowCount, const std::string& title) {
+    const std::size_t width = static_cast<std::size_t>(std::clamp(columnCount, 1, 64));
+    const std::size_t height = static_cast<std::size_t>(std::clamp(rowCount, 1, 10000));
+    LoadedSheetPayload payload;
+    for (std::size_t i = 0; i < width; ++i) payload.columns.push_back({i, columnLetter(i), SheetColumnType::text});
+    SheetRowsBuilder builder(width);
+    for (std::size_t r = 0; r < height; ++r) builder.endRow();
+    payload.rows = builder.finish();
+    payload.metadata = emptyMetadata(title);
+    load(std::move(payload));
+}
+
+bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string& title) {
+    const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
+    if (trimmed.empty()) return false;
+    const double start = ZuvaClock::monotonicSeconds();
+    const SheetDelimiterKind delimiter = DialectDetector::detectDelimiter(trimmed, "csv");
+    const DelimitedRecords records = TabularFileReader::parseDelimitedText(trimmed, delimiter);
+    if (records.empty() || records.fieldCount(0) == 0) return false;
+
+    const std::size_t width = records.maxFieldCount();
+    std::vector<std::string> headers;
+    headers.reserve(width);
+    SheetRows rows;
+    if (records.size() == 1) {
+        for (std::size_t i = 0; i < width; ++i) headers.push_back(columnLetter(i));
+        rows = records.rows(0, width);
+    } else {
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::string_view header =
+                i < records.fieldCount(0) ? ZuvaUnicode::trimmedView(records.field(0, i)) : std::string_view{};
+            headers.push_back(header.empty() ? columnLetter(i) : std::string(header));
+        }
+        rows = records.rows(1, width);
+    }
+
+    LoadedSheetPayload payload;
+    payload.columns = DialectDetector::inferColumnTypes(headers, rows, 400);
+    payload.rows = std::move(rows);
+    payload.metadata = emptyMetadata(title);
+    payload.metadata.format = delimiter == SheetDelimiterKind::tab ? SheetFormatKind::tsv : SheetFormatKind::csv;
+    payload.metadata.delimiter = delimiter;
+    payload.metadata.fileSizeBytes = static_cast<std::int64_t>(text.size());
+    payload.metadata.loadDurationMs = (ZuvaClock::monotonicSeconds() - start) * 1000.0;
+    payload.metadata.isDirty = true;
+    load(std::move(payload));
+    return true;
+}
+
+void SheetDataStore::setSearchQuery(std::string query) {
+    searchQuery_ = std::move(query);
+    rebuildProjection();
+}
+
+void SheetDataStore::setFilterRules(std::vector<SheetFilterRule> rules) {
+    filterRules_ = std::move(rules);
+    rebuildProjection();
+}
+
+void SheetDataStore::toggleSort(int columnIndex) {
+    if (!sortSpec_ || sortSpec_->columnIndex != columnIndex)
+        sortSpec_ = SheetSortSpec{columnIndex, true};
+    else if (sortSpec_->ascending)
+        sortSpec_ = SheetSortSpec{columnIndex, false};
+    else
+        sortSpec_.reset();
+    rebuildProjection();
+}
+
+void SheetDataStore::rebuildProjection() {
+    const SheetTextMatcher query(ZuvaUnicode::trimmedView(searchQuery_));
+    std::vector<std::uint32_t> kept;
+    if (query.isEmpty() && filterRules_.empty()) {
+        kept.resize(rows_.rowCount());
+        std::iota(kept.begin(), kept.end(), 0u);
+    } else {
+        std::vector<PreparedRule> rules;
+        rules.reserve(filterRules_.size());
+        for (const auto& rule : filterRules_) rules.emplace_back(rule);
+        rows_.forEachRow([&](std::size_t index, const SheetRowView& row) {
+            if (!query.isEmpty()) {
+                bool found = false;
+                for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
+                if (!found) return true;
+            }
+            for (auto& rule : rules)
+                if (!rule.passes(row)) return true;
+            kept.push_back(static_cast<std::uint32_t>(index));
+            return true;
+        });
+    }
+    if (sortSpec_ && sortSpec_->columnIndex >= 0 && static_cast<std::size_t>(sortSpec_->columnIndex) < columns_.size())
+        kept = sortedIndices(std::move(kept), *sortSpec_);
+    visibleRowIndices_ = std::move(kept);
+}
+
+std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32_t> kept, const SheetSortSpec& spec) const {
+    const std::size_t column = static_cast<std::size_t>(spec.columnIndex);
+    const bool ascending = spec.ascending;
+    const SheetColumnType type = columns_[column].inferredType;
+    const auto cellOf = [&](std::uint32_t row) { return rows_.cell(row, column); };
+
+    if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
+        struct Key {
+            double number;
+            bool hasNumber;
+            std::string_view text;
+            std::uint32_t row;
+        };
+        std::vector<Key> keys;
+        keys.reserve(kept.size());
+        for (const std::uint32_t row : kept) {
+            const std::string_view cell = cellOf(row);
+            const auto number = DialectDetector::parseNumericValue(cell);
+            keys.push_back({number.value_or(0), number.has_value(), cell, row});
+        }
+        std::stable_sort(keys.begin(), keys.end(), [ascending](const Key& a, const Key& b) {
+            if (a.hasNumber != b.hasNumber) return a.hasNumber;  // numbers lead in both directions
+            if (a.hasNumber) return ascending ? a.number < b.number : a.number > b.number;
+            return ascending ? a.text < b.text : b.text < a.text;
+        });
+        for (std::size_t i = 0; i < keys.size(); ++i) kept[i] = keys[i].row;
+        return kept;
+    }
+
+    // Text order through collation sort keys: one key per cell, then byte comparisons.
+    const auto collator = standardCollator();
+    if (!collator) return kept;
+    std::string keyBytes;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keySpans;  // offset, length per kept position
+    keySpans.reserve(kept.size());
+    std::vector<uint8_t> buffer(256);
+    for (const std::uint32_t row : kept) {
+        const icu::UnicodeString cell = icu::UnicodeString::fromUTF8(cellOf(row));
+        int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
+        if (length > static_cast<int32_t>(buffer.size())) {
+            buffer.resize(static_cast<std::size_t>(length));
+            length = collator->getSortKey(cell, buffer.data(), length);
+        }
+        keySpans.emplace_back(static_cast<std::uint32_t>(keyBytes.size()), static_cast<std::uint32_t>(length));
+        keyBytes.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+    }
+    std::vector<std::uint32_t> order(kept.size());
+    std::iota(order.begin(), order.end(), 0u);
+    const auto keyOf = [&](std::uint32_t position) {
+        return std::string_view(keyBytes).substr(keySpans[position].first, keySpans[position].second);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return ascending ? keyOf(a) < keyOf(b) : keyOf(b) < keyOf(a);
+    });
+    std::vector<std::uint32_t> result(kept.size());
+    for (std::size_t i = 0; i < order.size(); ++i) result[i] = kept[order[i]];
+    return result;
+}
+
+std::string_view SheetDataStore::value(long visibleRow, long column) const {
+    if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visibleRowIndices_.size()) return {};
+    const std::uint32_t row = visibleRowIndices_[static_cast<std::size_t>(visibleRow)];
+    if (column < 0 || row >= rows_.rowCount() || static_cast<std::size_t>(column) >= rows_.columnCount()) return {};
+    return rows_.cell(row, static_cast<std::size_t>(column));
+}
+
+std::vector<std::string> SheetDataStore::visibleRow(long at) const {
+    if (at < 0 || static_cast<std::size_t>(at) >= visibleRowIndices_.size()) return {};
+    return rows_.row(visibleRowIndices_[static_cast<std::size_t>(at)]).strings();
+}
+
+SheetRows SheetDataStore::allVisibleRows() const {
+    bool identity = visibleRowIndices_.size() == rows_.rowCount();
+    for (std::size_t i = 0; identity && i < visibleRowIndices_.size(); ++i) identity = visibleRowIndices_[i] == i;
+    if (identity) return rows_;
+    return rows_.selecting(visibleRowIndices_);
+}
+
+void SheetDataStore::pushUndoSnapshot() {
+    undoStack_.push_back({columns_, rows_});
+    if (undoStack_.size() > maxUndoDepth) undoStack_.erase(undoStack_.begin());
+    redoStack_.clear();
+}
+
+void SheetDataStore::updateCell(long visibleRow, long column, std::string_view newValue) {
+    if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visibleRowIndices_.size()) return;
+    if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return;
+    const std::size_t row = visibleRowIndices_[static_cast<std::size_t>(visibleRow)];
+    if (row >= rows_.rowCount() || static_cast<std::size_t>(column) >= rows_.columnCount()) return;
+    if (canonicallyEqual(rows_.cell(row, static_cast<std::size_t>(column)), newValue)) return;
+    pushUndoSnapshot();
+    rows_.setCell(row, static_cast<std::size_t>(column), newValue);
+    metadata_.isDirty = true;
+}
+
+void SheetDataStore::appendEmptyRow() {
+    pushUndoSnapshot();
+    const std::vector<std::string_view> empty(rows_.columnCount());
+    rows_.appendRow(std::span<const std::string_view>(empty));
+    metadata_.isDirty = true;
+    rebuildProjection();
+}
+
+void SheetDataStore::appendColumn(std::optional<std::string> named) {
+    pushUndoSnapshot();
+    const std::size_t position = columns_.size();
+    std::string name = named ? ZuvaUnicode::trimmed(*named) : std::string();
+    if (name.empty()) name = columnLetter(position);
+    columns_.push_back({position, std::move(name), SheetColumnType::text});
+    if (rows_.columnCount() < columns_.size()) rows_.insertColumn(rows_.columnCount());
+    metadata_.isDirty = true;
+    rebuildProjection();
+}
+
+void SheetDataStore::deleteVisibleRow(long at) {
+    if (at < 0 || static_cast<std::size_t>(at) >= visibleRowIndices_.size()) return;
+    const std::size_t row = visibleRowIndices_[static_cast<std::size_t>(at)];
+    if (row >= rows_.rowCount()) return;
+    pushUndoSnapshot();
+    rows_.removeRow(row);
+    metadata_.isDirty = true;
+    rebuildProjection();
+}
+
+void SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty) {
+    pushUndoSnapshot();
+    columns_ = std::move(columns);
+    rows_ = std::move(rows);
+    if (markDirty) metadata_.isDirty = true;
+    rebuildProjection();
+}
+
+bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+    if (from.empty()) return false;
+    Snapshot taken = std::move(from.back());
+    from.pop_back();
+    to.push_back({std::move(columns_), std::move(rows_)});
+    columns_ = std::move(taken.columns);
+    rows_ = std::move(taken.rows);
+    rebuildProjection();
+    return true;
+}
+
+bool SheetDataStore::undo() { return restore(undoStack_, redoStack_); }
+
+bool SheetDataStore::redo() { return restore(redoStack_, undoStack_); }
+
+SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) const {
+    SheetQuickColumnSummary summary;
+    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= columns_.size() || visibleRowIndices_.empty())
+        return summary;
+    const std::size_t column = static_cast<std::size_t>(columnIndex);
+    summary.count = visibleRowIndices_.size();
+    std::size_t numeric = 0;
+    double sum = 0, low = 0, high = 0;
+    for (const std::uint32_t row : visibleRowIndices_) {
+        if (column >= rows_.columnCount()) break;
+        const std::string_view trimmed = ZuvaUnicode::trimmedView(rows_.cell(row, column));
+        if (trimmed.empty()) continue;
+        ++summary.nonEmpty;
+        const auto number = DialectDetector::parseNumericValue(trimmed);
+        if (!number) continue;
+        if (numeric == 0) low = high = *number;
+        low = std::min(low, *number);
+        high = std::max(high, *number);
+        sum += *number;
+        ++numeric;
+    }
+    if (numeric > 0) {
+        summary.sum = sum;
+        summary.avg = sum / static_cast<double>(numeric);
+        summary.min = low;
+        summary.max = high;
+    }
+    return summary;
+}
+
+}  // namespace zuva

@@ -1,0 +1,97 @@
+#pragma once
+// The one sheet the studio shows: columns, rows, metadata, the visible projection (search, filter rules,
+// sort) and a 20-step undo history. Used from one thread; operations never throw.
+//
+// Snapshots and results share row storage with the live sheet (SheetRows is copy-on-write per chunk), so the
+// history costs only the chunks that edits touched.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/LoadedSheetPayload.h"
+#include "core/store/SheetFilterRule.h"
+#include "core/store/SheetSortSpec.h"
+
+namespace zuva {
+
+struct SheetQuickColumnSummary {
+    std::size_t count = 0;
+    std::size_t nonEmpty = 0;
+    std::optional<double> sum, avg, min, max;
+};
+
+class SheetDataStore {
+public:
+    static constexpr std::size_t maxUndoDepth = 20;
+
+    SheetDataStore();
+
+    const std::vector<SheetColumnSchema>& columns() const { return columns_; }
+    const SheetRows& rows() const { return rows_; }
+    const std::vector<std::uint32_t>& visibleRowIndices() const { return visibleRowIndices_; }
+    const SheetDocumentMetadata& metadata() const { return metadata_; }
+    const std::string& searchQuery() const { return searchQuery_; }
+    const std::optional<SheetSortSpec>& sortSpec() const { return sortSpec_; }
+    const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
+
+    std::size_t totalRowCount() const { return rows_.rowCount(); }
+    std::size_t visibleRowCount() const { return visibleRowIndices_.size(); }
+    std::size_t columnCount() const { return columns_.size(); }
+    bool canUndo() const { return !undoStack_.empty(); }
+    bool canRedo() const { return !redoStack_.empty(); }
+
+    void load(LoadedSheetPayload payload);
+    void clear();
+    void createBlankSheet(int columnCount, int rowCount, const std::string& title);
+    bool loadDelimitedText(std::string_view text, const std::string& title);
+
+    void rebuildProjection();
+    void setSearchQuery(std::string query);
+    void setFilterRules(std::vector<SheetFilterRule> rules);
+    void toggleSort(int columnIndex);
+
+    // The cell at a visible position; empty when out of range. Valid until the store changes.
+    std::string_view value(long visibleRow, long column) const;
+    std::vector<std::string> visibleRow(long at) const;
+    // The rows in projection order (shares storage with the store when nothing is hidden or reordered).
+    SheetRows allVisibleRows() const;
+
+    void updateCell(long visibleRow, long column, std::string_view newValue);
+    void appendEmptyRow();
+    void appendColumn(std::optional<std::string> named = std::nullopt);
+    void deleteVisibleRow(long at);
+    void replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty);
+    bool undo();
+    bool redo();
+
+    SheetQuickColumnSummary quickColumnSummary(long columnIndex) const;
+
+    // Bijective base-26 column letters: 0 → "A", 25 → "Z", 26 → "AA", 702 → "AAA".
+    static std::string columnLetter(std::size_t position);
+
+private:
+    struct Snapshot {
+        std::vector<SheetColumnSchema> columns;
+        SheetRows rows;
+    };
+
+    void pushUndoSnapshot();
+    bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
+    void resetViewState();
+    std::vector<std::uint32_t> sortedIndices(std::vector<std::uint32_t> kept, const SheetSortSpec& spec) const;
+
+    std::vector<SheetColumnSchema> columns_;
+    SheetRows rows_;
+    std::vector<std::uint32_t> visibleRowIndices_;
+    SheetDocumentMetadata metadata_;
+    std::string searchQuery_;
+    std::optional<SheetSortSpec> sortSpec_;
+    std::vector<SheetFilterRule> filterRules_;
+    std::vector<Snapshot> undoStack_;
+    std::vector<Snapshot> redoStack_;
+};
+
+}  // namespace zuva

@@ -1,0 +1,281 @@
+#include "core/store/SheetDataStore.h"
+#include "kit/foundation/ZuvaLanguage.h"
+#include "kit/platform/ZuvaIdentifiers.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace zuva;
+
+namespace {
+
+LoadedSheetPayload payload(const std::vector<std::string>& names, const std::vector<SheetColumnType>& types,
+                           const std::vector<std::vector<std::string>>& rows) {
+    LoadedSheetPayload result;
+    for (std::size_t i = 0; i < names.size(); ++i) result.columns.push_back({i, names[i], types[i]});
+    result.rows = SheetRows::fromVectors(rows, names.size());
+    result.metadata.title = "t.csv";
+    return result;
+}
+
+SheetDataStore cityStore() {
+    SheetDataStore store;
+    store.load(payload({"city", "pop", "note"}, {SheetColumnType::text, SheetColumnType::integer, SheetColumnType::text},
+                       {{"ANKARA", "5", " x "}, {"İzmir", "", "abc"}, {"Istanbul", "15", ""}, {"bursa", "abc", "  "},
+                        {"Konya", "-1", "y"}}));
+    return store;
+}
+
+std::vector<std::string> visibleColumn(const SheetDataStore& store, long column) {
+    std::vector<std::string> cells;
+    for (std::size_t r = 0; r < store.visibleRowCount(); ++r)
+        cells.emplace_back(store.value(static_cast<long>(r), column));
+    return cells;
+}
+
+SheetFilterRule rule(int column, SheetFilterOperator op, std::string value) {
+    return {ZuvaIdentifiers::uuidString(), column, op, std::move(value)};
+}
+
+}  // namespace
+
+TEST(SheetDataStore, SearchFoldsQueryAndCellsAlike) {
+    auto store = cityStore();
+    store.setSearchQuery("   ");
+    EXPECT_EQ(store.visibleRowCount(), 5u);
+    store.setSearchQuery(" ank ");
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"ANKARA"}));
+    // A cell always matches its own text, whatever the locale's casing rules.
+    for (const char* locale : {"tr_TR.UTF-8", "C.UTF-8"}) {
+        test::ScopedLocale scoped({locale});
+        store.setSearchQuery("İzmir");
+        EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"İzmir"})) << locale;
+        store.setSearchQuery("ISTANBUL");
+        EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"Istanbul"})) << locale;
+    }
+    store.setSearchQuery("zzz");
+    EXPECT_EQ(store.visibleRowCount(), 0u);
+}
+
+TEST(SheetDataStore, FilterOperators) {
+    struct Case {
+        SheetFilterRule rule;
+        std::vector<std::string> cities;
+    };
+    const std::vector<Case> cases = {
+        {rule(0, SheetFilterOperator::contains, ""), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
+        {rule(0, SheetFilterOperator::contains, "AN"), {"ANKARA", "Istanbul"}},
+        {rule(2, SheetFilterOperator::equals, ""), {"Istanbul", "bursa"}},
+        {rule(2, SheetFilterOperator::equals, "  X "), {"ANKARA"}},
+        {rule(2, SheetFilterOperator::notEmpty, ""), {"ANKARA", "İzmir", "Konya"}},
+        {rule(2, SheetFilterOperator::isEmpty, ""), {"Istanbul", "bursa"}},
+        {rule(1, SheetFilterOperator::greaterThan, "2"), {"ANKARA", "Istanbul"}},
+        {rule(1, SheetFilterOperator::lessThan, "5"), {"Konya"}},
+        {rule(1, SheetFilterOperator::greaterThan, "ten"), {}},
+        {rule(0, SheetFilterOperator::regex, ""), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
+        {rule(0, SheetFilterOperator::regex, "^[A-Z]+$"), {"ANKARA"}},
+        {rule(0, SheetFilterOperator::regex, "["), {}},
+        {rule(99, SheetFilterOperator::equals, "nothing"), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
+    };
+    for (const auto& c : cases) {
+        auto store = cityStore();
+        store.setFilterRules({c.rule});
+        EXPECT_EQ(visibleColumn(store, 0), c.cities) << rawValue(c.rule.op) << " '" << c.rule.value << "'";
+    }
+}
+
+TEST(SheetDataStore, SearchRulesAndSortCombine) {
+    auto store = cityStore();
+    store.setSearchQuery("a");
+    store.setFilterRules({rule(1, SheetFilterOperator::greaterThan, "-5")});
+    store.toggleSort(1);
+    store.toggleSort(1);  // descending
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"Istanbul", "ANKARA", "Konya"}));
+}
+
+TEST(SheetDataStore, NumericSortPutsNumbersFirstBothWays) {
+    SheetDataStore store;
+    store.load(payload({"n"}, {SheetColumnType::integer}, {{"10"}, {""}, {"2"}, {"abc"}, {"-1"}}));
+    store.toggleSort(0);
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"-1", "2", "10", "", "abc"}));
+    store.toggleSort(0);
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"10", "2", "-1", "abc", ""}));
+    store.toggleSort(0);
+    EXPECT_FALSE(store.sortSpec());
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"10", "", "2", "abc", "-1"}));
+    store.toggleSort(0);
+    store.toggleSort(3);  // out of range: stays set, leaves the order alone
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{3, true}));
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"10", "", "2", "abc", "-1"}));
+}
+
+TEST(SheetDataStore, SortOfMixedCellsIsStableAndSafe) {
+    std::vector<std::vector<std::string>> rows;
+    const char* cells[] = {"3", "x", "", "1.5", "x", "-", "NaN", "inf", "3", " ", "Zeta", "zeta", "1e3", "∞"};
+    for (int i = 0; i < 2000; ++i) rows.push_back({cells[i % 14], std::to_string(i)});
+    for (auto type : {SheetColumnType::decimal, SheetColumnType::text}) {
+        SheetDataStore store;
+        store.load(payload({"v", "i"}, {type, SheetColumnType::integer}, rows));
+        for (int pass = 0; pass < 2; ++pass) {
+            store.toggleSort(0);
+            ASSERT_EQ(store.visibleRowCount(), rows.size());
+            // Equal keys keep storage order in both directions.
+            for (std::size_t r = 1; r < store.visibleRowCount(); ++r)
+                if (store.value(static_cast<long>(r), 0) == store.value(static_cast<long>(r - 1), 0))
+                    EXPECT_LT(std::stoi(std::string(store.value(static_cast<long>(r - 1), 1))),
+                              std::stoi(std::string(store.value(static_cast<long>(r), 1))));
+        }
+    }
+}
+
+TEST(SheetDataStore, TextSortComparesDigitRunsByValueIgnoringCase) {
+    SheetDataStore store;
+    store.load(payload({"f"}, {SheetColumnType::text}, {{"file10"}, {"File2"}, {"file1"}}));
+    store.toggleSort(0);
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"file1", "File2", "file10"}));
+    store.toggleSort(0);
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"file10", "File2", "file1"}));
+}
+
+TEST(SheetDataStore, EditsGoThroughTheProjectionAndKeepPosition) {
+    auto store = cityStore();
+    store.toggleSort(1);  // -1, 5, 15, then "" and "abc"
+    ASSERT_EQ(store.value(0, 0), "Konya");
+    store.updateCell(0, 1, "100");
+    EXPECT_EQ(store.rows().cell(4, 1), "100");  // Konya is stored row 4
+    EXPECT_EQ(store.value(0, 0), "Konya");      // not re-sorted until the next rebuild
+    EXPECT_TRUE(store.metadata().isDirty);
+    store.rebuildProjection();
+    EXPECT_EQ(store.value(2, 0), "Konya");
+
+    SheetDataStore fresh = cityStore();
+    fresh.updateCell(0, 0, "ANKARA");  // same text: no history, not dirty
+    fresh.updateCell(9, 0, "x");
+    fresh.updateCell(0, 7, "x");
+    EXPECT_FALSE(fresh.canUndo());
+    EXPECT_FALSE(fresh.metadata().isDirty);
+    fresh.updateCell(1, 0, "I\u0307zmir");  // canonically the same as the stored text? no: İ is one code point
+    EXPECT_TRUE(fresh.canUndo());
+}
+
+TEST(SheetDataStore, UndoRedoBoundsAndHistoryRules) {
+    auto store = cityStore();
+    for (int i = 0; i < 21; ++i) store.updateCell(0, 2, "v" + std::to_string(i));
+    int undone = 0;
+    while (store.undo()) ++undone;
+    EXPECT_EQ(undone, 20);
+    EXPECT_EQ(store.value(0, 2), "v0");
+    EXPECT_TRUE(store.redo());
+    EXPECT_EQ(store.value(0, 2), "v1");
+    store.appendEmptyRow();
+    EXPECT_FALSE(store.canRedo());
+    EXPECT_EQ(store.totalRowCount(), 6u);
+
+    SheetDataStore replaced = cityStore();
+    replaced.replaceDataset({{0, "only", SheetColumnType::text}}, SheetRows::fromVectors({{"a"}}, 1), false);
+    EXPECT_FALSE(replaced.metadata().isDirty);
+    EXPECT_EQ(replaced.columnCount(), 1u);
+    EXPECT_TRUE(replaced.undo());
+    EXPECT_EQ(replaced.columnCount(), 3u);
+    EXPECT_EQ(replaced.totalRowCount(), 5u);
+    EXPECT_FALSE(replaced.metadata().isDirty);
+}
+
+TEST(SheetDataStore, SnapshotsShareUnchangedRows) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 50000; ++i) rows.push_back({std::to_string(i), "some text " + std::to_string(i), "x"});
+    SheetDataStore store;
+    store.load(payload({"a", "b", "c"}, {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::text}, rows));
+    const SheetRows original = store.rows();
+    for (int i = 0; i < 20; ++i) store.updateCell(i * 2000, 1, "edited");
+    // Twenty single-cell edits cost far less than one copy of the sheet.
+    EXPECT_LT(store.rows().unsharedBytes(original) * 10, original.memoryBytes());
+    while (store.undo()) {}
+    EXPECT_EQ(store.rows(), original);
+}
+
+TEST(SheetDataStore, RowsAndColumns) {
+    auto store = cityStore();
+    store.setSearchQuery("bursa");
+    store.deleteVisibleRow(0);
+    EXPECT_EQ(store.totalRowCount(), 4u);
+    EXPECT_EQ(store.visibleRowCount(), 0u);
+    store.deleteVisibleRow(0);  // nothing visible: ignored
+    EXPECT_EQ(store.totalRowCount(), 4u);
+    store.setSearchQuery("");
+    store.appendColumn("  ");
+    EXPECT_EQ(store.columns().back().name, "D");
+    EXPECT_EQ(store.columns().back().id, 3u);
+    EXPECT_EQ(store.value(0, 3), "");
+    store.appendColumn(" Total ");
+    EXPECT_EQ(store.columns().back().name, "Total");
+    EXPECT_EQ(store.rows().columnCount(), 5u);
+
+    for (auto [n, letters] : std::vector<std::pair<int, std::string>>{
+             {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {63, "BL"}, {701, "ZZ"}, {702, "AAA"}})
+        EXPECT_EQ(SheetDataStore::columnLetter(static_cast<std::size_t>(n)), letters);
+}
+
+TEST(SheetDataStore, BlankSheetsAndClear) {
+    SheetDataStore store;
+    EXPECT_EQ(store.metadata().title, "Untitled");
+    store.createBlankSheet(0, 0, "x");
+    EXPECT_EQ(store.columnCount(), 1u);
+    EXPECT_EQ(store.columns()[0].name, "A");
+    EXPECT_EQ(store.totalRowCount(), 1u);
+    store.createBlankSheet(100, 20000, "big");
+    EXPECT_EQ(store.columnCount(), 64u);
+    EXPECT_EQ(store.columns().back().name, "BL");
+    EXPECT_EQ(store.totalRowCount(), 10000u);
+    EXPECT_FALSE(store.canUndo());
+    store.clear();
+    EXPECT_EQ(store.metadata().title, "ZuvaTable");
+    EXPECT_EQ(store.totalRowCount(), 0u);
+    EXPECT_EQ(store.value(0, 0), "");
+    EXPECT_TRUE(store.visibleRow(0).empty());
+}
+
+TEST(SheetDataStore, PastedText) {
+    SheetDataStore store;
+    EXPECT_FALSE(store.loadDelimitedText(" \n\t ", "p"));
+    ASSERT_TRUE(store.loadDelimitedText("a,b,c\n", "one line"));
+    EXPECT_EQ(store.columns().size(), 3u);
+    EXPECT_EQ(store.columns()[2].name, "C");
+    EXPECT_EQ(store.visibleRow(0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(store.metadata().isDirty);
+
+    ASSERT_TRUE(store.loadDelimitedText("name\tage\nAyşe\n", "two"));
+    EXPECT_EQ(store.metadata().delimiter, SheetDelimiterKind::tab);
+    EXPECT_EQ(store.metadata().format, SheetFormatKind::tsv);
+    EXPECT_EQ(store.columns()[1].name, "age");
+    EXPECT_EQ(store.visibleRow(0), (std::vector<std::string>{"Ayşe", ""}));
+    EXPECT_EQ(store.metadata().fileSizeBytes, 18);
+
+    ASSERT_TRUE(store.loadDelimitedText("x;;z\n1;2;3;4\n", "blank headers"));
+    EXPECT_EQ(store.columns()[1].name, "B");
+    EXPECT_EQ(store.columns()[3].name, "D");
+    EXPECT_EQ(store.columns()[0].inferredType, SheetColumnType::integer);
+}
+
+TEST(SheetDataStore, QuickColumnSummary) {
+    SheetDataStore store;
+    store.load(payload({"v"}, {SheetColumnType::integer}, {{"5"}, {""}, {"abc"}, {"7"}}));
+    const auto summary = store.quickColumnSummary(0);
+    EXPECT_EQ(summary.count, 4u);
+    EXPECT_EQ(summary.nonEmpty, 3u);
+    EXPECT_EQ(summary.sum, 12.0);
+    EXPECT_EQ(summary.avg, 6.0);
+    EXPECT_EQ(summary.min, 5.0);
+    EXPECT_EQ(summary.max, 7.0);
+    const auto none = store.quickColumnSummary(3);
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_FALSE(none.sum);
+}
+
+TEST(SheetFilterOperator, RawValuesAndTitles) {
+    EXPECT_EQ(enumFromRaw<SheetFilterOperator>(std::string_view("Not Empty")), SheetFilterOperator::notEmpty);
+    EXPECT_FALSE(enumFromRaw<SheetFilterOperator>(std::string_view("contains")));
+    EXPECT_EQ(localizedTitle(SheetFilterOperator::notEmpty, ZuvaLanguage::tr), "Dolu");
+    EXPECT_EQ(localizedTitle(SheetFilterOperator::regex, ZuvaLanguage::tr), "Regex");
+    EXPECT_EQ(allCases<SheetFilterOperator>().size(), 7u);
+}
