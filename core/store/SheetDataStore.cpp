@@ -4,6 +4,7 @@
 #include "core/read/TabularFileReader.h"
 #include "core/store/SheetTextMatcher.h"
 #include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <algorithm>
@@ -106,7 +107,10 @@ private:
 // Finder-like order: case-insensitive, digit runs by value, the user's locale.
 std::unique_ptr<icu::Collator> standardCollator() {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    // Without a user locale ICU answers en_US_POSIX, whose tailoring is plain code-point order.
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale::getRoot();
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !collator) {
         status = U_ZERO_ERROR;
         collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
@@ -232,20 +236,27 @@ void SheetDataStore::rebuildProjection() {
         kept.resize(rows_.rowCount());
         std::iota(kept.begin(), kept.end(), 0u);
     } else {
-        std::vector<PreparedRule> rules;
-        rules.reserve(filterRules_.size());
-        for (const auto& rule : filterRules_) rules.emplace_back(rule);
-        rows_.forEachRow([&](std::size_t index, const SheetRowView& row) {
-            if (!query.isEmpty()) {
-                bool found = false;
-                for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
-                if (!found) return true;
+        // Rows are tested in parallel ranges; each range keeps its own rules (regex matchers hold state).
+        std::vector<std::vector<std::uint32_t>> keptPerPart(ZuvaParallel::threadCount());
+        ZuvaParallel::forRanges(rows_.rowCount(), 16384, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::vector<PreparedRule> rules;
+            rules.reserve(filterRules_.size());
+            for (const auto& rule : filterRules_) rules.emplace_back(rule);
+            auto& mine = keptPerPart[part];
+            for (std::size_t index = begin; index < end; ++index) {
+                const SheetRowView row = rows_.row(index);
+                if (!query.isEmpty()) {
+                    bool found = false;
+                    for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
+                    if (!found) continue;
+                }
+                bool passes = true;
+                for (auto& rule : rules)
+                    if (!(passes = rule.passes(row))) break;
+                if (passes) mine.push_back(static_cast<std::uint32_t>(index));
             }
-            for (auto& rule : rules)
-                if (!rule.passes(row)) return true;
-            kept.push_back(static_cast<std::uint32_t>(index));
-            return true;
         });
+        for (auto& part : keptPerPart) kept.insert(kept.end(), part.begin(), part.end());
     }
     if (sortSpec_ && sortSpec_->columnIndex >= 0 && static_cast<std::size_t>(sortSpec_->columnIndex) < columns_.size())
         kept = sortedIndices(std::move(kept), *sortSpec_);
@@ -256,55 +267,92 @@ std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32
     const std::size_t column = static_cast<std::size_t>(spec.columnIndex);
     const bool ascending = spec.ascending;
     const SheetColumnType type = columns_[column].inferredType;
+    if (column >= rows_.columnCount()) return kept;
     const auto cellOf = [&](std::uint32_t row) { return rows_.cell(row, column); };
 
     if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
-        struct Key {
+        // Numbers lead in both directions; the other cells follow in plain text order.
+        struct NumberKey {
             double number;
-            bool hasNumber;
+            std::uint32_t row;
+        };
+        struct TextKey {
             std::string_view text;
             std::uint32_t row;
         };
-        std::vector<Key> keys;
-        keys.reserve(kept.size());
-        for (const std::uint32_t row : kept) {
-            const std::string_view cell = cellOf(row);
-            const auto number = DialectDetector::parseNumericValue(cell);
-            keys.push_back({number.value_or(0), number.has_value(), cell, row});
-        }
-        std::stable_sort(keys.begin(), keys.end(), [ascending](const Key& a, const Key& b) {
-            if (a.hasNumber != b.hasNumber) return a.hasNumber;  // numbers lead in both directions
-            if (a.hasNumber) return ascending ? a.number < b.number : a.number > b.number;
-            return ascending ? a.text < b.text : b.text < a.text;
+        std::vector<std::optional<double>> parsed(kept.size());
+        ZuvaParallel::forRanges(kept.size(), 16384, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) parsed[i] = DialectDetector::parseNumericValue(cellOf(kept[i]));
         });
-        for (std::size_t i = 0; i < keys.size(); ++i) kept[i] = keys[i].row;
+        std::vector<NumberKey> numbers;
+        std::vector<TextKey> texts;
+        numbers.reserve(kept.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (parsed[i])
+                numbers.push_back({*parsed[i], kept[i]});
+            else
+                texts.push_back({cellOf(kept[i]), kept[i]});
+        }
+        // Rows arrive in storage order, so breaking ties by row index gives the stable order.
+        if (ascending) {
+            std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
+                return a.number < b.number || (a.number == b.number && a.row < b.row);
+            });
+            std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
+                const int order = a.text.compare(b.text);
+                return order < 0 || (order == 0 && a.row < b.row);
+            });
+        } else {
+            std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
+                return a.number > b.number || (a.number == b.number && a.row < b.row);
+            });
+            std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
+                const int order = a.text.compare(b.text);
+                return order > 0 || (order == 0 && a.row < b.row);
+            });
+        }
+        std::size_t at = 0;
+        for (const auto& key : numbers) kept[at++] = key.row;
+        for (const auto& key : texts) kept[at++] = key.row;
         return kept;
     }
 
-    // Text order through collation sort keys: one key per cell, then byte comparisons.
-    const auto collator = standardCollator();
-    if (!collator) return kept;
-    std::string keyBytes;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keySpans;  // offset, length per kept position
-    keySpans.reserve(kept.size());
-    std::vector<uint8_t> buffer(256);
-    for (const std::uint32_t row : kept) {
-        const icu::UnicodeString cell = icu::UnicodeString::fromUTF8(cellOf(row));
-        int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
-        if (length > static_cast<int32_t>(buffer.size())) {
-            buffer.resize(static_cast<std::size_t>(length));
-            length = collator->getSortKey(cell, buffer.data(), length);
+    // Text order through collation sort keys, made in parallel: one key per cell, then byte comparisons.
+    std::vector<std::string> partKeys(ZuvaParallel::threadCount());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keySpans(kept.size());  // part-local offset, length
+    std::vector<std::uint8_t> keyPart(kept.size());
+    bool collatorMissing = false;
+    ZuvaParallel::forRanges(kept.size(), 8192, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        const auto collator = standardCollator();
+        if (!collator) {
+            collatorMissing = true;
+            return;
         }
-        keySpans.emplace_back(static_cast<std::uint32_t>(keyBytes.size()), static_cast<std::uint32_t>(length));
-        keyBytes.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
-    }
+        std::string& keys = partKeys[part];
+        keys.reserve((end - begin) * 24);
+        std::vector<uint8_t> buffer(256);
+        for (std::size_t i = begin; i < end; ++i) {
+            const icu::UnicodeString cell = icu::UnicodeString::fromUTF8(cellOf(kept[i]));
+            int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
+            if (length > static_cast<int32_t>(buffer.size())) {
+                buffer.resize(static_cast<std::size_t>(length));
+                length = collator->getSortKey(cell, buffer.data(), length);
+            }
+            keySpans[i] = {static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(length)};
+            keyPart[i] = static_cast<std::uint8_t>(part);
+            keys.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+        }
+    });
+    if (collatorMissing) return kept;
+    const auto keyOf = [&](std::uint32_t position) {
+        return std::string_view(partKeys[keyPart[position]]).substr(keySpans[position].first, keySpans[position].second);
+    };
     std::vector<std::uint32_t> order(kept.size());
     std::iota(order.begin(), order.end(), 0u);
-    const auto keyOf = [&](std::uint32_t position) {
-        return std::string_view(keyBytes).substr(keySpans[position].first, keySpans[position].second);
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return ascending ? keyOf(a) < keyOf(b) : keyOf(b) < keyOf(a);
+    // Positions follow storage order, so breaking ties by position gives the stable order.
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int comparison = keyOf(a).compare(keyOf(b));
+        return (ascending ? comparison < 0 : comparison > 0) || (comparison == 0 && a < b);
     });
     std::vector<std::uint32_t> result(kept.size());
     for (std::size_t i = 0; i < order.size(); ++i) result[i] = kept[order[i]];

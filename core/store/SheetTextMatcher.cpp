@@ -2,8 +2,9 @@
 
 #include "kit/platform/ZuvaUnicode.h"
 
-#include <algorithm>
 #include <cstring>
+#include <unicode/normalizer2.h>
+#include <unicode/ustring.h>
 
 namespace zuva {
 namespace {
@@ -22,7 +23,8 @@ bool isASCII(std::string_view text) {
 
 inline char lowerASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// `needle` is already lower-case ASCII.
+// `needle` is lower-case ASCII and not empty. Bytes of multi-byte characters never equal ASCII bytes, so this
+// finds exactly the ASCII occurrences in any UTF-8 text.
 bool asciiContains(std::string_view haystack, std::string_view needle) {
     if (needle.size() > haystack.size()) return false;
     const char first = needle.front();
@@ -45,24 +47,80 @@ bool asciiEquals(std::string_view text, std::string_view lowerNeedle) {
     return true;
 }
 
-}  // namespace
-
-std::string SheetTextMatcher::folded(std::string_view text) {
-    if (isASCII(text)) return ZuvaUnicode::lowercased(text);
-    return ZuvaUnicode::nfc(ZuvaUnicode::caseFolded(text));
+// Characters whose full case folding yields ASCII letters (K → k, ß → ss, ﬁ → fi, İ → i + dot, ...).
+bool foldsToASCII(char32_t c) {
+    return c == 0xDF || c == 0x130 || c == 0x149 || c == 0x17F || c == 0x1F0 || (c >= 0x1E96 && c <= 0x1E9A) ||
+           c == 0x1E9E || c == 0x212A || (c >= 0xFB00 && c <= 0xFB06);
 }
 
-SheetTextMatcher::SheetTextMatcher(std::string_view needle) : folded_(folded(needle)), foldedIsASCII_(isASCII(folded_)) {}
+bool containsCharacterFoldingToASCII(std::string_view text) {
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
+        if (foldsToASCII(ZuvaUnicode::decodeNext(text, offset))) return true;
+    }
+    return false;
+}
+
+// Full case folding then NFC, into a per-thread buffer.
+std::u16string_view foldedUTF16(std::string_view text) {
+    thread_local std::u16string source, folded, normalized;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    source.resize(text.size() + 1);
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(source.data()), static_cast<int32_t>(source.size()), &length,
+                         text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    folded.resize(static_cast<std::size_t>(length) * 3 + 1);
+    status = U_ZERO_ERROR;
+    const int32_t foldedLength =
+        u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), static_cast<int32_t>(folded.size()),
+                      reinterpret_cast<const UChar*>(source.data()), length, U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) return {};
+    const std::u16string_view result(folded.data(), static_cast<std::size_t>(foldedLength));
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return result;
+    const icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(result.data()), foldedLength);
+    if (nfc->isNormalized(alias, status) || U_FAILURE(status)) return result;
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString composed = nfc->normalize(alias, status);
+    if (U_FAILURE(status)) return result;
+    normalized.assign(reinterpret_cast<const char16_t*>(composed.getBuffer()), static_cast<std::size_t>(composed.length()));
+    return normalized;
+}
+
+}  // namespace
+
+SheetTextMatcher::SheetTextMatcher(std::string_view needle) : folded_(foldedUTF16(needle)) {
+    foldedIsASCII_ = true;
+    for (const char16_t c : folded_) {
+        if (c >= 0x80) {
+            foldedIsASCII_ = false;
+            break;
+        }
+        foldedASCII_.push_back(static_cast<char>(c));
+    }
+    if (!foldedIsASCII_) foldedASCII_.clear();
+}
 
 bool SheetTextMatcher::containedIn(std::string_view cell) const {
     if (folded_.empty()) return true;
-    if (isASCII(cell)) return foldedIsASCII_ && asciiContains(cell, folded_);
-    return folded(cell).find(folded_) != std::string::npos;
+    if (foldedIsASCII_) {
+        if (asciiContains(cell, foldedASCII_)) return true;
+        // Only a character that folds to ASCII letters can still make a match.
+        if (isASCII(cell) || !containsCharacterFoldingToASCII(cell)) return false;
+    } else if (isASCII(cell)) {
+        return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
+    }
+    return foldedUTF16(cell).find(folded_) != std::u16string_view::npos;
 }
 
 bool SheetTextMatcher::equals(std::string_view cell) const {
-    if (isASCII(cell)) return foldedIsASCII_ && asciiEquals(cell, folded_);
-    return folded(cell) == folded_;
+    if (isASCII(cell)) return foldedIsASCII_ && asciiEquals(cell, foldedASCII_);
+    return foldedUTF16(cell) == std::u16string_view(folded_);
 }
 
 }  // namespace zuva

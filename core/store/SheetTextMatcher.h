@@ -1,7 +1,7 @@
 #pragma once
 // Case-insensitive text tests of the data store. Query and cell are folded by the same rules (full Unicode
-// case folding, then NFC), so a cell always matches its own text whatever the process locale; ASCII cells
-// take a fast path.
+// case folding, then NFC), so a cell always matches its own text whatever the process locale. ASCII text
+// takes a fast path; safe to use from several threads at once.
 #include <string>
 #include <string_view>
 
@@ -16,12 +16,10 @@ public:
     // The cell equals the needle, ignoring case.
     bool equals(std::string_view cell) const;
 
-    // Folded form used for comparisons (UTF-8).
-    static std::string folded(std::string_view text);
-
 private:
-    std::string folded_;
-    bool foldedIsASCII_ = true;
+    std::u16string folded_;      // the needle, folded
+    std::string foldedASCII_;    // the same when it is ASCII
+    bool foldedIsASCII_ = false;
 };
 
 }  // namespace zuva

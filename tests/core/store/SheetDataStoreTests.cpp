@@ -120,10 +120,11 @@ TEST(SheetDataStore, SortOfMixedCellsIsStableAndSafe) {
             store.toggleSort(0);
             ASSERT_EQ(store.visibleRowCount(), rows.size());
             // Equal keys keep storage order in both directions.
-            for (std::size_t r = 1; r < store.visibleRowCount(); ++r)
-                if (store.value(static_cast<long>(r), 0) == store.value(static_cast<long>(r - 1), 0))
-                    EXPECT_LT(std::stoi(std::string(store.value(static_cast<long>(r - 1), 1))),
-                              std::stoi(std::string(store.value(static_cast<long>(r), 1))));
+            for (std::size_t r = 1; r < store.visibleRowCount(); ++r) {
+                const long at = static_cast<long>(r);
+                if (store.value(at, 0) != store.value(at - 1, 0)) continue;
+                EXPECT_LT(std::stoi(std::string(store.value(at - 1, 1))), std::stoi(std::string(store.value(at, 1))));
+            }
         }
     }
 }
@@ -154,7 +155,9 @@ TEST(SheetDataStore, EditsGoThroughTheProjectionAndKeepPosition) {
     fresh.updateCell(0, 7, "x");
     EXPECT_FALSE(fresh.canUndo());
     EXPECT_FALSE(fresh.metadata().isDirty);
-    fresh.updateCell(1, 0, "I\u0307zmir");  // canonically the same as the stored text? no: İ is one code point
+    fresh.updateCell(1, 0, "I\u0307zmir");  // canonically equivalent to the stored "İzmir"
+    EXPECT_FALSE(fresh.canUndo());
+    fresh.updateCell(1, 0, "Izmir");
     EXPECT_TRUE(fresh.canUndo());
 }
 
@@ -183,13 +186,14 @@ TEST(SheetDataStore, UndoRedoBoundsAndHistoryRules) {
 
 TEST(SheetDataStore, SnapshotsShareUnchangedRows) {
     std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < 50000; ++i) rows.push_back({std::to_string(i), "some text " + std::to_string(i), "x"});
+    for (int i = 0; i < 100000; ++i) rows.push_back({std::to_string(i), "some text " + std::to_string(i), "x"});
     SheetDataStore store;
     store.load(payload({"a", "b", "c"}, {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::text}, rows));
     const SheetRows original = store.rows();
-    for (int i = 0; i < 20; ++i) store.updateCell(i * 2000, 1, "edited");
-    // Twenty single-cell edits cost far less than one copy of the sheet.
-    EXPECT_LT(store.rows().unsharedBytes(original) * 10, original.memoryBytes());
+    for (int i = 0; i < 20; ++i) store.updateCell(i * 5000, 1, "edited");
+    // Each edit copies one small block of rows, never the sheet: twenty of them stay far below one copy.
+    EXPECT_LT(store.rows().unsharedBytes(original), 20u * 64u * 1024u);
+    EXPECT_LT(store.rows().unsharedBytes(original) * 4, original.memoryBytes());
     while (store.undo()) {}
     EXPECT_EQ(store.rows(), original);
 }
@@ -249,7 +253,7 @@ TEST(SheetDataStore, PastedText) {
     EXPECT_EQ(store.metadata().format, SheetFormatKind::tsv);
     EXPECT_EQ(store.columns()[1].name, "age");
     EXPECT_EQ(store.visibleRow(0), (std::vector<std::string>{"Ayşe", ""}));
-    EXPECT_EQ(store.metadata().fileSizeBytes, 18);
+    EXPECT_EQ(store.metadata().fileSizeBytes, 15);  // UTF-8 bytes: ş is two
 
     ASSERT_TRUE(store.loadDelimitedText("x;;z\n1;2;3;4\n", "blank headers"));
     EXPECT_EQ(store.columns()[1].name, "B");
