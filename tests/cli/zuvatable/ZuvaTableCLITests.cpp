@@ -115,6 +115,21 @@ TEST_F(ZuvaTableCLIProgram, SchemaAsText) {
     }
 }
 
+TEST_F(ZuvaTableCLIProgram, TabSeparatedFilesToo) {
+    const auto tsv = folder / "data.tsv";
+    test::writeFile(tsv, "id\tname\n1\tx\n2\ty\n");
+    const auto run = zuvatable({"sql", tsv.string(), "SELECT sum(id), group_concat(name) FROM sheet"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "sum(id)\tgroup_concat(name)\n3\tx,y\n");
+}
+
+TEST_F(ZuvaTableCLIProgram, BundledExampleReadsAsTypedColumns) {
+    const auto example = std::filesystem::canonical(test::fixturePath("") / ".." / ".." / "examples" / "cities.csv");
+    const auto schema = nlohmann::json::parse(zuvatable({"schema", example.string(), "--json"}).out);
+    EXPECT_EQ(schema["columns"], nlohmann::json::parse(R"([{"name":"city","type":"TEXT"},{"name":"country","type":"TEXT"},
+        {"name":"population","type":"INT"},{"name":"area_km2","type":"NUM"},{"name":"founded","type":"INT"}])"));
+}
+
 TEST_F(ZuvaTableCLIProgram, SchemaAsJSONWithExpandedAbsolutePath) {
     const std::string expected = "{\"columns\":[{\"name\":\"id\",\"type\":\"INT\"},{\"name\":\"name\",\"type\":\"TEXT\"},"
                                  "{\"name\":\"amount\",\"type\":\"NUM\"}],\"file\":\"" +
