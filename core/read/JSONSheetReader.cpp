@@ -1,0 +1,454 @@
+#include "core/read/JSONSheetReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/read/SparseSheetCells.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+namespace zuva {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Records collected as cell texts in one buffer; no string per cell.
+class RecordTable {
+public:
+    void beginRecord() {
+        recordCellStart_ = cells_.cellCount();
+        recordTextStart_ = cells_.text().size();
+        newKeys_.clear();
+        memberIndex_ = 0;
+    }
+
+    // Resolves the column of the next member; new keys get their column when the record is committed.
+    void key(std::string& name) {
+        std::uint32_t column;
+        const std::size_t index = memberIndex_++;
+        if (index < lastColumns_.size() && columns_[lastColumns_[index]] == name) {
+            column = lastColumns_[index];
+        } else if (auto found = columnIndex_.find(name); found != columnIndex_.end()) {
+            column = found->second;
+        } else {
+            auto same = std::find(newKeys_.begin(), newKeys_.end(), name);
+            if (same == newKeys_.end()) {
+                newKeys_.push_back(std::move(name));
+                same = newKeys_.end() - 1;
+            }
+            column = pendingBase - static_cast<std::uint32_t>(same - newKeys_.begin());
+        }
+        currentColumn_ = column;
+        if (index < kPredictedMembers) {
+            if (index >= recordColumns_.size()) recordColumns_.resize(index + 1);
+            recordColumns_[index] = column;
+        }
+    }
+
+    // The text of the current member's value is appended here between beginValue and endValue.
+    std::string& text() { return cells_.text(); }
+    void beginValue() { valueStart_ = cells_.text().size(); }
+    void endValue() { cells_.appendCell(currentColumn_, valueStart_); }
+
+    // Gives the record's new keys their columns, in ascending order, and keeps the record.
+    void commitRecord() {
+        if (!newKeys_.empty()) {
+            std::vector<std::uint32_t> order(newKeys_.size());
+            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::sort(order.begin(), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return newKeys_[a] < newKeys_[b]; });
+            std::vector<std::uint32_t> assigned(newKeys_.size());
+            for (const std::uint32_t pending : order) {
+                assigned[pending] = static_cast<std::uint32_t>(columns_.size());
+                columnIndex_.emplace(newKeys_[pending], assigned[pending]);
+                columns_.push_back(std::move(newKeys_[pending]));
+            }
+            for (std::size_t i = recordCellStart_; i < cells_.cellCount(); ++i) {
+                std::uint32_t& column = cells_.cell(i).column;
+                if (column > pendingBase - assigned.size()) column = assigned[pendingBase - column];
+            }
+            for (std::size_t i = 0; i < std::min(memberIndex_, recordColumns_.size()); ++i)
+                if (recordColumns_[i] > pendingBase - assigned.size())
+                    recordColumns_[i] = assigned[pendingBase - recordColumns_[i]];
+            newKeys_.clear();
+        }
+        lastColumns_.assign(recordColumns_.begin(),
+                            recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(memberIndex_, recordColumns_.size())));
+        cells_.endRow(recordCellStart_);
+    }
+
+    // Drops a record that was begun but not committed.
+    void dropRecord() {
+        cells_.truncate(recordCellStart_, recordTextStart_);
+        newKeys_.clear();
+    }
+
+    void clear() { *this = RecordTable(); }
+
+    SheetReadResult finish() {
+        SheetReadResult result;
+        if (cells_.rowCount() == 0 || columns_.empty()) return result;
+        result.rows = cells_.rows(0, columns_.size());
+        result.headers = std::move(columns_);
+        return result;
+    }
+
+private:
+    // Columns of keys first seen in the current record count down from here until the record is committed.
+    static constexpr std::uint32_t pendingBase = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t kPredictedMembers = 4096;
+
+    std::vector<std::string> columns_;
+    std::unordered_map<std::string, std::uint32_t> columnIndex_;
+    SparseSheetCells cells_;
+    // Records usually repeat the previous record's keys in the same order: compare before hashing.
+    std::vector<std::uint32_t> lastColumns_, recordColumns_;
+    std::vector<std::string> newKeys_;
+    std::size_t recordCellStart_ = 0, recordTextStart_ = 0, memberIndex_ = 0, valueStart_ = 0;
+    std::uint32_t currentColumn_ = 0;
+};
+
+void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out.push_back(hex[(c >> 4) & 0xF]);
+                    out.push_back(hex[c & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+template <typename Integer>
+void appendInteger(std::string& out, Integer value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+// Walks the parser's events and keeps the records. Containers below a record's members are written back as
+// compact JSON text.
+class RecordCollector : public nlohmann::json_sax<json> {
+public:
+    enum class Mode { document, line };
+
+    RecordCollector(RecordTable& table, Mode mode, bool arraysAsCandidates)
+        : table_(table), mode_(mode), arraysAsCandidates_(arraysAsCandidates) {}
+
+    // Document mode, after the parse: the records, or the top-level object as the one record.
+    bool needsSecondPass() const { return topObject_ && !candidateChosen_ && sawArrayMember_ && arraysAsCandidates_; }
+    void finishDocument() {
+        if (!topObject_ || candidateChosen_) return;
+        table_.clear();
+        table_.beginRecord();
+        for (auto& [name, value] : fallback_) {
+            table_.key(name);
+            table_.beginValue();
+            table_.text() += value;
+            table_.endValue();
+        }
+        table_.commitRecord();
+    }
+    bool recordBegun() const { return recordBegun_; }
+    bool recordEnded() const { return recordEnded_; }
+
+    bool null() override { return scalar([](std::string& out, bool) { (void)out; }); }
+    bool boolean(bool value) override {
+        return scalar([value](std::string& out, bool) { out += value ? "true" : "false"; });
+    }
+    bool number_integer(number_integer_t value) override {
+        return scalar([value](std::string& out, bool) { appendInteger(out, value); });
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return scalar([value](std::string& out, bool) { appendInteger(out, value); });
+    }
+    bool number_float(number_float_t value, const string_t&) override {
+        return scalar([value](std::string& out, bool) { out += ZuvaNumbers::shortest(value); });
+    }
+    bool string(string_t& value) override {
+        return scalar([&value](std::string& out, bool nested) {
+            if (nested)
+                appendEscaped(out, value);
+            else
+                out += value;
+        });
+    }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_object(std::size_t) override { return startContainer('{'); }
+    bool start_array(std::size_t) override { return startContainer('['); }
+    bool end_object() override { return endContainer('}'); }
+    bool end_array() override { return endContainer(']'); }
+
+    bool key(string_t& name) override {
+        Frame& frame = frames_.back();
+        switch (frame.kind) {
+            case Kind::record: table_.key(name); break;
+            case Kind::text:
+                if (!frame.first) out().push_back(',');
+                frame.first = false;
+                appendEscaped(out(), name);
+                out().push_back(':');
+                frame.afterKey = true;
+                break;
+            case Kind::topObject: fallbackKey_ = std::move(name); break;
+            default: break;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        if (mode_ == Mode::line) return false;
+        if (const auto* parseError = dynamic_cast<const json::parse_error*>(&error)) throw *parseError;
+        if (const auto* outOfRange = dynamic_cast<const json::out_of_range*>(&error)) throw *outOfRange;
+        throw json::parse_error::create(101, 0, error.what(), nullptr);
+    }
+
+private:
+    enum class Kind { topArray, topObject, candidateArray, record, text, skipped };
+    struct Frame {
+        Kind kind;
+        bool first = true;     // text: nothing written inside yet
+        bool afterKey = false;  // text object: a key was written, its value comes next
+    };
+
+    std::string& out() { return *textOut_; }
+
+    // Where a value's text goes when its parent is a record or the top-level object.
+    bool beginMember(Kind parent) {
+        if (parent == Kind::record) {
+            table_.beginValue();
+            textOut_ = &table_.text();
+            return true;
+        }
+        if (parent == Kind::topObject && !candidateChosen_) {
+            fallbackText_.clear();
+            textOut_ = &fallbackText_;
+            return true;
+        }
+        return false;
+    }
+    void endMember(Kind parent) {
+        if (parent == Kind::record)
+            table_.endValue();
+        else if (parent == Kind::topObject)
+            fallback_.emplace_back(std::move(fallbackKey_), std::move(fallbackText_));
+    }
+
+    void separateInText() {
+        Frame& frame = frames_.back();
+        if (frame.afterKey)
+            frame.afterKey = false;
+        else if (!frame.first)
+            out().push_back(',');
+        frame.first = false;
+    }
+
+    // A non-object element stops the collection of the array that holds it.
+    void rejectElement(Kind parent) {
+        if (parent == Kind::topArray) {
+            collecting_ = false;
+            table_.clear();
+        } else if (parent == Kind::candidateArray && candidateOK_) {
+            candidateOK_ = false;
+            table_.clear();
+        }
+    }
+
+    template <typename Write>
+    bool scalar(Write write) {
+        if (frames_.empty()) {
+            if (mode_ == Mode::line) return false;
+            throw json::parse_error::create(
+                101, 1, "syntax error while parsing value - the top level must be an array or an object", nullptr);
+        }
+        const Kind parent = frames_.back().kind;
+        if (parent == Kind::text) {
+            separateInText();
+            write(out(), true);
+        } else if (beginMember(parent)) {
+            write(out(), false);
+            endMember(parent);
+        } else {
+            rejectElement(parent);
+        }
+        return true;
+    }
+
+    bool startContainer(char open) {
+        const bool isObject = open == '{';
+        if (frames_.empty()) {
+            if (mode_ == Mode::line) {
+                if (!isObject) return false;
+                table_.beginRecord();
+                recordBegun_ = true;
+                frames_.push_back({Kind::record});
+            } else {
+                topObject_ = isObject;
+                frames_.push_back({isObject ? Kind::topObject : Kind::topArray});
+            }
+            return true;
+        }
+        const Kind parent = frames_.back().kind;
+        switch (parent) {
+            case Kind::text:
+                separateInText();
+                out().push_back(open);
+                frames_.push_back({Kind::text});
+                return true;
+            case Kind::record:
+                beginMember(parent);
+                out().push_back(open);
+                frames_.push_back({Kind::text});
+                return true;
+            case Kind::topArray:
+                if (isObject && collecting_) {
+                    table_.beginRecord();
+                    frames_.push_back({Kind::record});
+                } else {
+                    if (!isObject) rejectElement(parent);
+                    frames_.push_back({Kind::skipped});
+                }
+                return true;
+            case Kind::candidateArray:
+                if (isObject && candidateOK_) {
+                    table_.beginRecord();
+                    frames_.push_back({Kind::record});
+                } else {
+                    if (!isObject) rejectElement(parent);
+                    frames_.push_back({Kind::skipped});
+                }
+                return true;
+            case Kind::topObject:
+                if (!isObject) sawArrayMember_ = true;
+                if (!isObject && arraysAsCandidates_) {
+                    if (candidateChosen_) {
+                        frames_.push_back({Kind::skipped});
+                    } else {
+                        table_.clear();
+                        candidateOK_ = true;
+                        frames_.push_back({Kind::candidateArray});
+                    }
+                    return true;
+                }
+                if (beginMember(parent)) {
+                    out().push_back(open);
+                    frames_.push_back({Kind::text});
+                } else {
+                    frames_.push_back({Kind::skipped});
+                }
+                return true;
+            case Kind::skipped:
+                frames_.push_back({Kind::skipped});
+                return true;
+        }
+        return true;
+    }
+
+    bool endContainer(char close) {
+        const Kind kind = frames_.back().kind;
+        frames_.pop_back();
+        const Kind parent = frames_.empty() ? Kind::skipped : frames_.back().kind;
+        switch (kind) {
+            case Kind::text:
+                out().push_back(close);
+                if (parent != Kind::text) endMember(parent);
+                break;
+            case Kind::record:
+                if (mode_ == Mode::line)
+                    recordEnded_ = true;  // committed once the whole line has parsed
+                else
+                    table_.commitRecord();
+                break;
+            case Kind::candidateArray:
+                if (candidateOK_) candidateChosen_ = true;
+                break;
+            default: break;
+        }
+        return true;
+    }
+
+    RecordTable& table_;
+    Mode mode_;
+    bool arraysAsCandidates_;
+    std::vector<Frame> frames_;
+    std::string* textOut_ = nullptr;
+    bool topObject_ = false;
+    bool collecting_ = true;
+    bool candidateOK_ = false;
+    bool candidateChosen_ = false;
+    bool sawArrayMember_ = false;
+    bool recordBegun_ = false;
+    bool recordEnded_ = false;
+    std::string fallbackKey_, fallbackText_;
+    std::vector<std::pair<std::string, std::string>> fallback_;
+};
+
+}  // namespace
+
+SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
+    RecordTable table;
+    {
+        RecordCollector collector(table, RecordCollector::Mode::document, true);
+        json::sax_parse(bytes.begin(), bytes.end(), &collector);
+        if (!collector.needsSecondPass()) {
+            collector.finishDocument();
+            return table.finish();
+        }
+    }
+    // A top-level object without an array of objects is its own record; read it again with its array
+    // members written out as text.
+    table.clear();
+    RecordCollector collector(table, RecordCollector::Mode::document, false);
+    json::sax_parse(bytes.begin(), bytes.end(), &collector);
+    collector.finishDocument();
+    return table.finish();
+}
+
+SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
+    std::string repaired;
+    if (!ZuvaUnicode::isValidUTF8(bytes)) {
+        repaired = ZuvaUnicode::repairedUTF8(bytes);
+        bytes = repaired;
+    }
+    RecordTable table;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = ZuvaUnicode::trimmedView(bytes.substr(start, end - start));
+        start = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+        if (line.empty()) continue;
+        RecordCollector collector(table, RecordCollector::Mode::line, true);
+        const bool parsed = json::sax_parse(line.begin(), line.end(), &collector);
+        if (parsed && collector.recordEnded())
+            table.commitRecord();
+        else if (collector.recordBegun())
+            table.dropRecord();
+    }
+    return table.finish();
+}
+
+}  // namespace zuva

@@ -1,0 +1,27 @@
+#include "core/read/XLSXSharedStringsParser.h"
+
+namespace zuva {
+
+void XLSXSharedStringsParser::startElement(std::string_view name, const char**) {
+    if (name == "si") {
+        insideSI = true;
+        current.clear();
+    } else if (name == "t" && insideSI) {
+        insideT = true;
+    }
+}
+
+void XLSXSharedStringsParser::characters(std::string_view text) {
+    if (insideT) current.append(text);
+}
+
+void XLSXSharedStringsParser::endElement(std::string_view name) {
+    if (name == "t") {
+        insideT = false;
+    } else if (name == "si") {
+        insideSI = false;
+        strings.push_back(current);
+    }
+}
+
+}  // namespace zuva
