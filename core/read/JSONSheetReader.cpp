@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/read/MappedFile.h"
+#include "core/read/SheetReaderError.h"
 #include "core/read/SparseSheetCells.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
@@ -22,6 +24,10 @@ using json = nlohmann::json;
 // Records collected as cell texts in one buffer; no string per cell.
 class RecordTable {
 public:
+    // Room for the cells of `inputBytes` of JSON: their text is never longer than the input, and a member
+    // takes at least six bytes ("k":1,). Memory that is not used is never touched.
+    void reserveFor(std::size_t inputBytes) { cells_.reserve(inputBytes, inputBytes / 6); }
+
     void beginRecord() {
         recordCellStart_ = cells_.cellCount();
         recordTextStart_ = cells_.text().size();
@@ -53,7 +59,7 @@ public:
     }
 
     // The text of the current member's value is appended here between beginValue and endValue.
-    std::string& text() { return cells_.text(); }
+    SparseSheetCells::Text& text() { return cells_.text(); }
     void beginValue() { valueStart_ = cells_.text().size(); }
     void endValue() { cells_.appendCell(currentColumn_, valueStart_); }
 
@@ -115,7 +121,9 @@ private:
     std::uint32_t currentColumn_ = 0;
 };
 
-void appendEscaped(std::string& out, std::string_view text) {
+using Text = SparseSheetCells::Text;
+
+void appendEscaped(Text& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
     for (const char c : text) {
@@ -141,7 +149,7 @@ void appendEscaped(std::string& out, std::string_view text) {
 }
 
 template <typename Integer>
-void appendInteger(std::string& out, Integer value) {
+void appendInteger(Text& out, Integer value) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     out.append(buffer, end);
@@ -170,24 +178,33 @@ public:
         }
         table_.commitRecord();
     }
+    // Line mode: forgets the previous line.
+    void startLine() {
+        frames_.clear();
+        recordBegun_ = recordEnded_ = false;
+    }
     bool recordBegun() const { return recordBegun_; }
     bool recordEnded() const { return recordEnded_; }
 
-    bool null() override { return scalar([](std::string& out, bool) { (void)out; }); }
+    bool null() override {
+        return scalar([](Text& out, bool nested) {
+            if (nested) out += "null";
+        });
+    }
     bool boolean(bool value) override {
-        return scalar([value](std::string& out, bool) { out += value ? "true" : "false"; });
+        return scalar([value](Text& out, bool) { out += value ? "true" : "false"; });
     }
     bool number_integer(number_integer_t value) override {
-        return scalar([value](std::string& out, bool) { appendInteger(out, value); });
+        return scalar([value](Text& out, bool) { appendInteger(out, value); });
     }
     bool number_unsigned(number_unsigned_t value) override {
-        return scalar([value](std::string& out, bool) { appendInteger(out, value); });
+        return scalar([value](Text& out, bool) { appendInteger(out, value); });
     }
     bool number_float(number_float_t value, const string_t&) override {
-        return scalar([value](std::string& out, bool) { out += ZuvaNumbers::shortest(value); });
+        return scalar([value](Text& out, bool) { out += ZuvaNumbers::shortest(value); });
     }
     bool string(string_t& value) override {
-        return scalar([&value](std::string& out, bool nested) {
+        return scalar([&value](Text& out, bool nested) {
             if (nested)
                 appendEscaped(out, value);
             else
@@ -233,7 +250,7 @@ private:
         bool afterKey = false;  // text object: a key was written, its value comes next
     };
 
-    std::string& out() { return *textOut_; }
+    Text& out() { return *textOut_; }
 
     // Where a value's text goes when its parent is a record or the top-level object.
     bool beginMember(Kind parent) {
@@ -393,7 +410,7 @@ private:
     Mode mode_;
     bool arraysAsCandidates_;
     std::vector<Frame> frames_;
-    std::string* textOut_ = nullptr;
+    Text* textOut_ = nullptr;
     bool topObject_ = false;
     bool collecting_ = true;
     bool candidateOK_ = false;
@@ -401,14 +418,16 @@ private:
     bool sawArrayMember_ = false;
     bool recordBegun_ = false;
     bool recordEnded_ = false;
-    std::string fallbackKey_, fallbackText_;
-    std::vector<std::pair<std::string, std::string>> fallback_;
+    std::string fallbackKey_;
+    Text fallbackText_;
+    std::vector<std::pair<std::string, Text>> fallback_;
 };
 
 }  // namespace
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
     RecordTable table;
+    table.reserveFor(bytes.size());
     {
         RecordCollector collector(table, RecordCollector::Mode::document, true);
         json::sax_parse(bytes.begin(), bytes.end(), &collector);
@@ -433,15 +452,18 @@ SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
         bytes = repaired;
     }
     RecordTable table;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = ZuvaUnicode::trimmedView(bytes.substr(start, end - start));
-        start = end + 1;
-        if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    table.reserveFor(bytes.size());
+    RecordCollector collector(table, RecordCollector::Mode::line, true);
+    const char* const end = bytes.data() + bytes.size();
+    const char* start = bytes.data();
+    while (start < end) {
+        const char* stop = start;
+        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        const std::string_view line = ZuvaUnicode::trimmedView(std::string_view(start, static_cast<std::size_t>(stop - start)));
+        start = stop + 1;
+        if (stop < end && *stop == '\r' && start < end && *start == '\n') ++start;
         if (line.empty()) continue;
-        RecordCollector collector(table, RecordCollector::Mode::line, true);
+        collector.startLine();
         const bool parsed = json::sax_parse(line.begin(), line.end(), &collector);
         if (parsed && collector.recordEnded())
             table.commitRecord();
@@ -449,6 +471,25 @@ SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
             table.dropRecord();
     }
     return table.finish();
+}
+
+namespace {
+
+SheetReadResult requireRecords(SheetReadResult result) {
+    if (result.headers.empty()) throw SheetReaderError::emptyFile();
+    return result;
+}
+
+}  // namespace
+
+SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path) {
+    const MappedFile file(path);
+    return requireRecords(parseDocument(file.bytes()));
+}
+
+SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path) {
+    const MappedFile file(path);
+    return requireRecords(parseLines(file.bytes()));
 }
 
 }  // namespace zuva

@@ -4,7 +4,9 @@
 // they are, numbers in shortest round-trip form, true/false as words, null and missing members empty, arrays
 // and objects as compact JSON text.
 //
-// Both return a result without headers when there are no records or no keys.
+// The parse functions return a result without headers when there are no records or no keys; the read
+// functions throw SheetReaderError::emptyFile then, and the platform's error when the file cannot be read.
+#include <filesystem>
 #include <string_view>
 
 #include "core/read/SheetReadResult.h"
@@ -13,6 +15,9 @@ namespace zuva {
 
 class JSONSheetReader {
 public:
+    static SheetReadResult readDocument(const std::filesystem::path& path);
+    static SheetReadResult readLines(const std::filesystem::path& path);
+
     // The records of a whole document: the objects of a top-level array of objects; or, for a top-level
     // object, the objects of its first member holding an array of objects, else the object itself. Throws
     // nlohmann::json::parse_error for a syntax error or a top-level scalar.

@@ -9,19 +9,26 @@
 #include <vector>
 
 #include "core/model/SheetRows.h"
+#include "core/read/LargeBufferAllocator.h"
 
 namespace zuva {
 
 class SparseSheetCells {
 public:
+    using Text = std::basic_string<char, std::char_traits<char>, LargeBufferAllocator<char>>;
     struct Cell {
         std::uint32_t column;
         std::uint32_t length;
         std::size_t offset;
     };
 
+    void reserve(std::size_t textBytes, std::size_t cellCount) {
+        text_.reserve(textBytes);
+        cells_.reserve(cellCount);
+    }
+
     // Cell texts are appended here; a cell then names its range.
-    std::string& text() { return text_; }
+    Text& text() { return text_; }
     void appendCell(std::uint32_t column, std::size_t textOffset) {
         cells_.push_back({column, static_cast<std::uint32_t>(text_.size() - textOffset), textOffset});
     }
@@ -44,8 +51,8 @@ private:
     std::size_t rowEnd(std::size_t row) const { return row + 1 < rowStarts_.size() ? rowStarts_[row + 1] : cells_.size(); }
     std::string_view cellText(const Cell& cell) const { return std::string_view(text_).substr(cell.offset, cell.length); }
 
-    std::string text_;
-    std::vector<Cell> cells_;
+    Text text_;
+    std::vector<Cell, LargeBufferAllocator<Cell>> cells_;
     std::vector<std::size_t> rowStarts_;
 };
 

@@ -87,7 +87,7 @@ void XLSXWorksheetParser::endCell() {
 void XLSXWorksheetParser::endRow() {
     if (currentRow.empty()) return;
     const std::size_t firstCell = rows_.cellCount();
-    std::string& text = rows_.text();
+    SparseSheetCells::Text& text = rows_.text();
     for (const Cell& cell : currentRow) {
         const std::size_t offset = text.size();
         text.append(currentRowText, cell.offset, cell.length);

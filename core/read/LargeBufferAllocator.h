@@ -1,0 +1,59 @@
+#pragma once
+// An allocator for the big buffers a reader fills once (cell texts, cell tables of millions of entries).
+// Blocks of 1 MB and more are mapped directly and marked for transparent huge pages, so filling them costs
+// one page fault per 2 MB instead of one per 4 KB; smaller blocks come from the ordinary heap.
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace zuva {
+
+template <typename T>
+struct LargeBufferAllocator {
+    using value_type = T;
+    static constexpr std::size_t mappedFrom = std::size_t{1} << 20;
+    static constexpr std::size_t hugePage = std::size_t{2} << 20;
+
+    LargeBufferAllocator() = default;
+    template <typename U>
+    LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < mappedFrom) return static_cast<T*>(::operator new(bytes));
+        // Map a little more and trim, so that the block starts on a huge-page boundary.
+        const std::size_t mapped = bytes + hugePage;
+        void* base = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(base);
+        const std::uintptr_t aligned = (start + hugePage - 1) & ~(hugePage - 1);
+        if (aligned > start) ::munmap(base, aligned - start);
+        const std::uintptr_t end = aligned + roundedLength(bytes);
+        if (start + mapped > end) ::munmap(reinterpret_cast<void*>(end), start + mapped - end);
+        ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<T*>(aligned);
+    }
+
+    void deallocate(T* pointer, std::size_t count) noexcept {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < mappedFrom)
+            ::operator delete(pointer);
+        else
+            ::munmap(pointer, roundedLength(bytes));
+    }
+
+    template <typename U>
+    bool operator==(const LargeBufferAllocator<U>&) const noexcept {
+        return true;
+    }
+
+private:
+    static std::size_t roundedLength(std::size_t bytes) {
+        constexpr std::size_t page = 4096;
+        return (bytes + page - 1) / page * page;
+    }
+};
+
+}  // namespace zuva

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/read/SheetReaderError.h"
+#include "support/ReaderTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using test::cells;
+using test::columnNames;
+using test::readSheet;
+using Rows = std::vector<std::vector<std::string>>;
+using Names = std::vector<std::string>;
+
+class JSONReaderTest : public ::testing::Test {
+protected:
+    std::filesystem::path write(const std::string& name, std::string_view contents) {
+        const auto path = folder / name;
+        test::writeFile(path, contents);
+        return path;
+    }
+    test::ScopedHome home;
+    test::ScopedEnvironment language{"LANGUAGE", "en"};
+    test::ScopedEnvironment lcAll{"LC_ALL", "en_US.UTF-8"};
+    test::TemporaryFolder folder;
+};
+
+TEST_F(JSONReaderTest, ArrayOfObjectsGivesColumnsInOrderOfFirstAppearance) {
+    const auto payload = readSheet(write("people.json", R"([
+        {"z": 1, "a": "x"},
+        {"a": "y", "b": true, "n": null},
+        {"z": 2.5, "obj": {"k": "v"}, "nested": [1, 2], "b": false}
+    ])"));
+    EXPECT_EQ(columnNames(payload), (Names{"a", "z", "b", "n", "nested", "obj"}));
+    EXPECT_EQ(cells(payload), (Rows{{"x", "1", "", "", "", ""},
+                                    {"y", "", "true", "", "", ""},
+                                    {"", "2.5", "false", "", "[1,2]", R"({"k":"v"})"}}));
+    EXPECT_EQ(payload.metadata.format, SheetFormatKind::json);
+    EXPECT_EQ(payload.metadata.title, "people.json");
+}
+
+TEST_F(JSONReaderTest, NumbersReadBackAsTheSameNumber) {
+    const auto payload = readSheet(write("numbers.json", R"([{"v": 2.5}, {"v": 0.1}, {"v": 1e-05}, {"v": 1.0},
+        {"v": -7}, {"v": 9007199254740993}, {"v": 18446744073709551615}, {"v": 123456.789}])"));
+    EXPECT_EQ(cells(payload), (Rows{{"2.5"}, {"0.1"}, {"1e-05"}, {"1"}, {"-7"}, {"9007199254740993"},
+                                    {"18446744073709551615"}, {"123456.789"}}));
+}
+
+TEST_F(JSONReaderTest, NestedValuesAreCompactJSONText) {
+    const auto payload = readSheet(write("nested.json", R"([{"x": [ "a\"b", null, true, {"k" : [ ] }, 0.5 ], "y": {}}])"));
+    const Rows rows = cells(payload);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], R"(["a\"b",null,true,{"k":[]},0.5])");
+    EXPECT_EQ(rows[0][1], "{}");
+    // The text is JSON that reads back to the same value.
+    EXPECT_EQ(nlohmann::json::parse(rows[0][0]), nlohmann::json::parse(R"(["a\"b",null,true,{"k":[]},0.5])"));
+}
+
+TEST_F(JSONReaderTest, TopLevelObjectChoosesItsArrayOfObjectsOrIsTheRecord) {
+    struct Case {
+        std::string json;
+        Names columns;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {R"({"meta": {"v": 1}, "rows": [{"b": 1}, {"a": 2}]})", {"b", "a"}, {{"1", ""}, {"", "2"}}},
+        {R"({"b": [1, 2], "a": "x"})", {"a", "b"}, {{"x", "[1,2]"}}},
+        {R"({"mixed": [{"x": 1}, 2], "good": [{"y": 3}]})", {"y"}, {{"3"}}},
+        {R"({"name": "solo", "size": 3})", {"name", "size"}, {{"solo", "3"}}},
+    };
+    for (const auto& c : cases) {
+        const auto payload = readSheet(write("object.json", c.json));
+        EXPECT_EQ(columnNames(payload), c.columns) << c.json;
+        EXPECT_EQ(cells(payload), c.rows) << c.json;
+    }
+}
+
+TEST_F(JSONReaderTest, DocumentsWithoutRecordsAreEmpty) {
+    for (const std::string json : {"[]", "[1, 2]", "[{}, {}]", R"([{"a": 1}, 2])", R"({"items": [], "x": 1})"}) {
+        try {
+            readSheet(write("empty.json", json));
+            ADD_FAILURE() << json << " was read";
+        } catch (const SheetReaderError& error) {
+            EXPECT_EQ(error.code(), SheetReaderErrorCode::emptyFile) << json;
+            EXPECT_STREQ(error.what(), "File contains no rows.");
+        }
+    }
+}
+
+TEST_F(JSONReaderTest, SyntaxErrorsAndScalarsAreParseErrors) {
+    for (const std::string json : {"42", "\"text\"", R"([{"a": 1})", R"([{"a": 1}] x)", ""}) {
+        EXPECT_THROW(readSheet(write("bad.json", json)), nlohmann::json::parse_error) << json;
+    }
+}
+
+TEST_F(JSONReaderTest, LinesSkipBlankBrokenAndNonObjectLines) {
+    const auto payload = readSheet(write("events.jsonl",
+                                         "{\"b\": 1, \"a\": 2}\n\n  [1, 2]\n{broken\n\"text\"\n{\"a\": 9} trailing\n"
+                                         "{\"c\": 3}\r\n{\"a\": 4}\r{\"a\": 5}"));
+    EXPECT_EQ(columnNames(payload), (Names{"a", "b", "c"}));
+    EXPECT_EQ(cells(payload), (Rows{{"2", "1", ""}, {"", "", "3"}, {"4", "", ""}, {"5", "", ""}}));
+    EXPECT_EQ(payload.metadata.format, SheetFormatKind::jsonl);
+}
+
+TEST_F(JSONReaderTest, LinesSplitOnlyAtLineFeedsAndCarriageReturns) {
+    // U+2028, U+2029 and U+0085 may stand raw inside JSON strings; they do not end a record.
+    const std::string separators = "\u2028|\u2029|\u0085";
+    const auto payload = readSheet(write("text.ndjson", "{\"t\": \"a" + separators + "b\"}\n{\"t\": \"c\"}\n"));
+    EXPECT_EQ(cells(payload), (Rows{{"a" + separators + "b"}, {"c"}}));
+}
+
+TEST_F(JSONReaderTest, LinesReplaceInvalidUTF8) {
+    const auto payload = readSheet(write("bytes.jsonl", "{\"t\": \"a\xFF" "b\"}\n"));
+    EXPECT_EQ(cells(payload), (Rows{{"a\uFFFDb"}}));
+}
+
+TEST_F(JSONReaderTest, LinesOfOnlyEmptyObjectsAreEmpty) {
+    for (const std::string text : {"{}\n{}\n", "", "\n\n", "[1]\nnot json\n"}) {
+        try {
+            readSheet(write("empty.jsonl", text));
+            ADD_FAILURE() << text << " was read";
+        } catch (const SheetReaderError& error) {
+            EXPECT_EQ(error.code(), SheetReaderErrorCode::emptyFile);
+        }
+    }
+}
+
+TEST_F(JSONReaderTest, EmptyFileTextFollowsTheLanguage) {
+    test::ScopedEnvironment turkish{"LANGUAGE", "tr"};
+    test::ScopedEnvironment turkishLocale{"LC_ALL", "tr_TR.UTF-8"};
+    EXPECT_EQ(test::thrownMessage([&] { readSheet(write("empty.json", "[]")); }), "Dosya hiç satır içermiyor.");
+}
+
+}  // namespace
+}  // namespace zuva
