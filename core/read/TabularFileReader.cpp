@@ -6,8 +6,12 @@
 
 #include "core/read/DelimitedParser.h"
 #include "core/read/DialectDetector.h"
+#include "core/read/JSONSheetReader.h"
 #include "core/read/MappedFile.h"
+#include "core/read/ParquetSheetReader.h"
+#include "core/read/SQLiteSheetReader.h"
 #include "core/read/SheetReaderError.h"
+#include "core/read/XLSXSheetReader.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -96,7 +100,6 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
                                                std::optional<SheetEncodingKind> encodingOverride,
                                                std::optional<SheetDelimiterKind> delimiterOverride,
                                                std::optional<std::string> sheetNameOverride) const {
-    (void)sheetNameOverride;
     const double startTime = ZuvaClock::monotonicSeconds();
     std::error_code error;
     const auto status = std::filesystem::status(at, error);
@@ -110,12 +113,21 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
     }
     const SheetFormatKind format = detectSheetFormat(at);
     switch (format) {
+    case SheetFormatKind::xlsx:
+        return XLSXSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
+    case SheetFormatKind::jsonl:
+        return JSONSheetReader::readLines(at).payload(at, format, fileSize, startTime);
+    case SheetFormatKind::json:
+        return JSONSheetReader::readDocument(at).payload(at, format, fileSize, startTime);
+    case SheetFormatKind::sqlite:
+        return SQLiteSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
+    case SheetFormatKind::parquet:
+        return ParquetSheetReader::read(at).payload(at, format, fileSize, startTime);
     case SheetFormatKind::csv:
     case SheetFormatKind::tsv:
-        return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime);
-    default:
-        throw SheetReaderError::unreadableFile("Reading " + std::string(rawValue(format)) + " files is not available yet.");
+        break;
     }
+    return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime);
 }
 
 DelimitedRecords TabularFileReader::parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter) {
