@@ -63,29 +63,19 @@ void BM_SearchRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 
-void BM_NumericSort(benchmark::State& state) {
+// Argument: the column sorted (2 holds decimals, 5 holds words).
+void BM_Sort(benchmark::State& state) {
     auto& store = sharedStore();
+    const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        store.toggleSort(2);
+        store.toggleSort(column);
         benchmark::DoNotOptimize(store.visibleRowCount());
         state.PauseTiming();
-        while (store.sortSpec()) store.toggleSort(2);
+        while (store.sortSpec()) store.toggleSort(column);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NumericSort)->Unit(benchmark::kMillisecond);
-
-void BM_TextSort(benchmark::State& state) {
-    auto& store = sharedStore();
-    for (auto _ : state) {
-        store.toggleSort(5);
-        benchmark::DoNotOptimize(store.visibleRowCount());
-        state.PauseTiming();
-        while (store.sortSpec()) store.toggleSort(5);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_TextSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort)->Arg(2)->Arg(5)->ArgNames({"column"})->Unit(benchmark::kMillisecond);
 
 void BM_CellEditWithSnapshot(benchmark::State& state) {
     auto& store = sharedStore();
