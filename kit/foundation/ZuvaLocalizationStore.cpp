@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "kit/foundation/ZuvaLZFSEDecoder.h"
 #include "kit/foundation/ZuvaLocalizationPack.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFolders.h"
@@ -17,7 +18,7 @@ namespace zuva {
 namespace {
 
 // A decompressed pack larger than this is refused rather than filling memory.
-constexpr std::size_t kMaxDecompressedPackBytes = 64 * 1024 * 1024;
+constexpr std::size_t kMaxDecompressedPackBytes = 8 * 1024 * 1024;  // real packs are well under 1 MiB
 
 bool isCompressedPackName(const std::filesystem::path& path) {
     return ZuvaUnicode::lowercased(path.extension().string()) == ".lzfse";
@@ -65,10 +66,7 @@ ZuvaLocalizationStore::ZuvaLocalizationStore(std::vector<std::filesystem::path> 
     : extraSearchDirectories_(std::move(searchDirectories)) {}
 
 std::string ZuvaLocalizationStore::decompressPack(std::string_view bytes) {
-    (void)bytes;
-    (void)kMaxDecompressedPackBytes;
-    // No LZFSE decoder is linked yet: a compressed pack counts as unreadable, so the plain one beside it is used.
-    throw std::runtime_error("LZFSE decompression is not available");
+    return ZuvaLZFSEDecoder::decode(bytes, kMaxDecompressedPackBytes);
 }
 
 std::filesystem::path ZuvaLocalizationStore::sharedSuiteLocalizationsDirectory() {
