@@ -172,7 +172,7 @@ private:
     }
 
     // Sum of the blocks' declared sizes, read ahead so the output is allocated once. Stops quietly at
-    // anything malformed: the decoding pass reports it.
+    // anything malformed (every block it steps over is at least 8 bytes long): the decoding pass reports it.
     std::size_t declaredOutputSize() const {
         std::size_t offset = 0, total = 0;
         while (inputSize_ - offset >= 4 && total <= limit_) {
@@ -193,7 +193,7 @@ private:
                 blockSize = Header::v1HeaderSize + std::size_t{load32(block + 20)} + load32(block + 24);
                 break;
             case v2Magic:
-                if (remaining < Header::v2FixedSize) return total;
+                if (remaining < Header::v2FixedSize || load32(block + 24) < Header::v2FixedSize) return total;
                 blockSize = std::size_t{load32(block + 24)} + ((load64(block + 8) >> 20) & 0xFFFFF) +
                             ((load64(block + 16) >> 40) & 0xFFFFF);
                 break;

@@ -107,6 +107,7 @@ TEST(LZFSEDecoder, MalformedStreamsGiveTheirError) {
         {"end instruction not last", lzvnBlock(2, ab + lzvnEnd + "x") + endBlock, sizeMismatch},
         {"no end instruction", lzvnBlock(2, ab) + endBlock, truncated},
         {"literal past the payload", lzvnBlock(4, hex({0xE4, 'a'})) + endBlock, truncated},
+        {"packed header of size zero", "bvx2" + std::string(28, '\0') + endBlock, badHeader},
     };
     for (const auto& [what, stream, code] : cases) {
         SCOPED_TRACE(what);
