@@ -9,11 +9,12 @@ namespace zuva {
 
 class ZuvaHTTPClient {
 public:
+    virtual ~ZuvaHTTPClient() = default;
     static ZuvaHTTPClient& shared();
 
     // Any status is a reply; throws ZuvaHTTPError when no reply could be had (including time-out and
     // cancellation), and rethrows what a body handler threw.
-    ZuvaHTTPResponse send(const ZuvaHTTPRequest& request) const;
+    virtual ZuvaHTTPResponse send(const ZuvaHTTPRequest& request) const;
 };
 
 }  // namespace zuva

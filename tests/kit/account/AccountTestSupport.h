@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "kit/platform/ZuvaHTTPClient.h"
 
 #include "kit/foundation/ZuvaLanguage.h"
 #include "support/TestSupport.h"
@@ -22,6 +26,26 @@ protected:
     ScopedEnvironment accountDir{"VELQUORIX_ACCOUNT_DIR", std::nullopt};
     ScopedEnvironment beaconDir{"VELQUORBEACON_ACCOUNT_DIR", std::nullopt};
     ScopedEnvironment feedbackURL{"VELQUORIX_FEEDBACK_BASE_URL", std::nullopt};
+};
+
+// The real client, remembering each request as the caller built it (time-outs included).
+class RecordingHTTPClient : public ZuvaHTTPClient {
+public:
+    ZuvaHTTPResponse send(const ZuvaHTTPRequest& request) const override {
+        {
+            std::lock_guard lock(mutex_);
+            sent_.push_back(request);
+        }
+        return ZuvaHTTPClient::send(request);
+    }
+    std::vector<ZuvaHTTPRequest> sent() const {
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::vector<ZuvaHTTPRequest> sent_;
 };
 
 inline unsigned modeOf(const std::filesystem::path& path) {
