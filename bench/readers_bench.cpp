@@ -21,19 +21,20 @@ const char* const cities[] = {"İstanbul", "Ankara", "İzmir", "Bursa", "Antalya
 const char* const names[] = {"Ayşe Yılmaz", "Mehmet Öztürk", "Zeynep Çelik", "Ali Şahin", "Elif Doğan", "John Smith"};
 
 std::string jsonRecord(int i) {
-    std::string r = "{\"id\": " + std::to_string(i) + ", \"name\": \"" + names[i % 6] + "\", \"city\": \"" +
-                    cities[i % 8] + "\", \"amount\": " + ZuvaNumbers::fixed(i * 1.37 + 0.25, 2) +
-                    ", \"active\": " + (i % 3 ? "true" : "false") + ", \"created\": \"2024-0" +
-                    std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) + "T10:30:00Z\", \"score\": " +
-                    ZuvaNumbers::shortest(i / 8.0) + ", \"tags\": [\"t" + std::to_string(i % 5) +
-                    "\", \"new\"], \"email\": \"user" + std::to_string(i) + "@example.com\", \"note\": \"" +
-                    (i % 4 ? "regular customer, pays on time" : "needs a call \\\"soon\\\"") + "\", \"count\": " +
-                    std::to_string(i % 97) + ", \"ref\": null}";
-    return r;
+    return "{\"id\":" + std::to_string(i) + ",\"name\":\"" + names[i % 6] + "\",\"city\":\"" + cities[i % 8] +
+           "\",\"amount\":" + ZuvaNumbers::fixed(i * 1.37 + 0.25, 2) + ",\"active\":" + (i % 3 ? "true" : "false") +
+           ",\"created\":\"2024-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) +
+           "T10:30:00Z\",\"score\":" + ZuvaNumbers::shortest(i / 8.0) + ",\"tags\":[\"t" + std::to_string(i % 5) +
+           "\",\"new\"],\"email\":\"user" + std::to_string(i) + "@example.com\",\"note\":" +
+           (i % 4 ? "\"regular customer\"" : "\"call \\\"soon\\\"\"") + ",\"count\":" + std::to_string(i % 97) + "}";
 }
 
 struct Files {
     std::filesystem::path folder, jsonl, json, xlsx;
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 };
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
@@ -83,50 +84,54 @@ void makeWorkbook(const std::filesystem::path& folder, const std::filesystem::pa
     ZuvaProcessRunner::run("/usr/bin/zip", {"-q", "-X", "-r", target.string(), "."}, folder);
 }
 
+// Generated once; the folder goes when the program ends.
 const Files& files() {
-    static const Files made = [] {
-        Files f;
+    static Files made;
+    static const bool ready = [] {
         char pattern[] = "/tmp/zuva-readers-bench.XXXXXX";
-        f.folder = mkdtemp(pattern);
-        std::atexit([] { std::filesystem::remove_all(files().folder); });
-        f.jsonl = f.folder / "records.jsonl";
-        f.json = f.folder / "records.json";
-        f.xlsx = f.folder / "records.xlsx";
+        made.folder = mkdtemp(pattern);
+        made.jsonl = made.folder / "records.jsonl";
+        made.json = made.folder / "records.json";
+        made.xlsx = made.folder / "records.xlsx";
         std::string lines, array = "[\n";
         for (int i = 0; i < recordCount; ++i) {
             const std::string record = jsonRecord(i);
             lines += record + "\n";
             array += record + (i + 1 < recordCount ? ",\n" : "\n]\n");
         }
-        writeText(f.jsonl, lines);
-        writeText(f.json, array);
-        makeWorkbook(f.folder / "parts", f.xlsx);
-        return f;
+        writeText(made.jsonl, lines);
+        writeText(made.json, array);
+        makeWorkbook(made.folder / "parts", made.xlsx);
+        return true;
     }();
+    (void)ready;
     return made;
 }
 
-// Peak resident memory since the last reset, in MB (the kernel's high-water mark).
+// Resident memory in MB from /proc/self/status: "VmRSS:" now, "VmHWM:" the peak since the last reset.
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double peakMemoryMB() {
+double memoryMB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
     return 0;
 }
 
 void readBenchmark(benchmark::State& state, const std::filesystem::path& path) {
     const double fileMB = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    double peak = 0;
+    double peak = 0, before = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
         resetPeakMemory();
+        before = memoryMB("VmRSS:");
         const LoadedSheetPayload payload = TabularFileReader().readFile(path);
         rows = payload.rows.size();
         benchmark::DoNotOptimize(payload);
-        peak = std::max(peak, peakMemoryMB());
+        peak = std::max(peak, memoryMB("VmHWM:"));
     }
+    // The read's own peak: the process's peak less what it held before the read.
+    state.counters["read_peak_MB"] = peak - before;
     state.counters["file_MB"] = fileMB;
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["peak_RSS_MB"] = peak;

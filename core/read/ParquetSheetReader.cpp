@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/read/GlobSafePath.h"
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
@@ -42,8 +43,9 @@ SheetReadResult ParquetSheetReader::read(const std::filesystem::path& path) {
     }
     const auto duckdb = ZuvaBinaryLocator::locate("duckdb", ZuvaBundle::main(), {});
     if (!duckdb) throw installMessage();
+    const GlobSafePath safePath(path, "data.parquet");
     const ZuvaProcessResult output =
-        ZuvaProcessRunner::run(*duckdb, {"-csv", "-c", query(path)}, std::nullopt, std::nullopt, true);
+        ZuvaProcessRunner::run(*duckdb, {"-csv", "-c", query(safePath.path())}, std::nullopt, std::nullopt, true);
     if (output.exitCode != 0) throw installMessage();
 
     std::string repaired;

@@ -1,7 +1,8 @@
 #pragma once
 // A Parquet file as sheet rows, read through the external `duckdb` program (found by the binary locator):
 // `duckdb -csv -c "SELECT * FROM read_parquet('<path>') LIMIT 250000;"`, its CSV output parsed with the
-// delimited parser and the header rules.
+// delimited parser and the header rules. A file name with wildcard characters reaches duckdb through a
+// plain-named link (GlobSafePath).
 #include <filesystem>
 #include <string>
 

@@ -10,6 +10,7 @@ namespace zuva {
 void XLSXEventParser::parse(std::string_view xml) {
     std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), &XML_ParserFree);
     if (!parser) return;
+    willParse(xml.size());
     XML_SetUserData(parser.get(), this);
     XML_SetElementHandler(
         parser.get(),
@@ -20,8 +21,8 @@ void XLSXEventParser::parse(std::string_view xml) {
     XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int length) {
         static_cast<XLSXEventParser*>(self)->characters(std::string_view(text, static_cast<std::size_t>(length)));
     });
-    // expat takes int lengths: feed large documents in pieces.
-    constexpr std::size_t piece = std::size_t{1} << 26;
+    // expat copies what it is given into a buffer of its own: small pieces keep that buffer small and warm.
+    constexpr std::size_t piece = std::size_t{1} << 20;
     std::size_t offset = 0;
     do {
         const std::size_t length = std::min(piece, xml.size() - offset);

@@ -3,6 +3,7 @@
 // data and element ends to the subclass. Namespaces are not processed, so names compare as written, prefix
 // included; entity and character references arrive decoded. Malformed XML is not reported: the parse stops
 // and the subclass keeps what it saw.
+#include <cstddef>
 #include <string_view>
 
 namespace zuva {
@@ -13,6 +14,8 @@ public:
     void parse(std::string_view xml);
 
 protected:
+    // Called once before the first event with the size of the whole text.
+    virtual void willParse(std::size_t) {}
     // `attributes` is expat's list: name, value, name, value, ..., nullptr.
     virtual void startElement(std::string_view name, const char** attributes) = 0;
     virtual void characters(std::string_view text) = 0;

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/read/GlobSafePath.h"
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
@@ -16,7 +17,7 @@ namespace zuva {
 
 namespace {
 
-// The member's bytes, whole. The archive path is absolute so that it can never read as an option.
+// The member's bytes, whole. The archive path is absolute, so it never reads as an option.
 ZuvaProcessResult extract(const std::filesystem::path& archive, const std::string& member) {
     return ZuvaProcessRunner::run(XLSXSheetReader::unzipPath, {"-p", archive.string(), member}, std::nullopt,
                                   std::nullopt, true);
@@ -30,7 +31,8 @@ SheetReadResult XLSXSheetReader::read(const std::filesystem::path& path,
     { const MappedFile probe(path); }
     if (!ZuvaBinaryLocator::isExecutableFile(unzipPath))
         throw SheetReaderError::xlsxParseFailed(std::string(unzipPath) + " not found.");
-    const std::filesystem::path archive = std::filesystem::absolute(path);
+    const GlobSafePath safeArchive(path, "workbook.xlsx");
+    const std::filesystem::path& archive = safeArchive.path();
 
     SheetReadResult result;
     {

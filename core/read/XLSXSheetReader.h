@@ -1,7 +1,8 @@
 #pragma once
 // One worksheet of an XLSX workbook as sheet rows. The three parts it needs (sheet list, shared strings,
 // worksheet) are extracted with the system's /usr/bin/unzip and parsed as XML; cell values stay the text
-// stored in the file, only shared strings and booleans are translated.
+// stored in the file, only shared strings and booleans are translated. A file name with wildcard characters
+// reaches unzip through a plain-named link (GlobSafePath).
 #include <filesystem>
 #include <optional>
 #include <string>

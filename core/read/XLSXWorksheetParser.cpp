@@ -26,6 +26,12 @@ std::optional<std::int64_t> XLSXWorksheetParser::columnIndex(std::string_view ce
     return value - 1;
 }
 
+void XLSXWorksheetParser::willParse(std::size_t bytes) {
+    // Cell text is a fraction of its markup, and a cell takes at least 14 bytes of it (<c><v></v></c>).
+    // Reserved room that stays unused is never touched.
+    rows_.reserve(bytes / 2, bytes / 14);
+}
+
 void XLSXWorksheetParser::startElement(std::string_view name, const char** attributes) {
     if (name == "row") {
         currentRow.clear();

@@ -29,6 +29,7 @@ public:
     std::size_t width() const { return width_; }  // the greatest number of cells in a row
 
 protected:
+    void willParse(std::size_t bytes) override;
     void startElement(std::string_view name, const char** attributes) override;
     void characters(std::string_view text) override;
     void endElement(std::string_view name) override;

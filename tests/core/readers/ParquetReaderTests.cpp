@@ -90,6 +90,15 @@ TEST_F(ParquetReaderTest, HeaderOnlyResultGivesColumnsWithoutRows) {
     EXPECT_TRUE(payload.rows.empty());
 }
 
+TEST_F(ParquetReaderTest, WildcardsInTheFileNameSelectNoOtherFile) {
+    if (!installStandIn()) GTEST_SKIP() << "the duckdb stand-in was not built";
+    writeParquet(folder / "x1.parquet", "SELECT 'other' AS v");
+    writeParquet(folder / "x[1].parquet", "SELECT 'chosen' AS v");
+    writeParquet(folder / "y*.parquet", "SELECT 'chosen' AS v");
+    for (const auto* name : {"x[1].parquet", "y*.parquet"})
+        EXPECT_EQ(cells(readSheet(folder / name)), (Rows{{"chosen"}})) << name;
+}
+
 TEST_F(ParquetReaderTest, QueryDoublesApostrophes) {
     EXPECT_EQ(ParquetSheetReader::query("/tmp/o'neil's.parquet"),
               "SELECT * FROM read_parquet('/tmp/o''neil''s.parquet') LIMIT 250000;");

@@ -109,6 +109,18 @@ TEST_F(XLSXReaderTest, SheetOverrideChoosesTheMemberByPosition) {
     }
 }
 
+TEST_F(XLSXReaderTest, WildcardsInTheFileNameSelectNoOtherFile) {
+    const auto sheet = [](const std::string& text) {
+        return Members{{"xl/worksheets/sheet1.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>)" + text + "</t></is></c></row>")}};
+    };
+    workbook("a1.xlsx", sheet("other"));
+    workbook("b.xlsx", sheet("other"));
+    for (const std::string name : {"a[1].xlsx", "b*.xlsx", "b?.xlsx"}) {
+        const auto path = workbook(name, sheet("chosen"));
+        EXPECT_EQ(columnNames(readSheet(path)), (Names{"chosen"})) << name;
+    }
+}
+
 TEST_F(XLSXReaderTest, NotAZipContainerCannotBeExtracted) {
     const auto path = folder / "fake.xlsx";
     test::writeFile(path, "plain text, not a workbook");
