@@ -74,6 +74,8 @@ public:
 
     // A new sheet holding the given rows in the given order.
     SheetRows selecting(std::span<const std::uint32_t> rowIndices) const;
+    // First row of each chunk, ascending; selecting() a whole chunk's rows in order shares that chunk.
+    const std::vector<std::size_t>& chunkStarts() const { return chunkStarts_; }
 
     // Bytes held by chunks that `other` does not share with this one (for tests and memory checks).
     std::size_t unsharedBytes(const SheetRows& other) const;

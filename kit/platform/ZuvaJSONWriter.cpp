@@ -119,6 +119,10 @@ std::string ZuvaJSONWriter::pretty(const nlohmann::json& value) {
     return out;
 }
 
+void ZuvaJSONWriter::appendCompact(std::string& out, const nlohmann::json& value) { write(out, value, 0, 0); }
+
+void ZuvaJSONWriter::appendPretty(std::string& out, const nlohmann::json& value, int depth) { write(out, value, 2, depth); }
+
 std::string ZuvaJSONWriter::quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

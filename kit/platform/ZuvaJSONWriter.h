@@ -12,6 +12,10 @@ struct ZuvaJSONWriter {
     static std::string compact(const nlohmann::json& value);
     // Indented with two spaces and "key" : value separators, as the pretty exports use.
     static std::string pretty(const nlohmann::json& value);
+    // The same forms appended to `out`; `depth` is the nesting level the value is written at, for writing
+    // a long array element by element.
+    static void appendCompact(std::string& out, const nlohmann::json& value);
+    static void appendPretty(std::string& out, const nlohmann::json& value, int depth = 0);
     // A JSON string literal with the quotes.
     static std::string quoted(std::string_view text);
     // Number text: integers as digits, other doubles in shortest round-trip form.

@@ -1,0 +1,52 @@
+#pragma once
+// Writes a sheet (columns and rows of text) to a file: delimited text in a chosen encoding, a JSON array,
+// JSON Lines, a Markdown table, an SQL script or a new SQLite database. Every row is rendered with one
+// value per column, empty where the row has no cell. No state; may run on any thread.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/export/SheetExportFormat.h"
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetDelimiterKind.h"
+#include "core/model/SheetEncodingKind.h"
+#include "core/model/SheetRows.h"
+
+namespace zuva {
+
+struct SheetExportEngine {
+    SheetExportEngine() = delete;
+
+    // Writes `format` to `destination`, replacing it: the text formats atomically (std::system_error when
+    // the file system refuses), the SQLite file in place (SheetSQLError). `encoding` and `sanitizeFormulas`
+    // apply to the delimited formats, `tableName` to the SQL formats.
+    static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows, SheetExportFormat format,
+                            const std::filesystem::path& destination, SheetEncodingKind encoding, bool sanitizeFormulas,
+                            std::string_view tableName);
+
+    // Header line and row lines joined by "\n", no line feed at the end. With `sanitizeFormulas`, a value
+    // that starts with = + - @ tab or carriage return gets a leading apostrophe and quotes.
+    static std::string renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                       SheetDelimiterKind delimiter, bool sanitizeFormulas);
+    // A pretty-printed array of one object per row, keys sorted, values typed by the column types.
+    static std::string renderJSON(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows);
+    // One compact object per line, no line feed after the last.
+    static std::string renderJSONL(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows);
+    static std::string renderMarkdown(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows);
+    // CREATE TABLE IF NOT EXISTS and one INSERT per row, no transaction.
+    static std::string renderSQLInserts(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                        std::string_view tableName);
+    // A new database at `destination` (an existing file is deleted first) with one table of the rows.
+    static void exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                               std::string_view tableName, const std::filesystem::path& destination);
+
+    // The table name both SQL formats use: the letters, marks, digits and underscores of `tableName`, or
+    // "sheet" when none remain. Written between double quotes.
+    static std::string sqlTableName(std::string_view tableName);
+    // The bytes written for a delimited text: `encoding`'s bytes, or UTF-8 when the encoding cannot hold
+    // every character.
+    static std::string encodeText(std::string_view text, SheetEncodingKind encoding);
+};
+
+}  // namespace zuva

@@ -1,0 +1,109 @@
+#pragma once
+// An insert-only hash table from text keys to values, for counting and grouping cells. Keys are views: a
+// key that lives as long as the table (a view into the rows being read) is kept as a view, any other key is
+// copied into the table's own storage. Entries stay in insertion order.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zuva {
+
+template <typename Value>
+class SheetTextTable {
+public:
+    struct Entry {
+        std::string_view key;
+        std::string_view display;  // the text first seen under this key
+        std::uint64_t hash = 0;
+        Value value{};
+    };
+
+    static std::uint64_t hashOf(std::string_view text) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+        const char* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        if (n > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, n);
+            h = (h ^ word) * 0x94D049BB133111EBull;
+            h ^= h >> 29;
+        }
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 32);
+    }
+
+    std::size_t size() const { return entries_.size(); }
+    std::vector<Entry>& entries() { return entries_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    Value* find(std::string_view key, std::uint64_t hash) {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+            const std::uint32_t index = slots_[slot];
+            if (index == 0) return nullptr;
+            Entry& entry = entries_[index - 1];
+            if (entry.hash == hash && entry.key == key) return &entry.value;
+        }
+    }
+
+    // Adds a key that find() did not find. Keys and displays that are not `stable` are copied.
+    Value& insert(std::string_view key, bool keyStable, std::string_view display, bool displayStable, std::uint64_t hash) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        const std::string_view storedKey = keyStable ? key : store(key);
+        const std::string_view storedDisplay = display.data() == key.data() && display.size() == key.size()
+                                                   ? storedKey
+                                                   : (displayStable ? display : store(display));
+        entries_.push_back(Entry{storedKey, storedDisplay, hash, Value{}});
+        place(hash, static_cast<std::uint32_t>(entries_.size()));
+        return entries_.back().value;
+    }
+
+private:
+    void place(std::uint64_t hash, std::uint32_t index) {
+        std::size_t slot = hash & mask_;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+        slots_[slot] = index;
+    }
+
+    void grow() {
+        const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) place(entries_[i].hash, static_cast<std::uint32_t>(i + 1));
+    }
+
+    std::string_view store(std::string_view text) {
+        static constexpr std::size_t blockBytes = std::size_t{1} << 20;
+        if (text.size() > blockBytes / 4) {
+            large_.push_back(std::make_unique<char[]>(text.size()));
+            std::memcpy(large_.back().get(), text.data(), text.size());
+            return {large_.back().get(), text.size()};
+        }
+        if (blocks_.empty() || blockUsed_ + text.size() > blockBytes) {
+            blocks_.push_back(std::make_unique<char[]>(blockBytes));
+            blockUsed_ = 0;
+        }
+        char* target = blocks_.back().get() + blockUsed_;
+        if (!text.empty()) std::memcpy(target, text.data(), text.size());
+        blockUsed_ += text.size();
+        return {target, text.size()};
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;  // small texts, packed
+    std::vector<std::unique_ptr<char[]>> large_;   // one allocation each
+    std::size_t blockUsed_ = 0;
+};
+
+}  // namespace zuva

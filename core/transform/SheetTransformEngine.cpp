@@ -1,0 +1,443 @@
+#include "core/transform/SheetTransformEngine.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <string>
+
+#include "core/read/DialectDetector.h"
+#include "core/transform/SheetCellText.h"
+#include "core/transform/SheetTextTable.h"
+#include "core/transform/SheetTransformError.h"
+
+namespace zuva {
+namespace {
+
+// MARK: - Profiles
+
+struct ValueCount {
+    std::size_t count = 0;
+    std::optional<double> number;  // the value read as a number, kept so repeated values are read once
+};
+
+// Larger count first; equal counts by key in code-point order.
+bool ranksBefore(const SheetTextTable<ValueCount>::Entry* a, const SheetTextTable<ValueCount>::Entry* b) {
+    if (a->value.count != b->value.count) return a->value.count > b->value.count;
+    return a->key < b->key;
+}
+
+SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetRows& rows) {
+    SheetColumnProfile profile;
+    profile.id = column.id;
+    profile.columnName = column.name;
+    profile.inferredType = column.inferredType;
+    profile.totalRows = rows.rowCount();
+
+    std::vector<double> numbers;
+    if (column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal)
+        numbers.reserve(std::min<std::size_t>(rows.rowCount(), 100000));
+
+    SheetTextTable<ValueCount> values;
+    std::string scratch;
+    const std::size_t k = column.id;
+    if (k < rows.columnCount()) {
+        rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            const std::string_view value = SheetCellText::trimmed(row[k]);
+            if (value.empty()) return true;
+            ++profile.nonEmptyCount;
+            const std::string_view key = SheetCellText::canonical(value, scratch);
+            const std::uint64_t hash = SheetTextTable<ValueCount>::hashOf(key);
+            std::optional<double> number;
+            if (ValueCount* known = values.find(key, hash)) {
+                ++known->count;
+                number = known->number;
+            } else {
+                number = DialectDetector::parseNumericValue(value);
+                if (values.size() < SheetColumnProfile::uniqueLimit) {
+                    ValueCount& added = values.insert(key, key.data() == value.data(), value, true, hash);
+                    added.count = 1;
+                    added.number = number;
+                }
+            }
+            if (number) numbers.push_back(*number);
+            return true;
+        });
+    }
+
+    profile.emptyCount = profile.totalRows - profile.nonEmptyCount;
+    profile.uniqueCount = values.size();
+
+    std::vector<const SheetTextTable<ValueCount>::Entry*> ranked;
+    ranked.reserve(values.size());
+    for (const auto& entry : values.entries()) ranked.push_back(&entry);
+    const std::size_t top = std::min(ranked.size(), SheetColumnProfile::topValueLimit);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top), ranked.end(), ranksBefore);
+    for (std::size_t i = 0; i < top; ++i) {
+        const std::size_t count = ranked[i]->value.count;
+        const double ratio = profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
+        profile.topValues.push_back({std::string(ranked[i]->display), count, ratio});
+    }
+
+    profile.numericCount = numbers.size();
+    if (!numbers.empty()) {
+        std::sort(numbers.begin(), numbers.end());
+        const double sum = std::accumulate(numbers.begin(), numbers.end(), 0.0);
+        const std::size_t n = numbers.size();
+        profile.minNumeric = numbers.front();
+        profile.maxNumeric = numbers.back();
+        profile.sumNumeric = sum;
+        profile.meanNumeric = sum / static_cast<double>(n);
+        profile.medianNumeric = n % 2 == 1 ? numbers[n / 2] : (numbers[n / 2 - 1] + numbers[n / 2]) / 2;
+    }
+    return profile;
+}
+
+// MARK: - Pivots
+
+struct GroupBucket {
+    std::size_t count = 0;
+    std::size_t numCount = 0;
+    double sum = 0;
+    double minVal = std::numeric_limits<double>::infinity();
+    double maxVal = -std::numeric_limits<double>::infinity();
+};
+
+double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
+    switch (aggregate) {
+    case SheetAggregateKind::count: return static_cast<double>(bucket.count);
+    case SheetAggregateKind::sum: return bucket.sum;
+    case SheetAggregateKind::average: return bucket.numCount == 0 ? 0 : bucket.sum / static_cast<double>(bucket.numCount);
+    case SheetAggregateKind::min: return bucket.numCount == 0 ? 0 : bucket.minVal;
+    case SheetAggregateKind::max: return bucket.numCount == 0 ? 0 : bucket.maxVal;
+    }
+    return 0;
+}
+
+// MARK: - Rewriting cells
+
+// The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
+// text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`.
+template <typename Rewrite>
+SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
+    const std::size_t columns = rows.columnCount();
+    const std::vector<std::size_t>& starts = rows.chunkStarts();
+    SheetRows result(columns);
+    bool anyChanged = false;
+    std::vector<std::string> scratch(columns);
+    std::vector<std::string_view> cells(columns);
+    std::vector<std::uint32_t> indices;
+    std::optional<SheetRowsBuilder> builder;
+    std::size_t chunk = 0;
+    std::size_t chunkBegin = 0;
+
+    const auto chunkEnd = [&] { return chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount(); };
+    const auto finishChunk = [&] {
+        if (builder) {
+            result.append(builder->finish());
+            builder.reset();
+        } else {
+            indices.resize(chunkEnd() - chunkBegin);
+            std::iota(indices.begin(), indices.end(), static_cast<std::uint32_t>(chunkBegin));
+            result.append(rows.selecting(indices));
+        }
+    };
+
+    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+        while (index >= chunkEnd()) {
+            finishChunk();
+            ++chunk;
+            chunkBegin = starts[chunk];
+        }
+        bool changed = false;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::string_view cell = row[c];
+            cells[c] = rewrite(c, cell, scratch[c]);
+            changed = changed || cells[c].data() != cell.data() || cells[c].size() != cell.size();
+        }
+        if (changed && !builder) {
+            anyChanged = true;
+            builder.emplace(columns);
+            for (std::size_t earlier = chunkBegin; earlier < index; ++earlier) {
+                const SheetRowView same = rows.row(earlier);
+                for (std::size_t c = 0; c < columns; ++c) builder->appendCell(same[c]);
+                builder->endRow();
+            }
+        }
+        if (builder) builder->appendRow(cells);
+        return true;
+    });
+    if (!anyChanged) return rows;
+    finishChunk();
+    return result;
+}
+
+// A replacement template: literal text and capture-group references.
+struct TemplatePiece {
+    icu::UnicodeString literal;
+    int group = -1;  // -1 for literal text
+};
+
+// "$n" is group n (further digits are taken while the number stays a group of the pattern), a backslash
+// takes the next character literally, anything else is literal.
+std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int groupCount) {
+    std::vector<TemplatePiece> pieces;
+    icu::UnicodeString literal;
+    const auto flush = [&] {
+        if (!literal.isEmpty()) pieces.push_back({literal, -1});
+        literal.remove();
+    };
+    const auto digit = [](UChar32 c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (c == '\\' && i < text.length()) {
+            const UChar32 escaped = text.char32At(i);
+            literal.append(escaped);
+            i += U16_LENGTH(escaped);
+        } else if (c == '$' && i < text.length() && digit(text.char32At(i)) >= 0) {
+            int group = digit(text.char32At(i++));
+            while (i < text.length() && digit(text.char32At(i)) >= 0 && group * 10 + digit(text.char32At(i)) <= groupCount)
+                group = group * 10 + digit(text.char32At(i++));
+            flush();
+            pieces.push_back({{}, group});
+        } else {
+            literal.append(c);
+        }
+    }
+    flush();
+    return pieces;
+}
+
+}  // namespace
+
+// MARK: - Analysis
+
+std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
+                                                                     const SheetRows& rows) {
+    std::vector<SheetColumnProfile> profiles;
+    profiles.reserve(columns.size());
+    for (const auto& column : columns) profiles.push_back(profileColumn(column, rows));
+    return profiles;
+}
+
+SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                                    const SheetPivotSpec& spec) {
+    SheetPivotResult result;
+    result.aggregate = spec.aggregate;
+    if (spec.groupByColumnIndex < 0 || static_cast<std::size_t>(spec.groupByColumnIndex) >= columns.size()) return result;
+    const auto groupIndex = static_cast<std::size_t>(spec.groupByColumnIndex);
+    const auto valueIndex = static_cast<std::size_t>(std::clamp(spec.valueColumnIndex, 0, static_cast<int>(columns.size()) - 1));
+    result.groupColumnName = columns[groupIndex].name;
+    result.valueColumnName = columns[valueIndex].name;
+    result.totalRowsProcessed = rows.rowCount();
+
+    SheetTextTable<GroupBucket> groups;
+    std::string scratch;
+    // A count needs no numbers.
+    const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
+    if (groupIndex < rows.columnCount()) {
+        rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            const std::string_view value = SheetCellText::trimmed(row[groupIndex]);
+            const std::string_view key = value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch);
+            const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
+            GroupBucket* bucket = groups.find(key, hash);
+            if (!bucket) {
+                const bool stable = value.empty() || key.data() == value.data();
+                bucket = &groups.insert(key, stable, value.empty() ? emptyGroupKey : value, true, hash);
+            }
+            ++bucket->count;
+            if (readsNumbers) {
+                if (const auto number = DialectDetector::parseNumericValue(row[valueIndex])) {
+                    ++bucket->numCount;
+                    bucket->sum += *number;
+                    bucket->minVal = std::min(bucket->minVal, *number);
+                    bucket->maxVal = std::max(bucket->maxVal, *number);
+                }
+            }
+            return true;
+        });
+    }
+
+    struct Ranked {
+        const SheetTextTable<GroupBucket>::Entry* entry;
+        double metric;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(groups.size());
+    for (const auto& entry : groups.entries()) ranked.push_back({&entry, metricOf(entry.value, spec.aggregate)});
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.metric != b.metric) return a.metric > b.metric;
+        return a.entry->key < b.entry->key;
+    });
+
+    double base = 0;
+    double total = 0;
+    for (const auto& group : ranked) {
+        base += std::fabs(group.metric);
+        total += group.metric;
+    }
+    const std::size_t limit = std::min(ranked.size(), static_cast<std::size_t>(std::max(spec.topLimit, 0)));
+    result.entries.reserve(limit);
+    for (std::size_t i = 0; i < limit; ++i) {
+        const double share = base > 0 ? std::fabs(ranked[i].metric) / base * 100 : 0;
+        result.entries.push_back({std::string(ranked[i].entry->display), ranked[i].entry->value.count, ranked[i].metric, share});
+    }
+    result.grandTotalValue = total;
+    return result;
+}
+
+// MARK: - Cleaning
+
+SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const SheetRows& rows) {
+    std::size_t changed = 0;
+    SheetRows trimmed = rewriteCells(rows, [&](std::size_t, std::string_view cell, std::string&) {
+        const std::string_view result = SheetCellText::trimmed(cell);
+        if (result.size() != cell.size()) ++changed;
+        return result;
+    });
+    return {std::move(trimmed), changed};
+}
+
+SheetTransformEngine::MojibakeRepairResult SheetTransformEngine::repairTurkishMojibake(
+    const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+    // Every garbled text holds "Ã", "Ä" or "Å" (C3 83, C3 84, C3 85); the others are passed over unread.
+    const auto mayBeGarbled = [](std::string_view text) {
+        for (std::size_t at = text.find('\xC3'); at != std::string_view::npos; at = text.find('\xC3', at + 1))
+            if (at + 1 < text.size() && text[at + 1] >= '\x83' && text[at + 1] <= '\x85') return true;
+        return false;
+    };
+    std::size_t changed = 0;
+    std::vector<SheetColumnSchema> repairedColumns = columns;
+    for (auto& column : repairedColumns) {
+        if (!mayBeGarbled(column.name)) continue;
+        std::string repaired = DialectDetector::repairTurkishMojibake(column.name);
+        if (repaired != column.name) {
+            column.name = std::move(repaired);
+            ++changed;
+        }
+    }
+    SheetRows repairedRows = rewriteCells(rows, [&](std::size_t, std::string_view cell, std::string& scratch) {
+        if (!mayBeGarbled(cell)) return cell;
+        scratch = DialectDetector::repairTurkishMojibake(cell);
+        if (scratch == cell) return cell;
+        ++changed;
+        return std::string_view(scratch);
+    });
+    return {std::move(repairedColumns), std::move(repairedRows), changed};
+}
+
+SheetTransformEngine::RowRemovalResult SheetTransformEngine::deduplicate(const SheetRows& rows,
+                                                                         std::optional<int> byColumnIndex) {
+    const std::size_t columns = rows.columnCount();
+    const bool byColumn = byColumnIndex && *byColumnIndex >= 0 && static_cast<std::size_t>(*byColumnIndex) < columns;
+    const std::size_t keyColumn = byColumn ? static_cast<std::size_t>(*byColumnIndex) : 0;
+    SheetTextTable<char> seen;
+    std::vector<std::size_t> removed;
+    std::string joined;
+    std::string scratch;
+    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+        std::string_view text;
+        if (byColumn) {
+            text = row[keyColumn];
+        } else {
+            joined.clear();
+            for (std::size_t c = 0; c < columns; ++c) {
+                if (c > 0) joined.push_back('\x1F');
+                joined.append(row[c]);
+            }
+            text = joined;
+        }
+        const std::string_view key = SheetCellText::canonical(text, scratch);
+        const std::uint64_t hash = SheetTextTable<char>::hashOf(key);
+        if (seen.find(key, hash)) {
+            removed.push_back(index);
+        } else {
+            const bool stable = byColumn && key.data() == text.data();
+            seen.insert(key, stable, key, stable, hash);
+        }
+        return true;
+    });
+    SheetRows kept = rows;
+    kept.removeRows(removed);
+    return {std::move(kept), removed.size()};
+}
+
+SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const SheetRows& rows) {
+    std::vector<std::size_t> removed;
+    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+        bool blank = true;
+        for (std::size_t c = 0; c < row.size() && blank; ++c) blank = SheetCellText::trimmed(row[c]).empty();
+        if (blank) removed.push_back(index);
+        return true;
+    });
+    SheetRows kept = rows;
+    kept.removeRows(removed);
+    return {std::move(kept), removed.size()};
+}
+
+SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(const SheetRows& rows, std::string_view pattern,
+                                                                            std::string_view replacement,
+                                                                            std::optional<int> columnIndex) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    const auto utf16 = [](std::string_view text) {
+        return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    };
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(utf16(pattern), 0, parseError, status));
+    if (U_FAILURE(status) || !compiled) throw SheetTransformError::invalidPattern(pattern);
+    if (rows.empty()) return {rows, 0};
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+    if (U_FAILURE(status) || !matcher) throw SheetTransformError::invalidPattern(pattern);
+    const int groupCount = matcher->groupCount();
+    const std::vector<TemplatePiece> pieces = parseTemplate(utf16(replacement), groupCount);
+
+    const bool allColumns = !columnIndex.has_value();
+    const bool oneColumn = columnIndex && *columnIndex >= 0 && static_cast<std::size_t>(*columnIndex) < rows.columnCount();
+    if (!allColumns && !oneColumn) return {rows, 0};
+    const std::size_t only = oneColumn ? static_cast<std::size_t>(*columnIndex) : 0;
+
+    std::size_t replacements = 0;
+    icu::UnicodeString input;
+    icu::UnicodeString output;
+    SheetRows replaced = rewriteCells(rows, [&](std::size_t column, std::string_view cell, std::string& scratch) {
+        if (!allColumns && column != only) return cell;
+        input = utf16(cell);
+        matcher->reset(input);
+        std::size_t matches = 0;
+        int32_t copied = 0;
+        output.remove();
+        UErrorCode findStatus = U_ZERO_ERROR;
+        while (matcher->find(findStatus) && U_SUCCESS(findStatus)) {
+            UErrorCode groupStatus = U_ZERO_ERROR;
+            const int32_t start = matcher->start(groupStatus);
+            const int32_t end = matcher->end(groupStatus);
+            output.append(input, copied, start - copied);
+            for (const auto& piece : pieces) {
+                if (piece.group < 0) {
+                    output.append(piece.literal);
+                } else if (piece.group <= groupCount) {
+                    UErrorCode pieceStatus = U_ZERO_ERROR;
+                    const int32_t from = matcher->start(piece.group, pieceStatus);
+                    const int32_t to = matcher->end(piece.group, pieceStatus);
+                    if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
+                }
+            }
+            copied = end;
+            ++matches;
+        }
+        if (matches == 0) return cell;
+        output.append(input, copied, input.length() - copied);
+        replacements += matches;
+        scratch.clear();
+        output.toUTF8String(scratch);
+        return std::string_view(scratch);
+    });
+    return {std::move(replaced), replacements};
+}
+
+}  // namespace zuva

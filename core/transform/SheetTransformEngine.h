@@ -1,0 +1,61 @@
+#pragma once
+// Pure operations on a sheet's columns and rows: column profiles, pivots and the cleaning steps. No state;
+// every function may run on any thread. Cleaning never changes its input: the result shares the chunks of
+// rows it did not change.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetRows.h"
+#include "core/transform/SheetColumnProfile.h"
+#include "core/transform/SheetPivotResult.h"
+#include "core/transform/SheetPivotSpec.h"
+
+namespace zuva {
+
+struct SheetTransformEngine {
+    SheetTransformEngine() = delete;
+
+    // The group key of blank group cells.
+    static constexpr std::string_view emptyGroupKey = "(Empty)";
+
+    struct TrimResult {
+        SheetRows rows;
+        std::size_t cellsChanged = 0;
+    };
+    struct MojibakeRepairResult {
+        std::vector<SheetColumnSchema> columns;
+        SheetRows rows;
+        std::size_t cellsChanged = 0;  // column names and cells
+    };
+    struct RowRemovalResult {
+        SheetRows rows;
+        std::size_t removedCount = 0;
+    };
+    struct RegexReplaceResult {
+        SheetRows rows;
+        std::size_t replacements = 0;
+    };
+
+    // One profile per column, in column order; a column reads the cell at its id.
+    static std::vector<SheetColumnProfile> profileColumns(const std::vector<SheetColumnSchema>& columns,
+                                                          const SheetRows& rows);
+    static SheetPivotResult computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                         const SheetPivotSpec& spec);
+
+    static TrimResult trimAllWhitespace(const SheetRows& rows);
+    static MojibakeRepairResult repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns,
+                                                      const SheetRows& rows);
+    // Keeps the first row of every key: the cell at byColumnIndex, or the whole row when there is no index,
+    // it is negative or the row has no cell there.
+    static RowRemovalResult deduplicate(const SheetRows& rows, std::optional<int> byColumnIndex);
+    static RowRemovalResult dropEmptyRows(const SheetRows& rows);
+    // ICU pattern, no options; `replacement` is a template ($0, $1…, backslash escapes). Only the cell at
+    // columnIndex when one is given. Throws SheetTransformError for a pattern that does not compile.
+    static RegexReplaceResult regexReplace(const SheetRows& rows, std::string_view pattern,
+                                           std::string_view replacement, std::optional<int> columnIndex);
+};
+
+}  // namespace zuva

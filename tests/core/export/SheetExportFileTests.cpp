@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "support/SheetTestData.h"
+#include "support/TestSupport.h"
+#include "core/export/SheetExportEngine.h"
+#include "core/sql/SheetSQLError.h"
+
+namespace zuva {
+namespace {
+
+using test::columnsOf;
+using test::rowsOf;
+
+const auto typedColumns = columnsOf({{"id", SheetColumnType::integer},
+                                     {"ad", SheetColumnType::text},
+                                     {"tutar", SheetColumnType::decimal},
+                                     {"aktif", SheetColumnType::boolean},
+                                     {"tarih", SheetColumnType::date}});
+const auto typedRows = rowsOf({
+    {" 1", "Ayşe \"Ayo\", Yılmaz", "1.234,50", "Evet", "2024-01-15"},
+    {"x7", "", "abc", "hayır", "15.01.2024"},
+    {"", "line1\nline2", "3", "", ""},
+    {"+07", " O'Brien ", "-0,5", "maybe", "=SUM(A1)"},
+});
+
+// Every row of the first table as (storage class, text) per column; NULL gives an empty text.
+std::vector<std::vector<std::pair<int, std::string>>> readBack(const std::filesystem::path& path, const std::string& table) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    const std::string query = "SELECT * FROM \"" + table + "\" ORDER BY rowid";
+    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::vector<std::vector<std::pair<int, std::string>>> rows;
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row.emplace_back(sqlite3_column_type(statement, c), text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))) : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+std::string declaredTable(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr);
+    std::string sql;
+    if (statement && sqlite3_step(statement) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return sql;
+}
+
+TEST(SheetExportFileTests, SQLiteFileHoldsTypedCells) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "out.sqlite";
+    test::writeFile(path, "not a database");
+    test::writeFile(folder / "out.sqlite-journal", "stale journal");
+    SheetExportEngine::exportSheet(typedColumns, typedRows, SheetExportFormat::sqliteDB, path, SheetEncodingKind::utf16LE, true,
+                                   "Müşteri Listesi");
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.sqlite-journal"));
+    EXPECT_EQ(declaredTable(path),
+              "CREATE TABLE \"MüşteriListesi\" (\"id\" INTEGER, \"ad\" TEXT, \"tutar\" REAL, \"aktif\" INTEGER, \"tarih\" TEXT)");
+    const std::vector<std::vector<std::pair<int, std::string>>> expected = {
+        {{SQLITE_INTEGER, "1"}, {SQLITE_TEXT, "Ayşe \"Ayo\", Yılmaz"}, {SQLITE_FLOAT, "1234.5"}, {SQLITE_TEXT, "Evet"}, {SQLITE_TEXT, "2024-01-15"}},
+        {{SQLITE_TEXT, "x7"}, {SQLITE_NULL, ""}, {SQLITE_TEXT, "abc"}, {SQLITE_TEXT, "hayır"}, {SQLITE_TEXT, "15.01.2024"}},
+        {{SQLITE_NULL, ""}, {SQLITE_TEXT, "line1\nline2"}, {SQLITE_FLOAT, "3.0"}, {SQLITE_NULL, ""}, {SQLITE_NULL, ""}},
+        {{SQLITE_INTEGER, "7"}, {SQLITE_TEXT, " O'Brien "}, {SQLITE_FLOAT, "-0.5"}, {SQLITE_TEXT, "maybe"}, {SQLITE_TEXT, "=SUM(A1)"}},
+    };
+    EXPECT_EQ(readBack(path, "MüşteriListesi"), expected);
+
+    // A second export replaces the file.
+    SheetExportEngine::exportToSQLite(typedColumns, rowsOf({{"5", "", "", "", ""}}, 5), "", path);
+    EXPECT_EQ(readBack(path, "sheet").size(), 1u);
+}
+
+TEST(SheetExportFileTests, SQLiteFailuresCarryTheirMessages) {
+    test::TemporaryFolder folder;
+    const auto expectFailure = [](auto&& run, const std::string& message) {
+        try {
+            run();
+            ADD_FAILURE() << "no error for " << message;
+        } catch (const SheetSQLError& error) {
+            EXPECT_EQ(error.code(), SheetSQLErrorCode::engineInitFailed);
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    };
+    const auto twins = columnsOf({{"a", SheetColumnType::text}, {"a", SheetColumnType::integer}});
+    expectFailure([&] { SheetExportEngine::exportToSQLite(twins, rowsOf({{"1", "2"}}), "t", folder / "twins.sqlite"); },
+                  "Failed creating table in SQLite export.");
+    const auto missing = folder / "no-such-folder" / "x.sqlite";
+    expectFailure([&] { SheetExportEngine::exportToSQLite(typedColumns, typedRows, "t", missing); },
+                  "Could not create SQLite database at " + missing.string() + ".");
+    // A folder at the destination is left alone.
+    std::filesystem::create_directory(folder / "kept");
+    test::writeFile(folder / "kept" / "inside.txt", "x");
+    expectFailure([&] { SheetExportEngine::exportToSQLite(typedColumns, typedRows, "t", folder / "kept"); },
+                  "Could not create SQLite database at " + (folder / "kept").string() + ".");
+    EXPECT_TRUE(std::filesystem::exists(folder / "kept" / "inside.txt"));
+}
+
+TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "out.csv";
+    test::writeFile(path, "old content that is longer than the new one");
+    SheetExportEngine::exportSheet(typedColumns, SheetRows(5), SheetExportFormat::csvComma, path, SheetEncodingKind::utf8, true, "");
+    EXPECT_EQ(test::readFile(path), "id,ad,tutar,aktif,tarih");
+
+    const auto missing = folder / "no-such-folder" / "out.json";
+    EXPECT_THROW(SheetExportEngine::exportSheet(typedColumns, typedRows, SheetExportFormat::json, missing, SheetEncodingKind::utf8,
+                                                true, ""),
+                 std::system_error);
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/SheetTestData.h"
+#include "core/transform/SheetTransformEngine.h"
+#include "core/transform/SheetTransformError.h"
+
+namespace zuva {
+namespace {
+
+using test::rowsOf;
+using Table = std::vector<std::vector<std::string>>;
+
+// A sheet of several chunks.
+Table bigTable(std::size_t rows) {
+    Table table;
+    for (std::size_t r = 0; r < rows; ++r) table.push_back({"r" + std::to_string(r), "v" + std::to_string(r % 13)});
+    return table;
+}
+
+TEST(SheetCleaningTests, TrimmingCountsTheCellsItChanges) {
+    const auto rows = rowsOf({{"a", " b", "c\t"}, {"\xC2\xA0" "d\n", "   ", ""}});
+    const auto result = SheetTransformEngine::trimAllWhitespace(rows);
+    EXPECT_EQ(result.rows.toVectors(), (Table{{"a", "b", "c"}, {"d", "", ""}}));
+    EXPECT_EQ(result.cellsChanged, 4u);
+    EXPECT_EQ(rows.cell(0, 1), " b");  // the input stays as it was
+}
+
+TEST(SheetCleaningTests, UnchangedChunksAreShared) {
+    const auto rows = rowsOf(bigTable(5000));
+    const auto clean = SheetTransformEngine::trimAllWhitespace(rows);
+    EXPECT_EQ(clean.cellsChanged, 0u);
+    EXPECT_EQ(clean.rows.unsharedBytes(rows), 0u);
+
+    auto table = bigTable(5000);
+    table[3100][1] = " padded ";
+    const auto dirty = rowsOf(table);
+    const auto trimmed = SheetTransformEngine::trimAllWhitespace(dirty);
+    EXPECT_EQ(trimmed.cellsChanged, 1u);
+    table[3100][1] = "padded";
+    EXPECT_EQ(trimmed.rows.toVectors(), table);
+    EXPECT_GT(trimmed.rows.unsharedBytes(dirty), 0u);
+    EXPECT_LT(trimmed.rows.unsharedBytes(dirty), dirty.memoryBytes() / 3);
+
+    const auto replaced = SheetTransformEngine::regexReplace(dirty, "^r4999$", "last", 0);
+    EXPECT_EQ(replaced.replacements, 1u);
+    EXPECT_EQ(replaced.rows.cell(4999, 0), "last");
+    EXPECT_EQ(replaced.rows.rowCount(), 5000u);
+    EXPECT_LT(replaced.rows.unsharedBytes(dirty), dirty.memoryBytes() / 3);
+}
+
+TEST(SheetCleaningTests, MojibakeIsRepairedInNamesAndCells) {
+    const std::vector<SheetColumnSchema> columns = {{0, "Ä°l", SheetColumnType::text}, {1, "note", SheetColumnType::integer}};
+    const auto rows = rowsOf({{"Ä°stanbul", "ÅŸehir"}, {"donâ€™t", "Ã‡ay â€œiyiâ€\xC2\x9D"}, {"plain", ""}});
+    const auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows);
+    const std::vector<SheetColumnSchema> expectedColumns = {{0, "İl", SheetColumnType::text}, {1, "note", SheetColumnType::integer}};
+    EXPECT_EQ(result.columns, expectedColumns);
+    EXPECT_EQ(result.rows.toVectors(), (Table{{"İstanbul", "şehir"}, {"donâ€™t", "Çay “iyi”"}, {"plain", ""}}));
+    EXPECT_EQ(result.cellsChanged, 4u);
+}
+
+TEST(SheetCleaningTests, DeduplicationKeepsTheFirstOfEachKey) {
+    const auto rows = rowsOf({{"1", "a"}, {"1", "b"}, {"1", "a"}});
+    struct Case {
+        std::optional<int> column;
+        Table kept;
+    };
+    const Case cases[] = {
+        {std::nullopt, {{"1", "a"}, {"1", "b"}}},
+        {-1, {{"1", "a"}, {"1", "b"}}},
+        {0, {{"1", "a"}}},
+        {1, {{"1", "a"}, {"1", "b"}}},
+        {7, {{"1", "a"}, {"1", "b"}}},  // no row has the cell: whole rows compared
+    };
+    for (const auto& item : cases) {
+        const auto result = SheetTransformEngine::deduplicate(rows, item.column);
+        EXPECT_EQ(result.rows.toVectors(), item.kept) << item.column.value_or(-99);
+        EXPECT_EQ(result.removedCount, 3 - item.kept.size());
+    }
+}
+
+TEST(SheetCleaningTests, DeduplicationComparesTextsAsStored) {
+    const auto rows = rowsOf({{"Ankara"}, {"ankara"}, {" Ankara"}, {"Ankara"}, {"\xC3\xA9"}, {"e\xCC\x81"}, {"a\x1F" "b"}});
+    const auto result = SheetTransformEngine::deduplicate(rows, 0);
+    EXPECT_EQ(result.rows.toVectors(), (Table{{"Ankara"}, {"ankara"}, {" Ankara"}, {"\xC3\xA9"}, {"a\x1F" "b"}}));
+    EXPECT_EQ(result.removedCount, 2u);
+
+    const auto joined = SheetTransformEngine::deduplicate(rowsOf({{"a", "b"}, {"a\x1F" "b", ""}, {"a", "b"}}), std::nullopt);
+    EXPECT_EQ(joined.removedCount, 1u);
+}
+
+TEST(SheetCleaningTests, EmptyRowsAreDropped) {
+    const auto rows = rowsOf({{"", " "}, {"x", ""}, {"\t", "\n"}, {"", "y"}});
+    const auto result = SheetTransformEngine::dropEmptyRows(rows);
+    EXPECT_EQ(result.rows.toVectors(), (Table{{"x", ""}, {"", "y"}}));
+    EXPECT_EQ(result.removedCount, 2u);
+    EXPECT_EQ(SheetTransformEngine::dropEmptyRows(SheetRows::fromVectors({{}, {}}, 0)).removedCount, 2u);
+}
+
+TEST(SheetCleaningTests, RegularExpressionReplaceCountsMatches) {
+    const auto rows = rowsOf({{"a  b c", "x y"}, {"none", "2024-01-15"}});
+    const auto all = SheetTransformEngine::regexReplace(rows, "\\s+", "_", std::nullopt);
+    EXPECT_EQ(all.rows.toVectors(), (Table{{"a_b_c", "x_y"}, {"none", "2024-01-15"}}));
+    EXPECT_EQ(all.replacements, 3u);
+
+    const auto dates = SheetTransformEngine::regexReplace(rows, "(\\d+)-(\\d+)-(\\d+)", "$3.$2.$1 \\$0 $0", 1);
+    EXPECT_EQ(dates.rows.cell(1, 1), "15.01.2024 $0 2024-01-15");
+    EXPECT_EQ(dates.replacements, 1u);
+
+    const auto anchored = SheetTransformEngine::regexReplace(rowsOf({{"ab\nab"}}), "^ab$", "X", std::nullopt);
+    EXPECT_EQ(anchored.replacements, 0u);
+    const auto dot = SheetTransformEngine::regexReplace(rowsOf({{"a\nb"}}), "a.b", "X", std::nullopt);
+    EXPECT_EQ(dot.replacements, 0u);
+
+    for (const int column : {5, -1}) {
+        const auto outside = SheetTransformEngine::regexReplace(rows, "a", "b", column);
+        EXPECT_EQ(outside.replacements, 0u);
+        EXPECT_EQ(outside.rows, rows);
+    }
+}
+
+TEST(SheetCleaningTests, AnInvalidPatternThrowsBeforeAnyRow) {
+    for (const auto& rows : {SheetRows(), rowsOf({{"a"}})}) {
+        try {
+            SheetTransformEngine::regexReplace(rows, "(", "x", std::nullopt);
+            FAIL() << "no error";
+        } catch (const SheetTransformError& error) {
+            EXPECT_EQ(error.code(), SheetTransformErrorCode::invalidPattern);
+            EXPECT_NE(std::string(error.what()).find("“(”"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(SheetTransformEngine::regexReplace(SheetRows(), "a", "b", std::nullopt).replacements, 0u);
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/SheetTestData.h"
+#include "core/transform/SheetTransformEngine.h"
+
+namespace zuva {
+namespace {
+
+using test::columnOf;
+using test::columnsOf;
+
+SheetColumnProfile profileOf(const std::vector<std::string>& cells, SheetColumnType type = SheetColumnType::integer) {
+    const auto profiles = SheetTransformEngine::profileColumns(columnsOf({{"value", type}}), columnOf(cells));
+    EXPECT_EQ(profiles.size(), 1u);
+    return profiles.front();
+}
+
+TEST(SheetProfileTests, NoRowsGiveZeroCountsAndNoStatistics) {
+    const auto profile = profileOf({});
+    EXPECT_EQ(profile.totalRows, 0u);
+    EXPECT_EQ(profile.nonEmptyCount, 0u);
+    EXPECT_EQ(profile.emptyCount, 0u);
+    EXPECT_EQ(profile.uniqueCount, 0u);
+    EXPECT_EQ(profile.numericCount, 0u);
+    EXPECT_FALSE(profile.minNumeric || profile.maxNumeric || profile.sumNumeric || profile.meanNumeric || profile.medianNumeric);
+    EXPECT_TRUE(profile.topValues.empty());
+    EXPECT_EQ(profile.nullPercent(), 0);
+}
+
+TEST(SheetProfileTests, CountsBlanksAndTakesTheMiddleNumber) {
+    const auto odd = profileOf({"3", "1", " ", "2", ""});
+    EXPECT_EQ(odd.id, 0u);
+    EXPECT_EQ(odd.columnName, "value");
+    EXPECT_EQ(odd.inferredType, SheetColumnType::integer);
+    EXPECT_EQ(odd.totalRows, 5u);
+    EXPECT_EQ(odd.nonEmptyCount, 3u);
+    EXPECT_EQ(odd.emptyCount, 2u);
+    EXPECT_DOUBLE_EQ(odd.nullPercent(), 40);
+    EXPECT_EQ(odd.uniqueCount, 3u);
+    EXPECT_EQ(odd.numericCount, 3u);
+    EXPECT_EQ(odd.minNumeric, 1);
+    EXPECT_EQ(odd.maxNumeric, 3);
+    EXPECT_EQ(odd.sumNumeric, 6);
+    EXPECT_EQ(odd.meanNumeric, 2);
+    EXPECT_EQ(odd.medianNumeric, 2);
+
+    const auto even = profileOf({"3", "1", " ", "2", "", "10"});
+    EXPECT_EQ(even.medianNumeric, 2.5);
+    EXPECT_EQ(even.meanNumeric, 4);
+}
+
+TEST(SheetProfileTests, NumbersAreReadInEveryColumnType) {
+    const auto profile = profileOf({"Ankara", "€1.234,50", "12%", "yok", "  7 "}, SheetColumnType::text);
+    EXPECT_EQ(profile.nonEmptyCount, 5u);
+    EXPECT_EQ(profile.numericCount, 3u);
+    EXPECT_EQ(profile.minNumeric, 7);
+    EXPECT_EQ(profile.maxNumeric, 1234.5);
+    EXPECT_EQ(profile.sumNumeric, 1253.5);
+    EXPECT_EQ(profile.medianNumeric, 12);
+}
+
+TEST(SheetProfileTests, TopValuesByCountThenText) {
+    const auto profile = profileOf({"b", "a", " a", "c", "b ", "a", "b"}, SheetColumnType::text);
+    const std::vector<SheetColumnProfile::TopValueCount> expected = {
+        {"a", 3, 3.0 / 7}, {"b", 3, 3.0 / 7}, {"c", 1, 1.0 / 7}};
+    EXPECT_EQ(profile.topValues, expected);
+    EXPECT_EQ(profile.topValues.front().id(), "a");
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 9; ++i)
+        for (int n = 0; n <= i; ++n) many.push_back("v" + std::to_string(i));
+    const auto limited = profileOf(many, SheetColumnType::text);
+    ASSERT_EQ(limited.topValues.size(), 6u);
+    EXPECT_EQ(limited.topValues.front().value, "v8");
+    EXPECT_EQ(limited.topValues.back().value, "v3");
+}
+
+TEST(SheetProfileTests, DistinctValuesAreCappedButKnownValuesKeepCounting) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < 60000; ++i) cells.push_back("id-" + std::to_string(i));
+    cells.push_back("id-0");
+    cells.push_back("id-0");
+    const auto profile = profileOf(cells, SheetColumnType::text);
+    EXPECT_EQ(profile.uniqueCount, SheetColumnProfile::uniqueLimit);
+    EXPECT_EQ(profile.nonEmptyCount, 60002u);
+    ASSERT_FALSE(profile.topValues.empty());
+    EXPECT_EQ(profile.topValues.front().value, "id-0");
+    EXPECT_EQ(profile.topValues.front().count, 3u);
+}
+
+TEST(SheetProfileTests, CanonicallyEquivalentTextsAreOneValue) {
+    const auto profile = profileOf({"e\xCC\x81", "\xC3\xA9", "e"}, SheetColumnType::text);
+    EXPECT_EQ(profile.uniqueCount, 2u);
+    ASSERT_FALSE(profile.topValues.empty());
+    EXPECT_EQ(profile.topValues.front().count, 2u);
+    EXPECT_EQ(profile.topValues.front().value, "e\xCC\x81");  // as first seen
+}
+
+TEST(SheetProfileTests, EachColumnReadsTheCellAtItsId) {
+    std::vector<SheetColumnSchema> columns = {{2, "third", SheetColumnType::text},
+                                              {0, "first", SheetColumnType::integer},
+                                              {7, "missing", SheetColumnType::text}};
+    const auto rows = test::rowsOf({{"1", "x", "a"}, {"2", "y", ""}});
+    const auto profiles = SheetTransformEngine::profileColumns(columns, rows);
+    ASSERT_EQ(profiles.size(), 3u);
+    EXPECT_EQ(profiles[0].id, 2u);
+    EXPECT_EQ(profiles[0].nonEmptyCount, 1u);
+    EXPECT_EQ(profiles[1].columnName, "first");
+    EXPECT_EQ(profiles[1].sumNumeric, 3);
+    EXPECT_EQ(profiles[2].totalRows, 2u);
+    EXPECT_EQ(profiles[2].emptyCount, 2u);
+}
+
+}  // namespace
+}  // namespace zuva
