@@ -11,22 +11,20 @@ namespace {
 
 }  // namespace
 
-SheetRowChunk::SheetRowChunk(const SheetRowChunk& other)
-    : ownText_(other.textData(), other.textBytes()),
-      ownEnds_(other.endsData(), other.endsData() + other.cellCount()),
-      rowCount_(other.rowCount_),
-      columnCount_(other.columnCount_) {}
+SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
+                             std::span<const std::uint32_t> ends)
+    : ownText_(text), ownEnds_(ends.begin(), ends.end()), rowCount_(rows), columnCount_(columnCount) {}
 
-SheetRowChunk::SheetRowChunk(const SheetRowChunk& other, std::shared_ptr<SheetRowSlab> slab, char* memory)
-    : slab_(std::move(slab)), textSize_(other.textBytes()), cellCount_(other.cellCount()), rowCount_(other.rowCount_),
-      columnCount_(other.columnCount_) {
+SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
+                             std::span<const std::uint32_t> ends, std::shared_ptr<SheetRowSlab> slab, char* memory)
+    : slab_(std::move(slab)), textSize_(text.size()), cellCount_(ends.size()), rowCount_(rows), columnCount_(columnCount) {
     // Offsets first (the memory is 4-byte aligned), then the text.
-    auto* ends = reinterpret_cast<std::uint32_t*>(memory);
-    if (cellCount_ > 0) std::memcpy(ends, other.endsData(), cellCount_ * sizeof(std::uint32_t));
-    char* text = memory + cellCount_ * sizeof(std::uint32_t);
-    if (textSize_ > 0) std::memcpy(text, other.textData(), textSize_);
-    slabEnds_ = ends;
-    slabText_ = text;
+    auto* endsCopy = reinterpret_cast<std::uint32_t*>(memory);
+    if (cellCount_ > 0) std::memcpy(endsCopy, ends.data(), cellCount_ * sizeof(std::uint32_t));
+    char* textCopy = memory + cellCount_ * sizeof(std::uint32_t);
+    if (textSize_ > 0) std::memcpy(textCopy, text.data(), textSize_);
+    slabEnds_ = endsCopy;
+    slabText_ = textCopy;
 }
 
 void SheetRowChunk::appendCell(std::string_view text) {

@@ -18,26 +18,29 @@ namespace zuva {
 
 class SheetRowChunk {
 public:
-    // Rows per chunk a builder aims for: small enough that rebuilding one for an edit is cheap.
-    static constexpr std::size_t targetRows = 1024;
-    // A builder also closes a chunk at a row end once its text has reached this size.
-    static constexpr std::size_t targetBytes = std::size_t{16} << 20;
+    static constexpr std::size_t targetRows = SheetRowsBuilder::chunkRows;
+    static constexpr std::size_t targetBytes = SheetRowsBuilder::chunkBytes;
 
     explicit SheetRowChunk(std::size_t columnCount) : columnCount_(columnCount) {}
-    // An exact-size copy with its own buffers.
-    SheetRowChunk(const SheetRowChunk& other);
+    SheetRowChunk(const SheetRowChunk&) = delete;
     SheetRowChunk& operator=(const SheetRowChunk&) = delete;
-    // A copy placed in `memory` (packedBytes() long) of `slab`.
-    SheetRowChunk(const SheetRowChunk& other, std::shared_ptr<SheetRowSlab> slab, char* memory);
+    // An exact-size copy of `rows` rows given by their text and cell end offsets, with buffers of its own.
+    SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends);
+    // The same, placed in `memory` (packedBytes(text, ends) long) of `slab`.
+    SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends,
+                  std::shared_ptr<SheetRowSlab> slab, char* memory);
+    static std::size_t packedBytes(std::string_view text, std::span<const std::uint32_t> ends) {
+        return ends.size() * sizeof(std::uint32_t) + text.size();
+    }
 
     std::size_t rowCount() const { return rowCount_; }
     std::size_t columnCount() const { return columnCount_; }
     std::size_t textBytes() const { return slab_ ? textSize_ : ownText_.size(); }
     std::size_t cellCount() const { return slab_ ? cellCount_ : ownEnds_.size(); }
-    // Bytes the chunk's cells need in a slab.
-    std::size_t packedBytes() const { return cellCount() * sizeof(std::uint32_t) + textBytes(); }
+    std::string_view text() const { return {textData(), textBytes()}; }
+    std::span<const std::uint32_t> ends() const { return {endsData(), cellCount()}; }
     std::size_t memoryBytes() const {
-        return sizeof(*this) + (slab_ ? packedBytes() : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
+        return sizeof(*this) + (slab_ ? packedBytes(text(), ends()) : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
     SheetRowView row(std::size_t index) const {

@@ -1,6 +1,9 @@
 #include "core/model/SheetRows.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
+#include <utility>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -26,16 +29,20 @@ std::shared_ptr<SheetRowChunk> newChunk(std::size_t columns, std::size_t rows, s
 class ChunkPacker {
 public:
     ChunkPointer pack(const SheetRowChunk& scratch) {
-        const std::size_t bytes = scratch.packedBytes();
+        return pack(scratch.columnCount(), scratch.rowCount(), scratch.text(), scratch.ends());
+    }
+
+    ChunkPointer pack(std::size_t columns, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends) {
+        const std::size_t bytes = SheetRowChunk::packedBytes(text, ends);
         packed_ += bytes;
-        if (packed_ < firstSlabBytes && !slab_) return std::make_shared<SheetRowChunk>(scratch);
+        if (packed_ < firstSlabBytes && !slab_) return std::make_shared<SheetRowChunk>(columns, rows, text, ends);
         char* memory = slab_ ? slab_->allocate(bytes) : nullptr;
         if (!memory) {
             if (slab_) slab_->releaseUnused();
             slab_ = nextSlab(bytes);
             memory = slab_->allocate(bytes);
         }
-        return std::make_shared<SheetRowChunk>(scratch, slab_, memory);
+        return std::make_shared<SheetRowChunk>(columns, rows, text, ends, slab_, memory);
     }
 
     void finish() {
@@ -49,12 +56,21 @@ private:
     static constexpr std::size_t largestSlabBytes = std::size_t{8} << 20;
 
     std::shared_ptr<SheetRowSlab> nextSlab(std::size_t needed) {
-        std::shared_ptr<SheetRowSlab> slab;
-        if (next_.valid() && nextBytes_ >= needed) slab = next_.get();
-        next_ = {};
-        const std::size_t size = std::max(needed, slabBytes_);
-        if (!slab) slab = std::make_shared<SheetRowSlab>(size);
+        // Take the prepared slab when it is ready and large enough; never wait for it (on a busy machine
+        // its thread may not have run yet), make one here instead and keep it for the next time.
+        if (next_.valid() && nextBytes_ >= needed && next_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            std::shared_ptr<SheetRowSlab> slab = next_.get();
+            slabBytes_ = std::min(slabBytes_ * 2, largestSlabBytes);
+            prepare();
+            return slab;
+        }
+        auto slab = std::make_shared<SheetRowSlab>(std::max(needed, slabBytes_));
         slabBytes_ = std::min(slabBytes_ * 2, largestSlabBytes);
+        if (!next_.valid()) prepare();
+        return slab;
+    }
+
+    void prepare() {
         nextBytes_ = slabBytes_;
         std::packaged_task<std::shared_ptr<SheetRowSlab>()> task([bytes = nextBytes_] { return std::make_shared<SheetRowSlab>(bytes); });
         next_ = task.get_future();
@@ -63,7 +79,6 @@ private:
         } catch (const std::system_error&) {
             next_ = {};  // no thread to spare: slabs are made when needed
         }
-        return slab;
     }
 
     std::shared_ptr<SheetRowSlab> slab_;
@@ -85,43 +100,86 @@ std::vector<std::string> SheetRowView::strings() const {
 // MARK: - Builder
 
 struct SheetRowsBuilder::State {
-    explicit State(std::size_t columns) : columnCount(columns), scratch(columns) {
-        scratch.reserve(SheetRowChunk::targetRows, 128 * 1024);
-    }
-
-    std::size_t columnCount = 0;
-    std::size_t cellsInRow = 0;
-    std::size_t rowCount = 0;
-    SheetRowChunk scratch;
+    std::unique_ptr<char[]> text;
+    std::size_t textCapacity = 0;
+    std::unique_ptr<std::uint32_t[]> ends;
+    std::size_t endsCapacity = 0;
     ChunkPacker packer;
     std::vector<ChunkPointer> chunks;
     std::vector<std::size_t> chunkStarts;
-
-    void sealChunk() {
-        if (scratch.rowCount() == 0) return;
-        chunkStarts.push_back(rowCount - scratch.rowCount());
-        chunks.push_back(packer.pack(scratch));
-        scratch.clear();
-    }
 };
 
-SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : state_(std::make_shared<State>(columnCount)) {}
-
-void SheetRowsBuilder::appendCell(std::string_view text) {
+SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : columnCount_(columnCount), state_(std::make_unique<State>()) {
     State& state = *state_;
-    if (state.cellsInRow >= state.columnCount) return;
-    state.scratch.appendCell(text);
-    ++state.cellsInRow;
+    state.textCapacity = 128 * 1024;
+    state.text.reset(new char[state.textCapacity]);
+    state.endsCapacity = std::max<std::size_t>(1, chunkRows * columnCount);
+    state.ends.reset(new std::uint32_t[state.endsCapacity]);
+    textBase_ = textCursor_ = state.text.get();
+    textLimit_ = textBase_ + state.textCapacity;
+    endsBase_ = endsCursor_ = state.ends.get();
+    endsLimit_ = endsBase_ + state.endsCapacity;
 }
 
-void SheetRowsBuilder::endRow() {
+SheetRowsBuilder::~SheetRowsBuilder() = default;
+
+SheetRowsBuilder::SheetRowsBuilder(SheetRowsBuilder&& other) noexcept { *this = std::move(other); }
+
+SheetRowsBuilder& SheetRowsBuilder::operator=(SheetRowsBuilder&& other) noexcept {
+    if (this == &other) return *this;
+    columnCount_ = std::exchange(other.columnCount_, 0);
+    cellsInRow_ = std::exchange(other.cellsInRow_, 0);
+    rowCount_ = std::exchange(other.rowCount_, 0);
+    rowsInChunk_ = std::exchange(other.rowsInChunk_, 0);
+    textBase_ = std::exchange(other.textBase_, nullptr);
+    textCursor_ = std::exchange(other.textCursor_, nullptr);
+    textLimit_ = std::exchange(other.textLimit_, nullptr);
+    endsBase_ = std::exchange(other.endsBase_, nullptr);
+    endsCursor_ = std::exchange(other.endsCursor_, nullptr);
+    endsLimit_ = std::exchange(other.endsLimit_, nullptr);
+    state_ = std::move(other.state_);
+    return *this;
+}
+
+void SheetRowsBuilder::appendCellSlowly(std::string_view text) {
     State& state = *state_;
-    for (; state.cellsInRow < state.columnCount; ++state.cellsInRow) state.scratch.appendCell({});
-    state.scratch.endRow();
-    state.cellsInRow = 0;
-    ++state.rowCount;
-    if (state.scratch.rowCount() >= SheetRowChunk::targetRows || state.scratch.textBytes() >= SheetRowChunk::targetBytes)
-        state.sealChunk();
+    const auto used = static_cast<std::size_t>(textCursor_ - textBase_);
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - used)
+        throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text.");
+    if (text.size() > static_cast<std::size_t>(textLimit_ - textCursor_)) {
+        const std::size_t capacity = std::max(state.textCapacity * 2, used + text.size());
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (used > 0) std::memcpy(grown.get(), textBase_, used);
+        state.text = std::move(grown);
+        state.textCapacity = capacity;
+        textBase_ = state.text.get();
+        textCursor_ = textBase_ + used;
+        textLimit_ = textBase_ + capacity;
+    }
+    if (endsCursor_ == endsLimit_) {
+        const auto count = static_cast<std::size_t>(endsCursor_ - endsBase_);
+        const std::size_t capacity = state.endsCapacity * 2;
+        std::unique_ptr<std::uint32_t[]> grown(new std::uint32_t[capacity]);
+        if (count > 0) std::memcpy(grown.get(), endsBase_, count * sizeof(std::uint32_t));
+        state.ends = std::move(grown);
+        state.endsCapacity = capacity;
+        endsBase_ = state.ends.get();
+        endsCursor_ = endsBase_ + count;
+        endsLimit_ = endsBase_ + capacity;
+    }
+    appendCell(text);
+}
+
+void SheetRowsBuilder::sealChunk() {
+    if (rowsInChunk_ == 0) return;
+    State& state = *state_;
+    state.chunkStarts.push_back(rowCount_ - rowsInChunk_);
+    state.chunks.push_back(state.packer.pack(
+        columnCount_, rowsInChunk_, std::string_view(textBase_, static_cast<std::size_t>(textCursor_ - textBase_)),
+        std::span<const std::uint32_t>(endsBase_, static_cast<std::size_t>(endsCursor_ - endsBase_))));
+    textCursor_ = textBase_;
+    endsCursor_ = endsBase_;
+    rowsInChunk_ = 0;
 }
 
 void SheetRowsBuilder::appendRow(std::span<const std::string_view> cells) {
@@ -129,18 +187,16 @@ void SheetRowsBuilder::appendRow(std::span<const std::string_view> cells) {
     endRow();
 }
 
-std::size_t SheetRowsBuilder::rowCount() const { return state_->rowCount; }
-
 SheetRows SheetRowsBuilder::finish() {
+    if (cellsInRow_ > 0) endRow();
+    sealChunk();
     State& state = *state_;
-    if (state.cellsInRow > 0) endRow();
-    state.sealChunk();
     state.packer.finish();
-    SheetRows rows(state.columnCount);
+    SheetRows rows(columnCount_);
     rows.chunks_ = std::move(state.chunks);
     rows.chunkStarts_ = std::move(state.chunkStarts);
-    rows.rowCount_ = state.rowCount;
-    state_ = std::make_shared<State>(rows.columnCount_);
+    rows.rowCount_ = rowCount_;
+    *this = SheetRowsBuilder(columnCount_);
     return rows;
 }
 

@@ -9,6 +9,7 @@
 // Views returned by cell()/row() stay valid until the SheetRows they came from is changed or destroyed.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -96,19 +97,59 @@ private:
     std::size_t columnCount_ = 0;
 };
 
-// Builds a SheetRows row by row without per-cell allocations.
+// Builds a SheetRows row by row without per-cell allocations. Move-only.
 class SheetRowsBuilder {
 public:
+    // Rows per chunk: small enough that rebuilding one for an edit is cheap.
+    static constexpr std::size_t chunkRows = 1024;
+    // A chunk also ends at a row end once its text has reached this size.
+    static constexpr std::size_t chunkBytes = std::size_t{16} << 20;
+
     explicit SheetRowsBuilder(std::size_t columnCount);
-    void appendCell(std::string_view text);  // cells past columnCount are dropped
-    void endRow();                           // pads a short row with empty cells
+    ~SheetRowsBuilder();
+    SheetRowsBuilder(SheetRowsBuilder&& other) noexcept;
+    SheetRowsBuilder& operator=(SheetRowsBuilder&& other) noexcept;
+
+    // Cells past columnCount are dropped.
+    void appendCell(std::string_view text) {
+        if (cellsInRow_ >= columnCount_) return;
+        if (text.size() <= static_cast<std::size_t>(textLimit_ - textCursor_) && endsCursor_ != endsLimit_) {
+            if (!text.empty()) std::memcpy(textCursor_, text.data(), text.size());
+            textCursor_ += text.size();
+            *endsCursor_++ = static_cast<std::uint32_t>(textCursor_ - textBase_);
+            ++cellsInRow_;
+            return;
+        }
+        appendCellSlowly(text);
+    }
+    // Pads a short row with empty cells.
+    void endRow() {
+        while (cellsInRow_ < columnCount_) appendCell({});
+        cellsInRow_ = 0;
+        ++rowCount_;
+        if (++rowsInChunk_ >= chunkRows || static_cast<std::size_t>(textCursor_ - textBase_) >= chunkBytes) sealChunk();
+    }
     void appendRow(std::span<const std::string_view> cells);
-    std::size_t rowCount() const;
+    std::size_t rowCount() const { return rowCount_; }
     SheetRows finish();
 
 private:
     struct State;
-    std::shared_ptr<State> state_;
+    void appendCellSlowly(std::string_view text);
+    void sealChunk();
+
+    std::size_t columnCount_ = 0;
+    std::size_t cellsInRow_ = 0;
+    std::size_t rowCount_ = 0;
+    std::size_t rowsInChunk_ = 0;
+    // The chunk being written: text and cell end offsets in buffers of the state.
+    char* textBase_ = nullptr;
+    char* textCursor_ = nullptr;
+    char* textLimit_ = nullptr;
+    std::uint32_t* endsBase_ = nullptr;
+    std::uint32_t* endsCursor_ = nullptr;
+    std::uint32_t* endsLimit_ = nullptr;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace zuva
