@@ -318,16 +318,10 @@ std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSche
     return out;
 }
 
-std::string SheetExportEngine::encodeText(std::string_view text, SheetEncodingKind encoding) {
+std::string SheetExportEngine::encodeText(std::string text, SheetEncodingKind encoding) {
     switch (encoding) {
-    case SheetEncodingKind::utf8: return std::string(text);
-    case SheetEncodingKind::utf8BOM: {
-        std::string out;
-        out.reserve(text.size() + 3);
-        out += "\xEF\xBB\xBF";
-        out.append(text);
-        return out;
-    }
+    case SheetEncodingKind::utf8: return text;
+    case SheetEncodingKind::utf8BOM: return "\xEF\xBB\xBF" + text;
     case SheetEncodingKind::windows1254:
     case SheetEncodingKind::isoLatin5:
     case SheetEncodingKind::windows1252:
@@ -336,7 +330,7 @@ std::string SheetExportEngine::encodeText(std::string_view text, SheetEncodingKi
         break;
     }
     if (auto converted = convertStrictly(text, encoding)) return std::move(*converted);
-    return std::string(text);
+    return text;
 }
 
 std::string SheetExportEngine::renderJSON(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
@@ -441,7 +435,9 @@ void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& col
 
     const std::string path = destination.string();
     SQLiteConnection connection;
-    if (sqlite3_open_v2(path.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    // The connection never leaves this call, so it needs no locking of its own.
+    if (sqlite3_open_v2(path.c_str(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
         !connection.db)
         throw SheetSQLError::engineInitFailed("Could not create SQLite database at " + path + ".");
 

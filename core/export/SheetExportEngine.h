@@ -46,7 +46,7 @@ struct SheetExportEngine {
     static std::string sqlTableName(std::string_view tableName);
     // The bytes written for a delimited text: `encoding`'s bytes, or UTF-8 when the encoding cannot hold
     // every character.
-    static std::string encodeText(std::string_view text, SheetEncodingKind encoding);
+    static std::string encodeText(std::string text, SheetEncodingKind encoding);
 };
 
 }  // namespace zuva

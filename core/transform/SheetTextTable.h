@@ -45,6 +45,9 @@ public:
     std::vector<Entry>& entries() { return entries_; }
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // Room for `count` entries without moving them; memory is only touched as entries are added.
+    void reserve(std::size_t count) { entries_.reserve(count); }
+
     Value* find(std::string_view key, std::uint64_t hash) {
         if (slots_.empty()) return nullptr;
         for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {

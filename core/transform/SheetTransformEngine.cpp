@@ -237,6 +237,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     result.totalRowsProcessed = rows.rowCount();
 
     SheetTextTable<GroupBucket> groups;
+    groups.reserve(rows.rowCount());
     std::string scratch;
     // A count needs no numbers.
     const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
@@ -270,18 +271,19 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     std::vector<Ranked> ranked;
     ranked.reserve(groups.size());
     for (const auto& entry : groups.entries()) ranked.push_back({&entry, metricOf(entry.value, spec.aggregate)});
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.metric != b.metric) return a.metric > b.metric;
-        return a.entry->key < b.entry->key;
-    });
-
     double base = 0;
     double total = 0;
     for (const auto& group : ranked) {
         base += std::fabs(group.metric);
         total += group.metric;
     }
+    // Only the reported groups need their rank order.
     const std::size_t limit = std::min(ranked.size(), static_cast<std::size_t>(std::max(spec.topLimit, 0)));
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(limit), ranked.end(),
+                      [](const Ranked& a, const Ranked& b) {
+                          if (a.metric != b.metric) return a.metric > b.metric;
+                          return a.entry->key < b.entry->key;
+                      });
     result.entries.reserve(limit);
     for (std::size_t i = 0; i < limit; ++i) {
         const double share = base > 0 ? std::fabs(ranked[i].metric) / base * 100 : 0;
