@@ -10,6 +10,7 @@
 #include "support/SheetTestData.h"
 #include "support/TestSupport.h"
 #include "core/export/SheetExportEngine.h"
+#include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLError.h"
 
 namespace zuva {
@@ -30,20 +31,17 @@ const auto typedRows = rowsOf({
     {"+07", " O'Brien ", "-0,5", "maybe", "=SUM(A1)"},
 });
 
-// Every row of the first table as (storage class, text) per column; NULL gives an empty text.
-std::vector<std::vector<std::pair<int, std::string>>> readBack(const std::filesystem::path& path, const std::string& table) {
+// The storage class of every value of a table, row by row.
+std::vector<std::vector<int>> storageClasses(const std::filesystem::path& path, const std::string& table) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
     const std::string query = "SELECT * FROM \"" + table + "\" ORDER BY rowid";
     EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    std::vector<std::vector<std::pair<int, std::string>>> rows;
+    std::vector<std::vector<int>> rows;
     while (statement && sqlite3_step(statement) == SQLITE_ROW) {
         auto& row = rows.emplace_back();
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            row.emplace_back(sqlite3_column_type(statement, c), text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))) : "");
-        }
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) row.push_back(sqlite3_column_type(statement, c));
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -72,17 +70,23 @@ TEST(SheetExportFileTests, SQLiteFileHoldsTypedCells) {
     EXPECT_FALSE(std::filesystem::exists(folder / "out.sqlite-journal"));
     EXPECT_EQ(declaredTable(path),
               "CREATE TABLE \"MüşteriListesi\" (\"id\" INTEGER, \"ad\" TEXT, \"tutar\" REAL, \"aktif\" INTEGER, \"tarih\" TEXT)");
-    const std::vector<std::vector<std::pair<int, std::string>>> expected = {
-        {{SQLITE_INTEGER, "1"}, {SQLITE_TEXT, "Ayşe \"Ayo\", Yılmaz"}, {SQLITE_FLOAT, "1234.5"}, {SQLITE_TEXT, "Evet"}, {SQLITE_TEXT, "2024-01-15"}},
-        {{SQLITE_TEXT, "x7"}, {SQLITE_NULL, ""}, {SQLITE_TEXT, "abc"}, {SQLITE_TEXT, "hayır"}, {SQLITE_TEXT, "15.01.2024"}},
-        {{SQLITE_NULL, ""}, {SQLITE_TEXT, "line1\nline2"}, {SQLITE_FLOAT, "3.0"}, {SQLITE_NULL, ""}, {SQLITE_NULL, ""}},
-        {{SQLITE_INTEGER, "7"}, {SQLITE_TEXT, " O'Brien "}, {SQLITE_FLOAT, "-0.5"}, {SQLITE_TEXT, "maybe"}, {SQLITE_TEXT, "=SUM(A1)"}},
-    };
-    EXPECT_EQ(readBack(path, "MüşteriListesi"), expected);
+    const LoadedSheetPayload payload = TabularFileReader().readFile(path, std::nullopt, std::nullopt, "MüşteriListesi");
+    std::vector<std::string> names;
+    for (const auto& column : payload.columns) names.push_back(column.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"id", "ad", "tutar", "aktif", "tarih"}));
+    EXPECT_EQ(payload.rows.toVectors(), (std::vector<std::vector<std::string>>{
+                                            {"1", "Ayşe \"Ayo\", Yılmaz", "1234.5", "Evet", "2024-01-15"},
+                                            {"x7", "", "abc", "hayır", "15.01.2024"},
+                                            {"", "line1\nline2", "3.0", "", ""},
+                                            {"7", " O'Brien ", "-0.5", "maybe", "=SUM(A1)"},
+                                        }));
+    const int i = SQLITE_INTEGER, f = SQLITE_FLOAT, t = SQLITE_TEXT, n = SQLITE_NULL;
+    EXPECT_EQ(storageClasses(path, "MüşteriListesi"),
+              (std::vector<std::vector<int>>{{i, t, f, t, t}, {t, n, t, t, t}, {n, t, f, n, n}, {i, t, f, t, t}}));
 
     // A second export replaces the file.
     SheetExportEngine::exportToSQLite(typedColumns, rowsOf({{"5", "", "", "", ""}}, 5), "", path);
-    EXPECT_EQ(readBack(path, "sheet").size(), 1u);
+    EXPECT_EQ(storageClasses(path, "sheet").size(), 1u);
 }
 
 TEST(SheetExportFileTests, SQLiteFailuresCarryTheirMessages) {
