@@ -12,6 +12,7 @@
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/SparseSheetCells.h"
+#include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -123,31 +124,6 @@ private:
 
 using Text = SparseSheetCells::Text;
 
-void appendEscaped(Text& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out.push_back(hex[(c >> 4) & 0xF]);
-                    out.push_back(hex[c & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out.push_back('"');
-}
-
 template <typename Integer>
 void appendInteger(Text& out, Integer value) {
     char buffer[24];
@@ -206,7 +182,7 @@ public:
     bool string(string_t& value) override {
         return scalar([&value](Text& out, bool nested) {
             if (nested)
-                appendEscaped(out, value);
+                out += ZuvaJSONWriter::quoted(value);
             else
                 out += value;
         });
@@ -225,7 +201,7 @@ public:
             case Kind::text:
                 if (!frame.first) out().push_back(',');
                 frame.first = false;
-                appendEscaped(out(), name);
+                out() += ZuvaJSONWriter::quoted(name);
                 out().push_back(':');
                 frame.afterKey = true;
                 break;
@@ -340,16 +316,8 @@ private:
                 frames_.push_back({Kind::text});
                 return true;
             case Kind::topArray:
-                if (isObject && collecting_) {
-                    table_.beginRecord();
-                    frames_.push_back({Kind::record});
-                } else {
-                    if (!isObject) rejectElement(parent);
-                    frames_.push_back({Kind::skipped});
-                }
-                return true;
             case Kind::candidateArray:
-                if (isObject && candidateOK_) {
+                if (isObject && (parent == Kind::topArray ? collecting_ : candidateOK_)) {
                     table_.beginRecord();
                     frames_.push_back({Kind::record});
                 } else {

@@ -11,6 +11,9 @@
 
 namespace zuva::test {
 
+using Names = std::vector<std::string>;
+using Rows = std::vector<std::vector<std::string>>;
+
 inline LoadedSheetPayload readSheet(const std::filesystem::path& path,
                                     std::optional<std::string> sheetNameOverride = std::nullopt) {
     return TabularFileReader().readFile(path, std::nullopt, std::nullopt, std::move(sheetNameOverride));
@@ -29,7 +32,7 @@ inline std::vector<std::string> columnTypes(const LoadedSheetPayload& payload) {
     return types;
 }
 
-inline std::vector<std::vector<std::string>> cells(const LoadedSheetPayload& payload) { return payload.rows.toVectors(); }
+inline Rows cells(const LoadedSheetPayload& payload) { return payload.rows.toVectors(); }
 
 // The message of the exception `body` throws; empty when it throws nothing.
 inline std::string thrownMessage(const std::function<void()>& body) {

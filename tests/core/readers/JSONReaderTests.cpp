@@ -9,11 +9,7 @@
 namespace zuva {
 namespace {
 
-using test::cells;
-using test::columnNames;
-using test::readSheet;
-using Rows = std::vector<std::vector<std::string>>;
-using Names = std::vector<std::string>;
+using namespace test;
 
 class JSONReaderTest : public ::testing::Test {
 protected:
@@ -43,6 +39,7 @@ TEST_F(JSONReaderTest, ArrayOfObjectsGivesColumnsInOrderOfFirstAppearance) {
 }
 
 TEST_F(JSONReaderTest, NumbersReadBackAsTheSameNumber) {
+    const test::ScopedLocale commaDecimals({"de_DE.UTF-8", "tr_TR.UTF-8"});
     const auto payload = readSheet(write("numbers.json", R"([{"v": 2.5}, {"v": 0.1}, {"v": 1e-05}, {"v": 1.0},
         {"v": -7}, {"v": 9007199254740993}, {"v": 18446744073709551615}, {"v": 123456.789}])"));
     EXPECT_EQ(cells(payload), (Rows{{"2.5"}, {"0.1"}, {"1e-05"}, {"1"}, {"-7"}, {"9007199254740993"},

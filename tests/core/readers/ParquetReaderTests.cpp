@@ -10,11 +10,7 @@
 namespace zuva {
 namespace {
 
-using test::cells;
-using test::columnNames;
-using test::readSheet;
-using Rows = std::vector<std::vector<std::string>>;
-using Names = std::vector<std::string>;
+using namespace test;
 
 const char* const installEnglish =
     "Valid Parquet (PAR1) detected. Install DuckDB (`duckdb` on your PATH) to load Parquet files natively inside "

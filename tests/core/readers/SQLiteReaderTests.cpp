@@ -8,11 +8,7 @@
 namespace zuva {
 namespace {
 
-using test::cells;
-using test::columnNames;
-using test::readSheet;
-using Rows = std::vector<std::vector<std::string>>;
-using Names = std::vector<std::string>;
+using namespace test;
 
 void execute(const std::filesystem::path& path, const std::string& sql) {
     sqlite3* database = nullptr;

@@ -11,11 +11,7 @@
 namespace zuva {
 namespace {
 
-using test::cells;
-using test::columnNames;
-using test::readSheet;
-using Rows = std::vector<std::vector<std::string>>;
-using Names = std::vector<std::string>;
+using namespace test;
 using Members = std::map<std::string, std::string>;
 
 std::string workbookXML(const Names& sheets) {
