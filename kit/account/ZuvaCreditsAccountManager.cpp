@@ -1,6 +1,7 @@
 #include "kit/account/ZuvaCreditsAccountManager.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -12,12 +13,16 @@
 
 #include "kit/account/ZuvaCreditsError.h"
 #include "kit/account/ZuvaFeedbackService.h"
+#include "kit/account/ZuvaCreditsAccountStore.h"
 #include "kit/account/ZuvaJSONDecoding.h"
+#include "kit/account/ZuvaLoopbackHTTP.h"
+#include "kit/account/ZuvaPKCECrypto.h"
 #include "kit/account/ZuvaServiceAddress.h"
 #include "kit/foundation/ZuvaAppVersion.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -298,6 +303,138 @@ void ZuvaCreditsAccountManager::signOut() {
         }
     }
     clearLocalToken();
+}
+
+// MARK: Sign-in
+
+ZuvaHTTPResponse ZuvaCreditsAccountManager::sendSignInCall(std::string_view path, const nlohmann::json& body,
+                                                           std::shared_ptr<ZuvaCancellationToken> cancellation) const {
+    ZuvaHTTPRequest request("POST", gatewayAddress(path), 15);
+    request.setHeader("Content-Type", "application/json");
+    request.body = body.dump();
+    request.cancellation = std::move(cancellation);
+    ZuvaHTTPResponse response = session_.send(request);
+    if (response.status == 0) throw ZuvaCreditsError::serverError(0, "No HTTP response");
+    return response;
+}
+
+std::string ZuvaCreditsAccountManager::redeemConnectCode(const std::string& code, const std::string& codeVerifier,
+                                                         std::shared_ptr<ZuvaCancellationToken> cancellation) {
+    const auto response =
+        sendSignInCall("/v1/connect/token", {{"code", code}, {"code_verifier", codeVerifier}}, std::move(cancellation));
+    if (response.isSuccess()) {
+        const auto json = nlohmann::json::parse(response.body, nullptr, false);
+        if (json.is_object())
+            if (auto token = json.find("access_token"); token != json.end() && token->is_string() &&
+                                                        !token->get_ref<const std::string&>().empty()) {
+                saveToken(token->get<std::string>());
+                return token->get<std::string>();
+            }
+    }
+    throw ZuvaCreditsError::serverError(response.status, bodyText(response.body));
+}
+
+namespace {
+// Closes the listener and the cancel pipe, and the browser connection when there is one, on every way out.
+struct LoopbackResources {
+    int listenFD = -1;
+    int clientFD = -1;
+    std::shared_ptr<ZuvaLoopbackHTTP::CancelSignal> signal;
+    ~LoopbackResources() {
+        if (clientFD >= 0) ::close(clientFD);
+        if (listenFD >= 0) ::close(listenFD);
+        if (signal) signal->close();
+    }
+};
+}  // namespace
+
+std::string ZuvaCreditsAccountManager::startOneClickSignIn(std::string_view portalBase, double timeoutSeconds,
+                                                           bool openBrowser, bool syncSharedStore,
+                                                           const std::function<void(const ZuvaURL&)>& onConnectURLReady,
+                                                           std::shared_ptr<ZuvaCancellationToken> cancellation) {
+    const std::string verifier = ZuvaPKCECrypto::randomBase64URL(32);
+    const std::string challenge = ZuvaPKCECrypto::sha256Base64URL(verifier);
+    const std::string state = ZuvaPKCECrypto::randomBase64URL(16);
+
+    const auto listener = ZuvaLoopbackHTTP::bindEphemeralLoopback();
+    LoopbackResources resources;
+    resources.listenFD = listener.fd;
+    resources.signal = std::make_shared<ZuvaLoopbackHTTP::CancelSignal>();
+
+    // The portal address may come from the gateway: only a web address is opened.
+    auto portal = ZuvaURL::parse(std::string(ZuvaServiceAddress::trimmingSlashes(portalBase)) + "/baglan");
+    if (!portal || !portal->isHTTP() || portal->host.empty()) throw ZuvaCreditsError::invalidGatewayURL();
+    // Query values keep ":" and "/" readable, as the portal expects of the callback address.
+    const std::pair<const char*, std::string> items[] = {
+        {"redirect_uri", "http://127.0.0.1:" + std::to_string(listener.port)},
+        {"code_challenge", challenge},
+        {"code_challenge_method", "S256"},
+        {"state", state},
+        {"client", currentAppHeader()}};
+    std::string query;
+    for (const auto& [name, value] : items) {
+        if (!query.empty()) query += '&';
+        query += name;
+        query += '=';
+        const std::string encoded = ZuvaURL::percentEncodeQueryComponent(value);
+        for (std::size_t i = 0; i < encoded.size(); ++i) {
+            if (encoded.compare(i, 3, "%3A") == 0 || encoded.compare(i, 3, "%2F") == 0) {
+                query += encoded[i + 2] == 'A' ? ':' : '/';
+                i += 2;
+            } else {
+                query += encoded[i];
+            }
+        }
+    }
+    portal->query = query;
+
+    if (onConnectURLReady) onConnectURLReady(*portal);
+    if (openBrowser) ZuvaOpener::open(portal->string());
+
+    if (cancellation) cancellation->onCancel([signal = resources.signal] { signal->cancel(); });
+    const auto hit = ZuvaLoopbackHTTP::awaitCallback(listener.fd, state, timeoutSeconds, *resources.signal);
+    resources.clientFD = hit.clientFD;
+
+    const ZuvaLanguage language = ZuvaLanguages::current();
+    std::string token;
+    try {
+        token = redeemConnectCode(hit.code, verifier, cancellation);
+    } catch (...) {
+        ZuvaLoopbackHTTP::writeRawResponse(hit.clientFD, ZuvaLoopbackHTTP::redeemFailedPage(language));
+        throw;
+    }
+    ZuvaLoopbackHTTP::writeRawResponse(hit.clientFD, ZuvaLoopbackHTTP::successPage(language));
+    if (syncSharedStore) ZuvaCreditsAccountStore::shared().refresh();
+    return token;
+}
+
+ZuvaDeviceSignInStart ZuvaCreditsAccountManager::startDeviceSignIn(
+    std::string_view clientName, std::shared_ptr<ZuvaCancellationToken> cancellation) {
+    const auto response = sendSignInCall("/v1/device/code", {{"client", std::string(clientName) + " Linux"}},
+                                         std::move(cancellation));
+    if (!response.isSuccess()) throw ZuvaCreditsError::serverError(response.status, bodyText(response.body));
+    return ZuvaDeviceSignInStart::decode(ZuvaJSONDecoding::parse(response.body));
+}
+
+ZuvaDevicePollResult ZuvaCreditsAccountManager::pollDeviceSignIn(const std::string& deviceCode,
+                                                                 std::shared_ptr<ZuvaCancellationToken> cancellation) {
+    const auto response = sendSignInCall("/v1/device/token", {{"device_code", deviceCode}}, std::move(cancellation));
+    auto json = nlohmann::json::parse(response.body, nullptr, false);
+    if (!json.is_object()) json = nlohmann::json::object();
+    if (response.isSuccess())
+        if (auto token = json.find("access_token"); token != json.end() && token->is_string() &&
+                                                    !token->get_ref<const std::string&>().empty()) {
+            saveToken(token->get<std::string>());
+            return ZuvaDevicePollResult::approved(token->get<std::string>());
+        }
+    if (auto error = json.find("error"); error != json.end() && error->is_string()) {
+        const auto& text = error->get_ref<const std::string&>();
+        if (text == "authorization_pending") return ZuvaDevicePollResult::pending();
+        if (text == "slow_down") return ZuvaDevicePollResult::slowDown();
+        if (text == "access_denied") return ZuvaDevicePollResult::denied();
+        if (text == "expired_token" || text == "invalid_grant") return ZuvaDevicePollResult::expired();
+    }
+    throw ZuvaCreditsError::serverError(response.status, bodyText(response.body));
 }
 
 }  // namespace zuva

@@ -3,7 +3,9 @@
 // the account calls. Thread-safe: token-file operations run one at a time; network calls run unlocked, each
 // with the token it read at its start.
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,8 +13,11 @@
 
 #include "kit/account/ZuvaAppBudgetStatus.h"
 #include "kit/account/ZuvaCreditAccountProfile.h"
+#include "kit/account/ZuvaDevicePollResult.h"
+#include "kit/account/ZuvaDeviceSignInStart.h"
 #include "kit/account/ZuvaGatewayAIModelsResponse.h"
 #include "kit/foundation/ZuvaText.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaHTTPClient.h"
 #include "kit/platform/ZuvaURL.h"
 
@@ -60,6 +65,22 @@ public:
     // Tells the gateway (failures ignored), then always removes the local token. Never throws.
     void signOut();
 
+    // Browser sign-in: opens the portal's connect page with a loopback callback address and a PKCE challenge,
+    // waits for the callback, redeems the code and stores the token, which it returns. `onConnectURLReady`
+    // sees the portal address before the browser is opened. Blocks; `cancellation` ends the wait.
+    std::string startOneClickSignIn(std::string_view portalBase, double timeoutSeconds, bool openBrowser,
+                                    bool syncSharedStore,
+                                    const std::function<void(const ZuvaURL&)>& onConnectURLReady = {},
+                                    std::shared_ptr<ZuvaCancellationToken> cancellation = nullptr);
+    std::string redeemConnectCode(const std::string& code, const std::string& codeVerifier,
+                                  std::shared_ptr<ZuvaCancellationToken> cancellation = nullptr);
+
+    // Device-code sign-in.
+    ZuvaDeviceSignInStart startDeviceSignIn(std::string_view clientName,
+                                            std::shared_ptr<ZuvaCancellationToken> cancellation = nullptr);
+    ZuvaDevicePollResult pollDeviceSignIn(const std::string& deviceCode,
+                                          std::shared_ptr<ZuvaCancellationToken> cancellation = nullptr);
+
 private:
     using TokenMap = std::map<std::string, std::string>;
 
@@ -69,6 +90,9 @@ private:
     ZuvaHTTPRequest accountRequest(std::string method, std::string_view path, double timeout,
                                    const std::string& token) const;
     ZuvaHTTPResponse sendAccountCall(const ZuvaHTTPRequest& request) const;
+    // The sign-in calls: JSON body, no account headers; a missing reply is serverError 0.
+    ZuvaHTTPResponse sendSignInCall(std::string_view path, const nlohmann::json& body,
+                                    std::shared_ptr<ZuvaCancellationToken> cancellation) const;
 
     static std::optional<TokenMap> loadMap(const std::filesystem::path& file);
     static void persistPrivateMap(const TokenMap& map, const std::filesystem::path& file);

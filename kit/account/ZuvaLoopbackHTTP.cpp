@@ -1,0 +1,327 @@
+#include "kit/account/ZuvaLoopbackHTTP.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "kit/account/ZuvaCreditsError.h"
+#include "kit/foundation/ZuvaText.h"
+#include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaURL.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+namespace zuva {
+
+namespace {
+
+constexpr std::size_t kRequestLimit = 8192;
+constexpr std::string_view kRed = "#ff647c";
+constexpr std::string_view kAmber = "#ffb84d";
+constexpr std::string_view kGreen = "#3ee6a8";
+
+void closeFD(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::string_view reason(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        default:
+            return "Bad Request";
+    }
+}
+
+std::string text(std::string_view en, std::string_view tr, ZuvaLanguage language) {
+    return zuvaText(en, tr, {}, language);
+}
+
+}  // namespace
+
+// MARK: Cancel signal
+
+ZuvaLoopbackHTTP::CancelSignal::CancelSignal() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+        readFD_ = ends[0];
+        writeFD_ = ends[1];
+    }
+}
+
+ZuvaLoopbackHTTP::CancelSignal::~CancelSignal() { close(); }
+
+void ZuvaLoopbackHTTP::CancelSignal::cancel() {
+    std::lock_guard guard(lock_);
+    cancelled_ = true;
+    if (writeFD_ >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(writeFD_, &byte, 1);
+    }
+}
+
+bool ZuvaLoopbackHTTP::CancelSignal::isCancelled() const {
+    std::lock_guard guard(lock_);
+    return cancelled_;
+}
+
+int ZuvaLoopbackHTTP::CancelSignal::readFD() const {
+    std::lock_guard guard(lock_);
+    return readFD_;
+}
+
+void ZuvaLoopbackHTTP::CancelSignal::close() {
+    std::lock_guard guard(lock_);
+    closeFD(readFD_);
+    closeFD(writeFD_);
+}
+
+// MARK: Listener
+
+ZuvaLoopbackHTTP::Listener ZuvaLoopbackHTTP::bindEphemeralLoopback() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw ZuvaCreditsError::signInFailed(
+            zuvaText("Could not open local loopback socket.", "Yerel bağlantı soketi açılamadı."));
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw ZuvaCreditsError::signInFailed(
+            zuvaText("Could not bind loopback callback port.", "Yerel geri çağrı portu bağlanamadı."));
+    }
+    if (::listen(fd, 8) != 0) {
+        ::close(fd);
+        throw ZuvaCreditsError::signInFailed(
+            zuvaText("Could not listen on loopback callback port.", "Yerel geri çağrı portu dinlenemedi."));
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ntohs(address.sin_port) == 0) {
+        ::close(fd);
+        throw ZuvaCreditsError::signInFailed(
+            zuvaText("Could not determine assigned loopback port.", "Atanan yerel port okunamadı."));
+    }
+    return {fd, ntohs(address.sin_port)};
+}
+
+std::optional<std::string> ZuvaLoopbackHTTP::readRequestTarget(int fd) {
+    std::string collected;
+    char buffer[kRequestLimit];
+    while (collected.size() < kRequestLimit) {
+        const ssize_t count = ::recv(fd, buffer, kRequestLimit - collected.size(), 0);
+        if (count <= 0) break;
+        collected.append(buffer, static_cast<std::size_t>(count));
+        if (collected.find("\r\n") != std::string::npos && ZuvaUnicode::isValidUTF8(collected)) break;
+    }
+    if (!ZuvaUnicode::isValidUTF8(collected)) return std::nullopt;
+    const std::string_view line = std::string_view(collected).substr(0, collected.find("\r\n"));
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t space = std::min(line.find(' ', start), line.size());
+        if (space > start) pieces.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+    if (pieces.size() < 2) return std::nullopt;
+    return std::string(pieces[1]);
+}
+
+void ZuvaLoopbackHTTP::writeRawResponse(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// MARK: Pages
+
+std::string ZuvaLoopbackHTTP::escapeHTML(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string ZuvaLoopbackHTTP::pageResponse(int status, std::string_view title, std::string_view message,
+                                           std::string_view colour) {
+    const std::string t = escapeHTML(title);
+    const std::string m = escapeHTML(message);
+    const std::string page =
+        "<!doctype html>\n"
+        "<html lang=\"en\">\n"
+        "<head><meta charset=\"utf-8\"><title>" +
+        t +
+        "</title></head>\n"
+        "<body style=\"font-family:-apple-system,BlinkMacSystemFont,system-ui,sans-serif;background:#0d0e1a;"
+        "color:#f8fafc;padding:48px;text-align:center;line-height:1.5\">\n"
+        "<div style=\"max-width:460px;margin:0 auto;padding:28px;border-radius:16px;"
+        "background:rgba(255,255,255,0.06);border:1px solid rgba(255,255,255,0.14)\">\n"
+        "<h2 style=\"color:" +
+        std::string(colour) + ";margin:0 0 12px 0\">" + t +
+        "</h2>\n"
+        "<p style=\"color:rgba(255,255,255,0.78);margin:0\">" +
+        m +
+        "</p>\n"
+        "</div>\n"
+        "</body>\n"
+        "</html>";
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason(status)) +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(page.size()) +
+           "\r\nConnection: close\r\n\r\n" + page;
+}
+
+std::string ZuvaLoopbackHTTP::successPage(ZuvaLanguage language) {
+    return pageResponse(200, text("✓ Velquorix Account Connected", "✓ Velquorix Hesabı Bağlandı", language),
+                        text("Your shared credits are ready across all Velquorix apps. You can close this browser "
+                             "tab.",
+                             "Ortak kredileriniz tüm Velquorix uygulamalarında kullanıma hazır. Bu tarayıcı "
+                             "sekmesini kapatabilirsiniz.",
+                             language),
+                        kGreen);
+}
+
+std::string ZuvaLoopbackHTTP::redeemFailedPage(ZuvaLanguage language) {
+    return pageResponse(
+        400, text("Connection code expired or invalid", "Bağlantı kodu geçersiz veya süresi doldu", language),
+        text("Please return to your Velquorix app and click Connect again.",
+             "Lütfen Velquorix uygulamanıza dönüp yeniden Bağlan düğmesine tıklayın.", language),
+        kRed);
+}
+
+// MARK: Accept loop
+
+namespace {
+
+enum class Handling { keepWaiting, hit };
+
+// Reads one request and answers everything but a good callback. Throws for the callbacks that end the flow.
+Handling handle(int client, const std::string& expectedState, ZuvaLanguage language, std::string& code) {
+    using L = ZuvaLoopbackHTTP;
+    const auto target = L::readRequestTarget(client);
+    if (!target) return Handling::keepWaiting;
+    const auto url = ZuvaURL::parse("http://127.0.0.1" + *target);
+    if (!url) {
+        L::writeRawResponse(client, L::pageResponse(400, text("Invalid request", "Geçersiz istek", language),
+                                                    text("You can close this tab and try again.",
+                                                         "Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language),
+                                                    kRed));
+        return Handling::keepWaiting;
+    }
+    if (url->path == "/favicon.ico" || url->path == "/robots.txt") {
+        L::writeRawResponse(client, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+        return Handling::keepWaiting;
+    }
+    std::map<std::string, std::string> items;
+    for (const auto& item : url->queryItems())
+        if (item.value) items.insert_or_assign(item.name, *item.value);
+    auto value = [&](const char* name) -> std::optional<std::string> {
+        if (auto found = items.find(name); found != items.end()) return found->second;
+        return std::nullopt;
+    };
+    if (auto error = value("error"); error && !error->empty()) {
+        const std::string message = value("error_description").value_or(*error);
+        L::writeRawResponse(client,
+                            L::pageResponse(400, text("Connection declined", "Bağlantı reddedildi", language), message,
+                                            kRed));
+        throw ZuvaCreditsError::signInFailed(message);
+    }
+    code = ZuvaUnicode::trimmed(value("code").value_or(""));
+    const std::string state = ZuvaUnicode::trimmed(value("state").value_or(""));
+    if (code.empty()) {
+        L::writeRawResponse(
+            client, L::pageResponse(400, text("Missing authorization code", "Yetkilendirme kodu eksik", language),
+                                    text("You can close this tab and try connecting again.",
+                                         "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language),
+                                    kAmber));
+        return Handling::keepWaiting;
+    }
+    // Any local process or web page can reach the port: only the state this flow sent proves the callback.
+    if (state.empty() || state != expectedState) {
+        L::writeRawResponse(
+            client,
+            L::pageResponse(400, text("Connection verification failed", "Bağlantı doğrulanamadı", language),
+                            text("Security state mismatch. Please close this tab and try again.",
+                                 "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language),
+                            kRed));
+        throw ZuvaCreditsError::signInFailed(text("OAuth state mismatch during loopback sign-in.",
+                                                  "Geri çağrı güvenlik doğrulaması başarısız oldu.", language));
+    }
+    return Handling::hit;
+}
+
+}  // namespace
+
+ZuvaLoopbackHTTP::CallbackHit ZuvaLoopbackHTTP::awaitCallback(int listenFD, const std::string& expectedState,
+                                                              double timeoutSeconds, CancelSignal& cancelSignal) {
+    const double deadline = ZuvaClock::monotonicSeconds() + std::max(timeoutSeconds, 1.0);
+    const ZuvaLanguage language = ZuvaLanguages::current();
+    if (cancelSignal.isCancelled()) throw ZuvaCreditsError::signInCancelled();
+    while (true) {
+        const double remaining = deadline - ZuvaClock::monotonicSeconds();
+        if (remaining <= 0) throw ZuvaCreditsError::signInTimedOut();
+        pollfd entries[2] = {{listenFD, POLLIN, 0}, {cancelSignal.readFD(), POLLIN, 0}};
+        const nfds_t count = entries[1].fd >= 0 ? 2 : 1;
+        const int timeout = static_cast<int>(std::clamp(remaining * 1000, 100.0, 60000.0));
+        const int ready = ::poll(entries, count, timeout);
+        if (ready < 0 && errno != EINTR)
+            throw ZuvaCreditsError::signInFailed("Loopback poll error (" + std::to_string(errno) + ").");
+        if (ready >= 0) {
+            if (cancelSignal.isCancelled() || (count == 2 && entries[1].revents != 0))
+                throw ZuvaCreditsError::signInCancelled();
+            if (ready > 0 && (entries[0].revents & POLLIN)) {
+                int client = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0) {
+                    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED)
+                        throw ZuvaCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) +
+                                                             ").");
+                } else {
+                    const timeval fiveSeconds{5, 0};
+                    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &fiveSeconds, sizeof fiveSeconds);
+                    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &fiveSeconds, sizeof fiveSeconds);
+                    std::string code;
+                    try {
+                        if (handle(client, expectedState, language, code) == Handling::hit) return {code, client};
+                    } catch (...) {
+                        ::close(client);
+                        throw;
+                    }
+                    ::close(client);
+                }
+            }
+        }
+        if (cancelSignal.isCancelled()) throw ZuvaCreditsError::signInCancelled();
+    }
+}
+
+}  // namespace zuva
