@@ -33,6 +33,24 @@ void appendJoined(std::string& out, const auto& cells, std::size_t count) {
     out += '\n';
 }
 
+struct ReadSheet {
+    std::filesystem::path file;  // the expanded, absolute, standardised path
+    std::optional<LoadedSheetPayload> payload;
+    std::string failure;  // the error's description when there is no payload
+};
+
+// "~", relative paths and "."/".." resolved, then the file read with every guess of the readers.
+ReadSheet readSheet(const std::string& argument) {
+    ReadSheet read;
+    try {
+        read.file = ZuvaURL::standardizedPath(argument);
+        read.payload.emplace(TabularFileReader().readFile(read.file, std::nullopt, std::nullopt, std::nullopt));
+    } catch (const std::exception& error) {
+        read.failure = error.what();
+    }
+    return read;
+}
+
 }  // namespace
 
 int ZuvaTableCLI::main(int argc, char** argv) {
@@ -137,13 +155,8 @@ int ZuvaTableCLI::runSchema(const std::vector<std::string>& arguments, bool json
     if (path == arguments.end())
         return emitError("Usage: zuvatable schema <file-path> [--json]", jsonMode, 2, streams);
 
-    const std::filesystem::path file = ZuvaURL::standardizedPath(*path);
-    std::optional<LoadedSheetPayload> payload;
-    try {
-        payload.emplace(TabularFileReader().readFile(file, std::nullopt, std::nullopt, std::nullopt));
-    } catch (const std::exception& error) {
-        return emitError(error.what(), jsonMode, 1, streams);
-    }
+    auto [file, payload, failure] = readSheet(*path);
+    if (!payload) return emitError(failure, jsonMode, 1, streams);
 
     const std::string summary = file.filename().string() + ": " + std::to_string(payload->columns.size()) +
                                 " column(s), " + std::to_string(payload->rows.rowCount()) + " row(s).";
@@ -175,19 +188,14 @@ int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMod
         return emitError("Usage: zuvatable sql <file-path> <sql-against-sheet> [--limit <N>] [--json]", jsonMode, 2,
                          streams);
 
-    const std::filesystem::path file = ZuvaURL::standardizedPath(positionals.front());
     std::string query;
     for (std::size_t i = 1; i < positionals.size(); ++i) {
         if (i > 1) query += ' ';
         query += positionals[i];
     }
 
-    std::optional<LoadedSheetPayload> payload;
-    try {
-        payload.emplace(TabularFileReader().readFile(file, std::nullopt, std::nullopt, std::nullopt));
-    } catch (const std::exception& error) {
-        return emitError(error.what(), jsonMode, 1, streams);
-    }
+    auto [file, payload, failure] = readSheet(positionals.front());
+    if (!payload) return emitError(failure, jsonMode, 1, streams);
     SheetSQLResult result;
     try {
         result = SheetSQLEngine().execute(query, payload->columns, std::move(payload->rows), limit);

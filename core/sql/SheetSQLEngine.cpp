@@ -161,7 +161,7 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
         return true;
     });
     sqlite3_exec(db.get(), "COMMIT;", nullptr, nullptr, nullptr);
-    insert.reset();   // its last bindings point into the rows
+    insert.reset();  // its last bindings point into the rows
     rows = SheetRows();
 
     sqlite3_set_authorizer(db.get(), refuseAttachingFiles, nullptr);
@@ -189,12 +189,7 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
                 collected.appendCell({});
                 continue;
             }
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
-            const std::string_view bytes = text ? std::string_view(text) : std::string_view{};
-            if (ZuvaUnicode::isValidUTF8(bytes))
-                collected.appendCell(bytes);
-            else
-                collected.appendCell(ZuvaUnicode::repairedUTF8(bytes));
+            collected.appendCell(sqliteText(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i))));
         }
         collected.endRow();
         ++collectedRows;
