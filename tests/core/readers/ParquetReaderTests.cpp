@@ -95,6 +95,22 @@ TEST_F(ParquetReaderTest, WildcardsInTheFileNameSelectNoOtherFile) {
         EXPECT_EQ(cells(readSheet(folder / name)), (Rows{{"chosen"}})) << name;
 }
 
+TEST_F(ParquetReaderTest, StandInPrintsCSVAndReportsFailures) {
+    if (!std::filesystem::exists(standIn())) GTEST_SKIP() << "the duckdb stand-in was not built";
+    const auto run = [](const std::string& query) {
+        return ZuvaProcessRunner::run(standIn(), {"-csv", "-c", query}, std::nullopt, std::nullopt, true);
+    };
+    const auto settings = run("SELECT current_setting('autoinstall_known_extensions') AS install, "
+                              "current_setting('autoload_known_extensions') AS \"load, on demand\"");
+    EXPECT_EQ(settings.exitCode, 0);
+    EXPECT_EQ(settings.stdoutString(), "install,\"load, on demand\"\nfalse,false\n");
+
+    const auto failed = run("SELECT * FROM read_parquet('" + (folder / "absent.parquet").string() + "')");
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.stdout.empty());
+    EXPECT_NE(failed.stderrString().find("absent.parquet"), std::string::npos) << failed.stderrString();
+}
+
 TEST_F(ParquetReaderTest, QueryDoublesApostrophes) {
     EXPECT_EQ(ParquetSheetReader::query("/tmp/o'neil's.parquet"),
               "SELECT * FROM read_parquet('/tmp/o''neil''s.parquet') LIMIT 250000;");
