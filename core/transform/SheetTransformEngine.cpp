@@ -237,7 +237,8 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     result.totalRowsProcessed = rows.rowCount();
 
     SheetTextTable<GroupBucket> groups;
-    groups.reserve(rows.rowCount());
+    // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
+    groups.reserve(std::min<std::size_t>(rows.rowCount(), std::size_t{1} << 20));
     std::string scratch;
     // A count needs no numbers.
     const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
