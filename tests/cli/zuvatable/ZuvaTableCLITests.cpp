@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "cli/ZuvaTableCLI.h"
 #include "kit/foundation/ZuvaAppVersion.h"
@@ -115,12 +116,21 @@ TEST_F(ZuvaTableCLIProgram, SchemaAsText) {
     }
 }
 
-TEST_F(ZuvaTableCLIProgram, TabSeparatedFilesToo) {
-    const auto tsv = folder / "data.tsv";
-    test::writeFile(tsv, "id\tname\n1\tx\n2\ty\n");
-    const auto run = zuvatable({"sql", tsv.string(), "SELECT sum(id), group_concat(name) FROM sheet"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "sum(id)\tgroup_concat(name)\n3\tx,y\n");
+TEST_F(ZuvaTableCLIProgram, OtherInputFormats) {
+    test::writeFile(folder / "data.tsv", "id\tname\n1\tx\n2\ty\n");
+    test::writeFile(folder / "data.jsonl", "{\"id\": 1, \"name\": \"x\"}\n{\"id\": 2, \"name\": \"y\"}\n");
+    test::writeFile(folder / "data.json", R"([{"id": 1, "name": "x"}, {"id": 2, "name": "y"}])");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "data.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'x'), (2, 'y');", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+
+    for (const std::string name : {"data.tsv", "data.jsonl", "data.json", "data.sqlite"}) {
+        const auto run = zuvatable({"sql", (folder / name).string(), "SELECT sum(id), group_concat(name, '+') FROM sheet"});
+        EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+        EXPECT_EQ(run.out, "sum(id)\tgroup_concat(name, '+')\n3\tx+y\n") << name;
+    }
 }
 
 TEST_F(ZuvaTableCLIProgram, BundledExampleReadsAsTypedColumns) {
