@@ -159,5 +159,30 @@ TEST(SheetRowsTests, AppendingToASharedSheetLeavesTheOtherAlone) {
     EXPECT_EQ(snapshot.toVectors(), (Table{{"a"}, {"b"}}));
 }
 
+TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
+    // Several megabytes of cells: large enough to be packed into shared slabs.
+    Table model(60000, std::vector<std::string>(3));
+    for (std::size_t r = 0; r < model.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c) model[r][c] = "row " + std::to_string(r) + " column " + std::to_string(c) + " İğ";
+    SheetRows rows = SheetRows::fromVectors(model, 3);
+    ASSERT_EQ(rows.toVectors(), model);
+
+    const SheetRows snapshot = rows;
+    rows.appendRow(std::vector<std::string>{"x", "y", "z"});
+    model.push_back({"x", "y", "z"});
+    rows.setCell(30000, 2, "edited");
+    model[30000][2] = "edited";
+    rows.insertColumn(0, "first");
+    for (auto& row : model) row.insert(row.begin(), "first");
+    EXPECT_EQ(rows.toVectors(), model);
+    EXPECT_EQ(snapshot.rowCount(), 60000u);
+    EXPECT_EQ(snapshot.cell(30000, 2), "row 30000 column 2 İğ");
+
+    std::vector<std::uint32_t> reversed(rows.rowCount());
+    for (std::uint32_t i = 0; i < reversed.size(); ++i) reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
+    const SheetRows backwards = rows.selecting(reversed);
+    for (std::size_t i : {0u, 1u, 29999u, 60000u}) EXPECT_EQ(backwards.row(i).strings(), model[model.size() - 1 - i]);
+}
+
 }  // namespace
 }  // namespace zuva
