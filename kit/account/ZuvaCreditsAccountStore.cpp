@@ -190,6 +190,14 @@ bool ZuvaCreditsAccountStore::hasWarningOrAlert() const {
 
 // MARK: Refresh
 
+void ZuvaCreditsAccountStore::settleSignedOut(State& state, ZuvaClock::WallTime now) {
+    state.isSignedIn = false;
+    state.profile.reset();
+    state.activeAIProviders.clear();
+    state.lastSyncedAt = now;
+    state.lastError.reset();
+}
+
 void ZuvaCreditsAccountStore::refresh() {
     {
         std::lock_guard lock(mutex_);
@@ -200,11 +208,7 @@ void ZuvaCreditsAccountStore::refresh() {
     if (!manager_.savedToken()) {
         const auto now = wallClock_();
         update([&](State& state) {
-            state.isSignedIn = false;
-            state.profile.reset();
-            state.activeAIProviders.clear();
-            state.lastSyncedAt = now;
-            state.lastError.reset();
+            settleSignedOut(state, now);
             state.isRefreshing = false;
         });
         return;
@@ -300,16 +304,17 @@ bool ZuvaCreditsAccountStore::deleteAppBudget(const std::optional<std::string>& 
     return changeBudget(app, [&](const std::string& name) { manager_.deleteAppBudget(name); });
 }
 
-void ZuvaCreditsAccountStore::openTopUpPage(ZuvaLanguage language) const {
+std::string ZuvaCreditsAccountStore::portalBase() const {
     const auto current = profile();
-    const std::string base = current ? current->portalUrl : std::string(ZuvaCreditsAccountManager::defaultPortalURL);
-    if (auto url = ZuvaCreditsAccountManager::topUpURL(base, language)) ZuvaOpener::open(url->string());
+    return current ? current->portalUrl : std::string(ZuvaCreditsAccountManager::defaultPortalURL);
+}
+
+void ZuvaCreditsAccountStore::openTopUpPage(ZuvaLanguage language) const {
+    if (auto url = ZuvaCreditsAccountManager::topUpURL(portalBase(), language)) ZuvaOpener::open(url->string());
 }
 
 void ZuvaCreditsAccountStore::openBudgetsPage(ZuvaLanguage language) const {
-    const auto current = profile();
-    const std::string base = current ? current->portalUrl : std::string(ZuvaCreditsAccountManager::defaultPortalURL);
-    if (auto url = ZuvaCreditsAccountManager::budgetsURL(base, language)) ZuvaOpener::open(url->string());
+    if (auto url = ZuvaCreditsAccountManager::budgetsURL(portalBase(), language)) ZuvaOpener::open(url->string());
 }
 
 // MARK: Sign-out and live balance
@@ -318,13 +323,7 @@ void ZuvaCreditsAccountStore::signOut() {
     cancelPendingSignIn();
     manager_.signOut();
     const auto now = wallClock_();
-    update([&](State& state) {
-        state.isSignedIn = false;
-        state.profile.reset();
-        state.activeAIProviders.clear();
-        state.lastSyncedAt = now;
-        state.lastError.reset();
-    });
+    update([&](State& state) { settleSignedOut(state, now); });
 }
 
 void ZuvaCreditsAccountStore::applyLiveBillingBalance(std::optional<double> availableUSD,
@@ -413,14 +412,11 @@ bool ZuvaCreditsAccountStore::waitForSignIn(double timeoutSeconds) const {
 
 void ZuvaCreditsAccountStore::startOneClickSignIn() {
     cancelPendingSignIn();
-    std::string portal;
-    {
-        std::lock_guard lock(mutex_);
-        state_.isSigningIn = true;
-        state_.lastError.reset();
-        portal = state_.profile ? state_.profile->portalUrl : std::string(ZuvaCreditsAccountManager::defaultPortalURL);
-    }
-    notify();
+    update([](State& state) {
+        state.isSigningIn = true;
+        state.lastError.reset();
+    });
+    const std::string portal = portalBase();
     launchFlow([this, portal](Flow& flow) {
         manager_.startOneClickSignIn(
             portal, kBrowserSignInSeconds, true, false,

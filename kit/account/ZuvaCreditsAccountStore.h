@@ -114,6 +114,8 @@ private:
     template <typename Change>
     bool updateIfCurrent(std::uint64_t flowID, Change&& change);
     void notify();
+    static void settleSignedOut(State& state, ZuvaClock::WallTime now);
+    std::string portalBase() const;  // the profile's portal, else the built-in one
     std::string currentAppName(const State& state) const;
     std::optional<ZuvaAppBudgetStatus> currentAppBudget(const State& state) const;
     bool changeBudget(const std::optional<std::string>& app, const std::function<void(const std::string&)>& call);
