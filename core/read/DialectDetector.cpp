@@ -23,37 +23,6 @@ constexpr std::array<unsigned char, 12> turkishLetterBytes = {0xD0, 0xF0, 0xDE, 
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Valid UTF-8 check of any length. Runs of ASCII are skipped eight bytes at a time; each stretch of other
-// bytes (it starts and ends between characters, since ASCII bytes are whole characters) goes to the
-// Unicode helper, in pieces it can count in 32 bits.
-bool isValidUTF8(std::string_view bytes) {
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
-    constexpr std::size_t largestPiece = std::size_t{1} << 30;
-    std::size_t i = 0;
-    while (i < size) {
-        if (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if ((word & highBits) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (static_cast<unsigned char>(data[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < size && static_cast<unsigned char>(data[end]) >= 0x80 && end - i < largestPiece) ++end;
-        while (end < size && end - i >= largestPiece && isContinuation(static_cast<unsigned char>(data[end]))) --end;
-        if (!ZuvaUnicode::isValidUTF8(bytes.substr(i, end - i))) return false;
-        i = end;
-    }
-    return true;
-}
-
 // Length of a possibly incomplete UTF-8 sequence at the very end of `bytes` that could still be completed
 // by the bytes after it (0 when the end is not inside a character).
 std::size_t incompleteTail(std::string_view bytes) {
@@ -293,7 +262,7 @@ SheetEncodingKind DialectDetector::detectEncoding(std::string_view bytes) {
     }
     // A sample cut inside a character is judged without that character's first bytes.
     if (bytes.size() > sample.size()) sample.remove_suffix(incompleteTail(sample));
-    if (isValidUTF8(sample)) return SheetEncodingKind::utf8;
+    if (ZuvaUnicode::isValidUTF8(sample)) return SheetEncodingKind::utf8;
     const auto letters = std::count_if(sample.begin(), sample.end(), [](char c) {
         return std::find(turkishLetterBytes.begin(), turkishLetterBytes.end(), static_cast<unsigned char>(c)) !=
                turkishLetterBytes.end();
@@ -304,7 +273,7 @@ SheetEncodingKind DialectDetector::detectEncoding(std::string_view bytes) {
 std::optional<std::string_view> DialectDetector::decodedView(std::string_view bytes, SheetEncodingKind encoding) {
     if (encoding == SheetEncodingKind::utf8BOM && bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(3);
     if (encoding != SheetEncodingKind::utf8 && encoding != SheetEncodingKind::utf8BOM) return std::nullopt;
-    if (!isValidUTF8(bytes)) return std::nullopt;
+    if (!ZuvaUnicode::isValidUTF8(bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -1,5 +1,8 @@
 #include "kit/platform/ZuvaUnicode.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unicode/brkiter.h>
@@ -37,11 +40,12 @@ bool inTrimSet(char32_t c, ZuvaTrimSet set) {
 
 // Decodes the code point that ends just before `end`; returns its start offset.
 std::size_t previousStart(std::string_view text, std::size_t end, char32_t& c) {
-    int32_t offset = static_cast<int32_t>(end);
+    const std::size_t windowStart = end > 4 ? end - 4 : 0;
+    int32_t offset = static_cast<int32_t>(end - windowStart);
     UChar32 value;
-    U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), 0, offset, value);
+    U8_PREV(reinterpret_cast<const uint8_t*>(text.data()) + windowStart, 0, offset, value);
     c = value < 0 ? U'\uFFFD' : static_cast<char32_t>(value);
-    return static_cast<std::size_t>(offset);
+    return windowStart + static_cast<std::size_t>(offset);
 }
 
 // Grapheme boundaries of `text` (byte offsets, including 0 and size) through a per-thread ICU iterator.
@@ -204,28 +208,60 @@ bool ZuvaUnicode::isNumber(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar
 bool ZuvaUnicode::isDecimalDigit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 
 bool ZuvaUnicode::isValidUTF8(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const int32_t length = static_cast<int32_t>(bytes.size());
-    int32_t i = 0;
-    while (i < length) {
-        if (data[i] < 0x80) {
+    // Any length: ASCII runs are skipped eight bytes at a time, other sequences checked by hand (shortest
+    // form only, no surrogates, nothing above U+10FFFF).
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
             ++i;
             continue;
         }
-        UChar32 c;
-        U8_NEXT(data, i, length, c);
-        if (c < 0) return false;
+        std::size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (size - i < length || data[i + 1] < low || data[i + 1] > high) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((data[i + k] & 0xC0) != 0x80) return false;
+        i += length;
     }
     return true;
 }
 
 char32_t ZuvaUnicode::decodeNext(std::string_view text, std::size_t& offset) {
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    if (data[offset] < 0x80) return data[offset++];
-    int32_t i = static_cast<int32_t>(offset);
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data()) + offset;
+    if (data[0] < 0x80) {
+        ++offset;
+        return data[0];
+    }
+    // A window of at most four bytes keeps ICU's 32-bit counting safe in texts of any length.
+    const int32_t window = static_cast<int32_t>(std::min<std::size_t>(text.size() - offset, 4));
+    int32_t i = 0;
     UChar32 c;
-    U8_NEXT(data, i, static_cast<int32_t>(text.size()), c);
-    offset = static_cast<std::size_t>(i);
+    U8_NEXT(data, i, window, c);
+    offset += static_cast<std::size_t>(i);
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 

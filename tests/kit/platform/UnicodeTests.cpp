@@ -53,6 +53,10 @@ TEST(ZuvaUnicode, CategoriesAndUTF8) {
     EXPECT_FALSE(ZuvaUnicode::isValidUTF8("\xC3"));          // truncated
     EXPECT_FALSE(ZuvaUnicode::isValidUTF8("\xED\xA0\x80"));  // surrogate
     EXPECT_FALSE(ZuvaUnicode::isValidUTF8("\xC0\xAF"));      // overlong
+    for (const char* bad : {"\xE0\x80\x80", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "ab\xE2\x82",
+                            "\x80", "abcdefgh\xFF"})
+        EXPECT_FALSE(ZuvaUnicode::isValidUTF8(bad)) << bad;
+    EXPECT_TRUE(ZuvaUnicode::isValidUTF8("abcdefgh\xF0\x9F\x98\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"));
     EXPECT_EQ(ZuvaUnicode::repairedUTF8("a\xFF" "b\xC3"), "a\uFFFDb\uFFFD");
     EXPECT_EQ(ZuvaUnicode::repairedUTF8("ok \uFFFD"), "ok \uFFFD");
     EXPECT_EQ(ZuvaUnicode::codePoints("aş𝄞"), (std::u32string{U'a', U'ş', U'𝄞'}));
