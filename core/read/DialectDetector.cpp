@@ -192,7 +192,11 @@ std::optional<double> readFloatingPoint(std::string_view text) {
         if (std::isfinite(value)) return value;
         return std::nullopt;
     }
-    // Forms the fast reader does not take: a leading "+", hexadecimal notation, out-of-range exponents.
+    // Forms the fast reader does not take: a leading "+", hexadecimal notation, out-of-range exponents. Any
+    // other text it refuses, the full reader refuses too, so most words never reach the slower reader.
+    const bool otherForm = error == std::errc::result_out_of_range || text.front() == '+' ||
+                           text.find_first_of("xX") != std::string_view::npos;
+    if (!otherForm) return std::nullopt;
     const auto parsed = ZuvaNumbers::parseDouble(text);
     if (parsed && std::isfinite(*parsed)) return parsed;
     return std::nullopt;
@@ -397,16 +401,23 @@ std::optional<double> DialectDetector::parseNumericValue(std::string_view text) 
 
     std::string value;
     value.reserve(trimmed.size());
+    // Drops "₺", "$", "€", "£", "%" and spaces; the lead byte tells which piece can start here.
     for (std::size_t i = 0; i < trimmed.size();) {
-        static constexpr std::string_view removable[] = {"₺", "$", "€", "£", "%", " "};
-        bool removed = false;
-        for (const auto piece : removable)
-            if (trimmed.substr(i).starts_with(piece)) {
-                i += piece.size();
-                removed = true;
-                break;
-            }
-        if (!removed) value.push_back(trimmed[i++]);
+        const auto c = static_cast<unsigned char>(trimmed[i]);
+        if (c == '$' || c == '%' || c == ' ') {
+            ++i;
+            continue;
+        }
+        const std::string_view rest = trimmed.substr(i);
+        if (c == 0xC2 && rest.starts_with("£")) {
+            i += 2;
+            continue;
+        }
+        if (c == 0xE2 && (rest.starts_with("₺") || rest.starts_with("€"))) {
+            i += 3;
+            continue;
+        }
+        value.push_back(trimmed[i++]);
     }
     if (value.empty()) return std::nullopt;
     if (const auto number = readFloatingPoint(value)) return number;
