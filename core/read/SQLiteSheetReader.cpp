@@ -1,5 +1,7 @@
 #include "core/read/SQLiteSheetReader.h"
 
+#include "core/sql/SQLiteHandles.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -15,14 +17,8 @@ namespace zuva {
 
 namespace {
 
-struct DatabaseCloser {
-    void operator()(sqlite3* database) const { sqlite3_close(database); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Database = SQLiteDatabaseHandle;
+using Statement = SQLiteStatementHandle;
 
 Statement prepare(sqlite3* database, const std::string& sql) {
     sqlite3_stmt* statement = nullptr;

@@ -1,5 +1,7 @@
 #include "core/sql/SheetSQLEngine.h"
 
+#include "core/sql/SQLiteHandles.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -16,14 +18,8 @@ namespace zuva {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Connection = SQLiteDatabaseHandle;
+using Statement = SQLiteStatementHandle;
 
 std::string sqliteMessage(sqlite3* db) {
     const char* message = db ? sqlite3_errmsg(db) : nullptr;
