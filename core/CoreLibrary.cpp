@@ -1,1 +1,0 @@
-// Anchor so the engine library always has at least one object.
