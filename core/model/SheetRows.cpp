@@ -233,10 +233,19 @@ std::vector<std::vector<std::string>> SheetRows::toVectors() const {
 }
 
 void SheetRows::forEachRow(const std::function<bool(std::size_t index, const SheetRowView& row)>& visit) const {
-    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
+    forEachRow(0, rowCount_, visit);
+}
+
+void SheetRows::forEachRow(std::size_t begin, std::size_t end,
+                           const std::function<bool(std::size_t index, const SheetRowView& row)>& visit) const {
+    end = std::min(end, rowCount_);
+    if (begin >= end) return;
+    for (std::size_t chunk = chunkIndex(begin); chunk < chunks_.size() && chunkStarts_[chunk] < end; ++chunk) {
         const SheetRowChunk& block = *chunks_[chunk];
         const std::size_t start = chunkStarts_[chunk];
-        for (std::size_t row = 0; row < block.rowCount(); ++row)
+        const std::size_t from = begin > start ? begin - start : 0;
+        const std::size_t to = std::min(block.rowCount(), end - start);
+        for (std::size_t row = from; row < to; ++row)
             if (!visit(start + row, block.row(row))) return;
     }
 }

@@ -59,6 +59,9 @@ public:
 
     // Visits rows in order, chunk by chunk (faster than row(i) in a loop). Return false to stop.
     void forEachRow(const std::function<bool(std::size_t index, const SheetRowView& row)>& visit) const;
+    // The same over rows [begin, end).
+    void forEachRow(std::size_t begin, std::size_t end,
+                    const std::function<bool(std::size_t index, const SheetRowView& row)>& visit) const;
 
     // Changes; each rebuilds only the chunks it touches.
     void setCell(std::size_t row, std::size_t column, std::string_view text);

@@ -243,18 +243,17 @@ void SheetDataStore::rebuildProjection() {
             rules.reserve(filterRules_.size());
             for (const auto& rule : filterRules_) rules.emplace_back(rule);
             auto& mine = keptPerPart[part];
-            for (std::size_t index = begin; index < end; ++index) {
-                const SheetRowView row = rows_.row(index);
+            rows_.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
                 if (!query.isEmpty()) {
                     bool found = false;
                     for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
-                    if (!found) continue;
+                    if (!found) return true;
                 }
-                bool passes = true;
                 for (auto& rule : rules)
-                    if (!(passes = rule.passes(row))) break;
-                if (passes) mine.push_back(static_cast<std::uint32_t>(index));
-            }
+                    if (!rule.passes(row)) return true;
+                mine.push_back(static_cast<std::uint32_t>(index));
+                return true;
+            });
         });
         for (auto& part : keptPerPart) kept.insert(kept.end(), part.begin(), part.end());
     }

@@ -23,21 +23,52 @@ bool isASCII(std::string_view text) {
 
 inline char lowerASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// `needle` is lower-case ASCII and not empty. Bytes of multi-byte characters never equal ASCII bytes, so this
-// finds exactly the ASCII occurrences in any UTF-8 text.
-bool asciiContains(std::string_view haystack, std::string_view needle) {
-    if (needle.size() > haystack.size()) return false;
-    const char first = needle.front();
-    const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
-    const std::size_t last = haystack.size() - needle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        const char c = haystack[i];
-        if (c != first && c != firstUpper) continue;
-        std::size_t j = 1;
-        while (j < needle.size() && lowerASCII(haystack[i + j]) == needle[j]) ++j;
-        if (j == needle.size()) return true;
+// Finds lower-case ASCII `needle` (not empty) in any UTF-8 text, ignoring ASCII case: bytes of multi-byte
+// characters never equal ASCII bytes. Also tells whether the text held any non-ASCII byte, so callers need no
+// second pass. A letter matches in either case by setting its 0x20 bit before comparing.
+struct ASCIISearch {
+    bool found;
+    bool sawNonASCII;
+};
+
+bool matchesAt(const char* at, std::string_view needle) {
+    for (std::size_t j = 1; j < needle.size(); ++j) {
+        const char n = needle[j];
+        const char mask = (n >= 'a' && n <= 'z') ? 0x20 : 0;
+        if (static_cast<char>(at[j] | mask) != n) return false;
     }
-    return false;
+    return true;
+}
+
+ASCIISearch asciiContains(std::string_view haystack, std::string_view needle) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const std::size_t size = haystack.size(), length = needle.size();
+    const char* data = haystack.data();
+    const char first = needle.front();
+    const std::uint64_t firstMask = (first >= 'a' && first <= 'z') ? 0x20 * ones : 0;
+    const std::uint64_t firstWord = static_cast<unsigned char>(first) * ones;
+    const std::size_t last = length <= size ? size - length : 0;  // last start position that fits
+    const bool fits = length <= size;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    // Eight start positions at a time: a word with no byte equal to the first letter (either case) is skipped.
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        seen |= word;
+        const std::uint64_t x = (word | firstMask) ^ firstWord;
+        if (!fits || ((x - ones) & ~x & highs) == 0) continue;
+        for (std::size_t k = i; k < i + 8 && k <= last; ++k)
+            if (static_cast<char>(data[k] | static_cast<char>(firstMask)) == first && matchesAt(data + k, needle))
+                return {true, (seen & highs) != 0};
+    }
+    for (; i < size; ++i) {
+        seen |= static_cast<unsigned char>(data[i]);
+        if (fits && i <= last && static_cast<char>(data[i] | static_cast<char>(firstMask)) == first &&
+            matchesAt(data + i, needle))
+            return {true, (seen & highs) != 0};
+    }
+    return {false, (seen & highs) != 0};
 }
 
 bool asciiEquals(std::string_view text, std::string_view lowerNeedle) {
@@ -47,20 +78,22 @@ bool asciiEquals(std::string_view text, std::string_view lowerNeedle) {
     return true;
 }
 
-// Characters whose full case folding yields ASCII letters (K → k, ß → ss, ﬁ → fi, İ → i + dot, ...).
+// Characters whose full case folding and NFC yield ASCII (K → k, ß → ss, ﬁ → fi, İ → i + dot, U+037E → ";").
 bool foldsToASCII(char32_t c) {
-    return c == 0xDF || c == 0x130 || c == 0x149 || c == 0x17F || c == 0x1F0 || (c >= 0x1E96 && c <= 0x1E9A) ||
-           c == 0x1E9E || c == 0x212A || (c >= 0xFB00 && c <= 0xFB06);
+    return c == 0xDF || c == 0x130 || c == 0x149 || c == 0x17F || c == 0x1F0 || c == 0x37E ||
+           (c >= 0x1E96 && c <= 0x1E9A) || c == 0x1E9E || c == 0x1FEF || c == 0x212A || (c >= 0xFB00 && c <= 0xFB06);
 }
 
 bool containsCharacterFoldingToASCII(std::string_view text) {
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        if (static_cast<unsigned char>(text[offset]) < 0x80) {
-            ++offset;
-            continue;
-        }
+    // Only a few lead bytes can start one of those characters; the rest of Turkish or other text is skipped
+    // without decoding.
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char lead = data[i];
+        if (lead < 0xC3 || !(lead <= 0xC7 || lead == 0xCD || lead == 0xE1 || lead == 0xE2 || lead == 0xEF)) continue;
+        std::size_t offset = i;
         if (foldsToASCII(ZuvaUnicode::decodeNext(text, offset))) return true;
+        i = offset - 1;
     }
     return false;
 }
@@ -103,17 +136,33 @@ SheetTextMatcher::SheetTextMatcher(std::string_view needle) : folded_(foldedUTF1
         }
         foldedASCII_.push_back(static_cast<char>(c));
     }
-    if (!foldedIsASCII_) foldedASCII_.clear();
+    if (!foldedIsASCII_) {
+        foldedASCII_.clear();
+        // The longest ASCII run of the needle: a cell must hold it too, unless it folds some character to ASCII.
+        std::size_t start = 0, bestStart = 0, bestLength = 0;
+        for (std::size_t i = 0; i <= folded_.size(); ++i) {
+            if (i < folded_.size() && folded_[i] < 0x80) continue;
+            if (i - start > bestLength) {
+                bestStart = start;
+                bestLength = i - start;
+            }
+            start = i + 1;
+        }
+        for (std::size_t i = bestStart; i < bestStart + bestLength; ++i) asciiRun_.push_back(static_cast<char>(folded_[i]));
+    }
 }
 
 bool SheetTextMatcher::containedIn(std::string_view cell) const {
     if (folded_.empty()) return true;
     if (foldedIsASCII_) {
-        if (asciiContains(cell, foldedASCII_)) return true;
+        const ASCIISearch search = asciiContains(cell, foldedASCII_);
+        if (search.found) return true;
         // Only a character that folds to ASCII letters can still make a match.
-        if (isASCII(cell) || !containsCharacterFoldingToASCII(cell)) return false;
-    } else if (isASCII(cell)) {
-        return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
+        if (!search.sawNonASCII || !containsCharacterFoldingToASCII(cell)) return false;
+    } else {
+        if (isASCII(cell)) return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
+        if (!asciiRun_.empty() && !asciiContains(cell, asciiRun_).found && !containsCharacterFoldingToASCII(cell))
+            return false;
     }
     return foldedUTF16(cell).find(folded_) != std::u16string_view::npos;
 }

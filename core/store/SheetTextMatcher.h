@@ -19,6 +19,7 @@ public:
 private:
     std::u16string folded_;      // the needle, folded
     std::string foldedASCII_;    // the same when it is ASCII
+    std::string asciiRun_;       // otherwise its longest ASCII run, lower case
     bool foldedIsASCII_ = false;
 };
 

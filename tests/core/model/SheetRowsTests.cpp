@@ -47,6 +47,19 @@ TEST(SheetRowsTests, ManyChunksReadBackInOrder) {
     });
     EXPECT_EQ(visited, 1500u);
     EXPECT_THROW(rows.row(5000), std::out_of_range);
+
+    // A range across chunk boundaries visits exactly its rows, in order; ranges past the end are cut.
+    for (auto [begin, end] : std::vector<std::pair<std::size_t, std::size_t>>{{1000, 2100}, {1024, 1025}, {4990, 9000}, {7, 7}}) {
+        std::vector<std::size_t> seen;
+        rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+            EXPECT_EQ(row.strings(), table[index]);
+            seen.push_back(index);
+            return true;
+        });
+        std::vector<std::size_t> expected;
+        for (std::size_t r = begin; r < std::min<std::size_t>(end, 5000); ++r) expected.push_back(r);
+        EXPECT_EQ(seen, expected) << begin << ".." << end;
+    }
 }
 
 TEST(SheetRowsTests, ZeroColumnRowsAreCounted) {
