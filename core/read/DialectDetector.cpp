@@ -149,10 +149,6 @@ std::string_view trimmedCell(std::string_view text) {
     return ZuvaUnicode::trimmedView(text, ZuvaTrimSet::whitespaceAndNewlines);
 }
 
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isBooleanWord(std::string_view value) {
@@ -244,7 +240,7 @@ std::array<std::size_t, 4> delimiterCounts(std::string_view line) {
         for (std::size_t k = 0; k < counts.size(); ++k)
             if (character[0] == asciiByte(allCases<SheetDelimiterKind>()[k])) ++counts[k];
     };
-    if (isASCII(line)) {
+    if (ZuvaUnicode::isASCII(line)) {
         for (std::size_t i = 0; i < line.size(); ++i) visit(line.substr(i, 1));
     } else {
         for (const auto grapheme : ZuvaUnicode::graphemes(line)) visit(grapheme);
@@ -373,7 +369,7 @@ std::string DialectDetector::repairTurkishMojibake(std::string_view text) {
 // MARK: - Types and numbers
 
 bool DialectDetector::isLikelyDate(std::string_view value) {
-    if (isASCII(value) && value.find('\r') == std::string_view::npos) {
+    if (ZuvaUnicode::isASCII(value) && value.find('\r') == std::string_view::npos) {
         // One byte, one character.
         if (value.size() < 10 || value.size() > 25) return false;
         if (value[4] == '-' && value[7] == '-' && isASCIIDigit(value[0]) && isASCIIDigit(value[1])) return true;

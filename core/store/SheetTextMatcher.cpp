@@ -9,18 +9,6 @@
 namespace zuva {
 namespace {
 
-bool isASCII(std::string_view text) {
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ull) return false;
-    }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-    return true;
-}
-
 inline char lowerASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // Finds lower-case ASCII `needle` (not empty) in any UTF-8 text, ignoring ASCII case: bytes of multi-byte
@@ -160,7 +148,7 @@ bool SheetTextMatcher::containedIn(std::string_view cell) const {
         // Only a character that folds to ASCII letters can still make a match.
         if (!search.sawNonASCII || !containsCharacterFoldingToASCII(cell)) return false;
     } else {
-        if (isASCII(cell)) return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
+        if (ZuvaUnicode::isASCII(cell)) return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
         if (!asciiRun_.empty() && !asciiContains(cell, asciiRun_).found && !containsCharacterFoldingToASCII(cell))
             return false;
     }
@@ -168,7 +156,7 @@ bool SheetTextMatcher::containedIn(std::string_view cell) const {
 }
 
 bool SheetTextMatcher::equals(std::string_view cell) const {
-    if (isASCII(cell)) return foldedIsASCII_ && asciiEquals(cell, foldedASCII_);
+    if (ZuvaUnicode::isASCII(cell)) return foldedIsASCII_ && asciiEquals(cell, foldedASCII_);
     return foldedUTF16(cell) == std::u16string_view(folded_);
 }
 

@@ -44,6 +44,7 @@ struct ZuvaUnicode {
     static bool isDecimalDigit(char32_t c);
 
     // UTF-8.
+    static bool isASCII(std::string_view text);
     static bool isValidUTF8(std::string_view bytes);
     // Valid UTF-8 with every invalid sequence replaced by U+FFFD.
     static std::string repairedUTF8(std::string_view bytes);
