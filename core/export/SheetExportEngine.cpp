@@ -13,7 +13,6 @@
 
 #include "core/read/DialectDetector.h"
 #include "core/sql/SheetSQLError.h"
-#include "core/transform/SheetCellText.h"
 #include "kit/foundation/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaJSONWriter.h"
@@ -94,15 +93,7 @@ private:
 std::optional<std::int64_t> wholeNumber(std::string_view text) { return ZuvaNumbers::parseInt64(text); }
 
 std::optional<bool> booleanWord(std::string_view trimmed) {
-    std::string lower;
-    bool ascii = true;
-    for (const char c : trimmed) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        lower.reserve(trimmed.size());
-        for (const char c : trimmed) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
-    } else {
-        lower = ZuvaUnicode::lowercased(trimmed);
-    }
+    const std::string lower = ZuvaUnicode::lowercased(trimmed);  // ASCII takes the helper's fast path
     if (lower == "true" || lower == "evet" || lower == "yes") return true;
     if (lower == "false" || lower == "hayır" || lower == "hayir" || lower == "no") return false;
     return std::nullopt;
@@ -117,7 +108,7 @@ void assignString(nlohmann::json& slot, std::string_view text) {
 
 // The JSON value of a cell of a column of `type`.
 void assignTypedValue(nlohmann::json& slot, std::string_view cell, SheetColumnType type) {
-    const std::string_view trimmed = SheetCellText::trimmed(cell);
+    const std::string_view trimmed = ZuvaUnicode::trimmedView(cell);
     if (trimmed.empty()) {
         slot = nullptr;
         return;
@@ -219,7 +210,7 @@ void appendLiteral(std::string& out, std::string_view cell, SheetColumnType type
         return;
     }
     if (type == SheetColumnType::integer) {
-        const std::string_view whole = SheetCellText::trimmed(cell, ZuvaTrimSet::spacesAndTabs);
+        const std::string_view whole = ZuvaUnicode::trimmedView(cell, ZuvaTrimSet::spacesAndTabs);
         if (wholeNumber(whole)) {
             out.append(whole);
             return;
@@ -466,7 +457,7 @@ void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& col
             }
             const SheetColumnType type = columns[j].inferredType;
             if (type == SheetColumnType::integer) {
-                if (const auto number = wholeNumber(SheetCellText::trimmed(cell, ZuvaTrimSet::spacesAndTabs))) {
+                if (const auto number = wholeNumber(ZuvaUnicode::trimmedView(cell, ZuvaTrimSet::spacesAndTabs))) {
                     sqlite3_bind_int64(statement, parameter, *number);
                     continue;
                 }

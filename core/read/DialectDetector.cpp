@@ -139,16 +139,6 @@ std::optional<std::string> decodeUTF16(std::string_view bytes, SheetEncodingKind
     return text;
 }
 
-std::string_view trimmedCell(std::string_view text) {
-    // Most cells start and end with a visible ASCII character and need no Unicode look-up.
-    if (!text.empty()) {
-        const auto first = static_cast<unsigned char>(text.front());
-        const auto last = static_cast<unsigned char>(text.back());
-        if (first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F) return text;
-    }
-    return ZuvaUnicode::trimmedView(text, ZuvaTrimSet::whitespaceAndNewlines);
-}
-
 bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isBooleanWord(std::string_view value) {
@@ -384,7 +374,7 @@ bool DialectDetector::isLikelyDate(std::string_view value) {
 }
 
 std::optional<double> DialectDetector::parseNumericValue(std::string_view text) {
-    const std::string_view trimmed = trimmedCell(text);
+    const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
     if (trimmed.empty()) return std::nullopt;
     // Plain numbers need no copy.
     bool plain = true;
@@ -451,7 +441,7 @@ std::vector<SheetColumnSchema> DialectDetector::inferColumnTypes(const std::vect
     rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
         if (index >= sampleLimit) return false;
         for (std::size_t c = 0; c < columns; ++c) {
-            const std::string_view value = trimmedCell(row[c]);
+            const std::string_view value = ZuvaUnicode::trimmedView(row[c]);
             if (value.empty()) continue;
             Counts& column = counts[c];
             ++column.nonEmpty;

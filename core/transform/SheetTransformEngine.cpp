@@ -47,7 +47,7 @@ SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetRow
     const std::size_t k = column.id;
     if (k < rows.columnCount()) {
         rows.forEachRow([&](std::size_t, const SheetRowView& row) {
-            const std::string_view value = SheetCellText::trimmed(row[k]);
+            const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
             if (value.empty()) return true;
             ++profile.nonEmptyCount;
             const std::string_view key = SheetCellText::canonical(value, scratch);
@@ -244,7 +244,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
     if (groupIndex < rows.columnCount()) {
         rows.forEachRow([&](std::size_t, const SheetRowView& row) {
-            const std::string_view value = SheetCellText::trimmed(row[groupIndex]);
+            const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
             const std::string_view key = value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
             GroupBucket* bucket = groups.find(key, hash);
@@ -299,7 +299,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
 SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const SheetRows& rows) {
     std::size_t changed = 0;
     SheetRows trimmed = rewriteCells(rows, [&](std::size_t, std::string_view cell, std::string&) {
-        const std::string_view result = SheetCellText::trimmed(cell);
+        const std::string_view result = ZuvaUnicode::trimmedView(cell);
         if (result.size() != cell.size()) ++changed;
         return result;
     });
@@ -374,7 +374,7 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const
     std::vector<std::size_t> removed;
     rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
         bool blank = true;
-        for (std::size_t c = 0; c < row.size() && blank; ++c) blank = SheetCellText::trimmed(row[c]).empty();
+        for (std::size_t c = 0; c < row.size() && blank; ++c) blank = ZuvaUnicode::trimmedView(row[c]).empty();
         if (blank) removed.push_back(index);
         return true;
     });

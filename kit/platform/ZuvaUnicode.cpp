@@ -86,6 +86,12 @@ bool ZuvaUnicode::isNewline(char32_t c) {
 }
 
 std::string_view ZuvaUnicode::trimmedView(std::string_view text, ZuvaTrimSet set) {
+    // Most texts start and end with a visible ASCII character, which no trim set holds.
+    if (!text.empty()) {
+        const auto first = static_cast<unsigned char>(text.front());
+        const auto last = static_cast<unsigned char>(text.back());
+        if (first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F) return text;
+    }
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t next = begin;
