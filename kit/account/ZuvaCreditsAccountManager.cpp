@@ -1,5 +1,7 @@
 #include "kit/account/ZuvaCreditsAccountManager.h"
 
+#include "kit/platform/ZuvaFileContents.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +9,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "kit/account/ZuvaCreditsError.h"
@@ -32,15 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kAccountFileName = "account.json";
-
-std::optional<std::string> readWholeFile(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    return std::move(contents).str();
-}
 
 // Creates the missing folders of `folder`, each owner-only; folders that already exist keep their mode.
 bool ensurePrivateFolder(const fs::path& folder) {
@@ -99,7 +90,7 @@ std::string ZuvaCreditsAccountManager::tokenKey() const {
 }
 
 std::optional<ZuvaCreditsAccountManager::TokenMap> ZuvaCreditsAccountManager::loadMap(const fs::path& file) {
-    const auto contents = readWholeFile(file);
+    const auto contents = ZuvaFileContents::read(file);
     if (!contents) return std::nullopt;
     const auto json = nlohmann::json::parse(*contents, nullptr, false);
     if (!json.is_object()) return std::nullopt;

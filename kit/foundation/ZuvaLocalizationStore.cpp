@@ -1,8 +1,8 @@
 #include "kit/foundation/ZuvaLocalizationStore.h"
 
+#include "kit/platform/ZuvaFileContents.h"
+
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
@@ -22,14 +22,6 @@ constexpr std::size_t kMaxDecompressedPackBytes = 8 * 1024 * 1024;  // real pack
 
 bool isCompressedPackName(const std::filesystem::path& path) {
     return ZuvaUnicode::lowercased(path.extension().string()) == ".lzfse";
-}
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) return std::nullopt;
-    return bytes;
 }
 
 // A flat object of text → text; none for any other shape.
@@ -104,7 +96,7 @@ std::shared_ptr<const LoadedLanguageCatalog> ZuvaLocalizationStore::loadCatalogF
             const std::filesystem::path path = *directory / name;
             std::error_code error;
             if (!std::filesystem::exists(path, error)) continue;
-            auto bytes = readWholeFile(path);
+            auto bytes = ZuvaFileContents::read(path);
             if (!bytes) continue;
             if (isCompressedPackName(path)) {
                 try {
@@ -183,11 +175,11 @@ void ZuvaLocalizationStore::registerSearchDirectory(const std::filesystem::path&
 }
 
 void ZuvaLocalizationStore::loadJSONPack(const std::filesystem::path& from) {
-    std::ifstream stream(from, std::ios::binary);
-    if (!stream)
+    std::optional<std::string> contents = ZuvaFileContents::read(from);
+    if (!contents)
         throw std::filesystem::filesystem_error("cannot read the language pack", from,
                                                 std::error_code(errno, std::generic_category()));
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::string bytes = std::move(*contents);
     if (isCompressedPackName(from)) bytes = decompressPack(bytes);
     const nlohmann::json json = nlohmann::json::parse(bytes);  // throws its parse error
     ZuvaTextMap overrides;

@@ -1,7 +1,7 @@
 #include "kit/foundation/ZuvaReleaseLogReader.h"
 
-#include <fstream>
-#include <sstream>
+#include "kit/platform/ZuvaFileContents.h"
+
 #include <string_view>
 
 #include "kit/platform/ZuvaUnicode.h"
@@ -19,12 +19,10 @@ std::vector<ZuvaReleaseLogRecord> ZuvaReleaseLogReader::loadBundled(const std::o
 
 std::vector<ZuvaReleaseLogRecord> ZuvaReleaseLogReader::load(const std::filesystem::path& from,
                                                              const std::optional<std::string>& forApp) {
-    std::ifstream input(from, std::ios::binary);
-    if (!input) return {};
-    std::ostringstream buffer;
-    buffer << input.rdbuf();
-    const std::string text = buffer.str();
-    if (input.bad() || text.empty() || !ZuvaUnicode::isValidUTF8(text)) return {};
+    const std::optional<std::string> contents = ZuvaFileContents::read(from);
+    if (!contents) return {};
+    const std::string& text = *contents;
+    if (text.empty() || !ZuvaUnicode::isValidUTF8(text)) return {};
 
     const std::optional<std::string> wanted = forApp ? std::optional(ZuvaUnicode::lowercased(*forApp)) : std::nullopt;
     std::vector<ZuvaReleaseLogRecord> records;

@@ -3,11 +3,10 @@
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaBundle.h"
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace zuva {
 
@@ -23,11 +22,9 @@ std::filesystem::path ZuvaUserDefaults::filePath() const {
 }
 
 nlohmann::json ZuvaUserDefaults::load() const {
-    std::ifstream in(filePath(), std::ios::binary);
-    if (!in) return nlohmann::json::object();
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
+    const std::optional<std::string> contents = ZuvaFileContents::read(filePath());
+    if (!contents) return nlohmann::json::object();
+    nlohmann::json parsed = nlohmann::json::parse(*contents, nullptr, false);
     // A damaged file reads as empty rather than failing every lookup.
     return parsed.is_object() ? parsed : nlohmann::json::object();
 }
