@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -171,18 +170,6 @@ bool isStrictInteger(std::string_view value) {
 
 // The whole text as a floating-point literal, finite results only.
 std::optional<double> readFloatingPoint(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size()) {
-        if (std::isfinite(value)) return value;
-        return std::nullopt;
-    }
-    // Forms the fast reader does not take: a leading "+", hexadecimal notation, out-of-range exponents. Any
-    // other text it refuses, the full reader refuses too, so most words never reach the slower reader.
-    const bool otherForm = error == std::errc::result_out_of_range || text.front() == '+' ||
-                           text.find_first_of("xX") != std::string_view::npos;
-    if (!otherForm) return std::nullopt;
     const auto parsed = ZuvaNumbers::parseDouble(text);
     if (parsed && std::isfinite(*parsed)) return parsed;
     return std::nullopt;

@@ -54,6 +54,14 @@ std::optional<double> ZuvaNumbers::parseDouble(std::string_view text) {
     if (text.empty() || text.size() > 4096) return std::nullopt;
     const unsigned char first = static_cast<unsigned char>(text.front());
     if (first == ' ' || (first >= '\t' && first <= '\r')) return std::nullopt;
+    double fast = 0;
+    const auto [fastEnd, error] = std::from_chars(text.data(), text.data() + text.size(), fast);
+    if (error == std::errc() && fastEnd == text.data() + text.size()) return fast;
+    // Forms from_chars does not take: a leading "+", hexadecimal notation, out-of-range exponents. Any other
+    // text it refuses, strtod refuses too, so most words never reach the slower reader.
+    const bool otherForm =
+        error == std::errc::result_out_of_range || first == '+' || text.find_first_of("xX") != std::string_view::npos;
+    if (!otherForm) return std::nullopt;
     char stackBuffer[128];
     std::string heap;
     const char* cstring;
