@@ -7,8 +7,8 @@
 
 #include "BenchmarkSheet.h"
 #include "core/export/SheetExportEngine.h"
-#include "kit/foundation/ZuvaBinaryLocator.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/process/ZuvaBinaryLocator.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 
 namespace zuva {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "kit/foundation/ZuvaLZFSEDecoder.h"
+#include "kit/lzfse/ZuvaLZFSEDecoder.h"
 
 namespace {
 

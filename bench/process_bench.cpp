@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "kit/foundation/ZuvaAppLogger.h"
-#include "kit/foundation/ZuvaByteFormatter.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/logging/ZuvaAppLogger.h"
+#include "kit/format/ZuvaByteFormatter.h"
+#include "kit/process/ZuvaProcessRunner.h"
 
 namespace {
 

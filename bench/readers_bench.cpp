@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/read/TabularFileReader.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "kit/platform/ZuvaNumbers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
-#include "kit/foundation/ZuvaAppVersion.h"
+#include "kit/release/ZuvaAppVersion.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "kit/foundation/ZuvaLZFSEDecoder.h"
+#include "kit/lzfse/ZuvaLZFSEDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t limit = 1 << 20;

@@ -13,7 +13,7 @@
 
 #include "core/read/DialectDetector.h"
 #include "core/sql/SheetSQLError.h"
-#include "kit/foundation/ZuvaByteFormatter.h"
+#include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -40,7 +40,7 @@ std::size_t estimatedBytes(const SheetRows& rows, std::size_t columnCount, std::
     return rows.memoryBytes() + rows.rowCount() * columnCount * perCell + 256;
 }
 
-// MARK: - Delimited text
+// - Delimited text
 
 // Whether the value's first user-perceived character is one of = + - @ tab carriage return.
 bool startsWithFormulaCharacter(std::string_view value) {
@@ -87,7 +87,7 @@ private:
     std::array<bool, 256> special_{};
 };
 
-// MARK: - Typed values
+// - Typed values
 
 // An optional sign and ASCII digits within the signed 64-bit range.
 std::optional<std::int64_t> wholeNumber(std::string_view text) { return ZuvaNumbers::parseInt64(text); }
@@ -160,7 +160,7 @@ private:
     std::vector<nlohmann::json*> slots_;  // nodes of object_, which keep their address
 };
 
-// MARK: - SQL
+// - SQL
 
 std::string quotedIdentifier(std::string_view name) {
     std::string out = "\"";
@@ -233,7 +233,7 @@ struct SQLiteConnection {
     }
 };
 
-// MARK: - Encoding
+// - Encoding
 
 std::optional<std::string> convertStrictly(std::string_view text, SheetEncodingKind encoding) {
     UErrorCode status = U_ZERO_ERROR;
@@ -265,7 +265,7 @@ void writeAtomically(const std::filesystem::path& destination, std::string_view 
 
 }  // namespace
 
-// MARK: - Dispatch
+// - Dispatch
 
 void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                     SheetExportFormat format, const std::filesystem::path& destination,
@@ -285,7 +285,7 @@ void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& column
     }
 }
 
-// MARK: - Renderers
+// - Renderers
 
 std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                                SheetDelimiterKind delimiter, bool sanitizeFormulas) {

@@ -1,7 +1,7 @@
 #include "core/model/SheetDelimiterKind.h"
 
 #include "core/model/SheetEnumJSON.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 

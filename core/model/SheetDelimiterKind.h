@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "kit/foundation/ZuvaLanguage.h"
+#include "kit/text/ZuvaLanguage.h"
 #include "kit/platform/ZuvaEnum.h"
 
 namespace zuva {

@@ -97,7 +97,7 @@ std::vector<std::string> SheetRowView::strings() const {
     return result;
 }
 
-// MARK: - Builder
+// - Builder
 
 struct SheetRowsBuilder::State {
     std::unique_ptr<char[]> text;
@@ -200,7 +200,7 @@ SheetRows SheetRowsBuilder::finish() {
     return rows;
 }
 
-// MARK: - Reading
+// - Reading
 
 SheetRows SheetRows::fromVectors(const std::vector<std::vector<std::string>>& rows, std::size_t columnCount) {
     SheetRowsBuilder builder(columnCount);
@@ -281,7 +281,7 @@ std::size_t SheetRows::memoryBytes() const {
     return bytes;
 }
 
-// MARK: - Changes
+// - Changes
 
 void SheetRows::recomputeStarts() {
     chunkStarts_.resize(chunks_.size());

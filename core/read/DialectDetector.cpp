@@ -227,7 +227,7 @@ std::array<std::size_t, 4> delimiterCounts(std::string_view line) {
 
 }  // namespace
 
-// MARK: - Encoding
+// - Encoding
 
 SheetEncodingKind DialectDetector::detectEncoding(std::string_view bytes) {
     std::string_view sample = bytes.substr(0, encodingSampleBytes);
@@ -265,7 +265,7 @@ std::string DialectDetector::decodeText(std::string_view bytes, SheetEncodingKin
     return ZuvaUnicode::repairedUTF8(bytes);
 }
 
-// MARK: - Delimiter
+// - Delimiter
 
 SheetDelimiterKind DialectDetector::detectDelimiter(std::string_view text, std::string_view fileExtension) {
     const std::string extension = ZuvaUnicode::lowercased(fileExtension);
@@ -315,7 +315,7 @@ SheetDelimiterKind DialectDetector::detectDelimiter(std::string_view text, std::
     return best;
 }
 
-// MARK: - Mojibake
+// - Mojibake
 
 std::string DialectDetector::repairTurkishMojibake(std::string_view text) {
     if (text.find("Ã") == std::string_view::npos && text.find("Ä") == std::string_view::npos &&
@@ -343,7 +343,7 @@ std::string DialectDetector::repairTurkishMojibake(std::string_view text) {
     return result;
 }
 
-// MARK: - Types and numbers
+// - Types and numbers
 
 bool DialectDetector::isLikelyDate(std::string_view value) {
     if (ZuvaUnicode::isASCII(value) && value.find('\r') == std::string_view::npos) {

@@ -6,9 +6,9 @@
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
-#include "kit/foundation/ZuvaBinaryLocator.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/process/ZuvaBinaryLocator.h"
+#include "kit/process/ZuvaProcessRunner.h"
+#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {

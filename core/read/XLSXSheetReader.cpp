@@ -10,8 +10,8 @@
 #include "core/read/XLSXSharedStringsParser.h"
 #include "core/read/XLSXWorkbookParser.h"
 #include "core/read/XLSXWorksheetParser.h"
-#include "kit/foundation/ZuvaBinaryLocator.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/process/ZuvaBinaryLocator.h"
+#include "kit/process/ZuvaProcessRunner.h"
 
 namespace zuva {
 

@@ -18,7 +18,7 @@
 namespace zuva {
 namespace {
 
-// MARK: - Profiles
+// - Profiles
 
 struct ValueCount {
     std::size_t count = 0;
@@ -97,7 +97,7 @@ SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetRow
     return profile;
 }
 
-// MARK: - Pivots
+// - Pivots
 
 struct GroupBucket {
     std::size_t count = 0;
@@ -118,7 +118,7 @@ double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
     return 0;
 }
 
-// MARK: - Rewriting cells
+// - Rewriting cells
 
 // The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
 // text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`.
@@ -215,7 +215,7 @@ std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int gro
 
 }  // namespace
 
-// MARK: - Analysis
+// - Analysis
 
 std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
                                                                      const SheetRows& rows) {
@@ -294,7 +294,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     return result;
 }
 
-// MARK: - Cleaning
+// - Cleaning
 
 SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const SheetRows& rows) {
     std::size_t changed = 0;

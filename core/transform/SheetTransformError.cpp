@@ -1,6 +1,6 @@
 #include "core/transform/SheetTransformError.h"
 
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 

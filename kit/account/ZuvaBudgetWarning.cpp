@@ -1,6 +1,6 @@
 #include "kit/account/ZuvaBudgetWarning.h"
 
-#include "kit/account/ZuvaJSONDecoding.h"
+#include "kit/net/ZuvaJSONDecoding.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {

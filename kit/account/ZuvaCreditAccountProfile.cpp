@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "kit/account/ZuvaCreditsAccountManager.h"
-#include "kit/account/ZuvaJSONDecoding.h"
+#include "kit/net/ZuvaJSONDecoding.h"
 
 namespace zuva {
 

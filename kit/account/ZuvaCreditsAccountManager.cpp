@@ -12,17 +12,16 @@
 #include <vector>
 
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/account/ZuvaFeedbackService.h"
 #include "kit/account/ZuvaCreditsAccountStore.h"
-#include "kit/account/ZuvaJSONDecoding.h"
+#include "kit/net/ZuvaJSONDecoding.h"
 #include "kit/account/ZuvaLoopbackHTTP.h"
 #include "kit/account/ZuvaPKCECrypto.h"
 #include "kit/account/ZuvaServiceAddress.h"
-#include "kit/foundation/ZuvaAppVersion.h"
+#include "kit/release/ZuvaAppVersion.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONWriter.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -83,7 +82,7 @@ ZuvaCreditsAccountManager& ZuvaCreditsAccountManager::shared() {
     return manager;
 }
 
-// MARK: Token file
+// Token file
 
 std::string ZuvaCreditsAccountManager::tokenKey() const {
     return "account-token " + resolvedGatewayURL(gatewayURLOverride_);
@@ -154,14 +153,14 @@ void ZuvaCreditsAccountManager::clearLocalToken() {
     }
 }
 
-// MARK: Settings and addresses
+// Settings and addresses
 
 std::string ZuvaCreditsAccountManager::resolvedGatewayURL(const std::optional<std::string>& override) {
     return ZuvaServiceAddress::resolve(override, "VELQUORIX_API_URL", gatewayURLDefaultsKey, defaultGatewayURL);
 }
 
 std::string ZuvaCreditsAccountManager::currentAppHeader() {
-    return ZuvaFeedbackService::resolvedCurrentAppName(ZuvaBundle::main(), "Velquorix") + "/" +
+    return ZuvaBundle::main().resolvedName("Velquorix") + "/" +
            ZuvaAppVersion::current().shortVersion + " Linux";
 }
 
@@ -182,7 +181,7 @@ std::optional<ZuvaURL> ZuvaCreditsAccountManager::budgetsURL(std::string_view po
     return portalPage(portalBase, language == ZuvaLanguage::tr ? "/kullanim" : "/en/usage");
 }
 
-// MARK: Account calls
+// Account calls
 
 std::string ZuvaCreditsAccountManager::gatewayAddress(std::string_view path) const {
     std::string address = resolvedGatewayURL(gatewayURLOverride_) + std::string(path);
@@ -296,7 +295,7 @@ void ZuvaCreditsAccountManager::signOut() {
     clearLocalToken();
 }
 
-// MARK: Sign-in
+// Sign-in
 
 ZuvaHTTPResponse ZuvaCreditsAccountManager::sendSignInCall(std::string_view path, const nlohmann::json& body,
                                                            std::shared_ptr<ZuvaCancellationToken> cancellation) const {

@@ -16,9 +16,9 @@
 #include "kit/account/ZuvaDevicePollResult.h"
 #include "kit/account/ZuvaDeviceSignInStart.h"
 #include "kit/account/ZuvaGatewayAIModelsResponse.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaCancellationToken.h"
-#include "kit/platform/ZuvaHTTPClient.h"
+#include "kit/net/ZuvaHTTPClient.h"
 #include "kit/platform/ZuvaURL.h"
 
 namespace zuva {

@@ -5,10 +5,9 @@
 #include <cmath>
 
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/account/ZuvaFeedbackService.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaBundle.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -19,7 +18,7 @@ constexpr double kBrowserSignInSeconds = 180;
 // A gateway that announces a longer interval must not stall the flow past its deadline.
 constexpr double kLongestPollInterval = 60;
 
-std::string appNameFallback() { return ZuvaFeedbackService::resolvedCurrentAppName(ZuvaBundle::main(), "Velquorix"); }
+std::string appNameFallback() { return ZuvaBundle::main().resolvedName("Velquorix"); }
 
 bool isSignInCancellation(const std::exception& error) {
     const auto* credits = dynamic_cast<const ZuvaCreditsError*>(&error);
@@ -55,18 +54,7 @@ ZuvaCreditsAccountStore& ZuvaCreditsAccountStore::shared() {
     return store;
 }
 
-// MARK: Observation
-
-ZuvaCreditsAccountStore::ObserverToken ZuvaCreditsAccountStore::addObserver(Observer observer) {
-    std::lock_guard lock(mutex_);
-    observers_.emplace(nextObserver_, std::move(observer));
-    return nextObserver_++;
-}
-
-void ZuvaCreditsAccountStore::removeObserver(ObserverToken token) {
-    std::lock_guard lock(mutex_);
-    observers_.erase(token);
-}
+ZuvaSubscription ZuvaCreditsAccountStore::subscribe(Observer observer) { return observers_.subscribe(std::move(observer)); }
 
 void ZuvaCreditsAccountStore::setClocks(WallClock wallClock, MonotonicClock monotonicClock, Sleeper sleeper) {
     std::lock_guard lock(mutex_);
@@ -75,14 +63,7 @@ void ZuvaCreditsAccountStore::setClocks(WallClock wallClock, MonotonicClock mono
     sleeper_ = std::move(sleeper);
 }
 
-void ZuvaCreditsAccountStore::notify() {
-    std::vector<Observer> observers;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [token, observer] : observers_) observers.push_back(observer);
-    }
-    for (const auto& observer : observers) observer();
-}
+void ZuvaCreditsAccountStore::notify() { observers_.notify(); }
 
 template <typename Change>
 void ZuvaCreditsAccountStore::update(Change&& change) {
@@ -104,7 +85,7 @@ bool ZuvaCreditsAccountStore::updateIfCurrent(std::uint64_t flowID, Change&& cha
     return true;
 }
 
-// MARK: Published state
+// Published state
 
 #define ZUVA_STORE_GETTER(type, name)                  \
     type ZuvaCreditsAccountStore::name() const {       \
@@ -123,7 +104,7 @@ ZUVA_STORE_GETTER(std::optional<ZuvaClock::WallTime>, lastSyncedAt)
 ZUVA_STORE_GETTER(std::optional<std::string>, lastError)
 #undef ZUVA_STORE_GETTER
 
-// MARK: Derived values
+// Derived values
 
 std::string ZuvaCreditsAccountStore::currentAppName(const State& state) const {
     if (state.profile && state.profile->currentAppBudget && !state.profile->currentAppBudget->app.empty())
@@ -188,7 +169,7 @@ bool ZuvaCreditsAccountStore::hasWarningOrAlert() const {
     return status == ZuvaCreditsHealthStatus::warning || status == ZuvaCreditsHealthStatus::critical;
 }
 
-// MARK: Refresh
+// Refresh
 
 void ZuvaCreditsAccountStore::settleSignedOut(State& state, ZuvaClock::WallTime now) {
     state.isSignedIn = false;
@@ -264,7 +245,7 @@ void ZuvaCreditsAccountStore::refreshIfStale(double maxAgeSeconds) {
     if (manager_.savedToken().has_value() != signedIn) refresh();
 }
 
-// MARK: Budgets and pages
+// Budgets and pages
 
 bool ZuvaCreditsAccountStore::changeBudget(const std::optional<std::string>& app,
                                            const std::function<void(const std::string&)>& call) {
@@ -317,7 +298,7 @@ void ZuvaCreditsAccountStore::openBudgetsPage(ZuvaLanguage language) const {
     if (auto url = ZuvaCreditsAccountManager::budgetsURL(portalBase(), language)) ZuvaOpener::open(url->string());
 }
 
-// MARK: Sign-out and live balance
+// Sign-out and live balance
 
 void ZuvaCreditsAccountStore::signOut() {
     cancelPendingSignIn();
@@ -346,7 +327,7 @@ void ZuvaCreditsAccountStore::applyLiveBillingBalance(std::optional<double> avai
     });
 }
 
-// MARK: Sign-in
+// Sign-in
 
 void ZuvaCreditsAccountStore::cancelPendingSignIn() {
     {

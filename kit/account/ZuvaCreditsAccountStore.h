@@ -23,6 +23,7 @@
 #include "kit/account/ZuvaGatewayAIProvider.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaObserverList.h"
 #include "kit/platform/ZuvaURL.h"
 
 namespace zuva {
@@ -30,7 +31,6 @@ namespace zuva {
 class ZuvaCreditsAccountStore {
 public:
     using Observer = std::function<void()>;
-    using ObserverToken = std::uint64_t;
     using WallClock = std::function<ZuvaClock::WallTime()>;
     // Seconds on a clock that never goes back, for the device-code deadline.
     using MonotonicClock = std::function<double()>;
@@ -43,8 +43,8 @@ public:
     ZuvaCreditsAccountStore& operator=(const ZuvaCreditsAccountStore&) = delete;
     static ZuvaCreditsAccountStore& shared();
 
-    ObserverToken addObserver(Observer observer);
-    void removeObserver(ObserverToken token);
+    // Observers run after every published change, on the thread that made it.
+    [[nodiscard]] ZuvaSubscription subscribe(Observer observer);
     void setClocks(WallClock wallClock, MonotonicClock monotonicClock, Sleeper sleeper);
 
     // Published state.
@@ -130,8 +130,7 @@ private:
     std::optional<std::uint64_t> activeFlow_;
     std::uint64_t nextFlowID_ = 1;
     std::vector<std::unique_ptr<Flow>> flows_;
-    std::map<ObserverToken, Observer> observers_;
-    ObserverToken nextObserver_ = 1;
+    ZuvaObserverList<> observers_;
     WallClock wallClock_;
     MonotonicClock monotonicClock_;
     Sleeper sleeper_;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaError.h"
 
 namespace zuva {

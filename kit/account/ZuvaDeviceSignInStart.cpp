@@ -1,6 +1,6 @@
 #include "kit/account/ZuvaDeviceSignInStart.h"
 
-#include "kit/account/ZuvaJSONDecoding.h"
+#include "kit/net/ZuvaJSONDecoding.h"
 
 namespace zuva {
 

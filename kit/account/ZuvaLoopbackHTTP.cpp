@@ -12,7 +12,7 @@
 #include <map>
 
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/platform/ZuvaUnicode.h"
@@ -48,7 +48,7 @@ std::string text(std::string_view en, std::string_view tr, ZuvaLanguage language
 
 }  // namespace
 
-// MARK: Cancel signal
+// Cancel signal
 
 ZuvaLoopbackHTTP::CancelSignal::CancelSignal() {
     int ends[2];
@@ -85,7 +85,7 @@ void ZuvaLoopbackHTTP::CancelSignal::close() {
     closeFD(writeFD_);
 }
 
-// MARK: Listener
+// Listener
 
 ZuvaLoopbackHTTP::Listener ZuvaLoopbackHTTP::bindEphemeralLoopback() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -147,7 +147,7 @@ void ZuvaLoopbackHTTP::writeRawResponse(int fd, std::string_view text) {
     }
 }
 
-// MARK: Pages
+// Pages
 
 std::string ZuvaLoopbackHTTP::escapeHTML(std::string_view text) {
     std::string out;
@@ -219,7 +219,7 @@ std::string ZuvaLoopbackHTTP::redeemFailedPage(ZuvaLanguage language) {
         kRed);
 }
 
-// MARK: Accept loop
+// Accept loop
 
 namespace {
 

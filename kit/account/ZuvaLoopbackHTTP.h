@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/foundation/ZuvaLanguage.h"
+#include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
 

@@ -1,5 +1,8 @@
 #include "kit/platform/ZuvaBundle.h"
 
+#include "kit/platform/ZuvaUnicode.h"
+
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -55,6 +58,12 @@ std::filesystem::path ZuvaBundle::executablePath() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : path;
+}
+
+std::string ZuvaBundle::resolvedName(std::string_view fallback) const {
+    if (auto trimmedName = ZuvaUnicode::trimmed(name); !trimmedName.empty()) return trimmedName;
+    if (auto process = ZuvaUnicode::trimmed(program_invocation_short_name); !process.empty()) return process;
+    return std::string(fallback);
 }
 
 }  // namespace zuva

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zuva {
 
@@ -21,6 +22,8 @@ struct ZuvaBundle {
     static void setMain(ZuvaBundle bundle);
     static std::filesystem::path executablePath();
     std::filesystem::path resource(const std::string& relative) const { return resourcesFolder / relative; }
+    // The name the app goes by towards services: the bundle name, else the process name, else `fallback`.
+    std::string resolvedName(std::string_view fallback) const;
 };
 
 }  // namespace zuva

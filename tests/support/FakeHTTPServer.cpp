@@ -3,7 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "kit/platform/ZuvaHTTPResponse.h"
+#include "kit/net/ZuvaHTTPResponse.h"
 
 #ifdef ZUVA_HAVE_HTTPLIB
 #include <httplib.h>

@@ -70,5 +70,6 @@ std::string readFile(const std::filesystem::path& path) {
 std::filesystem::path fixturePath(const std::string& relative) { return std::filesystem::path(ZUVA_TEST_FIXTURES_DIR) / relative; }
 
 std::filesystem::path binaryFolder() { return ZUVA_BIN_DIR; }
+std::filesystem::path builtResourcesFolder() { return ZUVA_BUILD_RESOURCES_DIR; }
 
 }  // namespace zuva::test

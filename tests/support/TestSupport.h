@@ -64,5 +64,7 @@ std::string readFile(const std::filesystem::path& path);
 std::filesystem::path fixturePath(const std::string& relative);
 // The folder of the built programs (build/bin).
 std::filesystem::path binaryFolder();
+// The build tree's resources folder (build/share/zuvatable), where helper programs such as duckdb are built.
+std::filesystem::path builtResourcesFolder();
 
 }  // namespace zuva::test

@@ -12,8 +12,8 @@
 #include <sqlite3.h>
 
 #include "cli/ZuvaTableCLI.h"
-#include "kit/foundation/ZuvaAppVersion.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/release/ZuvaAppVersion.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "tests/support/TestSupport.h"
 

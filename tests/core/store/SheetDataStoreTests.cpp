@@ -1,5 +1,5 @@
 #include "core/store/SheetDataStore.h"
-#include "kit/foundation/ZuvaLanguage.h"
+#include "kit/text/ZuvaLanguage.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "support/TestSupport.h"
 

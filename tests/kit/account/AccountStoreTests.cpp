@@ -4,7 +4,7 @@
 #include "AccountTestSupport.h"
 #include "kit/account/ZuvaCreditsAccountStore.h"
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "support/FakeHTTPServer.h"
 
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(AccountStore, RefreshWithoutTokenSignsOut) {
     int changes = 0;
-    const auto token = store.addObserver([&] { ++changes; });
+    auto subscription = store.subscribe([&] { ++changes; });
     store.refresh();
     EXPECT_FALSE(store.isSignedIn());
     EXPECT_EQ(store.lastSyncedAt(), now);
@@ -48,7 +48,10 @@ TEST_F(AccountStore, RefreshWithoutTokenSignsOut) {
     EXPECT_FALSE(store.isRefreshing());
     EXPECT_EQ(gateway.requestCount(), 0u);
     EXPECT_GT(changes, 0);
-    store.removeObserver(token);
+    subscription.reset();
+    const int changesBefore = changes;
+    store.refresh();
+    EXPECT_EQ(changes, changesBefore);
     EXPECT_EQ(store.healthStatus(), Health::disconnected);
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/platform/ZuvaHTTPClient.h"
+#include "kit/net/ZuvaHTTPClient.h"
 
-#include "kit/foundation/ZuvaLanguage.h"
+#include "kit/text/ZuvaLanguage.h"
 #include "support/TestSupport.h"
 
 namespace zuva::test {

@@ -12,7 +12,7 @@
 #include "kit/account/ZuvaCreditsError.h"
 #include "kit/account/ZuvaLoopbackHTTP.h"
 #include "kit/account/ZuvaPKCECrypto.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/FakeHTTPServer.h"
 
 namespace zuva {

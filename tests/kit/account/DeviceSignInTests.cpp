@@ -4,8 +4,8 @@
 #include "kit/account/ZuvaCreditsAccountManager.h"
 #include "kit/account/ZuvaCreditsAccountStore.h"
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/account/ZuvaFeedbackService.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/platform/ZuvaBundle.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/FakeHTTPServer.h"
 
 namespace zuva {
@@ -94,7 +94,7 @@ TEST_F(DeviceSignIn, PendingSlowDownThenApproved) {
     EXPECT_EQ(start.header("Content-Type"), "application/json");
     EXPECT_FALSE(start.header("Authorization"));
     EXPECT_EQ(Json::parse(start.body),
-              Json({{"client", ZuvaFeedbackService::resolvedCurrentAppName(ZuvaBundle::main(), "Velquorix") +
+              Json({{"client", ZuvaBundle::main().resolvedName("Velquorix") +
                                    " Linux"}}));
     EXPECT_EQ(Json::parse(requests.at(1).body), Json({{"device_code", "dev-1"}}));
 }

@@ -3,8 +3,8 @@
 #include "AccountTestSupport.h"
 #include "kit/account/ZuvaCreditsAccountManager.h"
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/account/ZuvaDecodingError.h"
-#include "kit/platform/ZuvaHTTPError.h"
+#include "kit/net/ZuvaDecodingError.h"
+#include "kit/net/ZuvaHTTPError.h"
 #include "support/FakeHTTPServer.h"
 
 namespace zuva {

@@ -5,7 +5,7 @@
 #include "AccountTestSupport.h"
 #include "kit/account/ZuvaCreditAccountProfile.h"
 #include "kit/account/ZuvaDeviceSignInStart.h"
-#include "kit/account/ZuvaDecodingError.h"
+#include "kit/net/ZuvaDecodingError.h"
 
 namespace zuva {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "kit/foundation/ZuvaByteFormatter.h"
+#include "kit/format/ZuvaByteFormatter.h"
 #include "support/TestSupport.h"
 
 namespace zuva {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/foundation/ZuvaChecksum.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/format/ZuvaChecksum.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
 
 namespace zuva {

@@ -1,5 +1,5 @@
 #include "PrivateDisplay.h"
-#include "kit/foundation/ZuvaGlobalHotkeyManager.h"
+#include "kit/hotkeys/ZuvaGlobalHotkeyManager.h"
 #include "kit/platform/ZuvaMainQueue.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "kit/foundation/ZuvaHotkeyDescriptor.h"
-#include "kit/foundation/ZuvaHotkeyDescriptorError.h"
+#include "kit/hotkeys/ZuvaHotkeyDescriptor.h"
+#include "kit/hotkeys/ZuvaHotkeyDescriptorError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kit/foundation/ZuvaKeychainError.h"
-#include "kit/foundation/ZuvaKeychainStore.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/keychain/ZuvaKeychainError.h"
+#include "kit/keychain/ZuvaKeychainStore.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

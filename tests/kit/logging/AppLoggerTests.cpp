@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/foundation/ZuvaAppLogger.h"
+#include "kit/logging/ZuvaAppLogger.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaIdentifiers.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "support/TestSupport.h"
 

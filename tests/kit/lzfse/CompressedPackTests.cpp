@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/foundation/ZuvaLZFSEError.h"
-#include "kit/foundation/ZuvaLocalizationStore.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/lzfse/ZuvaLZFSEError.h"
+#include "kit/text/ZuvaLocalizationStore.h"
+#include "kit/text/ZuvaText.h"
 #include "tests/support/TestSupport.h"
 
 namespace zuva {

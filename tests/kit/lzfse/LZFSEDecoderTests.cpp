@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/TestSupport.h"
-#include "kit/foundation/ZuvaLZFSEDecoder.h"
+#include "kit/lzfse/ZuvaLZFSEDecoder.h"
 
 namespace zuva {
 namespace {

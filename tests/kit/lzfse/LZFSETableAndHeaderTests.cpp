@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/support/TestSupport.h"
-#include "kit/foundation/ZuvaFSETable.h"
-#include "kit/foundation/ZuvaLZFSEBlockHeader.h"
-#include "kit/foundation/ZuvaLZFSEError.h"
+#include "kit/lzfse/ZuvaFSETable.h"
+#include "kit/lzfse/ZuvaLZFSEBlockHeader.h"
+#include "kit/lzfse/ZuvaLZFSEError.h"
 
 namespace zuva {
 namespace {

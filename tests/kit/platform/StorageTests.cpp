@@ -1,7 +1,6 @@
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFolders.h"
-#include "kit/platform/ZuvaOpener.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -76,14 +75,3 @@ TEST(ZuvaBundle, CompiledInIdentityAndResources) {
     EXPECT_TRUE(std::filesystem::is_directory(bundle.resourcesFolder)) << bundle.resourcesFolder;
 }
 
-TEST(ZuvaOpener, HandsTheURLToTheInstalledHandlerAndRefusesOptionLikeText) {
-    std::vector<std::string> opened;
-    ZuvaOpener::setHandler([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
-    EXPECT_TRUE(ZuvaOpener::open("https://example.invalid/a b;rm -rf ~"));
-    EXPECT_FALSE(ZuvaOpener::open("--help"));
-    ZuvaOpener::setHandler({});
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a b;rm -rf ~"}));
-}

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/foundation/ZuvaBinaryLocator.h"
+#include "kit/process/ZuvaBinaryLocator.h"
 #include "support/TestSupport.h"
 
 namespace zuva {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "kit/foundation/ZuvaLanguage.h"
-#include "kit/foundation/ZuvaProcessError.h"
-#include "kit/foundation/ZuvaProcessRunner.h"
+#include "kit/text/ZuvaLanguage.h"
+#include "kit/process/ZuvaProcessError.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
 
 namespace zuva {

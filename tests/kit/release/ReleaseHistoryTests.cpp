@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/foundation/ZuvaReleaseLogReader.h"
+#include "kit/release/ZuvaReleaseLogReader.h"
 #include "support/TestSupport.h"
 
 namespace zuva {

@@ -1,9 +1,9 @@
-#include "kit/foundation/ZuvaLaunchAtLogin.h"
-#include "kit/foundation/ZuvaPermissionCenter.h"
-#include "kit/foundation/ZuvaSystemPermissionKind.h"
+#include "kit/system/ZuvaLaunchAtLogin.h"
+#include "kit/system/ZuvaPermissionCenter.h"
+#include "kit/system/ZuvaSystemPermissionKind.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFolders.h"
-#include "kit/platform/ZuvaOpener.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "kit/foundation/ZuvaSecurityBookmarkError.h"
-#include "kit/foundation/ZuvaSecurityBookmarkStore.h"
+#include "kit/system/ZuvaSecurityBookmarkError.h"
+#include "kit/system/ZuvaSecurityBookmarkStore.h"
 #include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "support/TestSupport.h"

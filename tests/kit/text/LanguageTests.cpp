@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "kit/foundation/ZuvaLanguage.h"
-#include "kit/foundation/ZuvaLanguagePersistenceGuard.h"
-#include "kit/foundation/ZuvaLanguageSelection.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaLanguage.h"
+#include "kit/text/ZuvaLanguagePersistenceGuard.h"
+#include "kit/text/ZuvaLanguageSelection.h"
+#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "support/TestSupport.h"

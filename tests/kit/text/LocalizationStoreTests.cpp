@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "kit/foundation/ZuvaLocalizationPack.h"
-#include "kit/foundation/ZuvaLocalizationStore.h"
-#include "kit/foundation/ZuvaText.h"
+#include "kit/text/ZuvaLocalizationPack.h"
+#include "kit/text/ZuvaLocalizationStore.h"
+#include "kit/text/ZuvaText.h"
 #include "support/TestSupport.h"
 
 namespace zuva {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kit/foundation/CompiledTemplate.h"
-#include "kit/foundation/LoadedLanguageCatalog.h"
+#include "kit/text/CompiledTemplate.h"
+#include "kit/text/LoadedLanguageCatalog.h"
 
 namespace zuva {
 namespace {

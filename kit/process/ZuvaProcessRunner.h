@@ -1,0 +1,42 @@
+#pragma once
+// Runs an external program directly (posix_spawn, never a shell) with standard input from /dev/null,
+// collects both output streams, blocks until the program ends and returns its status and output. A non-zero
+// status is not an error: callers decide. A program that cannot be started is reported as the
+// std::system_error of the launch; a cancelled run throws ZuvaProcessError::cancelled().
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/process/ZuvaProcessCancellation.h"
+#include "kit/process/ZuvaProcessResult.h"
+
+namespace zuva {
+
+struct ZuvaProcessRunner {
+    ZuvaProcessRunner() = delete;
+
+    // Standard error, and standard output unless captured whole, keep only this many last bytes.
+    static constexpr std::size_t tailLimit = 32768;
+    // A cancelled program that is still running this long after SIGTERM gets SIGKILL.
+    static constexpr std::chrono::milliseconds terminationGracePeriod{3000};
+
+    // Receives each chunk of output (from either stream) that is valid UTF-8 on its own, while the
+    // program runs; called on the calling thread.
+    using OutputHandler = std::function<void(const std::string& text)>;
+
+    // `environment`, when given, is added to (or replaces entries of) the parent's environment.
+    static ZuvaProcessResult run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                                 const std::optional<std::filesystem::path>& workingDirectory = std::nullopt,
+                                 const std::optional<std::map<std::string, std::string>>& environment = std::nullopt,
+                                 bool captureFullStdout = false,
+                                 const std::shared_ptr<ZuvaProcessCancellation>& cancellation = nullptr,
+                                 const OutputHandler& onOutput = nullptr);
+};
+
+}  // namespace zuva

@@ -1,0 +1,81 @@
+#include "kit/system/ZuvaSecurityBookmarkStore.h"
+
+#include "kit/system/ZuvaSecurityBookmarkError.h"
+#include "kit/platform/ZuvaBase64.h"
+#include "kit/platform/ZuvaURL.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+namespace zuva {
+namespace {
+
+std::string makeBookmarkData(const std::filesystem::path& standardized) { return standardized.string(); }
+
+std::optional<std::filesystem::path> resolveBookmarkData(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    std::filesystem::path path(data);
+    if (!path.is_absolute()) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+ZuvaSecurityBookmarkStore::ZuvaSecurityBookmarkStore(std::string storageKey, ZuvaUserDefaults& defaults)
+    : defaults_(defaults), storageKey_(std::move(storageKey)) {}
+
+ZuvaUserDefaults::Dictionary ZuvaSecurityBookmarkStore::storedMap() const {
+    auto stored = defaults_.dictionary(storageKey_);
+    if (!stored || !stored->is_object()) return ZuvaUserDefaults::Dictionary::object();
+    // A map holding anything but bookmark data is not a bookmark map at all.
+    for (const auto& [path, data] : stored->items())
+        if (!data.is_string() || !ZuvaBase64::decode(data.get<std::string>())) return ZuvaUserDefaults::Dictionary::object();
+    return *stored;
+}
+
+void ZuvaSecurityBookmarkStore::saveBookmark(const std::filesystem::path& url) {
+    const auto standardized = ZuvaURL::standardizedPath(url.string());
+    std::error_code error;
+    if (standardized.empty() || !std::filesystem::exists(standardized, error))
+        throw ZuvaSecurityBookmarkError(ZuvaSecurityBookmarkErrorCode::fileNotFound, url);
+    const auto data = ZuvaBase64::encode(makeBookmarkData(standardized));
+
+    std::lock_guard guard(lock_);
+    auto map = storedMap();
+    map[standardized.string()] = data;
+    defaults_.setDictionary(storageKey_, map);
+}
+
+std::vector<std::filesystem::path> ZuvaSecurityBookmarkStore::resolveAllBookmarks() const {
+    ZuvaUserDefaults::Dictionary map;
+    {
+        std::lock_guard guard(lock_);
+        map = storedMap();
+    }
+    std::vector<std::filesystem::path> resolved;
+    for (const auto& [path, data] : map.items()) {
+        const auto bytes = ZuvaBase64::decode(data.get<std::string>());
+        if (!bytes) continue;
+        if (auto location = resolveBookmarkData(*bytes)) resolved.push_back(std::move(*location));
+    }
+    // Byte order of UTF-8 is code-point order.
+    std::stable_sort(resolved.begin(), resolved.end(),
+                     [](const auto& a, const auto& b) { return a.string() < b.string(); });
+    return resolved;
+}
+
+void ZuvaSecurityBookmarkStore::removeBookmark(std::string_view forPath) {
+    std::lock_guard guard(lock_);
+    auto map = storedMap();
+    map.erase(std::string(forPath));
+    defaults_.setDictionary(storageKey_, map);
+}
+
+bool ZuvaSecurityBookmarkStore::startAccessingSecurityScopedResource(const std::filesystem::path&) { return true; }
+
+void ZuvaSecurityBookmarkStore::stopAccessingSecurityScopedResource(const std::filesystem::path&) {}
+
+}  // namespace zuva

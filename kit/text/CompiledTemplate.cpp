@@ -1,0 +1,80 @@
+#include "kit/text/CompiledTemplate.h"
+
+#include "kit/platform/ZuvaUnicode.h"
+
+namespace zuva {
+
+namespace {
+
+std::string placeholder(std::size_t index) { return "{" + std::to_string(index) + "}"; }
+
+void replaceAll(std::string& text, std::string_view pattern, std::string_view value) {
+    std::size_t position = 0;
+    while ((position = text.find(pattern, position)) != std::string::npos) {
+        text.replace(position, pattern.size(), value);
+        position += value.size();
+    }
+}
+
+}  // namespace
+
+std::optional<CompiledTemplate> CompiledTemplate::compile(std::string_view source, std::string_view target) {
+    CompiledTemplate result;
+    std::size_t position = 0;
+    for (;;) {
+        const std::string marker = placeholder(result.placeholderCount);
+        const std::size_t found = source.find(marker, position);
+        if (found == std::string_view::npos) break;
+        result.sourceLiterals.emplace_back(source.substr(position, found - position));
+        ++result.placeholderCount;
+        position = found + marker.size();
+    }
+    if (result.placeholderCount == 0) return std::nullopt;
+    result.sourceLiterals.emplace_back(source.substr(position));
+    for (const auto& literal : result.sourceLiterals) result.literalWeight += ZuvaUnicode::graphemeCount(literal);
+    if (result.literalWeight < 2) return std::nullopt;
+    result.targetTemplate = std::string(target);
+    result.firstLiteralCharacters = ZuvaUnicode::graphemeCount(result.sourceLiterals.front());
+    result.lastLiteralCharacters = ZuvaUnicode::graphemeCount(result.sourceLiterals.back());
+    return result;
+}
+
+std::optional<std::string> CompiledTemplate::apply(std::string_view to) const {
+    return apply(to, ZuvaUnicode::graphemeCount(to));
+}
+
+std::optional<std::string> CompiledTemplate::apply(std::string_view text, std::size_t textCharacters) const {
+    if (textCharacters < literalWeight) return std::nullopt;
+    const std::string& first = sourceLiterals.front();
+    const std::string& last = sourceLiterals.back();
+    // Literal matches must end on character boundaries: "Ab" is no prefix of "Ab\u0301c".
+    if (!first.empty() && (!text.starts_with(first) ||
+                           ZuvaUnicode::graphemePrefix(text, firstLiteralCharacters).size() != first.size()))
+        return std::nullopt;
+    if (!last.empty() && (!text.ends_with(last) ||
+                          ZuvaUnicode::graphemeSuffix(text, lastLiteralCharacters).size() != last.size()))
+        return std::nullopt;
+    const std::size_t start = first.size();
+    if (text.size() - last.size() < start) return std::nullopt;  // the two literals overlap
+    const std::string_view body = text.substr(start, text.size() - last.size() - start);
+
+    std::vector<std::string_view> values;
+    values.reserve(placeholderCount);
+    std::size_t position = 0;
+    for (std::size_t i = 1; i + 1 < sourceLiterals.size(); ++i) {
+        const std::string& middle = sourceLiterals[i];
+        if (middle.empty()) return std::nullopt;
+        const std::size_t found = body.find(middle, position);
+        if (found == std::string_view::npos || found == position) return std::nullopt;
+        values.push_back(body.substr(position, found - position));
+        position = found + middle.size();
+    }
+    if (position >= body.size()) return std::nullopt;  // the last value is empty
+    values.push_back(body.substr(position));
+
+    std::string result = targetTemplate;
+    for (std::size_t i = 0; i < values.size(); ++i) replaceAll(result, placeholder(i), values[i]);
+    return result;
+}
+
+}  // namespace zuva
