@@ -8,10 +8,13 @@
 namespace zuva::bench {
 
 inline std::string generateRowsCSV(std::size_t rows) {
-    static const char* const firstNames[] = {"Ali", "Ayşe", "Çağrı", "Gülşen", "İsmail", "Özge", "Şükrü", "Ümit", "Emre", "Zeynep"};
+    static const char* const firstNames[] = {"Ali",  "Ayşe",  "Çağrı", "Gülşen", "İsmail",
+                                             "Özge", "Şükrü", "Ümit",  "Emre",   "Zeynep"};
     static const char* const lastNames[] = {"Yılmaz", "Kaya", "Demir", "Şahin", "Çelik", "Öztürk", "Aydın", "Arslan"};
-    static const char* const cities[] = {"İstanbul", "Ankara", "İzmir", "Muğla", "Eskişehir", "Çanakkale", "Iğdır", "Bursa"};
-    static const char* const notes[] = {"ok", "\"late, call back\"", "\"two\nlines\"", "\"said \"\"fine\"\"\"", "", "iade"};
+    static const char* const cities[] = {"İstanbul",  "Ankara",    "İzmir", "Muğla",
+                                         "Eskişehir", "Çanakkale", "Iğdır", "Bursa"};
+    static const char* const notes[] = {"ok",  "\"late, call back\"", "\"two\nlines\"", "\"said \"\"fine\"\"\"", "",
+                                        "iade"};
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     auto next = [&state] {
         state ^= state << 13;

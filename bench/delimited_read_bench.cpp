@@ -20,7 +20,8 @@ const std::string& sampleText() {
 
 // The sample written to a temporary file, removed when the program ends.
 struct SampleFile {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("zuva-rows-" + std::to_string(::getpid()) + ".csv");
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zuva-rows-" + std::to_string(::getpid()) + ".csv");
     SampleFile() { std::ofstream(path, std::ios::binary) << sampleText(); }
     ~SampleFile() { std::filesystem::remove(path); }
 };
@@ -69,7 +70,8 @@ BENCHMARK(parserIntoRows)->Unit(benchmark::kMillisecond);
 
 void utf8Check(benchmark::State& state) {
     const std::string& text = sampleText();
-    for (auto _ : state) benchmark::DoNotOptimize(zuva::DialectDetector::decodedView(text, zuva::SheetEncodingKind::utf8));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zuva::DialectDetector::decodedView(text, zuva::SheetEncodingKind::utf8));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(utf8Check)->Unit(benchmark::kMillisecond);

@@ -7,9 +7,9 @@
 
 #include "BenchmarkSheet.h"
 #include "core/export/SheetExportEngine.h"
+#include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/process/ZuvaBinaryLocator.h"
 #include "kit/process/ZuvaProcessRunner.h"
-#include "kit/platform/ZuvaAtomicFile.h"
 
 namespace zuva {
 namespace {
@@ -49,14 +49,25 @@ void BM_Render(benchmark::State& state) {
     for (auto _ : state) {
         std::string text;
         switch (format) {
-        case SheetExportFormat::csvComma: text = SheetExportEngine::renderDelimited(sheet.columns, sheet.rows, SheetDelimiterKind::comma, true); break;
-        case SheetExportFormat::csvSemicolon: text = SheetExportEngine::renderDelimited(sheet.columns, sheet.rows, SheetDelimiterKind::semicolon, true); break;
-        case SheetExportFormat::tsv: text = SheetExportEngine::renderDelimited(sheet.columns, sheet.rows, SheetDelimiterKind::tab, true); break;
-        case SheetExportFormat::json: text = SheetExportEngine::renderJSON(sheet.columns, sheet.rows); break;
-        case SheetExportFormat::jsonl: text = SheetExportEngine::renderJSONL(sheet.columns, sheet.rows); break;
-        case SheetExportFormat::markdown: text = SheetExportEngine::renderMarkdown(sheet.columns, sheet.rows); break;
-        case SheetExportFormat::sqlInsert: text = SheetExportEngine::renderSQLInserts(sheet.columns, sheet.rows, "sheet"); break;
-        case SheetExportFormat::sqliteDB: break;
+            case SheetExportFormat::csvComma:
+                text = SheetExportEngine::renderDelimited(sheet.columns, sheet.rows, SheetDelimiterKind::comma, true);
+                break;
+            case SheetExportFormat::csvSemicolon:
+                text =
+                    SheetExportEngine::renderDelimited(sheet.columns, sheet.rows, SheetDelimiterKind::semicolon, true);
+                break;
+            case SheetExportFormat::tsv:
+                text = SheetExportEngine::renderDelimited(sheet.columns, sheet.rows, SheetDelimiterKind::tab, true);
+                break;
+            case SheetExportFormat::json: text = SheetExportEngine::renderJSON(sheet.columns, sheet.rows); break;
+            case SheetExportFormat::jsonl: text = SheetExportEngine::renderJSONL(sheet.columns, sheet.rows); break;
+            case SheetExportFormat::markdown:
+                text = SheetExportEngine::renderMarkdown(sheet.columns, sheet.rows);
+                break;
+            case SheetExportFormat::sqlInsert:
+                text = SheetExportEngine::renderSQLInserts(sheet.columns, sheet.rows, "sheet");
+                break;
+            case SheetExportFormat::sqliteDB: break;
         }
         bytes += text.size();
         benchmark::DoNotOptimize(text);
@@ -81,7 +92,8 @@ void BM_SQLiteProgramImport(benchmark::State& state) {
     std::uintmax_t bytes = 0;
     for (auto _ : state) {
         std::filesystem::remove(database);
-        ZuvaProcessRunner::run(*program, {database.string(), "-cmd", ".import --csv " + csv.string() + " sheet", ".quit"});
+        ZuvaProcessRunner::run(*program,
+                               {database.string(), "-cmd", ".import --csv " + csv.string() + " sheet", ".quit"});
         bytes += std::filesystem::file_size(database);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));

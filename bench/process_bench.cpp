@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "kit/logging/ZuvaAppLogger.h"
 #include "kit/format/ZuvaByteFormatter.h"
+#include "kit/logging/ZuvaAppLogger.h"
 #include "kit/process/ZuvaProcessRunner.h"
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 void BM_RunnerFullOutput(benchmark::State& state) {
     const std::string bytes = std::to_string(state.range(0));
     for (auto _ : state) {
-        auto result = zuva::ZuvaProcessRunner::run("/usr/bin/head", {"-c", bytes, "/dev/zero"}, std::nullopt,
-                                                   std::nullopt, true);
+        auto result =
+            zuva::ZuvaProcessRunner::run("/usr/bin/head", {"-c", bytes, "/dev/zero"}, std::nullopt, std::nullopt, true);
         benchmark::DoNotOptimize(result.stdout.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/read/TabularFileReader.h"
-#include "kit/process/ZuvaProcessRunner.h"
 #include "kit/platform/ZuvaNumbers.h"
+#include "kit/process/ZuvaProcessRunner.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ std::string jsonRecord(int i) {
            "\",\"amount\":" + ZuvaNumbers::fixed(i * 1.37 + 0.25, 2) + ",\"active\":" + (i % 3 ? "true" : "false") +
            ",\"created\":\"2024-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) +
            "T10:30:00Z\",\"score\":" + ZuvaNumbers::shortest(i / 8.0) + ",\"tags\":[\"t" + std::to_string(i % 5) +
-           "\",\"new\"],\"email\":\"user" + std::to_string(i) + "@example.com\",\"note\":" +
-           (i % 4 ? "\"regular customer\"" : "\"call \\\"soon\\\"\"") + ",\"count\":" + std::to_string(i % 97) + "}";
+           "\",\"new\"],\"email\":\"user" + std::to_string(i) +
+           "@example.com\",\"note\":" + (i % 4 ? "\"regular customer\"" : "\"call \\\"soon\\\"\"") +
+           ",\"count\":" + std::to_string(i % 97) + "}";
 }
 
 struct Files {
@@ -42,11 +43,14 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string cellRef(int column, int row) { return std::string(1, static_cast<char>('A' + column)) + std::to_string(row); }
+std::string cellRef(int column, int row) {
+    return std::string(1, static_cast<char>('A' + column)) + std::to_string(row);
+}
 
 void makeWorkbook(const std::filesystem::path& folder, const std::filesystem::path& target) {
     std::string shared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst>";
-    const char* const headers[] = {"id", "name", "city", "amount", "active", "created", "score", "tag", "email", "note", "count"};
+    const char* const headers[] = {"id",    "name", "city",  "amount", "active", "created",
+                                   "score", "tag",  "email", "note",   "count"};
     for (const char* h : headers) shared += std::string("<si><t>") + h + "</t></si>";
     for (const char* n : names) shared += std::string("<si><t>") + n + "</t></si>";
     for (const char* c : cities) shared += std::string("<si><t>") + c + "</t></si>";
@@ -56,7 +60,9 @@ void makeWorkbook(const std::filesystem::path& folder, const std::filesystem::pa
     sheet += "</row>";
     for (int i = 0; i < recordCount; ++i) {
         const int row = i + 2;
-        const auto num = [&](int c, const std::string& v) { sheet += "<c r=\"" + cellRef(c, row) + "\"><v>" + v + "</v></c>"; };
+        const auto num = [&](int c, const std::string& v) {
+            sheet += "<c r=\"" + cellRef(c, row) + "\"><v>" + v + "</v></c>";
+        };
         const auto str = [&](int c, int index) {
             sheet += "<c r=\"" + cellRef(c, row) + "\" t=\"s\"><v>" + std::to_string(index) + "</v></c>";
         };
@@ -109,7 +115,9 @@ const Files& files() {
 }
 
 // Resident memory in MB from /proc/self/status: "VmRSS:" now, "VmHWM:" the peak since the last reset.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 double memoryMB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -138,9 +146,15 @@ void readBenchmark(benchmark::State& state, const std::filesystem::path& path) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileMB * 1e6));
 }
 
-void BM_ReadJSONLines(benchmark::State& state) { readBenchmark(state, files().jsonl); }
-void BM_ReadJSONArray(benchmark::State& state) { readBenchmark(state, files().json); }
-void BM_ReadXLSX(benchmark::State& state) { readBenchmark(state, files().xlsx); }
+void BM_ReadJSONLines(benchmark::State& state) {
+    readBenchmark(state, files().jsonl);
+}
+void BM_ReadJSONArray(benchmark::State& state) {
+    readBenchmark(state, files().json);
+}
+void BM_ReadXLSX(benchmark::State& state) {
+    readBenchmark(state, files().xlsx);
+}
 
 BENCHMARK(BM_ReadJSONLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadJSONArray)->Unit(benchmark::kMillisecond)->UseRealTime();

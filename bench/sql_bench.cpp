@@ -45,7 +45,9 @@ void runQuery(benchmark::State& state, const char* sql) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_SQLCount(benchmark::State& state) { runQuery(state, "SELECT count(*) FROM sheet"); }
+void BM_SQLCount(benchmark::State& state) {
+    runQuery(state, "SELECT count(*) FROM sheet");
+}
 BENCHMARK(BM_SQLCount)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_SQLGroupBy(benchmark::State& state) {

@@ -13,8 +13,9 @@ namespace {
 
 constexpr std::size_t rowCount = 1000000;
 
-const char* cities[] = {"İstanbul", "Ankara", "İzmir", "Bursa", "Antalya", "Konya", "Şanlıurfa", "Gaziantep",
-                        "Kocaeli", "Mersin", "Diyarbakır", "Çanakkale", "Muğla", "Eskişehir", "Trabzon", "Van"};
+const char* cities[] = {"İstanbul",  "Ankara",    "İzmir",   "Bursa",  "Antalya",    "Konya",
+                        "Şanlıurfa", "Gaziantep", "Kocaeli", "Mersin", "Diyarbakır", "Çanakkale",
+                        "Muğla",     "Eskişehir", "Trabzon", "Van"};
 const char* words[] = {"alpha", "beta", "gamma", "delta", "çay", "şeker", "ağaç", "ölçü", "üzüm", "ırmak"};
 
 SheetDataStore& sharedStore() {
@@ -30,16 +31,18 @@ SheetDataStore& sharedStore() {
             builder.appendCell(std::string(words[random() % 10]) + " " + words[random() % 10]);
             builder.appendCell(std::to_string(random() % 500));
             builder.appendCell("user" + std::to_string(random() % 50000) + "@example.com");
-            builder.appendCell(random() % 7 == 0 ? "" : std::to_string(random() % 1000) + "," + std::to_string(random() % 100));
+            builder.appendCell(
+                random() % 7 == 0 ? "" : std::to_string(random() % 1000) + "," + std::to_string(random() % 100));
             builder.appendCell("note " + std::to_string(random() % 1000));
             builder.appendCell(std::string(words[random() % 10]));
             builder.endRow();
         }
         LoadedSheetPayload payload;
-        const char* names[] = {"id", "city", "amount", "active", "date", "words", "qty", "email", "price", "note", "tag"};
-        const SheetColumnType types[] = {SheetColumnType::integer, SheetColumnType::text,    SheetColumnType::decimal,
-                                         SheetColumnType::boolean, SheetColumnType::date,    SheetColumnType::text,
-                                         SheetColumnType::integer, SheetColumnType::text,    SheetColumnType::text,
+        const char* names[] = {"id",  "city",  "amount", "active", "date", "words",
+                               "qty", "email", "price",  "note",   "tag"};
+        const SheetColumnType types[] = {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::decimal,
+                                         SheetColumnType::boolean, SheetColumnType::date, SheetColumnType::text,
+                                         SheetColumnType::integer, SheetColumnType::text, SheetColumnType::text,
                                          SheetColumnType::text,    SheetColumnType::text};
         for (std::size_t c = 0; c < 11; ++c) payload.columns.push_back({c, names[c], types[c]});
         payload.rows = builder.finish();
@@ -87,8 +90,7 @@ void BM_CellEditWithSnapshot(benchmark::State& state) {
     while (store.undo()) {}
     const SheetRows before = store.rows();
     for (int e = 0; e < 20; ++e) store.updateCell(e * 50000, 9, "edit");
-    state.counters["history_MB_after_20_edits"] =
-        static_cast<double>(store.rows().unsharedBytes(before)) / 1e6;
+    state.counters["history_MB_after_20_edits"] = static_cast<double>(store.rows().unsharedBytes(before)) / 1e6;
     state.counters["sheet_MB"] = static_cast<double>(store.rows().memoryBytes()) / 1e6;
     while (store.undo()) {}
 }

@@ -66,7 +66,8 @@ BENCHMARK(BM_DeduplicateWholeRows)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_RegexReplaceOneColumn(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(millionRows);
-    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, "^(\\d{4})-", "$1/", 6));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, "^(\\d{4})-", "$1/", 6));
 }
 BENCHMARK(BM_RegexReplaceOneColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,12 +7,12 @@
 
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
-#include "kit/release/ZuvaAppVersion.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/release/ZuvaAppVersion.h"
 
 namespace zuva {
 
@@ -152,8 +152,7 @@ int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& stream
 int ZuvaTableCLI::runSchema(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams) {
     const auto path = std::find_if(arguments.begin(), arguments.end(),
                                    [](const std::string& argument) { return !argument.starts_with('-'); });
-    if (path == arguments.end())
-        return emitError("Usage: zuvatable schema <file-path> [--json]", jsonMode, 2, streams);
+    if (path == arguments.end()) return emitError("Usage: zuvatable schema <file-path> [--json]", jsonMode, 2, streams);
 
     auto [file, payload, failure] = readSheet(*path);
     if (!payload) return emitError(failure, jsonMode, 1, streams);

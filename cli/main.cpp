@@ -1,3 +1,5 @@
 #include "cli/ZuvaTableCLI.h"
 
-int main(int argc, char** argv) { return zuva::ZuvaTableCLI::main(argc, argv); }
+int main(int argc, char** argv) {
+    return zuva::ZuvaTableCLI::main(argc, argv);
+}

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the LZFSE decoder: it must either decode within the limit or throw its error.
 // Run from the source folder, with a scratch corpus folder first and the fixtures as seeds:
-//   build-fuzz/bin/fuzz_lzfse -dict=fuzz/lzfse.dict -max_total_time=300 fuzz/corpus tests/fixtures/lzfse tests/fixtures/lzfse/bad
+//   build-fuzz/bin/fuzz_lzfse -dict=fuzz/lzfse.dict -max_total_time=300 fuzz/corpus tests/fixtures/lzfse
+//   tests/fixtures/lzfse/bad
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string output =
             zuva::ZuvaLZFSEDecoder::decode(std::string_view(reinterpret_cast<const char*>(data), size), limit);
         if (output.size() > limit) std::abort();
-    } catch (const zuva::ZuvaLZFSEError&) {
-    }
+    } catch (const zuva::ZuvaLZFSEError&) {}
     return 0;
 }

@@ -90,7 +90,9 @@ private:
 // - Typed values
 
 // An optional sign and ASCII digits within the signed 64-bit range.
-std::optional<std::int64_t> wholeNumber(std::string_view text) { return ZuvaNumbers::parseInt64(text); }
+std::optional<std::int64_t> wholeNumber(std::string_view text) {
+    return ZuvaNumbers::parseInt64(text);
+}
 
 std::optional<bool> booleanWord(std::string_view trimmed) {
     const std::string lower = ZuvaUnicode::lowercased(trimmed);  // ASCII takes the helper's fast path
@@ -114,28 +116,26 @@ void assignTypedValue(nlohmann::json& slot, std::string_view cell, SheetColumnTy
         return;
     }
     switch (type) {
-    case SheetColumnType::integer:
-        if (const auto number = wholeNumber(trimmed)) {
-            slot = *number;
-            return;
-        }
-        break;
-    case SheetColumnType::decimal:
-        if (const auto number = DialectDetector::parseNumericValue(trimmed)) {
-            slot = *number;
-            return;
-        }
-        break;
-    case SheetColumnType::boolean:
-        if (const auto value = booleanWord(trimmed)) {
-            slot = *value;
-            return;
-        }
-        break;
-    case SheetColumnType::date:
-    case SheetColumnType::text:
-        assignString(slot, cell);
-        return;
+        case SheetColumnType::integer:
+            if (const auto number = wholeNumber(trimmed)) {
+                slot = *number;
+                return;
+            }
+            break;
+        case SheetColumnType::decimal:
+            if (const auto number = DialectDetector::parseNumericValue(trimmed)) {
+                slot = *number;
+                return;
+            }
+            break;
+        case SheetColumnType::boolean:
+            if (const auto value = booleanWord(trimmed)) {
+                slot = *value;
+                return;
+            }
+            break;
+        case SheetColumnType::date:
+        case SheetColumnType::text: assignString(slot, cell); return;
     }
     assignString(slot, trimmed);
 }
@@ -144,13 +144,15 @@ void assignTypedValue(nlohmann::json& slot, std::string_view cell, SheetColumnTy
 // writes over an earlier one), refilled for every row.
 class RowObject {
 public:
-    explicit RowObject(const std::vector<SheetColumnSchema>& columns) : columns_(columns), object_(nlohmann::json::object()) {
+    explicit RowObject(const std::vector<SheetColumnSchema>& columns)
+        : columns_(columns), object_(nlohmann::json::object()) {
         slots_.reserve(columns.size());
         for (const auto& column : columns) slots_.push_back(&object_[column.name]);
     }
 
     const nlohmann::json& fill(const std::vector<std::string_view>& values) {
-        for (std::size_t j = 0; j < columns_.size(); ++j) assignTypedValue(*slots_[j], values[j], columns_[j].inferredType);
+        for (std::size_t j = 0; j < columns_.size(); ++j)
+            assignTypedValue(*slots_[j], values[j], columns_[j].inferredType);
         return object_;
     }
 
@@ -274,14 +276,15 @@ void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& column
         writeAtomically(destination, encodeText(renderDelimited(columns, rows, delimiter, sanitizeFormulas), encoding));
     };
     switch (format) {
-    case SheetExportFormat::csvComma: return delimited(SheetDelimiterKind::comma);
-    case SheetExportFormat::csvSemicolon: return delimited(SheetDelimiterKind::semicolon);
-    case SheetExportFormat::tsv: return delimited(SheetDelimiterKind::tab);
-    case SheetExportFormat::json: return writeAtomically(destination, renderJSON(columns, rows));
-    case SheetExportFormat::jsonl: return writeAtomically(destination, renderJSONL(columns, rows));
-    case SheetExportFormat::markdown: return writeAtomically(destination, renderMarkdown(columns, rows));
-    case SheetExportFormat::sqlInsert: return writeAtomically(destination, renderSQLInserts(columns, rows, tableName));
-    case SheetExportFormat::sqliteDB: return exportToSQLite(columns, rows, tableName, destination);
+        case SheetExportFormat::csvComma: return delimited(SheetDelimiterKind::comma);
+        case SheetExportFormat::csvSemicolon: return delimited(SheetDelimiterKind::semicolon);
+        case SheetExportFormat::tsv: return delimited(SheetDelimiterKind::tab);
+        case SheetExportFormat::json: return writeAtomically(destination, renderJSON(columns, rows));
+        case SheetExportFormat::jsonl: return writeAtomically(destination, renderJSONL(columns, rows));
+        case SheetExportFormat::markdown: return writeAtomically(destination, renderMarkdown(columns, rows));
+        case SheetExportFormat::sqlInsert:
+            return writeAtomically(destination, renderSQLInserts(columns, rows, tableName));
+        case SheetExportFormat::sqliteDB: return exportToSQLite(columns, rows, tableName, destination);
     }
 }
 
@@ -311,14 +314,13 @@ std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSche
 
 std::string SheetExportEngine::encodeText(std::string text, SheetEncodingKind encoding) {
     switch (encoding) {
-    case SheetEncodingKind::utf8: return text;
-    case SheetEncodingKind::utf8BOM: return "\xEF\xBB\xBF" + text;
-    case SheetEncodingKind::windows1254:
-    case SheetEncodingKind::isoLatin5:
-    case SheetEncodingKind::windows1252:
-    case SheetEncodingKind::utf16LE:
-    case SheetEncodingKind::utf16BE:
-        break;
+        case SheetEncodingKind::utf8: return text;
+        case SheetEncodingKind::utf8BOM: return "\xEF\xBB\xBF" + text;
+        case SheetEncodingKind::windows1254:
+        case SheetEncodingKind::isoLatin5:
+        case SheetEncodingKind::windows1252:
+        case SheetEncodingKind::utf16LE:
+        case SheetEncodingKind::utf16BE: break;
     }
     if (auto converted = convertStrictly(text, encoding)) return std::move(*converted);
     return text;
@@ -440,7 +442,8 @@ void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& col
     std::string insert = "INSERT INTO " + table + " VALUES (";
     for (std::size_t j = 0; j < columns.size(); ++j) insert += j == 0 ? "?" : ", ?";
     insert += ");";
-    if (sqlite3_prepare_v2(connection.db, insert.c_str(), -1, &connection.insert, nullptr) != SQLITE_OK || !connection.insert)
+    if (sqlite3_prepare_v2(connection.db, insert.c_str(), -1, &connection.insert, nullptr) != SQLITE_OK ||
+        !connection.insert)
         throw SheetSQLError::engineInitFailed("Failed preparing SQLite insert statement.");
 
     sqlite3_stmt* statement = connection.insert;

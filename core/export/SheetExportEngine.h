@@ -21,9 +21,9 @@ struct SheetExportEngine {
     // Writes `format` to `destination`, replacing it: the text formats atomically (std::system_error when
     // the file system refuses), the SQLite file in place (SheetSQLError). `encoding` and `sanitizeFormulas`
     // apply to the delimited formats, `tableName` to the SQL formats.
-    static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows, SheetExportFormat format,
-                            const std::filesystem::path& destination, SheetEncodingKind encoding, bool sanitizeFormulas,
-                            std::string_view tableName);
+    static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                            SheetExportFormat format, const std::filesystem::path& destination,
+                            SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName);
 
     // Header line and row lines joined by "\n", no line feed at the end. With `sanitizeFormulas`, a value
     // that starts with = + - @ tab or carriage return gets a leading apostrophe and quotes.

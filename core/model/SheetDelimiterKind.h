@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "kit/text/ZuvaLanguage.h"
 #include "kit/platform/ZuvaEnum.h"
+#include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
 

@@ -7,13 +7,13 @@ namespace zuva {
 
 std::string_view shortTag(SheetFormatKind format) {
     switch (format) {
-    case SheetFormatKind::csv: return "CSV";
-    case SheetFormatKind::tsv: return "TSV";
-    case SheetFormatKind::xlsx: return "XLSX";
-    case SheetFormatKind::jsonl: return "JSONL";
-    case SheetFormatKind::json: return "JSON";
-    case SheetFormatKind::sqlite: return "SQLITE";
-    case SheetFormatKind::parquet: return "PARQUET";
+        case SheetFormatKind::csv: return "CSV";
+        case SheetFormatKind::tsv: return "TSV";
+        case SheetFormatKind::xlsx: return "XLSX";
+        case SheetFormatKind::jsonl: return "JSONL";
+        case SheetFormatKind::json: return "JSON";
+        case SheetFormatKind::sqlite: return "SQLITE";
+        case SheetFormatKind::parquet: return "PARQUET";
     }
     return "CSV";
 }
@@ -36,7 +36,11 @@ SheetFormatKind detectSheetFormat(const std::filesystem::path& url) {
     return SheetFormatKind::csv;
 }
 
-void to_json(nlohmann::json& json, SheetFormatKind format) { enumToJSON(json, format); }
-void from_json(const nlohmann::json& json, SheetFormatKind& format) { enumFromJSON(json, format); }
+void to_json(nlohmann::json& json, SheetFormatKind format) {
+    enumToJSON(json, format);
+}
+void from_json(const nlohmann::json& json, SheetFormatKind& format) {
+    enumFromJSON(json, format);
+}
 
 }  // namespace zuva

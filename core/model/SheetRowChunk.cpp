@@ -7,7 +7,9 @@
 namespace zuva {
 namespace {
 
-[[noreturn]] void tooLarge() { throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text."); }
+[[noreturn]] void tooLarge() {
+    throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text.");
+}
 
 }  // namespace
 
@@ -17,7 +19,8 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
 
 SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
                              std::span<const std::uint32_t> ends, std::shared_ptr<SheetRowSlab> slab, char* memory)
-    : slab_(std::move(slab)), textSize_(text.size()), cellCount_(ends.size()), rowCount_(rows), columnCount_(columnCount) {
+    : slab_(std::move(slab)), textSize_(text.size()), cellCount_(ends.size()), rowCount_(rows),
+      columnCount_(columnCount) {
     // Offsets first (the memory is 4-byte aligned), then the text.
     auto* endsCopy = reinterpret_cast<std::uint32_t*>(memory);
     if (cellCount_ > 0) std::memcpy(endsCopy, ends.data(), cellCount_ * sizeof(std::uint32_t));
@@ -34,7 +37,8 @@ void SheetRowChunk::appendCell(std::string_view text) {
 }
 
 void SheetRowChunk::appendRow(const SheetRowView& row) {
-    for (std::size_t column = 0; column < columnCount_; ++column) appendCell(column < row.size() ? row[column] : std::string_view{});
+    for (std::size_t column = 0; column < columnCount_; ++column)
+        appendCell(column < row.size() ? row[column] : std::string_view{});
     endRow();
 }
 

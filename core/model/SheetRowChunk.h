@@ -25,7 +25,8 @@ public:
     SheetRowChunk(const SheetRowChunk&) = delete;
     SheetRowChunk& operator=(const SheetRowChunk&) = delete;
     // An exact-size copy of `rows` rows given by their text and cell end offsets, with buffers of its own.
-    SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends);
+    SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
+                  std::span<const std::uint32_t> ends);
     // The same, placed in `memory` (packedBytes(text, ends) long) of `slab`.
     SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends,
                   std::shared_ptr<SheetRowSlab> slab, char* memory);
@@ -40,7 +41,8 @@ public:
     std::string_view text() const { return {textData(), textBytes()}; }
     std::span<const std::uint32_t> ends() const { return {endsData(), cellCount()}; }
     std::size_t memoryBytes() const {
-        return sizeof(*this) + (slab_ ? packedBytes(text(), ends()) : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
+        return sizeof(*this) + (slab_ ? packedBytes(text(), ends())
+                                      : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
     SheetRowView row(std::size_t index) const {

@@ -17,7 +17,8 @@ std::size_t pageSize() {
 
 SheetRowSlab::SheetRowSlab(std::size_t bytes) {
     capacity_ = (bytes + pageSize() - 1) / pageSize() * pageSize();
-    void* memory = ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* memory =
+        ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (memory != MAP_FAILED) {
         memory_ = static_cast<char*>(memory);
         mapped_ = true;
@@ -30,8 +31,10 @@ SheetRowSlab::SheetRowSlab(std::size_t bytes) {
 }
 
 SheetRowSlab::~SheetRowSlab() {
-    if (mapped_) ::munmap(memory_, capacity_);
-    else std::free(memory_);
+    if (mapped_)
+        ::munmap(memory_, capacity_);
+    else
+        std::free(memory_);
 }
 
 char* SheetRowSlab::allocate(std::size_t bytes) {

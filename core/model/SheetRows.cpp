@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
-#include <utility>
 #include <future>
+#include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "core/model/SheetRowChunk.h"
 
@@ -32,7 +32,8 @@ public:
         return pack(scratch.columnCount(), scratch.rowCount(), scratch.text(), scratch.ends());
     }
 
-    ChunkPointer pack(std::size_t columns, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends) {
+    ChunkPointer pack(std::size_t columns, std::size_t rows, std::string_view text,
+                      std::span<const std::uint32_t> ends) {
         const std::size_t bytes = SheetRowChunk::packedBytes(text, ends);
         packed_ += bytes;
         if (packed_ < firstSlabBytes && !slab_) return std::make_shared<SheetRowChunk>(columns, rows, text, ends);
@@ -58,7 +59,8 @@ private:
     std::shared_ptr<SheetRowSlab> nextSlab(std::size_t needed) {
         // Take the prepared slab when it is ready and large enough; never wait for it (on a busy machine
         // its thread may not have run yet), make one here instead and keep it for the next time.
-        if (next_.valid() && nextBytes_ >= needed && next_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        if (next_.valid() && nextBytes_ >= needed &&
+            next_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             std::shared_ptr<SheetRowSlab> slab = next_.get();
             slabBytes_ = std::min(slabBytes_ * 2, largestSlabBytes);
             prepare();
@@ -72,7 +74,8 @@ private:
 
     void prepare() {
         nextBytes_ = slabBytes_;
-        std::packaged_task<std::shared_ptr<SheetRowSlab>()> task([bytes = nextBytes_] { return std::make_shared<SheetRowSlab>(bytes); });
+        std::packaged_task<std::shared_ptr<SheetRowSlab>()> task(
+            [bytes = nextBytes_] { return std::make_shared<SheetRowSlab>(bytes); });
         next_ = task.get_future();
         try {
             std::thread(std::move(task)).detach();
@@ -109,7 +112,8 @@ struct SheetRowsBuilder::State {
     std::vector<std::size_t> chunkStarts;
 };
 
-SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : columnCount_(columnCount), state_(std::make_unique<State>()) {
+SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount)
+    : columnCount_(columnCount), state_(std::make_unique<State>()) {
     State& state = *state_;
     state.textCapacity = 128 * 1024;
     state.text.reset(new char[state.textCapacity]);
@@ -123,7 +127,9 @@ SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount) : columnCount_(colum
 
 SheetRowsBuilder::~SheetRowsBuilder() = default;
 
-SheetRowsBuilder::SheetRowsBuilder(SheetRowsBuilder&& other) noexcept { *this = std::move(other); }
+SheetRowsBuilder::SheetRowsBuilder(SheetRowsBuilder&& other) noexcept {
+    *this = std::move(other);
+}
 
 SheetRowsBuilder& SheetRowsBuilder::operator=(SheetRowsBuilder&& other) noexcept {
     if (this == &other) return *this;
@@ -276,7 +282,8 @@ std::size_t SheetRows::unsharedBytes(const SheetRows& other) const {
 }
 
 std::size_t SheetRows::memoryBytes() const {
-    std::size_t bytes = sizeof(*this) + chunks_.capacity() * sizeof(ChunkPointer) + chunkStarts_.capacity() * sizeof(std::size_t);
+    std::size_t bytes =
+        sizeof(*this) + chunks_.capacity() * sizeof(ChunkPointer) + chunkStarts_.capacity() * sizeof(std::size_t);
     for (const auto& chunk : chunks_) bytes += chunk->memoryBytes();
     return bytes;
 }
@@ -293,7 +300,8 @@ void SheetRows::recomputeStarts() {
     rowCount_ = start;
 }
 
-void SheetRows::replaceRowInChunk(std::size_t row, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
+void SheetRows::replaceRowInChunk(std::size_t row,
+                                  const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
     const std::size_t index = chunkIndex(row);
     const SheetRowChunk& old = *chunks_[index];
     const std::size_t local = row - chunkStarts_[index];
@@ -388,7 +396,8 @@ void SheetRows::removeRows(std::span<const std::size_t> sortedRows) {
     if (sortedRows.empty()) return;
     for (std::size_t i = 0; i < sortedRows.size(); ++i) {
         if (sortedRows[i] >= rowCount_) throw std::out_of_range("Sheet row index out of range.");
-        if (i > 0 && sortedRows[i] <= sortedRows[i - 1]) throw std::invalid_argument("Rows to remove must be ascending and distinct.");
+        if (i > 0 && sortedRows[i] <= sortedRows[i - 1])
+            throw std::invalid_argument("Rows to remove must be ascending and distinct.");
     }
     std::vector<ChunkPointer> kept;
     kept.reserve(chunks_.size());
@@ -427,7 +436,8 @@ void SheetRows::append(const SheetRows& other) {
     recomputeStarts();
 }
 
-void SheetRows::rebuildColumns(std::size_t newColumnCount, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
+void SheetRows::rebuildColumns(std::size_t newColumnCount,
+                               const std::function<void(SheetRowChunk&, const SheetRowView&)>& write) {
     SheetRowChunk scratch(newColumnCount);
     ChunkPacker packer;
     for (auto& chunk : chunks_) {
@@ -485,7 +495,8 @@ SheetRows SheetRows::selecting(std::span<const std::uint32_t> rowIndices) const 
             result.chunks_.push_back(chunks_[index]);
         } else {
             scratch.appendRows(chunk, local, local + run);
-            if (scratch.rowCount() >= SheetRowChunk::targetRows || scratch.textBytes() >= SheetRowChunk::targetBytes) seal();
+            if (scratch.rowCount() >= SheetRowChunk::targetRows || scratch.textBytes() >= SheetRowChunk::targetBytes)
+                seal();
         }
         i += run;
     }

@@ -71,7 +71,7 @@ public:
     void insertRow(std::size_t at, std::span<const std::string_view> cells);
     void removeRow(std::size_t row);
     void removeRows(std::span<const std::size_t> sortedRows);  // ascending, no duplicates
-    void append(const SheetRows& other);                        // same column count; shares other's chunks
+    void append(const SheetRows& other);                       // same column count; shares other's chunks
     void insertColumn(std::size_t at, std::string_view fill = {});
     void removeColumn(std::size_t at);
     void clear() { *this = SheetRows(columnCount_); }
@@ -93,7 +93,8 @@ private:
     std::size_t chunkIndex(std::size_t row) const;
     void recomputeStarts();
     void replaceRowInChunk(std::size_t row, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write);
-    void rebuildColumns(std::size_t newColumnCount, const std::function<void(SheetRowChunk&, const SheetRowView&)>& write);
+    void rebuildColumns(std::size_t newColumnCount,
+                        const std::function<void(SheetRowChunk&, const SheetRowView&)>& write);
     std::vector<std::shared_ptr<const SheetRowChunk>> chunks_;
     std::vector<std::size_t> chunkStarts_;  // first row index of each chunk
     std::size_t rowCount_ = 0;

@@ -20,7 +20,9 @@ constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<unsigned char, 12> turkishLetterBytes = {0xD0, 0xF0, 0xDE, 0xFE, 0xDD, 0xFD,
                                                               0xC7, 0xE7, 0xD6, 0xF6, 0xDC, 0xFC};
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of a possibly incomplete UTF-8 sequence at the very end of `bytes` that could still be completed
 // by the bytes after it (0 when the end is not inside a character).
@@ -105,7 +107,7 @@ const ByteTable& byteTable(SheetEncodingKind encoding) {
     static const ByteTable windows1252(stringEncoding(SheetEncodingKind::windows1252));
     return encoding == SheetEncodingKind::windows1254 ? windows1254
            : encoding == SheetEncodingKind::isoLatin5 ? isoLatin5
-                                                       : windows1252;
+                                                      : windows1252;
 }
 
 // UTF-16 in the given byte order to UTF-8 through the converter; none when the text holds an unpaired
@@ -138,7 +140,9 @@ std::optional<std::string> decodeUTF16(std::string_view bytes, SheetEncodingKind
     return text;
 }
 
-bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
+bool isASCIIDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool isBooleanWord(std::string_view value) {
     static constexpr std::string_view words[] = {"true", "false", "evet", "hayır", "hayir", "yes", "no"};
@@ -199,7 +203,8 @@ std::size_t newlineLength(std::string_view text, std::size_t i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x0A && byte <= 0x0D) return 1;
     if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return 2;
-    if (byte == 0xE2 && i + 2 < text.size() && text[i + 1] == '\x80' && (text[i + 2] == '\xA8' || text[i + 2] == '\xA9'))
+    if (byte == 0xE2 && i + 2 < text.size() && text[i + 1] == '\x80' &&
+        (text[i + 2] == '\xA8' || text[i + 2] == '\xA9'))
         return 3;
     return 0;
 }
@@ -283,7 +288,9 @@ SheetDelimiterKind DialectDetector::detectDelimiter(std::string_view text, std::
         i += breakLength;
         start = i;
     }
-    std::erase_if(lines, [](std::string_view line) { return ZuvaUnicode::trimmedView(line, ZuvaTrimSet::spacesAndTabs).empty(); });
+    std::erase_if(lines, [](std::string_view line) {
+        return ZuvaUnicode::trimmedView(line, ZuvaTrimSet::spacesAndTabs).empty();
+    });
     if (lines.empty()) return SheetDelimiterKind::comma;
 
     std::vector<std::array<std::size_t, 4>> counts;
@@ -303,7 +310,8 @@ SheetDelimiterKind DialectDetector::detectDelimiter(std::string_view text, std::
         if (total == 0) continue;
         const double mean = total / n;
         double variance = 0;
-        for (const auto& line : counts) variance += (static_cast<double>(line[k]) - mean) * (static_cast<double>(line[k]) - mean);
+        for (const auto& line : counts)
+            variance += (static_cast<double>(line[k]) - mean) * (static_cast<double>(line[k]) - mean);
         variance /= n;
         double score = mean * (1.0 / (variance + 1.0)) * (covered / n);
         score *= counts.front()[k] > 0 ? 1.25 : 0.6;
@@ -322,7 +330,7 @@ std::string DialectDetector::repairTurkishMojibake(std::string_view text) {
         text.find("Å") == std::string_view::npos)
         return std::string(text);
     static constexpr std::pair<std::string_view, std::string_view> repairs[] = {
-        {"Ä°", "İ"}, {"Ä±", "ı"}, {"ÅŸ", "ş"}, {"Åž", "Ş"}, {"ÄŸ", "ğ"}, {"Äž", "Ğ"}, {"Ã§", "ç"}, {"Ã‡", "Ç"},
+        {"Ä°", "İ"}, {"Ä±", "ı"}, {"ÅŸ", "ş"}, {"Åž", "Ş"}, {"ÄŸ", "ğ"},  {"Äž", "Ğ"},  {"Ã§", "ç"},       {"Ã‡", "Ç"},
         {"Ã¶", "ö"}, {"Ã–", "Ö"}, {"Ã¼", "ü"}, {"Ãœ", "Ü"}, {"â€™", "’"}, {"â€œ", "“"}, {"â€\u009D", "”"}, {"â€“", "–"},
     };
     std::string result(text);
@@ -350,11 +358,13 @@ bool DialectDetector::isLikelyDate(std::string_view value) {
         // One byte, one character.
         if (value.size() < 10 || value.size() > 25) return false;
         if (value[4] == '-' && value[7] == '-' && isASCIIDigit(value[0]) && isASCIIDigit(value[1])) return true;
-        return (value[2] == '.' || value[2] == '/') && value[5] == value[2] && isASCIIDigit(value[0]) && isASCIIDigit(value[6]);
+        return (value[2] == '.' || value[2] == '/') && value[5] == value[2] && isASCIIDigit(value[0]) &&
+               isASCIIDigit(value[6]);
     }
     const auto characters = ZuvaUnicode::graphemes(value);
     if (characters.size() < 10 || characters.size() > 25) return false;
-    if (characters[4] == "-" && characters[7] == "-" && isNumericCharacter(characters[0]) && isNumericCharacter(characters[1]))
+    if (characters[4] == "-" && characters[7] == "-" && isNumericCharacter(characters[0]) &&
+        isNumericCharacter(characters[1]))
         return true;
     return (characters[2] == "." || characters[2] == "/") && characters[5] == characters[2] &&
            isNumericCharacter(characters[0]) && isNumericCharacter(characters[6]);
@@ -453,10 +463,14 @@ std::vector<SheetColumnSchema> DialectDetector::inferColumnTypes(const std::vect
         SheetColumnType type = SheetColumnType::text;
         if (column.nonEmpty > 0) {
             const double threshold = 0.85 * static_cast<double>(column.nonEmpty);
-            if (static_cast<double>(column.boolean) >= threshold) type = SheetColumnType::boolean;
-            else if (static_cast<double>(column.date) >= threshold) type = SheetColumnType::date;
-            else if (static_cast<double>(column.integer) >= threshold) type = SheetColumnType::integer;
-            else if (static_cast<double>(column.decimal) >= threshold) type = SheetColumnType::decimal;
+            if (static_cast<double>(column.boolean) >= threshold)
+                type = SheetColumnType::boolean;
+            else if (static_cast<double>(column.date) >= threshold)
+                type = SheetColumnType::date;
+            else if (static_cast<double>(column.integer) >= threshold)
+                type = SheetColumnType::integer;
+            else if (static_cast<double>(column.decimal) >= threshold)
+                type = SheetColumnType::decimal;
         }
         schema.push_back(SheetColumnSchema{c, headers[c], type});
     }

@@ -7,7 +7,9 @@
 
 namespace zuva {
 
-bool GlobSafePath::hasWildcards(const std::string& path) { return path.find_first_of("*?[") != std::string::npos; }
+bool GlobSafePath::hasWildcards(const std::string& path) {
+    return path.find_first_of("*?[") != std::string::npos;
+}
 
 GlobSafePath::GlobSafePath(const std::filesystem::path& path, const std::string& plainName)
     : path_(std::filesystem::absolute(path)) {

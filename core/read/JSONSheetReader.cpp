@@ -86,8 +86,8 @@ public:
                     recordColumns_[i] = assigned[pendingBase - recordColumns_[i]];
             newKeys_.clear();
         }
-        lastColumns_.assign(recordColumns_.begin(),
-                            recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(memberIndex_, recordColumns_.size())));
+        lastColumns_.assign(recordColumns_.begin(), recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                 memberIndex_, recordColumns_.size())));
         cells_.endRow(recordCellStart_);
     }
 
@@ -222,7 +222,7 @@ private:
     enum class Kind { topArray, topObject, candidateArray, record, text, skipped };
     struct Frame {
         Kind kind;
-        bool first = true;     // text: nothing written inside yet
+        bool first = true;      // text: nothing written inside yet
         bool afterKey = false;  // text object: a key was written, its value comes next
     };
 
@@ -344,9 +344,7 @@ private:
                     frames_.push_back({Kind::skipped});
                 }
                 return true;
-            case Kind::skipped:
-                frames_.push_back({Kind::skipped});
-                return true;
+            case Kind::skipped: frames_.push_back({Kind::skipped}); return true;
         }
         return true;
     }
@@ -427,7 +425,8 @@ SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
     while (start < end) {
         const char* stop = start;
         while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
-        const std::string_view line = ZuvaUnicode::trimmedView(std::string_view(start, static_cast<std::size_t>(stop - start)));
+        const std::string_view line =
+            ZuvaUnicode::trimmedView(std::string_view(start, static_cast<std::size_t>(stop - start)));
         start = stop + 1;
         if (stop < end && *stop == '\r' && start < end && *start == '\n') ++start;
         if (line.empty()) continue;

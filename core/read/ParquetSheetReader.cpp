@@ -6,10 +6,10 @@
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
+#include "kit/platform/ZuvaUnicode.h"
 #include "kit/process/ZuvaBinaryLocator.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "kit/text/ZuvaText.h"
-#include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
 
@@ -38,8 +38,9 @@ SheetReadResult ParquetSheetReader::read(const std::filesystem::path& path) {
     {
         const MappedFile file(path);
         if (file.bytes().substr(0, 4) != "PAR1")
-            throw SheetReaderError::unsupportedParquet(zuvaText("Invalid Parquet file header (missing PAR1 magic).",
-                                                                "Geçersiz Parquet dosya başlığı (PAR1 imzası bulunamadı)."));
+            throw SheetReaderError::unsupportedParquet(
+                zuvaText("Invalid Parquet file header (missing PAR1 magic).",
+                         "Geçersiz Parquet dosya başlığı (PAR1 imzası bulunamadı)."));
     }
     const auto duckdb = ZuvaBinaryLocator::locate("duckdb", ZuvaBundle::main(), {});
     if (!duckdb) throw installMessage();

@@ -36,7 +36,8 @@ std::vector<std::string> tableNames(sqlite3* database) {
         "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' ORDER BY name");
     if (!statement) return names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
-        if (const auto* text = sqlite3_column_text(statement.get(), 0)) names.emplace_back(reinterpret_cast<const char*>(text));
+        if (const auto* text = sqlite3_column_text(statement.get(), 0))
+            names.emplace_back(reinterpret_cast<const char*>(text));
     return names;
 }
 

@@ -21,7 +21,8 @@ SheetReaderError SheetReaderError::sqliteFailed(std::string message) {
 }
 
 SheetReaderError SheetReaderError::emptyFile() {
-    return SheetReaderError(SheetReaderErrorCode::emptyFile, zuvaText("File contains no rows.", "Dosya hiç satır içermiyor."));
+    return SheetReaderError(SheetReaderErrorCode::emptyFile,
+                            zuvaText("File contains no rows.", "Dosya hiç satır içermiyor."));
 }
 
 }  // namespace zuva

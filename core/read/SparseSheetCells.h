@@ -48,8 +48,12 @@ public:
     SheetRows rows(std::size_t firstRow, std::size_t columnCount) const;
 
 private:
-    std::size_t rowEnd(std::size_t row) const { return row + 1 < rowStarts_.size() ? rowStarts_[row + 1] : cells_.size(); }
-    std::string_view cellText(const Cell& cell) const { return std::string_view(text_).substr(cell.offset, cell.length); }
+    std::size_t rowEnd(std::size_t row) const {
+        return row + 1 < rowStarts_.size() ? rowStarts_[row + 1] : cells_.size();
+    }
+    std::string_view cellText(const Cell& cell) const {
+        return std::string_view(text_).substr(cell.offset, cell.length);
+    }
 
     Text text_;
     std::vector<Cell, LargeBufferAllocator<Cell>> cells_;

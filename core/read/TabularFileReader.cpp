@@ -42,8 +42,10 @@ public:
     explicit RowCollector(MappedFile* releasable) : releasable_(releasable) {}
 
     void field(std::string_view text) {
-        if (builder_) builder_->appendCell(text);
-        else head_.appendField(text);
+        if (builder_)
+            builder_->appendCell(text);
+        else
+            head_.appendField(text);
     }
 
     void endRecord(std::size_t next) {
@@ -105,7 +107,8 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
     const auto status = std::filesystem::status(at, error);
     if (error) throw std::filesystem::filesystem_error("Cannot read file attributes", at, error);
     if (!std::filesystem::exists(status))
-        throw std::filesystem::filesystem_error("No such file", at, std::make_error_code(std::errc::no_such_file_or_directory));
+        throw std::filesystem::filesystem_error("No such file", at,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
     std::int64_t fileSize = 0;
     if (std::filesystem::is_regular_file(status)) {
         const auto size = std::filesystem::file_size(at, error);
@@ -113,19 +116,15 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
     }
     const SheetFormatKind format = detectSheetFormat(at);
     switch (format) {
-    case SheetFormatKind::xlsx:
-        return XLSXSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
-    case SheetFormatKind::jsonl:
-        return JSONSheetReader::readLines(at).payload(at, format, fileSize, startTime);
-    case SheetFormatKind::json:
-        return JSONSheetReader::readDocument(at).payload(at, format, fileSize, startTime);
-    case SheetFormatKind::sqlite:
-        return SQLiteSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
-    case SheetFormatKind::parquet:
-        return ParquetSheetReader::read(at).payload(at, format, fileSize, startTime);
-    case SheetFormatKind::csv:
-    case SheetFormatKind::tsv:
-        break;
+        case SheetFormatKind::xlsx:
+            return XLSXSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::jsonl: return JSONSheetReader::readLines(at).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::json: return JSONSheetReader::readDocument(at).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::sqlite:
+            return SQLiteSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::parquet: return ParquetSheetReader::read(at).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::csv:
+        case SheetFormatKind::tsv: break;
     }
     return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime);
 }
@@ -136,7 +135,8 @@ DelimitedRecords TabularFileReader::parseDelimitedText(std::string_view text, Sh
     return std::move(collector.records);
 }
 
-std::vector<std::string> TabularFileReader::normalizeHeaders(std::span<const std::string_view> headers, std::size_t count) {
+std::vector<std::string> TabularFileReader::normalizeHeaders(std::span<const std::string_view> headers,
+                                                             std::size_t count) {
     std::vector<std::string> names;
     names.reserve(count);
     std::unordered_set<std::string> taken;
@@ -159,13 +159,15 @@ std::vector<std::string> TabularFileReader::normalizeHeaders(std::span<const std
     return names;
 }
 
-std::vector<std::string> TabularFileReader::normalizeHeaders(const std::vector<std::string>& headers, std::size_t count) {
+std::vector<std::string> TabularFileReader::normalizeHeaders(const std::vector<std::string>& headers,
+                                                             std::size_t count) {
     const std::vector<std::string_view> views(headers.begin(), headers.end());
     return normalizeHeaders(std::span<const std::string_view>(views), count);
 }
 
 LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path& url, SheetFormatKind format,
-                                                    std::int64_t fileSize, std::optional<SheetEncodingKind> encodingOverride,
+                                                    std::int64_t fileSize,
+                                                    std::optional<SheetEncodingKind> encodingOverride,
                                                     std::optional<SheetDelimiterKind> delimiterOverride,
                                                     double startTime) const {
     (void)format;  // the delimiter decides the reported format

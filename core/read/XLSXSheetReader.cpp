@@ -56,8 +56,7 @@ SheetReadResult XLSXSheetReader::read(const std::filesystem::path& path,
     try {
         const ZuvaProcessResult extracted = extract(archive, "xl/sharedStrings.xml");
         if (extracted.exitCode == 0 && !extracted.stdout.empty()) sharedStrings.parse(extracted.stdout);
-    } catch (const std::system_error&) {
-    }
+    } catch (const std::system_error&) {}
 
     const std::string member = "xl/worksheets/sheet" + std::to_string(chosen + 1) + ".xml";
     XLSXWorksheetParser worksheet(sharedStrings.strings);

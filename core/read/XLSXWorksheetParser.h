@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/read/XLSXEventParser.h"
 #include "core/read/SparseSheetCells.h"
+#include "core/read/XLSXEventParser.h"
 
 namespace zuva {
 

@@ -77,8 +77,7 @@ void bindCell(sqlite3_stmt* insert, int parameter, SheetColumnType type, std::st
             break;
         case SheetColumnType::boolean:
         case SheetColumnType::date:
-        case SheetColumnType::text:
-            break;
+        case SheetColumnType::text: break;
     }
     bindText(insert, parameter, cell);
 }
@@ -106,8 +105,8 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
 
     // The connection never leaves this call's thread, so SQLite's per-connection mutex is not needed.
     sqlite3* opened = nullptr;
-    const int openResult = sqlite3_open_v2(
-        ":memory:", &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int openResult =
+        sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection db(opened);
     if (openResult != SQLITE_OK || !db)
         throw SheetSQLError::engineInitFailed("Failed to initialize in-memory SQLite engine.");
@@ -116,8 +115,8 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
 
-    sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA temp_store = MEMORY;",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA temp_store = MEMORY;", nullptr,
+                 nullptr, nullptr);
 
     std::string create = "CREATE TABLE sheet (";
     std::string insertSQL = "INSERT INTO sheet VALUES (";

@@ -35,9 +35,9 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
 class PreparedRule {
 public:
     explicit PreparedRule(const SheetFilterRule& rule)
-        : op_(rule.op), column_(rule.columnIndex), matcher_(rule.op == SheetFilterOperator::equals
-                                                                ? ZuvaUnicode::trimmedView(rule.value)
-                                                                : std::string_view(rule.value)),
+        : op_(rule.op), column_(rule.columnIndex),
+          matcher_(rule.op == SheetFilterOperator::equals ? ZuvaUnicode::trimmedView(rule.value)
+                                                          : std::string_view(rule.value)),
           valueIsEmpty_(rule.value.empty()) {
         if (op_ == SheetFilterOperator::greaterThan || op_ == SheetFilterOperator::lessThan)
             number_ = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(rule.value));
@@ -59,23 +59,18 @@ public:
         if (column_ < 0 || static_cast<std::size_t>(column_) >= row.size()) return true;
         const std::string_view cell = row[static_cast<std::size_t>(column_)];
         switch (op_) {
-        case SheetFilterOperator::contains:
-            return valueIsEmpty_ || matcher_.containedIn(cell);
-        case SheetFilterOperator::equals:
-            return matcher_.equals(ZuvaUnicode::trimmedView(cell));
-        case SheetFilterOperator::notEmpty:
-            return !ZuvaUnicode::trimmedView(cell).empty();
-        case SheetFilterOperator::isEmpty:
-            return ZuvaUnicode::trimmedView(cell).empty();
-        case SheetFilterOperator::greaterThan:
-        case SheetFilterOperator::lessThan: {
-            if (!number_) return false;
-            const auto value = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(cell));
-            if (!value) return false;
-            return op_ == SheetFilterOperator::greaterThan ? *value > *number_ : *value < *number_;
-        }
-        case SheetFilterOperator::regex:
-            return valueIsEmpty_ || matches(cell);
+            case SheetFilterOperator::contains: return valueIsEmpty_ || matcher_.containedIn(cell);
+            case SheetFilterOperator::equals: return matcher_.equals(ZuvaUnicode::trimmedView(cell));
+            case SheetFilterOperator::notEmpty: return !ZuvaUnicode::trimmedView(cell).empty();
+            case SheetFilterOperator::isEmpty: return ZuvaUnicode::trimmedView(cell).empty();
+            case SheetFilterOperator::greaterThan:
+            case SheetFilterOperator::lessThan: {
+                if (!number_) return false;
+                const auto value = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(cell));
+                if (!value) return false;
+                return op_ == SheetFilterOperator::greaterThan ? *value > *number_ : *value < *number_;
+            }
+            case SheetFilterOperator::regex: return valueIsEmpty_ || matches(cell);
         }
         return true;
     }
@@ -262,7 +257,8 @@ void SheetDataStore::rebuildProjection() {
     visibleRowIndices_ = std::move(kept);
 }
 
-std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32_t> kept, const SheetSortSpec& spec) const {
+std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32_t> kept,
+                                                         const SheetSortSpec& spec) const {
     const std::size_t column = static_cast<std::size_t>(spec.columnIndex);
     const bool ascending = spec.ascending;
     const SheetColumnType type = columns_[column].inferredType;
@@ -344,7 +340,8 @@ std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32
     });
     if (collatorMissing) return kept;
     const auto keyOf = [&](std::uint32_t position) {
-        return std::string_view(partKeys[keyPart[position]]).substr(keySpans[position].first, keySpans[position].second);
+        return std::string_view(partKeys[keyPart[position]])
+            .substr(keySpans[position].first, keySpans[position].second);
     };
     std::vector<std::uint32_t> order(kept.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -442,9 +439,13 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     return true;
 }
 
-bool SheetDataStore::undo() { return restore(undoStack_, redoStack_); }
+bool SheetDataStore::undo() {
+    return restore(undoStack_, redoStack_);
+}
 
-bool SheetDataStore::redo() { return restore(redoStack_, undoStack_); }
+bool SheetDataStore::redo() {
+    return restore(redoStack_, undoStack_);
+}
 
 SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) const {
     SheetQuickColumnSummary summary;

@@ -9,7 +9,9 @@
 namespace zuva {
 namespace {
 
-inline char lowerASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char lowerASCII(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // Finds lower-case ASCII `needle` (not empty) in any UTF-8 text, ignoring ASCII case: bytes of multi-byte
 // characters never equal ASCII bytes. Also tells whether the text held any non-ASCII byte, so callers need no
@@ -109,7 +111,8 @@ std::u16string_view foldedUTF16(std::string_view text) {
     status = U_ZERO_ERROR;
     const icu::UnicodeString composed = nfc->normalize(alias, status);
     if (U_FAILURE(status)) return result;
-    normalized.assign(reinterpret_cast<const char16_t*>(composed.getBuffer()), static_cast<std::size_t>(composed.length()));
+    normalized.assign(reinterpret_cast<const char16_t*>(composed.getBuffer()),
+                      static_cast<std::size_t>(composed.length()));
     return normalized;
 }
 
@@ -136,7 +139,8 @@ SheetTextMatcher::SheetTextMatcher(std::string_view needle) : folded_(foldedUTF1
             }
             start = i + 1;
         }
-        for (std::size_t i = bestStart; i < bestStart + bestLength; ++i) asciiRun_.push_back(static_cast<char>(folded_[i]));
+        for (std::size_t i = bestStart; i < bestStart + bestLength; ++i)
+            asciiRun_.push_back(static_cast<char>(folded_[i]));
     }
 }
 
@@ -148,7 +152,8 @@ bool SheetTextMatcher::containedIn(std::string_view cell) const {
         // Only a character that folds to ASCII letters can still make a match.
         if (!search.sawNonASCII || !containsCharacterFoldingToASCII(cell)) return false;
     } else {
-        if (ZuvaUnicode::isASCII(cell)) return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
+        if (ZuvaUnicode::isASCII(cell))
+            return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
         if (!asciiRun_.empty() && !asciiContains(cell, asciiRun_).found && !containsCharacterFoldingToASCII(cell))
             return false;
     }

@@ -17,9 +17,9 @@ public:
     bool equals(std::string_view cell) const;
 
 private:
-    std::u16string folded_;      // the needle, folded
-    std::string foldedASCII_;    // the same when it is ASCII
-    std::string asciiRun_;       // otherwise its longest ASCII run, lower case
+    std::u16string folded_;    // the needle, folded
+    std::string foldedASCII_;  // the same when it is ASCII
+    std::string asciiRun_;     // otherwise its longest ASCII run, lower case
     bool foldedIsASCII_ = false;
 };
 

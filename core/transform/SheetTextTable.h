@@ -59,7 +59,8 @@ public:
     }
 
     // Adds a key that find() did not find. Keys and displays that are not `stable` are copied.
-    Value& insert(std::string_view key, bool keyStable, std::string_view display, bool displayStable, std::uint64_t hash) {
+    Value& insert(std::string_view key, bool keyStable, std::string_view display, bool displayStable,
+                  std::uint64_t hash) {
         if ((entries_.size() + 1) * 2 > slots_.size()) grow();
         const std::string_view storedKey = keyStable ? key : store(key);
         const std::string_view storedDisplay = display.data() == key.data() && display.size() == key.size()

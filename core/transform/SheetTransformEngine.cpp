@@ -79,7 +79,8 @@ SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetRow
     std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top), ranked.end(), ranksBefore);
     for (std::size_t i = 0; i < top; ++i) {
         const std::size_t count = ranked[i]->value.count;
-        const double ratio = profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
+        const double ratio =
+            profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
         profile.topValues.push_back({std::string(ranked[i]->display), count, ratio});
     }
 
@@ -109,11 +110,12 @@ struct GroupBucket {
 
 double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
     switch (aggregate) {
-    case SheetAggregateKind::count: return static_cast<double>(bucket.count);
-    case SheetAggregateKind::sum: return bucket.sum;
-    case SheetAggregateKind::average: return bucket.numCount == 0 ? 0 : bucket.sum / static_cast<double>(bucket.numCount);
-    case SheetAggregateKind::min: return bucket.numCount == 0 ? 0 : bucket.minVal;
-    case SheetAggregateKind::max: return bucket.numCount == 0 ? 0 : bucket.maxVal;
+        case SheetAggregateKind::count: return static_cast<double>(bucket.count);
+        case SheetAggregateKind::sum: return bucket.sum;
+        case SheetAggregateKind::average:
+            return bucket.numCount == 0 ? 0 : bucket.sum / static_cast<double>(bucket.numCount);
+        case SheetAggregateKind::min: return bucket.numCount == 0 ? 0 : bucket.minVal;
+        case SheetAggregateKind::max: return bucket.numCount == 0 ? 0 : bucket.maxVal;
     }
     return 0;
 }
@@ -201,7 +203,8 @@ std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int gro
             i += U16_LENGTH(escaped);
         } else if (c == '$' && i < text.length() && digit(text.char32At(i)) >= 0) {
             int group = digit(text.char32At(i++));
-            while (i < text.length() && digit(text.char32At(i)) >= 0 && group * 10 + digit(text.char32At(i)) <= groupCount)
+            while (i < text.length() && digit(text.char32At(i)) >= 0 &&
+                   group * 10 + digit(text.char32At(i)) <= groupCount)
                 group = group * 10 + digit(text.char32At(i++));
             flush();
             pieces.push_back({{}, group});
@@ -225,13 +228,15 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::
     return profiles;
 }
 
-SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                                    const SheetPivotSpec& spec) {
+SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColumnSchema>& columns,
+                                                    const SheetRows& rows, const SheetPivotSpec& spec) {
     SheetPivotResult result;
     result.aggregate = spec.aggregate;
-    if (spec.groupByColumnIndex < 0 || static_cast<std::size_t>(spec.groupByColumnIndex) >= columns.size()) return result;
+    if (spec.groupByColumnIndex < 0 || static_cast<std::size_t>(spec.groupByColumnIndex) >= columns.size())
+        return result;
     const auto groupIndex = static_cast<std::size_t>(spec.groupByColumnIndex);
-    const auto valueIndex = static_cast<std::size_t>(std::clamp(spec.valueColumnIndex, 0, static_cast<int>(columns.size()) - 1));
+    const auto valueIndex =
+        static_cast<std::size_t>(std::clamp(spec.valueColumnIndex, 0, static_cast<int>(columns.size()) - 1));
     result.groupColumnName = columns[groupIndex].name;
     result.valueColumnName = columns[valueIndex].name;
     result.totalRowsProcessed = rows.rowCount();
@@ -288,7 +293,8 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     result.entries.reserve(limit);
     for (std::size_t i = 0; i < limit; ++i) {
         const double share = base > 0 ? std::fabs(ranked[i].metric) / base * 100 : 0;
-        result.entries.push_back({std::string(ranked[i].entry->display), ranked[i].entry->value.count, ranked[i].metric, share});
+        result.entries.push_back(
+            {std::string(ranked[i].entry->display), ranked[i].entry->value.count, ranked[i].metric, share});
     }
     result.grandTotalValue = total;
     return result;
@@ -306,8 +312,8 @@ SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const S
     return {std::move(trimmed), changed};
 }
 
-SheetTransformEngine::MojibakeRepairResult SheetTransformEngine::repairTurkishMojibake(
-    const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+SheetTransformEngine::MojibakeRepairResult
+SheetTransformEngine::repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
     // Every garbled text holds "Ã", "Ä" or "Å" (C3 83, C3 84, C3 85); the others are passed over unread.
     const auto mayBeGarbled = [](std::string_view text) {
         for (std::size_t at = text.find('\xC3'); at != std::string_view::npos; at = text.find('\xC3', at + 1))
@@ -383,7 +389,8 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const
     return {std::move(kept), removed.size()};
 }
 
-SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(const SheetRows& rows, std::string_view pattern,
+SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(const SheetRows& rows,
+                                                                            std::string_view pattern,
                                                                             std::string_view replacement,
                                                                             std::optional<int> columnIndex) {
     UErrorCode status = U_ZERO_ERROR;
@@ -400,7 +407,8 @@ SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(cons
     const std::vector<TemplatePiece> pieces = parseTemplate(utf16(replacement), groupCount);
 
     const bool allColumns = !columnIndex.has_value();
-    const bool oneColumn = columnIndex && *columnIndex >= 0 && static_cast<std::size_t>(*columnIndex) < rows.columnCount();
+    const bool oneColumn =
+        columnIndex && *columnIndex >= 0 && static_cast<std::size_t>(*columnIndex) < rows.columnCount();
     if (!allColumns && !oneColumn) return {rows, 0};
     const std::size_t only = oneColumn ? static_cast<std::size_t>(*columnIndex) : 0;
 

@@ -6,9 +6,9 @@ namespace zuva {
 
 SheetTransformError SheetTransformError::invalidPattern(std::string_view pattern) {
     const std::string quoted = "“" + std::string(pattern) + "”";
-    return SheetTransformError(SheetTransformErrorCode::invalidPattern,
-                               zuvaText("The regular expression " + quoted + " is not valid.",
-                                        quoted + " geçerli bir düzenli ifade değil."));
+    return SheetTransformError(
+        SheetTransformErrorCode::invalidPattern,
+        zuvaText("The regular expression " + quoted + " is not valid.", quoted + " geçerli bir düzenli ifade değil."));
 }
 
 }  // namespace zuva

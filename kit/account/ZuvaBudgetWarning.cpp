@@ -5,7 +5,9 @@
 
 namespace zuva {
 
-bool ZuvaBudgetWarning::isCritical() const { return ZuvaUnicode::lowercased(severity) == "critical"; }
+bool ZuvaBudgetWarning::isCritical() const {
+    return ZuvaUnicode::lowercased(severity) == "critical";
+}
 
 ZuvaBudgetWarning ZuvaBudgetWarning::decode(const nlohmann::json& value) {
     using D = ZuvaJSONDecoding;

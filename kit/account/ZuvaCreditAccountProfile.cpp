@@ -37,7 +37,9 @@ double ZuvaCreditAccountProfile::creditsHeld() const {
     return static_cast<double>(heldMicros) / static_cast<double>(std::max<std::int64_t>(creditUnitMicros, 1));
 }
 
-double ZuvaCreditAccountProfile::availableUSD() const { return static_cast<double>(availableMicros) / 1'000'000.0; }
+double ZuvaCreditAccountProfile::availableUSD() const {
+    return static_cast<double>(availableMicros) / 1'000'000.0;
+}
 
 ZuvaCreditAccountProfile ZuvaCreditAccountProfile::updatingBalance(std::optional<double> availableUSD,
                                                                    std::optional<double> creditsAvailable) const {
@@ -67,12 +69,12 @@ ZuvaCreditAccountProfile ZuvaCreditAccountProfile::decode(const nlohmann::json& 
     profile.name = D::optionalString(value, "name");
     profile.heldMicros = D::optionalInt64(value, "held_micros").value_or(0);
     profile.availableMicros = D::optionalInt64(value, "available_micros").value_or(0);
-    profile.balanceMicros = D::optionalInt64(value, "balance_micros")
-                                .value_or(saturatingAdd(profile.availableMicros, profile.heldMicros));
+    profile.balanceMicros =
+        D::optionalInt64(value, "balance_micros").value_or(saturatingAdd(profile.availableMicros, profile.heldMicros));
     profile.creditUnitMicros = std::max<std::int64_t>(D::optionalInt64(value, "credit_unit_micros").value_or(1000), 1);
     profile.lowBalance = D::optionalBool(value, "low_balance").value_or(false);
-    profile.portalUrl = D::optionalString(value, "portal_url")
-                            .value_or(std::string(ZuvaCreditsAccountManager::defaultPortalURL));
+    profile.portalUrl =
+        D::optionalString(value, "portal_url").value_or(std::string(ZuvaCreditsAccountManager::defaultPortalURL));
     profile.lowBalanceThresholdCredits = D::optionalDouble(value, "low_balance_threshold_credits");
     if (const auto* budgets = D::member(value, "app_budgets"))
         profile.appBudgets = D::array<ZuvaAppBudgetStatus>(*budgets, ZuvaAppBudgetStatus::decode);

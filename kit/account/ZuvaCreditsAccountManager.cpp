@@ -7,22 +7,22 @@
 
 #include <cerrno>
 #include <cmath>
-#include <stdexcept>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
-#include "kit/account/ZuvaCreditsError.h"
 #include "kit/account/ZuvaCreditsAccountStore.h"
-#include "kit/net/ZuvaJSONDecoding.h"
+#include "kit/account/ZuvaCreditsError.h"
 #include "kit/account/ZuvaLoopbackHTTP.h"
 #include "kit/account/ZuvaPKCECrypto.h"
 #include "kit/account/ZuvaServiceAddress.h"
-#include "kit/release/ZuvaAppVersion.h"
+#include "kit/net/ZuvaJSONDecoding.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONWriter.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaOpener.h"
+#include "kit/release/ZuvaAppVersion.h"
 
 namespace zuva {
 
@@ -51,7 +51,9 @@ bool ensurePrivateFolder(const fs::path& folder) {
     return fs::is_directory(folder, error);
 }
 
-std::string bodyText(const std::string& body) { return ZuvaUnicode::isValidUTF8(body) ? body : std::string(); }
+std::string bodyText(const std::string& body) {
+    return ZuvaUnicode::isValidUTF8(body) ? body : std::string();
+}
 
 }  // namespace
 
@@ -108,8 +110,7 @@ void ZuvaCreditsAccountManager::persistPrivateMap(const TokenMap& map, const fs:
     try {
         // Written owner-only from the first byte, then renamed over the target.
         ZuvaAtomicFile::write(file, ZuvaJSONWriter::pretty(object), 0600, false);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 std::optional<std::string> ZuvaCreditsAccountManager::savedToken() const {
@@ -160,8 +161,7 @@ std::string ZuvaCreditsAccountManager::resolvedGatewayURL(const std::optional<st
 }
 
 std::string ZuvaCreditsAccountManager::currentAppHeader() {
-    return ZuvaBundle::main().resolvedName("Velquorix") + "/" +
-           ZuvaAppVersion::current().shortVersion + " Linux";
+    return ZuvaBundle::main().resolvedName("Velquorix") + "/" + ZuvaAppVersion::current().shortVersion + " Linux";
 }
 
 namespace {
@@ -218,8 +218,8 @@ ZuvaCreditAccountProfile ZuvaCreditsAccountManager::fetchProfile(const std::opti
     return ZuvaCreditAccountProfile::decode(ZuvaJSONDecoding::parse(response.body));
 }
 
-ZuvaGatewayAIModelsResponse ZuvaCreditsAccountManager::fetchAvailableAIProviders(
-    const std::optional<std::string>& tokenOverride) {
+ZuvaGatewayAIModelsResponse
+ZuvaCreditsAccountManager::fetchAvailableAIProviders(const std::optional<std::string>& tokenOverride) {
     const std::string token = accountToken(tokenOverride);
     const auto response = sendAccountCall(accountRequest("GET", "/v1/ai/models", 12, token));
     return ZuvaGatewayAIModelsResponse::decode(ZuvaJSONDecoding::parse(response.body));
@@ -258,8 +258,7 @@ std::optional<ZuvaAppBudgetStatus> ZuvaCreditsAccountManager::saveAppBudget(
     const auto json = ZuvaJSONDecoding::parse(response.body);
     try {
         return ZuvaAppBudgetStatus::decode(json);
-    } catch (const ZuvaDecodingError&) {
-    }
+    } catch (const ZuvaDecodingError&) {}
     if (!json.is_object() && !json.is_array()) throw ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted);
     if (!json.is_object()) return std::nullopt;
     auto wrapped = json.find("budget");
@@ -278,8 +277,10 @@ void ZuvaCreditsAccountManager::deleteAppBudget(std::string_view app, const std:
     // One path segment: "/" is escaped as well ("?" and "#" already are).
     std::string segment;
     for (char c : ZuvaURL::percentEncodePath(name)) {
-        if (c == '/') segment += "%2F";
-        else segment += c;
+        if (c == '/')
+            segment += "%2F";
+        else
+            segment += c;
     }
     sendAccountCall(accountRequest("DELETE", "/v1/app-budgets/" + segment, 15, token));
 }
@@ -315,8 +316,8 @@ std::string ZuvaCreditsAccountManager::redeemConnectCode(const std::string& code
     if (response.isSuccess()) {
         const auto json = nlohmann::json::parse(response.body, nullptr, false);
         if (json.is_object())
-            if (auto token = json.find("access_token"); token != json.end() && token->is_string() &&
-                                                        !token->get_ref<const std::string&>().empty()) {
+            if (auto token = json.find("access_token");
+                token != json.end() && token->is_string() && !token->get_ref<const std::string&>().empty()) {
                 saveToken(token->get<std::string>());
                 return token->get<std::string>();
             }
@@ -398,10 +399,11 @@ std::string ZuvaCreditsAccountManager::startOneClickSignIn(std::string_view port
     return token;
 }
 
-ZuvaDeviceSignInStart ZuvaCreditsAccountManager::startDeviceSignIn(
-    std::string_view clientName, std::shared_ptr<ZuvaCancellationToken> cancellation) {
-    const auto response = sendSignInCall("/v1/device/code", {{"client", std::string(clientName) + " Linux"}},
-                                         std::move(cancellation));
+ZuvaDeviceSignInStart
+ZuvaCreditsAccountManager::startDeviceSignIn(std::string_view clientName,
+                                             std::shared_ptr<ZuvaCancellationToken> cancellation) {
+    const auto response =
+        sendSignInCall("/v1/device/code", {{"client", std::string(clientName) + " Linux"}}, std::move(cancellation));
     if (!response.isSuccess()) throw ZuvaCreditsError::serverError(response.status, bodyText(response.body));
     return ZuvaDeviceSignInStart::decode(ZuvaJSONDecoding::parse(response.body));
 }
@@ -412,8 +414,8 @@ ZuvaDevicePollResult ZuvaCreditsAccountManager::pollDeviceSignIn(const std::stri
     auto json = nlohmann::json::parse(response.body, nullptr, false);
     if (!json.is_object()) json = nlohmann::json::object();
     if (response.isSuccess())
-        if (auto token = json.find("access_token"); token != json.end() && token->is_string() &&
-                                                    !token->get_ref<const std::string&>().empty()) {
+        if (auto token = json.find("access_token");
+            token != json.end() && token->is_string() && !token->get_ref<const std::string&>().empty()) {
             saveToken(token->get<std::string>());
             return ZuvaDevicePollResult::approved(token->get<std::string>());
         }

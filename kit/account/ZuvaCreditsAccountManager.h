@@ -16,10 +16,10 @@
 #include "kit/account/ZuvaDevicePollResult.h"
 #include "kit/account/ZuvaDeviceSignInStart.h"
 #include "kit/account/ZuvaGatewayAIModelsResponse.h"
-#include "kit/text/ZuvaText.h"
-#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/net/ZuvaHTTPClient.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaURL.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
@@ -56,7 +56,8 @@ public:
 
     // Account calls. Throw ZuvaCreditsError, ZuvaHTTPError (transport) and ZuvaDecodingError.
     ZuvaCreditAccountProfile fetchProfile(const std::optional<std::string>& tokenOverride = std::nullopt);
-    ZuvaGatewayAIModelsResponse fetchAvailableAIProviders(const std::optional<std::string>& tokenOverride = std::nullopt);
+    ZuvaGatewayAIModelsResponse
+    fetchAvailableAIProviders(const std::optional<std::string>& tokenOverride = std::nullopt);
     std::optional<ZuvaAppBudgetStatus> saveAppBudget(std::string_view app, std::optional<double> dailyLimitCredits,
                                                      std::optional<double> monthlyLimitCredits,
                                                      std::optional<double> lowBalanceThresholdCredits,
@@ -85,7 +86,7 @@ private:
     using TokenMap = std::map<std::string, std::string>;
 
     std::string tokenKey() const;
-    std::string gatewayAddress(std::string_view path) const;  // throws invalidGatewayURL
+    std::string gatewayAddress(std::string_view path) const;                          // throws invalidGatewayURL
     std::string accountToken(const std::optional<std::string>& tokenOverride) const;  // throws notSignedIn
     ZuvaHTTPRequest accountRequest(std::string method, std::string_view path, double timeout,
                                    const std::string& token) const;

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaBundle.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaOpener.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
@@ -18,20 +18,23 @@ constexpr double kBrowserSignInSeconds = 180;
 // A gateway that announces a longer interval must not stall the flow past its deadline.
 constexpr double kLongestPollInterval = 60;
 
-std::string appNameFallback() { return ZuvaBundle::main().resolvedName("Velquorix"); }
+std::string appNameFallback() {
+    return ZuvaBundle::main().resolvedName("Velquorix");
+}
 
 bool isSignInCancellation(const std::exception& error) {
     const auto* credits = dynamic_cast<const ZuvaCreditsError*>(&error);
     return credits && credits->code() == ZuvaCreditsErrorCode::signInCancelled;
 }
 
-std::string expiredText() { return zuvaText("Device approval code expired.", "Onay kodunun süresi doldu."); }
+std::string expiredText() {
+    return zuvaText("Device approval code expired.", "Onay kodunun süresi doldu.");
+}
 
 }  // namespace
 
 ZuvaCreditsAccountStore::ZuvaCreditsAccountStore(ZuvaCreditsAccountManager& manager)
-    : manager_(manager),
-      wallClock_([] { return ZuvaClock::now(); }),
+    : manager_(manager), wallClock_([] { return ZuvaClock::now(); }),
       monotonicClock_([] { return ZuvaClock::monotonicSeconds(); }),
       sleeper_([](double seconds, ZuvaCancellationToken& cancellation) {
           return !cancellation.waitFor(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
@@ -54,7 +57,9 @@ ZuvaCreditsAccountStore& ZuvaCreditsAccountStore::shared() {
     return store;
 }
 
-ZuvaSubscription ZuvaCreditsAccountStore::subscribe(Observer observer) { return observers_.subscribe(std::move(observer)); }
+ZuvaSubscription ZuvaCreditsAccountStore::subscribe(Observer observer) {
+    return observers_.subscribe(std::move(observer));
+}
 
 void ZuvaCreditsAccountStore::setClocks(WallClock wallClock, MonotonicClock monotonicClock, Sleeper sleeper) {
     std::lock_guard lock(mutex_);
@@ -63,7 +68,9 @@ void ZuvaCreditsAccountStore::setClocks(WallClock wallClock, MonotonicClock mono
     sleeper_ = std::move(sleeper);
 }
 
-void ZuvaCreditsAccountStore::notify() { observers_.notify(); }
+void ZuvaCreditsAccountStore::notify() {
+    observers_.notify();
+}
 
 template <typename Change>
 void ZuvaCreditsAccountStore::update(Change&& change) {
@@ -87,10 +94,10 @@ bool ZuvaCreditsAccountStore::updateIfCurrent(std::uint64_t flowID, Change&& cha
 
 // Published state
 
-#define ZUVA_STORE_GETTER(type, name)                  \
-    type ZuvaCreditsAccountStore::name() const {       \
-        std::lock_guard lock(mutex_);                  \
-        return state_.name;                            \
+#define ZUVA_STORE_GETTER(type, name)                                                                                  \
+    type ZuvaCreditsAccountStore::name() const {                                                                       \
+        std::lock_guard lock(mutex_);                                                                                  \
+        return state_.name;                                                                                            \
     }
 ZUVA_STORE_GETTER(bool, isSignedIn)
 ZUVA_STORE_GETTER(std::optional<ZuvaCreditAccountProfile>, profile)
@@ -444,11 +451,8 @@ void ZuvaCreditsAccountStore::runDeviceSignIn(Flow& flow) {
         if (cancellation.isCancelled() || !sleep(interval, cancellation) || cancellation.isCancelled()) return;
         const auto result = manager_.pollDeviceSignIn(start.deviceCode, flow.cancellation);
         switch (result.kind) {
-            case ZuvaDevicePollResult::Kind::pending:
-                continue;
-            case ZuvaDevicePollResult::Kind::slowDown:
-                interval = std::min(interval + 3, 20.0);
-                continue;
+            case ZuvaDevicePollResult::Kind::pending: continue;
+            case ZuvaDevicePollResult::Kind::slowDown: interval = std::min(interval + 3, 20.0); continue;
             case ZuvaDevicePollResult::Kind::denied:
                 updateIfCurrent(flow.id, [](State& state) {
                     state.lastError = zuvaText("Device connection was denied.", "Cihaz bağlantısı reddedildi.");

@@ -4,12 +4,10 @@
 
 namespace zuva {
 
-ZuvaCreditsError::ZuvaCreditsError(ZuvaCreditsErrorCode code, std::optional<std::int64_t> availableMicros,
-                                   int status, std::string payload)
-    : ZuvaCodedError(code, describe(code, status, payload, std::nullopt)),
-      availableMicros_(availableMicros),
-      status_(status),
-      payload_(std::move(payload)) {}
+ZuvaCreditsError::ZuvaCreditsError(ZuvaCreditsErrorCode code, std::optional<std::int64_t> availableMicros, int status,
+                                   std::string payload)
+    : ZuvaCodedError(code, describe(code, status, payload, std::nullopt)), availableMicros_(availableMicros),
+      status_(status), payload_(std::move(payload)) {}
 
 ZuvaCreditsError ZuvaCreditsError::insufficientCredits(std::optional<std::int64_t> availableMicros) {
     return ZuvaCreditsError(ZuvaCreditsErrorCode::insufficientCredits, availableMicros);
@@ -38,10 +36,8 @@ std::string ZuvaCreditsError::describe(ZuvaCreditsErrorCode code, int status, co
                                 " üzerinden kredi yükleyebilir veya kendi API anahtarınıza / yerel Ollama'ya "
                                 "geçebilirsiniz.",
                             {}, language);
-        case ZuvaCreditsErrorCode::serverError:
-            return "HTTP " + std::to_string(status) + ": " + payload;
-        case ZuvaCreditsErrorCode::signInFailed:
-            return payload;
+        case ZuvaCreditsErrorCode::serverError: return "HTTP " + std::to_string(status) + ": " + payload;
+        case ZuvaCreditsErrorCode::signInFailed: return payload;
         case ZuvaCreditsErrorCode::invalidGatewayURL:
             return zuvaText("Invalid Velquorix API gateway URL.", "Geçersiz Velquorix API geçit adresi.", {}, language);
         case ZuvaCreditsErrorCode::notSignedIn:
@@ -49,14 +45,13 @@ std::string ZuvaCreditsError::describe(ZuvaCreditsErrorCode code, int status, co
                             "Velquorix Kredisi kullanmak için önce " + site + " hesabınızı bağlayın.", {}, language);
         case ZuvaCreditsErrorCode::unauthorized:
             return zuvaText("Your Velquorix session expired. Please reconnect your " + site + " account.",
-                            "Velquorix oturumunuzun süresi doldu. Lütfen " + site + " hesabınızı yeniden bağlayın.",
-                            {}, language);
+                            "Velquorix oturumunuzun süresi doldu. Lütfen " + site + " hesabınızı yeniden bağlayın.", {},
+                            language);
         case ZuvaCreditsErrorCode::signInTimedOut:
             return zuvaText("Browser sign-in timed out. Please try connecting again.",
                             "Tarayıcı bağlantısı zaman aşımına uğradı. Lütfen yeniden bağlanmayı deneyin.", {},
                             language);
-        case ZuvaCreditsErrorCode::signInCancelled:
-            break;
+        case ZuvaCreditsErrorCode::signInCancelled: break;
     }
     return zuvaText("Sign-in was cancelled.", "Hesap bağlantısı iptal edildi.", {}, language);
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaError.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 

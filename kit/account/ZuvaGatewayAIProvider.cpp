@@ -18,8 +18,13 @@ ZuvaGatewayAIProvider ZuvaGatewayAIProvider::decode(const nlohmann::json& value)
 }
 
 nlohmann::json ZuvaGatewayAIProvider::encoded() const {
-    return {{"id", id},         {"name", name},    {"description", description}, {"status", status},
-            {"price_multiplier", priceMultiplier}, {"hold_usd", holdUSD},        {"models", models}};
+    return {{"id", id},
+            {"name", name},
+            {"description", description},
+            {"status", status},
+            {"price_multiplier", priceMultiplier},
+            {"hold_usd", holdUSD},
+            {"models", models}};
 }
 
 }  // namespace zuva

@@ -12,10 +12,10 @@
 #include <map>
 
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
@@ -33,12 +33,9 @@ void closeFD(int& fd) {
 
 std::string_view reason(int status) {
     switch (status) {
-        case 200:
-            return "OK";
-        case 204:
-            return "No Content";
-        default:
-            return "Bad Request";
+        case 200: return "OK";
+        case 204: return "No Content";
+        default: return "Bad Request";
     }
 }
 
@@ -58,7 +55,9 @@ ZuvaLoopbackHTTP::CancelSignal::CancelSignal() {
     }
 }
 
-ZuvaLoopbackHTTP::CancelSignal::~CancelSignal() { close(); }
+ZuvaLoopbackHTTP::CancelSignal::~CancelSignal() {
+    close();
+}
 
 void ZuvaLoopbackHTTP::CancelSignal::cancel() {
     std::lock_guard guard(lock_);
@@ -154,20 +153,11 @@ std::string ZuvaLoopbackHTTP::escapeHTML(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -251,9 +241,8 @@ Handling handle(int client, const std::string& expectedState, ZuvaLanguage langu
     };
     if (auto error = value("error"); error && !error->empty()) {
         const std::string message = value("error_description").value_or(*error);
-        L::writeRawResponse(client,
-                            L::pageResponse(400, text("Connection declined", "Bağlantı reddedildi", language), message,
-                                            kRed));
+        L::writeRawResponse(
+            client, L::pageResponse(400, text("Connection declined", "Bağlantı reddedildi", language), message, kRed));
         throw ZuvaCreditsError::signInFailed(message);
     }
     code = ZuvaUnicode::trimmed(value("code").value_or(""));
@@ -303,8 +292,7 @@ ZuvaLoopbackHTTP::CallbackHit ZuvaLoopbackHTTP::awaitCallback(int listenFD, cons
                 int client = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0) {
                     if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED)
-                        throw ZuvaCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) +
-                                                             ").");
+                        throw ZuvaCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) + ").");
                 } else {
                     const timeval fiveSeconds{5, 0};
                     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &fiveSeconds, sizeof fiveSeconds);

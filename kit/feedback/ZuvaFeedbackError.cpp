@@ -38,22 +38,19 @@ std::string ZuvaFeedbackError::describe(ZuvaFeedbackErrorCode code, int number, 
         case ZuvaFeedbackErrorCode::screenshotTooLarge:
             return zuvaText("Each screenshot must be smaller than " + count + " MB.",
                             "Her ekran görüntüsü en fazla " + count + " MB olabilir.", {}, language);
-        case ZuvaFeedbackErrorCode::serverRejected:
-            return text;
+        case ZuvaFeedbackErrorCode::serverRejected: return text;
         case ZuvaFeedbackErrorCode::networkFailure:
-            return zuvaText("Could not reach " + site + " (" + text +
-                                "). You can open the feedback page in your browser instead.",
-                            site + " adresine ulaşılamadı (" + text +
-                                "). Dilerseniz tarayıcıdan göndermeyi deneyebilirsiniz.",
-                            {}, language);
+            return zuvaText(
+                "Could not reach " + site + " (" + text + "). You can open the feedback page in your browser instead.",
+                site + " adresine ulaşılamadı (" + text + "). Dilerseniz tarayıcıdan göndermeyi deneyebilirsiniz.", {},
+                language);
         case ZuvaFeedbackErrorCode::invalidEndpoint:
             return zuvaText("Feedback server address could not be resolved.",
                             "Geri bildirim sunucu adresi çözümlenemedi.", {}, language);
         case ZuvaFeedbackErrorCode::invalidEmail:
             return zuvaText("Please enter a valid email address.", "Lütfen geçerli bir e-posta adresi girin.", {},
                             language);
-        case ZuvaFeedbackErrorCode::messageTooShort:
-            break;
+        case ZuvaFeedbackErrorCode::messageTooShort: break;
     }
     return zuvaText("Please write a bit more detail (at least 10 characters).",
                     "Lütfen en az 10 karakterlik kısa bir açıklama yazın.", {}, language);

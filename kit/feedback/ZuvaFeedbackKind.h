@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaEnum.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 

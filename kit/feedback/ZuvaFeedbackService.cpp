@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "kit/net/ZuvaJSONDecoding.h"
 #include "kit/account/ZuvaServiceAddress.h"
 #include "kit/net/ZuvaHTTPError.h"
+#include "kit/net/ZuvaJSONDecoding.h"
 #include "kit/platform/ZuvaIdentifiers.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaOpener.h"
 
 namespace zuva {
 
@@ -33,8 +33,7 @@ ZuvaFeedbackReceipt receipt(const std::string& body, std::size_t screenshotCount
     if (auto found = json.find("attachments_count"); found != json.end()) {
         try {
             result.attachmentsCount = ZuvaJSONDecoding::int64(*found);
-        } catch (const ZuvaDecodingError&) {
-        }
+        } catch (const ZuvaDecodingError&) {}
     }
     if (auto found = json.find("message"); found != json.end() && found->is_string())
         result.message = found->get<std::string>();
@@ -72,34 +71,29 @@ std::string ZuvaFeedbackService::currentOSDescription() {
 std::optional<ZuvaURL> ZuvaFeedbackService::webFeedbackURL(std::string_view appName, const ZuvaAppVersion& version,
                                                            ZuvaFeedbackKind kind, ZuvaLanguage language,
                                                            const std::optional<std::string>& baseURL) {
-    const std::string path = language == ZuvaLanguage::tr
-                                 ? std::string("/tr/geri-bildirim")
-                                 : "/" + std::string(rawValue(language)) + "/feedback";
+    const std::string path = language == ZuvaLanguage::tr ? std::string("/tr/geri-bildirim")
+                                                          : "/" + std::string(rawValue(language)) + "/feedback";
     auto url = ZuvaURL::parse(resolvedBaseURL(baseURL) + path);
     if (!url) return std::nullopt;
-    std::vector<ZuvaURLQueryItem> items{{"type", std::string(rawValue(kind))},
-                                        {"source", "desktop_app"},
-                                        {"os", currentOSDescription()}};
+    std::vector<ZuvaURLQueryItem> items{
+        {"type", std::string(rawValue(kind))}, {"source", "desktop_app"}, {"os", currentOSDescription()}};
     if (auto slug = normalizedAppSlug(appName); !slug.empty()) items.push_back({"app", slug});
     if (!version.shortVersion.empty()) items.push_back({"version", version.shortVersion});
     url->setQueryItems(items);
     return url;
 }
 
-void ZuvaFeedbackService::openInBrowser(std::string_view appName, const ZuvaAppVersion& version,
-                                        ZuvaFeedbackKind kind, ZuvaLanguage language,
-                                        const std::optional<std::string>& baseURL) {
+void ZuvaFeedbackService::openInBrowser(std::string_view appName, const ZuvaAppVersion& version, ZuvaFeedbackKind kind,
+                                        ZuvaLanguage language, const std::optional<std::string>& baseURL) {
     if (auto url = webFeedbackURL(appName, version, kind, language, baseURL); url && url->isHTTP())
         ZuvaOpener::open(url->string());
 }
 
-ZuvaFeedbackReceipt ZuvaFeedbackService::submit(std::string_view appName, const ZuvaAppVersion& version,
-                                                ZuvaFeedbackKind kind, std::string_view email,
-                                                std::string_view senderName, std::string_view subject,
-                                                std::string_view message,
-                                                const std::vector<ZuvaFeedbackScreenshot>& screenshots,
-                                                ZuvaLanguage language, const std::optional<std::string>& baseURL,
-                                                ZuvaHTTPClient& session) {
+ZuvaFeedbackReceipt
+ZuvaFeedbackService::submit(std::string_view appName, const ZuvaAppVersion& version, ZuvaFeedbackKind kind,
+                            std::string_view email, std::string_view senderName, std::string_view subject,
+                            std::string_view message, const std::vector<ZuvaFeedbackScreenshot>& screenshots,
+                            ZuvaLanguage language, const std::optional<std::string>& baseURL, ZuvaHTTPClient& session) {
     const std::string trimmedEmail = ZuvaUnicode::trimmed(email);
     if (trimmedEmail.find('@') == std::string::npos || trimmedEmail.find('.') == std::string::npos ||
         ZuvaUnicode::graphemeCount(trimmedEmail) < 5)
@@ -150,8 +144,8 @@ ZuvaFeedbackReceipt ZuvaFeedbackService::submit(std::string_view appName, const 
 
     const auto json = nlohmann::json::parse(response.body, nullptr, false);
     if (json.is_object())
-        if (auto found = json.find("message"); found != json.end() && found->is_string() &&
-                                               !found->get_ref<const std::string&>().empty())
+        if (auto found = json.find("message");
+            found != json.end() && found->is_string() && !found->get_ref<const std::string&>().empty())
             throw ZuvaFeedbackError::serverRejected(found->get<std::string>());
     throw ZuvaFeedbackError::serverRejected("HTTP " + std::to_string(response.status));
 }
@@ -162,9 +156,7 @@ std::string ZuvaFeedbackService::buildMultipartBody(std::string_view boundary, c
     for (const auto& screenshot : screenshots) capacity += screenshot.data.size() + 256;
     std::string body;
     body.reserve(capacity);
-    const auto openPart = [&] {
-        body.append("--").append(boundary).append(kCRLF);
-    };
+    const auto openPart = [&] { body.append("--").append(boundary).append(kCRLF); };
     for (const auto& [name, value] : fields) {
         if (value.empty()) continue;
         openPart();

@@ -12,11 +12,11 @@
 #include "kit/feedback/ZuvaFeedbackKind.h"
 #include "kit/feedback/ZuvaFeedbackReceipt.h"
 #include "kit/feedback/ZuvaFeedbackScreenshot.h"
+#include "kit/net/ZuvaHTTPClient.h"
+#include "kit/platform/ZuvaBundle.h"
+#include "kit/platform/ZuvaURL.h"
 #include "kit/release/ZuvaAppVersion.h"
 #include "kit/text/ZuvaText.h"
-#include "kit/platform/ZuvaBundle.h"
-#include "kit/net/ZuvaHTTPClient.h"
-#include "kit/platform/ZuvaURL.h"
 
 namespace zuva {
 

@@ -10,9 +10,9 @@ namespace zuva {
 struct ZuvaByteFormatter {
     ZuvaByteFormatter() = delete;
 
-    static std::string format(std::int64_t bytes);          // "999 B", "1.5 MB", "2.50 GB"
-    static std::string formatRate(double bytesPerSecond);   // "1000 B/s", "1.5 KB/s", "3.00 GB/s"
-    static std::string formatDuration(double seconds);      // "01:05", "1:02:03"
+    static std::string format(std::int64_t bytes);         // "999 B", "1.5 MB", "2.50 GB"
+    static std::string formatRate(double bytesPerSecond);  // "1000 B/s", "1.5 KB/s", "3.00 GB/s"
+    static std::string formatDuration(double seconds);     // "01:05", "1:02:03"
     static double savingsPercent(std::int64_t original, std::int64_t optimized);
     // The field quoted for a delimited file, with an apostrophe in front when its first character
     // (grapheme cluster) is one of = + - @ tab or carriage return.

@@ -101,7 +101,7 @@ std::string ZuvaChecksum::sha256(const fs::path& of, std::int64_t chunkSize) {
 
 std::string ZuvaChecksum::partialFingerprint(const fs::path& of, std::int64_t sampleBytes) {
     const std::size_t sample = positive(sampleBytes, "sampleBytes");
-    struct stat info{};
+    struct stat info {};
     if (::stat(of.c_str(), &info) != 0) fail("cannot read attributes", of);
     const std::int64_t size = info.st_size;
 
@@ -112,7 +112,8 @@ std::string ZuvaChecksum::partialFingerprint(const fs::path& of, std::int64_t sa
         sizeBytes[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(size) >> (8 * i));
     digest.update(sizeBytes.data(), sizeBytes.size());
 
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(sampleBytes, std::max<std::int64_t>(size, 1))));
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::min<std::int64_t>(sampleBytes, std::max<std::int64_t>(size, 1))));
     digest.update(buffer.data(), file.read(buffer.data(), std::min(sample, buffer.size())));
     if (sampleBytes < size) {
         file.seek(std::max<std::int64_t>(0, size - sampleBytes));

@@ -1,7 +1,7 @@
 #include "kit/hotkeys/ZuvaGlobalHotkeyManager.h"
 
-#include "kit/system/ZuvaX11Session.h"
 #include "kit/platform/ZuvaMainQueue.h"
+#include "kit/system/ZuvaX11Session.h"
 
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
@@ -58,8 +58,8 @@ struct ZuvaGlobalHotkeyManager::Shared {
             for (const auto variant : lockVariants) {
                 const std::uint16_t modifiers = grab.modifiers | variant;
                 if (std::find(done.begin(), done.end(), std::pair{keycode, modifiers}) != done.end()) continue;
-                const auto cookie = xcb_grab_key_checked(connection, 1, root, modifiers, keycode,
-                                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+                const auto cookie = xcb_grab_key_checked(connection, 1, root, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                                                         XCB_GRAB_MODE_ASYNC);
                 if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
                     std::free(error);
                     for (const auto& [k, m] : done) xcb_ungrab_key(connection, k, root, m);

@@ -7,9 +7,9 @@
 namespace zuva {
 
 ZuvaKeychainError::ZuvaKeychainError(int status)
-    : ZuvaCodedError<int>(status,
-                          fmt::format(fmt::runtime(zuvaText("The operation couldn’t be completed. (system keyring error {}.)",
-                                                            "İşlem tamamlanamadı. (sistem anahtarlığı hatası {}.)")),
-                                      status)) {}
+    : ZuvaCodedError<int>(
+          status, fmt::format(fmt::runtime(zuvaText("The operation couldn’t be completed. (system keyring error {}.)",
+                                                    "İşlem tamamlanamadı. (sistem anahtarlığı hatası {}.)")),
+                              status)) {}
 
 }  // namespace zuva

@@ -20,8 +20,8 @@
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaOpener.h"
 
 #ifdef ZUVA_HAVE_LIBSYSTEMD
 #include <systemd/sd-journal.h>
@@ -101,8 +101,7 @@ void sendToDevLog(int priority, const std::string& identifier, const std::string
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", "/dev/log");
-    const std::string datagram =
-        "<" + ZuvaNumbers::integer(LOG_USER | priority) + ">" + identifier + ": " + text;
+    const std::string datagram = "<" + ZuvaNumbers::integer(LOG_USER | priority) + ">" + identifier + ": " + text;
     ::sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
              sizeof address);
     ::close(fd);
@@ -110,8 +109,8 @@ void sendToDevLog(int priority, const std::string& identifier, const std::string
 
 void sendToSystemLog(int priority, const std::string& identifier, const std::string& text) {
 #ifdef ZUVA_HAVE_LIBSYSTEMD
-    if (sd_journal_send("MESSAGE=%s", text.c_str(), "PRIORITY=%i", priority, "SYSLOG_IDENTIFIER=%s",
-                        identifier.c_str(), "ZUVA_LOG_CATEGORY=runtime", nullptr) >= 0)
+    if (sd_journal_send("MESSAGE=%s", text.c_str(), "PRIORITY=%i", priority, "SYSLOG_IDENTIFIER=%s", identifier.c_str(),
+                        "ZUVA_LOG_CATEGORY=runtime", nullptr) >= 0)
         return;
 #endif
     sendToDevLog(priority, identifier, text);
@@ -143,10 +142,8 @@ std::shared_ptr<ZuvaAppLogger> ZuvaAppLogger::shared(const std::string& appName,
 
 ZuvaAppLogger::ZuvaAppLogger(std::string appName, std::optional<fs::path> directory, std::uint64_t maxFileBytes,
                              int maxRotatedFiles, VersionProvider versionProvider)
-    : appName_(std::move(appName)),
-      maxFileBytes_(std::max<std::uint64_t>(maxFileBytes, 4096)),
-      maxRotatedFiles_(std::max(maxRotatedFiles, 1)),
-      versionProvider_(std::move(versionProvider)) {
+    : appName_(std::move(appName)), maxFileBytes_(std::max<std::uint64_t>(maxFileBytes, 4096)),
+      maxRotatedFiles_(std::max(maxRotatedFiles, 1)), versionProvider_(std::move(versionProvider)) {
     if (!versionProvider_) versionProvider_ = [] { return ZuvaAppVersion::current(); };
     logDirectoryURL_ = directory ? *directory : ZuvaFolders::velquorixData() / appName_ / "logs";
     const std::string slug = slugOf(appName_);
@@ -164,7 +161,8 @@ void ZuvaAppLogger::setSystemLogSink(SystemLogSink sink) {
 }
 
 std::string ZuvaAppLogger::redactSecrets(std::string_view text) {
-    icu::UnicodeString current = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString current =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     for (const auto& rule : redactionRules()) {
         if (!rule.pattern) continue;
         UErrorCode status = U_ZERO_ERROR;
@@ -237,7 +235,8 @@ void ZuvaAppLogger::append(const std::string& line) {
     if (fs::exists(currentLogFileURL_, ignored)) {
         int fd = ::open(currentLogFileURL_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd < 0)
-            throw fs::filesystem_error("cannot open", currentLogFileURL_, std::error_code(errno, std::generic_category()));
+            throw fs::filesystem_error("cannot open", currentLogFileURL_,
+                                       std::error_code(errno, std::generic_category()));
         try {
             writeAll(fd, line, currentLogFileURL_);
         } catch (...) {
@@ -257,7 +256,8 @@ void ZuvaAppLogger::rotateIfNeeded() {
     if (error || size < maxFileBytes_) return;
     fs::remove(rotatedFileURL(maxRotatedFiles_), error);
     for (int index = maxRotatedFiles_ - 1; index >= 1; --index)
-        if (fs::exists(rotatedFileURL(index), error)) fs::rename(rotatedFileURL(index), rotatedFileURL(index + 1), error);
+        if (fs::exists(rotatedFileURL(index), error))
+            fs::rename(rotatedFileURL(index), rotatedFileURL(index + 1), error);
     fs::rename(currentLogFileURL_, rotatedFileURL(1), error);
 }
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/release/ZuvaAppVersion.h"
 #include "kit/logging/ZuvaLogEntry.h"
 #include "kit/logging/ZuvaLogLevel.h"
+#include "kit/release/ZuvaAppVersion.h"
 
 namespace zuva {
 
@@ -36,8 +36,8 @@ public:
     // `directory` none: $XDG_DATA_HOME/Velquorix/<appName>/logs. The threshold is at least 4096 bytes and at
     // least one rotated file is kept. Nothing is created on disk until the first entry.
     explicit ZuvaAppLogger(std::string appName, std::optional<std::filesystem::path> directory = std::nullopt,
-                           std::uint64_t maxFileBytes = defaultMaxFileBytes, int maxRotatedFiles = defaultMaxRotatedFiles,
-                           VersionProvider versionProvider = nullptr);
+                           std::uint64_t maxFileBytes = defaultMaxFileBytes,
+                           int maxRotatedFiles = defaultMaxRotatedFiles, VersionProvider versionProvider = nullptr);
     ZuvaAppLogger(const ZuvaAppLogger&) = delete;
     ZuvaAppLogger& operator=(const ZuvaAppLogger&) = delete;
 

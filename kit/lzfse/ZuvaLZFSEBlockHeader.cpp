@@ -8,7 +8,9 @@ namespace zuva {
 
 namespace {
 
-[[noreturn]] void fail(ZuvaLZFSEErrorCode code, const char* message) { throw ZuvaLZFSEError(code, message); }
+[[noreturn]] void fail(ZuvaLZFSEErrorCode code, const char* message) {
+    throw ZuvaLZFSEError(code, message);
+}
 
 template <typename T>
 T readLittleEndian(std::string_view bytes, std::size_t offset) {
@@ -18,14 +20,15 @@ T readLittleEndian(std::string_view bytes, std::size_t offset) {
     return value;
 }
 
-std::uint64_t field(std::uint64_t word, int bit, int width) { return (word >> bit) & ((std::uint64_t{1} << width) - 1); }
+std::uint64_t field(std::uint64_t word, int bit, int width) {
+    return (word >> bit) & ((std::uint64_t{1} << width) - 1);
+}
 
 void checkFields(const ZuvaLZFSEBlockHeader& header) {
     using H = ZuvaLZFSEBlockHeader;
     if (header.literalCount > H::maxLiterals || header.literalCount % 4 != 0)
         fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block declares an invalid literal count");
-    if (header.matchCount > H::maxMatches)
-        fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block declares too many matches");
+    if (header.matchCount > H::maxMatches) fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block declares too many matches");
     if (header.literalBits < -7 || header.literalBits > 0 || header.lmdBits < -7 || header.lmdBits > 0)
         fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block declares invalid payload bit counts");
     for (std::uint16_t state : header.literalStates)
@@ -59,7 +62,8 @@ void readPackedFrequencies(std::string_view area, ZuvaLZFSEBlockHeader& header) 
         } else {
             length = 14, value = 24 + ((w >> 4) & 1023);
         }
-        if (length > available) fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block header ends inside its frequency table");
+        if (length > available)
+            fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block header ends inside its frequency table");
         frequency = static_cast<std::uint16_t>(value);
         bits >>= length;
         available -= length;
@@ -87,7 +91,8 @@ ZuvaLZFSEBlockHeader ZuvaLZFSEBlockHeader::parseV1(std::string_view block) {
     header.lState = readLittleEndian<std::uint16_t>(block, 44);
     header.mState = readLittleEndian<std::uint16_t>(block, 46);
     header.dState = readLittleEndian<std::uint16_t>(block, 48);
-    for (std::size_t i = 0; i < frequencyCount; ++i) header.frequencies[i] = readLittleEndian<std::uint16_t>(block, 50 + 2 * i);
+    for (std::size_t i = 0; i < frequencyCount; ++i)
+        header.frequencies[i] = readLittleEndian<std::uint16_t>(block, 50 + 2 * i);
     if (std::uint64_t{header.literalPayloadSize} + header.lmdPayloadSize != payloadSize)
         fail(ZuvaLZFSEErrorCode::badHeader, "LZFSE block payload sizes disagree");
     checkFields(header);

@@ -20,7 +20,9 @@ namespace {
 using Code = ZuvaLZFSEErrorCode;
 using Header = ZuvaLZFSEBlockHeader;
 
-[[noreturn]] void fail(Code code, const char* message) { throw ZuvaLZFSEError(code, message); }
+[[noreturn]] void fail(Code code, const char* message) {
+    throw ZuvaLZFSEError(code, message);
+}
 
 constexpr std::uint32_t endMagic = 0x24787662;     // "bvx$"
 constexpr std::uint32_t storedMagic = 0x2D787662;  // "bvx-"
@@ -44,7 +46,7 @@ std::uint64_t load64(const unsigned char* p) {
 }
 
 constexpr std::array<ZuvaFSETable::ValueClass, 20> lengthClasses(std::array<std::uint8_t, 4> extraBits,
-                                                                   std::array<std::uint32_t, 4> bases) {
+                                                                 std::array<std::uint32_t, 4> bases) {
     std::array<ZuvaFSETable::ValueClass, 20> classes{};
     for (std::uint32_t s = 0; s < 16; ++s) classes[s] = {0, s};
     for (std::size_t s = 0; s < 4; ++s) classes[16 + s] = {extraBits[s], bases[s]};
@@ -142,8 +144,7 @@ inline std::uint32_t valueStep(const ZuvaFSETable& table, std::uint32_t& state, 
 class StreamDecoder {
 public:
     StreamDecoder(std::string_view input, std::size_t limit)
-        : input_(reinterpret_cast<const unsigned char*>(input.data())),
-          inputSize_(input.size()),
+        : input_(reinterpret_cast<const unsigned char*>(input.data())), inputSize_(input.size()),
           limit_(std::min(limit, std::numeric_limits<std::size_t>::max() / 4)) {}
 
     std::string run() {
@@ -152,24 +153,23 @@ public:
         for (;;) {
             if (inputSize_ - offset_ < 4) fail(Code::truncated, "LZFSE input ends without an end-of-stream marker");
             switch (load32(input_ + offset_)) {
-            case endMagic:
-                offset_ += 4;
-                if (offset_ != inputSize_) fail(Code::trailingData, "LZFSE input continues after its end-of-stream marker");
-                output_.resize(position_);
-                return std::move(output_);
-            case storedMagic: storedBlock(); break;
-            case lzvnMagic: lzvnBlock(); break;
-            case v1Magic: lzfseBlock(Header::parseV1(rest())); break;
-            case v2Magic: lzfseBlock(Header::parseV2(rest())); break;
-            default: fail(Code::badMagic, "LZFSE input holds an unknown block type");
+                case endMagic:
+                    offset_ += 4;
+                    if (offset_ != inputSize_)
+                        fail(Code::trailingData, "LZFSE input continues after its end-of-stream marker");
+                    output_.resize(position_);
+                    return std::move(output_);
+                case storedMagic: storedBlock(); break;
+                case lzvnMagic: lzvnBlock(); break;
+                case v1Magic: lzfseBlock(Header::parseV1(rest())); break;
+                case v2Magic: lzfseBlock(Header::parseV2(rest())); break;
+                default: fail(Code::badMagic, "LZFSE input holds an unknown block type");
             }
         }
     }
 
 private:
-    std::string_view rest() const {
-        return {reinterpret_cast<const char*>(input_ + offset_), inputSize_ - offset_};
-    }
+    std::string_view rest() const { return {reinterpret_cast<const char*>(input_ + offset_), inputSize_ - offset_}; }
 
     // Sum of the blocks' declared sizes, read ahead so the output is allocated once. Stops quietly at
     // anything malformed (every block it steps over is at least 8 bytes long): the decoding pass reports it.
@@ -180,25 +180,24 @@ private:
             const std::size_t remaining = inputSize_ - offset;
             std::size_t blockSize;
             switch (load32(block)) {
-            case storedMagic:
-                if (remaining < 8) return total;
-                blockSize = 8 + std::size_t{load32(block + 4)};
-                break;
-            case lzvnMagic:
-                if (remaining < 12) return total;
-                blockSize = 12 + std::size_t{load32(block + 8)};
-                break;
-            case v1Magic:
-                if (remaining < Header::v1HeaderSize) return total;
-                blockSize = Header::v1HeaderSize + std::size_t{load32(block + 20)} + load32(block + 24);
-                break;
-            case v2Magic:
-                if (remaining < Header::v2FixedSize || load32(block + 24) < Header::v2FixedSize) return total;
-                blockSize = std::size_t{load32(block + 24)} + ((load64(block + 8) >> 20) & 0xFFFFF) +
-                            ((load64(block + 16) >> 40) & 0xFFFFF);
-                break;
-            default:
-                return total;
+                case storedMagic:
+                    if (remaining < 8) return total;
+                    blockSize = 8 + std::size_t{load32(block + 4)};
+                    break;
+                case lzvnMagic:
+                    if (remaining < 12) return total;
+                    blockSize = 12 + std::size_t{load32(block + 8)};
+                    break;
+                case v1Magic:
+                    if (remaining < Header::v1HeaderSize) return total;
+                    blockSize = Header::v1HeaderSize + std::size_t{load32(block + 20)} + load32(block + 24);
+                    break;
+                case v2Magic:
+                    if (remaining < Header::v2FixedSize || load32(block + 24) < Header::v2FixedSize) return total;
+                    blockSize = std::size_t{load32(block + 24)} + ((load64(block + 8) >> 20) & 0xFFFFF) +
+                                ((load64(block + 16) >> 40) & 0xFFFFF);
+                    break;
+                default: return total;
             }
             total += load32(block + 4);
             if (blockSize > remaining) return total;
@@ -308,13 +307,15 @@ private:
             }
             if (literal > 0) {
                 need(literal);
-                if (end - position < literal) fail(Code::sizeMismatch, "LZVN block produces more bytes than it declares");
+                if (end - position < literal)
+                    fail(Code::sizeMismatch, "LZVN block produces more bytes than it declares");
                 std::memcpy(out + position, p + ip, literal);
                 ip += literal;
                 position += literal;
             }
             if (match > 0) {
-                if (distance == 0 || distance > position) fail(Code::badDistance, "LZVN match reaches before the start of the output");
+                if (distance == 0 || distance > position)
+                    fail(Code::badDistance, "LZVN match reaches before the start of the output");
                 if (end - position < match) fail(Code::sizeMismatch, "LZVN block produces more bytes than it declares");
                 copyMatch(out, position, distance, match);
                 position += match;
@@ -399,14 +400,14 @@ private:
             literalsUsed += literal;
             if (match > 0) {
                 if (distance > position) fail(Code::badDistance, "LZFSE match reaches before the start of the output");
-                if (match > end - position) fail(Code::sizeMismatch, "LZFSE block produces more bytes than it declares");
+                if (match > end - position)
+                    fail(Code::sizeMismatch, "LZFSE block produces more bytes than it declares");
                 copyMatch(out, position, distance, match);
                 position += match;
             }
         }
         if (position != end) fail(Code::sizeMismatch, "LZFSE block produces fewer bytes than it declares");
-        if (header.literalCount - literalsUsed > 3)
-            fail(Code::corruptPayload, "LZFSE block leaves literals unused");
+        if (header.literalCount - literalsUsed > 3) fail(Code::corruptPayload, "LZFSE block leaves literals unused");
         if ((lState | mState | dState) != 0 || bits.cursor() != unreadLeadingBits)
             fail(Code::corruptPayload, "LZFSE match payload does not end where its coding began");
         position_ = position;

@@ -9,11 +9,9 @@ std::string message(ZuvaDecodingErrorCode code) {
     switch (code) {
         case ZuvaDecodingErrorCode::keyNotFound:
         case ZuvaDecodingErrorCode::valueNotFound:
-            return zuvaText("The data couldn’t be read because it is missing.",
-                            "Veriler eksik olduğu için okunamadı.");
+            return zuvaText("The data couldn’t be read because it is missing.", "Veriler eksik olduğu için okunamadı.");
         case ZuvaDecodingErrorCode::typeMismatch:
-        case ZuvaDecodingErrorCode::dataCorrupted:
-            break;
+        case ZuvaDecodingErrorCode::dataCorrupted: break;
     }
     return zuvaText("The data couldn’t be read because it isn’t in the correct format.",
                     "Veriler doğru biçimde olmadığı için okunamadı.");

@@ -7,8 +7,8 @@
 #include <exception>
 #include <mutex>
 
-#include "kit/platform/ZuvaClock.h"
 #include "kit/net/ZuvaHTTPError.h"
+#include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -38,25 +38,19 @@ std::string noProxyList() {
 
 ZuvaHTTPErrorCode errorCode(CURLcode code) {
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT:
-            return ZuvaHTTPErrorCode::timedOut;
-        case CURLE_ABORTED_BY_CALLBACK:
-            return ZuvaHTTPErrorCode::cancelled;
+        case CURLE_OPERATION_TIMEDOUT: return ZuvaHTTPErrorCode::timedOut;
+        case CURLE_ABORTED_BY_CALLBACK: return ZuvaHTTPErrorCode::cancelled;
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT:
-            return ZuvaHTTPErrorCode::unsupportedURL;
+        case CURLE_URL_MALFORMAT: return ZuvaHTTPErrorCode::unsupportedURL;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY:
-            return ZuvaHTTPErrorCode::cannotFindHost;
-        case CURLE_COULDNT_CONNECT:
-            return ZuvaHTTPErrorCode::cannotConnectToHost;
+        case CURLE_COULDNT_RESOLVE_PROXY: return ZuvaHTTPErrorCode::cannotFindHost;
+        case CURLE_COULDNT_CONNECT: return ZuvaHTTPErrorCode::cannotConnectToHost;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-            return ZuvaHTTPErrorCode::networkConnectionLost;
+        case CURLE_HTTP2_STREAM: return ZuvaHTTPErrorCode::networkConnectionLost;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -65,15 +59,11 @@ ZuvaHTTPErrorCode errorCode(CURLcode code) {
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_USE_SSL_FAILED:
-            return ZuvaHTTPErrorCode::secureConnectionFailed;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return ZuvaHTTPErrorCode::tooManyRedirects;
+        case CURLE_USE_SSL_FAILED: return ZuvaHTTPErrorCode::secureConnectionFailed;
+        case CURLE_TOO_MANY_REDIRECTS: return ZuvaHTTPErrorCode::tooManyRedirects;
         case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_BAD_CONTENT_ENCODING:
-            return ZuvaHTTPErrorCode::badServerResponse;
-        default:
-            return ZuvaHTTPErrorCode::failed;
+        case CURLE_BAD_CONTENT_ENCODING: return ZuvaHTTPErrorCode::badServerResponse;
+        default: return ZuvaHTTPErrorCode::failed;
     }
 }
 

@@ -8,12 +8,9 @@ ZuvaHTTPError::ZuvaHTTPError(ZuvaHTTPErrorCode code) : ZuvaCodedError(code, desc
 
 std::string ZuvaHTTPError::description(ZuvaHTTPErrorCode code) {
     switch (code) {
-        case ZuvaHTTPErrorCode::cancelled:
-            return zuvaText("The request was cancelled.", "İstek iptal edildi.");
-        case ZuvaHTTPErrorCode::timedOut:
-            return zuvaText("The request timed out.", "İstek zaman aşımına uğradı.");
-        case ZuvaHTTPErrorCode::unsupportedURL:
-            return zuvaText("Unsupported URL.", "Desteklenmeyen adres.");
+        case ZuvaHTTPErrorCode::cancelled: return zuvaText("The request was cancelled.", "İstek iptal edildi.");
+        case ZuvaHTTPErrorCode::timedOut: return zuvaText("The request timed out.", "İstek zaman aşımına uğradı.");
+        case ZuvaHTTPErrorCode::unsupportedURL: return zuvaText("Unsupported URL.", "Desteklenmeyen adres.");
         case ZuvaHTTPErrorCode::cannotFindHost:
             return zuvaText("A server with the specified hostname could not be found.",
                             "Belirtilen ada sahip bir sunucu bulunamadı.");
@@ -28,8 +25,7 @@ std::string ZuvaHTTPError::description(ZuvaHTTPErrorCode code) {
             return zuvaText("Too many HTTP redirects.", "Çok fazla HTTP yönlendirmesi.");
         case ZuvaHTTPErrorCode::badServerResponse:
             return zuvaText("The server sent a reply that could not be read.", "Sunucunun yanıtı okunamadı.");
-        case ZuvaHTTPErrorCode::failed:
-            break;
+        case ZuvaHTTPErrorCode::failed: break;
     }
     return zuvaText("The request failed.", "İstek başarısız oldu.");
 }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/net/ZuvaHTTPResponse.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 

@@ -9,9 +9,9 @@ namespace zuva {
 
 struct ZuvaHTTPResponse {
     int status = 0;
-    std::string url;  // after redirects
+    std::string url;                                           // after redirects
     std::vector<std::pair<std::string, std::string>> headers;  // of the final response, in arrival order
-    std::string body;  // empty when the body was streamed
+    std::string body;                                          // empty when the body was streamed
 
     // First header of that name, compared without regard to ASCII case.
     std::optional<std::string> header(std::string_view name) const;

@@ -14,7 +14,8 @@ std::string encodeWith(std::string_view bytes, std::string_view alphabet, bool p
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16) |
-                               (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                               (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                               static_cast<unsigned char>(bytes[i + 2]);
         out.push_back(alphabet[(value >> 18) & 63]);
         out.push_back(alphabet[(value >> 12) & 63]);
         out.push_back(alphabet[(value >> 6) & 63]);
@@ -34,9 +35,13 @@ std::string encodeWith(std::string_view bytes, std::string_view alphabet, bool p
 
 }  // namespace
 
-std::string ZuvaBase64::encode(std::string_view bytes) { return encodeWith(bytes, standardAlphabet, true); }
+std::string ZuvaBase64::encode(std::string_view bytes) {
+    return encodeWith(bytes, standardAlphabet, true);
+}
 
-std::string ZuvaBase64::encodeURLSafe(std::string_view bytes) { return encodeWith(bytes, urlAlphabet, false); }
+std::string ZuvaBase64::encodeURLSafe(std::string_view bytes) {
+    return encodeWith(bytes, urlAlphabet, false);
+}
 
 std::optional<std::string> ZuvaBase64::decode(std::string_view text) {
     static const std::array<int, 256> table = [] {

@@ -45,9 +45,13 @@ std::string format(ZuvaClock::WallTime time, bool withMilliseconds) {
 
 }  // namespace
 
-std::string ZuvaClock::iso8601(WallTime time) { return format(time, true); }
+std::string ZuvaClock::iso8601(WallTime time) {
+    return format(time, true);
+}
 
-std::string ZuvaClock::iso8601Seconds(WallTime time) { return format(time, false); }
+std::string ZuvaClock::iso8601Seconds(WallTime time) {
+    return format(time, false);
+}
 
 std::optional<ZuvaClock::WallTime> ZuvaClock::parseISO8601(std::string_view text) {
     std::size_t at = 0;

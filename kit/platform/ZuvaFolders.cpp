@@ -22,15 +22,25 @@ std::filesystem::path ZuvaFolders::home() {
     return "/";
 }
 
-std::filesystem::path ZuvaFolders::dataHome() { return fromEnvironment("XDG_DATA_HOME", home() / ".local" / "share"); }
+std::filesystem::path ZuvaFolders::dataHome() {
+    return fromEnvironment("XDG_DATA_HOME", home() / ".local" / "share");
+}
 
-std::filesystem::path ZuvaFolders::configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
+std::filesystem::path ZuvaFolders::configHome() {
+    return fromEnvironment("XDG_CONFIG_HOME", home() / ".config");
+}
 
-std::filesystem::path ZuvaFolders::cacheHome() { return fromEnvironment("XDG_CACHE_HOME", home() / ".cache"); }
+std::filesystem::path ZuvaFolders::cacheHome() {
+    return fromEnvironment("XDG_CACHE_HOME", home() / ".cache");
+}
 
-std::filesystem::path ZuvaFolders::velquorixData() { return dataHome() / "Velquorix"; }
+std::filesystem::path ZuvaFolders::velquorixData() {
+    return dataHome() / "Velquorix";
+}
 
-std::filesystem::path ZuvaFolders::velquorixCache() { return cacheHome() / "Velquorix"; }
+std::filesystem::path ZuvaFolders::velquorixCache() {
+    return cacheHome() / "Velquorix";
+}
 
 const std::filesystem::path& ZuvaFolders::ensure(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);

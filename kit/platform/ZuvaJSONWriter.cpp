@@ -17,20 +17,20 @@ void appendQuoted(std::string& out, std::string_view text) {
         out.append(text.data() + run, i - run);
         run = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0xF]);
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 0xF]);
+                }
         }
     }
     out.append(text.data() + run, text.size() - run);
@@ -52,59 +52,51 @@ void write(std::string& out, const nlohmann::json& value, int indent, int depth)
         out.append(static_cast<std::size_t>(indent * level), ' ');
     };
     switch (value.type()) {
-    case nlohmann::json::value_t::object: {
-        if (value.empty()) {
-            out += "{}";
+        case nlohmann::json::value_t::object: {
+            if (value.empty()) {
+                out += "{}";
+                return;
+            }
+            out.push_back('{');
+            bool first = true;
+            // nlohmann's object is a std::map over std::string, so iteration is already byte (code-point) order.
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out.push_back(',');
+                first = false;
+                if (indent) newline(depth + 1);
+                appendQuoted(out, it.key());
+                out += indent ? " : " : ":";
+                write(out, it.value(), indent, depth + 1);
+            }
+            if (indent) newline(depth);
+            out.push_back('}');
             return;
         }
-        out.push_back('{');
-        bool first = true;
-        // nlohmann's object is a std::map over std::string, so iteration is already byte (code-point) order.
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first) out.push_back(',');
-            first = false;
-            if (indent) newline(depth + 1);
-            appendQuoted(out, it.key());
-            out += indent ? " : " : ":";
-            write(out, it.value(), indent, depth + 1);
-        }
-        if (indent) newline(depth);
-        out.push_back('}');
-        return;
-    }
-    case nlohmann::json::value_t::array: {
-        if (value.empty()) {
-            out += "[]";
+        case nlohmann::json::value_t::array: {
+            if (value.empty()) {
+                out += "[]";
+                return;
+            }
+            out.push_back('[');
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out.push_back(',');
+                first = false;
+                if (indent) newline(depth + 1);
+                write(out, element, indent, depth + 1);
+            }
+            if (indent) newline(depth);
+            out.push_back(']');
             return;
         }
-        out.push_back('[');
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first) out.push_back(',');
-            first = false;
-            if (indent) newline(depth + 1);
-            write(out, element, indent, depth + 1);
-        }
-        if (indent) newline(depth);
-        out.push_back(']');
-        return;
-    }
-    case nlohmann::json::value_t::string:
-        appendQuoted(out, value.get_ref<const std::string&>());
-        return;
-    case nlohmann::json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float:
-        appendNumber(out, value);
-        return;
-    case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded:
-    case nlohmann::json::value_t::binary:
-        out += "null";
-        return;
+        case nlohmann::json::value_t::string: appendQuoted(out, value.get_ref<const std::string&>()); return;
+        case nlohmann::json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: appendNumber(out, value); return;
+        case nlohmann::json::value_t::null:
+        case nlohmann::json::value_t::discarded:
+        case nlohmann::json::value_t::binary: out += "null"; return;
     }
 }
 
@@ -122,9 +114,13 @@ std::string ZuvaJSONWriter::pretty(const nlohmann::json& value) {
     return out;
 }
 
-void ZuvaJSONWriter::appendCompact(std::string& out, const nlohmann::json& value) { write(out, value, 0, 0); }
+void ZuvaJSONWriter::appendCompact(std::string& out, const nlohmann::json& value) {
+    write(out, value, 0, 0);
+}
 
-void ZuvaJSONWriter::appendPretty(std::string& out, const nlohmann::json& value, int depth) { write(out, value, 2, depth); }
+void ZuvaJSONWriter::appendPretty(std::string& out, const nlohmann::json& value, int depth) {
+    write(out, value, 2, depth);
+}
 
 std::string ZuvaJSONWriter::quoted(std::string_view text) {
     std::string out;
@@ -135,7 +131,8 @@ std::string ZuvaJSONWriter::quoted(std::string_view text) {
 
 std::string ZuvaJSONWriter::number(double value) {
     if (!std::isfinite(value)) return "null";
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) return ZuvaNumbers::integer(static_cast<std::int64_t>(value));
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return ZuvaNumbers::integer(static_cast<std::int64_t>(value));
     return ZuvaNumbers::shortest(value);
 }
 

@@ -11,9 +11,15 @@
 namespace zuva {
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 
 // The home folder of the named user account; empty when there is no such account.
 std::string homeOfUser(const std::string& name) {
@@ -59,9 +65,13 @@ std::string lowercaseASCII(std::string_view text) {
 
 }  // namespace
 
-std::string ZuvaURL::percentEncodeQueryComponent(std::string_view text) { return encode(text, ""); }
+std::string ZuvaURL::percentEncodeQueryComponent(std::string_view text) {
+    return encode(text, "");
+}
 
-std::string ZuvaURL::percentEncodePath(std::string_view text) { return encode(text, "/!$'()*,;:@&=+"); }
+std::string ZuvaURL::percentEncodePath(std::string_view text) {
+    return encode(text, "/!$'()*,;:@&=+");
+}
 
 std::string ZuvaURL::percentDecode(std::string_view text) {
     std::string out;
@@ -206,7 +216,8 @@ std::string ZuvaURL::expandingTilde(std::string_view path) {
     if (path.empty() || path.front() != '~') return std::string(path);
     // "~name" or "~name/...": that user's home folder; an unknown name stays as written.
     const std::size_t slash = path.find('/');
-    const std::string home = homeOfUser(std::string(path.substr(1, slash == std::string_view::npos ? slash : slash - 1)));
+    const std::string home =
+        homeOfUser(std::string(path.substr(1, slash == std::string_view::npos ? slash : slash - 1)));
     if (home.empty()) return std::string(path);
     if (slash == std::string_view::npos) return home;
     return (std::filesystem::path(home) / std::string(path.substr(slash + 1))).string();

@@ -22,7 +22,7 @@ struct ZuvaURL {
     std::string password;
     std::string host;  // as written (IPv6 without brackets), percent-decoded
     std::optional<int> port;
-    std::string path;  // percent-decoded
+    std::string path;                     // percent-decoded
     std::optional<std::string> query;     // raw, without "?"
     std::optional<std::string> fragment;  // raw, without "#"
 

@@ -28,12 +28,9 @@ std::string toUTF8(const icu::UnicodeString& text) {
 
 bool inTrimSet(char32_t c, ZuvaTrimSet set) {
     switch (set) {
-    case ZuvaTrimSet::whitespaceAndNewlines:
-        return ZuvaUnicode::isWhiteSpace(c);
-    case ZuvaTrimSet::whitespace:
-        return ZuvaUnicode::isWhiteSpace(c) && !ZuvaUnicode::isNewline(c);
-    case ZuvaTrimSet::spacesAndTabs:
-        return c == U' ' || c == U'\t';
+        case ZuvaTrimSet::whitespaceAndNewlines: return ZuvaUnicode::isWhiteSpace(c);
+        case ZuvaTrimSet::whitespace: return ZuvaUnicode::isWhiteSpace(c) && !ZuvaUnicode::isNewline(c);
+        case ZuvaTrimSet::spacesAndTabs: return c == U' ' || c == U'\t';
     }
     return false;
 }
@@ -53,7 +50,8 @@ template <typename Visit>
 void forEachBoundary(std::string_view text, Visit&& visit) {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        return std::unique_ptr<icu::BreakIterator>(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        return std::unique_ptr<icu::BreakIterator>(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     }();
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
@@ -79,7 +77,9 @@ bool ZuvaUnicode::isASCII(std::string_view text) {
     return true;
 }
 
-bool ZuvaUnicode::isWhiteSpace(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE); }
+bool ZuvaUnicode::isWhiteSpace(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
 
 bool ZuvaUnicode::isNewline(char32_t c) {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
@@ -109,9 +109,13 @@ std::string_view ZuvaUnicode::trimmedView(std::string_view text, ZuvaTrimSet set
     return text.substr(begin, end - begin);
 }
 
-std::string ZuvaUnicode::trimmed(std::string_view text, ZuvaTrimSet set) { return std::string(trimmedView(text, set)); }
+std::string ZuvaUnicode::trimmed(std::string_view text, ZuvaTrimSet set) {
+    return std::string(trimmedView(text, set));
+}
 
-bool ZuvaUnicode::isBlank(std::string_view text) { return trimmedView(text).empty(); }
+bool ZuvaUnicode::isBlank(std::string_view text) {
+    return trimmedView(text).empty();
+}
 
 std::size_t ZuvaUnicode::graphemeCount(std::string_view text) {
     if (text.empty()) return 0;
@@ -165,7 +169,9 @@ std::string_view ZuvaUnicode::graphemeSuffix(std::string_view text, std::size_t 
     return text.substr(prefix.size());
 }
 
-std::string_view ZuvaUnicode::firstGrapheme(std::string_view text) { return graphemePrefix(text, 1); }
+std::string_view ZuvaUnicode::firstGrapheme(std::string_view text) {
+    return graphemePrefix(text, 1);
+}
 
 std::string ZuvaUnicode::lowercased(std::string_view text) {
     if (isASCII(text)) {
@@ -211,13 +217,21 @@ std::string ZuvaUnicode::nfc(std::string_view text) {
     return U_FAILURE(status) ? std::string(text) : toUTF8(result);
 }
 
-bool ZuvaUnicode::isLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
+bool ZuvaUnicode::isLetter(char32_t c) {
+    return u_isalpha(static_cast<UChar32>(c));
+}
 
-bool ZuvaUnicode::isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
+bool ZuvaUnicode::isMark(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
+}
 
-bool ZuvaUnicode::isNumber(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0; }
+bool ZuvaUnicode::isNumber(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
 
-bool ZuvaUnicode::isDecimalDigit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
+bool ZuvaUnicode::isDecimalDigit(char32_t c) {
+    return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
 
 bool ZuvaUnicode::isValidUTF8(std::string_view bytes) {
     // Any length: ASCII runs are skipped eight bytes at a time, other sequences checked by hand (shortest

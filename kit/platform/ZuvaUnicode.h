@@ -18,8 +18,8 @@ struct ZuvaUnicode {
     // Trimming.
     static std::string_view trimmedView(std::string_view text, ZuvaTrimSet set = ZuvaTrimSet::whitespaceAndNewlines);
     static std::string trimmed(std::string_view text, ZuvaTrimSet set = ZuvaTrimSet::whitespaceAndNewlines);
-    static bool isWhiteSpace(char32_t c);  // the White_Space property
-    static bool isNewline(char32_t c);     // LF, VT, FF, CR, NEL, U+2028, U+2029
+    static bool isWhiteSpace(char32_t c);        // the White_Space property
+    static bool isNewline(char32_t c);           // LF, VT, FF, CR, NEL, U+2028, U+2029
     static bool isBlank(std::string_view text);  // empty after trimming white space and line breaks
 
     // Extended grapheme clusters.

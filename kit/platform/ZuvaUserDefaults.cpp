@@ -7,7 +7,6 @@
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 
-
 namespace zuva {
 
 ZuvaUserDefaults::ZuvaUserDefaults(std::string domain) : domain_(std::move(domain)) {}
@@ -47,7 +46,9 @@ void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json
     ZuvaAtomicFile::write(filePath(), ZuvaJSONWriter::pretty(all) + "\n", 0600);
 }
 
-bool ZuvaUserDefaults::contains(std::string_view key) const { return value(key).has_value(); }
+bool ZuvaUserDefaults::contains(std::string_view key) const {
+    return value(key).has_value();
+}
 
 std::optional<std::string> ZuvaUserDefaults::string(std::string_view key) const {
     const auto v = value(key);
@@ -101,16 +102,30 @@ std::optional<ZuvaUserDefaults::Dictionary> ZuvaUserDefaults::dictionary(std::st
     return *v;
 }
 
-void ZuvaUserDefaults::setString(std::string_view key, std::string_view v) { update(key, nlohmann::json(std::string(v))); }
-void ZuvaUserDefaults::setBoolean(std::string_view key, bool v) { update(key, nlohmann::json(v)); }
-void ZuvaUserDefaults::setInteger(std::string_view key, std::int64_t v) { update(key, nlohmann::json(v)); }
-void ZuvaUserDefaults::setNumber(std::string_view key, double v) { update(key, nlohmann::json(v)); }
+void ZuvaUserDefaults::setString(std::string_view key, std::string_view v) {
+    update(key, nlohmann::json(std::string(v)));
+}
+void ZuvaUserDefaults::setBoolean(std::string_view key, bool v) {
+    update(key, nlohmann::json(v));
+}
+void ZuvaUserDefaults::setInteger(std::string_view key, std::int64_t v) {
+    update(key, nlohmann::json(v));
+}
+void ZuvaUserDefaults::setNumber(std::string_view key, double v) {
+    update(key, nlohmann::json(v));
+}
 void ZuvaUserDefaults::setData(std::string_view key, std::string_view bytes) {
     // Wrapped so raw bytes never read back as a plain string.
     update(key, nlohmann::json{{"data", ZuvaBase64::encode(bytes)}});
 }
-void ZuvaUserDefaults::setStringList(std::string_view key, const std::vector<std::string>& v) { update(key, nlohmann::json(v)); }
-void ZuvaUserDefaults::setDictionary(std::string_view key, const Dictionary& v) { update(key, v); }
-void ZuvaUserDefaults::remove(std::string_view key) { update(key, std::nullopt); }
+void ZuvaUserDefaults::setStringList(std::string_view key, const std::vector<std::string>& v) {
+    update(key, nlohmann::json(v));
+}
+void ZuvaUserDefaults::setDictionary(std::string_view key, const Dictionary& v) {
+    update(key, v);
+}
+void ZuvaUserDefaults::remove(std::string_view key) {
+    update(key, std::nullopt);
+}
 
 }  // namespace zuva

@@ -12,8 +12,9 @@ constexpr const char* fixedFolders[] = {"/opt/homebrew/bin", "/usr/local/bin", "
 
 }  // namespace
 
-std::vector<std::filesystem::path> ZuvaBinaryLocator::candidates(
-    std::string_view name, const ZuvaBundle& bundle, const std::vector<std::string>& extraSearchDirectories) {
+std::vector<std::filesystem::path>
+ZuvaBinaryLocator::candidates(std::string_view name, const ZuvaBundle& bundle,
+                              const std::vector<std::string>& extraSearchDirectories) {
     std::vector<std::filesystem::path> result;
     const std::filesystem::path file{std::string(name)};
     if (!bundle.resourcesFolder.empty()) {
@@ -37,7 +38,7 @@ std::vector<std::filesystem::path> ZuvaBinaryLocator::candidates(
 }
 
 bool ZuvaBinaryLocator::isExecutableFile(const std::filesystem::path& path) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     return ::access(path.c_str(), X_OK) == 0;
 }

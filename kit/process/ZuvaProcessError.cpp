@@ -2,17 +2,15 @@
 
 #include <utility>
 
-#include "kit/text/ZuvaText.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
 ZuvaProcessError::ZuvaProcessError(ZuvaProcessErrorCode code, std::string name, std::int32_t exitCode,
                                    std::string stderrText)
-    : ZuvaCodedError(code, describe(code, name, exitCode, stderrText)),
-      name_(std::move(name)),
-      exitCode_(exitCode),
+    : ZuvaCodedError(code, describe(code, name, exitCode, stderrText)), name_(std::move(name)), exitCode_(exitCode),
       stderr_(std::move(stderrText)) {}
 
 ZuvaProcessError ZuvaProcessError::binaryNotFound(std::string name) {
@@ -27,7 +25,9 @@ ZuvaProcessError ZuvaProcessError::cancelled() {
     return ZuvaProcessError(ZuvaProcessErrorCode::cancelled, {}, 0, {});
 }
 
-std::string ZuvaProcessError::errorDescription() const { return describe(code(), name_, exitCode_, stderr_); }
+std::string ZuvaProcessError::errorDescription() const {
+    return describe(code(), name_, exitCode_, stderr_);
+}
 
 std::string ZuvaProcessError::describe(ZuvaProcessErrorCode code, const std::string& name, std::int32_t exitCode,
                                        const std::string& stderrText) {
@@ -40,8 +40,7 @@ std::string ZuvaProcessError::describe(ZuvaProcessErrorCode code, const std::str
             if (!trimmed.empty()) return trimmed;
             return "Process exited with code " + ZuvaNumbers::integer(exitCode) + ".";
         }
-        case ZuvaProcessErrorCode::cancelled:
-            return zuvaText("Operation cancelled.", "İşlem iptal edildi.");
+        case ZuvaProcessErrorCode::cancelled: return zuvaText("Operation cancelled.", "İşlem iptal edildi.");
     }
     return {};
 }

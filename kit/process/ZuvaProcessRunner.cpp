@@ -14,8 +14,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "kit/process/ZuvaProcessError.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaProcessError.h"
 
 extern char** environ;
 
@@ -204,13 +204,11 @@ std::string drain(ZuvaFileDescriptor& fd, std::vector<char>& scratch) {
 
 }  // namespace
 
-ZuvaProcessResult ZuvaProcessRunner::run(const std::filesystem::path& executable,
-                                         const std::vector<std::string>& arguments,
-                                         const std::optional<std::filesystem::path>& workingDirectory,
-                                         const std::optional<std::map<std::string, std::string>>& environment,
-                                         bool captureFullStdout,
-                                         const std::shared_ptr<ZuvaProcessCancellation>& cancellation,
-                                         const OutputHandler& onOutput) {
+ZuvaProcessResult
+ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                       const std::optional<std::filesystem::path>& workingDirectory,
+                       const std::optional<std::map<std::string, std::string>>& environment, bool captureFullStdout,
+                       const std::shared_ptr<ZuvaProcessCancellation>& cancellation, const OutputHandler& onOutput) {
     if (cancellation && cancellation->isCancelled()) throw ZuvaProcessError::cancelled();
 
     std::vector<std::string> argumentStrings;
@@ -235,8 +233,7 @@ ZuvaProcessResult ZuvaProcessRunner::run(const std::filesystem::path& executable
     ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(actions.get(), outPipe.write.get(), STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(actions.get(), errPipe.write.get(), STDERR_FILENO);
-    if (workingDirectory)
-        ::posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory->c_str());
+    if (workingDirectory) ::posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory->c_str());
     SpawnAttributes attributes;
 
     pid_t pid = 0;

@@ -27,10 +27,16 @@ ZuvaAppVersion ZuvaAppVersion::current(const ZuvaBundle& bundle, std::string_vie
                           valueOrFallback(bundle.build, fallbackBuild));
 }
 
-std::string ZuvaAppVersion::tag() const { return "v" + shortVersion; }
+std::string ZuvaAppVersion::tag() const {
+    return "v" + shortVersion;
+}
 
-std::string ZuvaAppVersion::detailedDisplay() const { return "v" + shortVersion + " (" + buildNumber + ")"; }
+std::string ZuvaAppVersion::detailedDisplay() const {
+    return "v" + shortVersion + " (" + buildNumber + ")";
+}
 
-std::optional<ZuvaSemVer> ZuvaAppVersion::semVer() const { return ZuvaSemVer::parsing(shortVersion); }
+std::optional<ZuvaSemVer> ZuvaAppVersion::semVer() const {
+    return ZuvaSemVer::parsing(shortVersion);
+}
 
 }  // namespace zuva

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "kit/release/ZuvaSemVer.h"
 #include "kit/platform/ZuvaBundle.h"
+#include "kit/release/ZuvaSemVer.h"
 
 namespace zuva {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/release/ZuvaReleaseLogRecord.h"
 #include "kit/platform/ZuvaBundle.h"
+#include "kit/release/ZuvaReleaseLogRecord.h"
 
 namespace zuva {
 

@@ -85,7 +85,9 @@ std::string ZuvaReleaseLogRecord::id() const {
     return timestamp + "-" + app + "-" + toVersion + "-" + ZuvaNumbers::integer(toBuild);
 }
 
-std::string ZuvaReleaseLogRecord::shortDate() const { return std::string(ZuvaUnicode::graphemePrefix(timestamp, 10)); }
+std::string ZuvaReleaseLogRecord::shortDate() const {
+    return std::string(ZuvaUnicode::graphemePrefix(timestamp, 10));
+}
 
 std::string ZuvaReleaseLogRecord::localizedSummary(ZuvaLanguage language) const {
     const std::string* found = localized(summaryI18n, language, [](const std::string& text) { return !text.empty(); });
@@ -99,11 +101,11 @@ std::vector<std::string> ZuvaReleaseLogRecord::localizedDetails(ZuvaLanguage lan
 }
 
 void to_json(json& object, const ZuvaReleaseLogRecord& record) {
-    object = json{{"timestamp", record.timestamp},     {"app", record.app},
-                  {"fromVersion", record.fromVersion}, {"toVersion", record.toVersion},
-                  {"fromBuild", record.fromBuild},     {"toBuild", record.toBuild},
-                  {"bumpKind", record.bumpKind},       {"section", record.section},
-                  {"summary", record.summary},         {"details", record.details},
+    object = json{{"timestamp", record.timestamp},      {"app", record.app},
+                  {"fromVersion", record.fromVersion},  {"toVersion", record.toVersion},
+                  {"fromBuild", record.fromBuild},      {"toBuild", record.toBuild},
+                  {"bumpKind", record.bumpKind},        {"section", record.section},
+                  {"summary", record.summary},          {"details", record.details},
                   {"summary_i18n", record.summaryI18n}, {"details_i18n", record.detailsI18n},
                   {"gitCommit", record.gitCommit}};
 }

@@ -20,8 +20,8 @@ struct ZuvaReleaseLogRecord {
     std::int64_t toBuild = 100;
     std::string bumpKind = "patch";  // any text is kept
     std::string section = "Changed";
-    std::string summary;               // English
-    std::vector<std::string> details;  // English
+    std::string summary;                                          // English
+    std::vector<std::string> details;                             // English
     std::map<std::string, std::string> summaryI18n;               // language code → summary
     std::map<std::string, std::vector<std::string>> detailsI18n;  // language code → details
     std::string gitCommit;

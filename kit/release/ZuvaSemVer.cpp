@@ -4,9 +4,9 @@
 #include <charconv>
 #include <limits>
 
-#include "kit/release/ZuvaSemVerError.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/release/ZuvaSemVerError.h"
 
 namespace zuva {
 
@@ -84,8 +84,7 @@ ZuvaSemVer ZuvaSemVer::bumped(ZuvaVersionBumpKind kind) const {
 void ZuvaSemVer::validateTransition(const ZuvaSemVer& from, const ZuvaSemVer& to, ZuvaVersionBumpKind kind) {
     if (to < from) throw ZuvaSemVerError::downgradeNotAllowed(from.description(), to.description());
     if (to == from.bumped(kind)) return;
-    if (difference(to.major, from.major) >= 2 ||
-        (to.major == from.major && difference(to.minor, from.minor) >= 2) ||
+    if (difference(to.major, from.major) >= 2 || (to.major == from.major && difference(to.minor, from.minor) >= 2) ||
         (to.major == from.major && to.minor == from.minor && difference(to.patch, from.patch) >= 2))
         throw ZuvaSemVerError::multiStepJumpBlocked(from.description(), to.description());
     throw ZuvaSemVerError::unexpectedBumpKind(kind, from.description(), to.description());
@@ -98,7 +97,8 @@ void to_json(nlohmann::json& json, const ZuvaSemVer& version) {
 void from_json(const nlohmann::json& json, ZuvaSemVer& version) {
     auto read = [&](const char* key) {
         const auto& value = json.at(key);
-        if (!value.is_number_integer()) throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" is not an integer", &json);
+        if (!value.is_number_integer())
+            throw nlohmann::json::type_error::create(302, std::string("\"") + key + "\" is not an integer", &json);
         return value.get<std::int64_t>();
     };
     version.major = read("major");

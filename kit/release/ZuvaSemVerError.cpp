@@ -13,8 +13,8 @@ ZuvaSemVerError ZuvaSemVerError::invalidFormat(std::string text) {
 
 ZuvaSemVerError ZuvaSemVerError::downgradeNotAllowed(std::string from, std::string to) {
     std::string message = "Version downgrade blocked: " + from + " -> " + to + ".";
-    return ZuvaSemVerError(ZuvaSemVerErrorCode::downgradeNotAllowed, std::move(message), std::move(from),
-                           std::move(to), std::nullopt);
+    return ZuvaSemVerError(ZuvaSemVerErrorCode::downgradeNotAllowed, std::move(message), std::move(from), std::move(to),
+                           std::nullopt);
 }
 
 ZuvaSemVerError ZuvaSemVerError::multiStepJumpBlocked(std::string from, std::string to) {
@@ -27,8 +27,8 @@ ZuvaSemVerError ZuvaSemVerError::multiStepJumpBlocked(std::string from, std::str
 ZuvaSemVerError ZuvaSemVerError::unexpectedBumpKind(ZuvaVersionBumpKind expected, std::string from, std::string to) {
     std::string message = "Transition " + from + " -> " + to + " does not match requested '" +
                           std::string(rawValue(expected)) + "' bump.";
-    return ZuvaSemVerError(ZuvaSemVerErrorCode::unexpectedBumpKind, std::move(message), std::move(from),
-                           std::move(to), expected);
+    return ZuvaSemVerError(ZuvaSemVerErrorCode::unexpectedBumpKind, std::move(message), std::move(from), std::move(to),
+                           expected);
 }
 
 }  // namespace zuva

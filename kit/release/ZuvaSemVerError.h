@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "kit/release/ZuvaVersionBumpKind.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaError.h"
+#include "kit/release/ZuvaVersionBumpKind.h"
 
 namespace zuva {
 

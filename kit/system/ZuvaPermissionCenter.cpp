@@ -1,7 +1,7 @@
 #include "kit/system/ZuvaPermissionCenter.h"
 
-#include "kit/system/ZuvaX11Session.h"
 #include "kit/process/ZuvaOpener.h"
+#include "kit/system/ZuvaX11Session.h"
 
 namespace zuva {
 
@@ -9,7 +9,9 @@ bool ZuvaPermissionCenter::isAccessibilityGranted(bool /*prompt: there is no dia
     return ZuvaX11Session::isActive();
 }
 
-bool ZuvaPermissionCenter::isScreenRecordingGranted() { return ZuvaX11Session::isActive(); }
+bool ZuvaPermissionCenter::isScreenRecordingGranted() {
+    return ZuvaX11Session::isActive();
+}
 
 void ZuvaPermissionCenter::openSystemSettings(ZuvaSystemPermissionKind kind) {
     const auto url = settingsURL(kind);

@@ -9,8 +9,7 @@ namespace {
 
 std::string describe(ZuvaSecurityBookmarkErrorCode code, const std::filesystem::path& path) {
     switch (code) {
-        case ZuvaSecurityBookmarkErrorCode::fileNotFound:
-            break;
+        case ZuvaSecurityBookmarkErrorCode::fileNotFound: break;
     }
     return fmt::format(fmt::runtime(zuvaText("The file “{}” couldn’t be opened because there is no such file.",
                                              "“{}” dosyası böyle bir dosya olmadığından açılamadı.")),

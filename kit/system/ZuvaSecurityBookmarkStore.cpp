@@ -1,8 +1,8 @@
 #include "kit/system/ZuvaSecurityBookmarkStore.h"
 
-#include "kit/system/ZuvaSecurityBookmarkError.h"
 #include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaURL.h"
+#include "kit/system/ZuvaSecurityBookmarkError.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,7 +11,9 @@
 namespace zuva {
 namespace {
 
-std::string makeBookmarkData(const std::filesystem::path& standardized) { return standardized.string(); }
+std::string makeBookmarkData(const std::filesystem::path& standardized) {
+    return standardized.string();
+}
 
 std::optional<std::filesystem::path> resolveBookmarkData(std::string_view data) {
     if (data.empty()) return std::nullopt;
@@ -32,7 +34,8 @@ ZuvaUserDefaults::Dictionary ZuvaSecurityBookmarkStore::storedMap() const {
     if (!stored || !stored->is_object()) return ZuvaUserDefaults::Dictionary::object();
     // A map holding anything but bookmark data is not a bookmark map at all.
     for (const auto& [path, data] : stored->items())
-        if (!data.is_string() || !ZuvaBase64::decode(data.get<std::string>())) return ZuvaUserDefaults::Dictionary::object();
+        if (!data.is_string() || !ZuvaBase64::decode(data.get<std::string>()))
+            return ZuvaUserDefaults::Dictionary::object();
     return *stored;
 }
 
@@ -74,7 +77,9 @@ void ZuvaSecurityBookmarkStore::removeBookmark(std::string_view forPath) {
     defaults_.setDictionary(storageKey_, map);
 }
 
-bool ZuvaSecurityBookmarkStore::startAccessingSecurityScopedResource(const std::filesystem::path&) { return true; }
+bool ZuvaSecurityBookmarkStore::startAccessingSecurityScopedResource(const std::filesystem::path&) {
+    return true;
+}
 
 void ZuvaSecurityBookmarkStore::stopAccessingSecurityScopedResource(const std::filesystem::path&) {}
 

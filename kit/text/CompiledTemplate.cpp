@@ -6,7 +6,9 @@ namespace zuva {
 
 namespace {
 
-std::string placeholder(std::size_t index) { return "{" + std::to_string(index) + "}"; }
+std::string placeholder(std::size_t index) {
+    return "{" + std::to_string(index) + "}";
+}
 
 void replaceAll(std::string& text, std::string_view pattern, std::string_view value) {
     std::size_t position = 0;
@@ -48,11 +50,11 @@ std::optional<std::string> CompiledTemplate::apply(std::string_view text, std::s
     const std::string& first = sourceLiterals.front();
     const std::string& last = sourceLiterals.back();
     // Literal matches must end on character boundaries: "Ab" is no prefix of "Ab\u0301c".
-    if (!first.empty() && (!text.starts_with(first) ||
-                           ZuvaUnicode::graphemePrefix(text, firstLiteralCharacters).size() != first.size()))
+    if (!first.empty() &&
+        (!text.starts_with(first) || ZuvaUnicode::graphemePrefix(text, firstLiteralCharacters).size() != first.size()))
         return std::nullopt;
-    if (!last.empty() && (!text.ends_with(last) ||
-                          ZuvaUnicode::graphemeSuffix(text, lastLiteralCharacters).size() != last.size()))
+    if (!last.empty() &&
+        (!text.ends_with(last) || ZuvaUnicode::graphemeSuffix(text, lastLiteralCharacters).size() != last.size()))
         return std::nullopt;
     const std::size_t start = first.size();
     if (text.size() - last.size() < start) return std::nullopt;  // the two literals overlap

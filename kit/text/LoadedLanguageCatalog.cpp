@@ -8,8 +8,8 @@ namespace zuva {
 
 namespace {
 
-std::optional<std::string> applyBucket(const LoadedLanguageCatalog::TemplateBuckets& buckets,
-                                       std::string_view bucket, std::string_view text, std::size_t characters) {
+std::optional<std::string> applyBucket(const LoadedLanguageCatalog::TemplateBuckets& buckets, std::string_view bucket,
+                                       std::string_view text, std::size_t characters) {
     const auto found = buckets.find(bucket);
     if (found == buckets.end()) return std::nullopt;
     for (const auto& compiled : found->second)

@@ -24,8 +24,8 @@ using ZuvaTextMap = std::unordered_map<std::string, std::string, ZuvaTextHash, s
 std::optional<std::string> nonEmptyEntry(const ZuvaTextMap& map, std::string_view key);
 
 struct LoadedLanguageCatalog {
-    using TemplateBuckets = std::unordered_map<std::string, std::vector<CompiledTemplate>, ZuvaTextHash,
-                                               std::equal_to<>>;
+    using TemplateBuckets =
+        std::unordered_map<std::string, std::vector<CompiledTemplate>, ZuvaTextHash, std::equal_to<>>;
 
     ZuvaTextMap strings;  // keys in NFC
     TemplateBuckets byPrefix;

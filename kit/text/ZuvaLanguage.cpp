@@ -13,11 +13,11 @@
 
 #include <sys/stat.h>
 
-#include "kit/text/ZuvaLanguagePersistenceGuard.h"
-#include "kit/text/ZuvaLocalizationStore.h"
 #include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/text/ZuvaLanguagePersistenceGuard.h"
+#include "kit/text/ZuvaLocalizationStore.h"
 
 namespace zuva {
 
@@ -71,10 +71,16 @@ constexpr std::array<LanguageInfo, 37> kLanguageInfo{{
 }};
 static_assert(kLanguageInfo.size() == ZuvaEnumCases<ZuvaLanguage>::cases.size());
 
-const LanguageInfo& info(ZuvaLanguage language) { return kLanguageInfo[caseIndex(language)]; }
+const LanguageInfo& info(ZuvaLanguage language) {
+    return kLanguageInfo[caseIndex(language)];
+}
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 // "tr_TR.UTF-8@euro" → "tr_TR".
 std::string_view localeNameWithoutCodeset(std::string_view name) {
@@ -105,9 +111,15 @@ void postLanguageDidChange(ZuvaLanguage language) {
 
 }  // namespace
 
-std::string_view nativeName(ZuvaLanguage language) { return info(language).nativeName; }
-std::string_view englishName(ZuvaLanguage language) { return info(language).englishName; }
-std::string_view shortCode(ZuvaLanguage language) { return info(language).shortCode; }
+std::string_view nativeName(ZuvaLanguage language) {
+    return info(language).nativeName;
+}
+std::string_view englishName(ZuvaLanguage language) {
+    return info(language).englishName;
+}
+std::string_view shortCode(ZuvaLanguage language) {
+    return info(language).shortCode;
+}
 
 std::string displayName(ZuvaLanguage language) {
     const auto& entry = info(language);
@@ -126,7 +138,9 @@ ZuvaLayoutDirection layoutDirection(ZuvaLanguage language) {
     return isRTL(language) ? ZuvaLayoutDirection::rightToLeft : ZuvaLayoutDirection::leftToRight;
 }
 
-std::string localeIdentifier(ZuvaLanguage language) { return std::string(rawValue(language)); }
+std::string localeIdentifier(ZuvaLanguage language) {
+    return std::string(rawValue(language));
+}
 
 std::optional<ZuvaLanguage> fallbackParent(ZuvaLanguage language) {
     switch (language) {
@@ -157,8 +171,8 @@ std::optional<ZuvaLanguage> ZuvaLanguages::match(std::string_view tag) {
         if (lowerCodes[i] == lower) return all[i];
 
     if (lower == "zh" || startsWith(lower, "zh-")) {
-        const bool traditional = contains(lower, "hant") || contains(lower, "-tw") || contains(lower, "-hk") ||
-                                 contains(lower, "-mo");
+        const bool traditional =
+            contains(lower, "hant") || contains(lower, "-tw") || contains(lower, "-hk") || contains(lower, "-mo");
         return traditional ? ZuvaLanguage::zhHant : ZuvaLanguage::zhHans;
     }
     if (lower == "pt" || startsWith(lower, "pt-"))
@@ -215,7 +229,9 @@ std::vector<std::string> ZuvaLanguages::systemPreferredLanguages() {
     return tags;
 }
 
-ZuvaLanguage ZuvaLanguages::systemResolved() { return resolve(systemPreferredLanguages()); }
+ZuvaLanguage ZuvaLanguages::systemResolved() {
+    return resolve(systemPreferredLanguages());
+}
 
 std::string ZuvaLanguages::storedPreferenceCode() {
     // Every text lookup asks for the active language, so the stored value is read again only when the
@@ -337,8 +353,12 @@ ZuvaLanguage decodeStoredLanguage(const nlohmann::json& value) {
     return ZuvaLanguages::systemResolved();
 }
 
-void to_json(nlohmann::json& json, ZuvaLanguage language) { json = std::string(rawValue(language)); }
+void to_json(nlohmann::json& json, ZuvaLanguage language) {
+    json = std::string(rawValue(language));
+}
 
-void from_json(const nlohmann::json& json, ZuvaLanguage& language) { language = decodeStoredLanguage(json); }
+void from_json(const nlohmann::json& json, ZuvaLanguage& language) {
+    language = decodeStoredLanguage(json);
+}
 
 }  // namespace zuva

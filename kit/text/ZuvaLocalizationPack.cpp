@@ -48,12 +48,8 @@ std::optional<ZuvaLocalizationPack> ZuvaLocalizationPack::decode(const nlohmann:
 }
 
 nlohmann::json ZuvaLocalizationPack::encode() const {
-    return nlohmann::json{{"code", code},
-                          {"nativeName", nativeName},
-                          {"englishName", englishName},
-                          {"isRTL", isRTL},
-                          {"strings", textMapJSON(strings)},
-                          {"templates", textMapJSON(templates)}};
+    return nlohmann::json{{"code", code},   {"nativeName", nativeName},        {"englishName", englishName},
+                          {"isRTL", isRTL}, {"strings", textMapJSON(strings)}, {"templates", textMapJSON(templates)}};
 }
 
 }  // namespace zuva

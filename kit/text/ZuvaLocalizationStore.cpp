@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "kit/lzfse/ZuvaLZFSEDecoder.h"
-#include "kit/text/ZuvaLocalizationPack.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/text/ZuvaLocalizationPack.h"
 
 namespace zuva {
 
@@ -107,7 +107,8 @@ std::shared_ptr<const LoadedLanguageCatalog> ZuvaLocalizationStore::loadCatalogF
             }
             const nlohmann::json json = nlohmann::json::parse(*bytes, nullptr, false);
             if (json.is_discarded()) continue;
-            if (auto pack = ZuvaLocalizationPack::decode(json); pack && (!pack->strings.empty() || !pack->templates.empty())) {
+            if (auto pack = ZuvaLocalizationPack::decode(json);
+                pack && (!pack->strings.empty() || !pack->templates.empty())) {
                 mergeNonEmptyKeys(strings, pack->strings);
                 mergeNonEmptyKeys(templates, pack->templates);
                 break;

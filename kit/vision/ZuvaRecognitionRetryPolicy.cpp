@@ -6,12 +6,10 @@ ZuvaOCRResult ZuvaRecognitionRetryPolicy::run(bool accurate, const Attempt& atte
     const auto asked = accurate ? ZuvaRecognitionLevel::accurate : ZuvaRecognitionLevel::fast;
     try {
         return attempt(asked, false);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         return attempt(asked, true);
-    } catch (...) {
-    }
+    } catch (...) {}
     return attempt(ZuvaRecognitionLevel::fast, true);
 }
 

@@ -10,11 +10,9 @@ std::string describe(ZuvaVisionErrorCode code, const std::string& detail) {
         case ZuvaVisionErrorCode::featurePrintUnavailable:
             return zuvaText("Could not compute image feature print.", "Görüntü öznitelik izi hesaplanamadı.");
         case ZuvaVisionErrorCode::engineUnavailable:
-            return zuvaText("The text recognition engine could not be started.",
-                            "Metin tanıma motoru başlatılamadı.") +
+            return zuvaText("The text recognition engine could not be started.", "Metin tanıma motoru başlatılamadı.") +
                    (detail.empty() ? "" : " (" + detail + ")");
-        case ZuvaVisionErrorCode::recognitionFailed:
-            break;
+        case ZuvaVisionErrorCode::recognitionFailed: break;
     }
     return zuvaText("Text recognition failed.", "Metin tanıma başarısız oldu.");
 }

@@ -1,8 +1,8 @@
 #include "kit/vision/ZuvaVisionServices.h"
 
+#include "kit/platform/ZuvaUnicode.h"
 #include "kit/vision/ZuvaRecognitionRetryPolicy.h"
 #include "kit/vision/ZuvaVisionError.h"
-#include "kit/platform/ZuvaUnicode.h"
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -23,10 +23,9 @@ namespace {
 // Primary language subtags and the engine's names for them.
 const std::map<std::string, std::string, std::less<>>& engineLanguageNames() {
     static const std::map<std::string, std::string, std::less<>> names{
-        {"ar", "ara"}, {"da", "dan"}, {"de", "deu"}, {"el", "ell"}, {"en", "eng"}, {"es", "spa"},
-        {"fi", "fin"}, {"fr", "fra"}, {"it", "ita"}, {"ja", "jpn"}, {"ko", "kor"}, {"nb", "nor"},
-        {"nl", "nld"}, {"pl", "pol"}, {"pt", "por"}, {"ru", "rus"}, {"sv", "swe"}, {"tr", "tur"},
-        {"uk", "ukr"}, {"zh", "chi_sim"},
+        {"ar", "ara"}, {"da", "dan"}, {"de", "deu"}, {"el", "ell"}, {"en", "eng"}, {"es", "spa"},     {"fi", "fin"},
+        {"fr", "fra"}, {"it", "ita"}, {"ja", "jpn"}, {"ko", "kor"}, {"nb", "nor"}, {"nl", "nld"},     {"pl", "pol"},
+        {"pt", "por"}, {"ru", "rus"}, {"sv", "swe"}, {"tr", "tur"}, {"uk", "ukr"}, {"zh", "chi_sim"},
     };
     return names;
 }
@@ -213,7 +212,8 @@ ZuvaFeaturePrintObservation ZuvaVisionServices::featurePrint(const ZuvaImage& fo
     std::vector<int> counts(print.data.size(), 0);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const auto cell = std::size_t(y * printSide / image.height) * printSide + std::size_t(x * printSide / image.width);
+            const auto cell =
+                std::size_t(y * printSide / image.height) * printSide + std::size_t(x * printSide / image.width);
             print.data[cell] += image.at(x, y);
             ++counts[cell];
         }

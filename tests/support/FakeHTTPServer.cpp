@@ -17,7 +17,9 @@ std::optional<std::string> FakeHTTPServer::Request::header(std::string_view name
     return std::nullopt;
 }
 
-std::string FakeHTTPServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FakeHTTPServer::baseURL() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void FakeHTTPServer::reply(const std::string& method, const std::string& path, Reply reply) {
     replies(method, path, {std::move(reply)});
@@ -115,8 +117,8 @@ FakeHTTPServer::FakeHTTPServer() : implementation_(std::make_unique<Implementati
             return;
         }
         response.set_chunked_content_provider(
-            reply.contentType, [this, chunks = reply.chunks, delay = reply.chunkDelaySeconds](
-                                   std::size_t, httplib::DataSink& sink) {
+            reply.contentType,
+            [this, chunks = reply.chunks, delay = reply.chunkDelaySeconds](std::size_t, httplib::DataSink& sink) {
                 for (std::size_t i = 0; i < chunks.size(); ++i) {
                     if (i > 0 && !pause(delay)) return false;
                     if (!sink.write(chunks[i].data(), chunks[i].size())) return false;
@@ -181,12 +183,16 @@ void FakeHTTPServer::stop() {
 
 struct FakeHTTPServer::Implementation {};
 
-FakeHTTPServer::FakeHTTPServer() { throw std::runtime_error("the fake HTTP server needs cpp-httplib"); }
+FakeHTTPServer::FakeHTTPServer() {
+    throw std::runtime_error("the fake HTTP server needs cpp-httplib");
+}
 
 void FakeHTTPServer::stop() {}
 
 #endif
 
-FakeHTTPServer::~FakeHTTPServer() { stop(); }
+FakeHTTPServer::~FakeHTTPServer() {
+    stop();
+}
 
 }  // namespace zuva::test

@@ -32,7 +32,9 @@ inline std::vector<std::string> columnTypes(const LoadedSheetPayload& payload) {
     return types;
 }
 
-inline Rows cells(const LoadedSheetPayload& payload) { return payload.rows.toVectors(); }
+inline Rows cells(const LoadedSheetPayload& payload) {
+    return payload.rows.toVectors();
+}
 
 // The message of the exception `body` throws; empty when it throws nothing.
 inline std::string thrownMessage(const std::function<void()>& body) {

@@ -11,7 +11,8 @@
 
 namespace zuva::test {
 
-inline std::vector<SheetColumnSchema> columnsOf(std::initializer_list<std::pair<std::string, SheetColumnType>> columns) {
+inline std::vector<SheetColumnSchema>
+columnsOf(std::initializer_list<std::pair<std::string, SheetColumnType>> columns) {
     std::vector<SheetColumnSchema> result;
     for (const auto& [name, type] : columns) result.push_back({result.size(), name, type});
     return result;

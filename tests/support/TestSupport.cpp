@@ -50,7 +50,9 @@ ScopedLocale::ScopedLocale(std::initializer_list<const char*> names) {
     }
 }
 
-ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, previous_.empty() ? "C" : previous_.c_str()); }
+ScopedLocale::~ScopedLocale() {
+    std::setlocale(LC_ALL, previous_.empty() ? "C" : previous_.c_str());
+}
 
 void writeFile(const std::filesystem::path& path, std::string_view contents) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -67,9 +69,15 @@ std::string readFile(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-std::filesystem::path fixturePath(const std::string& relative) { return std::filesystem::path(ZUVA_TEST_FIXTURES_DIR) / relative; }
+std::filesystem::path fixturePath(const std::string& relative) {
+    return std::filesystem::path(ZUVA_TEST_FIXTURES_DIR) / relative;
+}
 
-std::filesystem::path binaryFolder() { return ZUVA_BIN_DIR; }
-std::filesystem::path builtResourcesFolder() { return ZUVA_BUILD_RESOURCES_DIR; }
+std::filesystem::path binaryFolder() {
+    return ZUVA_BIN_DIR;
+}
+std::filesystem::path builtResourcesFolder() {
+    return ZUVA_BUILD_RESOURCES_DIR;
+}
 
 }  // namespace zuva::test

@@ -12,9 +12,9 @@
 #include <sqlite3.h>
 
 #include "cli/ZuvaTableCLI.h"
-#include "kit/release/ZuvaAppVersion.h"
-#include "kit/process/ZuvaProcessRunner.h"
 #include "kit/platform/ZuvaNumbers.h"
+#include "kit/process/ZuvaProcessRunner.h"
+#include "kit/release/ZuvaAppVersion.h"
 #include "tests/support/TestSupport.h"
 
 namespace zuva {
@@ -46,19 +46,16 @@ std::string escapedSlashes(const std::string& text) {
     return escaped;
 }
 
-const std::string usage =
-    "ZuvaTable CLI (zuvatable) \xE2\x80\x94 Headless CSV/TSV/JSONL/XLSX SQL Query CLI\n"
-    "\n"
-    "USAGE:\n"
-    "  zuvatable schema <file> [--json]\n"
-    "  zuvatable sql <file> \"SELECT * FROM sheet LIMIT 20\" [--limit <N>] [--json]\n"
-    "  zuvatable --version\n";
+const std::string usage = "ZuvaTable CLI (zuvatable) \xE2\x80\x94 Headless CSV/TSV/JSONL/XLSX SQL Query CLI\n"
+                          "\n"
+                          "USAGE:\n"
+                          "  zuvatable schema <file> [--json]\n"
+                          "  zuvatable sql <file> \"SELECT * FROM sheet LIMIT 20\" [--limit <N>] [--json]\n"
+                          "  zuvatable --version\n";
 
 class ZuvaTableCLIProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        test::writeFile(data, "id,name,amount\n1,a/b,1.5\n2,c,2\n3,d,2.25\n");
-    }
+    void SetUp() override { test::writeFile(data, "id,name,amount\n1,a/b,1.5\n2,c,2\n3,d,2.25\n"); }
     std::string dataPath() const { return data.string(); }
 
     test::TemporaryFolder folder;
@@ -66,8 +63,8 @@ protected:
 };
 
 TEST_F(ZuvaTableCLIProgram, UsageTextForNoArgumentsAndHelpWords) {
-    for (const Arguments& arguments : {Arguments{}, Arguments{"help"}, Arguments{"-H"}, Arguments{"--HELP"},
-                                       Arguments{"--help", "--json"}}) {
+    for (const Arguments& arguments :
+         {Arguments{}, Arguments{"help"}, Arguments{"-H"}, Arguments{"--HELP"}, Arguments{"--help", "--json"}}) {
         const auto run = zuvatable(arguments);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, usage);
@@ -76,7 +73,8 @@ TEST_F(ZuvaTableCLIProgram, UsageTextForNoArgumentsAndHelpWords) {
 }
 
 TEST_F(ZuvaTableCLIProgram, VersionLineAlsoInJSONMode) {
-    const std::string expected = "zuvatable " + ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100").detailedDisplay() +
+    const std::string expected = "zuvatable " +
+                                 ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100").detailedDisplay() +
                                  " (Velquorix Headless Tabular SQL CLI)\n";
     EXPECT_TRUE(expected.starts_with("zuvatable v"));
     for (const Arguments& arguments : {Arguments{"--version"}, Arguments{"-V"}, Arguments{"Version", "--json"}}) {
@@ -98,14 +96,14 @@ TEST_F(ZuvaTableCLIProgram, UnknownCommandIsAUsageError) {
     const auto json = zuvatable({"--json"});
     EXPECT_EQ(json.status, 2);
     EXPECT_EQ(json.err, "");
-    EXPECT_EQ(json.out,
-              "{\"error\":\"Unknown command '--json'. Run `zuvatable --help`.\",\"ok\":false,"
-              "\"summary\":\"Unknown command '--json'. Run `zuvatable --help`.\"}\n");
+    EXPECT_EQ(json.out, "{\"error\":\"Unknown command '--json'. Run `zuvatable --help`.\",\"ok\":false,"
+                        "\"summary\":\"Unknown command '--json'. Run `zuvatable --help`.\"}\n");
 }
 
 TEST_F(ZuvaTableCLIProgram, SchemaAsText) {
-    const std::string expected = "data.csv: 3 column(s), 3 row(s).\n  \xE2\x80\xA2 id (INT)\n  \xE2\x80\xA2 name (TEXT)\n"
-                                 "  \xE2\x80\xA2 amount (NUM)\n";
+    const std::string expected =
+        "data.csv: 3 column(s), 3 row(s).\n  \xE2\x80\xA2 id (INT)\n  \xE2\x80\xA2 name (TEXT)\n"
+        "  \xE2\x80\xA2 amount (NUM)\n";
     // Command words in any case; "--JSON" is dropped as a dash word; a second path is ignored.
     for (const Arguments& arguments : {Arguments{"SCHEMA", dataPath()}, Arguments{"info", dataPath(), "--JSON"},
                                        Arguments{"schema", "-5", dataPath(), (folder / "missing.csv").string()}}) {
@@ -127,7 +125,8 @@ TEST_F(ZuvaTableCLIProgram, OtherInputFormats) {
     sqlite3_close(db);
 
     for (const std::string name : {"data.tsv", "data.jsonl", "data.json", "data.sqlite"}) {
-        const auto run = zuvatable({"sql", (folder / name).string(), "SELECT sum(id), group_concat(name, '+') FROM sheet"});
+        const auto run =
+            zuvatable({"sql", (folder / name).string(), "SELECT sum(id), group_concat(name, '+') FROM sheet"});
         EXPECT_EQ(run.status, 0) << name << ": " << run.err;
         EXPECT_EQ(run.out, "sum(id)\tgroup_concat(name, '+')\n3\tx+y\n") << name;
     }
@@ -136,15 +135,17 @@ TEST_F(ZuvaTableCLIProgram, OtherInputFormats) {
 TEST_F(ZuvaTableCLIProgram, BundledExampleReadsAsTypedColumns) {
     const auto example = std::filesystem::canonical(test::fixturePath("") / ".." / ".." / "examples" / "cities.csv");
     const auto schema = nlohmann::json::parse(zuvatable({"schema", example.string(), "--json"}).out);
-    EXPECT_EQ(schema["columns"], nlohmann::json::parse(R"([{"name":"city","type":"TEXT"},{"name":"country","type":"TEXT"},
+    EXPECT_EQ(schema["columns"],
+              nlohmann::json::parse(R"([{"name":"city","type":"TEXT"},{"name":"country","type":"TEXT"},
         {"name":"population","type":"INT"},{"name":"area_km2","type":"NUM"},{"name":"founded","type":"INT"}])"));
 }
 
 TEST_F(ZuvaTableCLIProgram, SchemaAsJSONWithExpandedAbsolutePath) {
-    const std::string expected = "{\"columns\":[{\"name\":\"id\",\"type\":\"INT\"},{\"name\":\"name\",\"type\":\"TEXT\"},"
-                                 "{\"name\":\"amount\",\"type\":\"NUM\"}],\"file\":\"" +
-                                 escapedSlashes(dataPath()) +
-                                 "\",\"ok\":true,\"rowCount\":3,\"summary\":\"data.csv: 3 column(s), 3 row(s).\"}\n";
+    const std::string expected =
+        "{\"columns\":[{\"name\":\"id\",\"type\":\"INT\"},{\"name\":\"name\",\"type\":\"TEXT\"},"
+        "{\"name\":\"amount\",\"type\":\"NUM\"}],\"file\":\"" +
+        escapedSlashes(dataPath()) +
+        "\",\"ok\":true,\"rowCount\":3,\"summary\":\"data.csv: 3 column(s), 3 row(s).\"}\n";
     std::filesystem::create_directory(folder / "sub");
     const std::map<std::string, std::string> home{{"HOME", folder.path().string()}};
     const struct {
@@ -171,8 +172,8 @@ TEST_F(ZuvaTableCLIProgram, TildeWithAUserNameIsThatUsersHome) {
         GTEST_SKIP() << "no account entry with a home folder";
     // Reaches the temporary folder from the account's home, so nothing is written there.
     const auto route = std::filesystem::relative(folder.path(), account->pw_dir);
-    const auto run = zuvatable(
-        {"schema", "~" + std::string(account->pw_name) + "/" + (route / "data.csv").string(), "--json"});
+    const auto run =
+        zuvatable({"schema", "~" + std::string(account->pw_name) + "/" + (route / "data.csv").string(), "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(nlohmann::json::parse(run.out)["file"], dataPath());
 }
@@ -186,9 +187,8 @@ TEST_F(ZuvaTableCLIProgram, SchemaWithoutPathIsAUsageError) {
     }
     const auto json = zuvatable({"schema", "--json"});
     EXPECT_EQ(json.status, 2);
-    EXPECT_EQ(json.out,
-              "{\"error\":\"Usage: zuvatable schema <file-path> [--json]\",\"ok\":false,"
-              "\"summary\":\"Usage: zuvatable schema <file-path> [--json]\"}\n");
+    EXPECT_EQ(json.out, "{\"error\":\"Usage: zuvatable schema <file-path> [--json]\",\"ok\":false,"
+                        "\"summary\":\"Usage: zuvatable schema <file-path> [--json]\"}\n");
     EXPECT_EQ(json.err, "");
 }
 
@@ -221,7 +221,8 @@ TEST_F(ZuvaTableCLIProgram, ReaderMessagesFollowTheLanguage) {
     EXPECT_EQ(zuvatable({"schema", empty.string()}, language("en_US.UTF-8", "en")).err,
               "Error: File contains no rows.\n");
     EXPECT_EQ(zuvatable({"schema", empty.string()}, language("tr_TR.UTF-8", "tr")).err,
-              "Error: Dosya hi\xC3\xA7 sat\xC4\xB1r i\xC3\xA7" "ermiyor.\n");
+              "Error: Dosya hi\xC3\xA7 sat\xC4\xB1r i\xC3\xA7"
+              "ermiyor.\n");
     // The program's own messages stay English.
     EXPECT_EQ(zuvatable({"schema"}, language("tr_TR.UTF-8", "tr")).err,
               "Error: Usage: zuvatable schema <file-path> [--json]\n");
@@ -250,19 +251,26 @@ TEST_F(ZuvaTableCLIProgram, QueryAsJSON) {
     const std::string elapsedText = run.out.substr(prefix.size(), elapsedEnd - prefix.size());
     const auto elapsed = ZuvaNumbers::parseDouble(elapsedText);
     ASSERT_TRUE(elapsed && *elapsed >= 0) << elapsedText;
-    EXPECT_EQ(run.out, prefix + elapsedText +
-                           ",\"ok\":true,\"rowCount\":3,\"rows\":[[\"d\",\"2.25\"],[\"c\",\"2.0\"],[\"a\\/b\",\"1.5\"]],"
-                           "\"summary\":\"SQL on data.csv returned 3 row(s) in " +
-                           ZuvaNumbers::fixed(*elapsed, 1) + " ms.\"}\n");
+    EXPECT_EQ(run.out,
+              prefix + elapsedText +
+                  ",\"ok\":true,\"rowCount\":3,\"rows\":[[\"d\",\"2.25\"],[\"c\",\"2.0\"],[\"a\\/b\",\"1.5\"]],"
+                  "\"summary\":\"SQL on data.csv returned 3 row(s) in " +
+                  ZuvaNumbers::fixed(*elapsed, 1) + " ms.\"}\n");
 }
 
 TEST_F(ZuvaTableCLIProgram, RowLimitIsClampedAndTakenOutAnywhere) {
-    const std::string many = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 60000) SELECT x FROM c";
+    const std::string many =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 60000) SELECT x FROM c";
     const struct {
         Arguments limit;
         int rows;
-    } cases[] = {{{}, 1000}, {{"--limit", "0"}, 1}, {{"--limit", "-7"}, 1}, {{"--limit", "x"}, 1000},
-                 {{"--limit", "99999"}, 50000}, {{"--limit", "7"}, 7}, {{"--limit"}, 1000}};
+    } cases[] = {{{}, 1000},
+                 {{"--limit", "0"}, 1},
+                 {{"--limit", "-7"}, 1},
+                 {{"--limit", "x"}, 1000},
+                 {{"--limit", "99999"}, 50000},
+                 {{"--limit", "7"}, 7},
+                 {{"--limit"}, 1000}};
     for (const auto& c : cases) {
         Arguments arguments{"sql", dataPath(), many, "--json"};
         arguments.insert(arguments.end(), c.limit.begin(), c.limit.end());
@@ -283,8 +291,8 @@ TEST_F(ZuvaTableCLIProgram, LimitOptionBeforeTheQuery) {
 TEST_F(ZuvaTableCLIProgram, QueryUsageAndQueryErrors) {
     const std::string usageLine = "Usage: zuvatable sql <file-path> <sql-against-sheet> [--limit <N>] [--json]";
     // The file is not touched when the query is missing: a missing file is still a usage error.
-    for (const Arguments& arguments : {Arguments{"sql", dataPath()}, Arguments{"sql", "missing.csv", "--limit", "5"},
-                                       Arguments{"sql"}}) {
+    for (const Arguments& arguments :
+         {Arguments{"sql", dataPath()}, Arguments{"sql", "missing.csv", "--limit", "5"}, Arguments{"sql"}}) {
         const auto run = zuvatable(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");

@@ -7,11 +7,11 @@
 #include <system_error>
 #include <vector>
 
-#include "support/SheetTestData.h"
-#include "support/TestSupport.h"
 #include "core/export/SheetExportEngine.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLError.h"
+#include "support/SheetTestData.h"
+#include "support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -54,7 +54,8 @@ std::string declaredTable(const std::filesystem::path& path) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr);
     std::string sql;
-    if (statement && sqlite3_step(statement) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    if (statement && sqlite3_step(statement) == SQLITE_ROW)
+        sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return sql;
@@ -65,11 +66,11 @@ TEST(SheetExportFileTests, SQLiteFileHoldsTypedCells) {
     const auto path = folder / "out.sqlite";
     test::writeFile(path, "not a database");
     test::writeFile(folder / "out.sqlite-journal", "stale journal");
-    SheetExportEngine::exportSheet(typedColumns, typedRows, SheetExportFormat::sqliteDB, path, SheetEncodingKind::utf16LE, true,
-                                   "Müşteri Listesi");
+    SheetExportEngine::exportSheet(typedColumns, typedRows, SheetExportFormat::sqliteDB, path,
+                                   SheetEncodingKind::utf16LE, true, "Müşteri Listesi");
     EXPECT_FALSE(std::filesystem::exists(folder / "out.sqlite-journal"));
-    EXPECT_EQ(declaredTable(path),
-              "CREATE TABLE \"MüşteriListesi\" (\"id\" INTEGER, \"ad\" TEXT, \"tutar\" REAL, \"aktif\" INTEGER, \"tarih\" TEXT)");
+    EXPECT_EQ(declaredTable(path), "CREATE TABLE \"MüşteriListesi\" (\"id\" INTEGER, \"ad\" TEXT, \"tutar\" REAL, "
+                                   "\"aktif\" INTEGER, \"tarih\" TEXT)");
     const LoadedSheetPayload payload = TabularFileReader().readFile(path, std::nullopt, std::nullopt, "MüşteriListesi");
     std::vector<std::string> names;
     for (const auto& column : payload.columns) names.push_back(column.name);
@@ -101,8 +102,11 @@ TEST(SheetExportFileTests, SQLiteFailuresCarryTheirMessages) {
         }
     };
     const auto twins = columnsOf({{"a", SheetColumnType::text}, {"a", SheetColumnType::integer}});
-    expectFailure([&] { SheetExportEngine::exportToSQLite(twins, rowsOf({{"1", "2"}}), "t", folder / "twins.sqlite"); },
-                  "Failed creating table in SQLite export.");
+    expectFailure(
+        [&] {
+            SheetExportEngine::exportToSQLite(twins, rowsOf({{"1", "2"}}), "t", folder / "twins.sqlite");
+        },
+        "Failed creating table in SQLite export.");
     const auto missing = folder / "no-such-folder" / "x.sqlite";
     expectFailure([&] { SheetExportEngine::exportToSQLite(typedColumns, typedRows, "t", missing); },
                   "Could not create SQLite database at " + missing.string() + ".");
@@ -118,15 +122,17 @@ TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
     test::TemporaryFolder folder;
     const auto path = folder / "out.csv";
     test::writeFile(path, "old content that is longer than the new one");
-    SheetExportEngine::exportSheet(typedColumns, SheetRows(5), SheetExportFormat::csvComma, path, SheetEncodingKind::utf8, true, "");
+    SheetExportEngine::exportSheet(typedColumns, SheetRows(5), SheetExportFormat::csvComma, path,
+                                   SheetEncodingKind::utf8, true, "");
     EXPECT_EQ(test::readFile(path), "id,ad,tutar,aktif,tarih");
 
     const auto missing = folder / "no-such-folder" / "out.json";
-    EXPECT_THROW(SheetExportEngine::exportSheet(typedColumns, typedRows, SheetExportFormat::json, missing, SheetEncodingKind::utf8,
-                                                true, ""),
+    EXPECT_THROW(SheetExportEngine::exportSheet(typedColumns, typedRows, SheetExportFormat::json, missing,
+                                                SheetEncodingKind::utf8, true, ""),
                  std::system_error);
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

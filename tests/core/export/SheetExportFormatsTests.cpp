@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "support/SheetTestData.h"
-#include "support/TestSupport.h"
 #include "core/export/SheetExportEngine.h"
 #include "kit/platform/ZuvaJSONWriter.h"
+#include "support/SheetTestData.h"
+#include "support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -30,8 +30,9 @@ const auto sampleRows = rowsOf({
     {"", "Ömer/Öz", "-0,5", "", "2024-02-30", "-5"},
 });
 
-std::string exported(SheetExportFormat format, SheetEncodingKind encoding = SheetEncodingKind::utf8, bool sanitize = true,
-                     const std::vector<SheetColumnSchema>& columns = sampleColumns, const SheetRows& rows = sampleRows) {
+std::string exported(SheetExportFormat format, SheetEncodingKind encoding = SheetEncodingKind::utf8,
+                     bool sanitize = true, const std::vector<SheetColumnSchema>& columns = sampleColumns,
+                     const SheetRows& rows = sampleRows) {
     test::TemporaryFolder folder;
     const auto path = folder / ("out." + std::string(fileExtension(format)));
     SheetExportEngine::exportSheet(columns, rows, format, path, encoding, sanitize, "Müşteri Listesi!");
@@ -40,8 +41,9 @@ std::string exported(SheetExportFormat format, SheetEncodingKind encoding = Shee
 
 TEST(SheetExportFormatsTests, FormatRawValuesAndExtensions) {
     const std::vector<std::pair<SheetExportFormat, std::string>> extensions = {
-        {SheetExportFormat::csvComma, "csv"}, {SheetExportFormat::csvSemicolon, "csv"}, {SheetExportFormat::tsv, "tsv"},
-        {SheetExportFormat::json, "json"},    {SheetExportFormat::jsonl, "jsonl"},      {SheetExportFormat::markdown, "md"},
+        {SheetExportFormat::csvComma, "csv"},  {SheetExportFormat::csvSemicolon, "csv"},
+        {SheetExportFormat::tsv, "tsv"},       {SheetExportFormat::json, "json"},
+        {SheetExportFormat::jsonl, "jsonl"},   {SheetExportFormat::markdown, "md"},
         {SheetExportFormat::sqlInsert, "sql"}, {SheetExportFormat::sqliteDB, "sqlite"}};
     for (const auto& [format, extension] : extensions) EXPECT_EQ(fileExtension(format), extension);
     EXPECT_EQ(allCases<SheetExportFormat>().front(), SheetExportFormat::csvComma);
@@ -50,7 +52,8 @@ TEST(SheetExportFormatsTests, FormatRawValuesAndExtensions) {
 }
 
 TEST(SheetExportFormatsTests, DelimitedTextBytes) {
-    EXPECT_EQ(exported(SheetExportFormat::csvComma, SheetEncodingKind::utf8, true, textColumns({"a", "b"}), rowsOf({{"1", "x"}})),
+    EXPECT_EQ(exported(SheetExportFormat::csvComma, SheetEncodingKind::utf8, true, textColumns({"a", "b"}),
+                       rowsOf({{"1", "x"}})),
               "a,b\n1,x");
     EXPECT_EQ(exported(SheetExportFormat::csvComma),
               "id,ad soyad,tutar,aktif,tarih,not\n"
@@ -79,18 +82,29 @@ TEST(SheetExportFormatsTests, FormulaGuard) {
         std::string guarded;
     };
     const Case cases[] = {
-        {"=SUM(A1)", "\"'=SUM(A1)\""}, {"-5", "\"'-5\""},   {"+1", "\"'+1\""},       {"@x", "\"'@x\""},
-        {"\tx", "\"'\tx\""},           {"\rx", "\"'\rx\""}, {"\r\nx", "\"\r\nx\""},  {"=\xCC\x81", "=\xCC\x81"},
-        {"a=b", "a=b"},                {"", ""},            {"=a\"b", "\"'=a\"\"b\""},
+        {"=SUM(A1)", "\"'=SUM(A1)\""},
+        {"-5", "\"'-5\""},
+        {"+1", "\"'+1\""},
+        {"@x", "\"'@x\""},
+        {"\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\""},
+        {"\r\nx", "\"\r\nx\""},
+        {"=\xCC\x81", "=\xCC\x81"},
+        {"a=b", "a=b"},
+        {"", ""},
+        {"=a\"b", "\"'=a\"\"b\""},
     };
     for (const auto& item : cases) {
         const auto rows = rowsOf({{item.cell, "1"}});
-        EXPECT_EQ(SheetExportEngine::renderDelimited(columns, rows, SheetDelimiterKind::comma, true), "=name,b\n" + item.guarded + ",1")
+        EXPECT_EQ(SheetExportEngine::renderDelimited(columns, rows, SheetDelimiterKind::comma, true),
+                  "=name,b\n" + item.guarded + ",1")
             << item.cell;
     }
-    EXPECT_EQ(SheetExportEngine::renderDelimited(columns, rowsOf({{"=SUM(A1)", "-5"}}), SheetDelimiterKind::comma, false),
-              "=name,b\n=SUM(A1),-5");
-    EXPECT_EQ(SheetExportEngine::renderDelimited(textColumns({"a|b", "c"}), rowsOf({{"x,y", "p|q"}}), SheetDelimiterKind::pipe, false),
+    EXPECT_EQ(
+        SheetExportEngine::renderDelimited(columns, rowsOf({{"=SUM(A1)", "-5"}}), SheetDelimiterKind::comma, false),
+        "=name,b\n=SUM(A1),-5");
+    EXPECT_EQ(SheetExportEngine::renderDelimited(textColumns({"a|b", "c"}), rowsOf({{"x,y", "p|q"}}),
+                                                 SheetDelimiterKind::pipe, false),
               "\"a|b\"|c\nx,y|\"p|q\"");
 }
 
@@ -105,14 +119,21 @@ TEST(SheetExportFormatsTests, Encodings) {
     const Case cases[] = {
         {SheetEncodingKind::utf8, utf8},
         {SheetEncodingKind::utf8BOM, "\xEF\xBB\xBF" + utf8},
-        {SheetEncodingKind::windows1254, "\xFE" "ehir\n\xDD\xF0" "d\xFDr"},
-        {SheetEncodingKind::isoLatin5, "\xFE" "ehir\n\xDD\xF0" "d\xFDr"},
+        {SheetEncodingKind::windows1254, "\xFE"
+                                         "ehir\n\xDD\xF0"
+                                         "d\xFDr"},
+        {SheetEncodingKind::isoLatin5, "\xFE"
+                                       "ehir\n\xDD\xF0"
+                                       "d\xFDr"},
         {SheetEncodingKind::windows1252, utf8},  // no Turkish letters: written in UTF-8
-        {SheetEncodingKind::utf16LE, std::string("\x5F\x01\x65\0\x68\0\x69\0\x72\0\x0A\0\x30\x01\x1F\x01\x64\0\x31\x01\x72\0", 22)},
-        {SheetEncodingKind::utf16BE, std::string("\x01\x5F\0\x65\0\x68\0\x69\0\x72\0\x0A\x01\x30\x01\x1F\0\x64\x01\x31\0\x72", 22)},
+        {SheetEncodingKind::utf16LE,
+         std::string("\x5F\x01\x65\0\x68\0\x69\0\x72\0\x0A\0\x30\x01\x1F\x01\x64\0\x31\x01\x72\0", 22)},
+        {SheetEncodingKind::utf16BE,
+         std::string("\x01\x5F\0\x65\0\x68\0\x69\0\x72\0\x0A\x01\x30\x01\x1F\0\x64\x01\x31\0\x72", 22)},
     };
     for (const auto& item : cases)
-        EXPECT_EQ(exported(SheetExportFormat::csvComma, item.encoding, true, columns, rows), item.bytes) << rawValue(item.encoding);
+        EXPECT_EQ(exported(SheetExportFormat::csvComma, item.encoding, true, columns, rows), item.bytes)
+            << rawValue(item.encoding);
     EXPECT_EQ(SheetExportEngine::encodeText("café", SheetEncodingKind::windows1252), "caf\xE9");
     EXPECT_EQ(SheetExportEngine::encodeText("北京 İ", SheetEncodingKind::windows1254), "北京 İ");
 }
@@ -156,11 +177,15 @@ TEST(SheetExportFormatsTests, JSONBytes) {
     EXPECT_EQ(exported(SheetExportFormat::json, SheetEncodingKind::utf16LE), expected);
     // The same bytes as the writer gives for the whole array at once.
     EXPECT_EQ(ZuvaJSONWriter::pretty(nlohmann::json::parse(expected)), expected);
-    EXPECT_EQ(exported(SheetExportFormat::jsonl),
-              R"J({"ad soyad":"Ayşe \"Ayo\" Yılmaz","aktif":true,"id":1,"not":"=SUM(A1)","tarih":"2024-01-15","tutar":1234.5})J" "\n"
-              R"J({"ad soyad":"Şükrü, İnce","aktif":false,"id":2,"not":"line1\nline2","tarih":null,"tutar":3})J" "\n"
-              R"J({"ad soyad":null,"aktif":"maybe","id":"x7","not":"a|b;c\td","tarih":"15.01.2024","tutar":"abc"})J" "\n"
-              R"J({"ad soyad":"Ömer\/Öz","aktif":null,"id":null,"not":"-5","tarih":"2024-02-30","tutar":-0.5})J");
+    EXPECT_EQ(
+        exported(SheetExportFormat::jsonl),
+        R"J({"ad soyad":"Ayşe \"Ayo\" Yılmaz","aktif":true,"id":1,"not":"=SUM(A1)","tarih":"2024-01-15","tutar":1234.5})J"
+        "\n"
+        R"J({"ad soyad":"Şükrü, İnce","aktif":false,"id":2,"not":"line1\nline2","tarih":null,"tutar":3})J"
+        "\n"
+        R"J({"ad soyad":null,"aktif":"maybe","id":"x7","not":"a|b;c\td","tarih":"15.01.2024","tutar":"abc"})J"
+        "\n"
+        R"J({"ad soyad":"Ömer\/Öz","aktif":null,"id":null,"not":"-5","tarih":"2024-02-30","tutar":-0.5})J");
 }
 
 TEST(SheetExportFormatsTests, TypedJSONValues) {
@@ -188,7 +213,8 @@ TEST(SheetExportFormatsTests, TypedJSONValues) {
 }
 
 TEST(SheetExportFormatsTests, RowsShorterThanTheColumnsAndNoRows) {
-    const auto columns = columnsOf({{"a", SheetColumnType::text}, {"b", SheetColumnType::integer}, {"c", SheetColumnType::text}});
+    const auto columns =
+        columnsOf({{"a", SheetColumnType::text}, {"b", SheetColumnType::integer}, {"c", SheetColumnType::text}});
     const auto rows = rowsOf({{"x", "1"}});  // two cells for three columns
     EXPECT_EQ(SheetExportEngine::renderDelimited(columns, rows, SheetDelimiterKind::comma, true), "a,b,c\nx,1,");
     EXPECT_EQ(SheetExportEngine::renderJSONL(columns, rows), R"J({"a":"x","b":1,"c":null})J");
@@ -201,7 +227,8 @@ TEST(SheetExportFormatsTests, RowsShorterThanTheColumnsAndNoRows) {
     EXPECT_EQ(exported(SheetExportFormat::jsonl, SheetEncodingKind::utf8, true, columns, none), "");
     EXPECT_EQ(exported(SheetExportFormat::json, SheetEncodingKind::utf8, true, columns, none), "[]");
     EXPECT_EQ(exported(SheetExportFormat::csvSemicolon, SheetEncodingKind::utf8, true, columns, none), "a;b;c");
-    EXPECT_EQ(exported(SheetExportFormat::markdown, SheetEncodingKind::utf8, true, columns, none), "| a | b | c |\n| --- | --- | --- |");
+    EXPECT_EQ(exported(SheetExportFormat::markdown, SheetEncodingKind::utf8, true, columns, none),
+              "| a | b | c |\n| --- | --- | --- |");
 }
 
 TEST(SheetExportFormatsTests, MarkdownBytes) {
@@ -212,13 +239,15 @@ TEST(SheetExportFormatsTests, MarkdownBytes) {
               "|  2 | Şükrü, İnce | 3 | hayır |  | line1 line2 |\n"
               "| x7 |  | abc | maybe | 15.01.2024 | a\\|b;c\td |\n"
               "|  | Ömer/Öz | -0,5 |  | 2024-02-30 | -5 |");
-    EXPECT_EQ(SheetExportEngine::renderMarkdown(textColumns({"a|b"}), rowsOf({{"x\r\ny"}})), "| a\\|b |\n| --- |\n| x\r y |");
+    EXPECT_EQ(SheetExportEngine::renderMarkdown(textColumns({"a|b"}), rowsOf({{"x\r\ny"}})),
+              "| a\\|b |\n| --- |\n| x\r y |");
 }
 
 TEST(SheetExportFormatsTests, SQLScriptBytes) {
     test::ScopedLocale commaDecimals({"tr_TR.UTF-8", "de_DE.UTF-8"});
     EXPECT_EQ(exported(SheetExportFormat::sqlInsert),
-              "CREATE TABLE IF NOT EXISTS \"MüşteriListesi\" (\"id\" INTEGER, \"ad soyad\" TEXT, \"tutar\" REAL, \"aktif\" INTEGER, "
+              "CREATE TABLE IF NOT EXISTS \"MüşteriListesi\" (\"id\" INTEGER, \"ad soyad\" TEXT, \"tutar\" REAL, "
+              "\"aktif\" INTEGER, "
               "\"tarih\" TEXT, \"not\" TEXT);\n"
               "INSERT INTO \"MüşteriListesi\" (\"id\", \"ad soyad\", \"tutar\", \"aktif\", \"tarih\", \"not\") VALUES "
               "(1, 'Ayşe \"Ayo\" Yılmaz', 1234.5, 'Evet', '2024-01-15', '=SUM(A1)');\n"
@@ -231,7 +260,8 @@ TEST(SheetExportFormatsTests, SQLScriptBytes) {
 }
 
 TEST(SheetExportFormatsTests, SQLLiteralsAndNames) {
-    const auto columns = columnsOf({{"n", SheetColumnType::integer}, {"d", SheetColumnType::decimal}, {"t\"x", SheetColumnType::text}});
+    const auto columns =
+        columnsOf({{"n", SheetColumnType::integer}, {"d", SheetColumnType::decimal}, {"t\"x", SheetColumnType::text}});
     struct Case {
         std::vector<std::string> cells;
         std::string values;
@@ -246,12 +276,17 @@ TEST(SheetExportFormatsTests, SQLLiteralsAndNames) {
     };
     for (const auto& item : cases) {
         const std::string script = SheetExportEngine::renderSQLInserts(columns, rowsOf({item.cells}), "-");
-        EXPECT_EQ(script.substr(script.find('\n') + 1), "INSERT INTO \"sheet\" (\"n\", \"d\", \"t\"\"x\") VALUES (" + item.values + ");")
+        EXPECT_EQ(script.substr(script.find('\n') + 1),
+                  "INSERT INTO \"sheet\" (\"n\", \"d\", \"t\"\"x\") VALUES (" + item.values + ");")
             << item.cells.front();
     }
-    const std::pair<std::string, std::string> names[] = {
-        {"-", "sheet"}, {"", "sheet"}, {"Müşteri Listesi", "MüşteriListesi"}, {"sales_2024 (copy)", "sales_2024copy"},
-        {"naïve\xCC\x81", "naïve\xCC\x81"}, {"表格 ١٢", "表格١٢"}, {"a\"; DROP TABLE x; --", "aDROPTABLEx"}};
+    const std::pair<std::string, std::string> names[] = {{"-", "sheet"},
+                                                         {"", "sheet"},
+                                                         {"Müşteri Listesi", "MüşteriListesi"},
+                                                         {"sales_2024 (copy)", "sales_2024copy"},
+                                                         {"naïve\xCC\x81", "naïve\xCC\x81"},
+                                                         {"表格 ١٢", "表格١٢"},
+                                                         {"a\"; DROP TABLE x; --", "aDROPTABLEx"}};
     for (const auto& [given, name] : names) EXPECT_EQ(SheetExportEngine::sqlTableName(given), name) << given;
 }
 

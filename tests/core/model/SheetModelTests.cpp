@@ -13,13 +13,20 @@ namespace {
 
 TEST(SheetModelTests, FormatIsChosenByTheLastExtensionOnly) {
     const std::pair<const char*, SheetFormatKind> cases[] = {
-        {"/tmp/Report.XLSX", SheetFormatKind::xlsx}, {"table.xls", SheetFormatKind::csv},
-        {"table.xlsm", SheetFormatKind::csv},        {"data.txt", SheetFormatKind::csv},
-        {"/tmp/noextension", SheetFormatKind::csv},  {"data.tsv.gz", SheetFormatKind::csv},
-        {"cache.db", SheetFormatKind::sqlite},       {"a.TAB", SheetFormatKind::tsv},
-        {"x.ndjson", SheetFormatKind::jsonl},        {"x.json", SheetFormatKind::json},
-        {"x.sqlite3", SheetFormatKind::sqlite},      {"x.parquet", SheetFormatKind::parquet},
-        {"x.dsv", SheetFormatKind::csv},             {"dir.tsv/file", SheetFormatKind::csv},
+        {"/tmp/Report.XLSX", SheetFormatKind::xlsx},
+        {"table.xls", SheetFormatKind::csv},
+        {"table.xlsm", SheetFormatKind::csv},
+        {"data.txt", SheetFormatKind::csv},
+        {"/tmp/noextension", SheetFormatKind::csv},
+        {"data.tsv.gz", SheetFormatKind::csv},
+        {"cache.db", SheetFormatKind::sqlite},
+        {"a.TAB", SheetFormatKind::tsv},
+        {"x.ndjson", SheetFormatKind::jsonl},
+        {"x.json", SheetFormatKind::json},
+        {"x.sqlite3", SheetFormatKind::sqlite},
+        {"x.parquet", SheetFormatKind::parquet},
+        {"x.dsv", SheetFormatKind::csv},
+        {"dir.tsv/file", SheetFormatKind::csv},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(detectSheetFormat(name), expected) << name;
 }

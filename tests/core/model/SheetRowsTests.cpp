@@ -13,7 +13,8 @@ using Table = std::vector<std::vector<std::string>>;
 Table makeTable(std::size_t rows, std::size_t columns) {
     Table table(rows, std::vector<std::string>(columns));
     for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < columns; ++c) table[r][c] = (r + c) % 7 == 0 ? "" : "r" + std::to_string(r) + "c" + std::to_string(c);
+        for (std::size_t c = 0; c < columns; ++c)
+            table[r][c] = (r + c) % 7 == 0 ? "" : "r" + std::to_string(r) + "c" + std::to_string(c);
     return table;
 }
 
@@ -49,7 +50,8 @@ TEST(SheetRowsTests, ManyChunksReadBackInOrder) {
     EXPECT_THROW(rows.row(5000), std::out_of_range);
 
     // A range across chunk boundaries visits exactly its rows, in order; ranges past the end are cut.
-    for (auto [begin, end] : std::vector<std::pair<std::size_t, std::size_t>>{{1000, 2100}, {1024, 1025}, {4990, 9000}, {7, 7}}) {
+    for (auto [begin, end] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{1000, 2100}, {1024, 1025}, {4990, 9000}, {7, 7}}) {
         std::vector<std::size_t> seen;
         rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
             EXPECT_EQ(row.strings(), table[index]);
@@ -107,7 +109,8 @@ TEST(SheetRowsTests, RowChangesMatchAVectorModel) {
     model.erase(model.begin() + 7);
     const std::vector<std::size_t> remove = {0, 1, 1500, 1501, 2400, rows.rowCount() - 1};
     rows.removeRows(remove);
-    for (auto it = remove.rbegin(); it != remove.rend(); ++it) model.erase(model.begin() + static_cast<std::ptrdiff_t>(*it));
+    for (auto it = remove.rbegin(); it != remove.rend(); ++it)
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(*it));
 
     EXPECT_EQ(rows.toVectors(), model);
     EXPECT_EQ(rows.rowCount(), model.size());
@@ -176,7 +179,8 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
     // Several megabytes of cells: large enough to be packed into shared slabs.
     Table model(60000, std::vector<std::string>(3));
     for (std::size_t r = 0; r < model.size(); ++r)
-        for (std::size_t c = 0; c < 3; ++c) model[r][c] = "row " + std::to_string(r) + " column " + std::to_string(c) + " İğ";
+        for (std::size_t c = 0; c < 3; ++c)
+            model[r][c] = "row " + std::to_string(r) + " column " + std::to_string(c) + " İğ";
     SheetRows rows = SheetRows::fromVectors(model, 3);
     ASSERT_EQ(rows.toVectors(), model);
 
@@ -192,7 +196,8 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
     EXPECT_EQ(snapshot.cell(30000, 2), "row 30000 column 2 İğ");
 
     std::vector<std::uint32_t> reversed(rows.rowCount());
-    for (std::uint32_t i = 0; i < reversed.size(); ++i) reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
+    for (std::uint32_t i = 0; i < reversed.size(); ++i)
+        reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
     const SheetRows backwards = rows.selecting(reversed);
     for (std::size_t i : {0u, 1u, 29999u, 60000u}) EXPECT_EQ(backwards.row(i).strings(), model[model.size() - 1 - i]);
 }

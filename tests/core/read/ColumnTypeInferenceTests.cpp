@@ -66,8 +66,8 @@ TEST(ColumnTypeInferenceTests, DatesByCharacterPosition) {
         {"15.01.2024", true},
         {"15.01/2024", false},
         {"ab.01.2024", false},
-        {"12ş4-01-15", true},                   // positions count characters, not bytes
-        {"2024-\u030101-15", false},            // "-" with a combining mark is another character
+        {"12ş4-01-15", true},         // positions count characters, not bytes
+        {"2024-\u030101-15", false},  // "-" with a combining mark is another character
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(DialectDetector::isLikelyDate(value), expected) << value;
 }

@@ -61,7 +61,8 @@ TEST(DelimitedParserTests, FieldsLongerThanOneScanBlockAndQuotesAcrossBlocks) {
 }
 
 TEST(DelimitedParserTests, RecordsExposeFieldsAndRowsOfAFixedWidth) {
-    const DelimitedRecords records = TabularFileReader::parseDelimitedText("h1,h2\n1,2,3\n4\n", SheetDelimiterKind::comma);
+    const DelimitedRecords records =
+        TabularFileReader::parseDelimitedText("h1,h2\n1,2,3\n4\n", SheetDelimiterKind::comma);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records.fieldCount(1), 3u);
     EXPECT_EQ(records.field(1, 2), "3");

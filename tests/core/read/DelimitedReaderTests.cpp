@@ -35,8 +35,8 @@ TEST_F(DelimitedReaderTests, ReadsHeadersRowsTypesAndMetadata) {
     const std::string content = "id;name;price;active\n1;Ali;3,5;evet\n2;Ayşe;4,25;hayır\n";
     const LoadedSheetPayload payload = read("people.csv", content);
     EXPECT_EQ(names(payload), (std::vector<std::string>{"id", "name", "price", "active"}));
-    const std::vector<SheetColumnType> types = {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::decimal,
-                                                SheetColumnType::boolean};
+    const std::vector<SheetColumnType> types = {SheetColumnType::integer, SheetColumnType::text,
+                                                SheetColumnType::decimal, SheetColumnType::boolean};
     for (std::size_t i = 0; i < types.size(); ++i) {
         EXPECT_EQ(payload.columns[i].inferredType, types[i]);
         EXPECT_EQ(payload.columns[i].id, i);
@@ -56,7 +56,8 @@ TEST_F(DelimitedReaderTests, ReadsHeadersRowsTypesAndMetadata) {
 }
 
 TEST_F(DelimitedReaderTests, FormatFollowsTheDelimiterUsed) {
-    EXPECT_EQ(read("a.tsv", "a,b\n1,2\n", std::nullopt, SheetDelimiterKind::comma).metadata.format, SheetFormatKind::csv);
+    EXPECT_EQ(read("a.tsv", "a,b\n1,2\n", std::nullopt, SheetDelimiterKind::comma).metadata.format,
+              SheetFormatKind::csv);
     EXPECT_EQ(read("b.csv", "a\tb\n1\t2\n").metadata.format, SheetFormatKind::tsv);
     const auto tab = read("c.tab", "a,b\tc\n");
     EXPECT_EQ(tab.metadata.delimiter, SheetDelimiterKind::tab);
@@ -79,7 +80,8 @@ TEST_F(DelimitedReaderTests, ByteOrderMarksNeverStickToTheFirstHeader) {
         be.push_back(static_cast<char>(unit >> 8));
         be.push_back(static_cast<char>(unit & 0xFF));
     }
-    for (const auto& [bytes, encoding] : {std::pair{le, SheetEncodingKind::utf16LE}, std::pair{be, SheetEncodingKind::utf16BE}}) {
+    for (const auto& [bytes, encoding] :
+         {std::pair{le, SheetEncodingKind::utf16LE}, std::pair{be, SheetEncodingKind::utf16BE}}) {
         const auto payload = read("utf16.csv", bytes);
         EXPECT_EQ(payload.metadata.encoding, encoding);
         EXPECT_EQ(names(payload), (std::vector<std::string>{"ad", "şehir"}));
@@ -88,7 +90,10 @@ TEST_F(DelimitedReaderTests, ByteOrderMarksNeverStickToTheFirstHeader) {
 }
 
 TEST_F(DelimitedReaderTests, TurkishCodePageAndOverrides) {
-    const std::string bytes = "ad;\xFE" "ehir\n\xDD" "pek;\xDD" "zmir\n";
+    const std::string bytes = "ad;\xFE"
+                              "ehir\n\xDD"
+                              "pek;\xDD"
+                              "zmir\n";
     const auto detected = read("tr.csv", bytes);
     EXPECT_EQ(detected.metadata.encoding, SheetEncodingKind::windows1254);
     EXPECT_EQ(names(detected), (std::vector<std::string>{"ad", "şehir"}));
@@ -150,10 +155,12 @@ TEST_F(DelimitedReaderTests, UnreadablePathsThrowThePlatformError) {
 TEST_F(DelimitedReaderTests, InvalidUTF8AfterTheSampleBecomesOneReplacement) {
     std::string content = "a\n";
     while (content.size() < 70000) content += "xyz\n";
-    content += "b\xFF" "c\n";
+    content += "b\xFF"
+               "c\n";
     const auto payload = read("bad.csv", content);
     EXPECT_EQ(payload.metadata.encoding, SheetEncodingKind::utf8);
-    EXPECT_EQ(payload.rows.cell(payload.rows.rowCount() - 1, 0), "b\uFFFD" "c");
+    EXPECT_EQ(payload.rows.cell(payload.rows.rowCount() - 1, 0), "b\uFFFD"
+                                                                 "c");
 }
 
 }  // namespace

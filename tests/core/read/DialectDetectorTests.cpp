@@ -15,9 +15,13 @@ TEST(DialectDetectorTests, EncodingFromByteOrderMarksValidityAndTurkishLetterByt
         {"\xFE\xFF\x00\x61", SheetEncodingKind::utf16BE},
         {"\xFF", SheetEncodingKind::windows1252},
         {"ad,şehir\nAli,İzmir", SheetEncodingKind::utf8},
-        {"ad,\xFE" "ehir", SheetEncodingKind::windows1254},       // ş in Windows-1254
-        {"caf\xE9 \xE0 stra\xDF" "e", SheetEncodingKind::windows1252},  // é à ß
-        {"gar\xE7on", SheetEncodingKind::windows1254},            // ç is a Turkish letter byte too
+        {"ad,\xFE"
+         "ehir",
+         SheetEncodingKind::windows1254},  // ş in Windows-1254
+        {"caf\xE9 \xE0 stra\xDF"
+         "e",
+         SheetEncodingKind::windows1252},               // é à ß
+        {"gar\xE7on", SheetEncodingKind::windows1254},  // ç is a Turkish letter byte too
         {std::string("a\0b", 3), SheetEncodingKind::utf8},
     };
     for (const auto& [bytes, expected] : cases) EXPECT_EQ(DialectDetector::detectEncoding(bytes), expected) << bytes;
@@ -52,7 +56,8 @@ TEST(DialectDetectorTests, DecodingCodePagesUTF16AndReplacement) {
               std::string("a\0\0\xEF\xBF\xBD", 6));
     EXPECT_EQ(DialectDetector::decodeText("ok\xFFok", SheetEncodingKind::utf8), "ok\uFFFDok");
     EXPECT_EQ(DialectDetector::decodedView("ok\xFF", SheetEncodingKind::utf8), std::nullopt);
-    EXPECT_EQ(DialectDetector::decodedView("\xEF\xBB\xBFok", SheetEncodingKind::utf8BOM), std::optional<std::string_view>("ok"));
+    EXPECT_EQ(DialectDetector::decodedView("\xEF\xBB\xBFok", SheetEncodingKind::utf8BOM),
+              std::optional<std::string_view>("ok"));
     EXPECT_EQ(DialectDetector::decodedView("ok", SheetEncodingKind::windows1254), std::nullopt);
 }
 
@@ -68,9 +73,11 @@ TEST(DialectDetectorTests, DelimiterScoring) {
         {"\"a,b\";c\n\"d,e\";f\n", "csv", SheetDelimiterKind::semicolon},
         {"a|b\n1|2\n", "txt", SheetDelimiterKind::pipe},
         {"a\tb\n1\t2\n", "", SheetDelimiterKind::tab},
-        {"a,b;c\n", "csv", SheetDelimiterKind::comma},            // tie: the earlier candidate wins
+        {"a,b;c\n", "csv", SheetDelimiterKind::comma},  // tie: the earlier candidate wins
         {"a;b,c\n", "csv", SheetDelimiterKind::comma},
-        {"h\u2028a;b\u2029c;d\u0085e;f\x0B" "g;h", "csv", SheetDelimiterKind::semicolon},
+        {"h\u2028a;b\u2029c;d\u0085e;f\x0B"
+         "g;h",
+         "csv", SheetDelimiterKind::semicolon},
         {"\"x\u0308,y\",z;w", "csv", SheetDelimiterKind::comma},  // a quote followed by a combining mark is no quote
     };
     for (const auto& [text, extension, expected] : cases)

@@ -42,12 +42,19 @@ TEST_F(JSONReaderTest, NumbersReadBackAsTheSameNumber) {
     const test::ScopedLocale commaDecimals({"de_DE.UTF-8", "tr_TR.UTF-8"});
     const auto payload = readSheet(write("numbers.json", R"([{"v": 2.5}, {"v": 0.1}, {"v": 1e-05}, {"v": 1.0},
         {"v": -7}, {"v": 9007199254740993}, {"v": 18446744073709551615}, {"v": 123456.789}])"));
-    EXPECT_EQ(cells(payload), (Rows{{"2.5"}, {"0.1"}, {"1e-05"}, {"1"}, {"-7"}, {"9007199254740993"},
-                                    {"18446744073709551615"}, {"123456.789"}}));
+    EXPECT_EQ(cells(payload), (Rows{{"2.5"},
+                                    {"0.1"},
+                                    {"1e-05"},
+                                    {"1"},
+                                    {"-7"},
+                                    {"9007199254740993"},
+                                    {"18446744073709551615"},
+                                    {"123456.789"}}));
 }
 
 TEST_F(JSONReaderTest, NestedValuesAreCompactJSONText) {
-    const auto payload = readSheet(write("nested.json", R"([{"x": [ "a\"b", null, true, {"k" : [ ] }, 0.5 ], "y": {}}])"));
+    const auto payload =
+        readSheet(write("nested.json", R"([{"x": [ "a\"b", null, true, {"k" : [ ] }, 0.5 ], "y": {}}])"));
     const Rows rows = cells(payload);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], R"(["a\"b",null,true,{"k":[]},0.5])");
@@ -94,9 +101,9 @@ TEST_F(JSONReaderTest, SyntaxErrorsAndScalarsAreParseErrors) {
 }
 
 TEST_F(JSONReaderTest, LinesSkipBlankBrokenAndNonObjectLines) {
-    const auto payload = readSheet(write("events.jsonl",
-                                         "{\"b\": 1, \"a\": 2}\n\n  [1, 2]\n{broken\n\"text\"\n{\"a\": 9} trailing\n"
-                                         "{\"c\": 3}\r\n{\"a\": 4}\r{\"a\": 5}"));
+    const auto payload =
+        readSheet(write("events.jsonl", "{\"b\": 1, \"a\": 2}\n\n  [1, 2]\n{broken\n\"text\"\n{\"a\": 9} trailing\n"
+                                        "{\"c\": 3}\r\n{\"a\": 4}\r{\"a\": 5}"));
     EXPECT_EQ(columnNames(payload), (Names{"a", "b", "c"}));
     EXPECT_EQ(cells(payload), (Rows{{"2", "1", ""}, {"", "", "3"}, {"4", "", ""}, {"5", "", ""}}));
     EXPECT_EQ(payload.metadata.format, SheetFormatKind::jsonl);
@@ -110,7 +117,8 @@ TEST_F(JSONReaderTest, LinesSplitOnlyAtLineFeedsAndCarriageReturns) {
 }
 
 TEST_F(JSONReaderTest, LinesReplaceInvalidUTF8) {
-    const auto payload = readSheet(write("bytes.jsonl", "{\"t\": \"a\xFF" "b\"}\n"));
+    const auto payload = readSheet(write("bytes.jsonl", "{\"t\": \"a\xFF"
+                                                        "b\"}\n"));
     EXPECT_EQ(cells(payload), (Rows{{"a\uFFFDb"}}));
 }
 

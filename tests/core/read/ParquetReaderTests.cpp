@@ -2,8 +2,8 @@
 
 #include "core/read/ParquetSheetReader.h"
 #include "core/read/SheetReaderError.h"
-#include "kit/process/ZuvaProcessRunner.h"
 #include "kit/platform/ZuvaBundle.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "support/ReaderTestSupport.h"
 #include "support/TestSupport.h"
 

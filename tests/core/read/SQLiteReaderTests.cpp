@@ -86,7 +86,8 @@ TEST_F(SQLiteReaderTest, TableWithoutRowsGivesItsColumns) {
 
 TEST_F(SQLiteReaderTest, DatabasesWithoutUserTablesAreEmpty) {
     const auto internalOnly = folder / "internal.db";
-    execute(internalOnly, "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO t DEFAULT VALUES; DROP TABLE t;");
+    execute(internalOnly,
+            "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO t DEFAULT VALUES; DROP TABLE t;");
     EXPECT_EQ(errorCode(internalOnly), SheetReaderErrorCode::emptyFile);
 
     // Not a database at all: it opens, but its table list cannot be read.
@@ -97,8 +98,10 @@ TEST_F(SQLiteReaderTest, DatabasesWithoutUserTablesAreEmpty) {
 
 TEST_F(SQLiteReaderTest, ReadsAtMostTheRowLimit) {
     const auto big = folder / "big.sqlite3";
-    execute(big, "CREATE TABLE n (i INTEGER); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300000)"
-                 " INSERT INTO n SELECT i FROM c;");
+    execute(
+        big,
+        "CREATE TABLE n (i INTEGER); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300000)"
+        " INSERT INTO n SELECT i FROM c;");
     const auto payload = readSheet(big);
     ASSERT_EQ(payload.rows.size(), 250000u);
     EXPECT_EQ(payload.rows.cell(249999, 0), "250000");

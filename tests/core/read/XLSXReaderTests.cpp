@@ -15,7 +15,8 @@ using namespace test;
 using Members = std::map<std::string, std::string>;
 
 std::string workbookXML(const Names& sheets) {
-    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets>)";
+    std::string xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets>)";
     for (std::size_t i = 0; i < sheets.size(); ++i)
         xml += "<sheet name=\"" + sheets[i] + "\" sheetId=\"" + std::to_string(i + 1) + "\"/>";
     return xml + "</sheets></workbook>";
@@ -47,19 +48,22 @@ protected:
 };
 
 TEST_F(XLSXReaderTest, CellKindsBecomeTheirStoredOrTranslatedText) {
-    const auto path = workbook("kinds.xlsx", {
-        {"xl/workbook.xml", workbookXML({"Data"})},
-        {"xl/sharedStrings.xml",
-         R"(<sst><si><t>Name</t></si><si><t>Kind</t></si><si><r><t>Ri</t></r><r><t>ch &amp; more</t></r></si>)"
-         R"(<si><t>Çiğdem</t><rPh><t>hint</t></rPh></si></sst>)"},
-        {"xl/worksheets/sheet1.xml", worksheetXML(
-             R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
-             R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="b"><v>1</v></c><c r="C2" t="b"><v>0</v></c>)"
-             R"(<c r="D2"><f>1+1</f><v>2</v></c></row>)"
-             R"(<row r="3"><c r="A3" t="s"><v>3</v></c><c r="B3" t="e"><v>#DIV/0!</v></c><c r="C3" s="1"><v>45306</v></c>)"
-             R"(<c r="D3" t="inlineStr"><is><r><t>first</t></r><r><t>last</t></r></is></c></row>)"
-             R"(<row r="5"><c r="A5" t="s"><v>17</v></c><c r="B5"/><c r="D5" t="inlineStr"><is><t>solo</t></is></c></row>)")},
-    });
+    const auto path = workbook(
+        "kinds.xlsx",
+        {
+            {"xl/workbook.xml", workbookXML({"Data"})},
+            {"xl/sharedStrings.xml",
+             R"(<sst><si><t>Name</t></si><si><t>Kind</t></si><si><r><t>Ri</t></r><r><t>ch &amp; more</t></r></si>)"
+             R"(<si><t>Çiğdem</t><rPh><t>hint</t></rPh></si></sst>)"},
+            {"xl/worksheets/sheet1.xml",
+             worksheetXML(
+                 R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                 R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="b"><v>1</v></c><c r="C2" t="b"><v>0</v></c>)"
+                 R"(<c r="D2"><f>1+1</f><v>2</v></c></row>)"
+                 R"(<row r="3"><c r="A3" t="s"><v>3</v></c><c r="B3" t="e"><v>#DIV/0!</v></c><c r="C3" s="1"><v>45306</v></c>)"
+                 R"(<c r="D3" t="inlineStr"><is><r><t>first</t></r><r><t>last</t></r></is></c></row>)"
+                 R"(<row r="5"><c r="A5" t="s"><v>17</v></c><c r="B5"/><c r="D5" t="inlineStr"><is><t>solo</t></is></c></row>)")},
+        });
     const auto payload = readSheet(path);
     EXPECT_EQ(columnNames(payload), (Names{"Name", "Kind", "Column_3", "Column_4"}));
     EXPECT_EQ(cells(payload), (Rows{{"Rich & more", "true", "false", "2"},
@@ -71,27 +75,32 @@ TEST_F(XLSXReaderTest, CellKindsBecomeTheirStoredOrTranslatedText) {
 }
 
 TEST_F(XLSXReaderTest, CellsFindTheirColumns) {
-    const auto path = workbook("layout.xlsx", {
-        {"xl/workbook.xml", workbookXML({"Sheet"})},
-        {"xl/worksheets/sheet1.xml", worksheetXML(
-             R"(<row><c><v>a</v></c><c><v>b</v></c><c><v>c</v></c></row>)"
-             R"(<row><c r="B2"><v>1</v></c><c r="D2"><v>2</v></c></row>)"
-             R"(<row></row>)"
-             R"(<row><c r="C9"><v>3</v></c><c><v>4</v></c><c r="C9"><v>5</v></c></row>)"
-             // Far past the last column of the format: skipped, the row stays narrow.
-             R"(<row><c r="A10"><v>6</v></c><c r="XFE10"><v>x</v></c><c r="ZZZZZZZZZZZZZZZZZZZZ10"><v>y</v></c></row>)")},
-    });
+    const auto path = workbook(
+        "layout.xlsx",
+        {
+            {"xl/workbook.xml", workbookXML({"Sheet"})},
+            {"xl/worksheets/sheet1.xml",
+             worksheetXML(
+                 R"(<row><c><v>a</v></c><c><v>b</v></c><c><v>c</v></c></row>)"
+                 R"(<row><c r="B2"><v>1</v></c><c r="D2"><v>2</v></c></row>)"
+                 R"(<row></row>)"
+                 R"(<row><c r="C9"><v>3</v></c><c><v>4</v></c><c r="C9"><v>5</v></c></row>)"
+                 // Far past the last column of the format: skipped, the row stays narrow.
+                 R"(<row><c r="A10"><v>6</v></c><c r="XFE10"><v>x</v></c><c r="ZZZZZZZZZZZZZZZZZZZZ10"><v>y</v></c></row>)")},
+        });
     const auto payload = readSheet(path);
     EXPECT_EQ(columnNames(payload), (Names{"a", "b", "c", "Column_4"}));
     EXPECT_EQ(cells(payload), (Rows{{"", "1", "", "2"}, {"", "", "5", "4"}, {"6", "", "", ""}}));
 }
 
 TEST_F(XLSXReaderTest, SheetOverrideChoosesTheMemberByPosition) {
-    const auto path = workbook("two.xlsx", {
-        {"xl/workbook.xml", workbookXML({"Data", "Notes"})},
-        {"xl/worksheets/sheet1.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>data</t></is></c></row>)")},
-        {"xl/worksheets/sheet2.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>notes</t></is></c></row>)")},
-    });
+    const auto path = workbook(
+        "two.xlsx",
+        {
+            {"xl/workbook.xml", workbookXML({"Data", "Notes"})},
+            {"xl/worksheets/sheet1.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>data</t></is></c></row>)")},
+            {"xl/worksheets/sheet2.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>notes</t></is></c></row>)")},
+        });
     struct Case {
         std::optional<std::string> override;
         std::string active;
@@ -107,7 +116,8 @@ TEST_F(XLSXReaderTest, SheetOverrideChoosesTheMemberByPosition) {
 
 TEST_F(XLSXReaderTest, WildcardsInTheFileNameSelectNoOtherFile) {
     const auto sheet = [](const std::string& text) {
-        return Members{{"xl/worksheets/sheet1.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>)" + text + "</t></is></c></row>")}};
+        return Members{{"xl/worksheets/sheet1.xml",
+                        worksheetXML(R"(<row><c t="inlineStr"><is><t>)" + text + "</t></is></c></row>")}};
     };
     workbook("a1.xlsx", sheet("other"));
     workbook("b.xlsx", sheet("other"));
@@ -130,12 +140,14 @@ TEST_F(XLSXReaderTest, NotAZipContainerCannotBeExtracted) {
 }
 
 TEST_F(XLSXReaderTest, SheetsWithoutRecognisedCellsAreEmpty) {
-    const auto prefixed = workbook("prefixed.xlsx", {
-        {"xl/workbook.xml", workbookXML({"S"})},
-        {"xl/worksheets/sheet1.xml",
-         R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
-         R"(<x:row><x:c><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)"},
-    });
+    const auto prefixed = workbook(
+        "prefixed.xlsx",
+        {
+            {"xl/workbook.xml", workbookXML({"S"})},
+            {"xl/worksheets/sheet1.xml",
+             R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+             R"(<x:row><x:c><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)"},
+        });
     const auto noRows = workbook("blank.xlsx", {{"xl/worksheets/sheet1.xml", worksheetXML("<row/><row></row>")}});
     for (const auto& path : {prefixed, noRows}) {
         try {
@@ -149,10 +161,11 @@ TEST_F(XLSXReaderTest, SheetsWithoutRecognisedCellsAreEmpty) {
 
 TEST(XLSXCellReferenceTest, LettersGiveTheColumn) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-        {"A1", 0}, {"Z9", 25}, {"AA3", 26}, {"AB12", 27}, {"ab12", 27}, {"XFD1", 16383},
-        {"", std::nullopt}, {"1A", std::nullopt}, {"$A$1", std::nullopt},
+        {"A1", 0},       {"Z9", 25},         {"AA3", 26},          {"AB12", 27},           {"ab12", 27},
+        {"XFD1", 16383}, {"", std::nullopt}, {"1A", std::nullopt}, {"$A$1", std::nullopt},
     };
-    for (const auto& [reference, column] : cases) EXPECT_EQ(XLSXWorksheetParser::columnIndex(reference), column) << reference;
+    for (const auto& [reference, column] : cases)
+        EXPECT_EQ(XLSXWorksheetParser::columnIndex(reference), column) << reference;
     // Absurdly long references stay positive and past the last column instead of overflowing.
     EXPECT_GE(*XLSXWorksheetParser::columnIndex(std::string(40, 'Z')), XLSXWorksheetParser::maximumColumns);
 }

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
 #include "core/sql/SheetSQLEngine.h"
 #include "core/sql/SheetSQLError.h"
+#include "tests/support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -88,8 +88,8 @@ TEST_P(SheetSQLEngineBinding, CellIsBoundByColumnType) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, SheetSQLEngineBinding,
     testing::Values(BindingCase{SheetColumnType::integer, " 42 ", "integer", "42"},
-                    BindingCase{SheetColumnType::integer, "\t+7\xC2\xA0", "integer", "7"},          // tab, no-break space
-                    BindingCase{SheetColumnType::integer, "\xE2\x80\x83-15", "integer", "-15"},    // em space
+                    BindingCase{SheetColumnType::integer, "\t+7\xC2\xA0", "integer", "7"},       // tab, no-break space
+                    BindingCase{SheetColumnType::integer, "\xE2\x80\x83-15", "integer", "-15"},  // em space
                     BindingCase{SheetColumnType::integer, "1,000", "text", "1,000"},
                     BindingCase{SheetColumnType::integer, "\xC2\xA0x ", "text", "\xC2\xA0x "},
                     BindingCase{SheetColumnType::integer, "", "null", ""},
@@ -112,8 +112,8 @@ TEST(SheetSQLEngine, DecimalsBindTheSameUnderACommaDecimalLocale) {
 }
 
 TEST(SheetSQLEngine, QuoteInColumnNameIsDoubled) {
-    const auto result = SheetSQLEngine().execute("SELECT \"say \"\"hi\"\"\" FROM sheet",
-                                                 schema({{"say \"hi\"", SheetColumnType::text}}), sheet({{"x"}}, 1), 10);
+    const auto result = SheetSQLEngine().execute(
+        "SELECT \"say \"\"hi\"\"\" FROM sheet", schema({{"say \"hi\"", SheetColumnType::text}}), sheet({{"x"}}, 1), 10);
     EXPECT_EQ(result.columns, std::vector<std::string>{"say \"hi\""});
     EXPECT_EQ(result.rows.cell(0, 0), "x");
 }
@@ -128,7 +128,8 @@ TEST(SheetSQLEngine, ColumnNamesDifferingOnlyInCaseFailTableCreation) {
 TEST(SheetSQLEngine, OnlyTheFirstStatementRuns) {
     const auto columns = schema({{"n", SheetColumnType::integer}});
     const SheetRows rows = sheet({{"1"}, {"2"}}, 1);
-    const auto select = SheetSQLEngine().execute("SELECT n FROM sheet ORDER BY n; DELETE FROM sheet", columns, rows, 10);
+    const auto select =
+        SheetSQLEngine().execute("SELECT n FROM sheet ORDER BY n; DELETE FROM sheet", columns, rows, 10);
     EXPECT_EQ(select.columns, std::vector<std::string>{"n"});
     EXPECT_EQ(select.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
 
@@ -185,7 +186,9 @@ TEST(SheetSQLEngine, CompileAndStepErrorsCarrySQLiteMessages) {
 TEST(SheetSQLEngine, ResultTextIsCutAtNulAndRepaired) {
     const auto result = SheetSQLEngine().execute("SELECT CAST(X'41FF42' AS TEXT), CAST(X'41004200' AS TEXT), NULL",
                                                  schema({{"a", SheetColumnType::text}}), SheetRows(1), 10);
-    EXPECT_EQ(result.rows.toVectors(), (std::vector<std::vector<std::string>>{{"A\xEF\xBF\xBD" "B", "A", ""}}));
+    EXPECT_EQ(result.rows.toVectors(), (std::vector<std::vector<std::string>>{{"A\xEF\xBF\xBD"
+                                                                               "B",
+                                                                               "A", ""}}));
 }
 
 TEST(SheetSQLEngine, QueriesCannotWriteFilesOutsideTheCall) {
@@ -193,11 +196,9 @@ TEST(SheetSQLEngine, QueriesCannotWriteFilesOutsideTheCall) {
     const auto columns = schema({{"a", SheetColumnType::text}});
     const SheetRows rows = sheet({{"x"}}, 1);
     const std::string target = (folder / "escape.db").string();
-    for (const std::string& sql : {"ATTACH DATABASE '" + target + "' AS other",
-                                  "ATTACH '" + target + "' AS other",
-                                  "VACUUM INTO '" + target + "'",
-                                  "VACUUM main INTO '" + target + "'",
-                                  std::string("ATTACH DATABASE ':memory:' AS other")}) {
+    for (const std::string& sql : {"ATTACH DATABASE '" + target + "' AS other", "ATTACH '" + target + "' AS other",
+                                   "VACUUM INTO '" + target + "'", "VACUUM main INTO '" + target + "'",
+                                   std::string("ATTACH DATABASE ':memory:' AS other")}) {
         const auto error = failure(sql, columns, rows);
         EXPECT_EQ(error.code(), SheetSQLErrorCode::queryFailed) << sql;
         EXPECT_FALSE(error.errorDescription().empty()) << sql;
@@ -223,7 +224,8 @@ TEST(SheetSQLEngine, CallsOnSeveralThreadsShareNothing) {
                 builder.appendCell(std::to_string(i));
                 builder.endRow();
             }
-            sums[t] = SheetSQLEngine().execute("SELECT sum(n) FROM sheet", columns, builder.finish(), 1).rows.cell(0, 0);
+            sums[t] =
+                SheetSQLEngine().execute("SELECT sum(n) FROM sheet", columns, builder.finish(), 1).rows.cell(0, 0);
         });
     }
     for (auto& thread : threads) thread.join();

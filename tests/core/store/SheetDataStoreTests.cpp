@@ -1,6 +1,6 @@
 #include "core/store/SheetDataStore.h"
-#include "kit/text/ZuvaLanguage.h"
 #include "kit/platform/ZuvaIdentifiers.h"
+#include "kit/text/ZuvaLanguage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,12 @@ LoadedSheetPayload payload(const std::vector<std::string>& names, const std::vec
 
 SheetDataStore cityStore() {
     SheetDataStore store;
-    store.load(payload({"city", "pop", "note"}, {SheetColumnType::text, SheetColumnType::integer, SheetColumnType::text},
-                       {{"ANKARA", "5", " x "}, {"İzmir", "", "abc"}, {"Istanbul", "15", ""}, {"bursa", "abc", "  "},
+    store.load(payload({"city", "pop", "note"},
+                       {SheetColumnType::text, SheetColumnType::integer, SheetColumnType::text},
+                       {{"ANKARA", "5", " x "},
+                        {"İzmir", "", "abc"},
+                        {"Istanbul", "15", ""},
+                        {"bursa", "abc", "  "},
                         {"Konya", "-1", "y"}}));
     return store;
 }
@@ -188,7 +192,8 @@ TEST(SheetDataStore, SnapshotsShareUnchangedRows) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 100000; ++i) rows.push_back({std::to_string(i), "some text " + std::to_string(i), "x"});
     SheetDataStore store;
-    store.load(payload({"a", "b", "c"}, {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::text}, rows));
+    store.load(
+        payload({"a", "b", "c"}, {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::text}, rows));
     const SheetRows original = store.rows();
     for (int i = 0; i < 20; ++i) store.updateCell(i * 5000, 1, "edited");
     // Each edit copies one small block of rows, never the sheet: twenty of them stay far below one copy.

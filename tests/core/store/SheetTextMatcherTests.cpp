@@ -12,23 +12,23 @@ TEST(SheetTextMatcher, ContainmentFoldsNeedleAndCellAlike) {
     };
     const Case cases[] = {
         {"ank", "ANKARA", true},
-        {"ab", "xxxxxxxxxxxxxxAB", true},         // match at the last start position, past a whole word
-        {"needle", "xxxxxxxxxxNEEDLExx", true},   // match across an eight-byte boundary
+        {"ab", "xxxxxxxxxxxxxxAB", true},        // match at the last start position, past a whole word
+        {"needle", "xxxxxxxxxxNEEDLExx", true},  // match across an eight-byte boundary
         {"needle", "xxxxxxxneedl", false},
-        {"[a", "x[A", true},                      // a non-letter first character compares exactly
-        {"ss", "Straße", true},                   // ß folds to "ss"
-        {"k", "\u212A", true},                    // Kelvin sign
-        {";", "a\u037E", true},                   // Greek question mark is ";" after NFC
-        {"fi", "\uFB01le", true},                 // ligature
+        {"[a", "x[A", true},       // a non-letter first character compares exactly
+        {"ss", "Straße", true},    // ß folds to "ss"
+        {"k", "\u212A", true},     // Kelvin sign
+        {";", "a\u037E", true},    // Greek question mark is ";" after NFC
+        {"fi", "\uFB01le", true},  // ligature
         {"eker", "ŞEKER", true},
         {"şeker", "ŞEKER ve çay", true},
         {"şeker", "seker", false},
         {"şeker", "Şekil", false},
-        {"café", "CAFE\u0301", true},             // canonically equivalent
+        {"café", "CAFE\u0301", true},  // canonically equivalent
         {"İzmir", "İzmir", true},
         {"IZMIR", "Izmir", true},
-        {"İzmir", "İZMİR", false},                // default (not Turkic) folding: the last İ is i + dot
-        {"izmir", "İzmir", false},                // İ folds to i + combining dot
+        {"İzmir", "İZMİR", false},  // default (not Turkic) folding: the last İ is i + dot
+        {"izmir", "İzmir", false},  // İ folds to i + combining dot
         {"zmir", "İzmir", true},
         {"", "anything", true},
     };

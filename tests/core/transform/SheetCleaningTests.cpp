@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/SheetTestData.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "core/transform/SheetTransformError.h"
+#include "support/SheetTestData.h"
 
 namespace zuva {
 namespace {
@@ -21,7 +21,10 @@ Table bigTable(std::size_t rows) {
 }
 
 TEST(SheetCleaningTests, TrimmingCountsTheCellsItChanges) {
-    const auto rows = rowsOf({{"a", " b", "c\t"}, {"\xC2\xA0" "d\n", "   ", ""}});
+    const auto rows = rowsOf({{"a", " b", "c\t"},
+                              {"\xC2\xA0"
+                               "d\n",
+                               "   ", ""}});
     const auto result = SheetTransformEngine::trimAllWhitespace(rows);
     EXPECT_EQ(result.rows.toVectors(), (Table{{"a", "b", "c"}, {"d", "", ""}}));
     EXPECT_EQ(result.cellsChanged, 4u);
@@ -52,10 +55,12 @@ TEST(SheetCleaningTests, UnchangedChunksAreShared) {
 }
 
 TEST(SheetCleaningTests, MojibakeIsRepairedInNamesAndCells) {
-    const std::vector<SheetColumnSchema> columns = {{0, "Ä°l", SheetColumnType::text}, {1, "note", SheetColumnType::integer}};
+    const std::vector<SheetColumnSchema> columns = {{0, "Ä°l", SheetColumnType::text},
+                                                    {1, "note", SheetColumnType::integer}};
     const auto rows = rowsOf({{"Ä°stanbul", "ÅŸehir"}, {"donâ€™t", "Ã‡ay â€œiyiâ€\xC2\x9D"}, {"plain", ""}});
     const auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows);
-    const std::vector<SheetColumnSchema> expectedColumns = {{0, "İl", SheetColumnType::text}, {1, "note", SheetColumnType::integer}};
+    const std::vector<SheetColumnSchema> expectedColumns = {{0, "İl", SheetColumnType::text},
+                                                            {1, "note", SheetColumnType::integer}};
     EXPECT_EQ(result.columns, expectedColumns);
     EXPECT_EQ(result.rows.toVectors(), (Table{{"İstanbul", "şehir"}, {"donâ€™t", "Çay “iyi”"}, {"plain", ""}}));
     EXPECT_EQ(result.cellsChanged, 4u);
@@ -82,12 +87,29 @@ TEST(SheetCleaningTests, DeduplicationKeepsTheFirstOfEachKey) {
 }
 
 TEST(SheetCleaningTests, DeduplicationComparesTextsAsStored) {
-    const auto rows = rowsOf({{"Ankara"}, {"ankara"}, {" Ankara"}, {"Ankara"}, {"\xC3\xA9"}, {"e\xCC\x81"}, {"a\x1F" "b"}});
+    const auto rows = rowsOf({{"Ankara"},
+                              {"ankara"},
+                              {" Ankara"},
+                              {"Ankara"},
+                              {"\xC3\xA9"},
+                              {"e\xCC\x81"},
+                              {"a\x1F"
+                               "b"}});
     const auto result = SheetTransformEngine::deduplicate(rows, 0);
-    EXPECT_EQ(result.rows.toVectors(), (Table{{"Ankara"}, {"ankara"}, {" Ankara"}, {"\xC3\xA9"}, {"a\x1F" "b"}}));
+    EXPECT_EQ(result.rows.toVectors(), (Table{{"Ankara"},
+                                              {"ankara"},
+                                              {" Ankara"},
+                                              {"\xC3\xA9"},
+                                              {"a\x1F"
+                                               "b"}}));
     EXPECT_EQ(result.removedCount, 2u);
 
-    const auto joined = SheetTransformEngine::deduplicate(rowsOf({{"a", "b"}, {"a\x1F" "b", ""}, {"a", "b"}}), std::nullopt);
+    const auto joined = SheetTransformEngine::deduplicate(rowsOf({{"a", "b"},
+                                                                  {"a\x1F"
+                                                                   "b",
+                                                                   ""},
+                                                                  {"a", "b"}}),
+                                                          std::nullopt);
     EXPECT_EQ(joined.removedCount, 1u);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/SheetTestData.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "support/SheetTestData.h"
 
 namespace zuva {
 namespace {
@@ -22,7 +22,8 @@ TEST(SheetPivotTests, AggregateRawValuesAreExact) {
 }
 
 TEST(SheetPivotTests, TheInitialiserClampsTheTopLimit) {
-    for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{-3, 5}, {4, 5}, {5, 5}, {20, 20}, {500, 500}, {501, 500}}) {
+    for (const auto& [given, kept] :
+         std::vector<std::pair<int, int>>{{-3, 5}, {4, 5}, {5, 5}, {20, 20}, {500, 500}, {501, 500}}) {
         EXPECT_EQ(SheetPivotSpec(0, 0, SheetAggregateKind::count, given).topLimit, kept) << given;
     }
     SheetPivotSpec spec(0, 0, SheetAggregateKind::count, 20);
@@ -32,7 +33,8 @@ TEST(SheetPivotTests, TheInitialiserClampsTheTopLimit) {
 }
 
 TEST(SheetPivotTests, EachAggregateOverGroupsWithAndWithoutNumbers) {
-    const auto rows = rowsOf({{"Izmir", "4"}, {" Ankara ", "10"}, {"Izmir", "x"}, {"Ankara", "-2"}, {"Bursa", "abc"}, {"Izmir", "1,5"}});
+    const auto rows = rowsOf(
+        {{"Izmir", "4"}, {" Ankara ", "10"}, {"Izmir", "x"}, {"Ankara", "-2"}, {"Bursa", "abc"}, {"Izmir", "1,5"}});
     struct Case {
         SheetAggregateKind aggregate;
         std::vector<std::pair<std::string, double>> expected;  // rank order
@@ -45,7 +47,8 @@ TEST(SheetPivotTests, EachAggregateOverGroupsWithAndWithoutNumbers) {
         {SheetAggregateKind::max, {{"Ankara", 10}, {"Izmir", 4}, {"Bursa", 0}}},
     };
     for (const auto& item : cases) {
-        const auto result = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, item.aggregate, 20));
+        const auto result =
+            SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, item.aggregate, 20));
         EXPECT_EQ(result.aggregate, item.aggregate);
         EXPECT_EQ(result.groupColumnName, "city");
         EXPECT_EQ(result.valueColumnName, "amount");
@@ -59,26 +62,30 @@ TEST(SheetPivotTests, EachAggregateOverGroupsWithAndWithoutNumbers) {
         }
         EXPECT_DOUBLE_EQ(result.grandTotalValue, total);
     }
-    const auto counted = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::count, 20));
+    const auto counted =
+        SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::count, 20));
     EXPECT_EQ(counted.entries[1].rowCount, 2u);
     EXPECT_EQ(counted.entries[1].id(), "Ankara");
 }
 
 TEST(SheetPivotTests, SharesAreOfTheAbsoluteMetrics) {
     const auto rows = rowsOf({{"a", "5"}, {"b", "-5"}, {"c", "10"}});
-    const auto result = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
+    const auto result =
+        SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
     const std::vector<SheetPivotEntry> expected = {{"c", 1, 10, 50}, {"a", 1, 5, 25}, {"b", 1, -5, 25}};
     EXPECT_EQ(result.entries, expected);
     EXPECT_EQ(result.grandTotalValue, 10);
 
-    const auto zero = SheetTransformEngine::computePivot(cityColumns, rowsOf({{"a", "x"}}), SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
+    const auto zero = SheetTransformEngine::computePivot(cityColumns, rowsOf({{"a", "x"}}),
+                                                         SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
     ASSERT_EQ(zero.entries.size(), 1u);
     EXPECT_EQ(zero.entries[0].sharePercent, 0);
 }
 
 TEST(SheetPivotTests, BlankGroupCellsFormOneGroup) {
     const auto rows = rowsOf({{"", "1"}, {"  ", "2"}, {"\t\n", "3"}, {"x", "4"}});
-    const auto result = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
+    const auto result =
+        SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
     ASSERT_EQ(result.entries.size(), 2u);
     EXPECT_EQ(result.entries[0].groupKey, "(Empty)");
     EXPECT_EQ(result.entries[0].rowCount, 3u);
@@ -94,7 +101,8 @@ TEST(SheetPivotTests, TheLimitCutsEntriesButNotTheTotals) {
             cells.push_back({"g" + std::to_string(group), "1"});
             total += 1;
         }
-    const auto result = SheetTransformEngine::computePivot(cityColumns, rowsOf(cells), SheetPivotSpec(0, 1, SheetAggregateKind::count, 20));
+    const auto result = SheetTransformEngine::computePivot(cityColumns, rowsOf(cells),
+                                                           SheetPivotSpec(0, 1, SheetAggregateKind::count, 20));
     ASSERT_EQ(result.entries.size(), 20u);
     EXPECT_EQ(result.entries.front().groupKey, "g30");
     EXPECT_EQ(result.entries.back().groupKey, "g11");
@@ -105,7 +113,8 @@ TEST(SheetPivotTests, TheLimitCutsEntriesButNotTheTotals) {
 
 TEST(SheetPivotTests, EqualMetricsAreOrderedByKey) {
     const auto rows = rowsOf({{"Izmir", ""}, {"Ankara", ""}, {"Çorum", ""}, {"Bursa", ""}});
-    const auto result = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::count, 20));
+    const auto result =
+        SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, SheetAggregateKind::count, 20));
     std::vector<std::string> keys;
     for (const auto& entry : result.entries) keys.push_back(entry.groupKey);
     EXPECT_EQ(keys, (std::vector<std::string>{"Ankara", "Bursa", "Izmir", "Çorum"}));
@@ -114,15 +123,18 @@ TEST(SheetPivotTests, EqualMetricsAreOrderedByKey) {
 TEST(SheetPivotTests, ColumnIndicesOutsideTheSheet) {
     const auto rows = rowsOf({{"a", "1", "7"}, {"b", "2", "8"}});
     for (const int group : {-1, 3}) {
-        const auto empty = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(group, 1, SheetAggregateKind::max, 20));
+        const auto empty = SheetTransformEngine::computePivot(cityColumns, rows,
+                                                              SheetPivotSpec(group, 1, SheetAggregateKind::max, 20));
         SheetPivotResult expected;
         expected.aggregate = SheetAggregateKind::max;
         EXPECT_EQ(empty, expected) << group;
     }
-    const auto last = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 99, SheetAggregateKind::sum, 20));
+    const auto last =
+        SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 99, SheetAggregateKind::sum, 20));
     EXPECT_EQ(last.valueColumnName, "note");
     EXPECT_EQ(last.grandTotalValue, 15);
-    const auto first = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(1, -4, SheetAggregateKind::sum, 20));
+    const auto first =
+        SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(1, -4, SheetAggregateKind::sum, 20));
     EXPECT_EQ(first.valueColumnName, "city");
     EXPECT_EQ(first.grandTotalValue, 0);
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/SheetTestData.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "support/SheetTestData.h"
 
 namespace zuva {
 namespace {
@@ -25,7 +25,8 @@ TEST(SheetProfileTests, NoRowsGiveZeroCountsAndNoStatistics) {
     EXPECT_EQ(profile.emptyCount, 0u);
     EXPECT_EQ(profile.uniqueCount, 0u);
     EXPECT_EQ(profile.numericCount, 0u);
-    EXPECT_FALSE(profile.minNumeric || profile.maxNumeric || profile.sumNumeric || profile.meanNumeric || profile.medianNumeric);
+    EXPECT_FALSE(profile.minNumeric || profile.maxNumeric || profile.sumNumeric || profile.meanNumeric ||
+                 profile.medianNumeric);
     EXPECT_TRUE(profile.topValues.empty());
     EXPECT_EQ(profile.nullPercent(), 0);
 }

@@ -4,8 +4,8 @@
 #include "AccountTestSupport.h"
 #include "kit/account/ZuvaCreditsAccountStore.h"
 #include "kit/account/ZuvaCreditsError.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/FakeHTTPServer.h"
 
 namespace zuva {
@@ -16,9 +16,8 @@ using Reply = FakeHTTPServer::Reply;
 using Json = nlohmann::json;
 using Health = ZuvaCreditsHealthStatus;
 
-const char* kModels =
-    R"({"credit_unit_micros":1000,"providers":[{"id":"p","name":"P","description":"d","status":"up",)"
-    R"("price_multiplier":1,"hold_usd":0.1,"models":["m"]}],"aliases":[]})";
+const char* kModels = R"({"credit_unit_micros":1000,"providers":[{"id":"p","name":"P","description":"d","status":"up",)"
+                      R"("price_multiplier":1,"hold_usd":0.1,"models":["m"]}],"aliases":[]})";
 
 class AccountStore : public test::AccountTest {
 protected:

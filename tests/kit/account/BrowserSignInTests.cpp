@@ -47,7 +47,9 @@ std::string browse(std::uint16_t port, const std::string& target) {
     return reply;
 }
 
-std::string statusLine(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+std::string statusLine(const std::string& reply) {
+    return reply.substr(0, reply.find("\r\n"));
+}
 
 class BrowserSignIn : public test::AccountTest {
 protected:

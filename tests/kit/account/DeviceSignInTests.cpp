@@ -33,7 +33,8 @@ class DeviceSignIn : public test::AccountTest {
 protected:
     DeviceSignIn() {
         gateway.reply("GET", "/v1/me", Reply::json(200, R"({"available_micros":4000000})"));
-        gateway.reply("GET", "/v1/ai/models", Reply::json(200, R"({"credit_unit_micros":1,"providers":[],"aliases":[]})"));
+        gateway.reply("GET", "/v1/ai/models",
+                      Reply::json(200, R"({"credit_unit_micros":1,"providers":[],"aliases":[]})"));
         ZuvaOpener::setHandler([this](const std::string& url) {
             std::lock_guard lock(mutex);
             opened.push_back(url);
@@ -93,9 +94,7 @@ TEST_F(DeviceSignIn, PendingSlowDownThenApproved) {
     EXPECT_EQ(start.target, "/v1/device/code");
     EXPECT_EQ(start.header("Content-Type"), "application/json");
     EXPECT_FALSE(start.header("Authorization"));
-    EXPECT_EQ(Json::parse(start.body),
-              Json({{"client", ZuvaBundle::main().resolvedName("Velquorix") +
-                                   " Linux"}}));
+    EXPECT_EQ(Json::parse(start.body), Json({{"client", ZuvaBundle::main().resolvedName("Velquorix") + " Linux"}}));
     EXPECT_EQ(Json::parse(requests.at(1).body), Json({{"device_code", "dev-1"}}));
 }
 
@@ -194,10 +193,9 @@ TEST_F(DeviceSignIn, CancelledFlowLeavesTheNewerOneAlone) {
     gateway.replies("POST", "/v1/device/code", {slowStart, Reply::json(200, startReply(600, 5).dump())});
     gateway.reply("POST", "/v1/device/token", pollReply(400, "authorization_pending"));
     // This flow waits for real, until it is cancelled.
-    store.setClocks([] { return ZuvaClock::now(); }, [] { return ZuvaClock::monotonicSeconds(); },
-                    [](double, ZuvaCancellationToken& cancellation) {
-                        return !cancellation.waitFor(std::chrono::seconds(30));
-                    });
+    store.setClocks(
+        [] { return ZuvaClock::now(); }, [] { return ZuvaClock::monotonicSeconds(); },
+        [](double, ZuvaCancellationToken& cancellation) { return !cancellation.waitFor(std::chrono::seconds(30)); });
     store.startDeviceSignIn();
     ASSERT_TRUE(gateway.waitForRequests(1, 10));
     store.startDeviceSignIn();

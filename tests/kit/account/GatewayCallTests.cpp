@@ -133,8 +133,9 @@ TEST_F(GatewayCalls, MalformedRepliesFailToDecode) {
 
 TEST_F(GatewayCalls, ProvidersAreDecodedStrictly) {
     manager.saveToken("t");
-    Json provider = {{"id", "p1"},           {"name", "One"},    {"description", "d"}, {"status", "up"},
-                     {"price_multiplier", 1.5}, {"hold_usd", 0.25}, {"models", {"m1", "m2"}}};
+    Json provider = {
+        {"id", "p1"},       {"name", "One"},         {"description", "d"}, {"status", "up"}, {"price_multiplier", 1.5},
+        {"hold_usd", 0.25}, {"models", {"m1", "m2"}}};
     Json reply = {{"credit_unit_micros", 1000}, {"providers", {provider}}, {"aliases", {"fast"}}};
     server.reply("GET", "/v1/ai/models", Reply::json(200, reply.dump()));
     const auto models = manager.fetchAvailableAIProviders();
@@ -199,7 +200,7 @@ TEST_F(GatewayCalls, StatusesMapToErrors) {
         server.reply("GET", "/v1/me", item.reply);
         server.reply("DELETE", "/v1/app-budgets/x", item.reply);
         for (const auto& call : std::vector<std::function<void()>>{[&] { manager.fetchProfile(); },
-                                                                    [&] { manager.deleteAppBudget("x"); }}) {
+                                                                   [&] { manager.deleteAppBudget("x"); }}) {
             const auto error = creditsError(call);
             EXPECT_EQ(error.code(), item.code);
             EXPECT_EQ(error.status(), item.status);
@@ -238,14 +239,20 @@ TEST_F(GatewayCalls, SaveBudgetBody) {
         Json expected;
     };
     const Case cases[] = {
-        {0.0, std::nullopt, std::nullopt,
+        {0.0,
+         std::nullopt,
+         std::nullopt,
          {{"app", "ZuvaTable"}, {"daily_limit_credits", nullptr}, {"monthly_limit_credits", nullptr}}},
-        {5.5, 100.0, 0.0,
+        {5.5,
+         100.0,
+         0.0,
          {{"app", "ZuvaTable"},
           {"daily_limit_credits", 5.5},
           {"monthly_limit_credits", 100.0},
           {"low_balance_threshold_credits", nullptr}}},
-        {-1.0, std::nullopt, 25.0,
+        {-1.0,
+         std::nullopt,
+         25.0,
          {{"app", "ZuvaTable"},
           {"daily_limit_credits", nullptr},
           {"monthly_limit_credits", nullptr},
@@ -295,9 +302,9 @@ TEST_F(GatewayCalls, BlankAppNameIsRefusedBeforeSending) {
     EXPECT_EQ(creditsError([&] { manager.saveAppBudget("  ", 1.0, std::nullopt, std::nullopt); }).code(),
               ZuvaCreditsErrorCode::notSignedIn);
     manager.saveToken("t");
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { manager.saveAppBudget("  ", 1.0, std::nullopt, std::nullopt); },
-             [&] { manager.deleteAppBudget(" \n"); }}) {
+    for (const auto& call :
+         std::vector<std::function<void()>>{[&] { manager.saveAppBudget("  ", 1.0, std::nullopt, std::nullopt); },
+                                            [&] { manager.deleteAppBudget(" \n"); }}) {
         const auto error = creditsError(call);
         EXPECT_EQ(error.code(), ZuvaCreditsErrorCode::serverError);
         EXPECT_EQ(error.status(), 400);
@@ -308,9 +315,8 @@ TEST_F(GatewayCalls, BlankAppNameIsRefusedBeforeSending) {
 
 TEST_F(GatewayCalls, DeleteBudgetKeepsTheNameOneSegment) {
     manager.saveToken("t");
-    server.handle("DELETE", "/v1/app-budgets/My Tool/x?y#z", [](const FakeHTTPServer::Request&) {
-        return Reply::json(204, "");
-    });
+    server.handle("DELETE", "/v1/app-budgets/My Tool/x?y#z",
+                  [](const FakeHTTPServer::Request&) { return Reply::json(204, ""); });
     manager.deleteAppBudget(" My Tool/x?y#z ");
     const auto request = server.requests().back();
     EXPECT_EQ(request.method, "DELETE");

@@ -83,8 +83,8 @@ TEST(AccountRecords, BudgetRatiosAndLimits) {
 }
 
 TEST(AccountRecords, WarningIdentityAndSeverity) {
-    const auto warning = ZuvaBudgetWarning::decode(nlohmann::json::parse(
-        R"({"kind":"daily","severity":"CrItIcAl","message":"m"})"));
+    const auto warning =
+        ZuvaBudgetWarning::decode(nlohmann::json::parse(R"({"kind":"daily","severity":"CrItIcAl","message":"m"})"));
     EXPECT_TRUE(warning.isCritical());
     EXPECT_EQ(warning.id(), "daily|CrItIcAl||m");
     EXPECT_FALSE(ZuvaBudgetWarning({"k", "warning", "A", "m"}).isCritical());
@@ -92,10 +92,12 @@ TEST(AccountRecords, WarningIdentityAndSeverity) {
 }
 
 TEST(AccountRecords, DeviceStartNeedsEveryKey) {
-    const nlohmann::json complete = {{"device_code", "d"},        {"user_code", "U-1"},
+    const nlohmann::json complete = {{"device_code", "d"},
+                                     {"user_code", "U-1"},
                                      {"verification_uri", "https://v.example"},
                                      {"verification_uri_complete", "https://v.example?c=U-1"},
-                                     {"expires_in", 600},         {"interval", 5}};
+                                     {"expires_in", 600},
+                                     {"interval", 5}};
     const auto start = ZuvaDeviceSignInStart::decode(complete);
     EXPECT_EQ(start.userCode, "U-1");
     EXPECT_EQ(start.interval, 5);

@@ -14,9 +14,7 @@ using test::modeOf;
 
 class TokenFile : public test::AccountTest {
 protected:
-    std::string key() const {
-        return "account-token " + ZuvaCreditsAccountManager::resolvedGatewayURL(std::nullopt);
-    }
+    std::string key() const { return "account-token " + ZuvaCreditsAccountManager::resolvedGatewayURL(std::nullopt); }
     static nlohmann::json read(const fs::path& file) { return nlohmann::json::parse(test::readFile(file)); }
 };
 
@@ -47,8 +45,7 @@ TEST_F(TokenFile, EnvironmentChoosesTheAccountFolder) {
         test::ScopedEnvironment velquorix("VELQUORIX_ACCOUNT_DIR", item.velquorix);
         test::ScopedEnvironment older("VELQUORBEACON_ACCOUNT_DIR", item.beacon);
         ZuvaCreditsAccountManager manager;
-        const fs::path expected =
-            item.primaryFolder.value_or(ZuvaFolders::dataHome() / "Velquorix") / "account.json";
+        const fs::path expected = item.primaryFolder.value_or(ZuvaFolders::dataHome() / "Velquorix") / "account.json";
         EXPECT_EQ(manager.primaryAccountFile(), expected);
         EXPECT_EQ(manager.legacyBeaconAccountFile().has_value(), item.legacy);
     }
@@ -121,8 +118,8 @@ TEST_F(TokenFile, TokensAreKeptPerGateway) {
     first.saveToken("t1");
     EXPECT_EQ(second.savedToken(), std::nullopt);
     second.saveToken("t2");
-    EXPECT_EQ(read(folder / "account.json"),
-              nlohmann::json({{"account-token https://one.example", "t1"}, {"account-token https://two.example", "t2"}}));
+    EXPECT_EQ(read(folder / "account.json"), nlohmann::json({{"account-token https://one.example", "t1"},
+                                                             {"account-token https://two.example", "t2"}}));
     second.clearLocalToken();
     EXPECT_EQ(first.savedToken(), "t1");
     EXPECT_EQ(second.savedToken(), std::nullopt);

@@ -2,8 +2,8 @@
 
 #include "kit/account/AccountTestSupport.h"
 #include "kit/feedback/ZuvaFeedbackService.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/FakeHTTPServer.h"
 
 namespace zuva {
@@ -65,8 +65,10 @@ TEST_F(Feedback, ValidationComesFirstAndInOrder) {
         EXPECT_EQ(failure([&] { send(item.email, item.message, screenshots); }), item.expected) << item.email;
     }
     EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_EQ(failure([&] { send("a@b.co", okMessage, {}, ZuvaFeedbackKind::bug, "x", "", ZuvaLanguage::en,
-                                 std::string("not a url")); }),
+    EXPECT_EQ(failure([&] {
+                  send("a@b.co", okMessage, {}, ZuvaFeedbackKind::bug, "x", "", ZuvaLanguage::en,
+                       std::string("not a url"));
+              }),
               ZuvaFeedbackError::invalidEndpoint());
 
     // The limits themselves pass, and the sent e-mail is trimmed.
@@ -204,8 +206,8 @@ TEST_F(Feedback, TransportFailureBecomesNetworkFailure) {
         FakeHTTPServer gone;
         closed = gone.baseURL();
     }
-    const auto error = failure([&] { send("a@b.co", "0123456789", {}, ZuvaFeedbackKind::bug, "Subject", "",
-                                          ZuvaLanguage::en, closed); });
+    const auto error = failure(
+        [&] { send("a@b.co", "0123456789", {}, ZuvaFeedbackKind::bug, "Subject", "", ZuvaLanguage::en, closed); });
     EXPECT_EQ(error.code(), ZuvaFeedbackErrorCode::networkFailure);
     EXPECT_FALSE(error.text().empty());
     EXPECT_EQ(error.errorDescription(ZuvaLanguage::en),

@@ -36,25 +36,16 @@ TEST_F(ByteFormatter, Sizes) {
 
 TEST_F(ByteFormatter, Rates) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0 B/s"},
-        {-3, "0 B/s"},
-        {std::nan(""), "0 B/s"},
-        {0.5, "1 B/s"},
-        {999.4, "999 B/s"},
-        {999.6, "1000 B/s"},
-        {1500, "1.5 KB/s"},
-        {2000000, "2.0 MB/s"},
-        {3e9, "3.00 GB/s"},
-        {5e12, "5000.00 GB/s"},
+        {0, "0 B/s"},        {-3, "0 B/s"},      {std::nan(""), "0 B/s"}, {0.5, "1 B/s"},     {999.4, "999 B/s"},
+        {999.6, "1000 B/s"}, {1500, "1.5 KB/s"}, {2000000, "2.0 MB/s"},   {3e9, "3.00 GB/s"}, {5e12, "5000.00 GB/s"},
     };
     for (const auto& [rate, text] : cases) EXPECT_EQ(ZuvaByteFormatter::formatRate(rate), text) << rate;
 }
 
 TEST_F(ByteFormatter, Durations) {
     const std::pair<double, const char*> cases[] = {
-        {0, "00:00"},     {59.4, "00:59"},      {59.5, "01:00"},       {-3, "00:00"},
-        {65, "01:05"},    {3599.4, "59:59"},    {3600, "1:00:00"},     {3723, "1:02:03"},
-        {100000, "27:46:40"},
+        {0, "00:00"},      {59.4, "00:59"},   {59.5, "01:00"},   {-3, "00:00"},        {65, "01:05"},
+        {3599.4, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"}, {100000, "27:46:40"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(ZuvaByteFormatter::formatDuration(seconds), text) << seconds;
 }
@@ -76,8 +67,8 @@ TEST_F(ByteFormatter, FormulaGuard) {
         {"@cmd", "\"'@cmd\""},
         {"\tx", "\"'\tx\""},
         {"\rx", "\"'\rx\""},
-        {"\r\nx", "\"\r\nx\""},                  // CR LF is one character, not a lone CR
-        {"=\u0301x", "\"=\u0301x\""},            // "=" with a combining mark is another character
+        {"\r\nx", "\"\r\nx\""},        // CR LF is one character, not a lone CR
+        {"=\u0301x", "\"=\u0301x\""},  // "=" with a combining mark is another character
         {" =1", "\" =1\""},
         {"12\"x", "\"12\"\"x\""},
         {"=\"a\"", "\"'=\"\"a\"\"\""},

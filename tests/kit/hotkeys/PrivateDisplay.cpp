@@ -2,11 +2,11 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <vector>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 

@@ -171,8 +171,9 @@ TEST_F(ZuvaGlobalHotkeyManagerTest, IdentifiersCountOnThroughFailuresAndUnregist
 }
 
 TEST(ZuvaGlobalHotkeyManager, WithoutAnX11DisplayNothingRegisters) {
-    for (const auto& [display, wayland] : std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>>{
-             {std::nullopt, std::nullopt}, {":0", "wayland-0"}}) {
+    for (const auto& [display, wayland] :
+         std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>>{{std::nullopt, std::nullopt},
+                                                                                        {":0", "wayland-0"}}) {
         test::ScopedEnvironment displayVariable("DISPLAY", display);
         test::ScopedEnvironment waylandVariable("WAYLAND_DISPLAY", wayland);
         ZuvaGlobalHotkeyManager manager;

@@ -87,9 +87,8 @@ TEST(ZuvaKeychainStore, FailedSaveLeavesTheEarlierSecret) {
     test::TemporaryFolder folder;
     const auto probe = ZuvaProcessRunner::run(
         "/proc/self/exe", {"--gtest_filter=ZuvaKeychainStore.FailedSaveLeavesTheEarlierSecret"}, std::nullopt,
-        std::map<std::string, std::string>{
-            {"ZUVA_TEST_KEYCHAIN_PROBE", service},
-            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}});
+        std::map<std::string, std::string>{{"ZUVA_TEST_KEYCHAIN_PROBE", service},
+                                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}});
     EXPECT_EQ(probe.exitCode, 0) << probe.stdout;
     EXPECT_NE(probe.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << probe.stdout;
     EXPECT_EQ(ZuvaKeychainStore::load(service, "account"), "original");

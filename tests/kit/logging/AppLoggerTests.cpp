@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <syslog.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <syslog.h>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -15,8 +15,8 @@
 #include "kit/logging/ZuvaAppLogger.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaIdentifiers.h"
-#include "kit/process/ZuvaOpener.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/TestSupport.h"
 
 namespace zuva {
@@ -148,8 +148,8 @@ TEST(AppLogger, RotationShiftsTheOlderFiles) {
     ASSERT_EQ(logger.recentEntries(10, ZuvaLogLevel::debug).size(), 1u);
 
     logger.clear();
-    for (const auto& file : {logger.currentLogFileURL(), logger.rotatedFileURL(1), logger.rotatedFileURL(2),
-                             logger.rotatedFileURL(3)})
+    for (const auto& file :
+         {logger.currentLogFileURL(), logger.rotatedFileURL(1), logger.rotatedFileURL(2), logger.rotatedFileURL(3)})
         EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_TRUE(logger.recentEntries(10, ZuvaLogLevel::debug).empty());
 }
@@ -211,7 +211,8 @@ TEST(AppLogger, ReadingBackSkipsWhatDoesNotDecode) {
         out << "\nnot json at all\n"
             << R"({"build":"1","category":"c","id":"x","level":"fatal","message":"m","timestamp":"t","version":"v"})"
             << "\n"
-            << R"({"build":"1","category":"c","id":"x","level":"info","message":"m","timestamp":"t"})" << "\n";
+            << R"({"build":"1","category":"c","id":"x","level":"info","message":"m","timestamp":"t"})"
+            << "\n";
     }
     logger.warn("w2", "app");
     {
@@ -239,8 +240,8 @@ TEST(AppLogger, PlainTextExportIsOldestFirst) {
     const auto entries = logger.recentEntries(3, ZuvaLogLevel::debug);
     ASSERT_EQ(entries.size(), 3u);
     const std::string expected = "[" + entries[2].timestamp + "] [INFO] [v1.4.2#57] [app] A\n" + "[" +
-                                 entries[1].timestamp + "] [WARN] [v1.4.2#57] [io] B\n" + "[" +
-                                 entries[0].timestamp + "] [ERROR] [v1.4.2#57] [app] C";
+                                 entries[1].timestamp + "] [WARN] [v1.4.2#57] [io] B\n" + "[" + entries[0].timestamp +
+                                 "] [ERROR] [v1.4.2#57] [app] C";
     EXPECT_EQ(logger.exportPlainText(250, ZuvaLogLevel::debug), expected);
 }
 
@@ -301,8 +302,7 @@ TEST(AppLogger, RevealOpensTheLogFolder) {
 TEST(LogLevel, OrderLabelsAndRawValues) {
     EXPECT_LT(ZuvaLogLevel::debug, ZuvaLogLevel::info);
     EXPECT_LT(ZuvaLogLevel::warn, ZuvaLogLevel::error);
-    for (auto level : allCases<ZuvaLogLevel>())
-        EXPECT_EQ(label(level), ZuvaUnicode::uppercased(rawValue(level)));
+    for (auto level : allCases<ZuvaLogLevel>()) EXPECT_EQ(label(level), ZuvaUnicode::uppercased(rawValue(level)));
     EXPECT_EQ(enumFromRaw<ZuvaLogLevel>(std::string_view("warn")), ZuvaLogLevel::warn);
     EXPECT_EQ(enumFromRaw<ZuvaLogLevel>(std::string_view("Warn")), std::nullopt);
 }

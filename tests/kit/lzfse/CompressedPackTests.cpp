@@ -25,7 +25,8 @@ TEST(CompressedPack, GermanPackStoredOnlyCompressedGivesGermanTexts) {
 
     EXPECT_EQ(zuvaText("Save Table…", "Tabloyu Kaydet…", {}, ZuvaLanguage::de), "Tabelle speichern …");
     EXPECT_EQ(zuvaText("Export Selection", "Seçimi Dışa Aktar", {}, ZuvaLanguage::de), "Auswahl exportieren");
-    EXPECT_EQ(zuvaText("Save report.csv?", "report.csv kaydedilsin mi?", {}, ZuvaLanguage::de), "report.csv speichern?");
+    EXPECT_EQ(zuvaText("Save report.csv?", "report.csv kaydedilsin mi?", {}, ZuvaLanguage::de),
+              "report.csv speichern?");
 }
 
 TEST(CompressedPack, CorruptCompressedPackIsPassedOverForThePlainOne) {

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
 #include "kit/lzfse/ZuvaLZFSEDecoder.h"
+#include "tests/support/TestSupport.h"
 
 namespace zuva {
 namespace {
 
 constexpr std::size_t packLimit = 4 * 1024 * 1024;
 
-std::string fixture(const std::string& name) { return test::readFile(test::fixturePath("lzfse/" + name)); }
+std::string fixture(const std::string& name) {
+    return test::readFile(test::fixturePath("lzfse/" + name));
+}
 
 std::string le32(std::uint32_t value) {
     std::string bytes;
@@ -27,7 +29,9 @@ std::string hex(std::initializer_list<int> bytes) {
 }
 
 const std::string endBlock = "bvx$";
-std::string storedBlock(const std::string& data) { return "bvx-" + le32(static_cast<std::uint32_t>(data.size())) + data; }
+std::string storedBlock(const std::string& data) {
+    return "bvx-" + le32(static_cast<std::uint32_t>(data.size())) + data;
+}
 std::string lzvnBlock(std::uint32_t rawSize, const std::string& instructions) {
     return "bvxn" + le32(rawSize) + le32(static_cast<std::uint32_t>(instructions.size())) + instructions;
 }
@@ -63,9 +67,9 @@ TEST(LZFSEDecoder, GoodFixturesDecodeToTheirPlainFiles) {
 TEST(LZFSEDecoder, BadFixturesAreRejected) {
     using enum ZuvaLZFSEErrorCode;
     const std::vector<std::pair<std::string, ZuvaLZFSEErrorCode>> cases{
-        {"bad/de-truncated.json.lzfse", truncated},   {"bad/de-no-end.json.lzfse", truncated},
-        {"bad/de-corrupt.json.lzfse", badDistance},   {"bad/bad-magic.lzfse", badMagic},
-        {"bad/bad-distance.lzfse", badDistance},      {"bad/small-fr-overrun.json.lzfse", sizeMismatch},
+        {"bad/de-truncated.json.lzfse", truncated}, {"bad/de-no-end.json.lzfse", truncated},
+        {"bad/de-corrupt.json.lzfse", badDistance}, {"bad/bad-magic.lzfse", badMagic},
+        {"bad/bad-distance.lzfse", badDistance},    {"bad/small-fr-overrun.json.lzfse", sizeMismatch},
     };
     for (const auto& [name, code] : cases) {
         SCOPED_TRACE(name);
@@ -83,8 +87,9 @@ TEST(LZFSEDecoder, HandMadeStreams) {
     // A later block may copy from an earlier one.
     const std::string crossBlock = hex({0xF3}) + lzvnEnd;  // small match with no distance of its own
     EXPECT_EQ(errorOf(storedBlock("xyz") + lzvnBlock(3, crossBlock) + endBlock), ZuvaLZFSEErrorCode::badDistance);
-    EXPECT_EQ(ZuvaLZFSEDecoder::decode(storedBlock("xyz") + lzvnBlock(3, hex({0x00, 0x03}) + lzvnEnd) + endBlock, packLimit),
-              "xyzxyz");
+    EXPECT_EQ(
+        ZuvaLZFSEDecoder::decode(storedBlock("xyz") + lzvnBlock(3, hex({0x00, 0x03}) + lzvnEnd) + endBlock, packLimit),
+        "xyzxyz");
 }
 
 TEST(LZFSEDecoder, MalformedStreamsGiveTheirError) {
@@ -123,14 +128,14 @@ TEST(LZFSEDecoder, EveryTruncationOrChangedHeaderByteIsRejectedOrDecodesWithinBo
         SCOPED_TRACE(name);
         const std::string stream = fixture(name);
         for (std::size_t length = 0; length < stream.size(); ++length)
-            EXPECT_THROW(ZuvaLZFSEDecoder::decode(std::string_view(stream).substr(0, length), packLimit), ZuvaLZFSEError);
+            EXPECT_THROW(ZuvaLZFSEDecoder::decode(std::string_view(stream).substr(0, length), packLimit),
+                         ZuvaLZFSEError);
         for (std::size_t offset = 0; offset < std::min<std::size_t>(stream.size(), 200); ++offset) {
             std::string damaged = stream;
             damaged[offset] = static_cast<char>(damaged[offset] ^ 0x5A);
             try {
                 EXPECT_LE(ZuvaLZFSEDecoder::decode(damaged, 64 * 1024).size(), 64u * 1024);
-            } catch (const ZuvaLZFSEError&) {
-            }
+            } catch (const ZuvaLZFSEError&) {}
         }
     }
 }

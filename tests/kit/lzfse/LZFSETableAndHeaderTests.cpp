@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
 #include "kit/lzfse/ZuvaFSETable.h"
 #include "kit/lzfse/ZuvaLZFSEBlockHeader.h"
 #include "kit/lzfse/ZuvaLZFSEError.h"
+#include "tests/support/TestSupport.h"
 
 namespace zuva {
 namespace {
 
-std::string fixture(const std::string& name) { return test::readFile(test::fixturePath("lzfse/" + name)); }
+std::string fixture(const std::string& name) {
+    return test::readFile(test::fixturePath("lzfse/" + name));
+}
 
 TEST(FSETable, EverySymbolsNextStatesCoverAllStatesOnce) {
     struct Case {
@@ -39,7 +41,8 @@ TEST(FSETable, EverySymbolsNextStatesCoverAllStatesOnce) {
             for (std::uint32_t j = 0; j < c.frequencies[symbol]; ++j, ++state) {
                 const ZuvaFSETable::Entry& entry = table.entries()[state];
                 EXPECT_EQ(entry.valueBase, symbol);
-                for (std::uint32_t next = 0; next < (1u << entry.totalBits); ++next) ++covered.at(entry.nextBase + next);
+                for (std::uint32_t next = 0; next < (1u << entry.totalBits); ++next)
+                    ++covered.at(entry.nextBase + next);
             }
             if (c.frequencies[symbol] > 0) {
                 EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), static_cast<std::ptrdiff_t>(c.states))
@@ -55,8 +58,9 @@ TEST(FSETable, SmallFrequencyStatesMatchTheWorkedExample) {
     const std::vector<std::uint16_t> frequencies{3};
     table.build(frequencies, 64);
     const auto* e = table.entries();
-    EXPECT_EQ(std::vector<int>({e[0].totalBits, e[0].nextBase, e[1].totalBits, e[1].nextBase, e[2].totalBits, e[2].nextBase}),
-              std::vector<int>({5, 32, 4, 0, 4, 16}));
+    EXPECT_EQ(
+        std::vector<int>({e[0].totalBits, e[0].nextBase, e[1].totalBits, e[1].nextBase, e[2].totalBits, e[2].nextBase}),
+        std::vector<int>({5, 32, 4, 0, 4, 16}));
 }
 
 TEST(FSETable, ValueClassesAddExtraBitsAndOverfullTablesAreRejected) {
@@ -104,7 +108,8 @@ TEST(LZFSEBlockHeader, PackedHeaderOfTheGermanPack) {
     EXPECT_EQ(plain.frequencies, header.frequencies);
     EXPECT_EQ(plain.literalStates, header.literalStates);
     EXPECT_EQ(std::make_tuple(plain.rawSize, plain.literalCount, plain.matchCount, plain.literalPayloadSize,
-                              plain.lmdPayloadSize, plain.literalBits, plain.lmdBits, plain.lState, plain.mState, plain.dState),
+                              plain.lmdPayloadSize, plain.literalBits, plain.lmdBits, plain.lState, plain.mState,
+                              plain.dState),
               std::make_tuple(header.rawSize, header.literalCount, header.matchCount, header.literalPayloadSize,
                               header.lmdPayloadSize, header.literalBits, header.lmdBits, header.lState, header.mState,
                               header.dState));
@@ -149,12 +154,14 @@ TEST(LZFSEBlockHeader, OutOfRangeFieldsAreRejected) {
 
     // Plain fields are full-width, so the literal states and bit counts need their own range checks.
     const std::string plain = fixture("de-v1.json.lzfse").substr(0, 772);
-    const auto withPlain = [&](std::size_t offset, std::string bytes) { return plain.substr(0, offset) + bytes + plain.substr(offset + bytes.size()); };
+    const auto withPlain = [&](std::size_t offset, std::string bytes) {
+        return plain.substr(0, offset) + bytes + plain.substr(offset + bytes.size());
+    };
     const std::vector<std::pair<std::string, ZuvaLZFSEErrorCode>> plainCases{
-        {withPlain(32, std::string("\x00\x04", 2)), badHeader},              // literal state 1024
-        {withPlain(28, std::string("\x01\x00\x00\x00", 4)), badHeader},    // literal bits +1
-        {withPlain(8, std::string("\x00\x00\x00\x00", 4)), badHeader},     // payload size disagrees
-        {withPlain(50, std::string("\xff\x00", 2)), badTable},               // L frequencies sum past 64
+        {withPlain(32, std::string("\x00\x04", 2)), badHeader},          // literal state 1024
+        {withPlain(28, std::string("\x01\x00\x00\x00", 4)), badHeader},  // literal bits +1
+        {withPlain(8, std::string("\x00\x00\x00\x00", 4)), badHeader},   // payload size disagrees
+        {withPlain(50, std::string("\xff\x00", 2)), badTable},           // L frequencies sum past 64
         {plain.substr(0, 771), truncated},
     };
     for (const auto& [bytes, code] : plainCases) {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/net/ZuvaHTTPClient.h"
 #include "kit/net/ZuvaHTTPError.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 #include "support/FakeHTTPServer.h"
 #include "support/TestSupport.h"
 
@@ -91,8 +91,8 @@ TEST(HTTPClient, ErrorStatusesAreRepliesNotFailures) {
 }
 
 TEST(HTTPClient, OnlyWebSchemesAreFetched) {
-    for (const std::string url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url",
-                                  "http:///nohost"}) {
+    for (const std::string url :
+         {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", "http:///nohost"}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(failureOf(ZuvaHTTPRequest("GET", url, 5)), ZuvaHTTPErrorCode::unsupportedURL);
     }
@@ -240,9 +240,8 @@ TEST(HTTPClient, ClosedPortIsAConnectionFailure) {
 
 TEST(HTTPClient, ManyThreadsShareTheClient) {
     FakeHTTPServer server;
-    server.handle("GET", "/echo", [](const FakeHTTPServer::Request& request) {
-        return Reply::text(200, request.target);
-    });
+    server.handle("GET", "/echo",
+                  [](const FakeHTTPServer::Request& request) { return Reply::text(200, request.target); });
     std::atomic<int> good{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i) {

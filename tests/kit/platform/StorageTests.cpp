@@ -74,4 +74,3 @@ TEST(ZuvaBundle, CompiledInIdentityAndResources) {
     EXPECT_EQ(bundle.build, "100");
     EXPECT_TRUE(std::filesystem::is_directory(bundle.resourcesFolder)) << bundle.resourcesFolder;
 }
-

@@ -9,7 +9,7 @@ TEST(ZuvaUnicode, TrimSets) {
     EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + lineSeparator + " \t\r\nabc d" + ideographicSpace + "\n"), "abc d");
     EXPECT_EQ(ZuvaUnicode::trimmed(lineSeparator + nbsp + "x" + nbsp + "\n", ZuvaTrimSet::whitespace),
               lineSeparator + nbsp + "x" + nbsp + "\n");
-    EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + " x\t" , ZuvaTrimSet::whitespace), "x");
+    EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + " x\t", ZuvaTrimSet::whitespace), "x");
     EXPECT_EQ(ZuvaUnicode::trimmed(nbsp + " \tx \t", ZuvaTrimSet::spacesAndTabs), nbsp + " \tx");
     EXPECT_EQ(ZuvaUnicode::trimmed("\u200B"), "\u200B");  // zero-width space is not White_Space
     EXPECT_TRUE(ZuvaUnicode::isBlank(" \u2029\u00A0"));
@@ -57,7 +57,9 @@ TEST(ZuvaUnicode, CategoriesAndUTF8) {
                             "\x80", "abcdefgh\xFF"})
         EXPECT_FALSE(ZuvaUnicode::isValidUTF8(bad)) << bad;
     EXPECT_TRUE(ZuvaUnicode::isValidUTF8("abcdefgh\xF0\x9F\x98\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"));
-    EXPECT_EQ(ZuvaUnicode::repairedUTF8("a\xFF" "b\xC3"), "a\uFFFDb\uFFFD");
+    EXPECT_EQ(ZuvaUnicode::repairedUTF8("a\xFF"
+                                        "b\xC3"),
+              "a\uFFFDb\uFFFD");
     EXPECT_EQ(ZuvaUnicode::repairedUTF8("ok \uFFFD"), "ok \uFFFD");
     EXPECT_EQ(ZuvaUnicode::codePoints("aş𝄞"), (std::u32string{U'a', U'ş', U'𝄞'}));
     EXPECT_EQ(ZuvaUnicode::utf8(U'ğ'), "ğ");

@@ -27,10 +27,9 @@ ZuvaBundle bundleAt(const fs::path& resources) {
 TEST(BinaryLocator, CandidatesFollowTheFixedOrder) {
     test::ScopedEnvironment path("PATH", "/first::relative/dir:/usr/bin:");
     const auto candidates = ZuvaBinaryLocator::candidates("tool", bundleAt("/res"), {"/extra/a", "/extra/b"});
-    const std::vector<fs::path> expected{"/res/bin/tool",       "/res/tool",      "/extra/a/tool",
-                                         "/extra/b/tool",       "/opt/homebrew/bin/tool", "/usr/local/bin/tool",
-                                         "/usr/bin/tool",       "/bin/tool",      "/first/tool",
-                                         "/usr/bin/tool"};
+    const std::vector<fs::path> expected{
+        "/res/bin/tool",       "/res/tool",     "/extra/a/tool", "/extra/b/tool", "/opt/homebrew/bin/tool",
+        "/usr/local/bin/tool", "/usr/bin/tool", "/bin/tool",     "/first/tool",   "/usr/bin/tool"};
     EXPECT_EQ(candidates, expected);
 
     // No resources folder: the bundle adds nothing.

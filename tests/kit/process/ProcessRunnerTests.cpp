@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "kit/text/ZuvaLanguage.h"
 #include "kit/process/ZuvaProcessError.h"
 #include "kit/process/ZuvaProcessRunner.h"
+#include "kit/text/ZuvaLanguage.h"
 #include "support/TestSupport.h"
 
 namespace zuva {
@@ -150,7 +150,8 @@ TEST(ProcessRunner, OutputHandlerGetsValidChunksOnly) {
 
 TEST(ProcessRunner, InvalidBytesDecodeWithReplacementCharacters) {
     ZuvaProcessResult result = runShell("printf 'a\\377b'");
-    EXPECT_EQ(result.stdout, "a\xff" "b");
+    EXPECT_EQ(result.stdout, "a\xff"
+                             "b");
     EXPECT_EQ(result.stdoutString(), "a\uFFFDb");
 }
 

@@ -37,17 +37,24 @@ TEST(ReleaseLogRecord, EmptyObjectTakesTheDefaults) {
 }
 
 TEST(ReleaseLogRecord, LenientDecoding) {
-    const std::string text =
-        R"({"summary":"text build","toBuild":"7"})" "\n"
-        R"({"summary":"null build","toBuild":null,"app":null,"details":null})" "\n"
-        R"({"summary":"extra keys","unknown":[1,2],"bumpKind":"anything"})" "\n"
-        R"({"summary":"bad map","summary_i18n":{"tr":5}})" "\n"
-        R"({"summary":"bad details","details":["a",2]})" "\n"
-        R"(["not an object"])" "\n"
-        "not json\n"
-        "\n"
-        R"({"summary":"whole float","toBuild":12.0})" "\n"
-        R"({"summary":"fraction","toBuild":12.5})" "\n";
+    const std::string text = R"({"summary":"text build","toBuild":"7"})"
+                             "\n"
+                             R"({"summary":"null build","toBuild":null,"app":null,"details":null})"
+                             "\n"
+                             R"({"summary":"extra keys","unknown":[1,2],"bumpKind":"anything"})"
+                             "\n"
+                             R"({"summary":"bad map","summary_i18n":{"tr":5}})"
+                             "\n"
+                             R"({"summary":"bad details","details":["a",2]})"
+                             "\n"
+                             R"(["not an object"])"
+                             "\n"
+                             "not json\n"
+                             "\n"
+                             R"({"summary":"whole float","toBuild":12.0})"
+                             "\n"
+                             R"({"summary":"fraction","toBuild":12.5})"
+                             "\n";
     auto records = loadText(text, std::nullopt);
     EXPECT_EQ(summaries(records), (std::vector<std::string>{"whole float", "extra keys", "null build"}));
     EXPECT_EQ(records[0].toBuild, 12);
@@ -96,11 +103,13 @@ TEST(ReleaseLogRecord, LanguageChoice) {
 }
 
 TEST(ReleaseLogReader, FileOrderReversedAndAppFilter) {
-    const std::string text =
-        R"({"timestamp":"2026-03-01T00:00:00Z","app":"ZuvaTable","summary":"A"})" "\n"
-        R"({"timestamp":"2025-01-01T00:00:00Z","app":"Other","summary":"B"})" "\n"
-        R"({"timestamp":"2024-01-01T00:00:00Z","app":"ZUVATABLE","summary":"C"})" "\n"
-        R"({"summary":"D"})";
+    const std::string text = R"({"timestamp":"2026-03-01T00:00:00Z","app":"ZuvaTable","summary":"A"})"
+                             "\n"
+                             R"({"timestamp":"2025-01-01T00:00:00Z","app":"Other","summary":"B"})"
+                             "\n"
+                             R"({"timestamp":"2024-01-01T00:00:00Z","app":"ZUVATABLE","summary":"C"})"
+                             "\n"
+                             R"({"summary":"D"})";
     EXPECT_EQ(summaries(loadText(text, std::nullopt)), (std::vector<std::string>{"D", "C", "B", "A"}));
     EXPECT_EQ(summaries(loadText(text, "zuvatable")), (std::vector<std::string>{"C", "A"}));
     EXPECT_EQ(summaries(loadText(text, "ZuvaTable")), (std::vector<std::string>{"C", "A"}));
@@ -114,7 +123,8 @@ TEST(ReleaseLogReader, BundledResource) {
     ZuvaBundle bundle;
     bundle.resourcesFolder = folder.path();
     EXPECT_TRUE(ZuvaReleaseLogReader::loadBundled("ZuvaTable", bundle).empty());
-    test::writeFile(folder / "release-log.jsonl", R"({"app":"ZuvaTable","summary":"one"})" "\n");
+    test::writeFile(folder / "release-log.jsonl", R"({"app":"ZuvaTable","summary":"one"})"
+                                                  "\n");
     EXPECT_EQ(summaries(ZuvaReleaseLogReader::loadBundled("ZuvaTable", bundle)), std::vector<std::string>{"one"});
 
     // The program's own history decodes, and its newest step is the running version.

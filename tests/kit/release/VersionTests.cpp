@@ -28,12 +28,8 @@ TEST(AppVersion, ReadsTheBundleWithFallbacks) {
         std::string shortVersion, buildNumber;
     };
     const Case cases[] = {
-        {"  2.0.1\n", "57", "2.0.1", "57"},
-        {"2.0.1", std::nullopt, "2.0.1", "100"},
-        {"2.0.1", "", "2.0.1", "100"},
-        {"2.0.1", " \t\n", "2.0.1", "100"},
-        {std::nullopt, "7", "1.0.0", "7"},
-        {"\u00a0", "7", "1.0.0", "7"},
+        {"  2.0.1\n", "57", "2.0.1", "57"}, {"2.0.1", std::nullopt, "2.0.1", "100"}, {"2.0.1", "", "2.0.1", "100"},
+        {"2.0.1", " \t\n", "2.0.1", "100"}, {std::nullopt, "7", "1.0.0", "7"},       {"\u00a0", "7", "1.0.0", "7"},
     };
     for (const auto& item : cases) {
         ZuvaAppVersion version = ZuvaAppVersion::current(bundleWith(item.version, item.build));
@@ -163,8 +159,7 @@ TEST(SemVer, TransitionPolicy) {
         {{1, 2, 3}, {2, 5, 0}, K::major, C::unexpectedBumpKind},
     };
     for (const auto& item : cases) {
-        SCOPED_TRACE(item.from.description() + " -> " + item.to.description() + " " +
-                     std::string(rawValue(item.kind)));
+        SCOPED_TRACE(item.from.description() + " -> " + item.to.description() + " " + std::string(rawValue(item.kind)));
         try {
             ZuvaSemVer::validateTransition(item.from, item.to, item.kind);
             EXPECT_EQ(item.error, std::nullopt);

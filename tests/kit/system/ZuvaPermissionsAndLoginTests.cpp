@@ -1,9 +1,9 @@
-#include "kit/system/ZuvaLaunchAtLogin.h"
-#include "kit/system/ZuvaPermissionCenter.h"
-#include "kit/system/ZuvaSystemPermissionKind.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/process/ZuvaOpener.h"
+#include "kit/system/ZuvaLaunchAtLogin.h"
+#include "kit/system/ZuvaPermissionCenter.h"
+#include "kit/system/ZuvaSystemPermissionKind.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ TEST(ZuvaPermissionCenter, OpeningSettingsHandsThePaneToTheOpener) {
     });
     ZuvaPermissionCenter::openSystemSettings(ZuvaSystemPermissionKind::systemAudio);
     ZuvaOpener::setHandler({});
-    EXPECT_EQ(opened, std::vector<std::string>{
-                          "x-apple.systempreferences:com.apple.preference.security?Privacy_AudioCapture"});
+    EXPECT_EQ(opened,
+              std::vector<std::string>{"x-apple.systempreferences:com.apple.preference.security?Privacy_AudioCapture"});
 }
 
 TEST(ZuvaPermissionCenter, GrantedInAnX11SessionOnly) {
@@ -60,17 +60,16 @@ TEST(ZuvaPermissionCenter, GrantedInAnX11SessionOnly) {
         bool granted;
     };
     const std::vector<Case> cases{
-        {":99", std::nullopt, std::nullopt, true},
-        {":99", std::nullopt, "x11", true},
-        {std::nullopt, std::nullopt, "x11", false},
-        {":99", "wayland-0", std::nullopt, false},
+        {":99", std::nullopt, std::nullopt, true},  {":99", std::nullopt, "x11", true},
+        {std::nullopt, std::nullopt, "x11", false}, {":99", "wayland-0", std::nullopt, false},
         {":99", std::nullopt, "wayland", false},
     };
     for (const auto& c : cases) {
         test::ScopedEnvironment display("DISPLAY", c.display);
         test::ScopedEnvironment wayland("WAYLAND_DISPLAY", c.waylandDisplay);
         test::ScopedEnvironment session("XDG_SESSION_TYPE", c.sessionType);
-        for (const bool prompt : {false, true}) EXPECT_EQ(ZuvaPermissionCenter::isAccessibilityGranted(prompt), c.granted);
+        for (const bool prompt : {false, true})
+            EXPECT_EQ(ZuvaPermissionCenter::isAccessibilityGranted(prompt), c.granted);
         EXPECT_EQ(ZuvaPermissionCenter::isScreenRecordingGranted(), c.granted);
     }
 }

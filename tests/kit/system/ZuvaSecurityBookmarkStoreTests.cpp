@@ -1,7 +1,7 @@
-#include "kit/system/ZuvaSecurityBookmarkError.h"
-#include "kit/system/ZuvaSecurityBookmarkStore.h"
 #include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/system/ZuvaSecurityBookmarkError.h"
+#include "kit/system/ZuvaSecurityBookmarkStore.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

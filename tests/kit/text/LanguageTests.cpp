@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "kit/platform/ZuvaNotificationCenter.h"
+#include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/text/ZuvaLanguage.h"
 #include "kit/text/ZuvaLanguagePersistenceGuard.h"
 #include "kit/text/ZuvaLanguageSelection.h"
 #include "kit/text/ZuvaText.h"
-#include "kit/platform/ZuvaNotificationCenter.h"
-#include "kit/platform/ZuvaUserDefaults.h"
 #include "support/TestSupport.h"
 
 namespace zuva {
@@ -33,16 +33,36 @@ void storePreference(std::string_view value) {
 
 TEST(Language, TagMatching) {
     const std::vector<std::pair<std::string, std::optional<ZuvaLanguage>>> cases{
-        {"en-US", ZuvaLanguage::en},       {"  de_DE \n", ZuvaLanguage::de},   {"EN", ZuvaLanguage::en},
-        {"pt", ZuvaLanguage::ptBR},        {"pt-AO", ZuvaLanguage::ptBR},      {"pt_PT", ZuvaLanguage::ptPT},
-        {"pt-br", ZuvaLanguage::ptBR},     {"zh", ZuvaLanguage::zhHans},       {"zh-CN", ZuvaLanguage::zhHans},
-        {"zh-SG", ZuvaLanguage::zhHans},   {"zh-Hant", ZuvaLanguage::zhHant},  {"ZH-HANT", ZuvaLanguage::zhHant},
-        {"zh-TW", ZuvaLanguage::zhHant},   {"zh_HK", ZuvaLanguage::zhHant},    {"zh-MO", ZuvaLanguage::zhHant},
-        {"zh-Hans-HK", ZuvaLanguage::zhHant}, {"zh-Hant-TW", ZuvaLanguage::zhHant}, {"no-NO", ZuvaLanguage::nb},
-        {"nn", ZuvaLanguage::nb},          {"nb_NO", ZuvaLanguage::nb},        {"iw-IL", ZuvaLanguage::he},
-        {"iw", ZuvaLanguage::he},          {"in", ZuvaLanguage::id},           {"es-419", ZuvaLanguage::es},
-        {"tr_TR", ZuvaLanguage::tr},       {"sr-RS", std::nullopt},            {"zho", std::nullopt},
-        {"", std::nullopt},                {"   ", std::nullopt},              {"-", std::nullopt},
+        {"en-US", ZuvaLanguage::en},
+        {"  de_DE \n", ZuvaLanguage::de},
+        {"EN", ZuvaLanguage::en},
+        {"pt", ZuvaLanguage::ptBR},
+        {"pt-AO", ZuvaLanguage::ptBR},
+        {"pt_PT", ZuvaLanguage::ptPT},
+        {"pt-br", ZuvaLanguage::ptBR},
+        {"zh", ZuvaLanguage::zhHans},
+        {"zh-CN", ZuvaLanguage::zhHans},
+        {"zh-SG", ZuvaLanguage::zhHans},
+        {"zh-Hant", ZuvaLanguage::zhHant},
+        {"ZH-HANT", ZuvaLanguage::zhHant},
+        {"zh-TW", ZuvaLanguage::zhHant},
+        {"zh_HK", ZuvaLanguage::zhHant},
+        {"zh-MO", ZuvaLanguage::zhHant},
+        {"zh-Hans-HK", ZuvaLanguage::zhHant},
+        {"zh-Hant-TW", ZuvaLanguage::zhHant},
+        {"no-NO", ZuvaLanguage::nb},
+        {"nn", ZuvaLanguage::nb},
+        {"nb_NO", ZuvaLanguage::nb},
+        {"iw-IL", ZuvaLanguage::he},
+        {"iw", ZuvaLanguage::he},
+        {"in", ZuvaLanguage::id},
+        {"es-419", ZuvaLanguage::es},
+        {"tr_TR", ZuvaLanguage::tr},
+        {"sr-RS", std::nullopt},
+        {"zho", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-", std::nullopt},
     };
     for (const auto& [tag, expected] : cases) EXPECT_EQ(ZuvaLanguages::match(tag), expected) << '"' << tag << '"';
 }
@@ -138,10 +158,10 @@ struct RecordedNotifications {
     std::vector<std::string> objects;
     ZuvaNotificationCenter::Token token;
     RecordedNotifications() {
-        token = ZuvaNotificationCenter::shared().addObserver(std::string(zuvaLanguageDidChange),
-                                                             [this](const ZuvaNotification& notification) {
-            objects.push_back(notification.userInfo.at(std::string(zuvaLanguageDidChangeObjectKey)));
-        });
+        token = ZuvaNotificationCenter::shared().addObserver(
+            std::string(zuvaLanguageDidChange), [this](const ZuvaNotification& notification) {
+                objects.push_back(notification.userInfo.at(std::string(zuvaLanguageDidChangeObjectKey)));
+            });
     }
     ~RecordedNotifications() { ZuvaNotificationCenter::shared().removeObserver(token); }
 };

@@ -15,7 +15,9 @@ using test::ScopedHome;
 using test::TemporaryFolder;
 using test::writeFile;
 
-void writeJSON(const std::filesystem::path& path, const nlohmann::json& json) { writeFile(path, json.dump()); }
+void writeJSON(const std::filesystem::path& path, const nlohmann::json& json) {
+    writeFile(path, json.dump());
+}
 
 nlohmann::json pack(const nlohmann::json& strings, const nlohmann::json& templates = nlohmann::json::object()) {
     return {{"code", "xx"}, {"strings", strings}, {"templates", templates}};

@@ -87,15 +87,13 @@ TEST(Catalog, MostSpecificTemplateFirstAndPrefixBeforeSuffix) {
 }
 
 TEST(Catalog, StringsBeforeTemplatesAndEmptyEntriesPassedOver) {
-    const auto catalog = catalogOf({{"Delete all?", "Alles löschen?"},
-                                    {"Save", ""},
-                                    {"menu.save", "Sichern"},
-                                    {"Caf\u00e9 open", "Café offen"}},
-                                   {{"Delete {0}?", "{0} löschen?"}, {"Sa{0}", "template {0}"}});
+    const auto catalog = catalogOf(
+        {{"Delete all?", "Alles löschen?"}, {"Save", ""}, {"menu.save", "Sichern"}, {"Caf\u00e9 open", "Café offen"}},
+        {{"Delete {0}?", "{0} löschen?"}, {"Sa{0}", "template {0}"}});
     EXPECT_EQ(catalog.lookup({}, "Delete all?"), "Alles löschen?");
     EXPECT_EQ(catalog.lookup({}, "Delete it?"), "it löschen?");
     EXPECT_EQ(catalog.lookup("menu.save", "Save"), "Sichern");
-    EXPECT_EQ(catalog.lookup({}, "Save"), "template ve");  // the empty entry falls through to the template
+    EXPECT_EQ(catalog.lookup({}, "Save"), "template ve");            // the empty entry falls through to the template
     EXPECT_EQ(catalog.lookup({}, "Cafe\u0301 open"), "Café offen");  // canonically equivalent texts are equal
     EXPECT_EQ(catalog.lookup("unknown.key", "Nothing"), std::nullopt);
     EXPECT_TRUE(LoadedLanguageCatalog::empty().isEmpty());

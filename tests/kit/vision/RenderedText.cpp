@@ -25,7 +25,8 @@ std::filesystem::path findProgram(const std::string& name) {
 // Skips one header token of a binary PPM file.
 std::string_view nextToken(std::string_view& data) {
     for (;;) {
-        while (!data.empty() && (data.front() == ' ' || data.front() == '\n' || data.front() == '\r' || data.front() == '\t'))
+        while (!data.empty() &&
+               (data.front() == ' ' || data.front() == '\n' || data.front() == '\r' || data.front() == '\t'))
             data.remove_prefix(1);
         if (!data.empty() && data.front() == '#') {
             data.remove_prefix(std::min(data.size(), data.find('\n')));
@@ -59,12 +60,12 @@ ZuvaImage parsePPM(std::string_view data) {
 
 ZuvaImage renderText(const std::string& text, int pointSize) {
     static const std::filesystem::path convert = findProgram("convert");
-    const auto result = ZuvaProcessRunner::run(
-        convert,
-        {"-background", "white", "-fill", "black", "-font", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-         "-pointsize", std::to_string(pointSize), "label:" + text, "-bordercolor", "white", "-border", "24",
-         "-depth", "8", "ppm:-"},
-        std::nullopt, std::nullopt, true);
+    const auto result = ZuvaProcessRunner::run(convert,
+                                               {"-background", "white", "-fill", "black", "-font",
+                                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "-pointsize",
+                                                std::to_string(pointSize), "label:" + text, "-bordercolor", "white",
+                                                "-border", "24", "-depth", "8", "ppm:-"},
+                                               std::nullopt, std::nullopt, true);
     if (result.exitCode != 0) throw std::runtime_error("convert failed: " + result.stderr);
     return parsePPM(result.stdout);
 }

@@ -80,11 +80,12 @@ TEST(ZuvaRecognitionRetryPolicy, TriesTheAskedLevelThenProcessorOnlyThenFast) {
 
 TEST(ZuvaVisionServices, LanguageIdentifiersBecomeInstalledEngineLanguages) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{"en-US"}, "eng"},        {{"tr-TR", "en-US"}, "tur+eng"}, {{"TR"}, "tur"},
-        {{"en", "en-GB"}, "eng"},  {{"xx-YY", "tr"}, "tur"},        {{}, "eng"},
+        {{"en-US"}, "eng"},          {{"tr-TR", "en-US"}, "tur+eng"}, {{"TR"}, "tur"},
+        {{"en", "en-GB"}, "eng"},    {{"xx-YY", "tr"}, "tur"},        {{}, "eng"},
         {{"tur", "eng"}, "tur+eng"},
     };
-    for (const auto& [identifiers, expected] : cases) EXPECT_EQ(ZuvaVisionServices::engineLanguages(identifiers), expected);
+    for (const auto& [identifiers, expected] : cases)
+        EXPECT_EQ(ZuvaVisionServices::engineLanguages(identifiers), expected);
 }
 
 TEST(ZuvaVisionServices, RecognisesAnEnglishLineAtBothLevels) {
@@ -168,7 +169,8 @@ TEST(ZuvaVisionServices, TranslationalOffsetFindsTheShift) {
         int right, down;  // how the copy's content moved
         ZuvaImageOffset expected;
     };
-    for (const auto& c : std::vector<Case>{{7, 5, {-7, 5}}, {-12, 0, {12, 0}}, {0, -9, {0, -9}}, {23, -17, {-23, -17}}}) {
+    for (const auto& c :
+         std::vector<Case>{{7, 5, {-7, 5}}, {-12, 0, {12, 0}}, {0, -9, {0, -9}}, {23, -17, {-23, -17}}}) {
         SCOPED_TRACE(std::to_string(c.right) + "," + std::to_string(c.down));
         EXPECT_EQ(ZuvaVisionServices::translationalOffset(base, test::shifted(base, c.right, c.down)), c.expected);
     }
