@@ -15,7 +15,7 @@ apt_packages=(
   qt6-base-dev qt6-svg-dev fonts-noto-core fonts-noto-cjk
   chromium ccache
   unzip zip locales time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

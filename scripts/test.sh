@@ -12,6 +12,8 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   [ "$sanitize" = ON ] && build_dir="$build_dir-sanitize"
 
   bash "$root/scripts/bootstrap.sh"
+  format_status=0
+  bash "$root/scripts/format.sh" --check || format_status=1
   cmake -S "$root" -B "$build_dir" -G Ninja -DZUVA_SANITIZE="$sanitize" >/dev/null
   cmake --build "$build_dir" -j "$(nproc)"
 
@@ -29,6 +31,7 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   dbus-run-session -- bash "$root/scripts/test.sh" "$@"
   status=$?
   set -e
+  ((status == 0 && format_status != 0)) && status=1
   exit "$status"
 fi
 
