@@ -1,5 +1,7 @@
 #include "core/read/MappedFile.h"
 
+#include "kit/platform/ZuvaFileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -15,26 +17,19 @@ namespace {
     throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
     // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) fail("Cannot open file", path, errno);
+    ZuvaFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) fail("Cannot open file", path, errno);
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) fail("Cannot read file attributes", path, errno);
+    if (::fstat(file.get(), &info) != 0) fail("Cannot read file attributes", path, errno);
     if (S_ISDIR(info.st_mode)) fail("Cannot read a folder as a file", path, EISDIR);
     if (!S_ISREG(info.st_mode)) fail("Not a regular file", path, EINVAL);
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ == 0) return;
-    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd, 0);
+    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
     if (mapping != MAP_FAILED) {
         ::madvise(mapping, size_, MADV_SEQUENTIAL);
         data_ = static_cast<const char*>(mapping);
@@ -45,7 +40,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     buffer_.resize(size_);
     std::size_t done = 0;
     while (done < size_) {
-        const ssize_t got = ::pread(file.fd, buffer_.data() + done, size_ - done, static_cast<off_t>(done));
+        const ssize_t got = ::pread(file.get(), buffer_.data() + done, size_ - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) fail("Cannot read file", path, errno);
         if (got == 0) break;

@@ -27,11 +27,11 @@ std::optional<std::string> nonEmptyValue(const std::map<std::string, std::string
     return found->second;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<SheetURLCommand> SheetURLCommand::parse(std::string_view text) {
     const std::optional<ZuvaURL> url = ZuvaURL::parse(text);
-    if (!url || url->scheme != scheme) return std::nullopt; // the parser lower-cases the scheme
+    if (!url || url->scheme != scheme) return std::nullopt;  // the parser lower-cases the scheme
     const std::string host = ZuvaUnicode::lowercased(url->host);
     if (host == "new") return newBlank();
     if (host != "open" && host != "sql") return std::nullopt;
@@ -44,4 +44,4 @@ std::optional<SheetURLCommand> SheetURLCommand::parse(std::string_view text) {
     return std::nullopt;
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -36,4 +36,4 @@ struct SheetURLCommand {
     bool operator==(const SheetURLCommand&) const = default;
 };
 
-} // namespace zuva
+}  // namespace zuva

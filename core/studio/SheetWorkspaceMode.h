@@ -10,7 +10,8 @@ namespace zuva {
 
 enum class SheetWorkspaceMode { grid, sql, pivot, clean };
 
-template <> struct ZuvaEnumCases<SheetWorkspaceMode> {
+template <>
+struct ZuvaEnumCases<SheetWorkspaceMode> {
     static constexpr std::array cases{
         std::pair{SheetWorkspaceMode::grid, std::string_view{"grid"}},
         std::pair{SheetWorkspaceMode::sql, std::string_view{"sql"}},
@@ -19,4 +20,4 @@ template <> struct ZuvaEnumCases<SheetWorkspaceMode> {
     };
 };
 
-} // namespace zuva
+}  // namespace zuva

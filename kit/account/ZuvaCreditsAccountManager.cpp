@@ -325,20 +325,6 @@ std::string ZuvaCreditsAccountManager::redeemConnectCode(const std::string& code
     throw ZuvaCreditsError::serverError(response.status, bodyText(response.body));
 }
 
-namespace {
-// Closes the listener and the cancel pipe, and the browser connection when there is one, on every way out.
-struct LoopbackResources {
-    int listenFD = -1;
-    int clientFD = -1;
-    std::shared_ptr<ZuvaLoopbackHTTP::CancelSignal> signal;
-    ~LoopbackResources() {
-        if (clientFD >= 0) ::close(clientFD);
-        if (listenFD >= 0) ::close(listenFD);
-        if (signal) signal->close();
-    }
-};
-}  // namespace
-
 std::string ZuvaCreditsAccountManager::startOneClickSignIn(std::string_view portalBase, double timeoutSeconds,
                                                            bool openBrowser, bool syncSharedStore,
                                                            const std::function<void(const ZuvaURL&)>& onConnectURLReady,
@@ -348,16 +334,19 @@ std::string ZuvaCreditsAccountManager::startOneClickSignIn(std::string_view port
     const std::string state = ZuvaPKCECrypto::randomBase64URL(16);
 
     const auto listener = ZuvaLoopbackHTTP::bindEphemeralLoopback();
-    LoopbackResources resources;
-    resources.listenFD = listener.fd;
-    resources.signal = std::make_shared<ZuvaLoopbackHTTP::CancelSignal>();
+    // The cancellation may outlive this call: it keeps the signal, whose pipe is given back on every way out.
+    const auto signal = std::make_shared<ZuvaLoopbackHTTP::CancelSignal>();
+    struct ClosePipe {
+        ZuvaLoopbackHTTP::CancelSignal& signal;
+        ~ClosePipe() { signal.close(); }
+    } closePipe{*signal};
 
     // The portal address may come from the gateway: only a web address is opened.
     auto portal = ZuvaURL::parse(std::string(ZuvaServiceAddress::trimmingSlashes(portalBase)) + "/baglan");
     if (!portal || !portal->isHTTP() || portal->host.empty()) throw ZuvaCreditsError::invalidGatewayURL();
     // Query values keep ":" and "/" readable, as the portal expects of the callback address.
     const std::pair<const char*, std::string> items[] = {
-        {"redirect_uri", "http://127.0.0.1:" + std::to_string(listener.port)},
+        {"redirect_uri", "http://127.0.0.1:" + std::to_string(listener.port())},
         {"code_challenge", challenge},
         {"code_challenge_method", "S256"},
         {"state", state},
@@ -382,19 +371,18 @@ std::string ZuvaCreditsAccountManager::startOneClickSignIn(std::string_view port
     if (onConnectURLReady) onConnectURLReady(*portal);
     if (openBrowser) ZuvaOpener::open(portal->string());
 
-    if (cancellation) cancellation->onCancel([signal = resources.signal] { signal->cancel(); });
-    const auto hit = ZuvaLoopbackHTTP::awaitCallback(listener.fd, state, timeoutSeconds, *resources.signal);
-    resources.clientFD = hit.clientFD;
+    if (cancellation) cancellation->onCancel([signal] { signal->cancel(); });
+    auto hit = ZuvaLoopbackHTTP::awaitCallback(listener, state, timeoutSeconds, *signal);
 
     const ZuvaLanguage language = ZuvaLanguages::current();
     std::string token;
     try {
         token = redeemConnectCode(hit.code, verifier, cancellation);
     } catch (...) {
-        ZuvaLoopbackHTTP::writeRawResponse(hit.clientFD, ZuvaLoopbackHTTP::redeemFailedPage(language));
+        hit.client.respond(ZuvaLoopbackHTTP::redeemFailedPage(language));
         throw;
     }
-    ZuvaLoopbackHTTP::writeRawResponse(hit.clientFD, ZuvaLoopbackHTTP::successPage(language));
+    hit.client.respond(ZuvaLoopbackHTTP::successPage(language));
     if (syncSharedStore) ZuvaCreditsAccountStore::shared().refresh();
     return token;
 }

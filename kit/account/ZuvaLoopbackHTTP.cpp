@@ -26,11 +26,6 @@ constexpr std::string_view kRed = "#ff647c";
 constexpr std::string_view kAmber = "#ffb84d";
 constexpr std::string_view kGreen = "#3ee6a8";
 
-void closeFD(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 std::string_view reason(int status) {
     switch (status) {
         case 200: return "OK";
@@ -50,21 +45,17 @@ std::string text(std::string_view en, std::string_view tr, ZuvaLanguage language
 ZuvaLoopbackHTTP::CancelSignal::CancelSignal() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) == 0) {
-        readFD_ = ends[0];
-        writeFD_ = ends[1];
+        read_.reset(ends[0]);
+        write_.reset(ends[1]);
     }
-}
-
-ZuvaLoopbackHTTP::CancelSignal::~CancelSignal() {
-    close();
 }
 
 void ZuvaLoopbackHTTP::CancelSignal::cancel() {
     std::lock_guard guard(lock_);
     cancelled_ = true;
-    if (writeFD_ >= 0) {
+    if (write_) {
         const char byte = 1;
-        [[maybe_unused]] const auto written = ::write(writeFD_, &byte, 1);
+        [[maybe_unused]] const auto written = ::write(write_.get(), &byte, 1);
     }
 }
 
@@ -73,54 +64,49 @@ bool ZuvaLoopbackHTTP::CancelSignal::isCancelled() const {
     return cancelled_;
 }
 
-int ZuvaLoopbackHTTP::CancelSignal::readFD() const {
+int ZuvaLoopbackHTTP::CancelSignal::pollDescriptor() const {
     std::lock_guard guard(lock_);
-    return readFD_;
+    return read_.get();
 }
 
 void ZuvaLoopbackHTTP::CancelSignal::close() {
     std::lock_guard guard(lock_);
-    closeFD(readFD_);
-    closeFD(writeFD_);
+    read_.reset();
+    write_.reset();
 }
 
-// Listener
+// Listener and connections
 
 ZuvaLoopbackHTTP::Listener ZuvaLoopbackHTTP::bindEphemeralLoopback() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    ZuvaFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket)
         throw ZuvaCreditsError::signInFailed(
             zuvaText("Could not open local loopback socket.", "Yerel bağlantı soketi açılamadı."));
     const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
+    if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         throw ZuvaCreditsError::signInFailed(
             zuvaText("Could not bind loopback callback port.", "Yerel geri çağrı portu bağlanamadı."));
-    }
-    if (::listen(fd, 8) != 0) {
-        ::close(fd);
+    if (::listen(socket.get(), 8) != 0)
         throw ZuvaCreditsError::signInFailed(
             zuvaText("Could not listen on loopback callback port.", "Yerel geri çağrı portu dinlenemedi."));
-    }
     socklen_t length = sizeof address;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ntohs(address.sin_port) == 0) {
-        ::close(fd);
+    if (::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ntohs(address.sin_port) == 0)
         throw ZuvaCreditsError::signInFailed(
             zuvaText("Could not determine assigned loopback port.", "Atanan yerel port okunamadı."));
-    }
-    return {fd, ntohs(address.sin_port)};
+    return Listener(std::move(socket), ntohs(address.sin_port));
 }
 
-std::optional<std::string> ZuvaLoopbackHTTP::readRequestTarget(int fd) {
+std::optional<std::string> ZuvaLoopbackHTTP::Connection::readRequestTarget() {
     std::string collected;
     char buffer[kRequestLimit];
     while (collected.size() < kRequestLimit) {
-        const ssize_t count = ::recv(fd, buffer, kRequestLimit - collected.size(), 0);
+        const ssize_t count = ::recv(socket_.get(), buffer, kRequestLimit - collected.size(), 0);
         if (count <= 0) break;
         collected.append(buffer, static_cast<std::size_t>(count));
         if (collected.find("\r\n") != std::string::npos && ZuvaUnicode::isValidUTF8(collected)) break;
@@ -138,9 +124,9 @@ std::optional<std::string> ZuvaLoopbackHTTP::readRequestTarget(int fd) {
     return std::string(pieces[1]);
 }
 
-void ZuvaLoopbackHTTP::writeRawResponse(int fd, std::string_view text) {
+void ZuvaLoopbackHTTP::Connection::respond(std::string_view text) {
     while (!text.empty()) {
-        const ssize_t written = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        const ssize_t written = ::send(socket_.get(), text.data(), text.size(), MSG_NOSIGNAL);
         if (written <= 0) return;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -216,20 +202,21 @@ namespace {
 enum class Handling { keepWaiting, hit };
 
 // Reads one request and answers everything but a good callback. Throws for the callbacks that end the flow.
-Handling handle(int client, const std::string& expectedState, ZuvaLanguage language, std::string& code) {
+Handling handle(ZuvaLoopbackHTTP::Connection& client, const std::string& expectedState, ZuvaLanguage language,
+                std::string& code) {
     using L = ZuvaLoopbackHTTP;
-    const auto target = L::readRequestTarget(client);
+    const auto target = client.readRequestTarget();
     if (!target) return Handling::keepWaiting;
     const auto url = ZuvaURL::parse("http://127.0.0.1" + *target);
     if (!url) {
-        L::writeRawResponse(client, L::pageResponse(400, text("Invalid request", "Geçersiz istek", language),
-                                                    text("You can close this tab and try again.",
-                                                         "Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language),
-                                                    kRed));
+        client.respond(L::pageResponse(
+            400, text("Invalid request", "Geçersiz istek", language),
+            text("You can close this tab and try again.", "Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language),
+            kRed));
         return Handling::keepWaiting;
     }
     if (url->path == "/favicon.ico" || url->path == "/robots.txt") {
-        L::writeRawResponse(client, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+        client.respond("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
         return Handling::keepWaiting;
     }
     std::map<std::string, std::string> items;
@@ -241,24 +228,22 @@ Handling handle(int client, const std::string& expectedState, ZuvaLanguage langu
     };
     if (auto error = value("error"); error && !error->empty()) {
         const std::string message = value("error_description").value_or(*error);
-        L::writeRawResponse(
-            client, L::pageResponse(400, text("Connection declined", "Bağlantı reddedildi", language), message, kRed));
+        client.respond(
+            L::pageResponse(400, text("Connection declined", "Bağlantı reddedildi", language), message, kRed));
         throw ZuvaCreditsError::signInFailed(message);
     }
     code = ZuvaUnicode::trimmed(value("code").value_or(""));
     const std::string state = ZuvaUnicode::trimmed(value("state").value_or(""));
     if (code.empty()) {
-        L::writeRawResponse(
-            client, L::pageResponse(400, text("Missing authorization code", "Yetkilendirme kodu eksik", language),
-                                    text("You can close this tab and try connecting again.",
-                                         "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language),
-                                    kAmber));
+        client.respond(L::pageResponse(400, text("Missing authorization code", "Yetkilendirme kodu eksik", language),
+                                       text("You can close this tab and try connecting again.",
+                                            "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language),
+                                       kAmber));
         return Handling::keepWaiting;
     }
     // Any local process or web page can reach the port: only the state this flow sent proves the callback.
     if (state.empty() || state != expectedState) {
-        L::writeRawResponse(
-            client,
+        client.respond(
             L::pageResponse(400, text("Connection verification failed", "Bağlantı doğrulanamadı", language),
                             text("Security state mismatch. Please close this tab and try again.",
                                  "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language),
@@ -271,15 +256,16 @@ Handling handle(int client, const std::string& expectedState, ZuvaLanguage langu
 
 }  // namespace
 
-ZuvaLoopbackHTTP::CallbackHit ZuvaLoopbackHTTP::awaitCallback(int listenFD, const std::string& expectedState,
-                                                              double timeoutSeconds, CancelSignal& cancelSignal) {
+ZuvaLoopbackHTTP::CallbackHit ZuvaLoopbackHTTP::awaitCallback(const Listener& listener,
+                                                              const std::string& expectedState, double timeoutSeconds,
+                                                              CancelSignal& cancelSignal) {
     const double deadline = ZuvaClock::monotonicSeconds() + std::max(timeoutSeconds, 1.0);
     const ZuvaLanguage language = ZuvaLanguages::current();
     if (cancelSignal.isCancelled()) throw ZuvaCreditsError::signInCancelled();
     while (true) {
         const double remaining = deadline - ZuvaClock::monotonicSeconds();
         if (remaining <= 0) throw ZuvaCreditsError::signInTimedOut();
-        pollfd entries[2] = {{listenFD, POLLIN, 0}, {cancelSignal.readFD(), POLLIN, 0}};
+        pollfd entries[2] = {{listener.socket_.get(), POLLIN, 0}, {cancelSignal.pollDescriptor(), POLLIN, 0}};
         const nfds_t count = entries[1].fd >= 0 ? 2 : 1;
         const int timeout = static_cast<int>(std::clamp(remaining * 1000, 100.0, 60000.0));
         const int ready = ::poll(entries, count, timeout);
@@ -289,22 +275,18 @@ ZuvaLoopbackHTTP::CallbackHit ZuvaLoopbackHTTP::awaitCallback(int listenFD, cons
             if (cancelSignal.isCancelled() || (count == 2 && entries[1].revents != 0))
                 throw ZuvaCreditsError::signInCancelled();
             if (ready > 0 && (entries[0].revents & POLLIN)) {
-                int client = ::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC);
-                if (client < 0) {
+                ZuvaFileDescriptor socket(::accept4(listener.socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+                if (!socket) {
                     if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED)
                         throw ZuvaCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) + ").");
                 } else {
                     const timeval fiveSeconds{5, 0};
-                    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &fiveSeconds, sizeof fiveSeconds);
-                    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &fiveSeconds, sizeof fiveSeconds);
+                    ::setsockopt(socket.get(), SOL_SOCKET, SO_RCVTIMEO, &fiveSeconds, sizeof fiveSeconds);
+                    ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &fiveSeconds, sizeof fiveSeconds);
+                    Connection client(std::move(socket));
                     std::string code;
-                    try {
-                        if (handle(client, expectedState, language, code) == Handling::hit) return {code, client};
-                    } catch (...) {
-                        ::close(client);
-                        throw;
-                    }
-                    ::close(client);
+                    if (handle(client, expectedState, language, code) == Handling::hit)
+                        return {std::move(code), std::move(client)};
                 }
             }
         }

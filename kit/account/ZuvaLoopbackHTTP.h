@@ -8,49 +8,69 @@
 #include <string>
 #include <string_view>
 
+#include "kit/platform/ZuvaFileDescriptor.h"
 #include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
 
 struct ZuvaLoopbackHTTP {
-    // Lets a cancellation from any thread wake the accept loop. Descriptors are -1 when absent or closed.
+    // Lets a cancellation from any thread wake the accept loop.
     class CancelSignal {
     public:
         CancelSignal();  // without a pipe, cancellation still works through the flag, within one poll slice
-        ~CancelSignal();
         CancelSignal(const CancelSignal&) = delete;
         CancelSignal& operator=(const CancelSignal&) = delete;
 
         void cancel();
         bool isCancelled() const;
-        int readFD() const;
+        // Gives the pipe back early; the flag keeps working.
         void close();
 
     private:
+        friend struct ZuvaLoopbackHTTP;
+        int pollDescriptor() const;
+
         mutable std::mutex lock_;
-        int readFD_ = -1;
-        int writeFD_ = -1;
+        ZuvaFileDescriptor read_;
+        ZuvaFileDescriptor write_;
         bool cancelled_ = false;
+    };
+
+    // One browser connection, closed when it goes.
+    class Connection {
+    public:
+        explicit Connection(ZuvaFileDescriptor socket) : socket_(std::move(socket)) {}
+        // The request target of the first request line ("/callback?code=…"), or none for a bad request.
+        std::optional<std::string> readRequestTarget();
+        // Sends the whole text; a browser that went away is ignored.
+        void respond(std::string_view text);
+
+    private:
+        ZuvaFileDescriptor socket_;
     };
 
     // The accepted callback: the authorization code and the browser connection, still open for the result page.
     struct CallbackHit {
         std::string code;
-        int clientFD = -1;
+        Connection client;
     };
 
-    struct Listener {
-        int fd = -1;
-        std::uint16_t port = 0;
+    class Listener {
+    public:
+        std::uint16_t port() const { return port_; }
+
+    private:
+        friend struct ZuvaLoopbackHTTP;
+        Listener(ZuvaFileDescriptor socket, std::uint16_t port) : socket_(std::move(socket)), port_(port) {}
+        ZuvaFileDescriptor socket_;
+        std::uint16_t port_ = 0;
     };
 
     // Throws ZuvaCreditsError::signInFailed.
     static Listener bindEphemeralLoopback();
-    static std::optional<std::string> readRequestTarget(int fd);
-    static void writeRawResponse(int fd, std::string_view text);
     // Blocks until a callback carrying a code and exactly `expectedState` arrives. Throws ZuvaCreditsError:
     // signInTimedOut, signInCancelled, or signInFailed (portal error, state mismatch, poll or accept failure).
-    static CallbackHit awaitCallback(int listenFD, const std::string& expectedState, double timeoutSeconds,
+    static CallbackHit awaitCallback(const Listener& listener, const std::string& expectedState, double timeoutSeconds,
                                      CancelSignal& cancelSignal);
 
     // "HTTP/1.1 <status> <reason>" with an HTML page of the given title, message and colour, both escaped.

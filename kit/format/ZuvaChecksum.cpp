@@ -1,5 +1,7 @@
 #include "kit/format/ZuvaChecksum.h"
 
+#include "kit/platform/ZuvaFileDescriptor.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -25,17 +27,14 @@ namespace fs = std::filesystem;
 class OpenFile {
 public:
     explicit OpenFile(const fs::path& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) fail("cannot open", path);
+        if (!fd_) fail("cannot open", path);
     }
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
 
     // At most `count` bytes; fewer only at the end of the file. Empty: nothing left.
     std::size_t read(char* buffer, std::size_t count) {
         std::size_t total = 0;
         while (total < count) {
-            ssize_t got = ::read(fd_, buffer + total, count - total);
+            ssize_t got = ::read(fd_.get(), buffer + total, count - total);
             if (got < 0) {
                 if (errno == EINTR) continue;
                 fail("cannot read", path_);
@@ -47,12 +46,12 @@ public:
     }
 
     void seek(std::int64_t offset) {
-        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) fail("cannot seek", path_);
+        if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) fail("cannot seek", path_);
     }
 
 private:
     fs::path path_;
-    int fd_;
+    ZuvaFileDescriptor fd_;
 };
 
 class Digest {

@@ -1,5 +1,7 @@
 #include "kit/logging/ZuvaAppLogger.h"
 
+#include "kit/platform/ZuvaFileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -96,15 +98,14 @@ int priorityOf(ZuvaLogLevel level) {
 
 // A syslog datagram to /dev/log; nothing happens when no one listens there.
 void sendToDevLog(int priority, const std::string& identifier, const std::string& text) {
-    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
+    ZuvaFileDescriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!socket) return;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", "/dev/log");
     const std::string datagram = "<" + ZuvaNumbers::integer(LOG_USER | priority) + ">" + identifier + ": " + text;
-    ::sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+    ::sendto(socket.get(), datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
              sizeof address);
-    ::close(fd);
 }
 
 void sendToSystemLog(int priority, const std::string& identifier, const std::string& text) {
@@ -233,17 +234,11 @@ void ZuvaAppLogger::append(const std::string& line) {
     rotateIfNeeded();
     std::error_code ignored;
     if (fs::exists(currentLogFileURL_, ignored)) {
-        int fd = ::open(currentLogFileURL_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd < 0)
+        ZuvaFileDescriptor file(::open(currentLogFileURL_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+        if (!file)
             throw fs::filesystem_error("cannot open", currentLogFileURL_,
                                        std::error_code(errno, std::generic_category()));
-        try {
-            writeAll(fd, line, currentLogFileURL_);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        ::close(fd);
+        writeAll(file.get(), line, currentLogFileURL_);
     } else {
         ZuvaAtomicFile::write(currentLogFileURL_, line, 0600, false);
     }

@@ -1,5 +1,7 @@
 #include "kit/platform/ZuvaAtomicFile.h"
 
+#include "kit/platform/ZuvaFileDescriptor.h"
+
 #include "kit/platform/ZuvaIdentifiers.h"
 
 #include <cerrno>
@@ -23,18 +25,18 @@ void ZuvaAtomicFile::write(const std::filesystem::path& path, std::string_view c
     if (createFolders) std::filesystem::create_directories(folder);
     const std::filesystem::path temporary =
         folder / ("." + path.filename().string() + "." + ZuvaIdentifiers::uuidString().substr(0, 8) + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) fail("Cannot create", temporary);
+    ZuvaFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!file) fail("Cannot create", temporary);
     // The umask may have narrowed the mode; the caller's choice wins.
-    ::fchmod(fd, mode);
+    ::fchmod(file.get(), mode);
     const char* data = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
+        const ssize_t written = ::write(file.get(), data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
             const int saved = errno;
-            ::close(fd);
+            file.reset();
             ::unlink(temporary.c_str());
             errno = saved;
             fail("Cannot write", path);
@@ -42,7 +44,8 @@ void ZuvaAtomicFile::write(const std::filesystem::path& path, std::string_view c
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // close() reports late write errors of some file systems, so its result counts too.
+    if (::fsync(file.get()) != 0 || file.close() != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
         errno = saved;

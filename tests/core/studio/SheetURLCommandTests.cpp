@@ -19,36 +19,35 @@ TEST(SheetURLCommandTests, Parse) {
         {"zuvatable://open?path=%2FUsers%2Fme%2Fmy%20data.csv", SheetURLCommand::openFile("/Users/me/my data.csv")},
         {"zuvatable://sql?query=SELECT%20COUNT(1)%20FROM%20sheet",
          SheetURLCommand::runSQL("SELECT COUNT(1) FROM sheet")},
-        {"zuvatable://sql?query=a+b", SheetURLCommand::runSQL("a+b")},      // "+" is not a blank here
-        {"zuvatable://sql?query=%20a%0A", SheetURLCommand::runSQL(" a\n")}, // values are not trimmed
+        {"zuvatable://sql?query=a+b", SheetURLCommand::runSQL("a+b")},       // "+" is not a blank here
+        {"zuvatable://sql?query=%20a%0A", SheetURLCommand::runSQL(" a\n")},  // values are not trimmed
         {"zuvatable://open/other/path?path=/a.csv#x", SheetURLCommand::openFile("/a.csv")},
         {"zuvatable://open?file=/a.csv&path=/b.csv", SheetURLCommand::openFile("/b.csv")},
         {"zuvatable://open", std::nullopt},
         {"zuvatable://open?path=", std::nullopt},
-        {"zuvatable://open?path", std::nullopt}, // an item without "=" is skipped
+        {"zuvatable://open?path", std::nullopt},  // an item without "=" is skipped
         {"zuvatable://open?path=%20", SheetURLCommand::openFile(" ")},
         {"zuvatable://new", SheetURLCommand::newBlank()},
         {"zuvatable://new?path=/a.csv", SheetURLCommand::newBlank()},
         {"zuvatable://NEW#x", SheetURLCommand::newBlank()},
         {"zuvatable://export?path=/a.csv", std::nullopt},
-        {"zuvatable:open?path=/a.csv", std::nullopt},    // no host
-        {"zuvatable:///open?path=/a.csv", std::nullopt}, // empty host
+        {"zuvatable:open?path=/a.csv", std::nullopt},     // no host
+        {"zuvatable:///open?path=/a.csv", std::nullopt},  // empty host
         {"zuvatables://open?path=/a.csv", std::nullopt},
         {"https://open?path=/a.csv", std::nullopt},
-        {"open?path=/a.csv", std::nullopt}, // no scheme
+        {"open?path=/a.csv", std::nullopt},  // no scheme
         {"", std::nullopt},
         // A repeated name takes its last value, whatever its letter case, for both hosts.
         {"zuvatable://open?path=/a.csv&Path=/b.csv", SheetURLCommand::openFile("/b.csv")},
         {"zuvatable://open?PATH=/a.csv&path=", std::nullopt},
         {"zuvatable://sql?Query=SELECT%201&query=SELECT%202", SheetURLCommand::runSQL("SELECT 2")},
-        {"zuvatable://sql?query=SELECT%201&query", SheetURLCommand::runSQL("SELECT 1")}, // no "=": skipped
+        {"zuvatable://sql?query=SELECT%201&query", SheetURLCommand::runSQL("SELECT 1")},  // no "=": skipped
         // Decoded bytes that are not UTF-8 count as no value.
         {"zuvatable://open?path=%FF%FE", std::nullopt},
         {"zuvatable://sql?query=%C3%A7ay", SheetURLCommand::runSQL("çay")},
-        {"zuvatable://open?path=%zz", SheetURLCommand::openFile("%zz")}, // a bad escape stays as written
+        {"zuvatable://open?path=%zz", SheetURLCommand::openFile("%zz")},  // a bad escape stays as written
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SheetURLCommand::parse(c.url), c.expected) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(SheetURLCommand::parse(c.url), c.expected) << c.url;
 }
 
 TEST(SheetURLCommandTests, SQLValueKeepsQuotesAndStatements) {
@@ -58,5 +57,5 @@ TEST(SheetURLCommandTests, SQLValueKeepsQuotesAndStatements) {
     EXPECT_EQ(std::get<SheetURLCommand::RunSQL>(command->value).query, "VACUUM INTO '/tmp/x.db';");
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva

@@ -28,5 +28,5 @@ TEST(SheetWorkspaceModeTests, RawValues) {
         EXPECT_EQ(enumFromRaw<SheetWorkspaceMode>(rawValue(mode)), mode);
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva
