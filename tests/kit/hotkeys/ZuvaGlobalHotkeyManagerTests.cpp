@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -66,21 +67,22 @@ protected:
     }
 
     // Presses a key of the test's own after the keys under test; once its action has run on the main queue,
-    // every earlier press has been delivered and acted on too.
-    void settle() {
-        auto& target = sentinelManager ? *sentinelManager : *manager;
+    // every earlier press has been delivered and acted on too. Events are ordered only within one X
+    // connection, so the sentinel must be grabbed by the manager whose actions the test waits for.
+    void settle(ZuvaGlobalHotkeyManager& target) {
+        auto& sentinelID = sentinels[&target];
         if (!sentinelID) sentinelID = target.registerHotkey(sentinelKey, [this] { ++sentinelRuns; });
         ASSERT_TRUE(sentinelID);
         const int expected = sentinelRuns + 1;
         keyboard->chord({XK_Shift_L, XK_F12});
         ASSERT_TRUE(ZuvaMainQueue::pumpUntil([&] { return sentinelRuns == expected; }, 30));
     }
+    void settle() { settle(*manager); }
 
     test::PrivateDisplay display;
     std::unique_ptr<ZuvaGlobalHotkeyManager> manager;
-    std::unique_ptr<ZuvaGlobalHotkeyManager> sentinelManager;
     std::unique_ptr<Keyboard> keyboard;
-    std::optional<std::uint32_t> sentinelID;
+    std::map<const ZuvaGlobalHotkeyManager*, std::optional<std::uint32_t>> sentinels;
     int sentinelRuns = 0;
 };
 
@@ -149,9 +151,9 @@ TEST_F(ZuvaGlobalHotkeyManagerTest, AGrabbedCombinationCannotBeRegisteredAgain) 
 
     manager->unregister(1);
     EXPECT_EQ(other.registerHotkey(cmdShiftK, [&] { ++second; }), 2u);
-    sentinelManager = std::make_unique<ZuvaGlobalHotkeyManager>();
+    manager.reset();  // gives the sentinel key up, so `other` can take it
     keyboard->chord({XK_Control_L, XK_Shift_L, XK_k});
-    settle();
+    settle(other);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
 }
@@ -164,8 +166,8 @@ TEST_F(ZuvaGlobalHotkeyManagerTest, IdentifiersCountOnThroughFailuresAndUnregist
     manager->unregisterAll();
     keyboard->chord({XK_Control_L, XK_Shift_L, XK_k});
     keyboard->chord({XK_Control_L, XK_Alt_L, XK_j});
-    sentinelManager = std::make_unique<ZuvaGlobalHotkeyManager>();
-    settle();
+    ZuvaGlobalHotkeyManager sentinelManager;  // keeps this manager's identifiers untouched
+    settle(sentinelManager);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(manager->registerHotkey(cmdShiftK, [&] { ++runs; }), 4u);
 }
