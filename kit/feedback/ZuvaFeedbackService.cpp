@@ -47,15 +47,7 @@ std::string ZuvaFeedbackService::resolvedBaseURL(const std::optional<std::string
 }
 
 std::string ZuvaFeedbackService::normalizedAppSlug(std::string_view from) {
-    const std::string lowered = ZuvaUnicode::lowercased(from);
-    std::string slug;
-    std::size_t offset = 0;
-    while (offset < lowered.size()) {
-        const char32_t c = ZuvaUnicode::decodeNext(lowered, offset);
-        if (ZuvaUnicode::isLetter(c) || ZuvaUnicode::isMark(c) || ZuvaUnicode::isNumber(c))
-            ZuvaUnicode::appendUTF8(slug, c);
-    }
-    return slug;
+    return ZuvaUnicode::lowercasedAlphanumerics(from);
 }
 
 std::string ZuvaFeedbackService::resolvedCurrentAppName(const ZuvaBundle& bundle, std::string_view fallback) {

@@ -233,6 +233,17 @@ bool ZuvaUnicode::isDecimalDigit(char32_t c) {
     return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
 }
 
+std::string ZuvaUnicode::lowercasedAlphanumerics(std::string_view text) {
+    const std::string lowered = lowercased(text);
+    std::string kept;
+    std::size_t offset = 0;
+    while (offset < lowered.size()) {
+        const char32_t c = decodeNext(lowered, offset);
+        if (isLetter(c) || isMark(c) || isNumber(c)) appendUTF8(kept, c);
+    }
+    return kept;
+}
+
 bool ZuvaUnicode::isValidUTF8(std::string_view bytes) {
     // Any length: ASCII runs are skipped eight bytes at a time, other sequences checked by hand (shortest
     // form only, no surrogates, nothing above U+10FFFF).

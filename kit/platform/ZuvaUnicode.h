@@ -42,6 +42,9 @@ struct ZuvaUnicode {
     static bool isMark(char32_t c);
     static bool isNumber(char32_t c);
     static bool isDecimalDigit(char32_t c);
+    // The text lower-cased with only its letters, marks and numbers of any script kept: the slug by which app
+    // names and identifiers are matched ("Zuva Table!" -> "zuvatable").
+    static std::string lowercasedAlphanumerics(std::string_view text);
 
     // UTF-8.
     static bool isASCII(std::string_view text);
