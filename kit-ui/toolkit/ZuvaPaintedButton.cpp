@@ -1,0 +1,77 @@
+#include "kit-ui/toolkit/ZuvaPaintedButton.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
+
+namespace zuva {
+namespace {
+
+constexpr qreal iconSpacing = 6;
+
+}  // namespace
+
+ZuvaPaintedButton::ZuvaPaintedButton(const QString& title, const QFont& font, Metrics metrics, QWidget* parent)
+    : QAbstractButton(parent), metrics_(metrics) {
+    setText(title);
+    setFont(font);
+    const int iconSide = QFontMetrics(font).ascent();
+    setIconSize(QSize(iconSide, iconSide));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize ZuvaPaintedButton::labelSize(const QString& text) const {
+    const QFontMetricsF fontMetrics(font());
+    qreal width = text.isEmpty() ? 0 : fontMetrics.horizontalAdvance(text);
+    qreal height = fontMetrics.height();
+    if (!icon().isNull()) {
+        width += iconSize().width() + (text.isEmpty() ? 0 : iconSpacing);
+        height = std::max<qreal>(height, iconSize().height());
+    }
+    return QSize(static_cast<int>(std::ceil(width + 2 * metrics_.horizontalPadding)),
+                 static_cast<int>(std::ceil(height + 2 * metrics_.verticalPadding)));
+}
+
+QSize ZuvaPaintedButton::sizeHint() const {
+    return labelSize(text());
+}
+
+// Squeezed, the title shrinks to an ellipsis.
+QSize ZuvaPaintedButton::minimumSizeHint() const {
+    return labelSize(text().isEmpty() ? QString() : QStringLiteral("…"));
+}
+
+void ZuvaPaintedButton::paintLabel(QPainter& painter, const QRectF& bounds, const QColor& color) const {
+    const QRectF area = bounds.adjusted(metrics_.horizontalPadding, metrics_.verticalPadding,
+                                        -metrics_.horizontalPadding, -metrics_.verticalPadding);
+    const QFontMetricsF fontMetrics(font());
+    const bool hasIcon = !icon().isNull();
+    const qreal iconPart = hasIcon ? iconSize().width() + (text().isEmpty() ? 0 : iconSpacing) : 0;
+    const QString shown = fontMetrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, area.width() - iconPart));
+    const qreal textWidth = shown.isEmpty() ? 0 : fontMetrics.horizontalAdvance(shown);
+    const qreal total = iconPart + textWidth;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    // Centred; the icon comes first in reading order.
+    qreal x = area.center().x() - total / 2;
+    painter.save();
+    if (hasIcon) {
+        const qreal iconX = rightToLeft ? x + total - iconSize().width() : x;
+        const QRectF iconRect(iconX, area.center().y() - iconSize().height() / 2.0, iconSize().width(),
+                              iconSize().height());
+        icon().paint(&painter, iconRect.toAlignedRect());
+        if (!rightToLeft) x += iconPart;
+    }
+    painter.setFont(font());
+    painter.setPen(color);
+    painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter.restore();
+}
+
+bool ZuvaPaintedButton::hitButton(const QPoint& position) const {
+    return ZuvaGlassShapes::roundedRect(rect(), metrics_.cornerRadius).contains(position);
+}
+
+}  // namespace zuva

@@ -1,0 +1,19 @@
+#pragma once
+// Helpers of the widget tests (linked with the Qt test main).
+#include <QColor>
+#include <QImage>
+#include <functional>
+
+class QWidget;
+
+namespace zuva::test {
+
+// Runs the event loop until `done` is true; false if it still is not after `timeoutMs` (a safety net against a
+// hang, not a measured time).
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// The widget rendered at its current size over `background`, at device pixel ratio 1.
+QImage renderWidget(QWidget& widget, QColor background = Qt::transparent);
+// Whether two colours differ by at most `tolerance` in each 8-bit channel.
+bool nearColor(QColor actual, QColor expected, int tolerance = 1);
+
+}  // namespace zuva::test

@@ -1,0 +1,93 @@
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/process/ZuvaProcessRunner.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+ZuvaProcessResult runGallery(const std::vector<std::string>& arguments) {
+    return ZuvaProcessRunner::run(test::binaryFolder() / "zuvatable-gallery", arguments, std::nullopt,
+                                  std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"}}, true);
+}
+
+struct ListedState {
+    std::string name;
+    int width = 0, height = 0;
+};
+
+std::vector<ListedState> listedStates(const std::vector<std::string>& only = {}) {
+    std::vector<std::string> arguments{"--list"};
+    for (const auto& pattern : only) arguments.insert(arguments.end(), {"--only", pattern});
+    const auto result = runGallery(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.stderrString();
+    std::vector<ListedState> states;
+    std::istringstream lines(result.stdout);
+    std::string name, size;
+    while (lines >> name >> size) {
+        ListedState state{name};
+        EXPECT_EQ(std::sscanf(size.c_str(), "%dx%d", &state.width, &state.height), 2) << size;
+        states.push_back(state);
+    }
+    return states;
+}
+
+class GalleryLanguageTests : public testing::TestWithParam<const char*> {};
+
+// The smoke test: every state of every area renders, in a left-to-right and a right-to-left language too.
+TEST_P(GalleryLanguageTests, EveryStateWritesItsPictureAtItsSize) {
+    const auto states = listedStates();
+    ASSERT_FALSE(states.empty());
+    test::TemporaryFolder out;
+    const auto result = runGallery({"--out", out.path().string(), "--language", GetParam()});
+    std::printf("%s", result.stdoutString().c_str());  // the time the whole gallery took
+    ASSERT_EQ(result.exitCode, 0) << result.stderrString();
+    for (const auto& state : states) {
+        const QImage image(QString::fromStdString((out.path() / (state.name + ".png")).string()));
+        ASSERT_FALSE(image.isNull()) << state.name;
+        EXPECT_EQ(image.width(), state.width) << state.name;
+        EXPECT_EQ(image.height(), state.height) << state.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryLanguageTests, testing::Values("en", "tr", "ar"));
+
+TEST(GalleryProgramTests, ScaleTwoDoublesThePictureAndPrefixesSelect) {
+    test::TemporaryFolder out;
+    const auto result = runGallery({"--out", out.path().string(), "--only", "toolkit.ground.*", "--scale", "2"});
+    ASSERT_EQ(result.exitCode, 0) << result.stderrString();
+    const QImage image(QString::fromStdString((out.path() / "toolkit.ground.deep-cyan.png").string()));
+    EXPECT_EQ(image.size(), QSize(1280, 800));
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "toolkit.tokens.swatches.png")) << "not selected";
+}
+
+TEST(GalleryProgramTests, BadArgumentsExitTwoAndFailedStatesExitOne) {
+    test::TemporaryFolder out;
+    const std::string folder = out.path().string();
+    const std::vector<std::vector<std::string>> badArguments = {
+        {},         // no --out
+        {"--out"},  // no value
+        {"--out", folder, "--scale", "3"},
+        {"--out", folder, "--language", "xx"},
+        {"--out", folder, "--colour"},
+        {"--out", folder, "--only", "no-such-area.*"},  // selects nothing
+    };
+    for (const auto& arguments : badArguments) {
+        const auto result = runGallery(arguments);
+        EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(arguments);
+        EXPECT_NE(result.stderrString().find("usage"), std::string::npos) << testing::PrintToString(arguments);
+    }
+
+    // A folder that cannot exist: the state is named on standard error.
+    const auto failed = runGallery({"--out", "/dev/null/gallery", "--only", "toolkit.ground.deep-cyan"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.stderrString().find("toolkit.ground.deep-cyan"), std::string::npos) << failed.stderrString();
+}
+
+}  // namespace
+}  // namespace zuva

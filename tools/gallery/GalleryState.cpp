@@ -1,0 +1,45 @@
+#include "GalleryState.h"
+
+#include <QGridLayout>
+#include <QWidget>
+#include <algorithm>
+
+namespace zuva::gallery {
+namespace {
+
+std::vector<std::function<std::vector<GalleryState>()>>& makers() {
+    static std::vector<std::function<std::vector<GalleryState>()>> list;
+    return list;
+}
+
+}  // namespace
+
+GalleryRegistrar::GalleryRegistrar(std::function<std::vector<GalleryState>()> make) {
+    makers().push_back(std::move(make));
+}
+
+std::vector<GalleryState> allStates() {
+    std::vector<GalleryState> states;
+    for (const auto& make : makers())
+        for (auto& state : make()) states.push_back(std::move(state));
+    std::sort(states.begin(), states.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return states;
+}
+
+QWidget* centered(QWidget* child) {
+    auto* holder = new QWidget;
+    auto* layout = new QGridLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child, 0, 0, Qt::AlignCenter);
+    return holder;
+}
+
+QWidget* padded(QWidget* child, int margin) {
+    auto* holder = new QWidget;
+    auto* layout = new QGridLayout(holder);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(child, 0, 0);
+    return holder;
+}
+
+}  // namespace zuva::gallery

@@ -1,0 +1,77 @@
+#pragma once
+// One picture of the gallery: a component in a named state, built on fixed sample data (no clock, network, user
+// files or machine language) and rendered at a fixed size over a ground or a plain colour.
+//
+// Each area keeps its states in one source file of this folder, <area>States.cpp, and registers them with a
+// GalleryRegistrar at namespace scope; the program picks every file up without a build change:
+//
+//   namespace {
+//   const GalleryRegistrar registrar([] {
+//       return std::vector<GalleryState>{
+//           {"toolkit.glass-button.active", {240, 80}, GalleryBackground::ground(),
+//            [](const GalleryContext& context) { return GalleryScene{centered(new ZuvaGlassButton(...))}; }},
+//       };
+//   });
+//   }
+#include <QColor>
+#include <QSize>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit-ui/toolkit/ZuvaProductPalette.h"
+#include "kit/text/ZuvaLanguage.h"
+
+class QMenu;
+class QWidget;
+
+namespace zuva::gallery {
+
+struct GalleryBackground {
+    enum class Kind { ground, plain };
+    Kind kind = Kind::ground;
+    ZuvaProductPalette palette = ZuvaProductPalette::deepCyan;
+    QColor color;
+
+    static GalleryBackground ground(ZuvaProductPalette palette = ZuvaProductPalette::deepCyan) {
+        return {Kind::ground, palette, {}};
+    }
+    static GalleryBackground plain(QColor color) { return {Kind::plain, ZuvaProductPalette::deepCyan, color}; }
+};
+
+// What a builder gets: the language the picture is rendered in (already the current language, with the
+// application's layout direction and locale set from it).
+struct GalleryContext {
+    ZuvaLanguage language = ZuvaLanguage::en;
+};
+
+// What a builder returns. `content` fills the picture (see centered()). An open menu is drawn as the menu widget
+// itself, below `menuAnchor` (leading edges aligned), over the content.
+struct GalleryScene {
+    QWidget* content = nullptr;
+    QMenu* openMenu = nullptr;
+    QWidget* menuAnchor = nullptr;
+};
+
+struct GalleryState {
+    std::string name;  // <area>.<component>[.<state>], lower case and hyphens
+    QSize size;        // logical pixels
+    GalleryBackground background;
+    std::function<GalleryScene(const GalleryContext&)> build;
+};
+
+// Registers the states of one area; `make` runs once the application exists.
+class GalleryRegistrar {
+public:
+    explicit GalleryRegistrar(std::function<std::vector<GalleryState>()> make);
+};
+
+// Every registered state, sorted by name.
+std::vector<GalleryState> allStates();
+
+// A transparent widget holding `child` at its size hint, centred (the usual content of a component state).
+QWidget* centered(QWidget* child);
+// A transparent widget holding `child` with `margin` on every side, filling the rest.
+QWidget* padded(QWidget* child, int margin);
+
+}  // namespace zuva::gallery
