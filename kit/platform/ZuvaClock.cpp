@@ -43,7 +43,7 @@ std::string format(ZuvaClock::WallTime time, bool withMilliseconds) {
                        parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
-}  // namespace
+} // namespace
 
 std::string ZuvaClock::iso8601(WallTime time) {
     return format(time, true);
@@ -95,6 +95,9 @@ std::optional<ZuvaClock::WallTime> ZuvaClock::parseISO8601(std::string_view text
     if (!calendarDate.ok()) return std::nullopt;
     const sys_days date = calendarDate;
     const auto time = date + hours{hour} + minutes{minute} + seconds{second} - seconds{offsetSeconds};
+    // The clock counts 64-bit nanoseconds (years 1677 to 2262); a date outside would overflow it.
+    constexpr auto limit = duration_cast<seconds>(system_clock::duration::max()) - seconds{1};
+    if (time.time_since_epoch() > limit || time.time_since_epoch() < -limit) return std::nullopt;
     return time_point_cast<system_clock::duration>(time + std::chrono::nanoseconds{nanoseconds});
 }
 
@@ -102,4 +105,4 @@ double ZuvaClock::monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace zuva
+} // namespace zuva

@@ -26,7 +26,7 @@ TEST(ZuvaNumbers, Forms) {
     EXPECT_EQ(ZuvaNumbers::shortest(0.1), "0.1");
     EXPECT_EQ(ZuvaNumbers::shortest(1e-05), "1e-05");
     EXPECT_EQ(ZuvaNumbers::shortest(100), "100");
-    EXPECT_EQ(ZuvaNumbers::fixed(0.125, 2), "0.12");  // half to even on the binary value, as printf
+    EXPECT_EQ(ZuvaNumbers::fixed(0.125, 2), "0.12"); // half to even on the binary value, as printf
     EXPECT_EQ(ZuvaNumbers::fixed(2.5, 0), "2");
     EXPECT_EQ(ZuvaNumbers::parseDouble(" 1"), std::nullopt);
     EXPECT_EQ(ZuvaNumbers::parseDouble("1 "), std::nullopt);
@@ -52,7 +52,8 @@ TEST(ZuvaIdentifiers, UpperCaseVersion4UUIDs) {
     EXPECT_TRUE(ZuvaIdentifiers::isUUID(a));
     EXPECT_EQ(a[14], '4');
     EXPECT_NE(std::string("89AB").find(a[19]), std::string::npos);
-    for (char c : a) EXPECT_FALSE(c >= 'a' && c <= 'z');
+    for (char c : a)
+        EXPECT_FALSE(c >= 'a' && c <= 'z');
 }
 
 TEST(ZuvaClock, ISO8601RoundTripWithMilliseconds) {
@@ -63,6 +64,12 @@ TEST(ZuvaClock, ISO8601RoundTripWithMilliseconds) {
     EXPECT_EQ(ZuvaClock::parseISO8601("2026-12-12T21:33:12+03:00"), ZuvaClock::parseISO8601("2026-12-12T18:33:12Z"));
     EXPECT_FALSE(ZuvaClock::parseISO8601("2026-02-30T00:00:00Z"));
     EXPECT_FALSE(ZuvaClock::parseISO8601("2026-12-12 18:33:12"));
+    // The clock holds 1678 to 2261; a date outside is refused rather than wrapped around.
+    EXPECT_TRUE(ZuvaClock::parseISO8601("2261-12-31T23:59:59Z"));
+    EXPECT_TRUE(ZuvaClock::parseISO8601("1678-01-01T00:00:00Z"));
+    EXPECT_FALSE(ZuvaClock::parseISO8601("2263-01-01T00:00:00Z"));
+    EXPECT_FALSE(ZuvaClock::parseISO8601("9999-12-31T23:59:59Z"));
+    EXPECT_FALSE(ZuvaClock::parseISO8601("1600-01-01T00:00:00Z"));
     const double a = ZuvaClock::monotonicSeconds();
     EXPECT_LE(a, ZuvaClock::monotonicSeconds());
 }
