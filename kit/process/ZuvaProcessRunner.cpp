@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "kit/platform/ZuvaUnicode.h"
@@ -77,7 +78,7 @@ private:
 
 class SpawnAttributes {
 public:
-    SpawnAttributes() {
+    explicit SpawnAttributes(short extraFlags = 0) {
         ::posix_spawnattr_init(&attributes_);
         // The child starts with no blocked signals and default dispositions, whatever this process set.
         sigset_t none;
@@ -86,7 +87,7 @@ public:
         sigfillset(&all);
         ::posix_spawnattr_setsigmask(&attributes_, &none);
         ::posix_spawnattr_setsigdefault(&attributes_, &all);
-        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags);
     }
     ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
     posix_spawnattr_t* get() { return &attributes_; }
@@ -118,7 +119,8 @@ std::vector<std::string> childEnvironment(const std::map<std::string, std::strin
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;
     result.reserve(strings.size() + 1);
-    for (auto& text : strings) result.push_back(text.data());
+    for (auto& text : strings)
+        result.push_back(text.data());
     result.push_back(nullptr);
     return result;
 }
@@ -188,7 +190,7 @@ ReadOutcome readChunk(ZuvaFileDescriptor& fd, std::vector<char>& scratch, std::s
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadOutcome::wouldBlock;
-        fd.reset();  // a broken pipe end counts as its end
+        fd.reset(); // a broken pipe end counts as its end
         return ReadOutcome::endOfStream;
     }
 }
@@ -198,11 +200,12 @@ ReadOutcome readChunk(ZuvaFileDescriptor& fd, std::vector<char>& scratch, std::s
 std::string drain(ZuvaFileDescriptor& fd, std::vector<char>& scratch) {
     std::string rest;
     std::string_view chunk;
-    while (fd.get() >= 0 && readChunk(fd, scratch, chunk) == ReadOutcome::data) rest.append(chunk);
+    while (fd.get() >= 0 && readChunk(fd, scratch, chunk) == ReadOutcome::data)
+        rest.append(chunk);
     return rest;
 }
 
-}  // namespace
+} // namespace
 
 ZuvaProcessResult
 ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
@@ -315,4 +318,29 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
     return result;
 }
 
-}  // namespace zuva
+void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
+                                      const std::vector<std::string>& arguments) {
+    std::vector<std::string> argumentStrings;
+    argumentStrings.reserve(arguments.size() + 1);
+    argumentStrings.push_back(executable.string());
+    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = pointers(argumentStrings);
+
+    SpawnFileActions actions;
+    ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // A session of its own: the program is not stopped by signals to this program's terminal or group.
+    SpawnAttributes attributes(POSIX_SPAWN_SETSID);
+
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
+    std::thread([pid] {
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+} // namespace zuva

@@ -37,6 +37,11 @@ struct ZuvaProcessRunner {
                                  bool captureFullStdout = false,
                                  const std::shared_ptr<ZuvaProcessCancellation>& cancellation = nullptr,
                                  const OutputHandler& onOutput = nullptr);
+
+    // Starts a program that outlives the call (an app the user goes on using): its own session, standard
+    // streams on /dev/null, reaped by a background thread when it ends. Throws the std::system_error of the
+    // launch when it cannot be started.
+    static void startDetached(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
 };
 
-}  // namespace zuva
+} // namespace zuva

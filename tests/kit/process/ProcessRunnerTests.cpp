@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,7 +23,8 @@ const std::filesystem::path shell = "/bin/sh";
 // The text `seq 1 count` prints.
 std::string numbers(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += std::to_string(i) + "\n";
+    for (int i = 1; i <= count; ++i)
+        text += std::to_string(i) + "\n";
     return text;
 }
 
@@ -112,7 +114,8 @@ void expectCancelledWhileRunning(const std::string& script) {
     auto cancellation = ZuvaProcessCancellation::make();
     std::atomic<bool> started = false;
     std::thread canceller([&] {
-        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         cancellation->cancel();
     });
     try {
@@ -205,8 +208,30 @@ TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(failures, 0);
+}
+
+TEST(ProcessRunner, ADetachedStartRunsInASessionOfItsOwnWithoutStreams) {
+    test::TemporaryFolder folder;
+    const auto marker = folder / "marker";
+    // The shell reports its pid, its session and where its standard streams point, then leaves a marker.
+    const std::string script = "printf '%s %s %s %s %s\\n' \"$$\" \"$(cut -d' ' -f6 /proc/$$/stat)\" "
+                               "\"$(readlink /proc/$$/fd/0)\" \"$(readlink /proc/$$/fd/1)\" \"$1\" > \"$2.tmp\"; "
+                               "mv \"$2.tmp\" \"$2\"";
+    ZuvaProcessRunner::startDetached(shell, {"-c", script, "sh", "one argument", marker.string()});
+    for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::istringstream fields(test::readFile(marker));
+    std::string pid, session, input, output, argument, more;
+    fields >> pid >> session >> input >> output >> argument >> more;
+    EXPECT_EQ(session, pid); // a session leader
+    EXPECT_EQ(input, "/dev/null");
+    EXPECT_EQ(output, "/dev/null");
+    EXPECT_EQ(argument + " " + more, "one argument");
+
+    EXPECT_THROW(ZuvaProcessRunner::startDetached(folder / "missing", {}), std::system_error);
 }
 
 TEST(ProcessError, DescriptionsFollowTheLanguage) {
@@ -225,5 +250,5 @@ TEST(ProcessError, DescriptionsFollowTheLanguage) {
     EXPECT_EQ(ZuvaProcessError::nonZeroExit(-1, "").errorDescription(), "Process exited with code -1.");
 }
 
-}  // namespace
-}  // namespace zuva
+} // namespace
+} // namespace zuva
