@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
 
 namespace zuva {
 
@@ -12,11 +13,38 @@ ZuvaGroundBackground::ZuvaGroundBackground(ZuvaProductPalette palette, QWidget* 
     : QWidget(parent), productPalette_(palette) {
     setObjectName(QStringLiteral("groundBackground"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setPalette(widgetPalette(palette));
+}
+
+QPalette ZuvaGroundBackground::widgetPalette(ZuvaProductPalette palette) {
+    const ZuvaGroundStops stops = groundStops(palette);
+    QPalette result;
+    const QColor text = ZuvaGlassTokens::textPrimary;
+    const QColor disabledText = zuvaWhite(0.38);
+    result.setColor(QPalette::Window, stops.middle);
+    result.setColor(QPalette::Base, zuvaHexColor(0x1B1E23));
+    result.setColor(QPalette::AlternateBase, zuvaHexColor(0x23272D));
+    result.setColor(QPalette::Button, zuvaHexColor(0x2A2E35));
+    result.setColor(QPalette::ToolTipBase, zuvaHexColor(0x1B1E23));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        result.setColor(role, text);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        result.setColor(QPalette::Disabled, role, disabledText);
+    result.setColor(QPalette::PlaceholderText, ZuvaGlassTokens::textMuted);
+    result.setColor(QPalette::BrightText, Qt::white);
+    result.setColor(QPalette::Highlight, accentColor(palette));
+    result.setColor(QPalette::HighlightedText, Qt::black);
+    result.setColor(QPalette::Link, accentColor(palette));
+    return result;
 }
 
 void ZuvaGroundBackground::setProductPalette(ZuvaProductPalette palette) {
     if (palette == productPalette_) return;
     productPalette_ = palette;
+    QPalette widgetColors = this->palette();
+    widgetColors.setColor(QPalette::Highlight, accentColor(palette));
+    widgetColors.setColor(QPalette::Link, accentColor(palette));
+    setPalette(widgetColors);
     update();
 }
 

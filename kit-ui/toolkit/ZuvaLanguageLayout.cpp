@@ -19,4 +19,9 @@ void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language) {
     widget.setLayoutDirection(zuvaLayoutDirection(language));
 }
 
+QString zuvaDirectionalText(const QString& text, Qt::LayoutDirection direction) {
+    constexpr char16_t leftToRightMark = 0x200E, rightToLeftMark = 0x200F;
+    return QChar(direction == Qt::RightToLeft ? rightToLeftMark : leftToRightMark) + text;
+}
+
 }  // namespace zuva

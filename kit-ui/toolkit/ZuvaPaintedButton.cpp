@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextOption>
 #include <cmath>
 
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
@@ -66,7 +67,12 @@ void ZuvaPaintedButton::paintLabel(QPainter& painter, const QRectF& bounds, cons
     }
     painter.setFont(font());
     painter.setPen(color);
-    painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    // The title reads in its own direction (an English title keeps its ellipsis at the end in a right-to-left
+    // window); only its place follows the layout.
+    QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()), shown, option);
     painter.restore();
 }
 

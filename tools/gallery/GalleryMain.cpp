@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,7 +110,13 @@ public:
         }
         for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
         setenv("LANG", "en_US.UTF-8", 1);
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            // A large screen at 96 DPI, so that a long menu shows in one column as on a desktop.
+            const auto screen = folder_ / "screen.json";
+            std::ofstream(screen) << R"({"screens": [{"name": "gallery", "x": 0, "y": 0, "width": 2560, )"
+                                     R"("height": 1600, "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+        }
     }
     ~PrivateEnvironment() {
         std::error_code ignored;

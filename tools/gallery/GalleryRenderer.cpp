@@ -65,6 +65,8 @@ std::optional<std::string> renderState(const GalleryState& state, const GalleryC
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
+            // Widgets painting through render() use this painter's direction for text without an alignment.
+            painter.setLayoutDirection(host->layoutDirection());
             host->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
             if (scene.openMenu) drawMenu(painter, *host, *scene.openMenu, scene.menuAnchor);
         }

@@ -1,17 +1,29 @@
 // Gallery states of the toolkit: tokens, palettes, ground, glass components, flow layout and language controls.
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <utility>
 
 #include "GalleryState.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaFlowLayout.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassInputField.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
+#include "kit-ui/toolkit/ZuvaLanguagePicker.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
+#include "kit-ui/toolkit/ZuvaToastBanner.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva::gallery {
 namespace {
@@ -92,6 +104,97 @@ QWidget* paletteGrounds() {
     return grid;
 }
 
+// Sample texts in the picture's language.
+QString text(const GalleryContext& context, std::string_view en, std::string_view tr) {
+    return toQString(zuvaText(en, tr, {}, context.language));
+}
+
+QLabel* label(const QString& content, ZuvaTextStyle style, QColor color) {
+    auto* result = new QLabel(content);
+    result->setFont(ZuvaKitLook::font(style));
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, color);
+    result->setPalette(palette);
+    return result;
+}
+
+QWidget* glassCard(const GalleryContext& context, qreal padding) {
+    auto* card = new ZuvaGlassCard(padding);
+    if (padding > 0) {
+        card->contentLayout()->addWidget(label(text(context, "Sheet profile", "Tablo profili"), ZuvaTextStyle::headline,
+                                               ZuvaGlassTokens::textPrimary));
+        card->contentLayout()->addWidget(label(text(context, "12 columns · 4,310 rows", "12 sütun · 4.310 satır"),
+                                               ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
+    } else {
+        // The content's own bounds carry the border.
+        auto* content =
+            label(text(context, "No padding", "Boşluksuz"), ZuvaTextStyle::body, ZuvaGlassTokens::textPrimary);
+        content->setFixedSize(180, 60);
+        content->setAlignment(Qt::AlignCenter);
+        card->contentLayout()->addWidget(content);
+        return centered(card);
+    }
+    card->setFixedWidth(260);
+    return centered(card);
+}
+
+GalleryScene glassButton(const GalleryContext& context, bool active, bool pressed) {
+    auto* button = new ZuvaGlassButton(text(context, "Profile", "Profil"));
+    button->setActive(active);
+    button->setDown(pressed);
+    return {centered(button)};
+}
+
+GalleryScene primaryButton(const GalleryContext& context, bool pressed) {
+    auto* button = new ZuvaPrimaryButton(text(context, "Run SQL", "SQL çalıştır"));
+    button->setDown(pressed);
+    return {centered(button)};
+}
+
+GalleryScene inputField(const GalleryContext& context, bool filled) {
+    auto* field = new QLineEdit;
+    ZuvaGlassInputField::apply(*field);
+    field->setPlaceholderText(text(context, "Search the sheet", "Tabloda ara"));
+    if (filled) field->setText(QStringLiteral("Istanbul"));
+    field->setFixedWidth(260);
+    return {centered(field)};
+}
+
+GalleryScene toast(const GalleryContext& context, bool isError) {
+    const QString message = isError ? text(context, "Could not read the file", "Dosya okunamadı")
+                                    : text(context, "Loaded cities.csv", "cities.csv yüklendi");
+    return {centered(new ZuvaToastBanner(message, isError))};
+}
+
+GalleryScene flowChips() {
+    auto* holder = new QWidget;
+    auto* flow = new ZuvaFlowLayout(8, 6, holder);
+    const char* chips[] = {"city",      "country",  "population",  "area_km2", "founded",   "mayor",
+                           "elevation", "timezone", "postal_code", "latitude", "longitude", "id"};
+    for (const char* chip : chips) flow->addWidget(new ZuvaGlassButton(QString::fromLatin1(chip)));
+    return {padded(holder, 12)};
+}
+
+GalleryScene languagePicker(const GalleryContext& context, bool showTitle) {
+    return {centered(new ZuvaLanguagePicker(context.language, showTitle))};
+}
+
+// The menu of an open button, as it is when it pops up.
+GalleryScene openLanguageMenu(ZuvaLanguage language, bool followingSystem, ZuvaLanguage restore) {
+    // The check mark follows the stored choice when the button is made; the picture's own choice comes back
+    // right after.
+    if (followingSystem) ZuvaLanguages::setFollowSystem();
+    auto* button = new ZuvaLanguageMenuButton(language);
+    button->rebuildMenu();
+    if (followingSystem) ZuvaLanguages::setCurrent(restore);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(button, 0, Qt::AlignTop | Qt::AlignLeading);
+    layout->addStretch();
+    return {holder, button->menu(), button};
+}
+
 const GalleryRegistrar registrar([] {
     return std::vector<GalleryState>{
         {"toolkit.tokens.swatches",
@@ -106,6 +209,83 @@ const GalleryRegistrar registrar([] {
          {640, 400},
          GalleryBackground::plain(Qt::black),
          [](const GalleryContext&) { return GalleryScene{new ZuvaGroundBackground(ZuvaProductPalette::deepCyan)}; }},
+        {"toolkit.glass-card.padded",
+         {320, 160},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return GalleryScene{glassCard(c, 16)}; }},
+        {"toolkit.glass-card.no-padding",
+         {320, 160},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return GalleryScene{glassCard(c, 0)}; }},
+        {"toolkit.glass-button.inactive",
+         {240, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return glassButton(c, false, false); }},
+        {"toolkit.glass-button.active",
+         {240, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return glassButton(c, true, false); }},
+        {"toolkit.glass-button.pressed",
+         {240, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return glassButton(c, false, true); }},
+        {"toolkit.glass-button.long-title",
+         {240, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) {
+             auto* button = new ZuvaGlassButton(text(c, "Remove duplicate rows from the whole sheet",
+                                                     "Tablonun tamamından yinelenen satırları kaldır"));
+             button->setFixedWidth(180);
+             return GalleryScene{centered(button)};
+         }},
+        {"toolkit.primary-button.normal",
+         {240, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return primaryButton(c, false); }},
+        {"toolkit.primary-button.pressed",
+         {240, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return primaryButton(c, true); }},
+        {"toolkit.input-field.empty",
+         {320, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return inputField(c, false); }},
+        {"toolkit.input-field.filled",
+         {320, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return inputField(c, true); }},
+        {"toolkit.toast.success",
+         {400, 100},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return toast(c, false); }},
+        {"toolkit.toast.error",
+         {400, 100},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return toast(c, true); }},
+        {"toolkit.flow-layout.chips",
+         {320, 200},
+         GalleryBackground::ground(),
+         [](const GalleryContext&) { return flowChips(); }},
+        {"toolkit.language-picker.titled",
+         {400, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return languagePicker(c, true); }},
+        {"toolkit.language-picker.untitled",
+         {400, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return languagePicker(c, false); }},
+        {"toolkit.language-menu-button.closed",
+         {200, 80},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return GalleryScene{centered(new ZuvaLanguageMenuButton(c.language))}; }},
+        {"toolkit.language-menu-button.open-system",
+         {360, 1040},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return openLanguageMenu(c.language, true, c.language); }},
+        {"toolkit.language-menu-button.open-pt-PT",
+         {360, 1040},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return openLanguageMenu(ZuvaLanguage::ptPT, false, c.language); }},
     };
 });
 

@@ -89,5 +89,34 @@ TEST(GalleryProgramTests, BadArgumentsExitTwoAndFailedStatesExitOne) {
     EXPECT_NE(failed.stderrString().find("toolkit.ground.deep-cyan"), std::string::npos) << failed.stderrString();
 }
 
+TEST(GalleryProgramTests, TheToolkitStates) {
+    std::vector<std::string> names;
+    for (const auto& state : listedStates({"toolkit.*"})) names.push_back(state.name);
+    const std::vector<std::string> expected = {
+        "toolkit.flow-layout.chips",
+        "toolkit.glass-button.active",
+        "toolkit.glass-button.inactive",
+        "toolkit.glass-button.long-title",
+        "toolkit.glass-button.pressed",
+        "toolkit.glass-card.no-padding",
+        "toolkit.glass-card.padded",
+        "toolkit.ground.deep-cyan",
+        "toolkit.input-field.empty",
+        "toolkit.input-field.filled",
+        "toolkit.language-menu-button.closed",
+        "toolkit.language-menu-button.open-pt-PT",
+        "toolkit.language-menu-button.open-system",
+        "toolkit.language-picker.titled",
+        "toolkit.language-picker.untitled",
+        "toolkit.palettes.grounds",
+        "toolkit.primary-button.normal",
+        "toolkit.primary-button.pressed",
+        "toolkit.toast.error",
+        "toolkit.toast.success",
+        "toolkit.tokens.swatches",
+    };
+    EXPECT_EQ(names, expected);
+}
+
 }  // namespace
 }  // namespace zuva

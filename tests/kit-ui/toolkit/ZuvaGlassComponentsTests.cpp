@@ -1,0 +1,206 @@
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassInputField.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaGroundBackground.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit-ui/toolkit/ZuvaSymbolView.h"
+#include "kit-ui/toolkit/ZuvaToastBanner.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+using test::nearColor;
+
+// A white of `opacity` laid over black, as an 8-bit grey.
+QColor whiteOverBlack(double opacity) {
+    const int grey = qRound(255 * opacity);
+    return QColor(grey, grey, grey);
+}
+
+// Two layers of white over black: the fill, then the border over it.
+QColor borderOverFill(double fill, double border) {
+    return whiteOverBlack(fill + border * (1 - fill));
+}
+
+template <typename Button>
+QImage renderedOverBlack(Button& button) {
+    button.resize(button.sizeHint());
+    return test::renderWidget(button, Qt::black);
+}
+
+TEST(ZuvaGlassButtonTests, FillAndBorderOverBlackFollowTheActiveState) {
+    struct Case {
+        bool active;
+        double fill, border;
+    };
+    for (const Case c : {Case{false, 0.10, 0.14}, Case{true, 0.16, 0.28}}) {
+        ZuvaGlassButton button(QStringLiteral("Profile"));
+        button.setActive(c.active);
+        const QImage image = renderedOverBlack(button);
+        const int middle = image.height() / 2;
+        // Inside the left padding: fill only. On the left edge: the 1-pixel border inside the edge, over the fill.
+        EXPECT_TRUE(nearColor(image.pixelColor(4, middle), whiteOverBlack(c.fill)))
+            << c.active << " " << image.pixelColor(4, middle).name().toStdString();
+        EXPECT_TRUE(nearColor(image.pixelColor(0, middle), borderOverFill(c.fill, c.border), 2))
+            << c.active << " " << image.pixelColor(0, middle).name().toStdString();
+        EXPECT_TRUE(nearColor(image.pixelColor(1, middle), whiteOverBlack(c.fill))) << "the border is one pixel";
+    }
+}
+
+TEST(ZuvaGlassButtonTests, PressedIsDrawnAtOpacity078AtOnceAndDisabledLooksTheSame) {
+    ZuvaGlassButton button(QStringLiteral("Profile"));
+    const QImage normal = renderedOverBlack(button);
+    button.setDown(true);
+    const QImage pressed = renderedOverBlack(button);
+    EXPECT_TRUE(nearColor(pressed.pixelColor(4, pressed.height() / 2), whiteOverBlack(0.10 * 0.78)));
+    button.setDown(false);
+    button.setEnabled(false);
+    EXPECT_EQ(renderedOverBlack(button), normal);
+}
+
+TEST(ZuvaGlassButtonTests, ALongTitleStaysOnOneLine) {
+    ZuvaGlassButton shortButton(QStringLiteral("Go"));
+    ZuvaGlassButton longButton(QStringLiteral("Remove duplicate rows from the whole sheet and then some more"));
+    EXPECT_EQ(longButton.sizeHint().height(), shortButton.sizeHint().height());
+    EXPECT_LT(longButton.minimumSizeHint().width(), 60) << "squeezed, it elides instead of wrapping";
+    ZuvaPrimaryButton longPrimary(longButton.text());
+    EXPECT_EQ(longPrimary.sizeHint().height(), ZuvaPrimaryButton(QStringLiteral("Go")).sizeHint().height());
+}
+
+TEST(ZuvaPrimaryButtonTests, PressAnimatesFillAndScaleOver120msEaseOutBothWays) {
+    ZuvaKitLook::setAnimationsEnabled(true);
+    ZuvaPrimaryButton button(QStringLiteral("Run SQL"));
+    button.resize(300, button.sizeHint().height());
+    const int middle = button.height() / 2;
+    EXPECT_TRUE(nearColor(test::renderWidget(button, Qt::black).pixelColor(4, middle), whiteOverBlack(0.96)));
+    EXPECT_EQ(button.pressAnimation().duration(), 120);
+    EXPECT_EQ(button.pressAnimation().easingCurve().type(), QEasingCurve::BezierSpline);
+
+    button.setDown(true);
+    emit button.pressed();
+    EXPECT_LT(button.pressProgress(), 1.0) << "not at once";
+    ASSERT_TRUE(test::processEventsUntil([&] { return button.pressProgress() == 1.0; }));
+    const QImage pressed = test::renderWidget(button, Qt::black);
+    // Shrunk to 0.98 about the centre: the left edge has moved 3 px inwards.
+    EXPECT_EQ(pressed.pixelColor(1, middle), QColor(Qt::black));
+    EXPECT_TRUE(nearColor(pressed.pixelColor(4, middle), whiteOverBlack(0.82)));
+
+    button.setDown(false);
+    emit button.released();
+    ASSERT_TRUE(test::processEventsUntil([&] { return button.pressProgress() == 0.0; }));
+    EXPECT_TRUE(nearColor(test::renderWidget(button, Qt::black).pixelColor(4, middle), whiteOverBlack(0.96)));
+}
+
+TEST(ZuvaGlassCardTests, ContentIsInsetByThePaddingAndTheBorderSitsOnTheContentWithoutIt) {
+    for (const qreal padding : {16.0, 0.0}) {
+        ZuvaGlassCard card(padding, 14);
+        auto* content = new QWidget;
+        content->setFixedSize(100, 50);
+        card.contentLayout()->addWidget(content);
+        card.resize(card.sizeHint());
+        card.contentLayout()->activate();
+        EXPECT_EQ(card.size(), QSize(100, 50) + QSize(2 * padding, 2 * padding)) << padding;
+        EXPECT_EQ(content->pos(), QPoint(padding, padding)) << padding;
+        const QImage image = test::renderWidget(card, Qt::black);
+        EXPECT_TRUE(nearColor(image.pixelColor(0, image.height() / 2), borderOverFill(0.06, 0.14), 2)) << padding;
+        EXPECT_TRUE(nearColor(image.pixelColor(image.width() / 2, 1), whiteOverBlack(0.06))) << padding;
+    }
+    EXPECT_EQ(ZuvaGlassCard().objectName(), QStringLiteral("glassCard"));
+}
+
+TEST(ZuvaGroundBackgroundTests, GradientFromTheTopLeadingCornerWithAGlowThatEndsAt520) {
+    ZuvaGroundBackground ground(ZuvaProductPalette::deepCyan);
+    ground.resize(640, 400);
+    const QImage image = test::renderWidget(ground);
+    // The bottom-right corner lies 763 px from the glow's centre: the last ground colour, untouched.
+    EXPECT_TRUE(nearColor(image.pixelColor(639, 399), zuvaHexColor(0x07202B)));
+    // The top-left corner: the first ground colour under white at 0.09.
+    const QColor first = zuvaHexColor(0x0D5668);
+    const auto glowed = [](int channel) { return qRound(channel + 0.09 * (255 - channel)); };
+    EXPECT_TRUE(
+        nearColor(image.pixelColor(0, 0), QColor(glowed(first.red()), glowed(first.green()), glowed(first.blue()))))
+        << image.pixelColor(0, 0).name().toStdString();
+
+    ground.setLayoutDirection(Qt::RightToLeft);
+    const QImage mirrored = test::renderWidget(ground);
+    EXPECT_TRUE(nearColor(mirrored.pixelColor(0, 399), zuvaHexColor(0x07202B))) << "right to left, leading is right";
+
+    ground.setProductPalette(ZuvaProductPalette::deepViolet);
+    EXPECT_EQ(ground.productPalette(), ZuvaProductPalette::deepViolet);
+    EXPECT_EQ(ground.palette().color(QPalette::Highlight), accentColor(ZuvaProductPalette::deepViolet));
+    ground.setPalette(QPalette(Qt::red));  // QWidget's own palette setter still works
+    EXPECT_EQ(ground.palette().color(QPalette::Button), QColor(Qt::red));
+}
+
+TEST(ZuvaGlassInputFieldTests, FramelessGlassFieldWithPrimaryText) {
+    QLineEdit field;
+    ZuvaGlassInputField::apply(field, 8, 10, 7);
+    EXPECT_FALSE(field.hasFrame());
+    EXPECT_EQ(field.font().pixelSize(), 12);
+    EXPECT_EQ(field.palette().color(QPalette::Text), ZuvaGlassTokens::textPrimary);
+    field.resize(200, 32);
+    const QImage image = test::renderWidget(field, Qt::black);
+    EXPECT_TRUE(nearColor(image.pixelColor(4, 16), whiteOverBlack(0.10)));
+    EXPECT_TRUE(nearColor(image.pixelColor(0, 16), borderOverFill(0.10, 0.14), 2));
+    // The text starts after the padding.
+    const QMargins margins = field.textMargins();
+    EXPECT_EQ(margins.left(), 8);
+    EXPECT_EQ(margins.top(), 6);
+}
+
+TEST(ZuvaToastBannerTests, IconAndMessageOnADarkCapsule) {
+    struct Case {
+        bool isError;
+        const char* symbol;
+        QColor color;
+    };
+    for (const Case c : {Case{false, "checkmark.circle.fill", ZuvaGlassTokens::success},
+                         Case{true, "exclamationmark.triangle.fill", ZuvaGlassTokens::warning}}) {
+        ZuvaToastBanner toast(QStringLiteral("Loaded cities.csv"), c.isError);
+        EXPECT_EQ(toast.objectName(), QStringLiteral("toastBanner"));
+        auto* icon = toast.findChild<ZuvaSymbolView*>(QStringLiteral("toastBanner.icon"));
+        auto* message = toast.findChild<QLabel*>(QStringLiteral("toastBanner.message"));
+        ASSERT_TRUE(icon && message);
+        EXPECT_EQ(icon->symbolName(), c.symbol);
+        EXPECT_EQ(icon->color(), c.color);
+        EXPECT_EQ(message->text(), QStringLiteral("Loaded cities.csv"));
+        EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(message->font().pixelSize(), 12);
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(toast.graphicsEffect());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->color(), zuvaBlack(0.35));
+        EXPECT_EQ(shadow->blurRadius(), 12);
+        EXPECT_EQ(shadow->offset(), QPointF(0, 4));
+
+        // The capsule alone (Qt draws effects only inside a window), over white.
+        shadow->setEnabled(false);
+        QWidget window;
+        window.resize(300, 80);
+        toast.setParent(&window);
+        toast.move(10, 10);
+        toast.resize(toast.sizeHint());
+        const QImage image = test::renderWidget(window, Qt::white);
+        const int grey = qRound(255 * (1 - 0.84));
+        const QPoint inside(10 + toast.width() - 6, 10 + toast.height() / 2);
+        EXPECT_TRUE(nearColor(image.pixelColor(inside), QColor(grey, grey, grey), 2))
+            << image.pixelColor(inside).name().toStdString();
+        EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::white)) << "a capsule: its corner is round";
+        toast.setParent(nullptr);
+    }
+    ZuvaToastBanner toast(QStringLiteral("x"), false);
+    toast.setError(true);
+    EXPECT_EQ(toast.findChild<ZuvaSymbolView*>()->symbolName(), "exclamationmark.triangle.fill");
+}
+
+}  // namespace
+}  // namespace zuva

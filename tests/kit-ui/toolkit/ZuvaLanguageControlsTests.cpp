@@ -1,0 +1,224 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaLanguageChoice.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
+#include "kit-ui/toolkit/ZuvaLanguagePicker.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/text/ZuvaLanguagePersistenceGuard.h"
+#include "support/TestSupport.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+using L = ZuvaLanguage;
+
+// A private home whose system languages none of the 37 match, so the system language resolves to English.
+class LanguageControlsTest : public testing::Test {
+protected:
+    test::ScopedHome home;
+    test::ScopedEnvironment language{"LANGUAGE", std::nullopt};
+    test::ScopedEnvironment all{"LC_ALL", std::nullopt};
+    test::ScopedEnvironment messages{"LC_MESSAGES", std::nullopt};
+    test::ScopedEnvironment lang{"LANG", std::string("kl_GL.UTF-8")};
+
+    static std::optional<std::string> stored() {
+        return ZuvaUserDefaults::standard().string(ZuvaLanguages::defaultsKey);
+    }
+    static void store(const std::string& code) {
+        ZuvaUserDefaults::standard().setString(ZuvaLanguages::defaultsKey, code);
+    }
+    static std::int64_t guardDepth() {
+        auto& guard = ZuvaLanguagePersistenceGuard::shared();
+        std::lock_guard lock(guard.lock);
+        return guard.suppressDepth;
+    }
+    static QAction* action(QMenu& menu, const QString& name) { return menu.findChild<QAction*>(name); }
+    static std::vector<QString> markedEntries(QMenu& menu) {
+        std::vector<QString> marked;
+        for (QAction* each : menu.actions())
+            if (!each->icon().isNull()) marked.push_back(each->objectName());
+        return marked;
+    }
+};
+
+TEST_F(LanguageControlsTest, SystemLanguageWhoseOnSelectSwitchesTheAppLeavesSystemStored) {
+    store("tr");
+    std::vector<L> selected;
+    const auto depthBefore = guardDepth();
+    ZuvaLanguageChoice::chooseSystem([&](L language) {
+        selected.push_back(language);
+        ZuvaLanguages::setCurrent(language);  // the app switches its texts
+    });
+    EXPECT_EQ(selected, std::vector<L>{L::en});
+    EXPECT_EQ(stored(), "system");
+    EXPECT_EQ(guardDepth(), depthBefore);
+    EXPECT_EQ(guardDepth(), 0);
+    EXPECT_EQ(ZuvaLanguageChoice::systemEntryTitle(L::en), "System Language (English)");
+    EXPECT_EQ(ZuvaLanguageChoice::systemEntryTitle(L::tr), "Sistem Dili (English)");
+}
+
+TEST_F(LanguageControlsTest, ChoosingALanguageStoresItThenCallsBack) {
+    store("system");
+    std::vector<L> selected;
+    ZuvaLanguageChoice::choose(L::ptPT, [&](L language) {
+        EXPECT_EQ(stored(), "pt-PT") << "stored before the call";
+        selected.push_back(language);
+    });
+    EXPECT_EQ(selected, std::vector<L>{L::ptPT});
+    EXPECT_EQ(stored(), "pt-PT");
+}
+
+TEST_F(LanguageControlsTest, MenuButtonChoosingPortugalStoresPtPTAndReadsPTPTOnceTheCallerPassesItBack) {
+    store("system");
+    ZuvaLanguageMenuButton button(L::en);
+    EXPECT_EQ(button.objectName(), QStringLiteral("languageMenuButton"));
+    EXPECT_EQ(button.text(), QStringLiteral("EN"));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Language"));
+    QMenu& menu = *button.menu();
+    EXPECT_EQ(menu.objectName(), QStringLiteral("languageMenuButton.menu"));
+    emit menu.aboutToShow();
+    EXPECT_EQ(markedEntries(menu), std::vector<QString>{QStringLiteral("language.system")});
+    EXPECT_EQ(menu.actions().size(), 2 + 37) << "system entry, separator, the languages";
+    EXPECT_TRUE(menu.actions().at(1)->isSeparator());
+
+    std::vector<L> selected;
+    QObject::connect(&button, &ZuvaLanguageMenuButton::languageSelected, [&](L language) {
+        selected.push_back(language);
+        button.setLanguage(language);
+    });
+    ASSERT_NE(action(menu, QStringLiteral("language.pt-PT")), nullptr);
+    action(menu, QStringLiteral("language.pt-PT"))->trigger();
+    EXPECT_EQ(stored(), "pt-PT");
+    EXPECT_FALSE(button.isFollowingSystem());
+    EXPECT_EQ(selected, std::vector<L>{L::ptPT});
+    EXPECT_EQ(button.text(), QStringLiteral("PT-PT"));
+    emit menu.aboutToShow();
+    EXPECT_EQ(markedEntries(menu), std::vector<QString>{QStringLiteral("language.pt-PT")});
+
+    // Choosing the marked entry again runs the steps again.
+    action(menu, QStringLiteral("language.pt-PT"))->trigger();
+    EXPECT_EQ(selected.size(), 2u);
+
+    action(menu, QStringLiteral("language.system"))->trigger();
+    EXPECT_EQ(stored(), "system");
+    EXPECT_TRUE(button.isFollowingSystem());
+    EXPECT_EQ(selected.back(), L::en);
+}
+
+TEST_F(LanguageControlsTest, CapsuleCodes) {
+    const std::pair<L, const char*> cases[] = {{L::ptBR, "PT"},      {L::ptPT, "PT-PT"}, {L::zhHans, "ZH"},
+                                               {L::zhHant, "ZH-TW"}, {L::en, "EN"},      {L::tr, "TR"},
+                                               {L::ar, "AR"},        {L::nb, "NB"}};
+    for (const auto& [language, code] : cases)
+        EXPECT_EQ(ZuvaLanguageMenuButton::code(language), QString::fromLatin1(code)) << code;
+}
+
+TEST_F(LanguageControlsTest, StoredSystemInAnyCaseAbsentOrBlankOpensWithTheSystemEntryMarked) {
+    struct Case {
+        std::optional<std::string> stored;
+        bool following;
+    };
+    const Case cases[] = {{"system", true}, {"SYSTEM", true}, {"System", true}, {std::nullopt, true},
+                          {"  ", true},     {"de", false},    {"tr", false}};
+    for (const auto& c : cases) {
+        if (c.stored)
+            store(*c.stored);
+        else
+            ZuvaUserDefaults::standard().remove(ZuvaLanguages::defaultsKey);
+        ZuvaLanguagePicker picker(L::tr, true);
+        ZuvaLanguageMenuButton button(L::tr);
+        const std::string label = c.stored.value_or("(absent)");
+        EXPECT_EQ(picker.isFollowingSystem(), c.following) << label;
+        EXPECT_EQ(button.isFollowingSystem(), c.following) << label;
+        // Whatever language is stored, the marked entry is the control's own language.
+        EXPECT_EQ(picker.comboBox()->currentData().toString(),
+                  c.following ? QStringLiteral("system") : QStringLiteral("tr"))
+            << label;
+    }
+}
+
+TEST_F(LanguageControlsTest, ControlsResynchroniseWhenShownOnlyWhenTheStoredChoiceDiffers) {
+    store("tr");
+    ZuvaLanguagePicker picker(L::tr, true);
+    EXPECT_EQ(picker.comboBox()->currentIndex(), picker.comboBox()->findData(QStringLiteral("tr")));
+    store("system");
+    EXPECT_FALSE(picker.isFollowingSystem()) << "not listening";
+    picker.show();
+    EXPECT_TRUE(picker.isFollowingSystem());
+    EXPECT_EQ(picker.comboBox()->currentIndex(), 0);
+}
+
+TEST_F(LanguageControlsTest, PickerEntriesAndChoices) {
+    store("system");
+    ZuvaLanguagePicker picker(L::en, true);
+    QComboBox* combo = picker.findChild<QComboBox*>(QStringLiteral("languagePicker.combo"));
+    QLabel* title = picker.findChild<QLabel*>(QStringLiteral("languagePicker.title"));
+    ASSERT_TRUE(combo && title);
+    EXPECT_EQ(title->text(), QStringLiteral("Language"));
+    ASSERT_EQ(combo->count(), 2 + 37);
+    EXPECT_TRUE(combo->itemText(0).endsWith(QStringLiteral("System Language (English)")));
+    EXPECT_EQ(combo->itemData(1, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
+    const auto& sorted = ZuvaLanguages::sortedCases();
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        EXPECT_EQ(combo->itemData(static_cast<int>(i) + 2).toString(), toQString(rawValue(sorted[i])));
+
+    std::vector<L> selected;
+    QObject::connect(&picker, &ZuvaLanguagePicker::languageSelected, [&](L language) { selected.push_back(language); });
+    const int turkish = combo->findData(QStringLiteral("tr"));
+    combo->setCurrentIndex(turkish);
+    emit combo->activated(turkish);
+    EXPECT_EQ(stored(), "tr");
+    EXPECT_EQ(selected, std::vector<L>{L::tr});
+    EXPECT_FALSE(picker.isFollowingSystem());
+    picker.setLanguage(L::tr);
+    EXPECT_EQ(title->text(), QStringLiteral("Dil"));
+    EXPECT_TRUE(combo->itemText(0).endsWith(QStringLiteral("Sistem Dili (English)")));
+
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_EQ(stored(), "system");
+    EXPECT_EQ(selected.back(), L::en);
+    EXPECT_EQ(guardDepth(), 0);
+}
+
+TEST_F(LanguageControlsTest, UntitledPickerHasNoLabelAndIs190To260Wide) {
+    ZuvaLanguagePicker picker(L::tr, false);
+    EXPECT_TRUE(picker.findChild<QLabel*>(QStringLiteral("languagePicker.title"))->isHidden());
+    EXPECT_EQ(picker.title(), QStringLiteral("Dil")) << "its would-be label";
+    picker.show();
+    picker.resize(picker.sizeHint());
+    EXPECT_GE(picker.width(), 190);
+    EXPECT_LE(picker.width(), 260);
+    picker.resize(1000, picker.height());
+    EXPECT_EQ(picker.width(), 260);
+    picker.resize(50, picker.height());
+    EXPECT_EQ(picker.width(), 190);
+    EXPECT_EQ(ZuvaLanguagePicker(L::en, true, QStringLiteral("Interface")).title(), QStringLiteral("Interface"));
+}
+
+TEST(ZuvaLanguageLayoutTests, RightToLeftForArabicPersianAndHebrewOnly) {
+    for (const L language : ZuvaLanguages::allCases()) {
+        const bool rightToLeft = language == L::ar || language == L::fa || language == L::he;
+        EXPECT_EQ(zuvaLayoutDirection(language), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight) << rawValue(language);
+    }
+    EXPECT_EQ(zuvaLocale(L::ptBR).name(), QStringLiteral("pt_BR"));
+    EXPECT_EQ(zuvaLocale(L::tr).language(), QLocale::Turkish);
+    EXPECT_EQ(zuvaLocale(L::zhHant).script(), QLocale::TraditionalChineseScript);
+    QWidget widget;
+    applyZuvaLanguage(widget, L::he);
+    EXPECT_EQ(widget.layoutDirection(), Qt::RightToLeft);
+    applyZuvaLanguage(widget, L::tr);
+    EXPECT_EQ(widget.layoutDirection(), Qt::LeftToRight);
+}
+
+}  // namespace
+}  // namespace zuva
