@@ -13,7 +13,15 @@
 namespace zuva {
 namespace {
 
-TEST(ZuvaObserverSignalTests, NotificationsFromAWorkerBecomeOneSignalOnTheGUIThread) {
+class ZuvaObserverSignalTests : public testing::Test {
+protected:
+    int argc = 1;
+    char name[16] = "test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication application{argc, argv};
+};
+
+TEST_F(ZuvaObserverSignalTests, NotificationsFromAWorkerBecomeOneSignalOnTheGUIThread) {
     ZuvaObserverList<int> list;
     ZuvaObserverSignal relay(list);
     QThread* emittedOn = nullptr;
@@ -37,7 +45,7 @@ TEST(ZuvaObserverSignalTests, NotificationsFromAWorkerBecomeOneSignalOnTheGUIThr
     ASSERT_TRUE(test::processEventsUntil([&] { return emitted == 2; })) << "a later change signals again";
 }
 
-TEST(ZuvaObserverSignalTests, TheSubscriptionEndsWithTheAdapter) {
+TEST_F(ZuvaObserverSignalTests, TheSubscriptionEndsWithTheAdapter) {
     ZuvaObserverList<> list;
     int emitted = 0;
     {
