@@ -129,6 +129,12 @@ private:
     std::filesystem::path folder_;
 };
 
+// The offscreen platform says for every shown window that it cannot pass size hints on; nothing to act on.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +146,7 @@ int main(int argc, char** argv) {
     }
 
     PrivateEnvironment environment;
+    qInstallMessageHandler(quietMessages);
     QApplication application(argc, argv);
     ZuvaKitLook::apply(application);
     ZuvaKitLook::setAnimationsEnabled(false);
