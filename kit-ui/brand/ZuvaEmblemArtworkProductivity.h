@@ -1,0 +1,13 @@
+#pragma once
+// Emblems of the suite's productivity apps (tags 0 to 27).
+#include "kit-ui/brand/ZuvaEmblemTone.h"
+#include "kit-ui/toolkit/ZuvaAppIdentity.h"
+
+class QPainter;
+
+namespace zuva::ZuvaEmblemArtworkProductivity {
+
+// Draws the emblem of `app` when it belongs to this family; false, drawing nothing, for any other app.
+bool draw(ZuvaAppIdentity app, QPainter& painter, const ZuvaEmblemTone& tone);
+
+}  // namespace zuva::ZuvaEmblemArtworkProductivity
