@@ -99,8 +99,7 @@ std::size_t HeadlessBrowserPage::evaluate(std::string script, int delayMilliseco
 
 std::string HeadlessBrowserPage::pageSource() const {
     nlohmann::json steps = nlohmann::json::array();
-    for (const Step& step : steps_)
-        steps.push_back({{"script", step.script}, {"delay", step.delayMilliseconds}});
+    for (const Step& step : steps_) steps.push_back({{"script", step.script}, {"delay", step.delayMilliseconds}});
     // "<" only occurs inside JSON strings; escaped, no "</script>" or "<!--" can end or bend the element.
     const std::string stepsLiteral = replaced(steps.dump(), "<", "\\u003c");
     std::string runner = replaced(std::string(runnerScript), "RESULTS_ID", resultsElementID);
@@ -117,8 +116,7 @@ void HeadlessBrowserPage::load() {
     const std::filesystem::path page = folder / "page.html";
     writeFile(page, pageSource());
     int totalDelay = 0;
-    for (const Step& step : steps_)
-        totalDelay += step.delayMilliseconds;
+    for (const Step& step : steps_) totalDelay += step.delayMilliseconds;
 
     const std::vector<std::string> arguments{
         "--headless",

@@ -28,8 +28,7 @@ ZuvaPageScript& ZuvaPageScript::declare(std::string_view name, std::string_view 
 std::string ZuvaPageScript::build(std::initializer_list<std::string_view> body) const {
     std::string script = "(function() {\n";
     script += constants_;
-    for (const std::string_view part : body)
-        script += part;
+    for (const std::string_view part : body) script += part;
     script += "})();";
     return script;
 }

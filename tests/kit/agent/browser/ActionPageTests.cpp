@@ -62,8 +62,7 @@ TEST(ActionPage, FinderAndInspect) {
         {"", notFound},
     };
     std::vector<std::size_t> steps;
-    for (const auto& [target, expected] : cases)
-        steps.push_back(page.evaluate(bridge::inspectTargetScript(target)));
+    for (const auto& [target, expected] : cases) steps.push_back(page.evaluate(bridge::inspectTargetScript(target)));
 
     const std::string snapshot = bridge::snapshotScript(60, 4000, "buttons", false);
     page.evaluate(snapshot);
@@ -77,8 +76,7 @@ TEST(ActionPage, FinderAndInspect) {
     const auto unknown = page.evaluate(bridge::inspectTargetScript("@e40"));
     page.load();
 
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(page.json(steps[i]), cases[i].second) << cases[i].first;
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(page.json(steps[i]), cases[i].second) << cases[i].first;
     EXPECT_EQ(page.json(third), found("button", "Beta"));        // Save, Alpha, Beta
     EXPECT_EQ(page.json(newerThird), found("button", "Alpha"));  // Zero, Save, Alpha after the newer snapshot
     EXPECT_EQ(page.json(removed), notFound);                     // its element left the document

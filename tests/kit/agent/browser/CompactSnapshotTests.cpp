@@ -26,8 +26,7 @@ TEST(CompactSnapshot, FullForm) {
         {R"({"isDiff":"true","unchanged":true,"title":"T","url":"u"})", "PAGE: T | u"},
         {"{}", "PAGE: (untitled) | "},
     };
-    for (const auto& [json, text] : cases)
-        EXPECT_EQ(formatCompactSnapshot(json), text) << json;
+    for (const auto& [json, text] : cases) EXPECT_EQ(formatCompactSnapshot(json), text) << json;
 }
 
 TEST(CompactSnapshot, DifferenceForm) {
@@ -50,8 +49,7 @@ TEST(CompactSnapshot, DifferenceForm) {
         {R"({"isDiff":true,"title":"Chat","url":"u","nodeCount":2.5,"addedText":"Only text"})",
          "PAGE (DIFF): Chat | u [total refs: 0, +0/-0]\nNEW CONTENT:\nOnly text"},
     };
-    for (const auto& [json, text] : cases)
-        EXPECT_EQ(formatCompactSnapshot(json), text) << json;
+    for (const auto& [json, text] : cases) EXPECT_EQ(formatCompactSnapshot(json), text) << json;
 }
 
 TEST(CompactSnapshot, AnythingButAnObjectComesBackAsItIs) {
@@ -65,8 +63,7 @@ TEST(CompactSnapshot, AnythingButAnObjectComesBackAsItIs) {
         "{\"title\":\"T\"} trailing",
         "{\"title\":\"bad \xff\"}",
     };
-    for (const std::string& text : cases)
-        EXPECT_EQ(formatCompactSnapshot(text), text);
+    for (const std::string& text : cases) EXPECT_EQ(formatCompactSnapshot(text), text);
 }
 
 }  // namespace

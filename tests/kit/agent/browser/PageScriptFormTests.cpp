@@ -55,8 +55,7 @@ TEST(PageScriptForm, NumbersAreClamped) {
         {bridge::scrollScript("down", 640), "PX", "640"},
         {bridge::scrollScript("down", -5), "PX", "80"},
     };
-    for (const auto& [script, name, literal] : cases)
-        EXPECT_EQ(constantIn(script, name), literal) << name;
+    for (const auto& [script, name, literal] : cases) EXPECT_EQ(constantIn(script, name), literal) << name;
 }
 
 TEST(PageScriptForm, StringLiterals) {
@@ -72,8 +71,7 @@ TEST(PageScriptForm, StringLiterals) {
         {"bad \xff byte", "\"bad \xEF\xBF\xBD byte\""},  // repaired, not refused
         {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\""},
     };
-    for (const auto& [text, literal] : cases)
-        EXPECT_EQ(bridge::jsonStringLiteral(text), literal) << text;
+    for (const auto& [text, literal] : cases) EXPECT_EQ(bridge::jsonStringLiteral(text), literal) << text;
 }
 
 // A string that tries to end its literal and run code stays one literal on its constant's line.

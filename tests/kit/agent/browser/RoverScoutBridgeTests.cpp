@@ -70,23 +70,20 @@ TEST_F(RoverScoutBridge, Defaults) {
 }
 
 TEST_F(RoverScoutBridge, TokenRules) {
-    const std::pair<std::string, std::optional<std::string>>
-        cases
-            [] =
-                {
-                    {"abcdefghijklmnopqrst\n", "abcdefghijklmnopqrst"},
-                    {" \t abcdefghijklmnop \r\n", "abcdefghijklmnop"},  // 16 characters after trimming
-                    {"abcdefghijklmno\n", std::nullopt},                // 15
-                    {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
-                     "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-                     "\u00e9"},  // characters,
-                                 // not
-                                 // bytes
-                    {"", std::nullopt},
-                    {"   \n\n", std::nullopt},
-                    {"abcdefghijklmnopqrst\xff", std::nullopt},     // not UTF-8
-                    {"abcdefghij\r\nX-Injected: 1", std::nullopt},  // would split the header
-                };
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"abcdefghijklmnopqrst\n", "abcdefghijklmnopqrst"},
+        {" \t abcdefghijklmnop \r\n", "abcdefghijklmnop"},  // 16 characters after trimming
+        {"abcdefghijklmno\n", std::nullopt},                // 15
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9"},  // characters,
+                     // not
+                     // bytes
+        {"", std::nullopt},
+        {"   \n\n", std::nullopt},
+        {"abcdefghijklmnopqrst\xff", std::nullopt},     // not UTF-8
+        {"abcdefghij\r\nX-Injected: 1", std::nullopt},  // would split the header
+    };
     for (const auto& [contents, expected] : cases) {
         test::writeFile(folder / "token", contents);
         EXPECT_EQ(bridge->readToken(), expected) << contents;
@@ -264,8 +261,7 @@ TEST_F(RoverScoutBridge, LookupWithTheSnapshotInTheOpenReply) {
     ASSERT_EQ(releases.size(), 1u);
     EXPECT_EQ(Json::parse(releases[0].body), (Json{{"agentId", "lookup-1"}, {"deleteProfile", true}}));
     EXPECT_EQ(releases[0].header("Authorization"), std::string("Bearer ") + token);
-    for (const auto& sent : client.sent())
-        EXPECT_EQ(sent.timeoutSeconds, 30) << sent.url;
+    for (const auto& sent : client.sent()) EXPECT_EQ(sent.timeoutSeconds, 30) << sent.url;
 }
 
 TEST_F(RoverScoutBridge, LookupThroughTheSnapshotRequest) {
@@ -348,13 +344,11 @@ TEST_F(RoverScoutBridge, LookupsFromManyThreads) {
                     ++answered;
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     bridge.reset();
     EXPECT_EQ(answered, 12);
     std::set<std::string> released;
-    for (const auto& request : requestsTo("/api/agent/release"))
-        released.insert(Json::parse(request.body)["agentId"]);
+    for (const auto& request : requestsTo("/api/agent/release")) released.insert(Json::parse(request.body)["agentId"]);
     EXPECT_EQ(released.size(), 12u);
 }
 
@@ -385,8 +379,7 @@ TEST_F(RoverScoutBridge, ExternalLinks) {
     EXPECT_EQ(Json::parse(releases[0].body), (Json{{"agentId", "link-3"}}));
 
     std::vector<double> timeouts;
-    for (const auto& sent : client.sent())
-        timeouts.push_back(sent.timeoutSeconds);
+    for (const auto& sent : client.sent()) timeouts.push_back(sent.timeoutSeconds);
     EXPECT_EQ(timeouts, (std::vector<double>{1.5, 1.5, 8, 1.5, 8, 4}));
 }
 
@@ -422,8 +415,7 @@ TEST_F(RoverScoutBridge, RefusesAPortThisUserDoesNotHold) {
     test::TemporaryFolder empty;
     EXPECT_EQ(bridgeError([&] { makeBridge(empty.path())->call("/api/x", "GET", std::nullopt, 5); }).code(), 403);
     guarded.reset();
-    for (const auto& request : server.requests())
-        EXPECT_EQ(request.path, "/api/health");
+    for (const auto& request : server.requests()) EXPECT_EQ(request.path, "/api/health");
 
     const auto own = procWith(::geteuid());
     auto trusted = makeBridge(own->path());

@@ -16,12 +16,11 @@ using Lines = std::vector<std::string>;
 
 std::string joined(const Lines& lines) {
     std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;
 }
 
-// Numbered lines of page text, each `width` characters long.
+// Numbered lines of page text: "<prefix> 001 says hello", …
 Lines numberedLines(const std::string& prefix, int count) {
     Lines lines;
     for (int i = 1; i <= count; ++i)
@@ -35,8 +34,7 @@ Lines numberedLines(const std::string& prefix, int count) {
 
 std::string htmlParagraphs(const Lines& lines) {
     std::string html;
-    for (const std::string& line : lines)
-        html += "<p>" + line + "</p>";
+    for (const std::string& line : lines) html += "<p>" + line + "</p>";
     return html;
 }
 
@@ -123,6 +121,26 @@ TEST(SnapshotPage, FullFormModesAndLimits) {
     const auto cappedSnapshot = page.json(capped);
     EXPECT_EQ(cappedSnapshot["nodeCount"], 10);
     EXPECT_EQ(cappedSnapshot["elements"].get<Lines>(), Lines(allLines.begin(), allLines.begin() + 10));
+}
+
+// Each shadow root is found only by walking the one above it; the walk stops once 40 roots are known.
+TEST(SnapshotPage, ShadowRootsStopAtForty) {
+    HeadlessBrowserPage page(R"(<div id="top"></div>
+        <script>
+          let host = document.getElementById('top');
+          for (let level = 1; level <= 45; level++) {
+            const root = host.attachShadow({ mode: 'open' });
+            root.innerHTML = '<button>Level ' + level + '</button><div></div>';
+            host = root.lastElementChild;
+          }
+        </script>)");
+    const auto snapshot = page.evaluate(bridge::snapshotScript(200, 4000, "buttons", false));
+    page.load();
+
+    Lines expected;
+    for (int level = 1; level <= 39; ++level)
+        expected.push_back("@e" + std::to_string(level) + " [button] \"Level " + std::to_string(level) + "\"");
+    EXPECT_EQ(page.json(snapshot)["elements"].get<Lines>(), expected);
 }
 
 TEST(SnapshotPage, PageTextIsCutAtTheLimit) {
