@@ -43,7 +43,7 @@ std::string format(ZuvaClock::WallTime time, bool withMilliseconds) {
                        parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
-} // namespace
+}  // namespace
 
 std::string ZuvaClock::iso8601(WallTime time) {
     return format(time, true);
@@ -105,4 +105,4 @@ double ZuvaClock::monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace zuva
+}  // namespace zuva

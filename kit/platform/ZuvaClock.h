@@ -22,4 +22,4 @@ struct ZuvaClock {
     static double monotonicSeconds();
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -53,4 +53,4 @@ struct ZuvaRect {
     bool operator==(const ZuvaRect&) const = default;
 };
 
-} // namespace zuva
+}  // namespace zuva

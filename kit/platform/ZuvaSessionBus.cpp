@@ -69,7 +69,7 @@ const sd_bus_vtable applicationVTable[] = {
     SD_BUS_VTABLE_END,
 };
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> ZuvaSessionBus::address() {
     if (const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS"); given && *given) return std::string(given);
@@ -126,8 +126,7 @@ bool ZuvaSessionBus::activateApplication(const std::string& busName) {
 
 std::string ZuvaSessionBus::applicationObjectPath(std::string_view busName) {
     std::string path = "/";
-    for (char c : busName)
-        path += c == '.' ? '/' : c == '-' ? '_' : c;
+    for (char c : busName) path += c == '.' ? '/' : c == '-' ? '_' : c;
     return path;
 }
 
@@ -191,4 +190,4 @@ int ZuvaSessionBus::timeoutMilliseconds() const {
     return waitMilliseconds > INT_MAX ? INT_MAX : static_cast<int>(waitMilliseconds);
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -68,4 +68,4 @@ private:
     sd_bus* bus_;
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -95,4 +95,4 @@ void ZuvaSessionBusThread::serve() {
     finished_.notify_all();
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -39,7 +39,7 @@ private:
     };
 
     std::unique_ptr<ZuvaSessionBus> bus_;
-    ZuvaFileDescriptor wake_; // eventfd: a job was queued or the thread should stop
+    ZuvaFileDescriptor wake_;  // eventfd: a job was queued or the thread should stop
     std::mutex mutex_;
     std::condition_variable finished_;
     std::deque<std::shared_ptr<PendingJob>> jobs_;
@@ -47,4 +47,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -119,8 +119,7 @@ std::vector<std::string> childEnvironment(const std::map<std::string, std::strin
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;
     result.reserve(strings.size() + 1);
-    for (auto& text : strings)
-        result.push_back(text.data());
+    for (auto& text : strings) result.push_back(text.data());
     result.push_back(nullptr);
     return result;
 }
@@ -190,7 +189,7 @@ ReadOutcome readChunk(ZuvaFileDescriptor& fd, std::vector<char>& scratch, std::s
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadOutcome::wouldBlock;
-        fd.reset(); // a broken pipe end counts as its end
+        fd.reset();  // a broken pipe end counts as its end
         return ReadOutcome::endOfStream;
     }
 }
@@ -200,12 +199,11 @@ ReadOutcome readChunk(ZuvaFileDescriptor& fd, std::vector<char>& scratch, std::s
 std::string drain(ZuvaFileDescriptor& fd, std::vector<char>& scratch) {
     std::string rest;
     std::string_view chunk;
-    while (fd.get() >= 0 && readChunk(fd, scratch, chunk) == ReadOutcome::data)
-        rest.append(chunk);
+    while (fd.get() >= 0 && readChunk(fd, scratch, chunk) == ReadOutcome::data) rest.append(chunk);
     return rest;
 }
 
-} // namespace
+}  // namespace
 
 ZuvaProcessResult
 ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
@@ -338,9 +336,8 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
     std::thread([pid] {
         int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
 }
 
-} // namespace zuva
+}  // namespace zuva

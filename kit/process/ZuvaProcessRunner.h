@@ -44,4 +44,4 @@ struct ZuvaProcessRunner {
     static void startDetached(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -19,24 +19,12 @@ std::string unescapedValue(std::string_view value) {
             continue;
         }
         switch (value[i + 1]) {
-        case 's':
-            out += ' ';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        default:
-            out += value[i];
-            continue;
+            case 's': out += ' '; break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case '\\': out += '\\'; break;
+            default: out += value[i]; continue;
         }
         ++i;
     }
@@ -90,19 +78,18 @@ std::optional<std::vector<ExecWord>> execWords(std::string_view exec) {
 
 bool isDroppedCode(char code) {
     switch (code) {
-    case 'f':
-    case 'F':
-    case 'u':
-    case 'U': // files and URLs: none are handed over
-    case 'd':
-    case 'D':
-    case 'n':
-    case 'N':
-    case 'v':
-    case 'm': // deprecated, removed
-        return true;
-    default:
-        return false;
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':  // files and URLs: none are handed over
+        case 'd':
+        case 'D':
+        case 'n':
+        case 'N':
+        case 'v':
+        case 'm':  // deprecated, removed
+            return true;
+        default: return false;
     }
 }
 
@@ -137,7 +124,7 @@ std::optional<std::vector<std::string>> expandedWord(const ExecWord& word, const
     return std::vector<std::string>{std::move(out)};
 }
 
-} // namespace
+}  // namespace
 
 std::optional<ZuvaDesktopEntry> ZuvaDesktopEntry::read(const std::filesystem::path& path) {
     const auto text = ZuvaFileContents::read(path);
@@ -184,8 +171,7 @@ std::optional<std::vector<std::string>> ZuvaDesktopEntry::commandLine() const {
     for (const auto& word : *words) {
         auto expanded = expandedWord(word, *this);
         if (!expanded) return std::nullopt;
-        for (auto& argument : *expanded)
-            arguments.push_back(std::move(argument));
+        for (auto& argument : *expanded) arguments.push_back(std::move(argument));
     }
     if (arguments.empty() || arguments.front().empty()) return std::nullopt;
     return arguments;
@@ -203,4 +189,4 @@ std::optional<std::filesystem::path> ZuvaDesktopEntry::program() const {
     return ZuvaBinaryLocator::locate(first, ZuvaBundle{});
 }
 
-} // namespace zuva
+}  // namespace zuva

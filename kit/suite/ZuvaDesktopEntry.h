@@ -29,4 +29,4 @@ struct ZuvaDesktopEntry {
     std::optional<std::filesystem::path> program() const;
 };
 
-} // namespace zuva
+}  // namespace zuva

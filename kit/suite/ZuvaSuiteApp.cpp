@@ -59,7 +59,7 @@ constexpr std::array<std::string_view, allCases<ZuvaSuiteApp>().size()> symbolNa
 };
 static_assert(symbolNames.back().size() > 0, "one symbol per app");
 
-} // namespace
+}  // namespace
 
 std::string appKey(ZuvaSuiteApp app) {
     // Raw values are ASCII, so root-locale lower-casing is plain ASCII lower-casing here.
@@ -77,13 +77,10 @@ std::string_view symbolName(ZuvaSuiteApp app) {
 std::vector<std::string> cliBinaryNames(ZuvaSuiteApp app) {
     const std::string key = appKey(app);
     switch (app) {
-    case ZuvaSuiteApp::zuvaGatherer:
-        return {"zuvagt", key + "-cli", key}; // a short alias first
-    case ZuvaSuiteApp::zuvaTerrarium:
-        return {key, key + "-cli"}; // the plain name before the "-cli" name
-    default:
-        return {key + "-cli", key};
+        case ZuvaSuiteApp::zuvaGatherer: return {"zuvagt", key + "-cli", key};  // a short alias first
+        case ZuvaSuiteApp::zuvaTerrarium: return {key, key + "-cli"};           // the plain name before the "-cli" name
+        default: return {key + "-cli", key};
     }
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -64,7 +64,8 @@ enum class ZuvaSuiteApp {
     zuvaPlenum,
 };
 
-template <> struct ZuvaEnumCases<ZuvaSuiteApp> {
+template <>
+struct ZuvaEnumCases<ZuvaSuiteApp> {
     static constexpr std::array cases{
         std::pair{ZuvaSuiteApp::zuvaReap, std::string_view{"ZuvaReap"}},
         std::pair{ZuvaSuiteApp::zuvaMnemo, std::string_view{"ZuvaMnemo"}},
@@ -128,4 +129,4 @@ std::string_view symbolName(ZuvaSuiteApp app);
 // The app's command-line program names in search order: the key with "-cli", then the key, except for two.
 std::vector<std::string> cliBinaryNames(ZuvaSuiteApp app);
 
-} // namespace zuva
+}  // namespace zuva

@@ -31,4 +31,4 @@ ZuvaSuiteCommandEnvelope ZuvaSuiteCommandEnvelope::fromJSON(const ZuvaSuiteJSON:
     };
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -15,14 +15,14 @@
 namespace zuva {
 
 struct ZuvaSuiteCommandEnvelope {
-    std::string id; // UUID text
+    std::string id;  // UUID text
     ZuvaClock::WallTime timestamp;
     ZuvaSuiteApp sourceApp;
     ZuvaSuiteApp targetApp;
     ZuvaSuiteCommandKind kind;
-    std::optional<std::int32_t> targetPID; // a process the target is to act on; 2 or more when given
-    std::optional<std::string> targetName; // a name the target is to act on
-    std::optional<std::string> payload;    // the kind's main argument: a path, SQL text, URL, prompt
+    std::optional<std::int32_t> targetPID;  // a process the target is to act on; 2 or more when given
+    std::optional<std::string> targetName;  // a name the target is to act on
+    std::optional<std::string> payload;     // the kind's main argument: a path, SQL text, URL, prompt
 
     bool operator==(const ZuvaSuiteCommandEnvelope&) const = default;
 
@@ -30,4 +30,4 @@ struct ZuvaSuiteCommandEnvelope {
     static ZuvaSuiteCommandEnvelope fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

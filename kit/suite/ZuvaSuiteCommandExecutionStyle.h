@@ -13,7 +13,8 @@ namespace zuva {
 
 enum class ZuvaSuiteCommandExecutionStyle { headlessFeature, overlayOrMiniUI, openUI };
 
-template <> struct ZuvaEnumCases<ZuvaSuiteCommandExecutionStyle> {
+template <>
+struct ZuvaEnumCases<ZuvaSuiteCommandExecutionStyle> {
     static constexpr std::array cases{
         std::pair{ZuvaSuiteCommandExecutionStyle::headlessFeature, std::string_view{"headlessFeature"}},
         std::pair{ZuvaSuiteCommandExecutionStyle::overlayOrMiniUI, std::string_view{"overlayOrMiniUI"}},
@@ -21,4 +22,4 @@ template <> struct ZuvaEnumCases<ZuvaSuiteCommandExecutionStyle> {
     };
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -155,7 +155,7 @@ constexpr bool inDeclarationOrder() {
 }
 static_assert(inDeclarationOrder(), "one style per kind, in declaration order");
 
-} // namespace
+}  // namespace
 
 ZuvaSuiteCommandExecutionStyle executionStyle(ZuvaSuiteCommandKind kind) {
     return styles[caseIndex(kind)].second;
@@ -165,4 +165,4 @@ bool isHeadlessFeature(ZuvaSuiteCommandKind kind) {
     return executionStyle(kind) == headlessFeature;
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -152,7 +152,8 @@ enum class ZuvaSuiteCommandKind {
     choreOpenToday,
 };
 
-template <> struct ZuvaEnumCases<ZuvaSuiteCommandKind> {
+template <>
+struct ZuvaEnumCases<ZuvaSuiteCommandKind> {
     static constexpr std::array cases{
         std::pair{ZuvaSuiteCommandKind::mnemoSmartOffload, std::string_view{"mnemoSmartOffload"}},
         std::pair{ZuvaSuiteCommandKind::mnemoBalancedOffload, std::string_view{"mnemoBalancedOffload"}},
@@ -300,4 +301,4 @@ ZuvaSuiteCommandExecutionStyle executionStyle(ZuvaSuiteCommandKind kind);
 // True exactly when the style is headlessFeature.
 bool isHeadlessFeature(ZuvaSuiteCommandKind kind);
 
-} // namespace zuva
+}  // namespace zuva

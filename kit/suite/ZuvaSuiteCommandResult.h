@@ -21,4 +21,4 @@ struct ZuvaSuiteCommandResult {
     bool operator==(const ZuvaSuiteCommandResult&) const = default;
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -43,4 +43,4 @@ private:
     Value value_;
 };
 
-} // namespace zuva
+}  // namespace zuva

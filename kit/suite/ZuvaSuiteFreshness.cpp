@@ -23,7 +23,7 @@ bool ZuvaSuiteFreshness::isWithinAge(ZuvaClock::WallTime timestamp, ZuvaClock::W
         // Times so far apart that their distance overflows the clock's ticks are far older than any limit.
         age = HUGE_VAL;
     }
-    return age <= maxAgeSeconds; // false for NaN
+    return age <= maxAgeSeconds;  // false for NaN
 }
 
 bool ZuvaSuiteFreshness::isPIDAlive(std::int32_t pid) {
@@ -32,4 +32,4 @@ bool ZuvaSuiteFreshness::isPIDAlive(std::int32_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-} // namespace zuva
+}  // namespace zuva

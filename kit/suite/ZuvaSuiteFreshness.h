@@ -18,4 +18,4 @@ struct ZuvaSuiteFreshness {
     static bool isPIDAlive(std::int32_t pid);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -17,7 +17,7 @@ bool allNumbersFinite(const ZuvaSuiteJSON::Object& value) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string ZuvaSuiteJSON::date(ZuvaClock::WallTime time) {
     return ZuvaClock::iso8601Seconds(time);
@@ -65,4 +65,4 @@ std::vector<std::int32_t> ZuvaSuiteJSON::int32Array(const JSON& value) {
     return ZuvaJSONDecoding::array<std::int32_t>(value, [](const JSON& item) { return int32(item); });
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -21,16 +21,22 @@
 namespace zuva {
 
 struct ZuvaSuiteJSON {
-    using Object = nlohmann::ordered_json; // what encoders build
-    using JSON = nlohmann::json;           // what decoders read
+    using Object = nlohmann::ordered_json;  // what encoders build
+    using JSON = nlohmann::json;            // what decoders read
 
     // Encoding.
     static std::string date(ZuvaClock::WallTime time);
-    template <typename E> static std::string enumeration(E value) { return std::string(rawValue(value)); }
+    template <typename E>
+    static std::string enumeration(E value) {
+        return std::string(rawValue(value));
+    }
     // The compact text; none when a number in it is not finite.
     static std::optional<std::string> text(const Object& object);
     // T has `Object json() const`.
-    template <typename T> static std::optional<std::string> encode(const T& value) { return text(value.json()); }
+    template <typename T>
+    static std::optional<std::string> encode(const T& value) {
+        return text(value.json());
+    }
 
     // Decoding.
     static ZuvaClock::WallTime date(const JSON& value);
@@ -39,7 +45,8 @@ struct ZuvaSuiteJSON {
     static bool boolean(const JSON& value);
     // A UUID in either letter case, returned in upper case.
     static std::string uuid(const JSON& value);
-    template <typename E> static E enumeration(const JSON& value) {
+    template <typename E>
+    static E enumeration(const JSON& value) {
         const auto parsed = enumFromRaw<E>(ZuvaJSONDecoding::string(value));
         if (!parsed) throw ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted);
         return *parsed;
@@ -61,7 +68,8 @@ struct ZuvaSuiteJSON {
     }
 
     // T has `static T fromJSON(const JSON&)`; none for text that is not JSON or does not decode.
-    template <typename T> static std::optional<T> decode(std::string_view text) {
+    template <typename T>
+    static std::optional<T> decode(std::string_view text) {
         try {
             return T::fromJSON(ZuvaJSONDecoding::parse(text));
         } catch (const ZuvaDecodingError&) {
@@ -72,4 +80,4 @@ struct ZuvaSuiteJSON {
     }
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -110,7 +110,7 @@ bool startInstalled(ZuvaSuiteApp app) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::filesystem::path> installedURL(ZuvaSuiteApp app) {
     const std::string fileName = bundleIdentifier(app) + ".desktop";
@@ -186,4 +186,4 @@ ZuvaSuiteAppRegistration::~ZuvaSuiteAppRegistration() {
     if (bus_) bus_->perform([this](ZuvaSessionBus&) { exported_.reset(); });
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -61,7 +61,7 @@ public:
 private:
     ZuvaSuiteAppRegistration() = default;
     std::unique_ptr<ZuvaSessionBusThread> bus_;
-    std::unique_ptr<ZuvaSessionBus::Slot> exported_; // used and dropped on the bus thread
+    std::unique_ptr<ZuvaSessionBus::Slot> exported_;  // used and dropped on the bus thread
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -66,4 +66,4 @@ ZuvaChoreLiveStatus ZuvaChoreLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON& jso
         frame("studioWindowFrame"), Decoding::optionalBool(json, "isHushDockedInside").value_or(false));
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -28,10 +28,10 @@ struct ZuvaChoreLiveStatus {
     std::int64_t overdueCount = 0;
     std::int64_t inProgressCount = 0;
     std::int64_t plannedMinutesToday = 0;
-    std::int64_t dailyCapacityMinutes = 360; // at least 30
+    std::int64_t dailyCapacityMinutes = 360;  // at least 30
     std::optional<std::string> nextBestTaskID;
     std::optional<std::string> nextBestTaskTitle;
-    std::int64_t nextBestTaskMinutes = 25; // at least 5
+    std::int64_t nextBestTaskMinutes = 25;  // at least 5
     std::optional<ZuvaScreenRect> miniPanelFrame;
     std::optional<ZuvaScreenRect> studioWindowFrame;
     bool isHushDockedInside = false;
@@ -44,4 +44,4 @@ struct ZuvaChoreLiveStatus {
     static ZuvaChoreLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -33,4 +33,4 @@ ZuvaFaderAudioAppItem ZuvaFaderAudioAppItem::fromJSON(const ZuvaSuiteJSON::JSON&
     return item;
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -26,4 +26,4 @@ struct ZuvaFaderAudioAppItem {
     static ZuvaFaderAudioAppItem fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -32,8 +32,7 @@ ZuvaSuiteJSON::Object ZuvaFaderLiveStatus::json() const {
     json["masterVolume"] = masterVolume;
     json["outputDeviceName"] = outputDeviceName;
     json["channels"] = ZuvaSuiteJSON::Object::array();
-    for (const auto& channel : channels)
-        json["channels"].push_back(channel.json());
+    for (const auto& channel : channels) json["channels"].push_back(channel.json());
     return json;
 }
 
@@ -48,4 +47,4 @@ ZuvaFaderLiveStatus ZuvaFaderLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON& jso
     return status;
 }
 
-} // namespace zuva
+}  // namespace zuva

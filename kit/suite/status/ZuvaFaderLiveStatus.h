@@ -19,7 +19,7 @@ struct ZuvaFaderLiveStatus {
     std::int32_t senderPID = 0;
     double masterVolume = 0;
     std::string outputDeviceName;
-    std::vector<ZuvaFaderAudioAppItem> channels; // in the publisher's order
+    std::vector<ZuvaFaderAudioAppItem> channels;  // in the publisher's order
 
     // Channels that play and are not muted.
     std::int64_t activePlayingCount() const;
@@ -33,4 +33,4 @@ struct ZuvaFaderLiveStatus {
     static ZuvaFaderLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -88,4 +88,4 @@ ZuvaHushLiveStatus ZuvaHushLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON& json)
         Decoding::optionalBool(json, "isDockedInsideZuvaChore").value_or(false));
 }
 
-} // namespace zuva
+}  // namespace zuva

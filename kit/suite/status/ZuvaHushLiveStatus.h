@@ -27,8 +27,8 @@ struct ZuvaHushLiveStatus {
     bool isRunning = false;
     bool isBreak = false;
     std::string sessionModeRaw;
-    std::int64_t remainingSeconds = 0; // at least 0
-    std::int64_t totalSeconds = 1;     // at least 1
+    std::int64_t remainingSeconds = 0;  // at least 0
+    std::int64_t totalSeconds = 1;      // at least 1
     std::string currentIntention;
     std::optional<std::string> activeTaskID;
     std::optional<std::string> activeTaskTitle;
@@ -38,10 +38,10 @@ struct ZuvaHushLiveStatus {
     std::int64_t blockedDomainsCount = 0;
     bool isStrictMode = false;
     bool isAmbientPlaying = false;
-    std::int64_t focusScorePercent = 0; // 0…100
+    std::int64_t focusScorePercent = 0;  // 0…100
     std::int64_t completedSessionsToday = 0;
     std::int64_t currentStreakDays = 0;
-    double todayProductiveSeconds = 0; // a negative value or NaN becomes 0
+    double todayProductiveSeconds = 0;  // a negative value or NaN becomes 0
     bool isDockedInsideZuvaChore = false;
 
     // The share of the current period already spent, 0…1.
@@ -54,4 +54,4 @@ struct ZuvaHushLiveStatus {
     static ZuvaHushLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

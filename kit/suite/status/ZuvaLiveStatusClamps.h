@@ -22,4 +22,4 @@ inline std::int64_t atLeast(std::int64_t value, std::int64_t lower) {
     return std::max(value, lower);
 }
 
-} // namespace zuva::liveStatusClamps
+}  // namespace zuva::liveStatusClamps

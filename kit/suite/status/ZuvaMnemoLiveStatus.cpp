@@ -13,7 +13,7 @@ std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
     return a < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
 }
 
-} // namespace
+}  // namespace
 
 bool ZuvaMnemoLiveStatus::isFresh(ZuvaClock::WallTime now, double maxAgeSeconds) const {
     return ZuvaSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
@@ -97,4 +97,4 @@ ZuvaMnemoLiveStatus ZuvaMnemoLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON& jso
     };
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -57,4 +57,4 @@ struct ZuvaMnemoLiveStatus {
     static ZuvaMnemoLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

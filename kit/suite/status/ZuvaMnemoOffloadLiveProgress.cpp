@@ -49,4 +49,4 @@ ZuvaMnemoOffloadLiveProgress ZuvaMnemoOffloadLiveProgress::fromJSON(const ZuvaSu
     return progress;
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -21,7 +21,7 @@ struct ZuvaMnemoOffloadLiveProgress {
     ZuvaClock::WallTime timestamp;
     bool isRunning = false;
     bool isCompletedSummary = false;
-    std::int64_t stepIndex = 0; // counted from 1
+    std::int64_t stepIndex = 0;  // counted from 1
     std::int64_t totalSteps = 1;
     double fractionCompleted = 0;
     std::string phaseTitleEN;
@@ -39,4 +39,4 @@ struct ZuvaMnemoOffloadLiveProgress {
     static ZuvaMnemoOffloadLiveProgress fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

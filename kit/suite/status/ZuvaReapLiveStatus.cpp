@@ -41,4 +41,4 @@ ZuvaReapLiveStatus ZuvaReapLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON& json)
     };
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -34,4 +34,4 @@ struct ZuvaReapLiveStatus {
     static ZuvaReapLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -52,4 +52,4 @@ ZuvaRefrainLiveStatus ZuvaRefrainLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON&
     return status;
 }
 
-} // namespace zuva
+}  // namespace zuva

@@ -36,4 +36,4 @@ struct ZuvaRefrainLiveStatus {
     static ZuvaRefrainLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

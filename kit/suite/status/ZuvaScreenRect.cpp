@@ -24,4 +24,4 @@ ZuvaScreenRect ZuvaScreenRect::fromJSON(const ZuvaSuiteJSON::JSON& json) {
     return rect;
 }
 
-} // namespace zuva
+}  // namespace zuva

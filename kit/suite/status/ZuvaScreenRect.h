@@ -25,4 +25,4 @@ struct ZuvaScreenRect {
     static ZuvaScreenRect fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

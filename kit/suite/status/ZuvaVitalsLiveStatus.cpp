@@ -53,4 +53,4 @@ ZuvaVitalsLiveStatus ZuvaVitalsLiveStatus::fromJSON(const ZuvaSuiteJSON::JSON& j
     };
 }
 
-} // namespace zuva
+}  // namespace zuva

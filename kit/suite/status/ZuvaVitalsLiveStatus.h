@@ -37,4 +37,4 @@ struct ZuvaVitalsLiveStatus {
     static ZuvaVitalsLiveStatus fromJSON(const ZuvaSuiteJSON::JSON& json);
 };
 
-} // namespace zuva
+}  // namespace zuva

@@ -26,7 +26,7 @@ TEST(ZuvaNumbers, Forms) {
     EXPECT_EQ(ZuvaNumbers::shortest(0.1), "0.1");
     EXPECT_EQ(ZuvaNumbers::shortest(1e-05), "1e-05");
     EXPECT_EQ(ZuvaNumbers::shortest(100), "100");
-    EXPECT_EQ(ZuvaNumbers::fixed(0.125, 2), "0.12"); // half to even on the binary value, as printf
+    EXPECT_EQ(ZuvaNumbers::fixed(0.125, 2), "0.12");  // half to even on the binary value, as printf
     EXPECT_EQ(ZuvaNumbers::fixed(2.5, 0), "2");
     EXPECT_EQ(ZuvaNumbers::parseDouble(" 1"), std::nullopt);
     EXPECT_EQ(ZuvaNumbers::parseDouble("1 "), std::nullopt);
@@ -52,8 +52,7 @@ TEST(ZuvaIdentifiers, UpperCaseVersion4UUIDs) {
     EXPECT_TRUE(ZuvaIdentifiers::isUUID(a));
     EXPECT_EQ(a[14], '4');
     EXPECT_NE(std::string("89AB").find(a[19]), std::string::npos);
-    for (char c : a)
-        EXPECT_FALSE(c >= 'a' && c <= 'z');
+    for (char c : a) EXPECT_FALSE(c >= 'a' && c <= 'z');
 }
 
 TEST(ZuvaClock, ISO8601RoundTripWithMilliseconds) {

@@ -23,8 +23,7 @@ const std::filesystem::path shell = "/bin/sh";
 // The text `seq 1 count` prints.
 std::string numbers(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += std::to_string(i) + "\n";
+    for (int i = 1; i <= count; ++i) text += std::to_string(i) + "\n";
     return text;
 }
 
@@ -114,8 +113,7 @@ void expectCancelledWhileRunning(const std::string& script) {
     auto cancellation = ZuvaProcessCancellation::make();
     std::atomic<bool> started = false;
     std::thread canceller([&] {
-        while (!started)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         cancellation->cancel();
     });
     try {
@@ -208,8 +206,7 @@ TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures, 0);
 }
 
@@ -226,7 +223,7 @@ TEST(ProcessRunner, ADetachedStartRunsInASessionOfItsOwnWithoutStreams) {
     std::istringstream fields(test::readFile(marker));
     std::string pid, session, input, output, argument, more;
     fields >> pid >> session >> input >> output >> argument >> more;
-    EXPECT_EQ(session, pid); // a session leader
+    EXPECT_EQ(session, pid);  // a session leader
     EXPECT_EQ(input, "/dev/null");
     EXPECT_EQ(output, "/dev/null");
     EXPECT_EQ(argument + " " + more, "one argument");
@@ -250,5 +247,5 @@ TEST(ProcessError, DescriptionsFollowTheLanguage) {
     EXPECT_EQ(ZuvaProcessError::nonZeroExit(-1, "").errorDescription(), "Process exited with code -1.");
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva

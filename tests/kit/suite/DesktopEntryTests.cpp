@@ -42,8 +42,7 @@ TEST(DesktopEntry, ExecLinesBecomeWordsWithoutAShell) {
         {"%f", std::nullopt},
         {R"("" --flag)", std::nullopt},
     };
-    for (const auto& [exec, words] : cases)
-        EXPECT_EQ(commandLine(exec), words) << exec;
+    for (const auto& [exec, words] : cases) EXPECT_EQ(commandLine(exec), words) << exec;
     EXPECT_EQ(commandLine("app %i", "Name=Zuva Table\n"), Words{{"app"}});
     EXPECT_EQ(commandLine("app %c", ""), (Words{{"app", ""}}));
 }
@@ -76,9 +75,9 @@ TEST(DesktopEntry, TheProgramIsFoundAsWrittenOrByName) {
     EXPECT_EQ(entryFor("sh -c true").program(), std::filesystem::path("/usr/bin/sh"));
     EXPECT_EQ(entryFor((folder / "missing").string()).program(), std::nullopt);
     EXPECT_EQ(entryFor("no-such-program-anywhere").program(), std::nullopt);
-    test::writeFile(folder / "plain", "data"); // not executable
+    test::writeFile(folder / "plain", "data");  // not executable
     EXPECT_EQ(entryFor((folder / "plain").string()).program(), std::nullopt);
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva

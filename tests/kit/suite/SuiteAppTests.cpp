@@ -38,8 +38,7 @@ TEST(SuiteApp, RawValuesMatchExactly) {
     EXPECT_EQ(enumFromRaw<ZuvaSuiteApp>(std::string("ZuvaMnemo")), ZuvaSuiteApp::zuvaMnemo);
     for (const char* refused : {"zuvamnemo", "ZUVAMNEMO", "Mnemo", "ZuvaMnemo ", ""})
         EXPECT_FALSE(enumFromRaw<ZuvaSuiteApp>(std::string(refused))) << refused;
-    for (ZuvaSuiteApp app : allCases<ZuvaSuiteApp>())
-        EXPECT_EQ(enumFromRaw<ZuvaSuiteApp>(rawValue(app)), app);
+    for (ZuvaSuiteApp app : allCases<ZuvaSuiteApp>()) EXPECT_EQ(enumFromRaw<ZuvaSuiteApp>(rawValue(app)), app);
 }
 
 TEST(SuiteApp, JSONIsTheRawValueAndAnUnknownNameFails) {
@@ -50,5 +49,5 @@ TEST(SuiteApp, JSONIsTheRawValueAndAnUnknownNameFails) {
         EXPECT_THROW(ZuvaSuiteJSON::enumeration<ZuvaSuiteApp>(refused), ZuvaDecodingError) << refused;
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva

@@ -26,10 +26,8 @@ TEST(SuiteCommandKind, OneHundredThirtyNineKindsInDeclarationOrder) {
         {78, ZuvaSuiteCommandKind::tableRunSQL},           {79, ZuvaSuiteCommandKind::tableOpenDemo},
         {121, ZuvaSuiteCommandKind::hushStartTaskSession}, {138, ZuvaSuiteCommandKind::choreOpenToday},
     };
-    for (const auto& [index, kind] : positions)
-        EXPECT_EQ(kinds[index], kind) << index;
-    for (auto kind : kinds)
-        EXPECT_EQ(enumFromRaw<ZuvaSuiteCommandKind>(rawValue(kind)), kind);
+    for (const auto& [index, kind] : positions) EXPECT_EQ(kinds[index], kind) << index;
+    for (auto kind : kinds) EXPECT_EQ(enumFromRaw<ZuvaSuiteCommandKind>(rawValue(kind)), kind);
 }
 
 TEST(SuiteCommandKind, RawValuesAreCaseSensitive) {
@@ -56,8 +54,7 @@ TEST(SuiteCommandKind, ExecutionStyles) {
         {ZuvaSuiteCommandKind::choreDockHushHUD, ZuvaSuiteCommandExecutionStyle::overlayOrMiniUI},
         {ZuvaSuiteCommandKind::choreCompleteTask, ZuvaSuiteCommandExecutionStyle::headlessFeature},
     };
-    for (const auto& [kind, style] : cases)
-        EXPECT_EQ(executionStyle(kind), style) << rawValue(kind);
+    for (const auto& [kind, style] : cases) EXPECT_EQ(executionStyle(kind), style) << rawValue(kind);
     EXPECT_EQ(enumFromRaw<ZuvaSuiteCommandExecutionStyle>(std::string("overlayOrMiniUI")),
               ZuvaSuiteCommandExecutionStyle::overlayOrMiniUI);
     EXPECT_FALSE(enumFromRaw<ZuvaSuiteCommandExecutionStyle>(std::string("OpenUI")));
@@ -132,14 +129,14 @@ TEST(SuiteCommandEnvelope, RefusesWholeEnvelopes) {
     const std::pair<const char*, nlohmann::json> changes[] = {
         {"id", nullptr},
         {"id", "not-a-uuid"},
-        {"timestamp", "2026-05-01T10:00:00.250Z"}, // fractions are never written, so never read
+        {"timestamp", "2026-05-01T10:00:00.250Z"},  // fractions are never written, so never read
         {"timestamp", "2026-05-01 10:00:00"},
-        {"timestamp", "9999-01-01T00:00:00Z"}, // beyond what the clock holds
+        {"timestamp", "9999-01-01T00:00:00Z"},  // beyond what the clock holds
         {"sourceApp", "zuvaalmanac"},
         {"targetApp", nullptr},
         {"kind", "tableRunSql"},
         {"kind", "tableDropEverything"},
-        {"targetPID", 2147483648LL}, // one past the 32-bit range
+        {"targetPID", 2147483648LL},  // one past the 32-bit range
         {"targetPID", -2147483649LL},
         {"targetPID", 12.5},
         {"targetPID", "4242"},
@@ -175,5 +172,5 @@ TEST(SuiteCommandEnvelope, TheRoundTripDropsTheFractionOfASecond) {
     EXPECT_EQ(received->timestamp, at("2026-05-01T10:00:00Z"));
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva

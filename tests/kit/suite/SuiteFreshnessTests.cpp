@@ -18,12 +18,12 @@ TEST(SuiteFreshness, AgeCountsBothWaysUpToTheLimit) {
     const std::int32_t self = ::getpid();
     const std::pair<ZuvaClock::WallTime, bool> cases[] = {
         {now, true},
-        {now - seconds(25), true}, // exactly the limit, in the past
-        {now + seconds(25), true}, // and in the future
+        {now - seconds(25), true},  // exactly the limit, in the past
+        {now + seconds(25), true},  // and in the future
         {now - seconds(25) - milliseconds(1), false},
         {now + seconds(25) + milliseconds(1), false},
         {now - seconds(100000), false},
-        {ZuvaClock::WallTime::min(), false}, // so far away that the difference overflows the clock
+        {ZuvaClock::WallTime::min(), false},  // so far away that the difference overflows the clock
         {ZuvaClock::WallTime::max(), false},
     };
     for (const auto& [timestamp, fresh] : cases) {
@@ -73,5 +73,5 @@ TEST(SuiteFreshness, AProcessOfAnotherUserCountsAsAlive) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva

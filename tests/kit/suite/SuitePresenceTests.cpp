@@ -77,7 +77,7 @@ TEST_F(SuitePresence, TheUserEntryWinsThenTheDataFoldersInOrder) {
     EXPECT_EQ(installedURL(app), std::nullopt);
     EXPECT_FALSE(isInstalled(app));
 
-    test::writeFile(entryFile(system / "usr", app), ""); // existence is enough
+    test::writeFile(entryFile(system / "usr", app), "");  // existence is enough
     EXPECT_EQ(installedURL(app), entryFile(system / "usr", app));
     install(system / "local", app, "lectern");
     EXPECT_EQ(installedURL(app), entryFile(system / "local", app));
@@ -85,7 +85,7 @@ TEST_F(SuitePresence, TheUserEntryWinsThenTheDataFoldersInOrder) {
     EXPECT_EQ(installedURL(app), entryFile(userData(), app));
     EXPECT_TRUE(isInstalled(app));
 
-    fs::remove(entryFile(userData(), app)); // nothing is cached
+    fs::remove(entryFile(userData(), app));  // nothing is cached
     EXPECT_EQ(installedURL(app), entryFile(system / "local", app));
 }
 
@@ -108,7 +108,7 @@ TEST_F(SuitePresence, AProcessNamedLikeTheAppCountsButNotOneNamedLikeItsPrograms
     const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSweep;
     EXPECT_FALSE(isRunning(app));
     {
-        RunningCopy cli(system / "bin" / "zuvasweep"); // equals the raw value ignoring case, but is the tool
+        RunningCopy cli(system / "bin" / "zuvasweep");  // equals the raw value ignoring case, but is the tool
         RunningCopy cliLong(system / "bin" / "zuvasweep-cli");
         EXPECT_FALSE(isRunning(app));
         RunningCopy studio(system / "apps" / "ZUVASWEEP");
@@ -136,7 +136,7 @@ TEST_F(SuitePresence, LaunchActivatesAnAppThatOwnsItsBusName) {
     EXPECT_FALSE(ZuvaSuiteAppRegistration::make(app, [] {})) << "the name is taken";
     EXPECT_TRUE(isRunning(app));
 
-    EXPECT_TRUE(launch(app, false)); // running: nothing to start, and no activation asked for
+    EXPECT_TRUE(launch(app, false));  // running: nothing to start, and no activation asked for
     EXPECT_TRUE(launch(app));
     EXPECT_TRUE(waitFor([&] { return activations > 0; }));
     EXPECT_EQ(activations, 1);
@@ -159,7 +159,7 @@ TEST_F(SuitePresence, LaunchStartsTheInstalledEntryDetached) {
 }
 
 TEST_F(SuitePresence, LaunchGivesFalseWhenNothingCanBeStarted) {
-    EXPECT_FALSE(launch(ZuvaSuiteApp::zuvaLintel)); // neither running nor installed
+    EXPECT_FALSE(launch(ZuvaSuiteApp::zuvaLintel));  // neither running nor installed
     install(userData(), ZuvaSuiteApp::zuvaKiosk, (system / "missing-program").string());
     EXPECT_FALSE(launch(ZuvaSuiteApp::zuvaKiosk));
     install(userData(), ZuvaSuiteApp::zuvaOnion, "onion %x");
@@ -238,5 +238,5 @@ TEST(SuitePresenceWithoutBus, NothingIsThereAndNothingIsAutolaunched) {
     EXPECT_FALSE(ZuvaSessionBus::connect());
 }
 
-} // namespace
-} // namespace zuva
+}  // namespace
+}  // namespace zuva
