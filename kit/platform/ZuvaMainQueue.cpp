@@ -1,5 +1,7 @@
 #include "kit/platform/ZuvaMainQueue.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -63,6 +65,10 @@ bool ZuvaMainQueue::pumpUntil(const std::function<bool()>& done, double timeoutS
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+bool ZuvaMainQueue::isMainThread() {
+    return ::gettid() == ::getpid();
 }
 
 }  // namespace zuva

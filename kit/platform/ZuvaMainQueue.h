@@ -19,6 +19,9 @@ public:
     static std::size_t pump();
     // Pumps until `done` is true or `timeoutSeconds` passes; returns `done()`.
     static bool pumpUntil(const std::function<bool()>& done, double timeoutSeconds);
+    // Whether the caller runs on the process's initial thread, the one the main queue's work runs on (the
+    // studio's GUI thread, a test's own thread). Work waited for from there must run inline, not be posted.
+    static bool isMainThread();
 };
 
 }  // namespace zuva

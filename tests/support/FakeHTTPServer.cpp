@@ -73,6 +73,22 @@ FakeHTTPServer::Reply FakeHTTPServer::answer(const Request& request) {
     return handler(request);
 }
 
+std::size_t FakeHTTPServer::clientHangUps() const {
+    std::lock_guard lock(mutex_);
+    return hangUps_;
+}
+
+bool FakeHTTPServer::waitForClientHangUps(std::size_t count, double timeoutSeconds) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return hangUps_ >= count; });
+}
+
+void FakeHTTPServer::noteHangUp() {
+    std::lock_guard lock(mutex_);
+    ++hangUps_;
+    changed_.notify_all();
+}
+
 bool FakeHTTPServer::pause(double seconds) {
     std::unique_lock lock(mutex_);
     if (seconds <= 0) return !stopping_;
@@ -117,11 +133,26 @@ FakeHTTPServer::FakeHTTPServer() : implementation_(std::make_unique<Implementati
             return;
         }
         response.set_chunked_content_provider(
-            reply.contentType,
-            [this, chunks = reply.chunks, delay = reply.chunkDelaySeconds](std::size_t, httplib::DataSink& sink) {
+            reply.contentType, [this, chunks = reply.chunks, delay = reply.chunkDelaySeconds,
+                                stallAfter = reply.stallAfterChunks](std::size_t, httplib::DataSink& sink) {
+                // Polling for a closed connection while stalled, so a test learns of the hang-up promptly.
+                constexpr double kHangUpPollSeconds = 0.01;
                 for (std::size_t i = 0; i < chunks.size(); ++i) {
+                    if (stallAfter && i == *stallAfter) break;
                     if (i > 0 && !pause(delay)) return false;
-                    if (!sink.write(chunks[i].data(), chunks[i].size())) return false;
+                    if (!sink.write(chunks[i].data(), chunks[i].size())) {
+                        noteHangUp();
+                        return false;
+                    }
+                }
+                if (stallAfter) {
+                    while (pause(kHangUpPollSeconds)) {
+                        if (!sink.is_writable()) {
+                            noteHangUp();
+                            return false;
+                        }
+                    }
+                    return false;
                 }
                 sink.done();
                 return true;

@@ -1,7 +1,7 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 (a free port), scripted per test: each route answers with a queue of
 // replies (the last one repeats), and every request is recorded. Replies can wait before answering, stream
-// their body in slow pieces, or stall until the server stops.
+// their body in slow pieces, or stall until the server stops; a streamed reply notices when the client hangs up.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -47,6 +47,9 @@ public:
         // When not empty, the body is sent chunked, piece by piece, with `chunkDelaySeconds` between pieces.
         std::vector<std::string> chunks;
         double chunkDelaySeconds = 0;
+        // After sending this many chunks, keep the connection open without ending the body, until the client
+        // hangs up or the server stops.
+        std::optional<std::size_t> stallAfterChunks;
         // Answer with this redirect instead (status 302 unless another 3xx is set).
         std::optional<std::string> redirectTo;
 
@@ -83,6 +86,9 @@ public:
     std::size_t requestCount() const;
     // Waits until at least `count` requests have arrived; returns whether they did within the timeout.
     bool waitForRequests(std::size_t count, double timeoutSeconds) const;
+    // Streamed replies whose client closed the connection before the body ended.
+    std::size_t clientHangUps() const;
+    bool waitForClientHangUps(std::size_t count, double timeoutSeconds) const;
 
     void stop();
 
@@ -90,6 +96,7 @@ private:
     struct Implementation;
     Reply answer(const Request& request);
     bool pause(double seconds);  // false when the server is stopping
+    void noteHangUp();
 
     std::unique_ptr<Implementation> implementation_;
     int port_ = 0;
@@ -99,6 +106,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::vector<Reply>> scripted_;
     std::map<std::pair<std::string, std::string>, Handler> handlers_;
     std::vector<Request> requests_;
+    std::size_t hangUps_ = 0;
     std::thread thread_;
 };
 
