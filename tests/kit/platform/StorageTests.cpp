@@ -1,5 +1,6 @@
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaBundle.h"
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "support/TestSupport.h"
@@ -17,6 +18,20 @@ TEST(ZuvaFolders, FollowXDGAndIgnoreRelativeValues) {
     EXPECT_EQ(ZuvaFolders::velquorixData(), home.path() / "data" / "Velquorix");
     test::ScopedEnvironment relative("XDG_CACHE_HOME", "relative/cache");
     EXPECT_EQ(ZuvaFolders::cacheHome(), home.path() / ".cache");
+}
+
+TEST(ZuvaFileContents, ReadsWholeFilesAndNothingElse) {
+    test::TemporaryFolder folder;
+    std::string large(200000, 'x');
+    large[123456] = '\0';
+    test::writeFile(folder / "large", large);
+    test::writeFile(folder / "empty", "");
+    EXPECT_EQ(ZuvaFileContents::read(folder / "large"), large);
+    EXPECT_EQ(ZuvaFileContents::read(folder / "empty"), "");
+    EXPECT_EQ(ZuvaFileContents::read(folder / "missing"), std::nullopt);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(ZuvaFileContents::read(folder.path()), std::nullopt) << "a folder opens but cannot be read";
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(ZuvaAtomicFile, ReplacesWholeWithChosenModeAndLeavesNoTemporary) {
