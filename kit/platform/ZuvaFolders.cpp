@@ -42,6 +42,10 @@ std::filesystem::path ZuvaFolders::velquorixCache() {
     return cacheHome() / "Velquorix";
 }
 
+std::filesystem::path ZuvaFolders::suiteTelemetry() {
+    return velquorixData() / "SuiteTelemetry";
+}
+
 const std::filesystem::path& ZuvaFolders::ensure(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     return folder;

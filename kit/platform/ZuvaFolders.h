@@ -12,6 +12,8 @@ struct ZuvaFolders {
     // "Application Support/Velquorix": $XDG_DATA_HOME/Velquorix
     static std::filesystem::path velquorixData();
     static std::filesystem::path velquorixCache();
+    // The folder the suite's apps share: command mailboxes, live statuses and tiles.
+    static std::filesystem::path suiteTelemetry();
     // Creates the folder and its parents when missing; returns it.
     static const std::filesystem::path& ensure(const std::filesystem::path& folder);
 };

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "kit/platform/ZuvaIdentifiers.h"
+#include "kit/platform/ZuvaMainQueue.h"
+#include "kit/platform/ZuvaSessionBus.h"
+#include "kit/suite/ZuvaSuiteCLIBridge.h"
+#include "kit/suite/bus/ZuvaSuiteCommandBus.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const ZuvaClock::WallTime now = *ZuvaClock::parseISO8601("2026-05-01T10:00:00Z");
+
+ZuvaSuiteCommandEnvelope command(ZuvaSuiteApp target, ZuvaClock::WallTime timestamp = now,
+                                 std::optional<std::string> payload = std::nullopt) {
+    return {.id = ZuvaIdentifiers::uuidString(),
+            .timestamp = timestamp,
+            .sourceApp = ZuvaSuiteApp::zuvaAlmanac,
+            .targetApp = target,
+            .kind = ZuvaSuiteCommandKind::tableOpenFile,
+            .targetPID = std::nullopt,
+            .targetName = std::nullopt,
+            .payload = std::move(payload)};
+}
+
+class CommandBus : public ::testing::Test {
+protected:
+    test::ScopedHome home;
+    test::TemporaryFolder base;
+    std::shared_ptr<ZuvaSuiteCommandBus> bus = ZuvaSuiteCommandBus::make(base.path());
+};
+
+TEST_F(CommandBus, FoldersFilesAndNames) {
+    EXPECT_EQ(bus->commandsDirectory(), base / "Commands");
+    EXPECT_EQ(ZuvaSuiteCommandBus::make()->commandsDirectory(),
+              home.path() / "data" / "Velquorix" / "SuiteTelemetry" / "Commands");
+    EXPECT_EQ(ZuvaSuiteCommandBus::notificationName(ZuvaSuiteApp::zuvaTable), "com.velquorix.suite.command.zuvatable");
+    EXPECT_EQ(ZuvaSuiteCLIBridge::dataChangedNotificationName(ZuvaSuiteApp::zuvaMnemo),
+              "com.velquorix.suite.datachanged.zuvamnemo");
+    EXPECT_FALSE(fs::exists(base / "Commands")) << "nothing is created before the first write";
+
+    ASSERT_TRUE(bus->enqueue(command(ZuvaSuiteApp::zuvaTable)));
+    const fs::path file = base / "Commands" / "zuvatable-cmd.json";
+    EXPECT_EQ(bus->mailboxPath(ZuvaSuiteApp::zuvaTable), file);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    test::writeFile(base / "blocked", "");
+    EXPECT_FALSE(ZuvaSuiteCommandBus::make(base / "blocked")->enqueue(command(ZuvaSuiteApp::zuvaTable)));
+}
+
+TEST_F(CommandBus, AgeCountsBothWaysAndConsumeRemovesWhatItRefuses) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaTable;
+    const std::pair<ZuvaClock::WallTime, bool> cases[] = {
+        {now - seconds(25), true},
+        {now + seconds(25), true},
+        {now - seconds(25) - milliseconds(500), false},
+        {now + seconds(26), false},
+    };
+    for (const auto& [timestamp, accepted] : cases) {
+        SCOPED_TRACE(ZuvaClock::iso8601(timestamp));
+        // The file holds whole seconds; the half second is what `now` adds.
+        const auto reference = accepted ? now : now - milliseconds(500);
+        ASSERT_TRUE(bus->enqueue(command(app, timestamp)));
+        EXPECT_EQ(bus->peekPendingCommand(app, reference, 25).has_value(), accepted);
+        EXPECT_TRUE(fs::exists(bus->mailboxPath(app))) << "peek leaves the file";
+        EXPECT_EQ(bus->consumePendingCommand(app, reference, 25).has_value(), accepted);
+        EXPECT_FALSE(fs::exists(bus->mailboxPath(app)));
+    }
+}
+
+TEST_F(CommandBus, PeekKeepsAndConsumeTakes) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaTable;
+    EXPECT_FALSE(bus->consumePendingCommand(app, now, 25));  // nothing there
+
+    const auto first = command(app, now, "/data/a.csv");
+    const auto second = command(app, now, "/data/b.csv");
+    ASSERT_TRUE(bus->enqueue(first));
+    ASSERT_TRUE(bus->enqueue(second));  // one slot: the later write wins
+    EXPECT_EQ(bus->peekPendingCommand(app, now, 25), second);
+    EXPECT_EQ(bus->peekPendingCommand(app, now, 25), second);
+    EXPECT_EQ(bus->consumePendingCommand(app, now, 25), second);
+    EXPECT_FALSE(bus->peekPendingCommand(app, now, 25));
+    EXPECT_FALSE(bus->consumePendingCommand(app, now, 25));
+
+    // A command for another app in this app's mailbox is never handed over: peek keeps it, consume drops it.
+    auto foreign = command(ZuvaSuiteApp::zuvaMesh);
+    test::writeFile(bus->mailboxPath(app), *ZuvaSuiteJSON::encode(foreign));
+    EXPECT_FALSE(bus->peekPendingCommand(app, now, 25));
+    EXPECT_TRUE(fs::exists(bus->mailboxPath(app)));
+    EXPECT_FALSE(bus->consumePendingCommand(app, now, 25));
+    EXPECT_FALSE(fs::exists(bus->mailboxPath(app)));
+
+    test::writeFile(bus->mailboxPath(app), "{\"id\": ");
+    EXPECT_FALSE(bus->consumePendingCommand(app, now, 25));
+    EXPECT_FALSE(fs::exists(bus->mailboxPath(app)));
+
+    // An unreadable mailbox stays.
+    fs::create_directories(bus->mailboxPath(app));
+    EXPECT_FALSE(bus->consumePendingCommand(app, now, 25));
+    EXPECT_TRUE(fs::is_directory(bus->mailboxPath(app)));
+    for (const auto& entry : fs::directory_iterator(bus->commandsDirectory()))
+        EXPECT_EQ(entry.path().filename(), "zuvatable-cmd.json") << "no claimed file is left behind";
+}
+
+TEST_F(CommandBus, AConsumerNeverDropsNorRepeatsACommandWrittenMeanwhile) {
+    // A sender replaces the mailbox atomically, as fast as a rename goes, while the target consumes. Whatever
+    // lands between the target's read and its removal must not be lost: the last command written is always
+    // delivered, and none is delivered twice.
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaTable;
+    constexpr int rounds = 6;
+    constexpr int writes = 500;
+    fs::create_directories(bus->commandsDirectory());
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<fs::path> prepared;
+        for (int i = 1; i <= writes; ++i) {
+            prepared.push_back(bus->commandsDirectory() / (".prepared." + std::to_string(i)));
+            test::writeFile(prepared.back(), *ZuvaSuiteJSON::encode(command(app, now, std::to_string(i))));
+        }
+        std::atomic<bool> writing = true;
+        std::multiset<std::string> delivered;
+        std::thread writer([&] {
+            for (const auto& file : prepared) fs::rename(file, bus->mailboxPath(app));
+            writing = false;
+        });
+        while (writing)
+            if (auto envelope = bus->consumePendingCommand(app, now, 25)) delivered.insert(*envelope->payload);
+        writer.join();
+        if (auto envelope = bus->consumePendingCommand(app, now, 25)) delivered.insert(*envelope->payload);
+
+        ASSERT_EQ(delivered.count(std::to_string(writes)), 1u) << "round " << round << ": the last one was lost";
+        for (const auto& payload : delivered) ASSERT_EQ(delivered.count(payload), 1u) << payload;
+        EXPECT_FALSE(fs::exists(bus->mailboxPath(app)));
+    }
+}
+
+// Listening: each test uses an app of its own, because test programs share the session bus and a command
+// notification reaches every listener of that app.
+class CommandBusListening : public CommandBus {
+protected:
+    void SetUp() override {
+        if (!ZuvaSessionBus::address()) GTEST_SKIP() << "no session bus";
+    }
+    void TearDown() override {
+        for (auto token : tokens) ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(token);
+    }
+    std::vector<ZuvaSuiteCommandBus::Token> tokens;
+
+    // Posts the app's command notification and waits until an observer added after the bus's own has seen
+    // it, so the bus's pass for it has run.
+    void announceAndSettle(ZuvaSuiteApp app) {
+        auto& center = ZuvaDistributedNotificationCenter::defaultCenter();
+        bool seen = false;
+        const auto witness = center.addObserver(ZuvaSuiteCommandBus::notificationName(app),
+                                                [&](const std::optional<std::string>&) { seen = true; });
+        center.post(ZuvaSuiteCommandBus::notificationName(app));
+        ASSERT_TRUE(ZuvaMainQueue::pumpUntil([&] { return seen; }, 20));
+        center.removeObserver(witness);
+    }
+    static void waitPastStartupPass() {
+        ZuvaMainQueue::pumpUntil([] { return false; },
+                                 3 * std::chrono::duration<double>(ZuvaSuiteCommandBus::startupPassDelay).count());
+    }
+};
+
+TEST_F(CommandBusListening, ACommandWrittenBeforeListeningArrivesWithoutANotification) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaPlenum;
+    const auto sent = command(app, ZuvaClock::now() - seconds(3));
+    ASSERT_TRUE(bus->enqueue(sent));
+    std::vector<ZuvaSuiteCommandEnvelope> handled;
+    tokens.push_back(bus->startListening(app, [&](const auto& envelope) { handled.push_back(envelope); }));
+    EXPECT_TRUE(handled.empty()) << "handlers run only where the main queue is pumped";
+    ASSERT_TRUE(ZuvaMainQueue::pumpUntil([&] { return !handled.empty(); }, 20));
+    EXPECT_EQ(handled, std::vector{ZuvaSuiteCommandEnvelope(
+                           *ZuvaSuiteJSON::decode<ZuvaSuiteCommandEnvelope>(*ZuvaSuiteJSON::encode(sent)))});
+    EXPECT_FALSE(fs::exists(bus->mailboxPath(app)));
+}
+
+TEST_F(CommandBusListening, EachCommandIsHandedOverOnceAndANotificationWithoutOneDoesNothing) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSatchel;
+    std::vector<std::string> handled;
+    tokens.push_back(bus->startListening(app, [&](const auto& envelope) { handled.push_back(*envelope.payload); }));
+    waitPastStartupPass();
+    announceAndSettle(app);  // no file
+    EXPECT_TRUE(handled.empty());
+
+    ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "first")));
+    announceAndSettle(app);
+    announceAndSettle(app);  // the file is gone: nothing more
+    EXPECT_EQ(handled, std::vector<std::string>{"first"});
+
+    ASSERT_TRUE(bus->enqueue(command(ZuvaSuiteApp::zuvaCoffer, ZuvaClock::now(), "another app's")));
+    announceAndSettle(app);
+    EXPECT_EQ(handled, std::vector<std::string>{"first"});
+}
+
+TEST_F(CommandBusListening, ABusThatIsGoneDoesNothing) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaLifeline;
+    int handled = 0;
+    auto shortLived = ZuvaSuiteCommandBus::make(base.path());
+    tokens.push_back(shortLived->startListening(app, [&](const auto&) { ++handled; }));
+    shortLived.reset();
+    ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now())));
+    waitPastStartupPass();
+    announceAndSettle(app);
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(fs::exists(bus->mailboxPath(app))) << "nobody took it";
+}
+
+TEST_F(CommandBusListening, DataChangesReachTheirObservers) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaKeepsake;
+    int changes = 0;
+    tokens.push_back(bus->observeDataChanged(app, [&] { ++changes; }));
+    ZuvaSuiteCLIBridge::postDataChanged(app);
+    EXPECT_TRUE(ZuvaMainQueue::pumpUntil([&] { return changes > 0; }, 20));
+}
+
+}  // namespace
+}  // namespace zuva
