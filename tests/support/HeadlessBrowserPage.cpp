@@ -1,14 +1,12 @@
 #include "support/HeadlessBrowserPage.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "kit/process/ZuvaBinaryLocator.h"
 #include "kit/process/ZuvaProcessCancellation.h"
 #include "kit/process/ZuvaProcessRunner.h"
+#include "kit/process/ZuvaProcessWatchdog.h"
 #include "support/TestSupport.h"
 
 namespace zuva::test {
@@ -63,30 +61,6 @@ std::string unescapedHTMLText(std::string text) {
     return replaced(std::move(text), "&amp;", "&");
 }
 
-// Ends the browser when it overruns its time.
-class Watchdog {
-public:
-    Watchdog(std::shared_ptr<ZuvaProcessCancellation> cancellation, std::chrono::seconds limit)
-        : thread_([this, cancellation, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) cancellation->cancel();
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        done_changed_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_changed_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
 }  // namespace
 
 HeadlessBrowserPage::HeadlessBrowserPage(std::string bodyHTML, std::string title)
@@ -136,7 +110,7 @@ void HeadlessBrowserPage::load() {
     const auto cancellation = ZuvaProcessCancellation::make();
     ZuvaProcessResult run;
     {
-        Watchdog watchdog(cancellation, browserTimeLimit);
+        ZuvaProcessWatchdog watchdog(cancellation, browserTimeLimit);  // ends a browser that overruns its time
         run = ZuvaProcessRunner::run(*chromium, arguments, std::nullopt, std::nullopt, true, cancellation);
     }
     const std::string dom = run.stdoutString();

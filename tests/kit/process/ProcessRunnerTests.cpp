@@ -12,6 +12,7 @@
 
 #include "kit/process/ZuvaProcessError.h"
 #include "kit/process/ZuvaProcessRunner.h"
+#include "kit/process/ZuvaProcessWatchdog.h"
 #include "kit/text/ZuvaLanguage.h"
 #include "support/TestSupport.h"
 
@@ -229,6 +230,22 @@ TEST(ProcessRunner, ADetachedStartRunsInASessionOfItsOwnWithoutStreams) {
     EXPECT_EQ(argument + " " + more, "one argument");
 
     EXPECT_THROW(ZuvaProcessRunner::startDetached(folder / "missing", {}), std::system_error);
+}
+
+TEST(ProcessWatchdog, CancelsARunThatOutlivesItsLimitAndNothingThatEndedFirst) {
+    const auto late = ZuvaProcessCancellation::make();
+    {
+        ZuvaProcessWatchdog watchdog(late, std::chrono::milliseconds(200));
+        EXPECT_THROW(runShell("sleep 30", false, late), ZuvaProcessError);
+    }
+    EXPECT_TRUE(late->isCancelled());
+
+    const auto quick = ZuvaProcessCancellation::make();
+    {
+        ZuvaProcessWatchdog watchdog(quick, std::chrono::seconds(30));
+        EXPECT_EQ(runShell("exit 4", false, quick).exitCode, 4);
+    }  // ends the watchdog at once
+    EXPECT_FALSE(quick->isCancelled());
 }
 
 TEST(ProcessError, DescriptionsFollowTheLanguage) {
