@@ -6,19 +6,25 @@
 // 25 seconds old (either way) to its handler on the main queue. Files are the only shared state; a
 // notification only says "read again".
 //
-// Failures become false or none: nothing is thrown, nothing is logged. enqueue, peek and consume are safe on
-// any thread; handlers run on ZuvaMainQueue, one at a time, so a command is handed over at most once.
+// Sending (execute, send) carries a command to a sibling by the best means its kind allows: the sibling's
+// command-line program for headless kinds, else the mailbox of the running sibling, else, for kinds with a
+// window, the mailbox and a launch of the sibling.
+//
+// Failures become false, none or a result: nothing is thrown, nothing is logged. Every member is safe on any
+// thread; listeners' handlers run on ZuvaMainQueue, one at a time, so a command is handed over at most once.
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaDistributedNotificationCenter.h"
 #include "kit/suite/ZuvaSuiteApp.h"
 #include "kit/suite/ZuvaSuiteCommandEnvelope.h"
+#include "kit/suite/ZuvaSuiteCommandResult.h"
 
 namespace zuva {
 
@@ -60,8 +66,30 @@ public:
     // Calls `handler` on the main queue whenever `app` announces that its data changed.
     Token observeDataChanged(ZuvaSuiteApp app, std::function<void()> handler);
 
+    // Carries `kind` from `from` to `to` and reports how: a target PID below 2 is refused before anything is
+    // written (exit code 2); a headless kind runs the target's command-line program when there is one (its
+    // result as it is), else goes to the mailbox of the running target, else fails with 127 and is never
+    // launched; any other kind goes to the target's mailbox, announced when the target runs (and, for a
+    // window kind with `bringToFront`, activated), or, with `launchIfNeeded`, written and the installed target
+    // started to pick it up (no announcement: its startup pass finds it). Summaries are in the current
+    // language, `stderr` in English. Blocks while a program runs: callers run it off the GUI thread.
+    ZuvaSuiteCommandResult execute(ZuvaSuiteCommandKind kind, ZuvaSuiteApp from, ZuvaSuiteApp to,
+                                   std::optional<std::int32_t> targetPID, std::optional<std::string> targetName,
+                                   std::optional<std::string> payload, bool launchIfNeeded, bool bringToFront,
+                                   const std::vector<std::string>& extraCLISearchDirectories,
+                                   double timeoutSeconds) const;
+    // Decides at once whether the command can be handed over, as execute does with no extra folders; a found
+    // program runs on a background thread with a 45-second limit and its result is dropped.
+    bool send(ZuvaSuiteCommandKind kind, ZuvaSuiteApp from, ZuvaSuiteApp to, std::optional<std::int32_t> targetPID,
+              std::optional<std::string> targetName, std::optional<std::string> payload, bool launchIfNeeded,
+              bool bringToFront) const;
+    static constexpr double sendTimeoutSeconds = 45;
+
 private:
     explicit ZuvaSuiteCommandBus(std::filesystem::path commandsDirectory);
+    // The mailbox road of the kinds with a window; none when the command was not delivered.
+    std::optional<ZuvaSuiteCommandTransport> deliverToWindow(const ZuvaSuiteCommandEnvelope& envelope,
+                                                             bool launchIfNeeded, bool bringToFront) const;
     std::filesystem::path commandsDirectory_;
 };
 
