@@ -35,6 +35,19 @@ QFont font(double designSize, QFont::Weight weight) {
     return result;
 }
 
+QFont monospacedFont(double designSize, QFont::Weight weight) {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& candidate : {QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")})
+            if (families.contains(candidate)) return candidate;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    QFont result = font(designSize, weight);
+    result.setFamily(family);
+    result.setStyleHint(QFont::Monospace);
+    return result;
+}
+
 QFont font(ZuvaTextStyle style) {
     return font(style, style == ZuvaTextStyle::headline ? QFont::DemiBold : QFont::Normal);
 }

@@ -21,6 +21,9 @@ QFont font(double designSize, QFont::Weight weight = QFont::Normal);
 // A text style at its size; the headline is semibold unless another weight is asked for.
 QFont font(ZuvaTextStyle style);
 QFont font(ZuvaTextStyle style, QFont::Weight weight);
+// The design's monospaced variant (version texts, log columns): Noto Sans Mono when installed, else DejaVu Sans
+// Mono, at a design size.
+QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
 
 // Animated components jump to their end state when animations are off (the gallery renders still pictures).
 bool animationsEnabled();

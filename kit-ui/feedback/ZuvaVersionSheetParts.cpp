@@ -1,0 +1,209 @@
+#include "kit-ui/feedback/ZuvaVersionSheetParts.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit/platform/ZuvaUnicode.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva::ZuvaVersionSheetParts {
+namespace {
+
+namespace T = ZuvaGlassTokens;
+
+QColor levelColor(ZuvaLogLevel level) {
+    switch (level) {
+        case ZuvaLogLevel::debug: return T::textMuted;
+        case ZuvaLogLevel::info: return T::success;
+        case ZuvaLogLevel::warn: return T::warning;
+        case ZuvaLogLevel::error: return T::danger;
+    }
+    return T::textMuted;
+}
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+
+// A fixed-width column whose text ends in an ellipsis when it does not fit.
+QLabel* fixedColumn(const QString& text, const QFont& font, const QColor& color, int width) {
+    QLabel* label = styledLabel(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font, color);
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    return label;
+}
+
+class Segment : public QAbstractButton {
+public:
+    Segment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+        setText(title);
+        setCheckable(true);
+        setFont(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {40, QFontMetrics(font()).height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isChecked()) ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), 6, T::surface3, T::borderStrong);
+        painter.setFont(font());
+        painter.setPen(isChecked() ? T::textPrimary : T::textSecondary);
+        // "INFO+" and its kin read left to right in every layout.
+        QTextOption option(Qt::AlignCenter);
+        option.setTextDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        painter.drawText(QRectF(rect()), text(), option);
+    }
+};
+
+}  // namespace
+
+std::string logTimeText(std::string_view timestamp) {
+    const auto t = timestamp.find('T');
+    const std::string_view from = t == std::string_view::npos ? timestamp : timestamp.substr(t + 1);
+    return std::string(ZuvaUnicode::graphemePrefix(from, 8));
+}
+
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, bool wraps) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(wraps);
+    if (wraps) label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* symbolTitle(std::string_view symbol, const QString& text, const QFont& font, const QColor& color) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const int side = QFontMetrics(font).ascent();
+    auto* icon = new QLabel;
+    icon->setPixmap(ZuvaSymbols::pixmap(symbol, color, QSizeF(side, side), 2));
+    icon->setFixedSize(side, side);
+    icon->setScaledContents(true);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    QLabel* title = styledLabel(text, font, color, true);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    row->addWidget(title, 1);
+    return holder;
+}
+
+QWidget* infoChip(const QString& title, const QString& value) {
+    auto* chip = new RoundedPanel(T::surface2, 6);
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    row->addWidget(styledLabel(title + ":", ZuvaKitLook::font(ZuvaTextStyle::caption2), T::textMuted));
+    row->addWidget(styledLabel(value, ZuvaKitLook::monospacedFont(10, QFont::Bold), T::textPrimary));
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return chip;
+}
+
+RoundedPanel::RoundedPanel(QColor fill, qreal radius, QWidget* parent)
+    : QWidget(parent), fill_(fill), radius_(radius) {}
+
+void RoundedPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), radius_, fill_, QColor());
+}
+
+QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, const QColor& accent) {
+    auto* panel = new RoundedPanel(T::surface1, 10);
+    panel->setObjectName("versionAndLogsView.releaseRow");
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(5);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(
+        styledLabel("v" + toQString(record.toVersion), ZuvaKitLook::monospacedFont(11, QFont::Bold), accent));
+    header->addWidget(styledLabel(
+        QString("Build %1 · %2/%3").arg(record.toBuild).arg(toQString(record.bumpKind), toQString(record.section)),
+        ZuvaKitLook::monospacedFont(10), T::textSecondary));
+    header->addStretch(1);
+    header->addWidget(styledLabel(toQString(record.shortDate()), ZuvaKitLook::monospacedFont(10), T::textMuted));
+    column->addLayout(header);
+
+    if (const std::string summary = record.localizedSummary(language); !summary.empty()) {
+        column->addWidget(styledLabel(toQString(summary), ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::Medium),
+                                      T::textPrimary, true));
+    }
+    for (const std::string& detail : record.localizedDetails(language)) {
+        column->addWidget(
+            styledLabel("• " + toQString(detail), ZuvaKitLook::font(ZuvaTextStyle::caption2), T::textSecondary, true));
+    }
+    return panel;
+}
+
+QWidget* logRow(const ZuvaLogEntry& entry, const QColor& accent) {
+    auto* panel = new RoundedPanel(withOpacity(T::surface1, 0.65), 6);
+    panel->setObjectName("versionAndLogsView.logRow");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 3, 6, 3);
+    row->setSpacing(8);
+    const QFont mono = ZuvaKitLook::monospacedFont(10);
+    row->addWidget(fixedColumn(toQString(logTimeText(entry.timestamp)), mono, T::textMuted, 66), 0, Qt::AlignTop);
+    // 9.5 points: Qt takes whole pixel sizes, so the nearest below.
+    row->addWidget(fixedColumn(toQString(label(entry.level)), ZuvaKitLook::monospacedFont(9.5, QFont::Bold),
+                               levelColor(entry.level), 42),
+                   0, Qt::AlignTop);
+    row->addWidget(fixedColumn("[" + toQString(entry.category) + "]", mono, withOpacity(accent, 0.9), 82), 0,
+                   Qt::AlignTop);
+    QLabel* message = styledLabel(toQString(entry.message), ZuvaKitLook::font(11), T::textPrimary, true);
+    message->setObjectName("versionAndLogsView.logMessage");
+    message->setTextFormat(Qt::PlainText);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    row->addWidget(message, 1);
+    return panel;
+}
+
+LevelFilter::LevelFilter(ZuvaLogLevel selected, ZuvaLanguage language, std::function<void(ZuvaLogLevel)> onSelect,
+                         QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("versionAndLogsView.filter");
+    setFixedWidth(width);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(2);
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const std::pair<ZuvaLogLevel, std::string> segments[] = {
+        {ZuvaLogLevel::debug, zuvaText("All", "Tümü", {}, language)},
+        {ZuvaLogLevel::info, "INFO+"},
+        {ZuvaLogLevel::warn, "WARN+"},
+        {ZuvaLogLevel::error, "ERROR"},
+    };
+    for (const auto& [level, title] : segments) {
+        auto* segment = new Segment(toQString(title), this);
+        segment->setObjectName("logLevel." + toQString(rawValue(level)));
+        segment->setChecked(level == selected);
+        group->addButton(segment);
+        row->addWidget(segment, 1);
+        connect(segment, &QAbstractButton::clicked, this, [onSelect, level = level] { onSelect(level); });
+    }
+}
+
+void LevelFilter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), 8, T::surface2, T::borderSubtle);
+}
+
+}  // namespace zuva::ZuvaVersionSheetParts

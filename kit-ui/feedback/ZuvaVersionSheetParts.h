@@ -1,0 +1,60 @@
+#pragma once
+// The small pieces the version-and-logs sheet is built from: styled labels, the rounded panels of its rows, the
+// release and log rows, the info chips and the level filter.
+#include <QAbstractButton>
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "kit/logging/ZuvaLogEntry.h"
+#include "kit/logging/ZuvaLogLevel.h"
+#include "kit/release/ZuvaReleaseLogRecord.h"
+#include "kit/text/ZuvaLanguage.h"
+
+class QButtonGroup;
+
+namespace zuva::ZuvaVersionSheetParts {
+
+// The time column of a log row: up to 8 characters (grapheme clusters) after the first "T" of the timestamp,
+// else its first 8.
+std::string logTimeText(std::string_view timestamp);
+
+// `wraps`: word-wrapped, as tall as the text needs at the label's width.
+QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, bool wraps = false);
+// A symbol followed by a title, in `font` and `color`; the title wraps rather than pushing its row wider.
+QWidget* symbolTitle(std::string_view symbol, const QString& text, const QFont& font, const QColor& color);
+// "Title:" muted and the value bold and monospaced, on a small rounded panel.
+QWidget* infoChip(const QString& title, const QString& value);
+
+// A plain container filled with one colour in a rounded rectangle.
+class RoundedPanel : public QWidget {
+public:
+    RoundedPanel(QColor fill, qreal radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    qreal radius_;
+};
+
+QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, const QColor& accent);
+QWidget* logRow(const ZuvaLogEntry& entry, const QColor& accent);
+
+// Four exclusive segments in a frame: All, INFO+, WARN+, ERROR.
+class LevelFilter : public QWidget {
+public:
+    static constexpr int width = 230;
+
+    LevelFilter(ZuvaLogLevel selected, ZuvaLanguage language, std::function<void(ZuvaLogLevel)> onSelect,
+                QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace zuva::ZuvaVersionSheetParts
