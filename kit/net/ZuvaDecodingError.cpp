@@ -18,7 +18,7 @@ std::string message(ZuvaDecodingErrorCode code) {
 }
 }  // namespace
 
-ZuvaDecodingError::ZuvaDecodingError(ZuvaDecodingErrorCode code, std::string path)
-    : ZuvaCodedError(code, message(code)), path_(std::move(path)) {}
+ZuvaDecodingError::ZuvaDecodingError(ZuvaDecodingErrorCode code, std::string path, std::string debugDescription)
+    : ZuvaCodedError(code, message(code)), path_(std::move(path)), debugDescription_(std::move(debugDescription)) {}
 
 }  // namespace zuva

@@ -16,12 +16,15 @@ enum class ZuvaDecodingErrorCode {
 
 class ZuvaDecodingError : public ZuvaCodedError<ZuvaDecodingErrorCode> {
 public:
-    // `path` names the member for debugging ("providers[0].hold_usd"); it is not part of the message.
-    ZuvaDecodingError(ZuvaDecodingErrorCode code, std::string path = {});
+    // `path` names the member for debugging ("providers[0].hold_usd") and `debugDescription` says what was
+    // wrong with it; neither is part of the message.
+    ZuvaDecodingError(ZuvaDecodingErrorCode code, std::string path = {}, std::string debugDescription = {});
     const std::string& path() const { return path_; }
+    const std::string& debugDescription() const { return debugDescription_; }
 
 private:
     std::string path_;
+    std::string debugDescription_;
 };
 
 }  // namespace zuva

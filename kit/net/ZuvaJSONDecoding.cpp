@@ -69,6 +69,12 @@ double ZuvaJSONDecoding::requiredDouble(const JSON& object, std::string_view key
     return number(requiredMember(object, key));
 }
 
+bool ZuvaJSONDecoding::requiredBool(const JSON& object, std::string_view key) {
+    const auto& value = requiredMember(object, key);
+    if (!value.is_boolean()) throw ZuvaDecodingError(ZuvaDecodingErrorCode::typeMismatch, std::string(key));
+    return value.get<bool>();
+}
+
 std::vector<std::string> ZuvaJSONDecoding::requiredStringArray(const JSON& object, std::string_view key) {
     return array<std::string>(requiredMember(object, key), [](const JSON& item) { return string(item); });
 }

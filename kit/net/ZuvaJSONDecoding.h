@@ -25,6 +25,7 @@ struct ZuvaJSONDecoding {
     static std::string requiredString(const JSON& object, std::string_view key);
     static std::int64_t requiredInt64(const JSON& object, std::string_view key);
     static double requiredDouble(const JSON& object, std::string_view key);
+    static bool requiredBool(const JSON& object, std::string_view key);
     static std::vector<std::string> requiredStringArray(const JSON& object, std::string_view key);
 
     static std::optional<std::string> optionalString(const JSON& object, std::string_view key);

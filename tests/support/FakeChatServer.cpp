@@ -33,6 +33,18 @@ FakeChatServer::Reply FakeChatServer::openAIReply(std::string_view text, std::op
     return json(body);
 }
 
+FakeChatServer::Reply FakeChatServer::toolCallsReply(const nlohmann::json& toolCalls, std::string_view text) {
+    auto message = assistantMessage(text);
+    message["tool_calls"] = toolCalls;
+    return json({{"choices", nlohmann::json::array({{{"index", 0}, {"message", message}}})}});
+}
+
+nlohmann::json FakeChatServer::toolCall(std::string_view id, std::string_view name, const nlohmann::json& arguments) {
+    return {{"id", std::string(id)},
+            {"type", "function"},
+            {"function", {{"name", std::string(name)}, {"arguments", arguments.dump()}}}};
+}
+
 FakeChatServer::Reply FakeChatServer::ollamaChatReply(std::string_view text) {
     return json({{"message", assistantMessage(text)}, {"done", true}});
 }

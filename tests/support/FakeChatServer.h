@@ -54,6 +54,11 @@ public:
     static Reply json(const nlohmann::json& body, int status = 200, Headers headers = {});
     // {"choices":[{"message":{"role":"assistant","content":text}}]}, with the gateway's billing object if given.
     static Reply openAIReply(std::string_view text, std::optional<nlohmann::json> billing = std::nullopt);
+    // An OpenAI-style reply whose message asks for tools: {"choices":[{"message":{"role":"assistant",
+    // "content":text,"tool_calls":toolCalls}}]}.
+    static Reply toolCallsReply(const nlohmann::json& toolCalls, std::string_view text = "");
+    // One entry of "tool_calls", its arguments written as JSON text as OpenAI does.
+    static nlohmann::json toolCall(std::string_view id, std::string_view name, const nlohmann::json& arguments);
     // {"message":{"role":"assistant","content":text},"done":true}
     static Reply ollamaChatReply(std::string_view text);
     // {"response":text,"done":true}

@@ -18,16 +18,6 @@ using Provider = ZuvaAIProvider;
 
 class WholeCompletion : public test::AIClientTest {};
 
-template <typename Body>
-std::optional<ZuvaAIClientError> clientError(Body&& body) {
-    try {
-        body();
-    } catch (const ZuvaAIClientError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
 TEST_F(WholeCompletion, RequestShapePerProvider) {
     manager.saveToken("saved-token");
     const std::string appHeader = ZuvaCreditsAccountManager::currentAppHeader();
@@ -86,22 +76,7 @@ TEST_F(WholeCompletion, InvalidUTF8InAPromptIsReplacedNotFatal) {
 }
 
 TEST_F(WholeCompletion, NothingIsSentWhenTheRequestCannotBeBuilt) {
-    struct Case {
-        const char* name;
-        ZuvaAIConfig config;
-        std::optional<std::string> apiKey;
-        ZuvaAIClientError expected;
-    };
-    const std::vector<Case> cases{
-        {"openAI without a key", config(Provider::openAI), std::nullopt, ZuvaAIClientError::missingAPIKey()},
-        {"openAI with a blank key", config(Provider::openAI), " \n ", ZuvaAIClientError::missingAPIKey()},
-        {"credits without key or token", config(Provider::velquorixCredits), "", ZuvaAIClientError::missingAPIKey()},
-        {"empty endpoint", ZuvaAIConfig::make(Provider::ollamaLocal, "", "m"), std::nullopt,
-         ZuvaAIClientError::invalidEndpoint()},
-        {"no scheme", ZuvaAIConfig::make(Provider::openAI, "127.0.0.1/v1", "m"), "k",
-         ZuvaAIClientError::invalidEndpoint()},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : unbuildableRequests()) {
         EXPECT_EQ(clientError([&] { client.complete("s", "u", c.config, c.apiKey); }), c.expected) << c.name;
         auto stream = client.completeStreaming("s", "u", c.config, c.apiKey);
         EXPECT_EQ(clientError([&] { stream.next(); }), c.expected) << c.name << " (streamed)";
@@ -256,21 +231,10 @@ TEST_F(WholeCompletion, AStalledServerTimesOut) {
 }
 
 TEST_F(WholeCompletion, CancellationAbortsTheRequest) {
-    auto stalled = FakeChatServer::Reply::json(200, "{}");
-    stalled.stall = true;
-    chat.reply(stalled);
-    auto cancellation = ZuvaCancellationToken::make();
-    std::thread canceller([&] {
-        chat.http().waitForRequests(1, 30);
-        cancellation->cancel();
-    });
-    try {
-        client.complete("s", "u", config(Provider::ollamaLocal), std::nullopt, cancellation);
-        ADD_FAILURE() << "answered";
-    } catch (const ZuvaHTTPError& error) {
-        EXPECT_EQ(error.code(), ZuvaHTTPErrorCode::cancelled);
-    }
-    canceller.join();
+    EXPECT_EQ(cancelledInFlight([&](auto cancellation) {
+                  client.complete("s", "u", config(Provider::ollamaLocal), std::nullopt, cancellation);
+              }),
+              ZuvaHTTPErrorCode::cancelled);
 }
 
 }  // namespace
