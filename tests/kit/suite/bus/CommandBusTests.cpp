@@ -201,6 +201,13 @@ TEST_F(CommandBusListening, EachCommandIsHandedOverOnceAndANotificationWithoutOn
     ASSERT_TRUE(bus->enqueue(command(ZuvaSuiteApp::zuvaCoffer, ZuvaClock::now(), "another app's")));
     announceAndSettle(app);
     EXPECT_EQ(handled, std::vector<std::string>{"first"});
+
+    // Another app's notification does not reach this app's listener, though a command waits for it.
+    ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "second")));
+    announceAndSettle(ZuvaSuiteApp::zuvaCoffer);
+    EXPECT_EQ(handled, std::vector<std::string>{"first"});
+    announceAndSettle(app);
+    EXPECT_EQ(handled, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(CommandBusListening, ABusThatIsGoneDoesNothing) {

@@ -187,6 +187,19 @@ TEST_F(CommandExecution, AHeadlessKindRunsTheProgramFoundAndReturnsItsResult) {
     EXPECT_FALSE(fs::exists(bus->commandsDirectory()));
 }
 
+TEST_F(CommandExecution, ASiblingRunsSQLThroughThisProductsTool) {
+    test::writeFile(folder / "cities.csv", "name,population\nAnkara,5700000\nIzmir,4400000\n");
+    const auto result =
+        bus->execute(K::tableRunSQL, A::zuvaAlmanac, A::zuvaTable, std::nullopt, (folder / "cities.csv").string(),
+                     "SELECT name FROM sheet ORDER BY name", true, true, {test::binaryFolder().string()}, 30);
+    EXPECT_EQ(result.transport, Transport::cli("zuvatable"));
+    EXPECT_EQ(result.exitCode, 0) << result.stderr;
+    const auto json = nlohmann::json::parse(result.stdout);
+    EXPECT_EQ(json["rows"], nlohmann::json::parse(R"([["Ankara"],["Izmir"]])"));
+    EXPECT_EQ(result.summary, json["summary"].get<std::string>());
+    EXPECT_FALSE(fs::exists(bus->commandsDirectory()));
+}
+
 TEST_F(CommandExecution, SendHandsAProgramRunOverAtOnce) {
     // Found without extra folders: in the user's own programs.
     const fs::path done = folder / "handset.done";
