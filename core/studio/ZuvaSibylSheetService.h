@@ -1,0 +1,76 @@
+#pragma once
+// The studio's AI assistant for the loaded sheet: a question becomes one SQLite query over the table
+// `sheet`, column profiles become a few insight bullets, and the user's own API key per provider lives in
+// the system keyring. Every request is one whole chat completion with the app settings' provider, endpoint
+// and model.
+//
+// Synchronous and thread-safe: the studio controller calls the requests off the GUI thread; the settings
+// sheet calls the key operations on it. Failures are the chat client's errors (ZuvaAIClientError, or the
+// HTTP client's ZuvaHTTPError) passed on unchanged.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetRows.h"
+#include "core/studio/ZuvaTableSettings.h"
+#include "core/transform/SheetColumnProfile.h"
+#include "kit/ai/ZuvaAIClient.h"
+#include "kit/text/ZuvaLanguage.h"
+
+namespace zuva {
+
+class ZuvaSibylSheetService {
+public:
+    static constexpr std::string_view keychainService = "com.velquorix.zuvatable";
+    // Followed by the provider's raw value: the host the stored key was entered for.
+    static constexpr std::string_view apiKeyHostDefaultsPrefix = "com.velquorix.zuvatable.apiKeyHost.";
+    // The model of the one fall-back request when the settings name none.
+    static constexpr std::string_view fallbackModel = "llama3.2";
+
+    // Over the shared HTTP client and account manager, without billing callback.
+    ZuvaSibylSheetService();
+    // `localOllamaEndpoint` is where the fall-back request goes (the local Ollama server by default).
+    explicit ZuvaSibylSheetService(ZuvaAIClient client,
+                                   std::string localOllamaEndpoint = defaultEndpoint(ZuvaAIProvider::ollamaLocal));
+
+    // Keys, one per provider; the keyring item's account is the provider's raw value.
+    // Saving trims the key; a blank key deletes the item. The host of `endpointURL` is recorded with it: the
+    // key is only ever sent to that host. Throws the keyring's ZuvaKeychainError; nothing is then recorded,
+    // and the key is never written anywhere else.
+    void saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL) const;
+    std::optional<std::string> loadAPIKey(ZuvaAIProvider provider) const;  // trimmed; none when blank
+    void deleteAPIKey(ZuvaAIProvider provider) const;
+    bool hasSavedAPIKey(ZuvaAIProvider provider) const;
+    // The lower-cased host recorded with the stored key; none for a key saved without a record.
+    std::optional<std::string> savedAPIKeyHost(ZuvaAIProvider provider) const;
+
+    // `sampleRows`: the sheet's first rows (only five are sent).
+    std::string generateSQL(std::string_view prompt, const std::vector<SheetColumnSchema>& columns,
+                            const SheetRows& sampleRows, const ZuvaTableSettings& settings) const;
+    // The reply as the model wrote it, untrimmed.
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
+                                  const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
+                                  const ZuvaTableSettings& settings, ZuvaLanguage language) const;
+
+    static std::string buildSchemaContext(const std::vector<SheetColumnSchema>& columns, const SheetRows& sampleRows);
+    static std::string extractCleanSQL(std::string_view reply);
+    static std::string sqlSystemPrompt();
+    static std::string sqlUserPrompt(std::string_view prompt, const std::vector<SheetColumnSchema>& columns,
+                                     const SheetRows& sampleRows);
+    static std::string insightsSystemPrompt(ZuvaLanguage language);
+    static std::string insightsUserPrompt(const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows);
+
+private:
+    std::string completeWithFallback(std::string_view systemPrompt, std::string_view userPrompt,
+                                     const ZuvaTableSettings& settings) const;
+    // The stored openAI key when the configured endpoint's host is the one it was saved for.
+    std::optional<std::string> apiKeyFor(const ZuvaAIConfig& config) const;
+
+    ZuvaAIClient aiClient_;
+    std::string localOllamaEndpoint_;
+};
+
+}  // namespace zuva

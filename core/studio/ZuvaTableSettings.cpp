@@ -1,0 +1,85 @@
+#include "core/studio/ZuvaTableSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "kit/net/ZuvaJSONDecoding.h"
+#include "kit/platform/ZuvaUnicode.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+
+namespace zuva {
+namespace {
+
+// The model a blank setting stands for; the local case names the coder model the studio recommends, not
+// the provider's own default.
+std::string_view defaultSettingsModel(ZuvaAIProvider provider) {
+    switch (provider) {
+        case ZuvaAIProvider::ollamaLocal: return ZuvaTableSettings::defaultLocalModel;
+        case ZuvaAIProvider::openAI: return "gpt-4o-mini";
+        case ZuvaAIProvider::velquorixCredits: return "velquorix-auto";
+    }
+    return ZuvaTableSettings::defaultLocalModel;
+}
+
+}  // namespace
+
+ZuvaTableSettings ZuvaTableSettings::load() {
+    try {
+        const auto stored = ZuvaUserDefaults::standard().dictionary(defaultsKey);
+        if (!stored) return {};
+        return stored->get<ZuvaTableSettings>();
+    } catch (...) {
+        return {};
+    }
+}
+
+void ZuvaTableSettings::save() const {
+    try {
+        ZuvaUserDefaults::standard().setDictionary(defaultsKey, nlohmann::json(*this));
+    } catch (...) {
+        // A settings write never interrupts an edit; the stored value stays as it was.
+    }
+}
+
+ZuvaAIConfig ZuvaTableSettings::aiConfig() const {
+    std::string endpoint = ZuvaUnicode::trimmed(aiEndpointURL);
+    if (endpoint.empty()) endpoint = defaultEndpoint(aiProvider);
+    std::string model = ZuvaUnicode::trimmed(aiModel);
+    if (model.empty()) model = defaultSettingsModel(aiProvider);
+    return ZuvaAIConfig{aiProvider, std::move(endpoint), std::move(model)};
+}
+
+void ZuvaTableSettings::setAIConfig(const ZuvaAIConfig& config) {
+    aiProvider = config.provider;
+    aiEndpointURL = config.endpointURL;
+    aiModel = config.model;
+}
+
+void to_json(nlohmann::json& json, const ZuvaTableSettings& settings) {
+    json = nlohmann::json::object();
+    json["hideDockIcon"] = settings.hideDockIcon;
+    json["startInMenuBarOnly"] = settings.startInMenuBarOnly;
+    json["sanitizeCSVFormulasOnExport"] = settings.sanitizeCSVFormulasOnExport;
+    json["aiProvider"] = std::string(rawValue(settings.aiProvider));
+    json["aiEndpointURL"] = settings.aiEndpointURL;
+    json["aiModel"] = settings.aiModel;
+}
+
+void from_json(const nlohmann::json& json, ZuvaTableSettings& settings) {
+    using D = ZuvaJSONDecoding;
+    const nlohmann::json& object = D::object(json);
+    ZuvaTableSettings decoded;
+    decoded.hideDockIcon = D::optionalBool(object, "hideDockIcon").value_or(decoded.hideDockIcon);
+    decoded.startInMenuBarOnly = D::optionalBool(object, "startInMenuBarOnly").value_or(decoded.startInMenuBarOnly);
+    decoded.sanitizeCSVFormulasOnExport =
+        D::optionalBool(object, "sanitizeCSVFormulasOnExport").value_or(decoded.sanitizeCSVFormulasOnExport);
+    if (const auto provider = D::optionalString(object, "aiProvider")) {
+        const auto known = enumFromRaw<ZuvaAIProvider>(std::string_view{*provider});
+        if (!known) throw ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted, "aiProvider");
+        decoded.aiProvider = *known;
+    }
+    if (auto endpoint = D::optionalString(object, "aiEndpointURL")) decoded.aiEndpointURL = std::move(*endpoint);
+    if (auto model = D::optionalString(object, "aiModel")) decoded.aiModel = std::move(*model);
+    settings = std::move(decoded);
+}
+
+}  // namespace zuva

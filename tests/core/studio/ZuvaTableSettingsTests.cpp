@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/studio/ZuvaTableSettings.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+// Each test gets its own XDG folders, so the standard defaults file starts empty.
+class ZuvaTableSettingsTests : public ::testing::Test {
+protected:
+    static void store(const nlohmann::json& value) {
+        ZuvaUserDefaults::standard().setDictionary(ZuvaTableSettings::defaultsKey, value);
+    }
+    test::ScopedHome home;
+};
+
+TEST_F(ZuvaTableSettingsTests, NothingStoredGivesTheDefaults) {
+    const ZuvaTableSettings settings = ZuvaTableSettings::load();
+    EXPECT_FALSE(settings.hideDockIcon);
+    EXPECT_FALSE(settings.startInMenuBarOnly);
+    EXPECT_TRUE(settings.sanitizeCSVFormulasOnExport);
+    EXPECT_EQ(settings.aiProvider, ZuvaAIProvider::ollamaLocal);
+    EXPECT_EQ(settings.aiEndpointURL, "http://127.0.0.1:11439/v1/chat/completions");
+    EXPECT_EQ(settings.aiModel, "qwen2.5-coder:7b");
+    EXPECT_EQ(settings, ZuvaTableSettings{});
+}
+
+TEST_F(ZuvaTableSettingsTests, Decoding) {
+    ZuvaTableSettings onlyDockHidden;
+    onlyDockHidden.hideDockIcon = true;
+    ZuvaTableSettings keptStrings;
+    keptStrings.aiProvider = ZuvaAIProvider::openAI;
+    keptStrings.aiEndpointURL = "  ";
+    keptStrings.aiModel = "";
+    const ZuvaTableSettings defaults;
+    const struct {
+        const char* name;
+        nlohmann::json stored;
+        ZuvaTableSettings expected;
+    } cases[] = {
+        {"one key", {{"hideDockIcon", true}}, onlyDockHidden},
+        {"null is the default", {{"sanitizeCSVFormulasOnExport", nullptr}, {"hideDockIcon", true}}, onlyDockHidden},
+        {"other keys ignored", {{"hideDockIcon", true}, {"theme", "dark"}, {"aiModel", nullptr}}, onlyDockHidden},
+        {"strings kept as stored", {{"aiProvider", "openAI"}, {"aiEndpointURL", "  "}, {"aiModel", ""}}, keptStrings},
+        // One unfit value makes every field the default, also the ones that were fine.
+        {"unknown provider", {{"hideDockIcon", true}, {"aiProvider", "claude"}}, defaults},
+        {"provider in other case", {{"hideDockIcon", true}, {"aiProvider", "OpenAI"}}, defaults},
+        {"string for a boolean", {{"hideDockIcon", "true"}, {"aiModel", "m"}}, defaults},
+        {"number for a boolean", {{"startInMenuBarOnly", 1}}, defaults},
+        {"number for a string", {{"hideDockIcon", true}, {"aiModel", 7}}, defaults},
+        {"number for the provider", {{"aiProvider", 0}}, defaults},
+        {"empty object", nlohmann::json::object(), defaults},
+    };
+    for (const auto& c : cases) {
+        store(c.stored);
+        EXPECT_EQ(ZuvaTableSettings::load(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ZuvaTableSettingsTests, AnythingButAnObjectReadsAsDefaults) {
+    auto& defaults = ZuvaUserDefaults::standard();
+    defaults.setString(ZuvaTableSettings::defaultsKey, R"({"hideDockIcon":true})");
+    EXPECT_EQ(ZuvaTableSettings::load(), ZuvaTableSettings{});
+    defaults.setData(ZuvaTableSettings::defaultsKey, R"({"hideDockIcon":true})");
+    EXPECT_EQ(ZuvaTableSettings::load(), ZuvaTableSettings{});
+    defaults.setStringList(ZuvaTableSettings::defaultsKey, {"hideDockIcon"});
+    EXPECT_EQ(ZuvaTableSettings::load(), ZuvaTableSettings{});
+}
+
+TEST_F(ZuvaTableSettingsTests, SaveThenLoadInAFreshDefaultsGivesAnEqualValue) {
+    ZuvaTableSettings settings;
+    settings.hideDockIcon = true;
+    settings.sanitizeCSVFormulasOnExport = false;
+    settings.aiProvider = ZuvaAIProvider::velquorixCredits;
+    settings.aiEndpointURL = " https://gateway.example/v1/ai/chat/completions\n";
+    settings.aiModel = "  çay-model ";
+    settings.save();
+
+    // A second instance over the same file reads what the first wrote.
+    ZuvaUserDefaults fresh(ZuvaUserDefaults::standard().domain());
+    const auto stored = fresh.dictionary(ZuvaTableSettings::defaultsKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 6u);
+    EXPECT_EQ((*stored)["aiProvider"], "velquorixCredits");
+    EXPECT_EQ(stored->get<ZuvaTableSettings>(), settings);
+    EXPECT_EQ(ZuvaTableSettings::load(), settings);
+}
+
+TEST_F(ZuvaTableSettingsTests, AIConfigReadsTrimmedWithDefaultsAndWritesUntrimmed) {
+    const struct {
+        ZuvaAIProvider provider;
+        const char* endpoint;
+        const char* model;
+        std::string expectedEndpoint;
+        const char* expectedModel;
+    } cases[] = {
+        {ZuvaAIProvider::ollamaLocal, " \n\t", "", "http://127.0.0.1:11434/api/chat", "qwen2.5-coder:7b"},
+        {ZuvaAIProvider::openAI, "", "", defaultEndpoint(ZuvaAIProvider::openAI), "gpt-4o-mini"},
+        {ZuvaAIProvider::velquorixCredits, "", "\u00A0", defaultEndpoint(ZuvaAIProvider::velquorixCredits),
+         "velquorix-auto"},
+        {ZuvaAIProvider::openAI, " http://h/v1 \n", "\u2003m1\u3000", "http://h/v1", "m1"},  // White_Space set
+    };
+    for (const auto& c : cases) {
+        ZuvaTableSettings settings;
+        settings.aiProvider = c.provider;
+        settings.aiEndpointURL = c.endpoint;
+        settings.aiModel = c.model;
+        const ZuvaAIConfig config = settings.aiConfig();
+        EXPECT_EQ(config.provider, c.provider);
+        EXPECT_EQ(config.endpointURL, c.expectedEndpoint) << c.endpoint;
+        EXPECT_EQ(config.model, c.expectedModel) << c.model;
+        EXPECT_EQ(settings.aiModel, c.model);  // reading changes nothing stored
+    }
+
+    ZuvaTableSettings settings;
+    settings.setAIConfig(ZuvaAIConfig{ZuvaAIProvider::openAI, " http://h/v1 ", "  gpt-x  "});
+    EXPECT_EQ(settings.aiProvider, ZuvaAIProvider::openAI);
+    EXPECT_EQ(settings.aiEndpointURL, " http://h/v1 ");
+    EXPECT_EQ(settings.aiModel, "  gpt-x  ");
+    EXPECT_EQ(settings.aiConfig().model, "gpt-x");
+}
+
+}  // namespace
+}  // namespace zuva
