@@ -1,0 +1,258 @@
+#include "app/controller/SheetStudioViewModel.h"
+
+#include <QThread>
+
+#include "app/controller/SheetQuickStats.h"
+#include "app/controller/SheetSibylAssistant.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva {
+namespace {
+
+template <typename T>
+bool assign(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+}  // namespace
+
+SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> assistant, QObject* parent)
+    : QObject(parent),
+      aiService_(assistant ? std::move(assistant)
+                           : std::make_shared<SheetSibylAssistant>(std::make_shared<ZuvaSibylSheetService>())),
+      logger_(ZuvaAppLogger::shared(std::string(appName))), language_(ZuvaLanguages::current()),
+      settings_(ZuvaTableSettings::load()) {
+    metadata_.title = appName;
+    toastTimer_.setSingleShot(true);
+    toastTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&toastTimer_, &QTimer::timeout, this, [this] {
+        // Only the message goes; the error flag stays for the banner's fade-out.
+        toastMessage_.reset();
+        emit toastChanged();
+    });
+    loadRecentFiles();
+}
+
+SheetStudioViewModel::~SheetStudioViewModel() {
+    cancelRunningQuery();
+}
+
+void SheetStudioViewModel::requireGUIThread() const {
+    if (QThread::currentThread() != thread()) qFatal("SheetStudioViewModel used off its own thread");
+}
+
+std::string SheetStudioViewModel::text(std::string_view en, std::string_view tr) const {
+    return zuvaText(en, tr, {}, language_);
+}
+
+// Setters.
+
+void SheetStudioViewModel::setLanguage(ZuvaLanguage language) {
+    requireGUIThread();
+    if (!assign(language_, language)) return;
+    emit languageChanged();
+    recomputeQuickStats();
+}
+
+void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
+    requireGUIThread();
+    const bool dockChanged = settings.hideDockIcon != settings_.hideDockIcon;
+    settings_ = settings;
+    settings_.save();
+    emit settingsChanged();
+    if (dockChanged && onHideDockIconChanged) onHideDockIconChanged(settings_.hideDockIcon);
+}
+
+void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {
+    requireGUIThread();
+    if (assign(workspaceMode_, mode)) emit workspaceModeChanged();
+}
+
+void SheetStudioViewModel::setSearchText(std::string text) {
+    requireGUIThread();
+    if (assign(searchText_, std::move(text))) emit searchTextChanged();
+}
+
+void SheetStudioViewModel::setSelectedColumnIndex(int index) {
+    requireGUIThread();
+    if (!assign(selectedColumnIndex_, index)) return;
+    emit selectionChanged();
+    recomputeQuickStats();
+}
+
+void SheetStudioViewModel::setSelectedRowIndex(std::optional<int> index) {
+    requireGUIThread();
+    if (assign(selectedRowIndex_, index)) emit selectionChanged();
+}
+
+void SheetStudioViewModel::setNewFilterColumnIndex(int index) {
+    requireGUIThread();
+    if (assign(newFilterColumnIndex_, index)) emit filterBuilderChanged();
+}
+
+void SheetStudioViewModel::setNewFilterOp(SheetFilterOperator op) {
+    requireGUIThread();
+    if (assign(newFilterOp_, op)) emit filterBuilderChanged();
+}
+
+void SheetStudioViewModel::setNewFilterValue(std::string value) {
+    requireGUIThread();
+    if (assign(newFilterValue_, std::move(value))) emit filterBuilderChanged();
+}
+
+void SheetStudioViewModel::setRegexPattern(std::string pattern) {
+    requireGUIThread();
+    if (assign(regexPattern_, std::move(pattern))) emit cleaningInputsChanged();
+}
+
+void SheetStudioViewModel::setRegexReplacement(std::string replacement) {
+    requireGUIThread();
+    if (assign(regexReplacement_, std::move(replacement))) emit cleaningInputsChanged();
+}
+
+void SheetStudioViewModel::setRegexColumnIndex(int index) {
+    requireGUIThread();
+    if (assign(regexColumnIndex_, index)) emit cleaningInputsChanged();
+}
+
+void SheetStudioViewModel::setDedupeColumnIndex(int index) {
+    requireGUIThread();
+    if (assign(dedupeColumnIndex_, index)) emit cleaningInputsChanged();
+}
+
+void SheetStudioViewModel::setSQLText(std::string text) {
+    requireGUIThread();
+    if (assign(sqlText_, std::move(text))) emit sqlChanged();
+}
+
+void SheetStudioViewModel::setAIPromptText(std::string text) {
+    requireGUIThread();
+    if (assign(aiPromptText_, std::move(text))) emit aiChanged();
+}
+
+void SheetStudioViewModel::setPivotSpec(const SheetPivotSpec& spec) {
+    requireGUIThread();
+    if (assign(pivotSpec_, spec)) emit pivotChanged();
+}
+
+void SheetStudioViewModel::setShowSettingsSheet(bool show) {
+    requireGUIThread();
+    if (assign(showSettingsSheet_, show)) emit sheetFlagsChanged();
+}
+
+void SheetStudioViewModel::setShowExportSheet(bool show) {
+    requireGUIThread();
+    if (assign(showExportSheet_, show)) emit sheetFlagsChanged();
+}
+
+void SheetStudioViewModel::setExportFormat(SheetExportFormat format) {
+    requireGUIThread();
+    if (assign(exportFormat_, format)) emit exportChoicesChanged();
+}
+
+void SheetStudioViewModel::setExportEncoding(SheetEncodingKind encoding) {
+    requireGUIThread();
+    if (assign(exportEncoding_, encoding)) emit exportChoicesChanged();
+}
+
+// Recent files.
+
+void SheetStudioViewModel::loadRecentFiles() {
+    const auto stored = ZuvaUserDefaults::standard().stringList(recentFilesKey).value_or(std::vector<std::string>{});
+    std::vector<std::filesystem::path> existing;
+    for (const auto& path : stored) {
+        std::error_code error;
+        if (!path.empty() && std::filesystem::exists(path, error)) existing.emplace_back(path);
+    }
+    // The missing paths stay stored until the next recording rewrites the list.
+    recentFileURLs_ = std::move(existing);
+}
+
+void SheetStudioViewModel::recordRecentFile(const std::filesystem::path& file) {
+    requireGUIThread();
+    std::vector<std::filesystem::path> list{file};
+    for (const auto& entry : recentFileURLs_)
+        if (entry.native() != file.native()) list.push_back(entry);  // plain text equality, no normalising
+    if (list.size() > recentFileLimit) list.resize(recentFileLimit);
+    recentFileURLs_ = std::move(list);
+    std::vector<std::string> paths;
+    for (const auto& entry : recentFileURLs_) paths.push_back(entry.string());
+    ZuvaUserDefaults::standard().setStringList(recentFilesKey, paths);
+    emit recentFilesChanged();
+}
+
+// Refresh.
+
+void SheetStudioViewModel::syncStateFromStore() {
+    requireGUIThread();
+    columns_ = store_.columns();
+    metadata_ = store_.metadata();
+    totalRowCount_ = store_.totalRowCount();
+    visibleRowCount_ = store_.visibleRowCount();
+    sortSpec_ = store_.sortSpec();
+    filterRules_ = store_.filterRules();
+
+    // Indices past the last column come back into range; negative ones are left alone.
+    const int columnCount = static_cast<int>(columns_.size());
+    bool selectionMoved = false, builderMoved = false, pivotMoved = false;
+    if (selectedColumnIndex_ >= columnCount)
+        selectionMoved = assign(selectedColumnIndex_, std::max(columnCount - 1, 0));
+    if (newFilterColumnIndex_ >= columnCount) builderMoved = assign(newFilterColumnIndex_, 0);
+    if (pivotSpec_.groupByColumnIndex >= columnCount) pivotMoved = assign(pivotSpec_.groupByColumnIndex, 0);
+    if (pivotSpec_.valueColumnIndex >= columnCount) {
+        int numeric = 0;
+        for (int i = 0; i < columnCount; ++i) {
+            const auto type = columns_[static_cast<std::size_t>(i)].inferredType;
+            if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
+                numeric = i;
+                break;
+            }
+        }
+        pivotMoved = assign(pivotSpec_.valueColumnIndex, numeric) || pivotMoved;
+    }
+    ++dataRevision_;
+
+    emit documentChanged();
+    if (selectionMoved) emit selectionChanged();
+    if (builderMoved) emit filterBuilderChanged();
+    if (pivotMoved) emit pivotChanged();
+    recomputeQuickStats();
+    publishLiveTile();
+}
+
+// Toast.
+
+void SheetStudioViewModel::showToast(const std::string& message, bool isError) {
+    requireGUIThread();
+    // A newer toast replaces the shown one at once and gets its own full time; the older dismissal is gone.
+    toastTimer_.stop();
+    toastMessage_ = message;
+    toastIsError_ = isError;
+    emit toastChanged();
+    toastTimer_.start(toastDuration_);
+}
+
+// Quick statistics.
+
+void SheetStudioViewModel::recomputeQuickStats() {
+    requireGUIThread();
+    std::string next;
+    if (!columns_.empty()) {
+        const int column = std::clamp(selectedColumnIndex_, 0, static_cast<int>(columns_.size()) - 1);
+        next = zuva::quickStatsText(columns_[static_cast<std::size_t>(column)].name, store_.quickColumnSummary(column),
+                                    language_);
+    }
+    if (assign(quickStatsText_, std::move(next))) emit quickStatsChanged();
+}
+
+// Live tile.
+
+void SheetStudioViewModel::publishLiveTile() {
+    requireGUIThread();
+    // The suite's telemetry bus is not part of the build yet; the tile is published once it is.
+}
+
+}  // namespace zuva

@@ -1,0 +1,259 @@
+#pragma once
+// The studio controller: the one object through which every view, menu, link and suite command reaches the
+// data engine. It owns the active document (the data store), the engine services and the AI assistant, and
+// holds every piece of state the views show. Views read its getters, follow its change signals and call its
+// actions; they may also change the store directly and then call syncStateFromStore().
+//
+// Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
+// does. Reading a file, a query, a profiling run and an AI request run on worker threads over copies that
+// share the sheet's storage; their results are applied back on the GUI thread, in the controller's context,
+// so a result that arrives after the controller is gone is dropped. Such actions return a future that
+// finishes once the result is applied; callers may ignore it.
+#include <QFuture>
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/controller/SheetAIAssistant.h"
+#include "core/export/SheetExportFormat.h"
+#include "core/read/TabularFileReader.h"
+#include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLResult.h"
+#include "core/store/SheetDataStore.h"
+#include "core/studio/SheetWorkspaceMode.h"
+#include "core/studio/ZuvaTableSettings.h"
+#include "core/transform/SheetColumnProfile.h"
+#include "core/transform/SheetPivotResult.h"
+#include "core/transform/SheetPivotSpec.h"
+#include "kit/logging/ZuvaAppLogger.h"
+#include "kit/platform/ZuvaCancellationToken.h"
+#include "kit/text/ZuvaLanguage.h"
+
+namespace zuva {
+
+class SheetStudioViewModel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::string_view recentFilesKey = "com.velquorix.zuvatable.recentFiles.v1";
+    static constexpr std::size_t recentFileLimit = 8;
+    static constexpr std::int64_t sqlResultCap = 50000;
+    static constexpr std::size_t promotionTypeSample = 400;
+    static constexpr std::size_t aiSampleRowCount = 5;
+    static constexpr std::chrono::milliseconds defaultToastDuration{3600};
+    // A query still running after this long is stopped, so a query that never ends cannot block every later one.
+    static constexpr std::chrono::milliseconds defaultQueryTimeLimit{120000};
+    static constexpr std::string_view defaultSQLText = "SELECT *\nFROM sheet\nLIMIT 200;";
+    static constexpr std::string_view appName = "ZuvaTable";
+
+    // `assistant` none: the sheet AI service with the shared HTTP client and account.
+    explicit SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> assistant = nullptr, QObject* parent = nullptr);
+    ~SheetStudioViewModel() override;
+
+    // Owned services.
+    SheetDataStore& store() { return store_; }
+    const SheetDataStore& store() const { return store_; }
+    const TabularFileReader& reader() const { return reader_; }
+    const SheetSQLEngine& sqlEngine() const { return sqlEngine_; }
+    SheetAIAssistant& aiService() const { return *aiService_; }
+    ZuvaAppLogger& logger() const { return *logger_; }
+
+    // State, in declaration order.
+    ZuvaLanguage language() const { return language_; }
+    const ZuvaTableSettings& settings() const { return settings_; }
+    SheetWorkspaceMode workspaceMode() const { return workspaceMode_; }
+    std::int64_t dataRevision() const { return dataRevision_; }
+    const SheetDocumentMetadata& metadata() const { return metadata_; }
+    const std::vector<SheetColumnSchema>& columns() const { return columns_; }
+    std::size_t totalRowCount() const { return totalRowCount_; }
+    std::size_t visibleRowCount() const { return visibleRowCount_; }
+    const std::optional<SheetSortSpec>& sortSpec() const { return sortSpec_; }
+    const std::string& searchText() const { return searchText_; }
+    int selectedColumnIndex() const { return selectedColumnIndex_; }
+    std::optional<int> selectedRowIndex() const { return selectedRowIndex_; }
+    bool isLoadingFile() const { return isLoadingFile_; }
+    const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
+    int newFilterColumnIndex() const { return newFilterColumnIndex_; }
+    SheetFilterOperator newFilterOp() const { return newFilterOp_; }
+    const std::string& newFilterValue() const { return newFilterValue_; }
+    const std::vector<SheetColumnProfile>& columnProfiles() const { return columnProfiles_; }
+    bool isProfiling() const { return isProfiling_; }
+    const std::string& regexPattern() const { return regexPattern_; }
+    const std::string& regexReplacement() const { return regexReplacement_; }
+    int regexColumnIndex() const { return regexColumnIndex_; }
+    int dedupeColumnIndex() const { return dedupeColumnIndex_; }
+    const std::string& sqlText() const { return sqlText_; }
+    const std::optional<SheetSQLResult>& sqlResult() const { return sqlResult_; }
+    bool isRunningSQL() const { return isRunningSQL_; }
+    const std::optional<std::string>& sqlErrorText() const { return sqlErrorText_; }
+    const std::string& aiPromptText() const { return aiPromptText_; }
+    const std::string& aiInsightText() const { return aiInsightText_; }
+    bool isRunningAI() const { return isRunningAI_; }
+    const SheetPivotSpec& pivotSpec() const { return pivotSpec_; }
+    const std::optional<SheetPivotResult>& pivotResult() const { return pivotResult_; }
+    const std::string& quickStatsText() const { return quickStatsText_; }
+    const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFileURLs_; }
+    bool showSettingsSheet() const { return showSettingsSheet_; }
+    bool showExportSheet() const { return showExportSheet_; }
+    SheetExportFormat exportFormat() const { return exportFormat_; }
+    SheetEncodingKind exportEncoding() const { return exportEncoding_; }
+    const std::optional<std::string>& toastMessage() const { return toastMessage_; }
+    bool toastIsError() const { return toastIsError_; }
+
+    // What the views edit. Each setter announces its group's signal when the value changed.
+    void setLanguage(ZuvaLanguage language);
+    // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
+    void updateSettings(const ZuvaTableSettings& settings);
+    void setWorkspaceMode(SheetWorkspaceMode mode);
+    void setSearchText(std::string text);
+    void setSelectedColumnIndex(int index);
+    void setSelectedRowIndex(std::optional<int> index);
+    void setNewFilterColumnIndex(int index);
+    void setNewFilterOp(SheetFilterOperator op);
+    void setNewFilterValue(std::string value);
+    void setRegexPattern(std::string pattern);
+    void setRegexReplacement(std::string replacement);
+    void setRegexColumnIndex(int index);
+    void setDedupeColumnIndex(int index);
+    void setSQLText(std::string text);
+    void setAIPromptText(std::string text);
+    void setPivotSpec(const SheetPivotSpec& spec);
+    void setShowSettingsSheet(bool show);
+    void setShowExportSheet(bool show);
+    void setExportFormat(SheetExportFormat format);
+    void setExportEncoding(SheetEncodingKind encoding);
+
+    // Called when the Dock-icon (taskbar) setting changes, and when a link or command asks for the studio.
+    std::function<void(bool hideDockIcon)> onHideDockIconChanged;
+    std::function<void()> onOpenStudioRequested;
+
+    // For tests: how long a toast stays, and how long a query may run.
+    void setToastDuration(std::chrono::milliseconds duration) { toastDuration_ = duration; }
+    void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
+
+    // Lifecycle.
+    void syncStateFromStore();
+    void recordRecentFile(const std::filesystem::path& file);
+    void showToast(const std::string& message, bool isError = false);
+    void recomputeQuickStats();
+    void publishLiveTile();
+
+    // Analysis and cleaning.
+    void computePivotNow();
+    QFuture<void> runColumnProfiling();
+    void addFilterRule();
+    void removeFilterRule(const std::string& ruleID);
+    void clearAllFilters();
+    void deleteSelectedRow();
+    void applyTrimWhitespace();
+    void applyDeduplicate();
+    void applyDropEmptyRows();
+    void applyRegexReplace();
+    void applyTurkishMojibakeRepair();
+
+    // SQL and AI.
+    QFuture<void> runSQLQuery();
+    void promoteSQLResultToSheet();
+    QFuture<void> askAIToWriteSQL();
+    QFuture<void> askAIForInsights();
+
+signals:
+    // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
+    void documentChanged();
+    void languageChanged();
+    void settingsChanged();
+    void workspaceModeChanged();
+    void searchTextChanged();
+    void selectionChanged();  // selectedColumnIndex, selectedRowIndex
+    void loadingChanged();
+    void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
+    void profilesChanged();        // columnProfiles, isProfiling
+    void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
+    void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
+    void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
+    void pivotChanged();           // pivotSpec, pivotResult
+    void quickStatsChanged();
+    void recentFilesChanged();
+    void sheetFlagsChanged();     // showSettingsSheet, showExportSheet
+    void exportChoicesChanged();  // exportFormat, exportEncoding
+    void toastChanged();          // toastMessage, toastIsError
+
+private:
+    void requireGUIThread() const;
+    std::string text(std::string_view en, std::string_view tr) const;
+    void loadRecentFiles();
+    // Replaces the rows (and columns) with a cleaning step's result: one undo step and a dirty document even
+    // when nothing changed, then the count's toast.
+    void applyCleaningResult(std::vector<SheetColumnSchema> columns, SheetRows rows, const std::string& toast);
+    void cancelRunningQuery();
+    QFuture<void> sendInsightsRequest();
+
+    // Owned services.
+    SheetDataStore store_;
+    TabularFileReader reader_;
+    SheetSQLEngine sqlEngine_;
+    std::shared_ptr<SheetAIAssistant> aiService_;
+    std::shared_ptr<ZuvaAppLogger> logger_;
+
+    // State, in declaration order.
+    ZuvaLanguage language_;
+    ZuvaTableSettings settings_;
+    SheetWorkspaceMode workspaceMode_ = SheetWorkspaceMode::grid;
+    std::int64_t dataRevision_ = 0;
+    SheetDocumentMetadata metadata_;
+    std::vector<SheetColumnSchema> columns_;
+    std::size_t totalRowCount_ = 0;
+    std::size_t visibleRowCount_ = 0;
+    std::optional<SheetSortSpec> sortSpec_;
+    std::string searchText_;
+    int selectedColumnIndex_ = 0;
+    std::optional<int> selectedRowIndex_;
+    bool isLoadingFile_ = false;
+    std::vector<SheetFilterRule> filterRules_;
+    int newFilterColumnIndex_ = 0;
+    SheetFilterOperator newFilterOp_ = SheetFilterOperator::contains;
+    std::string newFilterValue_;
+    std::vector<SheetColumnProfile> columnProfiles_;
+    bool isProfiling_ = false;
+    std::string regexPattern_;
+    std::string regexReplacement_;
+    int regexColumnIndex_ = -1;
+    int dedupeColumnIndex_ = -1;
+    std::string sqlText_{defaultSQLText};
+    std::optional<SheetSQLResult> sqlResult_;
+    bool isRunningSQL_ = false;
+    std::optional<std::string> sqlErrorText_;
+    std::string aiPromptText_;
+    std::string aiInsightText_;
+    bool isRunningAI_ = false;
+    SheetPivotSpec pivotSpec_;
+    std::optional<SheetPivotResult> pivotResult_;
+    std::string quickStatsText_;
+    std::vector<std::filesystem::path> recentFileURLs_;
+    bool showSettingsSheet_ = false;
+    bool showExportSheet_ = false;
+    SheetExportFormat exportFormat_ = SheetExportFormat::csvSemicolon;
+    SheetEncodingKind exportEncoding_ = SheetEncodingKind::utf8;
+    std::optional<std::string> toastMessage_;
+    bool toastIsError_ = false;
+
+    // Work in flight.
+    QTimer toastTimer_;
+    std::chrono::milliseconds toastDuration_ = defaultToastDuration;
+    std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
+    QFuture<void> profilingFuture_;
+    // Raised whenever the document is replaced or closed: a profiling run or query started on an earlier
+    // document brings back nothing that describes the current one.
+    std::uint64_t documentGeneration_ = 0;
+    std::shared_ptr<ZuvaCancellationToken> runningQuery_;
+};
+
+}  // namespace zuva

@@ -1,0 +1,122 @@
+#pragma once
+// Shared pieces of the controller's tests: a scripted assistant, waiting for futures and signals with the
+// event loop running, and small sheets loaded into the controller's store.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "support/SheetTestData.h"
+#include "support/TestSupport.h"
+
+namespace zuva::test {
+
+// Runs the event loop until `done` or a generous safety limit; returns `done()`.
+inline bool spinUntil(const std::function<bool()>& done, int limitMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+inline bool finish(const QFuture<void>& future) {
+    return spinUntil([&] { return future.isFinished(); });
+}
+
+// Counts the emissions of one signal while it lives.
+class SignalCounter {
+public:
+    template <typename Signal>
+    SignalCounter(const SheetStudioViewModel* model, Signal signal) {
+        QObject::connect(model, signal, &context_, [this] { ++count_; });
+    }
+    int count() const { return count_; }
+
+private:
+    QObject context_;
+    int count_ = 0;
+};
+
+// Answers from a script; a request can be held until the test releases it. Records every request.
+class FakeAssistant final : public SheetAIAssistant {
+public:
+    struct Request {
+        std::string kind;  // "sql" or "insights"
+        std::string question;
+        std::vector<SheetColumnSchema> columns;
+        std::vector<std::vector<std::string>> sampleRows;
+        std::vector<SheetColumnProfile> profiles;
+        std::int64_t totalRows = 0;
+        ZuvaTableSettings settings;
+        ZuvaLanguage language = ZuvaLanguage::en;
+    };
+
+    std::string reply = "SELECT 1";
+    std::optional<std::string> failure;  // thrown instead of replying
+
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    std::vector<Request> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+    std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
+                            const SheetRows& sampleRows, const ZuvaTableSettings& settings,
+                            ZuvaLanguage language) override {
+        Request request{"sql", question, columns, sampleRows.toVectors(), {}, 0, settings, language};
+        return answer(std::move(request));
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
+                                  const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
+                                  const ZuvaTableSettings& settings, ZuvaLanguage language) override {
+        Request request{"insights", {}, columns, {}, profiles, totalRows, settings, language};
+        return answer(std::move(request));
+    }
+
+private:
+    std::string answer(Request request) {
+        std::unique_lock lock(mutex_);
+        requests_.push_back(std::move(request));
+        changed_.wait(lock, [this] { return !held_; });
+        if (failure) throw SheetAIAssistantFailure(*failure);
+        return reply;
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    std::vector<Request> requests_;
+};
+
+// Loads columns and rows as a document read from `title` and refreshes the controller.
+inline void loadSheet(SheetStudioViewModel& model, std::vector<SheetColumnSchema> columns, SheetRows rows,
+                      std::string title = "sales.csv") {
+    LoadedSheetPayload payload;
+    payload.columns = std::move(columns);
+    payload.rows = std::move(rows);
+    payload.metadata.title = std::move(title);
+    model.store().load(std::move(payload));
+    model.syncStateFromStore();
+}
+
+inline std::vector<std::vector<std::string>> visibleRows(const SheetStudioViewModel& model) {
+    return model.store().allVisibleRows().toVectors();
+}
+
+}  // namespace zuva::test

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+
+namespace zuva {
+namespace {
+
+using test::loadSheet;
+using Rows = std::vector<std::vector<std::string>>;
+
+class SheetStudioAnalysisActionsTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        model.setToastDuration(std::chrono::minutes(1));
+    }
+    void loadCities() {
+        loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
+                  test::rowsOf({{"Izmir", "10"}, {"Ankara", "5"}, {"Izmir", "7"}, {"Bursa", ""}}));
+    }
+
+    test::ScopedHome home;
+    SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
+};
+
+TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
+    model.computePivotNow();
+    EXPECT_FALSE(model.pivotResult());
+
+    loadCities();
+    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.computePivotNow();
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u);
+    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
+    EXPECT_EQ(model.pivotResult()->entries.front().metricValue, 17);
+
+    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.setNewFilterValue("Ankara");
+    model.addFilterRule();
+    model.computePivotNow();
+    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 1u);
+    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Ankara");
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningRequest) {
+    EXPECT_TRUE(model.runColumnProfiling().isFinished());  // no document: nothing
+    EXPECT_FALSE(model.isProfiling());
+
+    loadCities();
+    int changes = 0;
+    QObject::connect(&model, &SheetStudioViewModel::profilesChanged, [&] { ++changes; });
+    const QFuture<void> first = model.runColumnProfiling();
+    EXPECT_TRUE(model.isProfiling());
+    const QFuture<void> second = model.runColumnProfiling();  // joins, starts nothing
+    ASSERT_TRUE(test::finish(second));
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_FALSE(model.isProfiling());
+    ASSERT_EQ(model.columnProfiles().size(), 2u);
+    EXPECT_EQ(model.columnProfiles()[0].uniqueCount, 3u);
+    EXPECT_EQ(changes, 2);  // started, finished
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
+    loadCities();
+    const struct {
+        SheetFilterOperator op;
+        std::string value;
+        bool added;
+        std::string stored;
+    } cases[] = {
+        {SheetFilterOperator::contains, "  \n", false, ""},
+        {SheetFilterOperator::regex, "", false, ""},
+        {SheetFilterOperator::isEmpty, "", true, ""},
+        {SheetFilterOperator::notEmpty, " x ", true, "x"},  // kept, trimmed, for the emptiness tests too
+        {SheetFilterOperator::contains, "  zmi ", true, "zmi"},
+    };
+    std::vector<std::string> ids;
+    for (const auto& c : cases) {
+        const std::size_t before = model.filterRules().size();
+        model.setNewFilterColumnIndex(1);
+        model.setNewFilterOp(c.op);
+        model.setNewFilterValue(c.value);
+        model.addFilterRule();
+        if (!c.added) {
+            EXPECT_EQ(model.filterRules().size(), before);
+            EXPECT_EQ(model.toastMessage(), "Enter a value or regex pattern to filter by.");
+            EXPECT_TRUE(model.toastIsError());
+            EXPECT_EQ(model.newFilterValue(), c.value);  // the typed text stays
+            continue;
+        }
+        ASSERT_EQ(model.filterRules().size(), before + 1);
+        const SheetFilterRule& rule = model.filterRules().back();
+        EXPECT_EQ(rule.op, c.op);
+        EXPECT_EQ(rule.value, c.stored);
+        EXPECT_EQ(rule.columnIndex, 1);
+        EXPECT_EQ(model.newFilterValue(), "");
+        ids.push_back(rule.id);
+    }
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(model.store().filterRules(), model.filterRules());
+
+    // The rules so far (amount is empty, not empty, contains "zmi") leave nothing.
+    EXPECT_EQ(model.visibleRowCount(), 0u);
+    model.removeFilterRule(ids[0]);
+    model.removeFilterRule(ids[2]);
+    model.removeFilterRule("no-such-rule");
+    ASSERT_EQ(model.filterRules().size(), 1u);
+    EXPECT_EQ(model.filterRules()[0].id, ids[1]);
+    EXPECT_EQ(model.visibleRowCount(), 3u);
+
+    // Clearing drops the search too and keeps the sort.
+    model.store().toggleSort(1);
+    model.setSearchText("izmir");
+    model.store().setSearchQuery("izmir");
+    model.syncStateFromStore();
+    EXPECT_EQ(model.visibleRowCount(), 2u);
+    model.clearAllFilters();
+    EXPECT_EQ(model.searchText(), "");
+    EXPECT_EQ(model.store().searchQuery(), "");
+    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_EQ(model.visibleRowCount(), 4u);
+    ASSERT_TRUE(model.sortSpec());
+    EXPECT_EQ(model.sortSpec()->columnIndex, 1);
+    EXPECT_EQ(test::visibleRows(model).front(), (std::vector<std::string>{"Ankara", "5"}));  // still by amount
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
+    loadCities();
+    model.deleteSelectedRow();
+    EXPECT_EQ(model.totalRowCount(), 4u);
+    EXPECT_FALSE(model.store().canUndo());
+
+    model.store().toggleSort(0);  // Ankara, Bursa, Izmir, Izmir
+    model.setSelectedRowIndex(1);
+    model.deleteSelectedRow();
+    EXPECT_FALSE(model.selectedRowIndex());
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"Ankara", "5"}, {"Izmir", "10"}, {"Izmir", "7"}}));
+    EXPECT_TRUE(model.metadata().isDirty);
+    EXPECT_TRUE(model.store().canUndo());
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoStep) {
+    const auto columns = test::textColumns({"name", "note"});
+    const Rows rows{{" Ayşe ", "a"}, {"Ayşe", "a"}, {"", ""}, {"Ã‡ay", "b"}, {"Ayşe", "a"}, {"", " "}};
+    const struct {
+        const char* name;
+        std::function<void(SheetStudioViewModel&)> configure;
+        std::function<void(SheetStudioViewModel&)> apply;
+        std::string toast;
+        std::string turkishToast;
+        std::size_t rowsAfter;
+    } cases[] = {
+        {"trim",
+         {},
+         &SheetStudioViewModel::applyTrimWhitespace,
+         "Trimmed 2 cells.",
+         "2 hücredeki boşluklar temizlendi.",
+         6},
+        {"dedupe whole rows",
+         {},
+         &SheetStudioViewModel::applyDeduplicate,
+         "Removed 1 duplicate rows.",
+         "1 tekrarlayan satır kaldırıldı.",
+         5},
+        {"dedupe by the second column", [](auto& m) { m.setDedupeColumnIndex(1); },
+         &SheetStudioViewModel::applyDeduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
+        {"drop empty",
+         {},
+         &SheetStudioViewModel::applyDropEmptyRows,
+         "Dropped 2 empty rows.",
+         "2 boş satır silindi.",
+         4},
+        {"regex over all columns",
+         [](auto& m) {
+             m.setRegexPattern("a$");
+             m.setRegexReplacement("A");
+         },
+         &SheetStudioViewModel::applyRegexReplace, "Replaced 3 regex matches.", "3 regex eşleşmesi değiştirildi.", 6},
+        {"regex over one column",
+         [](auto& m) {
+             m.setRegexPattern("y");
+             m.setRegexReplacement("Y");
+             m.setRegexColumnIndex(0);
+         },
+         &SheetStudioViewModel::applyRegexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
+        {"mojibake",
+         {},
+         &SheetStudioViewModel::applyTurkishMojibakeRepair,
+         "Repaired 1 Turkish characters/cells.",
+         "1 Türkçe karakter/hücre onarıldı.",
+         6},
+        {"nothing to trim still counts",
+         [](auto& m) {
+             m.store().replaceDataset(m.store().columns(), test::rowsOf({{"a", "b"}}), false);
+         },
+         &SheetStudioViewModel::applyTrimWhitespace, "Trimmed 0 cells.", "0 hücredeki boşluklar temizlendi.", 1},
+    };
+    for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::tr}) {
+        for (const auto& c : cases) {
+            SheetStudioViewModel fresh{std::make_shared<test::FakeAssistant>()};
+            fresh.setLanguage(language);
+            loadSheet(fresh, columns, test::rowsOf(rows));
+            // A filter hides most rows; cleaning still covers all of them.
+            fresh.setNewFilterOp(SheetFilterOperator::equals);
+            fresh.setNewFilterValue("Ayşe");
+            fresh.addFilterRule();
+            if (c.configure) c.configure(fresh);
+            const SheetRows before = fresh.store().rows();
+            const auto revision = fresh.dataRevision();
+            c.apply(fresh);
+            EXPECT_EQ(fresh.totalRowCount(), c.rowsAfter) << c.name;
+            EXPECT_EQ(fresh.toastMessage(), language == ZuvaLanguage::en ? c.toast : c.turkishToast) << c.name;
+            EXPECT_FALSE(fresh.toastIsError());
+            EXPECT_TRUE(fresh.metadata().isDirty) << c.name;
+            EXPECT_GT(fresh.dataRevision(), revision);
+            ASSERT_TRUE(fresh.store().undo()) << c.name;
+            EXPECT_EQ(fresh.store().rows(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
+    loadCities();
+    model.applyRegexReplace();  // empty: nothing at all
+    EXPECT_FALSE(model.toastMessage());
+    EXPECT_FALSE(model.store().canUndo());
+
+    model.setRegexPattern("(");
+    const SheetRows before = model.store().rows();
+    model.applyRegexReplace();
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_FALSE(model.toastMessage()->empty());
+    EXPECT_FALSE(model.store().canUndo());
+    EXPECT_EQ(model.store().rows(), before);
+    EXPECT_FALSE(model.metadata().isDirty);
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere) {
+    loadCities();
+    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    model.computePivotNow();
+    const auto profiles = model.columnProfiles();
+    const auto pivot = model.pivotResult();
+    model.applyDropEmptyRows();
+    model.setDedupeColumnIndex(0);
+    model.applyDeduplicate();
+    EXPECT_EQ(model.totalRowCount(), 3u);
+    EXPECT_EQ(model.columnProfiles(), profiles);
+    EXPECT_EQ(model.pivotResult(), pivot);
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+
+namespace zuva {
+namespace {
+
+using test::loadSheet;
+using Rows = std::vector<std::vector<std::string>>;
+
+class SheetStudioSQLActionsTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        model.setToastDuration(std::chrono::minutes(1));
+    }
+    void loadCities() {
+        loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
+                  test::rowsOf({{"Izmir", "10"},
+                                {"Ankara", "5"},
+                                {"Izmir", "7"},
+                                {"Bursa", "1"},
+                                {"Adana", "3"},
+                                {"Van", "8"},
+                                {"Muş", "2"}}));
+    }
+    void run(std::string sql) {
+        model.setSQLText(std::move(sql));
+        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+    }
+
+    test::ScopedHome home;
+    std::shared_ptr<test::FakeAssistant> assistant = std::make_shared<test::FakeAssistant>();
+    SheetStudioViewModel model{assistant};
+};
+
+TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
+    model.setSQLText("SELECT 1");
+    EXPECT_TRUE(model.runSQLQuery().isFinished());  // no document
+    EXPECT_FALSE(model.isRunningSQL());
+
+    loadCities();
+    model.store().toggleSort(1);
+    model.setNewFilterOp(SheetFilterOperator::greaterThan);
+    model.setNewFilterColumnIndex(1);
+    model.setNewFilterValue("4");
+    model.addFilterRule();
+    run("SELECT city, amount FROM sheet");
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_FALSE(model.sqlErrorText());
+    EXPECT_EQ(model.sqlResult()->columns, (std::vector<std::string>{"city", "amount"}));
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(),
+              (Rows{{"Ankara", "5"}, {"Izmir", "7"}, {"Van", "8"}, {"Izmir", "10"}}));
+    EXPECT_FALSE(model.isRunningSQL());
+}
+
+TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
+    loadCities();
+    run("SELECT COUNT(*) AS n FROM sheet");
+    ASSERT_TRUE(model.sqlResult());
+    const SheetSQLResult good = *model.sqlResult();
+
+    const struct {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"", "SQL query is empty."},
+        {"   \n", "SQL query is empty."},
+        {"SELECT nope FROM sheet", "no such column: nope"},
+    };
+    for (const auto& c : cases) {
+        run(c.sql);
+        ASSERT_TRUE(model.sqlErrorText()) << c.sql;
+        EXPECT_EQ(*model.sqlErrorText(), c.error);
+        EXPECT_EQ(model.sqlResult(), good);
+        EXPECT_FALSE(model.isRunningSQL());
+        EXPECT_FALSE(model.toastMessage());  // the workbench shows it, no toast
+    }
+    run("SELECT 2 AS two");
+    EXPECT_FALSE(model.sqlErrorText());  // cleared when a run starts
+}
+
+TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsDropped) {
+    loadCities();
+    model.setSQLText("SELECT city FROM sheet WHERE amount = 10");
+    const QFuture<void> first = model.runSQLQuery();
+    EXPECT_TRUE(model.isRunningSQL());
+    model.setSQLText("SELECT 'second'");
+    const QFuture<void> second = model.runSQLQuery();
+    EXPECT_TRUE(second.isFinished());
+    ASSERT_TRUE(test::finish(first));
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
+    EXPECT_EQ(model.sqlText(), "SELECT 'second'");  // the new text stays unrun
+}
+
+TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
+    loadCities();
+    test::TemporaryFolder folder;
+    for (const std::string& sql : {"ATTACH DATABASE '" + (folder / "a.db").string() + "' AS other",
+                                   "VACUUM INTO '" + (folder / "b.db").string() + "'"}) {
+        run(sql);
+        EXPECT_TRUE(model.sqlErrorText()) << sql;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << sql;
+    }
+}
+
+TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
+    model.promoteSQLResultToSheet();  // no result: nothing
+    EXPECT_FALSE(model.toastMessage());
+
+    loadCities();
+    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    run("SELECT city AS c, amount * 2 AS doubled FROM sheet WHERE amount > 100");
+    ASSERT_TRUE(model.sqlResult());
+    model.promoteSQLResultToSheet();
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    ASSERT_EQ(model.columns().size(), 2u);
+    EXPECT_EQ(model.columns()[1].name, "doubled");
+    EXPECT_EQ(model.totalRowCount(), 0u);
+    EXPECT_EQ(model.metadata().title, "sales.csv");  // the document keeps its name
+    EXPECT_TRUE(model.metadata().isDirty);
+    EXPECT_EQ(model.toastMessage(), "Promoted SQL result (0 rows) to active sheet.");
+    EXPECT_TRUE(model.sqlResult());  // kept for another promotion
+
+    model.setLanguage(ZuvaLanguage::tr);
+    run("SELECT amount FROM sheet");
+    model.store().undo();
+    model.syncStateFromStore();
+    EXPECT_EQ(model.totalRowCount(), 7u);
+    run("SELECT amount FROM sheet WHERE amount > 5");
+    model.promoteSQLResultToSheet();
+    EXPECT_EQ(model.toastMessage(), "SQL sonucu (3 satır) aktif tabloya aktarıldı.");
+    EXPECT_EQ(model.columns()[0].inferredType, SheetColumnType::integer);
+    ASSERT_TRUE(model.store().undo());
+    model.syncStateFromStore();
+    EXPECT_EQ(model.columns().size(), 2u);
+    EXPECT_EQ(model.totalRowCount(), 7u);
+}
+
+TEST_F(SheetStudioSQLActionsTests, AIWritesTheQueryAndRunsIt) {
+    loadCities();
+    model.setAIPromptText("  \n ");
+    EXPECT_TRUE(model.askAIToWriteSQL().isFinished());
+    EXPECT_TRUE(assistant->requests().empty());
+
+    // A filter hides rows: the sample is still the sheet's first five rows.
+    model.setNewFilterValue("Van");
+    model.addFilterRule();
+    assistant->reply = "SELECT city FROM sheet WHERE amount > 7";
+    model.setAIPromptText("  big cities?\n");
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    EXPECT_TRUE(model.isRunningAI());
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_EQ(model.sqlText(), assistant->reply);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Van"}}));  // run over the visible rows
+
+    const auto requests = assistant->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, "sql");
+    EXPECT_EQ(requests[0].question, "big cities?");
+    EXPECT_EQ(requests[0].columns, model.columns());
+    EXPECT_EQ(requests[0].sampleRows,
+              (Rows{{"Izmir", "10"}, {"Ankara", "5"}, {"Izmir", "7"}, {"Bursa", "1"}, {"Adana", "3"}}));
+    EXPECT_EQ(requests[0].settings, model.settings());
+}
+
+TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
+    loadCities();
+    assistant->failure = "Invalid AI endpoint URL.";
+    model.setAIPromptText("q");
+    const struct {
+        ZuvaAIProvider provider;
+        ZuvaLanguage language;
+        const char* toast;
+    } cases[] = {
+        {ZuvaAIProvider::ollamaLocal, ZuvaLanguage::en, "ZuvaSibyl / Ollama unreachable: Invalid AI endpoint URL."},
+        {ZuvaAIProvider::ollamaLocal, ZuvaLanguage::tr, "ZuvaSibyl / Ollama erişilemedi: Invalid AI endpoint URL."},
+        {ZuvaAIProvider::openAI, ZuvaLanguage::en, "Invalid AI endpoint URL."},
+        {ZuvaAIProvider::velquorixCredits, ZuvaLanguage::en, "Invalid AI endpoint URL."},
+    };
+    for (const auto& c : cases) {
+        ZuvaTableSettings settings;
+        settings.aiProvider = c.provider;
+        model.updateSettings(settings);
+        model.setLanguage(c.language);
+        ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+        EXPECT_EQ(model.toastMessage(), c.toast);
+        EXPECT_TRUE(model.toastIsError());
+        EXPECT_FALSE(model.isRunningAI());
+        EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+        EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    }
+
+    // Insights never use the provider wording, and keep the previous text.
+    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    EXPECT_EQ(model.toastMessage(), "Invalid AI endpoint URL.");
+    EXPECT_EQ(model.aiInsightText(), "");
+}
+
+TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
+    loadCities();
+    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.setNewFilterValue("a");
+    model.addFilterRule();  // Ankara, Bursa, Adana, Van
+    assistant->reply = "- insight\n";
+    assistant->hold();
+    const QFuture<void> first = model.askAIForInsights();
+    // The flag covers profiling: clicks meanwhile send nothing more.
+    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(model.askAIForInsights().isFinished());
+    model.setAIPromptText("q");
+    EXPECT_TRUE(model.askAIToWriteSQL().isFinished());
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    EXPECT_FALSE(model.isProfiling());
+    assistant->release();
+    ASSERT_TRUE(test::finish(first));
+
+    const auto requests = assistant->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, "insights");
+    EXPECT_EQ(requests[0].profiles, model.columnProfiles());
+    ASSERT_EQ(requests[0].profiles.size(), 2u);
+    EXPECT_EQ(requests[0].profiles[0].totalRows, 4u);
+    EXPECT_EQ(requests[0].totalRows, 4);
+    EXPECT_EQ(requests[0].language, ZuvaLanguage::en);
+    EXPECT_EQ(model.aiInsightText(), "- insight\n");  // untrimmed
+    EXPECT_FALSE(model.isRunningAI());
+
+    // Profiles already there are sent as they are.
+    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    EXPECT_EQ(assistant->requests().size(), 2u);
+}
+
+TEST_F(SheetStudioSQLActionsTests, ALateAnswerAfterTheControllerIsGoneIsDropped) {
+    auto owned = std::make_unique<SheetStudioViewModel>(assistant);
+    loadSheet(*owned, test::textColumns({"a"}), test::rowsOf({{"x"}}));
+    assistant->hold();
+    owned->setAIPromptText("q");
+    const QFuture<void> asked = owned->askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    owned.reset();
+    assistant->release();
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_TRUE(asked.isCanceled());
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "ControllerTestSupport.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+
+namespace zuva {
+namespace {
+
+using test::loadSheet;
+
+class SheetStudioViewModelTests : public ::testing::Test {
+protected:
+    test::ScopedHome home;
+    std::shared_ptr<test::FakeAssistant> assistant = std::make_shared<test::FakeAssistant>();
+};
+
+TEST_F(SheetStudioViewModelTests, InitialState) {
+    SheetStudioViewModel model(assistant);
+    EXPECT_EQ(&model.aiService(), assistant.get());
+    EXPECT_EQ(model.language(), ZuvaLanguages::current());
+    EXPECT_EQ(model.settings(), ZuvaTableSettings{});
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_EQ(model.dataRevision(), 0);
+    EXPECT_EQ(model.metadata().title, "ZuvaTable");
+    EXPECT_FALSE(model.metadata().sourceURL);
+    EXPECT_EQ(model.metadata().format, SheetFormatKind::csv);
+    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::utf8);
+    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma);
+    EXPECT_FALSE(model.metadata().isDirty);
+    EXPECT_TRUE(model.columns().empty());
+    EXPECT_EQ(model.totalRowCount(), 0u);
+    EXPECT_EQ(model.visibleRowCount(), 0u);
+    EXPECT_FALSE(model.sortSpec());
+    EXPECT_EQ(model.searchText(), "");
+    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_FALSE(model.selectedRowIndex());
+    EXPECT_FALSE(model.isLoadingFile());
+    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_EQ(model.newFilterColumnIndex(), 0);
+    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::contains);
+    EXPECT_EQ(model.newFilterValue(), "");
+    EXPECT_TRUE(model.columnProfiles().empty());
+    EXPECT_FALSE(model.isProfiling());
+    EXPECT_EQ(model.regexPattern(), "");
+    EXPECT_EQ(model.regexReplacement(), "");
+    EXPECT_EQ(model.regexColumnIndex(), -1);
+    EXPECT_EQ(model.dedupeColumnIndex(), -1);
+    EXPECT_EQ(model.sqlText(), "SELECT *\nFROM sheet\nLIMIT 200;");
+    EXPECT_FALSE(model.sqlResult());
+    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.sqlErrorText());
+    EXPECT_EQ(model.aiPromptText(), "");
+    EXPECT_EQ(model.aiInsightText(), "");
+    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_EQ(model.pivotSpec(), (SheetPivotSpec{0, 0, SheetAggregateKind::count, 20}));
+    EXPECT_FALSE(model.pivotResult());
+    EXPECT_EQ(model.quickStatsText(), "");
+    EXPECT_TRUE(model.recentFileURLs().empty());
+    EXPECT_FALSE(model.showSettingsSheet());
+    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_EQ(model.exportFormat(), SheetExportFormat::csvSemicolon);
+    EXPECT_EQ(model.exportEncoding(), SheetEncodingKind::utf8);
+    EXPECT_FALSE(model.toastMessage());
+    EXPECT_FALSE(model.toastIsError());
+    EXPECT_FALSE(model.onHideDockIconChanged);
+    EXPECT_FALSE(model.onOpenStudioRequested);
+}
+
+TEST_F(SheetStudioViewModelTests, SettingsAreLoadedAtCreationAndSavedOnEveryEdit) {
+    ZuvaTableSettings stored;
+    stored.startInMenuBarOnly = true;
+    stored.save();
+    SheetStudioViewModel model(assistant);
+    EXPECT_EQ(model.settings(), stored);
+
+    std::vector<bool> dockChanges;
+    model.onHideDockIconChanged = [&](bool hide) { dockChanges.push_back(hide); };
+    ZuvaTableSettings edited = stored;
+    edited.sanitizeCSVFormulasOnExport = false;
+    model.updateSettings(edited);
+    edited.hideDockIcon = true;
+    model.updateSettings(edited);
+    EXPECT_EQ(ZuvaTableSettings::load(), edited);
+    EXPECT_EQ(dockChanges, std::vector<bool>{true});
+}
+
+TEST_F(SheetStudioViewModelTests, RecentFiles) {
+    test::TemporaryFolder folder;
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i <= 9; ++i) {
+        files.push_back(folder / ("f" + std::to_string(i) + ".csv"));
+        test::writeFile(files.back(), "a\n1\n");
+    }
+    const auto stored = [] {
+        return ZuvaUserDefaults::standard()
+            .stringList(SheetStudioViewModel::recentFilesKey)
+            .value_or(std::vector<std::string>{});
+    };
+    const auto strings = [](const std::vector<std::filesystem::path>& paths) {
+        std::vector<std::string> out;
+        for (const auto& path : paths) out.push_back(path.string());
+        return out;
+    };
+    {
+        SheetStudioViewModel model(assistant);
+        for (const auto& file : files) model.recordRecentFile(file);
+        // Newest first, eight kept; the stored list always equals the shown one.
+        const std::vector<std::filesystem::path> expected(files.rbegin(), files.rbegin() + 8);
+        EXPECT_EQ(model.recentFileURLs(), expected);
+        EXPECT_EQ(stored(), strings(expected));
+
+        model.recordRecentFile(files[4]);  // already listed: moves to the front, no duplicate
+        EXPECT_EQ(model.recentFileURLs().front(), files[4]);
+        EXPECT_EQ(model.recentFileURLs().size(), 8u);
+        EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 1);
+        EXPECT_EQ(stored(), strings(model.recentFileURLs()));
+
+        // The same file through a symbolic link is another entry.
+        const auto link = folder / "link.csv";
+        std::filesystem::create_symlink(files[8], link);
+        model.recordRecentFile(link);
+        EXPECT_EQ(model.recentFileURLs()[0], link);
+        EXPECT_EQ(model.recentFileURLs()[1], files[4]);
+    }
+    // A deleted file is hidden at the next start but stays stored until the next recording.
+    const std::vector<std::string> before = stored();
+    std::filesystem::remove(files[4]);
+    SheetStudioViewModel model(assistant);
+    EXPECT_EQ(model.recentFileURLs().size(), 7u);
+    EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 0);
+    EXPECT_EQ(stored(), before);
+    model.recordRecentFile(files[0]);
+    EXPECT_EQ(stored(), strings(model.recentFileURLs()));
+    EXPECT_EQ(stored().size(), 8u);
+}
+
+TEST_F(SheetStudioViewModelTests, MalformedRecentFilesReadAsNone) {
+    ZuvaUserDefaults::standard().setString(SheetStudioViewModel::recentFilesKey, "/etc/hostname");
+    SheetStudioViewModel model(assistant);
+    EXPECT_TRUE(model.recentFileURLs().empty());
+}
+
+TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
+    SheetStudioViewModel model(assistant);
+    loadSheet(model,
+              test::columnsOf({{"name", SheetColumnType::text},
+                               {"city", SheetColumnType::text},
+                               {"amount", SheetColumnType::integer},
+                               {"price", SheetColumnType::decimal}}),
+              test::rowsOf({{"a", "x", "1", "2.5"}, {"b", "y", "2", "3.5"}}));
+    EXPECT_EQ(model.dataRevision(), 1);
+    model.setSelectedColumnIndex(3);
+    model.setNewFilterColumnIndex(3);
+    model.setPivotSpec(SheetPivotSpec{3, 3, SheetAggregateKind::sum, 20});
+    model.setSelectedRowIndex(1);
+
+    // Two columns left: price and amount gone; the value column falls back to the first numeric one.
+    model.store().replaceDataset(
+        test::columnsOf({{"amount", SheetColumnType::integer}, {"city", SheetColumnType::text}}),
+        test::rowsOf({{"1", "x"}}), true);
+    test::SignalCounter documents(&model, &SheetStudioViewModel::documentChanged);
+    model.syncStateFromStore();
+    EXPECT_EQ(documents.count(), 1);
+    EXPECT_EQ(model.dataRevision(), 2);
+    EXPECT_EQ(model.selectedColumnIndex(), 1);
+    EXPECT_EQ(model.newFilterColumnIndex(), 0);
+    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
+    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
+    EXPECT_EQ(model.selectedRowIndex(), 1);  // rows are not the refresh's business
+    EXPECT_EQ(model.columns().size(), 2u);
+    EXPECT_TRUE(model.metadata().isDirty);
+
+    model.store().replaceDataset(test::columnsOf({{"t", SheetColumnType::text}, {"u", SheetColumnType::text}}),
+                                 test::rowsOf({{"1", "x"}}), true);
+    model.setPivotSpec(SheetPivotSpec{1, 2, SheetAggregateKind::sum, 20});
+    model.syncStateFromStore();
+    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 1);  // still in range
+    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);    // no numeric column
+
+    // Negative indices are left alone; with no columns every clamped index is 0 and the statistics empty.
+    model.setSelectedColumnIndex(-2);
+    model.syncStateFromStore();
+    EXPECT_EQ(model.selectedColumnIndex(), -2);
+    model.setSelectedColumnIndex(1);
+    model.setNewFilterColumnIndex(1);
+    model.store().clear();
+    model.syncStateFromStore();
+    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_EQ(model.newFilterColumnIndex(), 0);
+    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
+    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
+    EXPECT_EQ(model.quickStatsText(), "");
+    EXPECT_EQ(model.dataRevision(), 5);
+}
+
+TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
+    SheetStudioViewModel model(assistant);
+    constexpr int duration = 400;
+    model.setToastDuration(std::chrono::milliseconds(duration));
+    model.showToast("first", true);
+    EXPECT_EQ(model.toastMessage(), "first");
+    EXPECT_TRUE(model.toastIsError());
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    test::spinUntil([&] { return sinceFirst.elapsed() >= duration * 3 / 4; });
+
+    model.showToast("second");
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    EXPECT_EQ(model.toastMessage(), "second");
+    EXPECT_FALSE(model.toastIsError());
+    // The first toast's dismissal never runs: the second stays past the first one's end.
+    test::spinUntil([&] { return sinceFirst.elapsed() >= duration + duration / 4; });
+    EXPECT_EQ(model.toastMessage(), "second");
+    ASSERT_TRUE(test::spinUntil([&] { return !model.toastMessage(); }));
+    EXPECT_GE(sinceSecond.elapsed(), duration);
+    EXPECT_FALSE(model.toastIsError());
+}
+
+TEST_F(SheetStudioViewModelTests, QuickStatistics) {
+    test::ScopedLocale locale{{"tr_TR.UTF-8", "de_DE.UTF-8"}};
+    SheetStudioViewModel model(assistant);
+    loadSheet(model, test::columnsOf({{"Region", SheetColumnType::text}, {"amount", SheetColumnType::decimal}}),
+              test::rowsOf({{"north", "1.5"},
+                            {"", "2"},
+                            {"south", ""},
+                            {" ", "x"},
+                            {"east", "1000.25"},
+                            {"west", "-3"},
+                            {"mid", "7"}}));
+    const struct {
+        ZuvaLanguage language;
+        int column;
+        std::string search;
+        const char* expected;
+    } cases[] = {
+        {ZuvaLanguage::en, 0, "", "Region · Non-empty: 5 / 7"},
+        {ZuvaLanguage::tr, 0, "", "Region · Dolu: 5 / 7"},
+        // The count after "Count" is the non-empty count, not the row count.
+        {ZuvaLanguage::en, 1, "", "amount · Count: 6 · Sum: 1007.75 · Avg: 201.55 · Min: -3.00 · Max: 1000.25"},
+        {ZuvaLanguage::tr, 1, "", "amount · Adet: 6 · Toplam: 1007.75 · Ort: 201.55 · Min: -3.00 · Maks: 1000.25"},
+        {ZuvaLanguage::en, 1, "nothing matches", "amount · Non-empty: 0 / 0"},
+        {ZuvaLanguage::en, 9, "", "amount · Count: 6 · Sum: 1007.75 · Avg: 201.55 · Min: -3.00 · Max: 1000.25"},
+    };
+    for (const auto& c : cases) {
+        model.setLanguage(c.language);
+        model.store().setSearchQuery(c.search);
+        model.setSelectedColumnIndex(c.column);
+        model.syncStateFromStore();
+        EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;
+    }
+}
+
+TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
+    SheetStudioViewModel model(assistant);
+    test::SignalCounter sql(&model, &SheetStudioViewModel::sqlChanged);
+    test::SignalCounter flags(&model, &SheetStudioViewModel::sheetFlagsChanged);
+    test::SignalCounter workspace(&model, &SheetStudioViewModel::workspaceModeChanged);
+    model.setSQLText("SELECT 2");
+    model.setSQLText("SELECT 2");
+    model.setShowExportSheet(true);
+    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    EXPECT_EQ(sql.count(), 1);
+    EXPECT_EQ(flags.count(), 1);
+    EXPECT_EQ(workspace.count(), 1);
+    EXPECT_EQ(model.sqlText(), "SELECT 2");
+}
+
+}  // namespace
+}  // namespace zuva
