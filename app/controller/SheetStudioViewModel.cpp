@@ -19,11 +19,14 @@ bool assign(T& field, T value) {
 
 }  // namespace
 
-SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> assistant, QObject* parent)
+SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> assistant,
+                                           std::shared_ptr<SheetStudioPlatform> platform, QObject* parent)
     : QObject(parent),
       aiService_(assistant ? std::move(assistant)
                            : std::make_shared<SheetSibylAssistant>(std::make_shared<ZuvaSibylSheetService>())),
-      logger_(ZuvaAppLogger::shared(std::string(appName))), language_(ZuvaLanguages::current()),
+      logger_(ZuvaAppLogger::shared(std::string(appName))),
+      platform_(std::move(platform)),
+      language_(ZuvaLanguages::current()),
       settings_(ZuvaTableSettings::load()) {
     metadata_.title = appName;
     toastTimer_.setSingleShot(true);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/controller/SheetAIAssistant.h"
+#include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
@@ -54,8 +55,10 @@ public:
     static constexpr std::string_view defaultSQLText = "SELECT *\nFROM sheet\nLIMIT 200;";
     static constexpr std::string_view appName = "ZuvaTable";
 
-    // `assistant` none: the sheet AI service with the shared HTTP client and account.
-    explicit SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> assistant = nullptr, QObject* parent = nullptr);
+    // `assistant` none: the sheet AI service with the shared HTTP client and account. `platform` none: the
+    // dialog and clipboard actions do nothing (a run without desktop).
+    explicit SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> assistant = nullptr,
+                                  std::shared_ptr<SheetStudioPlatform> platform = nullptr, QObject* parent = nullptr);
     ~SheetStudioViewModel() override;
 
     // Owned services.
@@ -65,6 +68,7 @@ public:
     const SheetSQLEngine& sqlEngine() const { return sqlEngine_; }
     SheetAIAssistant& aiService() const { return *aiService_; }
     ZuvaAppLogger& logger() const { return *logger_; }
+    SheetStudioPlatform* platform() const { return platform_.get(); }
 
     // State, in declaration order.
     ZuvaLanguage language() const { return language_; }
@@ -159,6 +163,24 @@ public:
     void applyRegexReplace();
     void applyTurkishMojibakeRepair();
 
+    // Documents in and out.
+    QFuture<void> openFile(const std::filesystem::path& file,
+                           std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
+                           std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
+                           std::optional<std::string> sheetNameOverride = std::nullopt);
+    QFuture<void> reloadWithDialect(std::optional<SheetEncodingKind> encoding = std::nullopt,
+                                    std::optional<SheetDelimiterKind> delimiter = std::nullopt,
+                                    std::optional<std::string> sheetName = std::nullopt);
+    void createNewBlankSheet();
+    QFuture<void> presentOpenFilePanel();
+    void pasteTableFromClipboard();
+    void closeActiveDocument();
+    // Saves the visible rows through the save dialog, or, with the flag, writes them as an SQLite file into
+    // the private exports folder and hands it to ZuvaAlmanac. The write runs off the GUI thread.
+    QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false);
+    void undoEdit();
+    void redoEdit();
+
     // SQL and AI.
     QFuture<void> runSQLQuery();
     void promoteSQLResultToSheet();
@@ -194,6 +216,10 @@ private:
     // when nothing changed, then the count's toast.
     void applyCleaningResult(std::vector<SheetColumnSchema> columns, SheetRows rows, const std::string& toast);
     void cancelRunningQuery();
+    // The view state a new, pasted, opened or closed document starts from.
+    void resetForNewDocument(bool resetWorkspaceAndQuery);
+    void deriveDefaultAnalysis();
+    bool zuvaAlmanacInstalled() const;
     QFuture<void> sendInsightsRequest();
 
     // Owned services.
@@ -202,6 +228,7 @@ private:
     SheetSQLEngine sqlEngine_;
     std::shared_ptr<SheetAIAssistant> aiService_;
     std::shared_ptr<ZuvaAppLogger> logger_;
+    std::shared_ptr<SheetStudioPlatform> platform_;
 
     // State, in declaration order.
     ZuvaLanguage language_;

@@ -104,6 +104,41 @@ private:
     std::vector<Request> requests_;
 };
 
+// Answers the dialogs and the clipboard from fields the test sets, and records every call.
+class RecordingPlatform final : public SheetStudioPlatform {
+public:
+    std::optional<std::filesystem::path> fileToOpen;
+    std::optional<std::filesystem::path> saveLocation;
+    std::vector<std::string> formats;
+    std::optional<std::string> text;
+    bool opensURLs = true;
+
+    int openDialogs = 0;
+    int textReads = 0;
+    std::vector<std::string> proposedNames;
+    std::vector<std::filesystem::path> revealed;
+    std::vector<std::string> openedURLs;
+
+    std::optional<std::filesystem::path> chooseFileToOpen() override {
+        ++openDialogs;
+        return fileToOpen;
+    }
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) override {
+        proposedNames.push_back(proposedName);
+        return saveLocation;
+    }
+    std::vector<std::string> clipboardFormats() override { return formats; }
+    std::optional<std::string> clipboardText() override {
+        ++textReads;
+        return text;
+    }
+    void revealFile(const std::filesystem::path& file) override { revealed.push_back(file); }
+    bool openURL(const std::string& url) override {
+        openedURLs.push_back(url);
+        return opensURLs;
+    }
+};
+
 // Loads columns and rows as a document read from `title` and refreshes the controller.
 inline void loadSheet(SheetStudioViewModel& model, std::vector<SheetColumnSchema> columns, SheetRows rows,
                       std::string title = "sales.csv") {

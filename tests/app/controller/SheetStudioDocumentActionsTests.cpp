@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ControllerTestSupport.h"
+#include "app/controller/SheetExportNaming.h"
+
+namespace zuva {
+namespace {
+
+using test::loadSheet;
+using Rows = std::vector<std::vector<std::string>>;
+
+class SheetStudioDocumentActionsTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        model.setToastDuration(std::chrono::minutes(1));
+    }
+    std::filesystem::path write(const std::string& name, const std::string& contents) {
+        const auto path = folder / name;
+        test::writeFile(path, contents);
+        return path;
+    }
+    void open(const std::filesystem::path& file) { ASSERT_TRUE(test::finish(model.openFile(file))); }
+
+    test::ScopedHome home;
+    test::TemporaryFolder folder;
+    test::ScopedEnvironment runtime{"XDG_RUNTIME_DIR", (home.path() / "runtime").string()};
+    std::shared_ptr<test::FakeAssistant> assistant = std::make_shared<test::FakeAssistant>();
+    std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
+    SheetStudioViewModel model{assistant, platform};
+};
+
+TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
+    const std::string defaultQuery(SheetStudioViewModel::defaultSQLText);
+    const SheetPivotSpec startSpec{0, 0, SheetAggregateKind::count, 20};
+    const struct {
+        const char* name;
+        const char* contents;
+        std::string query;
+        SheetPivotSpec spec;
+    } cases[] = {
+        {"integer then text", "amount,city\n10,Izmir\n5,Ankara\n",
+         "SELECT \"city\", COUNT(*) AS rows, ROUND(SUM(\"amount\"), 2) AS total\nFROM sheet\nGROUP BY \"city\"\n"
+         "ORDER BY total DESC\nLIMIT 50;",
+         {1, 0, SheetAggregateKind::sum, 20}},
+        {"text then decimal after a date", "city,day,price\nIzmir,2024-01-02,1.5\nAnkara,2024-01-03,2.25\n",
+         "SELECT \"city\", COUNT(*) AS rows, ROUND(SUM(\"price\"), 2) AS total\nFROM sheet\nGROUP BY \"city\"\n"
+         "ORDER BY total DESC\nLIMIT 50;",
+         {0, 2, SheetAggregateKind::sum, 20}},
+        {"text only", "a,b\nx,y\nz,w\n", defaultQuery, startSpec},
+        {"numbers only", "a,b\n1,2\n3,4.5\n", defaultQuery, startSpec},
+        // A quote in a header stays inside its identifier.
+        {"quote in a name", "total,\"na\"\"me\"\n3,x\n4,y\n",
+         "SELECT \"na\"\"me\", COUNT(*) AS rows, ROUND(SUM(\"total\"), 2) AS total\nFROM sheet\nGROUP BY "
+         "\"na\"\"me\"\nORDER BY total DESC\nLIMIT 50;",
+         {1, 0, SheetAggregateKind::sum, 20}},
+    };
+    for (const auto& c : cases) {
+        SheetStudioViewModel fresh{assistant, platform};
+        fresh.setPivotSpec(startSpec);
+        ASSERT_TRUE(test::finish(fresh.openFile(write(std::string(c.name) + ".csv", c.contents)))) << c.name;
+        EXPECT_EQ(fresh.sqlText(), c.query) << c.name;
+        EXPECT_EQ(fresh.pivotSpec(), c.spec) << c.name;
+        ASSERT_TRUE(fresh.pivotResult()) << c.name;
+        ASSERT_TRUE(test::finish(fresh.runSQLQuery()));
+        EXPECT_FALSE(fresh.sqlErrorText()) << c.name << ": " << fresh.sqlErrorText().value_or("");
+    }
+}
+
+TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheViews) {
+    loadSheet(model, test::textColumns({"old"}), test::rowsOf({{"x"}}));
+    model.setWorkspaceMode(SheetWorkspaceMode::clean);
+    model.setSearchText("x");
+    model.setSelectedColumnIndex(0);
+    model.setSelectedRowIndex(0);
+    model.setRegexPattern("p");
+    model.setAIPromptText("q");
+    model.setSQLText("SELECT 1");
+    ASSERT_TRUE(test::finish(model.runSQLQuery()));
+    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+
+    const auto file = write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n");
+    const QFuture<void> opening = model.openFile(file);
+    EXPECT_TRUE(model.isLoadingFile());
+    ASSERT_TRUE(test::finish(opening));
+    EXPECT_FALSE(model.isLoadingFile());
+    EXPECT_EQ(model.metadata().title, "sales.csv");
+    EXPECT_EQ(model.metadata().sourceURL, file);
+    EXPECT_EQ(model.totalRowCount(), 3u);
+    EXPECT_EQ(model.recentFileURLs().front(), file);
+    EXPECT_EQ(model.searchText(), "");
+    EXPECT_FALSE(model.sqlResult());
+    EXPECT_FALSE(model.sqlErrorText());
+    EXPECT_TRUE(model.columnProfiles().empty());
+    EXPECT_FALSE(model.selectedRowIndex());
+    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::clean);  // left as it was
+    EXPECT_EQ(model.regexPattern(), "p");
+    EXPECT_EQ(model.aiPromptText(), "q");
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage()->rfind("Loaded 3 rows × 2 cols in ", 0), 0u) << *model.toastMessage();
+    EXPECT_EQ(model.toastMessage()->substr(model.toastMessage()->size() - 3), " ms");
+    EXPECT_FALSE(model.toastIsError());
+}
+
+TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
+    loadSheet(model, test::textColumns({"kept"}), test::rowsOf({{"x"}}));
+    model.setSQLText("SELECT kept FROM sheet");
+    ASSERT_TRUE(test::finish(model.runSQLQuery()));
+    const auto result = model.sqlResult();
+
+    const auto missing = folder / "gone.csv";
+    open(missing);
+    EXPECT_FALSE(model.isLoadingFile());
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.columns()[0].name, "kept");
+    EXPECT_EQ(model.sqlText(), "SELECT kept FROM sheet");
+    EXPECT_EQ(model.sqlResult(), result);
+    EXPECT_TRUE(model.recentFileURLs().empty());
+    const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::debug);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, ZuvaLogLevel::error);
+    EXPECT_EQ(entries[0].category, "io");
+    EXPECT_EQ(entries[0].message, "Failed opening gone.csv: " + *model.toastMessage());
+}
+
+TEST_F(SheetStudioDocumentActionsTests, Reload) {
+    model.createNewBlankSheet();
+    EXPECT_TRUE(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon).isFinished());
+    EXPECT_FALSE(model.isLoadingFile());
+    EXPECT_EQ(model.metadata().title, "Untitled.csv");
+
+    const auto file = write("mixed.csv", "a,b;c\n1,2;3\n4,5;6\n");
+    open(file);
+    ASSERT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma);
+    const SheetEncodingKind encoding = model.metadata().encoding;
+    ASSERT_TRUE(test::finish(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon)));
+    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::semicolon);
+    EXPECT_EQ(model.metadata().encoding, encoding);
+    ASSERT_EQ(model.columns().size(), 2u);
+    EXPECT_EQ(model.columns()[0].name, "a,b");
+    EXPECT_EQ(model.metadata().sourceURL, file);
+}
+
+TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
+    loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
+    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.setSQLText("SELECT 9");
+    model.setLanguage(ZuvaLanguage::tr);
+    model.createNewBlankSheet();
+    EXPECT_EQ(model.metadata().title, "AdsizTablo.csv");
+    EXPECT_EQ(model.columns().size(), 6u);
+    EXPECT_EQ(model.columns()[5].name, "F");
+    EXPECT_EQ(model.totalRowCount(), 20u);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+    EXPECT_FALSE(model.pivotResult());
+    EXPECT_TRUE(model.recentFileURLs().empty());
+    EXPECT_EQ(model.toastMessage(), "Yeni boş tablo oluşturuldu (6 sütun × 20 satır).");
+}
+
+TEST_F(SheetStudioDocumentActionsTests, OpenDialog) {
+    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));  // cancelled
+    EXPECT_EQ(platform->openDialogs, 1);
+    EXPECT_TRUE(model.columns().empty());
+    platform->fileToOpen = write("picked.tsv", "a\tb\n1\t2\n");
+    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    EXPECT_EQ(model.metadata().title, "picked.tsv");
+}
+
+TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
+    const char* markers[] = {"org.nspasteboard.ConcealedType", "org.nspasteboard.TransientType",
+                             "org.nspasteboard.AutoGeneratedType", "com.agilebits.onepassword",
+                             "x-kde-passwordManagerHint"};
+    platform->text = "a\tb\n1\t2\n";
+    for (const char* marker : markers) {
+        platform->formats = {"text/plain", marker};
+        model.pasteTableFromClipboard();
+        EXPECT_EQ(model.toastMessage(), "Clipboard contains concealed/password data — skipped for safety.") << marker;
+        EXPECT_TRUE(model.toastIsError());
+    }
+    EXPECT_EQ(platform->textReads, 0);  // refused before reading
+    EXPECT_TRUE(model.columns().empty());
+
+    platform->formats = {"text/plain"};
+    for (const std::optional<std::string>& text : {std::optional<std::string>{}, std::optional<std::string>{" \n\t\n"}}) {
+        platform->text = text;
+        model.pasteTableFromClipboard();
+        EXPECT_EQ(model.toastMessage(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
+        EXPECT_TRUE(model.columns().empty());
+    }
+
+    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    model.setSQLText("SELECT 1");
+    model.setLanguage(ZuvaLanguage::tr);
+    platform->text = "\nname\tcount\nIzmir\t3\nAnkara\t4\n  ";  // loaded untrimmed
+    model.pasteTableFromClipboard();
+    EXPECT_EQ(model.toastMessage(), "Panodan 2 satır × 2 sütun yapıştırıldı.");
+    EXPECT_FALSE(model.toastIsError());
+    EXPECT_EQ(model.metadata().title, "PanoTablosu.csv");
+    EXPECT_EQ(model.metadata().format, SheetFormatKind::tsv);
+    EXPECT_TRUE(model.metadata().isDirty);
+    EXPECT_FALSE(model.metadata().sourceURL);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+    EXPECT_TRUE(model.pivotResult());
+}
+
+TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
+    loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
+    model.setSQLText("SELECT x FROM sheet");
+    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    ASSERT_TRUE(test::finish(model.runSQLQuery()));
+    model.closeActiveDocument();
+    EXPECT_TRUE(model.columns().empty());
+    EXPECT_EQ(model.metadata().title, "ZuvaTable");
+    EXPECT_EQ(model.sqlText(), "SELECT x FROM sheet");
+    EXPECT_FALSE(model.sqlResult());
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_EQ(model.quickStatsText(), "");
+    EXPECT_FALSE(model.toastMessage());
+}
+
+TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
+    EXPECT_TRUE(model.exportActiveView().isFinished());  // no document: nothing at all
+    EXPECT_TRUE(platform->proposedNames.empty());
+
+    const struct {
+        const char* title;
+        SheetExportFormat format;
+        const char* proposed;
+    } cases[] = {
+        {"sales.csv", SheetExportFormat::json, "sales.json"},
+        {"", SheetExportFormat::csvComma, "ZuvaTable_Export.csv"},
+        {"a.tar.gz", SheetExportFormat::markdown, "a.tar.md"},
+        {"report.xlsx", SheetExportFormat::sqliteDB, "report.sqlite"},
+    };
+    for (const auto& c : cases) {
+        loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), c.title);
+        model.setExportFormat(c.format);
+        ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
+        EXPECT_EQ(platform->proposedNames.back(), c.proposed);
+    }
+
+    // A failing write keeps the sheet open.
+    model.setShowExportSheet(true);
+    model.setExportFormat(SheetExportFormat::csvComma);
+    platform->saveLocation = folder / "missing-folder" / "out.csv";
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(platform->revealed.empty());
+
+    // The visible rows, with the sheet's choices and the formula setting.
+    model.store().setSearchQuery("cmd");
+    model.syncStateFromStore();
+    platform->saveLocation = folder / "out.csv";
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_EQ(model.toastMessage(), "Exported to out.csv.");
+    EXPECT_EQ(platform->revealed, std::vector<std::filesystem::path>{folder / "out.csv"});
+    EXPECT_EQ(test::readFile(folder / "out.csv"), "city\n\"'=cmd\"");
+}
+
+TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
+    model.setShowExportSheet(true);
+    model.setExportFormat(SheetExportFormat::csvComma);
+    model.setExportEncoding(SheetEncodingKind::windows1254);
+    ZuvaTableSettings settings;
+    settings.sanitizeCSVFormulasOnExport = false;
+    model.updateSettings(settings);
+
+    // Not installed: the file is written, the toast says where, and no success is claimed.
+    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    const auto exports = home.path() / "runtime" / "ZuvaTableExports";
+    const auto file = exports / "R&D plan.sqlite";
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    struct stat info {};
+    ASSERT_EQ(::stat(exports.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(model.showExportSheet());  // the hand-over leaves the sheet open
+    EXPECT_TRUE(platform->proposedNames.empty());
+
+    // An SQLite file whatever format the sheet shows (the formula guard is for delimited text).
+    const LoadedSheetPayload written = TabularFileReader().readFile(file);
+    EXPECT_EQ(written.rows.toVectors(), (Rows{{"=cmd"}, {"Izmir"}}));
+
+    // Installed: the URL carries the whole path.
+    test::writeFile(home.path() / "data" / "applications" / "com.velquorix.zuvaalmanac.desktop",
+                    "[Desktop Entry]\nType=Application\nName=ZuvaAlmanac\nExec=true\n");
+    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_EQ(platform->openedURLs.size(), 1u);
+    EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" +
+                                           SheetExportNaming::handOverURL(file).substr(24));
+    EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
+    EXPECT_EQ(model.toastMessage(), "Exported SQLite & opened in ZuvaAlmanac.");
+    EXPECT_FALSE(model.toastIsError());
+
+    // The opener fails: the same honest error.
+    platform->opensURLs = false;
+    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
+}
+
+TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"x"}}), "a.csv");
+    const auto elsewhere = folder / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(home.path() / "runtime");
+    std::filesystem::create_symlink(elsewhere, home.path() / "runtime" / "ZuvaTableExports");
+    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_TRUE(platform->openedURLs.empty());
+}
+
+TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
+    model.undoEdit();
+    model.redoEdit();
+    EXPECT_FALSE(model.toastMessage());  // nothing to step: silent
+
+    loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
+    model.store().appendEmptyRow();
+    model.syncStateFromStore();
+    model.undoEdit();
+    EXPECT_EQ(model.totalRowCount(), 1u);
+    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
+    model.setLanguage(ZuvaLanguage::tr);
+    model.redoEdit();
+    EXPECT_EQ(model.totalRowCount(), 2u);
+    EXPECT_EQ(model.toastMessage(), "Değişiklik yinelendi.");
+}
+
+}  // namespace
+}  // namespace zuva
