@@ -24,10 +24,8 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
     : QObject(parent),
       aiService_(assistant ? std::move(assistant)
                            : std::make_shared<SheetSibylAssistant>(std::make_shared<ZuvaSibylSheetService>())),
-      logger_(ZuvaAppLogger::shared(std::string(appName))),
-      platform_(std::move(platform)),
-      language_(ZuvaLanguages::current()),
-      settings_(ZuvaTableSettings::load()) {
+      logger_(ZuvaAppLogger::shared(std::string(appName))), platform_(std::move(platform)),
+      language_(ZuvaLanguages::current()), settings_(ZuvaTableSettings::load()) {
     metadata_.title = appName;
     toastTimer_.setSingleShot(true);
     toastTimer_.setTimerType(Qt::PreciseTimer);

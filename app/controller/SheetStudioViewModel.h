@@ -29,6 +29,7 @@
 #include "core/sql/SheetSQLEngine.h"
 #include "core/sql/SheetSQLResult.h"
 #include "core/store/SheetDataStore.h"
+#include "core/studio/SheetURLCommand.h"
 #include "core/studio/SheetWorkspaceMode.h"
 #include "core/studio/ZuvaTableSettings.h"
 #include "core/transform/SheetColumnProfile.h"
@@ -36,6 +37,7 @@
 #include "core/transform/SheetPivotSpec.h"
 #include "kit/logging/ZuvaAppLogger.h"
 #include "kit/platform/ZuvaCancellationToken.h"
+#include "kit/suite/ZuvaSuiteCommandEnvelope.h"
 #include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
@@ -181,6 +183,11 @@ public:
     void undoEdit();
     void redoEdit();
 
+    // Links and suite commands: each asks for the studio window first (a suite command of a kind the studio
+    // does not take is ignored entirely), then starts its open or query and returns.
+    void handleURLCommand(const SheetURLCommand& command);
+    void handleSuiteCommand(const ZuvaSuiteCommandEnvelope& envelope);
+
     // SQL and AI.
     QFuture<void> runSQLQuery();
     void promoteSQLResultToSheet();
@@ -219,6 +226,8 @@ private:
     // The view state a new, pasted, opened or closed document starts from.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
     void deriveDefaultAnalysis();
+    void requestStudio();
+    void runQueryFromOutside(std::string query);
     bool zuvaAlmanacInstalled() const;
     QFuture<void> sendInsightsRequest();
 

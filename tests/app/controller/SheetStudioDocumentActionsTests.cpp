@@ -41,18 +41,21 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
         std::string query;
         SheetPivotSpec spec;
     } cases[] = {
-        {"integer then text", "amount,city\n10,Izmir\n5,Ankara\n",
+        {"integer then text",
+         "amount,city\n10,Izmir\n5,Ankara\n",
          "SELECT \"city\", COUNT(*) AS rows, ROUND(SUM(\"amount\"), 2) AS total\nFROM sheet\nGROUP BY \"city\"\n"
          "ORDER BY total DESC\nLIMIT 50;",
          {1, 0, SheetAggregateKind::sum, 20}},
-        {"text then decimal after a date", "city,day,price\nIzmir,2024-01-02,1.5\nAnkara,2024-01-03,2.25\n",
+        {"text then decimal after a date",
+         "city,day,price\nIzmir,2024-01-02,1.5\nAnkara,2024-01-03,2.25\n",
          "SELECT \"city\", COUNT(*) AS rows, ROUND(SUM(\"price\"), 2) AS total\nFROM sheet\nGROUP BY \"city\"\n"
          "ORDER BY total DESC\nLIMIT 50;",
          {0, 2, SheetAggregateKind::sum, 20}},
         {"text only", "a,b\nx,y\nz,w\n", defaultQuery, startSpec},
         {"numbers only", "a,b\n1,2\n3,4.5\n", defaultQuery, startSpec},
         // A quote in a header stays inside its identifier.
-        {"quote in a name", "total,\"na\"\"me\"\n3,x\n4,y\n",
+        {"quote in a name",
+         "total,\"na\"\"me\"\n3,x\n4,y\n",
          "SELECT \"na\"\"me\", COUNT(*) AS rows, ROUND(SUM(\"total\"), 2) AS total\nFROM sheet\nGROUP BY "
          "\"na\"\"me\"\nORDER BY total DESC\nLIMIT 50;",
          {1, 0, SheetAggregateKind::sum, 20}},
@@ -188,7 +191,8 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     EXPECT_TRUE(model.columns().empty());
 
     platform->formats = {"text/plain"};
-    for (const std::optional<std::string>& text : {std::optional<std::string>{}, std::optional<std::string>{" \n\t\n"}}) {
+    for (const std::optional<std::string>& text :
+         {std::optional<std::string>{}, std::optional<std::string>{" \n\t\n"}}) {
         platform->text = text;
         model.pasteTableFromClipboard();
         EXPECT_EQ(model.toastMessage(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
@@ -298,8 +302,7 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
                     "[Desktop Entry]\nType=Application\nName=ZuvaAlmanac\nExec=true\n");
     ASSERT_TRUE(test::finish(model.exportActiveView(true)));
     ASSERT_EQ(platform->openedURLs.size(), 1u);
-    EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" +
-                                           SheetExportNaming::handOverURL(file).substr(24));
+    EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" + SheetExportNaming::handOverURL(file).substr(24));
     EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
     EXPECT_EQ(model.toastMessage(), "Exported SQLite & opened in ZuvaAlmanac.");
     EXPECT_FALSE(model.toastIsError());

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+#include "kit/platform/ZuvaIdentifiers.h"
+#include "kit/platform/ZuvaURL.h"
+
+namespace zuva {
+namespace {
+
+using test::loadSheet;
+using Rows = std::vector<std::vector<std::string>>;
+
+class SheetStudioCommandsTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        model.setToastDuration(std::chrono::minutes(1));
+        model.onOpenStudioRequested = [this] { ++studioRequests; };
+    }
+    static ZuvaSuiteCommandEnvelope envelope(ZuvaSuiteCommandKind kind, std::optional<std::string> payload) {
+        return ZuvaSuiteCommandEnvelope{ZuvaIdentifiers::uuidString(),
+                                        ZuvaClock::now(),
+                                        ZuvaSuiteApp::zuvaAlmanac,
+                                        ZuvaSuiteApp::zuvaTable,
+                                        kind,
+                                        std::nullopt,
+                                        std::nullopt,
+                                        std::move(payload)};
+    }
+    void settle() {
+        test::spinUntil([this] { return !model.isLoadingFile() && !model.isRunningSQL(); });
+    }
+
+    test::ScopedHome home;
+    test::TemporaryFolder folder;
+    SheetStudioViewModel model{std::make_shared<test::FakeAssistant>(), std::make_shared<test::RecordingPlatform>()};
+    int studioRequests = 0;
+};
+
+TEST_F(SheetStudioCommandsTests, Links) {
+    model.handleURLCommand(SheetURLCommand::newBlank());
+    EXPECT_EQ(studioRequests, 1);
+    EXPECT_EQ(model.columns().size(), 6u);  // made before returning
+    EXPECT_EQ(model.toastMessage(), "Created new blank sheet (6 cols × 20 rows).");
+
+    const auto file = folder / "cities.csv";
+    test::writeFile(file, "city,amount\nIzmir,10\n");
+    model.handleURLCommand(SheetURLCommand::openFile(file.string()));
+    EXPECT_EQ(studioRequests, 2);
+    EXPECT_TRUE(model.isLoadingFile());  // started, not awaited
+    settle();
+    EXPECT_EQ(model.metadata().title, "cities.csv");
+
+    model.handleURLCommand(SheetURLCommand::runSQL(" SELECT city FROM sheet "));
+    EXPECT_EQ(studioRequests, 3);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
+    EXPECT_EQ(model.sqlText(), " SELECT city FROM sheet ");
+    EXPECT_TRUE(model.isRunningSQL());
+    settle();
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
+}
+
+TEST_F(SheetStudioCommandsTests, SeveralLinksStartSeveralOpens) {
+    const auto first = folder / "a.csv", second = folder / "b.csv";
+    test::writeFile(first, "x\n1\n");
+    test::writeFile(second, "y\n2\n3\n");
+    model.handleURLCommand(SheetURLCommand::openFile(first.string()));
+    model.handleURLCommand(SheetURLCommand::openFile(second.string()));
+    ASSERT_TRUE(test::spinUntil([&] { return model.recentFileURLs().size() == 2; }));
+    settle();
+    EXPECT_EQ(studioRequests, 2);
+}
+
+TEST_F(SheetStudioCommandsTests, ALinkQueryWhileAQueryRunsStaysUnrun) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    model.setSQLText("SELECT 'first' AS q");
+    const QFuture<void> running = model.runSQLQuery();
+    model.handleURLCommand(SheetURLCommand::runSQL("SELECT 'second' AS q"));
+    EXPECT_EQ(model.sqlText(), "SELECT 'second' AS q");
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
+    ASSERT_TRUE(test::finish(running));
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"first"}}));
+    EXPECT_FALSE(model.isRunningSQL());
+}
+
+TEST_F(SheetStudioCommandsTests, ALinkQueryCannotWriteAFile) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    const auto target = folder / "copy.db";
+    const auto command = SheetURLCommand::parse("zuvatable://sql?query=VACUUM%20INTO%20'" +
+                                                ZuvaURL::percentEncodeQueryComponent(target.string()) + "'");
+    ASSERT_TRUE(command);
+    model.handleURLCommand(*command);
+    settle();
+    ASSERT_TRUE(model.sqlErrorText());
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(SheetStudioCommandsTests, SuiteCommands) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    const SheetDocumentMetadata before = model.metadata();
+
+    // Kinds for other apps: no window, no change.
+    for (const auto kind : {ZuvaSuiteCommandKind::mnemoThawAll, ZuvaSuiteCommandKind::mnemoSmartOffload})
+        model.handleSuiteCommand(envelope(kind, "SELECT 1"));
+    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+    EXPECT_EQ(studioRequests, 0);
+
+    model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableOpenDemo, "/tmp/x.csv"));
+    EXPECT_EQ(studioRequests, 1);
+    EXPECT_EQ(model.metadata(), before);  // only brought forward
+
+    for (const std::optional<std::string>& empty : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableRunSQL, empty));
+        model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableOpenFile, empty));
+    }
+    EXPECT_EQ(studioRequests, 5);
+    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.isLoadingFile());
+
+    model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableRunSQL, "  SELECT city FROM sheet\n"));
+    EXPECT_EQ(model.sqlText(), "  SELECT city FROM sheet\n");  // as sent
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
+    settle();
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
+
+    // A missing file ends as a failed open: error toast and an "io" log entry.
+    const auto missing = folder / "missing.csv";
+    model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableOpenFile, missing.string()));
+    EXPECT_EQ(studioRequests, 7);
+    settle();
+    EXPECT_TRUE(model.toastIsError());
+    const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::debug);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].category, "io");
+    EXPECT_EQ(entries[0].message.rfind("Failed opening missing.csv: ", 0), 0u);
+    EXPECT_EQ(model.metadata(), before);
+}
+
+}  // namespace
+}  // namespace zuva
