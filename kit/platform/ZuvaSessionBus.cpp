@@ -124,6 +124,16 @@ bool ZuvaSessionBus::activateApplication(const std::string& busName) {
     return rc >= 0;
 }
 
+bool ZuvaSessionBus::showItemInFileManager(const std::string& fileURI) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    // ShowItems(as uris, s startup id): one item, no startup notification.
+    const int rc =
+        sd_bus_call_method(bus_, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                           "org.freedesktop.FileManager1", "ShowItems", &error, nullptr, "ass", 1, fileURI.c_str(), "");
+    sd_bus_error_free(&error);
+    return rc >= 0;
+}
+
 std::string ZuvaSessionBus::applicationObjectPath(std::string_view busName) {
     std::string path = "/";
     for (char c : busName) path += c == '.' ? '/' : c == '-' ? '_' : c;

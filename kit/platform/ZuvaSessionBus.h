@@ -42,6 +42,9 @@ public:
     bool requestName(const std::string& name);
     // org.freedesktop.Application.Activate with no platform data, on the object the name's owner exports.
     bool activateApplication(const std::string& busName);
+    // Asks the file manager (org.freedesktop.FileManager1.ShowItems) to show the item of a file:// URI,
+    // selected; false when no file manager answers.
+    bool showItemInFileManager(const std::string& fileURI);
     // The object path the freedesktop application interface lives at: "/" and the name, "." as "/", "-" as "_".
     static std::string applicationObjectPath(std::string_view busName);
 

@@ -1,0 +1,74 @@
+#include "app/ui/platform/SheetQtStudioPlatform.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit/platform/ZuvaSessionBus.h"
+#include "kit/platform/ZuvaURL.h"
+#include "kit/process/ZuvaOpener.h"
+
+namespace zuva {
+namespace {
+
+std::optional<std::filesystem::path> chosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(toUTF8(dialog.selectedFiles().front()));
+}
+
+}  // namespace
+
+SheetQtStudioPlatform::SheetQtStudioPlatform(QWidget* window) : window_(window) {}
+
+std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeOpenDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);  // one existing file, no folders
+    dialog->setNameFilter(QString::fromLatin1(openFilter));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeSaveDialog(QWidget* parent, const QString& proposedName) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);  // replacing a file is asked first
+    dialog->selectFile(proposedName);
+    return dialog;
+}
+
+std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseFileToOpen() {
+    return chosenFile(*makeOpenDialog(window_));
+}
+
+std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::string& proposedName) {
+    return chosenFile(*makeSaveDialog(window_, toQString(proposedName)));
+}
+
+std::vector<std::string> SheetQtStudioPlatform::clipboardFormats() {
+    std::vector<std::string> formats;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        for (const QString& format : data->formats()) formats.push_back(toUTF8(format));
+    return formats;
+}
+
+std::optional<std::string> SheetQtStudioPlatform::clipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return std::nullopt;
+    return toUTF8(data->text());
+}
+
+void SheetQtStudioPlatform::revealFile(const std::filesystem::path& file) {
+    if (auto bus = ZuvaSessionBus::connect(); bus && bus->showItemInFileManager(ZuvaURL::fileURL(file).string()))
+        return;
+    // No file manager on the bus: open the folder that holds the file.
+    ZuvaOpener::open(file.parent_path().string());
+}
+
+bool SheetQtStudioPlatform::openURL(const std::string& url) {
+    return ZuvaOpener::open(url);
+}
+
+}  // namespace zuva

@@ -1,0 +1,39 @@
+#pragma once
+// The studio controller's desktop facilities on Qt: file dialogs, the clipboard's MIME data, the file
+// manager over the session bus, and the user's URL handlers through the opener.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "app/controller/SheetStudioPlatform.h"
+
+class QFileDialog;
+
+namespace zuva {
+
+class SheetQtStudioPlatform final : public SheetStudioPlatform {
+public:
+    // The file types the open dialog offers.
+    static constexpr const char* openFilter =
+        "*.csv *.tsv *.tab *.json *.xlsx *.jsonl *.ndjson *.parquet *.sqlite *.db *.dsv";
+
+    // `window` parents the dialogs (may be null).
+    explicit SheetQtStudioPlatform(QWidget* window = nullptr);
+
+    std::optional<std::filesystem::path> chooseFileToOpen() override;
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) override;
+    std::vector<std::string> clipboardFormats() override;
+    std::optional<std::string> clipboardText() override;
+    void revealFile(const std::filesystem::path& file) override;
+    bool openURL(const std::string& url) override;
+
+    // The dialogs as they are shown, for tests.
+    static std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent);
+    static std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& proposedName);
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace zuva

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/platform/SheetQtStudioPlatform.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+class NoAssistant final : public SheetAIAssistant {
+public:
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage) override {
+        throw SheetAIAssistantFailure("unused");
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+        throw SheetAIAssistantFailure("unused");
+    }
+};
+
+void putOnClipboard(const std::vector<std::pair<QString, QByteArray>>& formats) {
+    auto* data = new QMimeData;
+    for (const auto& [format, bytes] : formats) data->setData(format, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
+    test::ScopedHome home;
+    auto platform = std::make_shared<SheetQtStudioPlatform>();
+    SheetStudioViewModel model(std::make_shared<NoAssistant>(), platform);
+    model.setLanguage(ZuvaLanguage::en);
+
+    // What a password manager on this desktop puts beside the secret.
+    putOnClipboard({{"text/plain", "a\tb\n1\t2\n"}, {"x-kde-passwordManagerHint", "secret"}});
+    const auto formats = platform->clipboardFormats();
+    EXPECT_NE(std::find(formats.begin(), formats.end(), "x-kde-passwordManagerHint"), formats.end());
+    model.pasteTableFromClipboard();
+    EXPECT_EQ(model.toastMessage(), "Clipboard contains concealed/password data — skipped for safety.");
+    EXPECT_TRUE(model.columns().empty());
+
+    putOnClipboard({{"text/plain", "a\tb\n1\t2\n"}, {"org.nspasteboard.ConcealedType", ""}});
+    model.pasteTableFromClipboard();
+    EXPECT_TRUE(model.columns().empty());
+
+    putOnClipboard({{"text/plain", "name\tcount\nIzmir\t3\n"}});
+    EXPECT_EQ(platform->clipboardText(), "name\tcount\nIzmir\t3\n");
+    model.pasteTableFromClipboard();
+    EXPECT_EQ(model.toastMessage(), "Pasted 1 rows × 2 cols from clipboard.");
+
+    putOnClipboard({{"image/png", "\x89PNG"}});
+    EXPECT_EQ(platform->clipboardText(), std::nullopt);
+}
+
+TEST(SheetQtStudioPlatformTests, Dialogs) {
+    const auto save = SheetQtStudioPlatform::makeSaveDialog(nullptr, "R&D plan.json");
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    ASSERT_FALSE(save->selectedFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(save->selectedFiles().front()).fileName(), "R&D plan.json");
+
+    const auto open = SheetQtStudioPlatform::makeOpenDialog(nullptr);
+    EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+    ASSERT_EQ(open->nameFilters().size(), 1);
+    for (const char* pattern : {"*.csv", "*.tsv", "*.tab", "*.json", "*.xlsx", "*.jsonl", "*.ndjson", "*.parquet",
+                                "*.sqlite", "*.db", "*.dsv"})
+        EXPECT_TRUE(open->nameFilters().front().contains(pattern)) << pattern;
+}
+
+}  // namespace
+}  // namespace zuva
