@@ -12,7 +12,7 @@ namespace {
 using Service = ZuvaSibylSheetService;
 
 SheetColumnSchema column(std::size_t id, std::string name, SheetColumnType type) {
-    return SheetColumnSchema{static_cast<int>(id), std::move(name), type};
+    return SheetColumnSchema{id, std::move(name), type};
 }
 
 TEST(ZuvaSibylSheetServiceTests, SchemaContext) {
