@@ -108,14 +108,14 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                 return ReadOutcome{std::nullopt, error.what()};
             }
         },
-        [this, file](ReadOutcome outcome) {
+        [this, file](ReadOutcome outcome) -> QFuture<void> {
             if (!outcome.payload) {
                 logger_->log(ZuvaLogLevel::error, "io",
                              "Failed opening " + file.filename().string() + ": " + outcome.errorText);
                 showToast(outcome.errorText, true);  // the previous document and query stay
                 isLoadingFile_ = false;
                 emit loadingChanged();
-                return;
+                return QtFuture::makeReadyFuture();
             }
             const std::size_t rowCount = outcome.payload->rows.rowCount();
             const std::size_t columnCount = outcome.payload->columns.size();
@@ -126,13 +126,17 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             deriveDefaultAnalysis();
             emit sqlChanged();
             syncStateFromStore();
-            computePivotNow();
-            const std::string rows = std::to_string(rowCount), cols = std::to_string(columnCount);
-            const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
-            showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
-                           rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
-            isLoadingFile_ = false;
-            emit loadingChanged();
+            // The pivot in a turn of its own: on a large sheet the refresh and the pivot together would hold
+            // the GUI thread too long.
+            return inNextTurn(this, [this, rowCount, columnCount, loadMs] {
+                computePivotNow();
+                const std::string rows = std::to_string(rowCount), cols = std::to_string(columnCount);
+                const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
+                showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
+                               rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
+                isLoadingFile_ = false;
+                emit loadingChanged();
+            });
         });
 }
 

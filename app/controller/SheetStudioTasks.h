@@ -44,4 +44,21 @@ QFuture<void> runThenApply(QObject* context, Work&& work, Apply&& apply) {
     return done;
 }
 
+// Runs `step` on `context`'s thread in a later turn of its event loop, so a long job split into steps never
+// holds the loop for their sum. The future finishes after `step` ran, and is cancelled when `context` goes first.
+template <typename Step>
+QFuture<void> inNextTurn(QObject* context, Step&& step) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    QMetaObject::invokeMethod(
+        context,
+        [promise, step = std::forward<Step>(step)]() mutable {
+            step();
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return done;
+}
+
 }  // namespace zuva

@@ -1,0 +1,185 @@
+// The studio controller on the engine benchmarks' 1,000,000 × 11 sheet: the refresh, the pivot, how long
+// starting a query or profiling run holds the GUI thread, a query through the controller against the engine
+// called directly, opening the 79 MB CSV and exporting the view. Counters: "gui_stall_ms", the longest stretch
+// the GUI thread did not get back to its event loop while the work ran; "rss_x_file", resident memory with the
+// sheet open over the file's size; "extra_rss_mb", resident memory added while a query or profiling runs.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "BenchmarkSheet.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "core/sql/SheetSQLEngine.h"
+
+using namespace zuva;
+
+namespace {
+
+constexpr std::size_t sheetRows = 1000000;
+constexpr const char* groupedQuery =
+    "SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total FROM sheet GROUP BY city";
+
+double residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Saves where the benchmark says, answers nothing else.
+class BenchPlatform final : public SheetStudioPlatform {
+public:
+    std::filesystem::path saveTo;
+    std::optional<std::filesystem::path> chooseFileToOpen() override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::string&) override { return saveTo; }
+    std::vector<std::string> clipboardFormats() override { return {}; }
+    std::optional<std::string> clipboardText() override { return std::nullopt; }
+    void revealFile(const std::filesystem::path&) override {}
+    bool openURL(const std::string&) override { return false; }
+};
+
+// Runs the event loop until the future finishes; returns the longest gap between two turns of the loop, in ms.
+double waitMeasuringStalls(const QFuture<void>& future) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    double longest = 0;
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    }
+    return longest;
+}
+
+std::unique_ptr<SheetStudioViewModel> loadedModel(std::shared_ptr<SheetStudioPlatform> platform = nullptr) {
+    const auto& sheet = bench::benchmarkSheet(sheetRows);
+    auto model = std::make_unique<SheetStudioViewModel>(nullptr, std::move(platform));
+    LoadedSheetPayload payload;
+    payload.columns = sheet.columns;
+    payload.rows = sheet.rows;
+    payload.metadata.title = "rows.csv";
+    model->store().load(std::move(payload));
+    model->syncStateFromStore();
+    return model;
+}
+
+const std::filesystem::path& benchmarkCSV() {
+    static const std::filesystem::path path = [] {
+        const auto file = std::filesystem::temp_directory_path() / "zuvatable-studio-bench.csv";
+        std::ofstream(file, std::ios::binary) << bench::benchmarkSheet(sheetRows).csv;
+        return file;
+    }();
+    return path;
+}
+
+void BM_SyncStateFromStore(benchmark::State& state) {
+    auto model = loadedModel();
+    model->setSelectedColumnIndex(5);
+    for (auto _ : state) model->syncStateFromStore();
+}
+BENCHMARK(BM_SyncStateFromStore)->Unit(benchmark::kMillisecond);
+
+void BM_ComputePivotNow(benchmark::State& state) {
+    auto model = loadedModel();
+    model->setPivotSpec(SheetPivotSpec{3, 4, SheetAggregateKind::sum, 20});
+    for (auto _ : state) model->computePivotNow();
+}
+BENCHMARK(BM_ComputePivotNow)->Unit(benchmark::kMillisecond);
+
+// The part of a query run the GUI thread waits for: taking the copies and starting the worker.
+void BM_StartQuery(benchmark::State& state) {
+    auto model = loadedModel();
+    model->setSQLText("SELECT COUNT(*) FROM sheet");
+    double extraMB = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        QFuture<void> run = model->runSQLQuery();
+        state.PauseTiming();
+        extraMB = std::max(extraMB, residentMB() - before);
+        waitMeasuringStalls(run);
+        state.ResumeTiming();
+    }
+    state.counters["extra_rss_mb"] = extraMB;
+}
+BENCHMARK(BM_StartQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartProfiling(benchmark::State& state) {
+    auto model = loadedModel();
+    for (auto _ : state) {
+        QFuture<void> run = model->runColumnProfiling();
+        state.PauseTiming();
+        waitMeasuringStalls(run);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartProfiling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QueryThroughController(benchmark::State& state) {
+    auto model = loadedModel();
+    model->setSQLText(groupedQuery);
+    double stall = 0;
+    for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->runSQLQuery()));
+    state.counters["gui_stall_ms"] = stall;
+}
+BENCHMARK(BM_QueryThroughController)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_QueryEngineDirect(benchmark::State& state) {
+    const auto& sheet = bench::benchmarkSheet(sheetRows);
+    const SheetSQLEngine engine;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            engine.execute(groupedQuery, sheet.columns, sheet.rows, SheetStudioViewModel::sqlResultCap));
+}
+BENCHMARK(BM_QueryEngineDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From the call to isLoadingFile false: read, load, refresh, pivot, toast.
+void BM_OpenFile(benchmark::State& state) {
+    const auto& file = benchmarkCSV();
+    double stall = 0, ratio = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<SheetStudioViewModel>();
+        const double before = residentMB();
+        state.ResumeTiming();
+        stall = std::max(stall, waitMeasuringStalls(model->openFile(file)));
+        state.PauseTiming();
+        ratio = (residentMB() - before) / (std::filesystem::file_size(file) / 1048576.0);
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["gui_stall_ms"] = stall;
+    state.counters["rss_x_file"] = ratio;
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportVisibleRowsCSV(benchmark::State& state) {
+    auto platform = std::make_shared<BenchPlatform>();
+    platform->saveTo = std::filesystem::temp_directory_path() / "zuvatable-studio-bench-export.csv";
+    auto model = loadedModel(platform);
+    model->setExportFormat(SheetExportFormat::csvComma);
+    double stall = 0;
+    for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->exportActiveView()));
+    const auto bytes = std::filesystem::file_size(platform->saveTo);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+    state.counters["gui_stall_ms"] = stall;
+    std::filesystem::remove(platform->saveTo);
+}
+BENCHMARK(BM_ExportVisibleRowsCSV)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(std::filesystem::temp_directory_path() / "zuvatable-studio-bench.csv");
+    return 0;
+}
