@@ -105,6 +105,38 @@ TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     }
 }
 
+// A query that runs for seconds: a recursive count far past anything a sheet needs. (Finite, because the
+// engine does not take the controller's cancellation yet, so a stopped query still runs to its end.)
+constexpr const char* endlessQuery =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000000) SELECT COUNT(*) FROM n";
+
+TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGuard) {
+    loadCities();
+    model.setQueryTimeLimit(std::chrono::seconds(1));
+    model.setSQLText(endlessQuery);
+    const QFuture<void> endless = model.runSQLQuery();
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isRunningSQL(); }));
+    EXPECT_EQ(model.sqlErrorText(), "The query was stopped after 1 seconds.");
+    run("SELECT COUNT(*) FROM sheet");  // the next query runs
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"7"}}));
+    EXPECT_FALSE(model.sqlErrorText());
+    ASSERT_TRUE(test::finish(endless));
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"7"}}));  // the stopped one brings nothing back
+}
+
+TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsItsQuery) {
+    loadCities();
+    model.setSQLText(endlessQuery);
+    const QFuture<void> endless = model.runSQLQuery();
+    model.closeActiveDocument();
+    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.sqlErrorText());
+    ASSERT_TRUE(test::finish(endless));
+    EXPECT_FALSE(model.sqlResult());
+    EXPECT_FALSE(model.sqlErrorText());
+}
+
 TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
     model.promoteSQLResultToSheet();  // no result: nothing
     EXPECT_FALSE(model.toastMessage());
