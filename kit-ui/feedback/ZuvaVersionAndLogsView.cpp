@@ -239,6 +239,7 @@ void ZuvaVersionAndLogsView::reloadEntries() {
     const auto entries = logger_->recentEntries(entryLimit, selectedMinLevel_);
     // The rows are built apart and swapped in at once.
     auto* list = new QWidget;
+    prepareLogList(*list);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
@@ -251,7 +252,7 @@ void ZuvaVersionAndLogsView::reloadEntries() {
         rows->addWidget(empty);
     }
     const QColor accent = accentColor(palette_);
-    for (const ZuvaLogEntry& entry : entries) rows->addWidget(logRow(entry, accent));
+    for (const ZuvaLogEntry& entry : entries) rows->addWidget(new LogRow(entry, accent));
     clearLayout(logRows_);
     logRows_->addWidget(list);
 }

@@ -1,6 +1,7 @@
 #include "kit-ui/feedback/ZuvaVersionSheetParts.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTextOption>
@@ -32,14 +33,6 @@ QColor levelColor(ZuvaLogLevel level) {
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
-}
-
-// A fixed-width column whose text ends in an ellipsis when it does not fit.
-QLabel* fixedColumn(const QString& text, const QFont& font, const QColor& color, int width) {
-    QLabel* label = styledLabel(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font, color);
-    label->setFixedWidth(width);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    return label;
 }
 
 class Segment : public QAbstractButton {
@@ -152,26 +145,91 @@ QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, c
     return panel;
 }
 
-QWidget* logRow(const ZuvaLogEntry& entry, const QColor& accent) {
-    auto* panel = new RoundedPanel(withOpacity(T::surface1, 0.65), 6);
-    panel->setObjectName("versionAndLogsView.logRow");
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 3, 6, 3);
-    row->setSpacing(8);
-    const QFont mono = ZuvaKitLook::monospacedFont(10);
-    row->addWidget(fixedColumn(toQString(logTimeText(entry.timestamp)), mono, T::textMuted, 66), 0, Qt::AlignTop);
+namespace {
+
+constexpr int timeWidth = 66, levelWidth = 42, categoryWidth = 82, columnSpacing = 8;
+constexpr int rowHorizontalInset = 6, rowVerticalInset = 3;
+
+const QFont& columnFont() {
+    static const QFont font = ZuvaKitLook::monospacedFont(10);
+    return font;
+}
+const QFont& levelFont() {
     // 9.5 points: Qt takes whole pixel sizes, so the nearest below.
-    row->addWidget(fixedColumn(toQString(label(entry.level)), ZuvaKitLook::monospacedFont(9.5, QFont::Bold),
-                               levelColor(entry.level), 42),
-                   0, Qt::AlignTop);
-    row->addWidget(fixedColumn("[" + toQString(entry.category) + "]", mono, withOpacity(accent, 0.9), 82), 0,
-                   Qt::AlignTop);
-    QLabel* message = styledLabel(toQString(entry.message), ZuvaKitLook::font(11), T::textPrimary, true);
-    message->setObjectName("versionAndLogsView.logMessage");
-    message->setTextFormat(Qt::PlainText);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    row->addWidget(message, 1);
-    return panel;
+    static const QFont font = ZuvaKitLook::monospacedFont(9.5, QFont::Bold);
+    return font;
+}
+
+// The message text, selectable. The text machinery behind selection is costly for a hundred rows, so a label
+// becomes selectable when it is first pressed, and the press then starts the selection as usual.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!(textInteractionFlags() & Qt::TextSelectableByMouse))
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QLabel::mousePressEvent(event);
+    }
+};
+
+}  // namespace
+
+LogRow::LogRow(const ZuvaLogEntry& entry, const QColor& accent, QWidget* parent)
+    : RoundedPanel(withOpacity(T::surface1, 0.65), 6, parent), time_(toQString(logTimeText(entry.timestamp))),
+      level_(toQString(label(entry.level))), category_("[" + toQString(entry.category) + "]"),
+      levelColor_(levelColor(entry.level)), categoryColor_(withOpacity(accent, 0.9)),
+      message_(new MessageLabel(toQString(entry.message), this)) {
+    setObjectName("versionAndLogsView.logRow");
+    auto* row = new QHBoxLayout(this);
+    placeMessage();
+    message_->setObjectName("versionAndLogsView.logMessage");
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
+    message_->setCursor(Qt::IBeamCursor);
+    row->addWidget(message_);
+    setMinimumHeight(QFontMetrics(columnFont()).height() + 2 * rowVerticalInset);
+}
+
+void LogRow::placeMessage() {
+    // The painted columns come first in reading order; the message takes what is left.
+    const int leading = rowHorizontalInset + timeWidth + levelWidth + categoryWidth + 3 * columnSpacing;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    layout()->setContentsMargins(rightToLeft ? rowHorizontalInset : leading, rowVerticalInset,
+                                 rightToLeft ? leading : rowHorizontalInset, rowVerticalInset);
+    message_->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+}
+
+void LogRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) placeMessage();
+    RoundedPanel::changeEvent(event);
+}
+
+void LogRow::paintEvent(QPaintEvent* event) {
+    RoundedPanel::paintEvent(event);
+    QPainter painter(this);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    int x = rowHorizontalInset;
+    const auto column = [&](const QString& text, const QFont& font, const QColor& color, int width) {
+        const QFontMetrics metrics(font);
+        const QRect box(rightToLeft ? this->width() - x - width : x, rowVerticalInset, width, metrics.height() + 2);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(box, Qt::AlignLeading | Qt::AlignTop, metrics.elidedText(text, Qt::ElideRight, width));
+        x += width + columnSpacing;
+    };
+    column(time_, columnFont(), T::textMuted, timeWidth);
+    column(level_, levelFont(), levelColor_, levelWidth);
+    column(category_, columnFont(), categoryColor_, categoryWidth);
+}
+
+void prepareLogList(QWidget& list) {
+    list.setFont(ZuvaKitLook::font(11));
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::WindowText, T::textPrimary);
+    palette.setColor(QPalette::Text, T::textPrimary);
+    list.setPalette(palette);
 }
 
 LevelFilter::LevelFilter(ZuvaLogLevel selected, ZuvaLanguage language, std::function<void(ZuvaLogLevel)> onSelect,

@@ -43,7 +43,32 @@ private:
 };
 
 QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, const QColor& accent);
-QWidget* logRow(const ZuvaLogEntry& entry, const QColor& accent);
+
+// One log entry: time, level and category painted in fixed columns (66, 42 and 82 wide), then the message as
+// selectable text taking the rest. The message takes its font and colour from the row's parent (see
+// prepareLogList), so a list of many rows stays quick to build.
+class LogRow : public RoundedPanel {
+public:
+    LogRow(const ZuvaLogEntry& entry, const QColor& accent, QWidget* parent = nullptr);
+
+    const QString& timeText() const { return time_; }
+    const QString& levelText() const { return level_; }
+    const QString& categoryText() const { return category_; }
+    QLabel* message() const { return message_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void placeMessage();
+
+    QString time_, level_, category_;
+    QColor levelColor_, categoryColor_;
+    QLabel* message_;
+};
+// Sets the message font and colour once on the widget that holds the rows.
+void prepareLogList(QWidget& list);
 
 // Four exclusive segments in a frame: All, INFO+, WARN+, ERROR.
 class LevelFilter : public QWidget {

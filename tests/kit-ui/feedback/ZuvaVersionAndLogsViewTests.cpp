@@ -81,10 +81,8 @@ QAbstractButton* button(QWidget& root, const char* name) {
 // The level column of every log row, top to bottom.
 std::vector<QString> shownLevels(QWidget& view) {
     std::vector<QString> levels;
-    for (QWidget* row : view.findChildren<QWidget*>("versionAndLogsView.logRow")) {
-        const auto labels = row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-        levels.push_back(labels.size() > 1 ? labels[1]->text() : QString());
-    }
+    for (QWidget* row : view.findChildren<QWidget*>("versionAndLogsView.logRow"))
+        levels.push_back(dynamic_cast<ZuvaVersionSheetParts::LogRow&>(*row).levelText());
     return levels;
 }
 
@@ -125,7 +123,14 @@ TEST(ZuvaVersionAndLogsViewTests, OpensOnAllAndWarnPlusHidesInfoAndDebugAtOnce) 
     // The time column of a timestamp without "T".
     const auto rows = view->findChildren<QWidget*>("versionAndLogsView.logRow");
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(rows.front()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).front()->text(), "yesterda");
+    const auto& row = dynamic_cast<ZuvaVersionSheetParts::LogRow&>(*rows.front());
+    EXPECT_EQ(row.timeText(), "yesterda");
+    EXPECT_EQ(row.categoryText(), "[network]");
+    EXPECT_EQ(row.message()->text(), "no answer");
+    QTest::mousePress(row.message(), Qt::LeftButton, {}, QPoint(2, 4));
+    QTest::mouseMove(row.message(), QPoint(row.message()->width() - 2, 4));
+    QTest::mouseRelease(row.message(), Qt::LeftButton, {}, QPoint(row.message()->width() - 2, 4));
+    EXPECT_TRUE(row.message()->textInteractionFlags() & Qt::TextSelectableByMouse) << "selectable once pressed";
 }
 
 TEST(ZuvaVersionAndLogsViewTests, RefreshReadsLinesWrittenSince) {
