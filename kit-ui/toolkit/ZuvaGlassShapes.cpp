@@ -16,14 +16,14 @@ QPainterPath capsule(const QRectF& rect) {
     return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
 }
 
-void fillWithInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
-                         const QColor& border) {
+void fillWithInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border,
+                         qreal borderWidth) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (fill.isValid()) painter.fillPath(roundedRect(rect, radius), fill);
     if (border.isValid()) {
-        const qreal half = 0.5;
-        painter.setPen(QPen(border, 1));
+        const qreal half = borderWidth / 2;
+        painter.setPen(QPen(border, borderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(roundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half)));
     }

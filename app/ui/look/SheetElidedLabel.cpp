@@ -1,0 +1,52 @@
+#include "app/ui/look/SheetElidedLabel.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QTextOption>
+#include <cmath>
+
+namespace zuva {
+
+SheetElidedLabel::SheetElidedLabel(const QFont& font, QColor color, QWidget* parent) : QWidget(parent), color_(color) {
+    setFont(font);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void SheetElidedLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void SheetElidedLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+QString SheetElidedLabel::shownText() const {
+    return fontMetrics().elidedText(text_, Qt::ElideRight, width());
+}
+
+QSize SheetElidedLabel::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+                 static_cast<int>(std::ceil(metrics.height())));
+}
+
+QSize SheetElidedLabel::minimumSizeHint() const {
+    return QSize(0, sizeHint().height());
+}
+
+void SheetElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(color_);
+    const QString shown = shownText();
+    // The text keeps its own reading direction; its place follows the layout's.
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_ | Qt::AlignVCenter));
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QRectF(rect()), shown, option);
+}
+
+}  // namespace zuva

@@ -1,0 +1,35 @@
+#pragma once
+// One line of text in one font and colour, cut at the end with "…" when the layout gives it less room than
+// it wants (a QLabel would wrap or clip instead). Its natural width is the whole text.
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+namespace zuva {
+
+class SheetElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    SheetElidedLabel(const QFont& font, QColor color, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+    // The text as drawn at the current width.
+    QString shownText() const;
+    // Leading (the default) or trailing; mirrored in a right-to-left layout.
+    void setAlignment(Qt::Alignment alignment);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor color_;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+};
+
+}  // namespace zuva

@@ -1,0 +1,12 @@
+#pragma once
+// Numbers as the studio's views show them. Counts are grouped by the user's locale (QLocale(), so 1,234,567 in
+// English and 1.234.567 in Turkish); fixed-decimal texts ("%.2f") go through ZuvaNumbers, never the locale.
+#include <QString>
+#include <cstdint>
+
+namespace zuva::SheetNumberText {
+
+// A count with the default locale's group separators.
+QString groupedCount(std::int64_t count);
+
+}  // namespace zuva::SheetNumberText

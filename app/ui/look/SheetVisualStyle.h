@@ -1,0 +1,55 @@
+#pragma once
+// The studio's shared look: its accent colour and the fonts its views use beyond the kit's text styles.
+// GUI thread only.
+#include <QColor>
+#include <QFont>
+#include <array>
+#include <string_view>
+
+namespace zuva::SheetVisualStyle {
+
+// The accent of the studio's deep-cyan palette, made once on first use and shared by every view.
+const QColor& accent();
+
+// The system's fixed-pitch font at a design size (logical pixels), for the design's "monospaced" texts.
+QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
+
+// Every symbol the studio's views name, each drawn in the resources' symbols/ folder.
+inline constexpr std::array<std::string_view, 34> symbolNames = {
+    "arrow.clockwise",
+    "arrow.down",
+    "arrow.down.doc",
+    "arrow.up",
+    "arrow.up.left.and.arrow.down.right",
+    "arrow.uturn.backward",
+    "arrow.uturn.forward",
+    "brain.head.profile",
+    "character.book.closed",
+    "character.textbox",
+    "chevron.up.chevron.down",
+    "cylinder.split.1x2.fill",
+    "doc.on.clipboard",
+    "doc.text.fill",
+    "exclamationmark.triangle.fill",
+    "folder.fill",
+    "function",
+    "line.3.horizontal.decrease",
+    "line.3.horizontal.decrease.circle",
+    "magnifyingglass",
+    "play.fill",
+    "plus",
+    "rectangle.badge.plus",
+    "scissors",
+    "sparkles",
+    "square.and.arrow.up.circle.fill",
+    "tablecells.badge.ellipsis",
+    "tablecells.fill",
+    "terminal",
+    "terminal.fill",
+    "trash",
+    "wand.and.stars",
+    "xmark",
+    "xmark.circle.fill",
+};
+
+}  // namespace zuva::SheetVisualStyle

@@ -1,0 +1,191 @@
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <string_view>
+
+#include "app/ui/look/SheetColumnTypeBadge.h"
+#include "app/ui/look/SheetFormatPill.h"
+#include "app/ui/look/SheetGlassMenuChip.h"
+#include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/look/SheetNumberText.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaProductPalette.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+TEST(SheetVisualStyleTests, AccentIsTheDeepCyanAccentMadeOnce) {
+    EXPECT_EQ(SheetVisualStyle::accent(), accentColor(ZuvaProductPalette::deepCyan));
+    EXPECT_EQ(&SheetVisualStyle::accent(), &SheetVisualStyle::accent());
+}
+
+TEST(SheetVisualStyleTests, MonospacedIsTheSystemFixedFontAtTheDesignSize) {
+    const QFont font = SheetVisualStyle::monospacedFont(11.5, QFont::Medium);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(font.weight(), QFont::Medium);
+}
+
+TEST(SheetColumnTypeBadgeTests, TextsAndColoursPerType) {
+    struct Case {
+        SheetColumnType type;
+        const char* text;
+        QColor color;
+    };
+    const Case cases[] = {
+        {SheetColumnType::integer, "INT", QColor(62, 230, 168)},
+        {SheetColumnType::decimal, "NUM", SheetVisualStyle::accent()},
+        {SheetColumnType::boolean, "BOOL", QColor(198, 148, 255)},
+        {SheetColumnType::date, "DATE", QColor(255, 184, 77)},
+        // The glass look's own secondary text colour, not a colour of the badge's.
+        {SheetColumnType::text, "TEXT", ZuvaGlassTokens::textSecondary},
+    };
+    for (const Case& c : cases) {
+        SheetColumnTypeBadge badge(c.type);
+        EXPECT_EQ(badge.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(SheetColumnTypeBadge::color(c.type), c.color) << c.text;
+        EXPECT_EQ(badge.look().textColor, c.color) << c.text;
+        EXPECT_NEAR(badge.look().fill.alphaF(), c.color.alphaF() * 0.16, 0.001) << c.text;
+        EXPECT_FALSE(badge.look().border.isValid()) << "a badge has no border";
+    }
+    // The exact n/255 fractions: whole 8-bit channels.
+    const QColor integer = SheetColumnTypeBadge::color(SheetColumnType::integer);
+    EXPECT_EQ(integer.rgba64(), QColor(62, 230, 168).rgba64());
+}
+
+TEST(SheetFormatPillTests, ShortTagsInCapitals) {
+    const std::pair<SheetFormatKind, const char*> cases[] = {
+        {SheetFormatKind::csv, "CSV"},         {SheetFormatKind::tsv, "TSV"},   {SheetFormatKind::xlsx, "XLSX"},
+        {SheetFormatKind::jsonl, "JSONL"},     {SheetFormatKind::json, "JSON"}, {SheetFormatKind::sqlite, "SQLITE"},
+        {SheetFormatKind::parquet, "PARQUET"},
+    };
+    for (const auto& [format, text] : cases) {
+        SheetFormatPill pill(format);
+        EXPECT_EQ(pill.text(), QString::fromUtf8(text));
+    }
+    SheetFormatPill pill(SheetFormatKind::csv);
+    pill.setFormat(SheetFormatKind::sqlite);
+    EXPECT_EQ(pill.text(), QStringLiteral("SQLITE"));
+    EXPECT_EQ(pill.size(), pill.sizeHint()) << "the pill follows its text";
+}
+
+TEST(SheetFormatPillTests, AccentCapsuleOverBlack) {
+    SheetFormatPill pill(SheetFormatKind::csv);
+    const QImage image = test::renderWidget(pill, Qt::black);
+    const QColor& accent = SheetVisualStyle::accent();
+    // Inside the capsule, left of the text: the accent at 18 % over black.
+    const QColor fill = image.pixelColor(4, image.height() / 2);
+    EXPECT_TRUE(test::nearColor(
+        fill, QColor(qRound(accent.red() * 0.18), qRound(accent.green() * 0.18), qRound(accent.blue() * 0.18)), 2))
+        << fill.name().toStdString();
+}
+
+// The columns of `image` (within the chip's padding rows) holding a pixel brighter than the chip's fill.
+std::vector<int> inkColumns(const QImage& image) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 6; y < image.height() - 6; ++y)
+            if (qGray(image.pixel(x, y)) > 60) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+QImage renderedChip(const SheetGlassMenuChip::Content& content, Qt::LayoutDirection direction = Qt::LeftToRight) {
+    SheetGlassMenuChip chip(content);
+    chip.setLayoutDirection(direction);
+    chip.resize(chip.sizeHint());
+    return test::renderWidget(chip, Qt::black);
+}
+
+TEST(SheetGlassMenuChipTests, WidthLimitsClampTheIdealWidth) {
+    const SheetGlassMenuChip::Content plain{QStringLiteral("city"), {}, {}, {}};
+    const int ideal = SheetGlassMenuChip::sizeFor(plain).width();
+    struct Case {
+        std::optional<int> minWidth, maxWidth;
+        int expected;
+    };
+    for (const Case& c : {Case{{}, {}, ideal}, Case{210, {}, 210}, Case{{}, 40, 40}, Case{128, 168, 128}}) {
+        SheetGlassMenuChip::Content content = plain;
+        content.minWidth = c.minWidth;
+        content.maxWidth = c.maxWidth;
+        EXPECT_EQ(SheetGlassMenuChip::sizeFor(content).width(), c.expected);
+    }
+    const SheetGlassMenuChip::Content withIcon{QStringLiteral("city"), "character.book.closed", {}, {}};
+    EXPECT_GT(SheetGlassMenuChip::sizeFor(withIcon).width(), ideal) << "the icon takes room only when given";
+}
+
+TEST(SheetGlassMenuChipTests, ALongTitleIsCutAndTheChevronStays) {
+    const SheetGlassMenuChip::Content content{
+        QStringLiteral("Western (Windows-1252) and a much longer title"), {}, {}, 126};
+    const QString shown =
+        SheetGlassMenuChip::shownTitle(QRectF(QPointF(), SheetGlassMenuChip::sizeFor(content)), content);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const QImage image = renderedChip(content);
+    const auto ink = inkColumns(image);
+    ASSERT_FALSE(ink.empty());
+    // The chevron: muted ink in the last columns before the trailing padding.
+    EXPECT_GE(ink.back(), image.width() - 9 - 3);
+}
+
+TEST(SheetGlassMenuChipTests, AWideChipKeepsTheTitleLeadingAndTheChevronTrailing) {
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const QImage image = renderedChip({QStringLiteral("Sum"), {}, 210, {}}, direction);
+        ASSERT_EQ(image.width(), 210);
+        const auto ink = inkColumns(image);
+        ASSERT_FALSE(ink.empty());
+        // Without an icon the title starts right after the padding; the chevron ends at the other padding.
+        const int leadingInk = direction == Qt::LeftToRight ? ink.front() : image.width() - 1 - ink.back();
+        const int trailingInk = direction == Qt::LeftToRight ? image.width() - 1 - ink.back() : ink.front();
+        EXPECT_LE(leadingInk, 9 + 2) << direction;
+        EXPECT_LE(trailingInk, 9 + 2) << direction;
+        // And nothing in the middle: the flexible space.
+        const int middle = image.width() / 2;
+        EXPECT_TRUE(std::none_of(ink.begin(), ink.end(), [&](int x) { return std::abs(x - middle) < 40; }));
+    }
+}
+
+TEST(SheetMenuChipButtonTests, OpensItsMenuAtOnceAndDrawsOnlyTheChip) {
+    SheetMenuChipButton button({QStringLiteral("UTF-8"), "character.book.closed", {}, {}});
+    EXPECT_EQ(button.popupMode(), QToolButton::InstantPopup);
+    ASSERT_NE(button.menu(), nullptr);
+    EXPECT_EQ(button.sizeHint(), SheetGlassMenuChip::sizeFor(button.content()));
+    button.resize(button.sizeHint());
+    SheetGlassMenuChip chip(button.content());
+    chip.resize(button.size());
+    EXPECT_EQ(test::renderWidget(button, Qt::black), test::renderWidget(chip, Qt::black));
+    button.setTitle(QStringLiteral("Win-1252"));
+    EXPECT_EQ(button.content().title, QStringLiteral("Win-1252"));
+}
+
+TEST(SheetNumberTextTests, CountsAreGroupedByTheDefaultLocale) {
+    const QLocale saved;
+    const std::pair<QLocale::Language, const char*> cases[] = {
+        {QLocale::English, "1,234,567"},
+        {QLocale::Turkish, "1.234.567"},
+        {QLocale::German, "1.234.567"},
+    };
+    for (const auto& [language, expected] : cases) {
+        QLocale::setDefault(QLocale(language));
+        EXPECT_EQ(SheetNumberText::groupedCount(1234567), QString::fromUtf8(expected));
+        EXPECT_EQ(SheetNumberText::groupedCount(999), QStringLiteral("999"));
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(SheetNumberText::groupedCount(1234567), QStringLiteral("1,234,567")) << "grouped even in C";
+    QLocale::setDefault(saved);
+}
+
+// Every symbol the studio's views name has an image.
+TEST(SheetSymbolTests, EverySymbolOfTheStudioViewsResolves) {
+    for (const auto name : SheetVisualStyle::symbolNames) {
+        EXPECT_TRUE(ZuvaSymbols::exists(name)) << name;
+        const QPixmap image = ZuvaSymbols::pixmap(name, Qt::white, QSizeF(16, 16));
+        EXPECT_FALSE(image.toImage().isNull()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace zuva
