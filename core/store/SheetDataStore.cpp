@@ -144,6 +144,7 @@ void SheetDataStore::load(LoadedSheetPayload payload) {
     rows_ = std::move(payload.rows);
     metadata_ = std::move(payload.metadata);
     resetViewState();
+    ++version_;
     rebuildProjection();
 }
 
@@ -153,6 +154,7 @@ void SheetDataStore::clear() {
     visibleRowIndices_.clear();
     metadata_ = emptyMetadata("ZuvaTable");
     resetViewState();
+    ++version_;
 }
 
 void SheetDataStore::createBlankSheet(int columnCount, int rowCount, const std::string& title) {
@@ -206,11 +208,13 @@ bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string&
 
 void SheetDataStore::setSearchQuery(std::string query) {
     searchQuery_ = std::move(query);
+    ++version_;
     rebuildProjection();
 }
 
 void SheetDataStore::setFilterRules(std::vector<SheetFilterRule> rules) {
     filterRules_ = std::move(rules);
+    ++version_;
     rebuildProjection();
 }
 
@@ -221,49 +225,19 @@ void SheetDataStore::toggleSort(int columnIndex) {
         sortSpec_ = SheetSortSpec{columnIndex, false};
     else
         sortSpec_.reset();
+    ++version_;
     rebuildProjection();
 }
 
-void SheetDataStore::rebuildProjection() {
-    const SheetTextMatcher query(ZuvaUnicode::trimmedView(searchQuery_));
-    std::vector<std::uint32_t> kept;
-    if (query.isEmpty() && filterRules_.empty()) {
-        kept.resize(rows_.rowCount());
-        std::iota(kept.begin(), kept.end(), 0u);
-    } else {
-        // Rows are tested in parallel ranges; each range keeps its own rules (regex matchers hold state).
-        std::vector<std::vector<std::uint32_t>> keptPerPart(ZuvaParallel::threadCount());
-        ZuvaParallel::forRanges(rows_.rowCount(), 16384, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            std::vector<PreparedRule> rules;
-            rules.reserve(filterRules_.size());
-            for (const auto& rule : filterRules_) rules.emplace_back(rule);
-            auto& mine = keptPerPart[part];
-            rows_.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
-                if (!query.isEmpty()) {
-                    bool found = false;
-                    for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
-                    if (!found) return true;
-                }
-                for (auto& rule : rules)
-                    if (!rule.passes(row)) return true;
-                mine.push_back(static_cast<std::uint32_t>(index));
-                return true;
-            });
-        });
-        for (auto& part : keptPerPart) kept.insert(kept.end(), part.begin(), part.end());
-    }
-    if (sortSpec_ && sortSpec_->columnIndex >= 0 && static_cast<std::size_t>(sortSpec_->columnIndex) < columns_.size())
-        kept = sortedIndices(std::move(kept), *sortSpec_);
-    visibleRowIndices_ = std::move(kept);
-}
+namespace {
 
-std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32_t> kept,
-                                                         const SheetSortSpec& spec) const {
+std::vector<std::uint32_t> sortedIndices(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                         std::vector<std::uint32_t> kept, const SheetSortSpec& spec) {
     const std::size_t column = static_cast<std::size_t>(spec.columnIndex);
     const bool ascending = spec.ascending;
-    const SheetColumnType type = columns_[column].inferredType;
-    if (column >= rows_.columnCount()) return kept;
-    const auto cellOf = [&](std::uint32_t row) { return rows_.cell(row, column); };
+    const SheetColumnType type = columns[column].inferredType;
+    if (column >= rows.columnCount()) return kept;
+    const auto cellOf = [&](std::uint32_t row) { return rows.cell(row, column); };
 
     if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
         // Numbers lead in both directions; the other cells follow in plain text order.
@@ -355,6 +329,65 @@ std::vector<std::uint32_t> SheetDataStore::sortedIndices(std::vector<std::uint32
     return result;
 }
 
+std::vector<std::uint32_t> projectRows(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                       std::string_view searchQuery, const std::vector<SheetFilterRule>& filterRules,
+                                       const std::optional<SheetSortSpec>& sortSpec) {
+    const SheetTextMatcher query(ZuvaUnicode::trimmedView(searchQuery));
+    std::vector<std::uint32_t> kept;
+    if (query.isEmpty() && filterRules.empty()) {
+        kept.resize(rows.rowCount());
+        std::iota(kept.begin(), kept.end(), 0u);
+    } else {
+        // Rows are tested in parallel ranges; each range keeps its own rules (regex matchers hold state).
+        std::vector<std::vector<std::uint32_t>> keptPerPart(ZuvaParallel::threadCount());
+        ZuvaParallel::forRanges(rows.rowCount(), 16384, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::vector<PreparedRule> rules;
+            rules.reserve(filterRules.size());
+            for (const auto& rule : filterRules) rules.emplace_back(rule);
+            auto& mine = keptPerPart[part];
+            rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+                if (!query.isEmpty()) {
+                    bool found = false;
+                    for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
+                    if (!found) return true;
+                }
+                for (auto& rule : rules)
+                    if (!rule.passes(row)) return true;
+                mine.push_back(static_cast<std::uint32_t>(index));
+                return true;
+            });
+        });
+        for (auto& part : keptPerPart) kept.insert(kept.end(), part.begin(), part.end());
+    }
+    if (sortSpec && sortSpec->columnIndex >= 0 && static_cast<std::size_t>(sortSpec->columnIndex) < columns.size())
+        kept = sortedIndices(columns, rows, std::move(kept), *sortSpec);
+    return kept;
+}
+
+}  // namespace
+
+void SheetDataStore::rebuildProjection() {
+    visibleRowIndices_ = projectRows(columns_, rows_, searchQuery_, filterRules_, sortSpec_);
+}
+
+SheetProjectionInput SheetDataStore::projectionInput() const {
+    return {columns_, rows_, searchQuery_, filterRules_, sortSpec_, version_};
+}
+
+std::vector<std::uint32_t> SheetDataStore::computeProjection(const SheetProjectionInput& input) {
+    return projectRows(input.columns, input.rows, input.searchQuery, input.filterRules, input.sortSpec);
+}
+
+bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible) {
+    if (input.storeVersion != version_) return false;
+    searchQuery_ = input.searchQuery;
+    filterRules_ = input.filterRules;
+    sortSpec_ = input.sortSpec;
+    visibleRowIndices_ = std::move(visible);
+    ++version_;
+    return true;
+}
+
 std::string_view SheetDataStore::value(long visibleRow, long column) const {
     if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visibleRowIndices_.size()) return {};
     const std::uint32_t row = visibleRowIndices_[static_cast<std::size_t>(visibleRow)];
@@ -375,6 +408,8 @@ SheetRows SheetDataStore::allVisibleRows() const {
 }
 
 void SheetDataStore::pushUndoSnapshot() {
+    // Every change of the rows or columns (other than a new document) starts here.
+    ++version_;
     undoStack_.push_back({columns_, rows_});
     if (undoStack_.size() > maxUndoDepth) undoStack_.erase(undoStack_.begin());
     redoStack_.clear();
@@ -435,6 +470,7 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     to.push_back({std::move(columns_), std::move(rows_)});
     columns_ = std::move(taken.columns);
     rows_ = std::move(taken.rows);
+    ++version_;
     rebuildProjection();
     return true;
 }

@@ -17,6 +17,17 @@
 
 namespace zuva {
 
+// What the visible projection depends on, taken from the store at one moment. The rows share their storage
+// with the store's (copy-on-write), so taking one is cheap and it stays valid while the store changes.
+struct SheetProjectionInput {
+    std::vector<SheetColumnSchema> columns;
+    SheetRows rows;
+    std::string searchQuery;
+    std::vector<SheetFilterRule> filterRules;
+    std::optional<SheetSortSpec> sortSpec;
+    std::uint64_t storeVersion = 0;  // the store's version() when taken
+};
+
 struct SheetQuickColumnSummary {
     std::size_t count = 0;
     std::size_t nonEmpty = 0;
@@ -49,6 +60,18 @@ public:
     bool loadDelimitedText(std::string_view text, const std::string& title);
 
     void rebuildProjection();
+
+    // The same projection computed away from the store: take the input (and change its query, rules or sort
+    // as wished), compute on any thread, apply on the store's thread. Both ways give identical rows.
+    //
+    // Counts every change of the rows, columns, query, rules or sort (a rebuilt projection alone is none).
+    std::uint64_t version() const { return version_; }
+    SheetProjectionInput projectionInput() const;
+    // Reads only the input; safe on any thread.
+    static std::vector<std::uint32_t> computeProjection(const SheetProjectionInput& input);
+    // Takes the input's query, rules and sort with `visible`, their projection. Refused (false, nothing
+    // changes) when the store has changed since the input was taken.
+    bool applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible);
     void setSearchQuery(std::string query);
     void setFilterRules(std::vector<SheetFilterRule> rules);
     void toggleSort(int columnIndex);
@@ -81,7 +104,6 @@ private:
     void pushUndoSnapshot();
     bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     void resetViewState();
-    std::vector<std::uint32_t> sortedIndices(std::vector<std::uint32_t> kept, const SheetSortSpec& spec) const;
 
     std::vector<SheetColumnSchema> columns_;
     SheetRows rows_;
@@ -92,6 +114,7 @@ private:
     std::vector<SheetFilterRule> filterRules_;
     std::vector<Snapshot> undoStack_;
     std::vector<Snapshot> redoStack_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace zuva

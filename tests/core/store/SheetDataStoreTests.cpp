@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zuva;
 
 namespace {
@@ -95,6 +97,84 @@ TEST(SheetDataStore, SearchRulesAndSortCombine) {
     store.toggleSort(1);
     store.toggleSort(1);  // descending
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"Istanbul", "ANKARA", "Konya"}));
+}
+
+// A projection computed from an input, away from the store, gives the rows the store's own rebuild gives.
+TEST(SheetDataStore, ComputedProjectionEqualsTheRebuiltOne) {
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<SheetFilterRule> rules;
+        std::optional<SheetSortSpec> sort;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", "", {}, std::nullopt},
+        {"search", " an ", {}, std::nullopt},
+        {"rule", "", {rule(1, SheetFilterOperator::greaterThan, "0")}, std::nullopt},
+        {"text sort descending", "", {}, SheetSortSpec{0, false}},
+        {"number sort", "", {}, SheetSortSpec{1, true}},
+        {"all three", "a", {rule(2, SheetFilterOperator::notEmpty, "")}, SheetSortSpec{0, true}},
+        {"sort past the columns", "", {}, SheetSortSpec{7, true}},
+    };
+    for (const auto& c : cases) {
+        auto rebuilt = cityStore();
+        rebuilt.setSearchQuery(c.query);
+        rebuilt.setFilterRules(c.rules);
+        while (rebuilt.sortSpec() != c.sort) rebuilt.toggleSort(c.sort ? c.sort->columnIndex : 0);
+
+        auto computed = cityStore();
+        SheetProjectionInput input = computed.projectionInput();
+        input.searchQuery = c.query;
+        input.filterRules = c.rules;
+        input.sortSpec = c.sort;
+        auto visible = SheetDataStore::computeProjection(input);
+        ASSERT_TRUE(computed.applyProjection(input, std::move(visible))) << c.name;
+        EXPECT_EQ(computed.visibleRowIndices(), rebuilt.visibleRowIndices()) << c.name;
+        EXPECT_EQ(computed.searchQuery(), c.query) << c.name;
+        EXPECT_EQ(computed.filterRules(), c.rules) << c.name;
+        EXPECT_EQ(computed.sortSpec(), c.sort) << c.name;
+        computed.rebuildProjection();
+        EXPECT_EQ(computed.visibleRowIndices(), rebuilt.visibleRowIndices()) << c.name << ", rebuilt again";
+    }
+}
+
+// A computed projection is applied only to the store it was computed from, as it was.
+TEST(SheetDataStore, AProjectionOfAChangedStoreIsRefused) {
+    const std::vector<std::pair<const char*, std::function<void(SheetDataStore&)>>> changes = {
+        {"edit", [](SheetDataStore& s) { s.updateCell(0, 0, "Adana"); }},
+        {"appended row", [](SheetDataStore& s) { s.appendEmptyRow(); }},
+        {"appended column", [](SheetDataStore& s) { s.appendColumn(); }},
+        {"deleted row", [](SheetDataStore& s) { s.deleteVisibleRow(1); }},
+        {"undo", [](SheetDataStore& s) { s.undo(); }},
+        {"search", [](SheetDataStore& s) { s.setSearchQuery("k"); }},
+        {"rules", [](SheetDataStore& s) { s.setFilterRules({rule(0, SheetFilterOperator::equals, "x")}); }},
+        {"sort", [](SheetDataStore& s) { s.toggleSort(1); }},
+        {"replaced rows", [](SheetDataStore& s) { s.replaceDataset(s.columns(), s.rows(), false); }},
+        {"cleared", [](SheetDataStore& s) { s.clear(); }},
+        {"another projection",
+         [](SheetDataStore& s) {
+             auto input = s.projectionInput();
+             s.applyProjection(input, SheetDataStore::computeProjection(input));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        auto store = cityStore();
+        store.updateCell(2, 0, "Istanbul!");  // something to undo
+        SheetProjectionInput input = store.projectionInput();
+        input.searchQuery = "an";
+        const auto visible = SheetDataStore::computeProjection(input);
+        change(store);
+        const auto before = store.visibleRowIndices();
+        EXPECT_FALSE(store.applyProjection(input, visible)) << name;
+        EXPECT_EQ(store.visibleRowIndices(), before) << name;
+        EXPECT_NE(store.searchQuery(), "an") << name;
+    }
+    // An edit that changes nothing and a plain rebuild are no changes.
+    auto store = cityStore();
+    const SheetProjectionInput input = store.projectionInput();
+    store.updateCell(0, 0, "ANKARA");
+    store.rebuildProjection();
+    EXPECT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
 }
 
 TEST(SheetDataStore, NumericSortPutsNumbersFirstBothWays) {
