@@ -1,0 +1,122 @@
+#include "app/ui/grid/SheetCellDelegate.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+#include "app/ui/grid/SheetTableModel.h"
+#include "app/ui/look/SheetVisualStyle.h"
+
+namespace zuva {
+namespace {
+
+constexpr const char* reloadGenerationProperty = "sheetReloadGeneration";
+// A line edit keeps a 2-pixel margin of its own before its text.
+constexpr int lineEditTextMargin = 2;
+
+bool isGutter(const QModelIndex& index) {
+    return index.column() == 0;
+}
+
+Qt::Alignment alignmentOf(const QModelIndex& index) {
+    return index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+}
+
+}  // namespace
+
+QColor SheetCellDelegate::selectionColor() {
+    static const QColor color = QColor::fromRgbF(0.08f, 0.78f, 0.91f, 0.24f);
+    return color;
+}
+
+SheetCellDelegate::SheetCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QFont SheetCellDelegate::cellFont() {
+    return SheetVisualStyle::monospacedFont(12);
+}
+
+QFont SheetCellDelegate::gutterFont() {
+    return SheetVisualStyle::monospacedFont(11, QFont::Medium);
+}
+
+QRectF SheetCellDelegate::textRect(const QRectF& cell, qreal inset, qreal textHeight) {
+    const QRectF inner = cell.adjusted(inset, 0, -inset, 0);
+    const qreal offset = std::max<qreal>(0, std::floor((inner.height() - textHeight) / 2));
+    return QRectF(inner.x(), inner.y() + offset, inner.width(), std::min(textHeight, inner.height()));
+}
+
+void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QRect cell = option.rect;
+    painter->fillRect(cell, index.row() % 2 == 0 ? evenStripe : oddStripe);
+    if (option.state & QStyle::State_Selected) painter->fillRect(cell, selectionColor());
+    // Grid lines on the trailing and bottom edges; the vertical one stops above the horizontal one so the
+    // corner is not drawn twice.
+    const bool rightToLeft = option.direction == Qt::RightToLeft;
+    painter->fillRect(QRect(rightToLeft ? cell.left() : cell.right(), cell.top(), 1, cell.height() - 1), gridColor);
+    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), gridColor);
+
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return;
+    const bool gutter = isGutter(index);
+    const QFont font = gutter ? gutterFont() : cellFont();
+    const QFontMetricsF metrics(font);
+    const QRectF area = textRect(cell, gutter ? gutterInset : cellInset, metrics.height());
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, area.width());
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    QTextOption textOption(QStyle::visualAlignment(option.direction, alignmentOf(index)));
+    textOption.setWrapMode(QTextOption::NoWrap);
+    textOption.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter->drawText(area, shown, textOption);
+    painter->restore();
+}
+
+QSize SheetCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return QSize(0, rowHeight);
+}
+
+QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const SheetTableModel*>(index.model());
+    if (!model || isGutter(index)) return nullptr;
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("sheetTable.editor"));
+    editor->setFrame(false);
+    editor->setFont(cellFont());
+    editor->setAlignment(alignmentOf(index));
+    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = editor->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, QColor::fromRgbF(0.03f, 0.14f, 0.19f));
+        palette.setColor(group, QPalette::Text, index.data(Qt::ForegroundRole).value<QColor>());
+        palette.setColor(group, QPalette::Highlight, selectionColor());
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    editor->setPalette(palette);
+    editor->setProperty(reloadGenerationProperty, QVariant::fromValue(model->reloadGeneration()));
+    return editor;
+}
+
+void SheetCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* field = qobject_cast<QLineEdit*>(editor)) field->setText(index.data(Qt::EditRole).toString());
+}
+
+void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    auto* sheet = qobject_cast<SheetTableModel*>(model);
+    if (!field || !sheet) return;
+    if (editor->property(reloadGenerationProperty).value<std::uint64_t>() != sheet->reloadGeneration()) return;
+    sheet->setData(index, field->text(), Qt::EditRole);
+}
+
+void SheetCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+    // The editor's text lands where the cell's text was drawn.
+    const int inset = static_cast<int>(cellInset) - lineEditTextMargin;
+    editor->setGeometry(option.rect.adjusted(inset, 1, -inset, -1));
+}
+
+}  // namespace zuva

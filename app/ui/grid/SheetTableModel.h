@@ -1,0 +1,66 @@
+#pragma once
+// The sheet table's model: the store's visible rows, read one cell at a time. It keeps the columns it shows
+// and the row count of its last reload, nothing per row. Column 0 is the "#" gutter (row + 1); data column c
+// shows the cells of columns[c - 1].id.
+//
+// The row count changes only in reload(): the store may change under the table before the controller's next
+// revision arrives, and until then the view keeps the old count (cells past the store's end read as empty).
+// An edit never writes the store itself: it is handed to onCommitCellEdit, and only when the text differs.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/store/SheetDataStore.h"
+
+namespace zuva {
+
+class SheetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // How a column's cells are drawn, chosen by its type.
+    struct CellStyle {
+        Qt::Alignment alignment;
+        QColor color;
+    };
+
+    explicit SheetTableModel(const SheetDataStore& store, QObject* parent = nullptr);
+
+    // Replaces the columns and the sort arrow. With `reload` the rows are reloaded in the same reset; without,
+    // the columns change without a reset (the selection and an open editor stay).
+    void setColumns(std::vector<SheetColumnSchema> columns, std::optional<SheetSortSpec> sortSpec, bool reload);
+    // Takes the store's visible row count and drops every cached view of the rows (one model reset).
+    void reload();
+    // Counts the resets; an editor opened before the latest one belongs to rows that may have moved.
+    std::uint64_t reloadGeneration() const { return reloadGeneration_; }
+
+    const std::vector<SheetColumnSchema>& columns() const { return columns_; }
+    // The column identifier shown in a data section; none for the gutter or a section past the columns.
+    std::optional<int> columnIdentifier(int section) const;
+    // The style of a data column's cells, by the type of columns[identifier] (not the section's column).
+    CellStyle cellStyle(int identifier) const;
+
+    std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Hands the edit on when its text differs from the store's cell; false (nothing called) otherwise.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    const SheetDataStore& store_;
+    std::vector<SheetColumnSchema> columns_;
+    std::optional<SheetSortSpec> sortSpec_;
+    int rowCount_ = 0;
+    std::uint64_t reloadGeneration_ = 0;
+};
+
+}  // namespace zuva

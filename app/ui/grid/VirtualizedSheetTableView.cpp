@@ -1,0 +1,162 @@
+#include "app/ui/grid/VirtualizedSheetTableView.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "app/ui/grid/SheetCellDelegate.h"
+#include "app/ui/grid/SheetHeaderView.h"
+#include "app/ui/grid/SheetTableModel.h"
+#include "kit-ui/toolkit/ZuvaColor.h"
+
+namespace zuva {
+namespace {
+
+// The table keeps its dark look whatever the system theme.
+QPalette darkPalette(QPalette palette) {
+    const QColor background = QColor::fromRgbF(0.03f, 0.11f, 0.15f, 0.55f);
+    const QColor chrome = QColor::fromRgbF(0.03f, 0.14f, 0.19f);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, background);
+        palette.setColor(group, QPalette::AlternateBase, background);
+        palette.setColor(group, QPalette::Window, chrome);
+        palette.setColor(group, QPalette::Button, chrome);
+        palette.setColor(group, QPalette::Text, zuvaWhite(0.92));
+        palette.setColor(group, QPalette::WindowText, zuvaWhite(0.92));
+        palette.setColor(group, QPalette::ButtonText, zuvaWhite(0.92));
+        // The delegate draws the selection; the style's own row highlight would double it.
+        palette.setColor(group, QPalette::Highlight, Qt::transparent);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Light, zuvaWhite(0.20));
+        palette.setColor(group, QPalette::Mid, zuvaWhite(0.12));
+        palette.setColor(group, QPalette::Dark, zuvaBlack(0.5));
+        palette.setColor(group, QPalette::Shadow, zuvaBlack(0.6));
+    }
+    return palette;
+}
+
+}  // namespace
+
+VirtualizedSheetTableView::VirtualizedSheetTableView(const SheetDataStore& store, QWidget* parent)
+    : VirtualizedSheetTableView(new SheetTableModel(store), parent) {}
+
+VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWidget* parent)
+    : QTableView(parent), model_(model), header_(new SheetHeaderView(this)) {
+    model_->setParent(this);
+    setObjectName(QStringLiteral("sheetTable"));
+    setHorizontalHeader(header_);
+    setModel(model_);
+    setItemDelegate(new SheetCellDelegate(this));
+
+    setFrameShape(QFrame::NoFrame);
+    setPalette(darkPalette(palette()));
+    setShowGrid(false);  // the delegate draws the grid lines in the design's colour
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+    setAlternatingRowColors(false);  // the delegate stripes the rows
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(SheetCellDelegate::rowHeight);
+    rows->setDefaultSectionSize(SheetCellDelegate::rowHeight);
+
+    header_->setMinimumSectionSize(SheetTableSync::gutterMinimumWidth);
+    connect(header_, &QHeaderView::sectionClicked, this, &VirtualizedSheetTableView::headerClicked);
+    connect(header_, &QHeaderView::sectionResized, this,
+            [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
+    model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
+        if (onCommitCellEdit) onCommitCellEdit(row, column, text);
+    };
+    rebuildColumnWidths();
+}
+
+void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<SheetColumnSchema>& columns,
+                                     const std::optional<SheetSortSpec>& sortSpec, std::optional<int> selectedRow) {
+    const SheetTableSync::Decision decision = sync_.update(revision, columns, sortSpec);
+    if (decision.rebuildColumns) {
+        // Without a reload the selected row stays; it is selected again across the new set of columns.
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        const std::optional<int> keptRow =
+            selected.isEmpty() ? std::nullopt : std::optional<int>(selected.front().row());
+        model_->setColumns(columns, sortSpec, decision.reloadRows);
+        rebuildColumnWidths();
+        if (!decision.reloadRows && keptRow) selectSilently(*keptRow);
+    } else if (decision.reloadRows) {
+        model_->reload();
+    }
+    if (decision.reloadRows) restoreSelection(selectedRow);
+}
+
+void VirtualizedSheetTableView::rebuildColumnWidths() {
+    // A rebuild sets every width afresh: widths the user dragged are lost when the columns or the sort change.
+    clampingWidth_ = true;
+    header_->resizeSection(0, SheetTableSync::gutterWidth);
+    const auto& columns = model_->columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        header_->resizeSection(static_cast<int>(i) + 1, SheetTableSync::columnWidth(columns[i].name));
+    clampingWidth_ = false;
+}
+
+void VirtualizedSheetTableView::sectionResized(int section, int newWidth) {
+    if (clampingWidth_) return;
+    const int clamped = SheetTableSync::clampedWidth(section == 0, newWidth);
+    if (clamped == newWidth) return;
+    clampingWidth_ = true;
+    header_->resizeSection(section, clamped);
+    clampingWidth_ = false;
+}
+
+void VirtualizedSheetTableView::headerClicked(int section) {
+    const auto identifier = model_->columnIdentifier(section);
+    if (!identifier) return;  // the "#" header does nothing
+    if (onSelectColumn) onSelectColumn(*identifier);
+    if (onHeaderClickSort) onHeaderClickSort(*identifier);
+}
+
+void VirtualizedSheetTableView::restoreSelection(std::optional<int> selectedRow) {
+    if (!selectedRow) return;
+    if (*selectedRow >= 0 && *selectedRow < model_->rowCount()) {
+        selectSilently(*selectedRow);
+        return;
+    }
+    // The row is gone: the selection is empty now, as the user will see it.
+    if (onSelectRow) onSelectRow(std::nullopt);
+}
+
+void VirtualizedSheetTableView::selectSilently(int row) {
+    // Without becoming current, so the view does not scroll to it; and without a callback.
+    changingSelection_ = true;
+    selectionModel()->select(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    changingSelection_ = false;
+}
+
+void VirtualizedSheetTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (changingSelection_ || !onSelectRow) return;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        onSelectRow(std::nullopt);
+    else
+        onSelectRow(rows.front().row());
+}
+
+bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool wasOpen = indexWidget(index) != nullptr;
+    const bool handled = QTableView::edit(index, trigger, event);
+    if (handled && !wasOpen && indexWidget(index)) {
+        const auto identifier = model_->columnIdentifier(index.column());
+        if (identifier && onSelectColumn) onSelectColumn(*identifier);
+    }
+    return handled;
+}
+
+}  // namespace zuva

@@ -1,0 +1,69 @@
+#pragma once
+// The grid in the middle of the grid workspace: the store's visible rows in a table that never copies them.
+// Only the cells on screen are asked for, one at a time; rows have a fixed height of 28, so nothing is measured.
+//
+// The table decides nothing about the data. It reports what the user does through four callbacks and is told
+// the controller's state through sync(): the columns are rebuilt only when their signature or the sort
+// changed, the rows reloaded only when the revision changed (see SheetTableSync). GUI thread only; the store
+// must outlive the table.
+#include <QTableView>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/grid/SheetTableSync.h"
+#include "core/store/SheetDataStore.h"
+
+namespace zuva {
+
+class SheetTableModel;
+class SheetHeaderView;
+
+class VirtualizedSheetTableView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit VirtualizedSheetTableView(const SheetDataStore& store, QWidget* parent = nullptr);
+    // Over a model made by the caller (a benchmark counts its reads); the table takes it.
+    explicit VirtualizedSheetTableView(SheetTableModel* model, QWidget* parent = nullptr);
+
+    // The controller's state. `selectedRow` is the row to show selected again after a reload (Qt empties the
+    // selection on a reset without telling anyone); a row past the new end is reported as unselected instead.
+    void sync(std::int64_t revision, const std::vector<SheetColumnSchema>& columns,
+              const std::optional<SheetSortSpec>& sortSpec, std::optional<int> selectedRow);
+
+    // The selected visible row after the user changed the selection, none when it was emptied.
+    std::function<void(std::optional<int> row)> onSelectRow;
+    // A column identifier the user addressed: a header click, the start of a cell edit.
+    std::function<void(int column)> onSelectColumn;
+    // A column identifier whose header was clicked (after onSelectColumn).
+    std::function<void(int column)> onHeaderClickSort;
+    // The visible row, the column identifier and the new text of an edited cell whose text changed.
+    std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;
+
+    using QTableView::edit;
+
+    SheetTableModel& sheetModel() const { return *model_; }
+    SheetHeaderView& sheetHeader() const { return *header_; }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    void rebuildColumnWidths();
+    void headerClicked(int section);
+    void sectionResized(int section, int newWidth);
+    void restoreSelection(std::optional<int> selectedRow);
+    void selectSilently(int row);
+
+    SheetTableModel* model_;
+    SheetHeaderView* header_;
+    SheetTableSync sync_;
+    bool changingSelection_ = false;
+    bool clampingWidth_ = false;
+};
+
+}  // namespace zuva

@@ -1,0 +1,288 @@
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "app/ui/grid/SheetCellDelegate.h"
+#include "app/ui/grid/SheetHeaderView.h"
+#include "app/ui/grid/SheetTableModel.h"
+#include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+// A table over sales.csv at revision 1, shown offscreen, recording its callbacks in order.
+class TableFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::loadSales(store);
+        table = std::make_unique<VirtualizedSheetTableView>(store);
+        table->onSelectRow = [this](std::optional<int> row) {
+            calls.push_back("row " + (row ? std::to_string(*row) : std::string("none")));
+        };
+        table->onSelectColumn = [this](int column) { calls.push_back("column " + std::to_string(column)); };
+        table->onHeaderClickSort = [this](int column) { calls.push_back("sort " + std::to_string(column)); };
+        table->onCommitCellEdit = [this](int row, int column, const std::string& text) {
+            calls.push_back("commit " + std::to_string(row) + " " + std::to_string(column) + " " + text);
+        };
+        table->resize(900, 300);
+        sync();
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    }
+
+    void sync(std::optional<int> selectedRow = std::nullopt) {
+        table->sync(revision, store.columns(), store.sortSpec(), selectedRow);
+    }
+
+    QPoint cellCenter(int row, int section) const {
+        return table->visualRect(table->model()->index(row, section)).center();
+    }
+
+    void clickHeader(int section) {
+        SheetHeaderView& header = table->sheetHeader();
+        const int x = header.sectionViewportPosition(section) + header.sectionSize(section) / 2;
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, header.height() / 2));
+    }
+
+    QLineEdit* openEditor(int row, int section) {
+        table->edit(table->model()->index(row, section));
+        return qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(row, section)));
+    }
+
+    SheetDataStore store;
+    std::unique_ptr<VirtualizedSheetTableView> table;
+    std::int64_t revision = 1;
+    std::vector<std::string> calls;
+};
+
+TEST_F(TableFixture, RowsComeFromTheStoreWithTheGutterFirst) {
+    const QAbstractItemModel& model = *table->model();
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.columnCount(), 6) << "the gutter and five columns";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(model.index(5, 0).data().toString(), QStringLiteral("6"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Istanbul"));
+    EXPECT_EQ(model.index(3, 2).data().toString(), QString()) << "Bursa's revenue is empty";
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("#"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("revenue [NUM]"));
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(table->rowHeight(0), 28);
+    EXPECT_FALSE(table->verticalHeader()->isVisible());
+    EXPECT_FALSE(table->isSortingEnabled());
+}
+
+TEST_F(TableFixture, TypeColoursAndAlignments) {
+    struct Case {
+        int section;
+        Qt::Alignment alignment;
+        QColor color;
+    };
+    const QColor number = QColor::fromRgbF(0.48f, 0.94f, 1.0f, 0.96f);
+    const QColor boolean = QColor::fromRgbF(0.78f, 0.62f, 1.0f, 0.96f);
+    const QColor plain = QColor::fromRgbF(1, 1, 1, 0.92f);
+    const Case cases[] = {
+        {0, Qt::AlignRight, QColor::fromRgbF(1, 1, 1, 0.42f)},  // the gutter
+        {1, Qt::AlignLeft, plain},                              // text
+        {2, Qt::AlignRight, number},                            // decimal
+        {3, Qt::AlignRight, number},                            // integer
+        {4, Qt::AlignHCenter, boolean},                         // boolean
+        {5, Qt::AlignLeft, plain},                              // date
+    };
+    for (const Case& c : cases) {
+        const QModelIndex index = table->model()->index(0, c.section);
+        EXPECT_EQ(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, c.alignment)
+            << c.section;
+        EXPECT_EQ(index.data(Qt::ForegroundRole).value<QColor>().rgba64(), c.color.rgba64()) << c.section;
+    }
+    // A column whose identifier is past the columns: left and plain, whatever its type.
+    std::vector<SheetColumnSchema> columns = store.columns();
+    columns[1].id = 9;
+    table->sync(++revision, columns, std::nullopt, std::nullopt);
+    const QModelIndex outside = table->model()->index(0, 2);
+    EXPECT_EQ(outside.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(outside.data(Qt::ForegroundRole).value<QColor>().rgba64(), plain.rgba64());
+    EXPECT_EQ(outside.data().toString(), QString()) << "the store has no column 9";
+    // Headers: numbers to the right, the rest to the left.
+    EXPECT_TRUE(table->model()->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignRight);
+    EXPECT_TRUE(table->model()->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignLeft);
+}
+
+TEST_F(TableFixture, ColumnWidthsFollowTheNamesAndDraggedOnesStayWithinLimits) {
+    SheetHeaderView& header = table->sheetHeader();
+    EXPECT_EQ(header.sectionSize(0), 58);
+    EXPECT_EQ(header.sectionSize(1), 124) << "city";
+    header.resizeSection(1, 2000);
+    EXPECT_EQ(header.sectionSize(1), 640);
+    header.resizeSection(1, 10);
+    EXPECT_EQ(header.sectionSize(1), 76);
+    header.resizeSection(0, 300);
+    EXPECT_EQ(header.sectionSize(0), 96);
+    header.resizeSection(0, 5);
+    EXPECT_EQ(header.sectionSize(0), 48);
+    // A rebuild (here a sort) sets every width afresh.
+    store.toggleSort(0);
+    table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+    EXPECT_EQ(header.sectionSize(0), 58);
+    EXPECT_EQ(header.sectionSize(1), 124);
+    EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("city [TEXT] \u25B2"));
+}
+
+TEST_F(TableFixture, UpdatesWithTheSameRevisionNeverReset) {
+    QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(table->model(), &QAbstractItemModel::columnsInserted);
+    table->selectRow(2);
+    for (int i = 0; i < 100; ++i) sync(2);
+    EXPECT_EQ(resets.count(), 0);
+    // A sort direction or a new column without a new revision changes the columns, not the rows.
+    table->sync(revision, store.columns(), SheetSortSpec{1, false}, 2);
+    store.appendColumn("note");
+    table->sync(revision, store.columns(), SheetSortSpec{1, false}, 2);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(table->model()->columnCount(), 7);
+    EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("revenue [NUM] \u25BC"));
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1) << "the selection stays";
+    table->sync(++revision, store.columns(), SheetSortSpec{1, false}, 2);
+    EXPECT_EQ(resets.count(), 1);
+}
+
+TEST_F(TableFixture, HeaderClicksSelectTheColumnThenSortAndTheGutterDoesNothing) {
+    clickHeader(0);
+    EXPECT_TRUE(calls.empty());
+    clickHeader(3);
+    clickHeader(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"column 2", "sort 2", "column 0", "sort 0"}));
+    EXPECT_TRUE(table->selectionModel()->selectedIndexes().isEmpty()) << "a header click selects nothing";
+}
+
+TEST_F(TableFixture, UserSelectionIsReportedAndEmptyingItReportsNone) {
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCenter(4, 1));
+    table->clearSelection();
+    EXPECT_EQ(calls, (std::vector<std::string>{"row 4", "row none"}));
+}
+
+TEST_F(TableFixture, AReloadSelectsTheControllersRowAgainOrReportsItGone) {
+    table->selectRow(3);
+    calls.clear();
+    ++revision;
+    sync(3);
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1) << "Qt's reset emptied it; it is back";
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 3);
+    EXPECT_TRUE(calls.empty()) << "selected again silently";
+
+    store.setSearchQuery("Istanbul");
+    ++revision;
+    sync(3);
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(calls, std::vector<std::string>{"row none"});
+}
+
+TEST_F(TableFixture, EditsCommitOnlyChangedTextAndStartingOneSelectsTheColumn) {
+    struct Case {
+        int row, section;
+        const char* typed;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0, 1, "Istanbul", {"column 0"}},
+        {1, 3, "9", {"column 2", "commit 1 2 9"}},
+        {3, 2, "", {"column 1"}},
+        {5, 1, "Konya ", {"column 0", "commit 5 0 Konya "}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        QLineEdit* editor = openEditor(c.row, c.section);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits and closes in a later turn of the event loop.
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] { return table->indexWidget(table->model()->index(c.row, c.section)) == nullptr; }));
+        EXPECT_EQ(calls, c.expected) << c.row << " " << c.section;
+    }
+    EXPECT_EQ(openEditor(0, 0), nullptr) << "the gutter is not editable";
+    EXPECT_EQ(store.value(1, 2), "8") << "the table never writes the store";
+}
+
+TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
+    auto* delegate = qobject_cast<SheetCellDelegate*>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QModelIndex index = table->model()->index(2, 1);
+    // The editor as it was when a reload landed: its text is handed to the delegate after the reset.
+    std::unique_ptr<QWidget> editor(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
+    auto* field = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("Eskisehir"));
+    store.toggleSort(0);
+    table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+    delegate->setModelData(editor.get(), table->model(), table->model()->index(2, 1));
+    EXPECT_TRUE(calls.empty());
+
+    // An editor opened on the current rows writes.
+    std::unique_ptr<QWidget> fresh(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
+    qobject_cast<QLineEdit*>(fresh.get())->setText(QStringLiteral("Eskisehir"));
+    delegate->setModelData(fresh.get(), table->model(), table->model()->index(2, 1));
+    EXPECT_EQ(calls, std::vector<std::string>{"commit 2 0 Eskisehir"});
+}
+
+TEST_F(TableFixture, StripesSelectionAndGridLinesOverBlack) {
+    table->selectRow(2);
+    table->resize(600, 200);
+    const QImage image = test::renderWidget(*table, Qt::black);
+    const QColor base = QColor::fromRgbF(0.03f, 0.11f, 0.15f, 0.55f);
+    const auto over = [](QColor under, QColor layer) {
+        const double a = layer.alphaF();
+        return QColor::fromRgbF(static_cast<float>(layer.redF() * a + under.redF() * (1 - a)),
+                                static_cast<float>(layer.greenF() * a + under.greenF() * (1 - a)),
+                                static_cast<float>(layer.blueF() * a + under.blueF() * (1 - a)));
+    };
+    const QColor ground = over(Qt::black, base);
+    const int x = table->columnViewportPosition(1) + 4;  // inside the cell, left of its text
+    const int top = table->horizontalHeader()->height();
+    const auto at = [&](int row) { return image.pixelColor(x, top + table->rowViewportPosition(row) + 3); };
+    EXPECT_TRUE(test::nearColor(at(0), over(ground, SheetCellDelegate::evenStripe), 2)) << at(0).name().toStdString();
+    EXPECT_TRUE(test::nearColor(at(1), over(ground, SheetCellDelegate::oddStripe), 2)) << at(1).name().toStdString();
+    EXPECT_TRUE(test::nearColor(
+        at(2), over(over(ground, SheetCellDelegate::evenStripe), SheetCellDelegate::selectionColor()), 2))
+        << at(2).name().toStdString();
+    // The bottom grid line of row 0.
+    const QColor line = image.pixelColor(x, top + table->rowViewportPosition(0) + 27);
+    EXPECT_TRUE(
+        test::nearColor(line, over(over(ground, SheetCellDelegate::evenStripe), SheetCellDelegate::gridColor), 2))
+        << line.name().toStdString();
+    // The header's fill.
+    EXPECT_TRUE(test::nearColor(image.pixelColor(x, 10), over(Qt::black, SheetHeaderView::fillColor()), 2));
+}
+
+TEST(SheetCellDelegateTests, TextIsCentredVerticallyInsideTheInsets) {
+    struct Case {
+        QRectF cell;
+        qreal inset, textHeight;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 28}, 8, 15, {8, 6, 84, 15}},
+        {{10, 28, 58, 28}, 10, 14, {20, 35, 38, 14}},
+        {{0, 0, 100, 10}, 8, 15, {8, 0, 84, 10}},  // too tall: from the top, cut to the cell
+    };
+    for (const Case& c : cases) EXPECT_EQ(SheetCellDelegate::textRect(c.cell, c.inset, c.textHeight), c.expected);
+}
+
+TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
+    SheetDataStore store;
+    store.createBlankSheet(1, 3, "blank");
+    VirtualizedSheetTableView table(store);
+    table.sync(1, {}, std::nullopt, std::nullopt);
+    EXPECT_EQ(table.model()->columnCount(), 1);
+    EXPECT_EQ(table.model()->rowCount(), 3);
+    EXPECT_EQ(table.horizontalHeader()->sectionSize(0), 58);
+}
+
+}  // namespace
+}  // namespace zuva
