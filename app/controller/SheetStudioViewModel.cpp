@@ -1,10 +1,13 @@
 #include "app/controller/SheetStudioViewModel.h"
 
+#include <QLocale>
 #include <QThread>
+#include <unistd.h>
 
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
@@ -253,7 +256,19 @@ void SheetStudioViewModel::recomputeQuickStats() {
 
 void SheetStudioViewModel::publishLiveTile() {
     requireGUIThread();
-    // The suite's telemetry bus is not part of the build yet; the tile is published once it is.
+    auto& bus = ZuvaSuiteTelemetryBus::shared();
+    if (columns_.empty()) {
+        bus.clearLiveTile(ZuvaSuiteApp::zuvaTable);
+        return;
+    }
+    // The row count with the user's locale's grouping; the rest in plain digits and English in both languages.
+    const std::string rows = QLocale().toString(static_cast<qlonglong>(visibleRowCount_)).toStdString() + " rows";
+    const std::string shape = std::to_string(columns_.size()) + " cols · " + std::string(shortTag(metadata_.format));
+    bus.publishLiveTile(ZuvaLiveActivityTile(ZuvaSuiteApp::zuvaTable, ZuvaClock::now(),
+                                             static_cast<std::int32_t>(::getpid()), metadata_.title, metadata_.title,
+                                             rows, shape, std::nullopt, std::nullopt,
+                                             ZuvaLiveActivityTile::Tone::active, liveTilePriority),
+                        false);
 }
 
 }  // namespace zuva

@@ -56,6 +56,7 @@ public:
     static constexpr std::chrono::milliseconds defaultQueryTimeLimit{120000};
     static constexpr std::string_view defaultSQLText = "SELECT *\nFROM sheet\nLIMIT 200;";
     static constexpr std::string_view appName = "ZuvaTable";
+    static constexpr std::int64_t liveTilePriority = 45;
 
     // `assistant` none: the sheet AI service with the shared HTTP client and account. `platform` none: the
     // dialog and clipboard actions do nothing (a run without desktop).
@@ -150,6 +151,7 @@ public:
     void recordRecentFile(const std::filesystem::path& file);
     void showToast(const std::string& message, bool isError = false);
     void recomputeQuickStats();
+    // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
     void publishLiveTile();
 
     // Analysis and cleaning.

@@ -4,6 +4,10 @@
 
 #include "ControllerTestSupport.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
+
+#include <QLocale>
+#include <unistd.h>
 
 namespace zuva {
 namespace {
@@ -251,6 +255,52 @@ TEST_F(SheetStudioViewModelTests, QuickStatistics) {
         model.syncStateFromStore();
         EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;
     }
+}
+
+TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDocument) {
+    const auto tiles = [] {
+        std::vector<ZuvaLiveActivityTile> ours;
+        for (auto& tile : ZuvaSuiteTelemetryBus::shared().readLiveTiles(ZuvaClock::now(), 600))
+            if (tile.app == ZuvaSuiteApp::zuvaTable) ours.push_back(tile);
+        return ours;
+    };
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));  // groups thousands with "."
+    ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable);  // another test's, in one process
+    SheetStudioViewModel model(assistant);
+    EXPECT_TRUE(tiles().empty());  // creating the controller publishes nothing
+
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 1234; ++i) rows.push_back({i % 2 ? "odd" : "even", std::to_string(i)});
+    LoadedSheetPayload payload;
+    payload.columns = test::columnsOf({{"kind", SheetColumnType::text}, {"n", SheetColumnType::integer}});
+    payload.rows = test::rowsOf(rows);
+    payload.metadata.title = "Satışlar.xlsx";
+    payload.metadata.format = SheetFormatKind::xlsx;
+    model.store().load(std::move(payload));
+    model.syncStateFromStore();
+    auto published = tiles();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].titleEN, "Satışlar.xlsx");
+    EXPECT_EQ(published[0].titleTR, "Satışlar.xlsx");
+    EXPECT_EQ(published[0].primaryMetric, "1.234 rows");
+    EXPECT_EQ(published[0].secondaryMetric, "2 cols · XLSX");
+    EXPECT_EQ(published[0].tone, ZuvaLiveActivityTile::Tone::active);
+    EXPECT_EQ(published[0].priority, 45);
+    EXPECT_EQ(published[0].senderPID, ::getpid());
+    EXPECT_FALSE(published[0].progress);
+    EXPECT_EQ(published[0].symbolName, symbolName(ZuvaSuiteApp::zuvaTable));
+
+    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.setNewFilterValue("odd");
+    model.addFilterRule();
+    published = tiles();
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].primaryMetric, "617 rows");  // the visible rows, not all
+
+    model.store().clear();
+    model.syncStateFromStore();
+    EXPECT_TRUE(tiles().empty());
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
