@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetExportNaming.h"
@@ -323,6 +324,25 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
     EXPECT_TRUE(model.toastIsError());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_TRUE(platform->openedURLs.empty());
+}
+
+TEST_F(SheetStudioDocumentActionsTests, AnExportFolderOfAnotherUserIsRefusedAndAnOpenOneClosed) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"x"}}), "a.csv");
+    const auto exports = home.path() / "runtime" / "ZuvaTableExports";
+    std::filesystem::create_directories(exports);
+    std::filesystem::permissions(exports, std::filesystem::perms::all);
+    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    struct stat info {};
+    ASSERT_EQ(::stat(exports.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);  // an own folder others could enter is closed first
+    EXPECT_TRUE(std::filesystem::exists(exports / "a.sqlite"));
+
+    if (::geteuid() != 0) GTEST_SKIP() << "handing the folder to another user needs root";
+    std::filesystem::remove(exports / "a.sqlite");
+    ASSERT_EQ(::chown(exports.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_FALSE(std::filesystem::exists(exports / "a.sqlite"));
 }
 
 TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
