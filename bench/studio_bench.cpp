@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -45,17 +47,25 @@ public:
     bool openURL(const std::string&) override { return false; }
 };
 
-// Runs the event loop until the future finishes; returns the longest gap between two turns of the loop, in ms.
+// Runs the event loop until the future finishes; returns the longest gap between two ticks of a 1 ms timer,
+// in ms: how long the GUI thread was held at most. The loop sleeps between ticks, leaving the cores to the work.
 double waitMeasuringStalls(const QFuture<void>& future) {
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
     QElapsedTimer sinceTick;
-    sinceTick.start();
     double longest = 0;
-    while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
         longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
-    }
-    return longest;
+    });
+    sinceTick.start();
+    tick.start(1);
+    watcher.setFuture(future);
+    if (!future.isFinished()) loop.exec();
+    return std::max(longest, sinceTick.nsecsElapsed() / 1e6);
 }
 
 std::unique_ptr<SheetStudioViewModel> loadedModel(std::shared_ptr<SheetStudioPlatform> platform = nullptr) {
@@ -128,7 +138,7 @@ void BM_QueryThroughController(benchmark::State& state) {
     for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->runSQLQuery()));
     state.counters["gui_stall_ms"] = stall;
 }
-BENCHMARK(BM_QueryThroughController)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryThroughController)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_QueryEngineDirect(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(sheetRows);
@@ -137,7 +147,7 @@ void BM_QueryEngineDirect(benchmark::State& state) {
         benchmark::DoNotOptimize(
             engine.execute(groupedQuery, sheet.columns, sheet.rows, SheetStudioViewModel::sqlResultCap));
 }
-BENCHMARK(BM_QueryEngineDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryEngineDirect)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // From the call to isLoadingFile false: read, load, refresh, pivot, toast.
 void BM_OpenFile(benchmark::State& state) {
@@ -157,7 +167,7 @@ void BM_OpenFile(benchmark::State& state) {
     state.counters["gui_stall_ms"] = stall;
     state.counters["rss_x_file"] = ratio;
 }
-BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ExportVisibleRowsCSV(benchmark::State& state) {
     auto platform = std::make_shared<BenchPlatform>();
@@ -171,7 +181,7 @@ void BM_ExportVisibleRowsCSV(benchmark::State& state) {
     state.counters["gui_stall_ms"] = stall;
     std::filesystem::remove(platform->saveTo);
 }
-BENCHMARK(BM_ExportVisibleRowsCSV)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportVisibleRowsCSV)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
