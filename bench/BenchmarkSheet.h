@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "RowsCSVGenerator.h"
+#include "core/model/DialectTypeInference.h"
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetRows.h"
-#include "core/read/DialectDetector.h"
 #include "core/read/TabularFileReader.h"
 
 namespace zuva::bench {

@@ -1,5 +1,10 @@
 #include "core/model/SheetEncodingKind.h"
 
+#include <unicode/ucnv.h>
+
+#include <array>
+#include <memory>
+
 #include "core/model/SheetEnumJSON.h"
 
 namespace zuva {
@@ -28,6 +33,31 @@ std::string_view stringEncoding(SheetEncodingKind encoding) {
         case SheetEncodingKind::utf16BE: return "UTF-16BE";
     }
     return "UTF-8";
+}
+
+std::optional<std::string> convertStrictly(std::string_view bytes, std::string_view from, std::string_view to,
+                                           std::size_t capacity) {
+    using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string fromName(from), toName(to);
+    Converter source(ucnv_open(fromName.c_str(), &status), &ucnv_close);
+    Converter target(ucnv_open(toName.c_str(), &status), &ucnv_close);
+    if (U_FAILURE(status) || !source || !target) return std::nullopt;
+    // Stop at the first byte or character that has no mapping instead of substituting one.
+    ucnv_setToUCallBack(source.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(target.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string out(capacity, '\0');
+    char* written = out.data();
+    const char* read = bytes.data();
+    std::array<UChar, 8192> pivot{};
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    ucnv_convertEx(target.get(), source.get(), &written, out.data() + out.size(), &read, bytes.data() + bytes.size(),
+                   pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), true, true, &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(static_cast<std::size_t>(written - out.data()));
+    return out;
 }
 
 void to_json(nlohmann::json& json, SheetEncodingKind encoding) {

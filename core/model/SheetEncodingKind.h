@@ -1,7 +1,10 @@
 #pragma once
 // The text encoding of a delimited file; the raw value is the long display title.
 #include <array>
+#include <cstddef>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -30,6 +33,11 @@ std::string_view shortLabel(SheetEncodingKind encoding);
 // The name of the converter that decodes and encodes it ("UTF-8", "windows-1254", "UTF-16LE", ...). `utf8BOM`
 // converts as UTF-8; its byte order mark is handled by the reader and the writer.
 std::string_view stringEncoding(SheetEncodingKind encoding);
+
+// `bytes` converted from the encoding of converter `from` to that of converter `to`, in at most `capacity`
+// bytes; none at the first byte or character the conversion cannot map (nothing is ever substituted).
+std::optional<std::string> convertStrictly(std::string_view bytes, std::string_view from, std::string_view to,
+                                           std::size_t capacity);
 
 void to_json(nlohmann::json& json, SheetEncodingKind encoding);
 void from_json(const nlohmann::json& json, SheetEncodingKind& encoding);

@@ -1,6 +1,6 @@
 #include "core/read/SheetReadResult.h"
 
-#include "core/read/DialectDetector.h"
+#include "core/model/DialectTypeInference.h"
 #include "kit/platform/ZuvaClock.h"
 
 namespace zuva {
@@ -8,7 +8,7 @@ namespace zuva {
 LoadedSheetPayload SheetReadResult::payload(const std::filesystem::path& url, SheetFormatKind format,
                                             std::int64_t fileSize, double startTime) && {
     LoadedSheetPayload result;
-    result.columns = DialectDetector::inferColumnTypes(headers, rows, 400);
+    result.columns = DialectDetector::inferColumnTypes(headers, rows, DialectDetector::inferenceSampleRows);
     const double endTime = ZuvaClock::monotonicSeconds();
     result.rows = std::move(rows);
     SheetDocumentMetadata& metadata = result.metadata;

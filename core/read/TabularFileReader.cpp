@@ -19,7 +19,6 @@ namespace zuva {
 namespace {
 
 constexpr std::size_t widthScanRecords = 200;
-constexpr std::size_t typeSampleRows = 400;
 constexpr std::size_t delimiterSampleCharacters = 16384;
 
 // The first `count` characters (grapheme clusters) of the text, found without walking all of a large text.
@@ -188,7 +187,8 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     }
     // A byte order mark that the converter left in place (UTF-16, or UTF-8 read as plain UTF-8) is no part of
     // the first header.
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.starts_with(DialectDetector::utf8ByteOrderMark))
+        text.remove_prefix(DialectDetector::utf8ByteOrderMark.size());
 
     const SheetDelimiterKind delimiter = delimiterOverride.value_or(
         DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
@@ -200,7 +200,7 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     std::vector<std::string> headers = normalizeHeaders(collector.header(), collector.columnCount());
 
     LoadedSheetPayload payload;
-    payload.columns = DialectDetector::inferColumnTypes(headers, rows, typeSampleRows);
+    payload.columns = DialectDetector::inferColumnTypes(headers, rows, DialectDetector::inferenceSampleRows);
     payload.rows = std::move(rows);
     const double endTime = ZuvaClock::monotonicSeconds();
     payload.metadata.title = url.filename().string();

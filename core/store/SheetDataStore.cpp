@@ -1,5 +1,7 @@
 #include "core/store/SheetDataStore.h"
 
+#include "core/model/DialectNumberReading.h"
+#include "core/model/DialectTypeInference.h"
 #include "core/read/DialectDetector.h"
 #include "core/read/TabularFileReader.h"
 #include "core/store/SheetTextMatcher.h"
@@ -116,6 +118,117 @@ std::unique_ptr<icu::Collator> standardCollator() {
     return collator;
 }
 
+// Rows in the order of their cells read as numbers; the cells that are no number follow in plain text
+// order, in both directions. Ties keep storage order.
+std::vector<std::uint32_t> numericOrder(const SheetRows& rows, std::vector<std::uint32_t> kept, std::size_t column,
+                                        bool ascending) {
+    struct NumberKey {
+        double number;
+        std::uint32_t row;
+    };
+    struct TextKey {
+        std::string_view text;
+        std::uint32_t row;
+    };
+    const auto cellOf = [&](std::uint32_t row) { return rows.cell(row, column); };
+    std::vector<std::optional<double>> parsed(kept.size());
+    ZuvaParallel::forRanges(kept.size(), 16384, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) parsed[i] = DialectDetector::parseNumericValue(cellOf(kept[i]));
+    });
+    std::vector<NumberKey> numbers;
+    std::vector<TextKey> texts;
+    numbers.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (parsed[i])
+            numbers.push_back({*parsed[i], kept[i]});
+        else
+            texts.push_back({cellOf(kept[i]), kept[i]});
+    }
+    // Rows arrive in storage order, so breaking ties by row index gives the stable order.
+    if (ascending) {
+        std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
+            return a.number < b.number || (a.number == b.number && a.row < b.row);
+        });
+        std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
+            const int order = a.text.compare(b.text);
+            return order < 0 || (order == 0 && a.row < b.row);
+        });
+    } else {
+        std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
+            return a.number > b.number || (a.number == b.number && a.row < b.row);
+        });
+        std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
+            const int order = a.text.compare(b.text);
+            return order > 0 || (order == 0 && a.row < b.row);
+        });
+    }
+    std::size_t at = 0;
+    for (const auto& key : numbers) kept[at++] = key.row;
+    for (const auto& key : texts) kept[at++] = key.row;
+    return kept;
+}
+
+// Collation sort keys of the kept rows' cells, made in parallel: each part's keys in one buffer, each
+// position naming its part and its span there.
+class CollationKeys {
+public:
+    // False when no collator could be made; the keys are then missing.
+    bool make(const SheetRows& rows, const std::vector<std::uint32_t>& kept, std::size_t column) {
+        partKeys_.assign(ZuvaParallel::threadCount(), {});
+        spans_.assign(kept.size(), {});
+        parts_.assign(kept.size(), 0);
+        bool collatorMissing = false;
+        ZuvaParallel::forRanges(kept.size(), 8192, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            const auto collator = standardCollator();
+            if (!collator) {
+                collatorMissing = true;
+                return;
+            }
+            std::string& keys = partKeys_[part];
+            keys.reserve((end - begin) * 24);
+            std::vector<uint8_t> buffer(256);
+            for (std::size_t i = begin; i < end; ++i) {
+                const icu::UnicodeString cell = icu::UnicodeString::fromUTF8(rows.cell(kept[i], column));
+                int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
+                if (length > static_cast<int32_t>(buffer.size())) {
+                    buffer.resize(static_cast<std::size_t>(length));
+                    length = collator->getSortKey(cell, buffer.data(), length);
+                }
+                spans_[i] = {static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(length)};
+                parts_[i] = static_cast<std::uint8_t>(part);
+                keys.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+            }
+        });
+        return !collatorMissing;
+    }
+
+    std::string_view key(std::uint32_t position) const {
+        return std::string_view(partKeys_[parts_[position]]).substr(spans_[position].first, spans_[position].second);
+    }
+
+private:
+    std::vector<std::string> partKeys_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // part-local offset, length
+    std::vector<std::uint8_t> parts_;
+};
+
+// Rows in text order through the collator; ties keep storage order. Without a collator nothing moves.
+std::vector<std::uint32_t> collatedOrder(const SheetRows& rows, std::vector<std::uint32_t> kept, std::size_t column,
+                                         bool ascending) {
+    CollationKeys keys;
+    if (!keys.make(rows, kept, column)) return kept;
+    std::vector<std::uint32_t> order(kept.size());
+    std::iota(order.begin(), order.end(), 0u);
+    // Positions follow storage order, so breaking ties by position gives the stable order.
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int comparison = keys.key(a).compare(keys.key(b));
+        return (ascending ? comparison < 0 : comparison > 0) || (comparison == 0 && a < b);
+    });
+    std::vector<std::uint32_t> result(kept.size());
+    for (std::size_t i = 0; i < order.size(); ++i) result[i] = kept[order[i]];
+    return result;
+}
+
 }  // namespace
 
 SheetDataStore::SheetDataStore() : metadata_(emptyMetadata("Untitled")) {}
@@ -194,7 +307,7 @@ bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string&
     }
 
     LoadedSheetPayload payload;
-    payload.columns = DialectDetector::inferColumnTypes(headers, rows, 400);
+    payload.columns = DialectDetector::inferColumnTypes(headers, rows, DialectDetector::inferenceSampleRows);
     payload.rows = std::move(rows);
     payload.metadata = emptyMetadata(title);
     payload.metadata.format = delimiter == SheetDelimiterKind::tab ? SheetFormatKind::tsv : SheetFormatKind::csv;
@@ -234,99 +347,11 @@ namespace {
 std::vector<std::uint32_t> sortedIndices(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                          std::vector<std::uint32_t> kept, const SheetSortSpec& spec) {
     const std::size_t column = static_cast<std::size_t>(spec.columnIndex);
-    const bool ascending = spec.ascending;
-    const SheetColumnType type = columns[column].inferredType;
     if (column >= rows.columnCount()) return kept;
-    const auto cellOf = [&](std::uint32_t row) { return rows.cell(row, column); };
-
-    if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
-        // Numbers lead in both directions; the other cells follow in plain text order.
-        struct NumberKey {
-            double number;
-            std::uint32_t row;
-        };
-        struct TextKey {
-            std::string_view text;
-            std::uint32_t row;
-        };
-        std::vector<std::optional<double>> parsed(kept.size());
-        ZuvaParallel::forRanges(kept.size(), 16384, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) parsed[i] = DialectDetector::parseNumericValue(cellOf(kept[i]));
-        });
-        std::vector<NumberKey> numbers;
-        std::vector<TextKey> texts;
-        numbers.reserve(kept.size());
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (parsed[i])
-                numbers.push_back({*parsed[i], kept[i]});
-            else
-                texts.push_back({cellOf(kept[i]), kept[i]});
-        }
-        // Rows arrive in storage order, so breaking ties by row index gives the stable order.
-        if (ascending) {
-            std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
-                return a.number < b.number || (a.number == b.number && a.row < b.row);
-            });
-            std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
-                const int order = a.text.compare(b.text);
-                return order < 0 || (order == 0 && a.row < b.row);
-            });
-        } else {
-            std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
-                return a.number > b.number || (a.number == b.number && a.row < b.row);
-            });
-            std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
-                const int order = a.text.compare(b.text);
-                return order > 0 || (order == 0 && a.row < b.row);
-            });
-        }
-        std::size_t at = 0;
-        for (const auto& key : numbers) kept[at++] = key.row;
-        for (const auto& key : texts) kept[at++] = key.row;
-        return kept;
-    }
-
-    // Text order through collation sort keys, made in parallel: one key per cell, then byte comparisons.
-    std::vector<std::string> partKeys(ZuvaParallel::threadCount());
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keySpans(kept.size());  // part-local offset, length
-    std::vector<std::uint8_t> keyPart(kept.size());
-    bool collatorMissing = false;
-    ZuvaParallel::forRanges(kept.size(), 8192, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        const auto collator = standardCollator();
-        if (!collator) {
-            collatorMissing = true;
-            return;
-        }
-        std::string& keys = partKeys[part];
-        keys.reserve((end - begin) * 24);
-        std::vector<uint8_t> buffer(256);
-        for (std::size_t i = begin; i < end; ++i) {
-            const icu::UnicodeString cell = icu::UnicodeString::fromUTF8(cellOf(kept[i]));
-            int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
-            if (length > static_cast<int32_t>(buffer.size())) {
-                buffer.resize(static_cast<std::size_t>(length));
-                length = collator->getSortKey(cell, buffer.data(), length);
-            }
-            keySpans[i] = {static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(length)};
-            keyPart[i] = static_cast<std::uint8_t>(part);
-            keys.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
-        }
-    });
-    if (collatorMissing) return kept;
-    const auto keyOf = [&](std::uint32_t position) {
-        return std::string_view(partKeys[keyPart[position]])
-            .substr(keySpans[position].first, keySpans[position].second);
-    };
-    std::vector<std::uint32_t> order(kept.size());
-    std::iota(order.begin(), order.end(), 0u);
-    // Positions follow storage order, so breaking ties by position gives the stable order.
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int comparison = keyOf(a).compare(keyOf(b));
-        return (ascending ? comparison < 0 : comparison > 0) || (comparison == 0 && a < b);
-    });
-    std::vector<std::uint32_t> result(kept.size());
-    for (std::size_t i = 0; i < order.size(); ++i) result[i] = kept[order[i]];
-    return result;
+    const SheetColumnType type = columns[column].inferredType;
+    if (type == SheetColumnType::integer || type == SheetColumnType::decimal)
+        return numericOrder(rows, std::move(kept), column, spec.ascending);
+    return collatedOrder(rows, std::move(kept), column, spec.ascending);
 }
 
 std::vector<std::uint32_t> projectRows(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,

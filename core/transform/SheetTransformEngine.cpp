@@ -10,7 +10,8 @@
 #include <numeric>
 #include <string>
 
-#include "core/read/DialectDetector.h"
+#include "core/model/DialectMojibakeRepair.h"
+#include "core/model/DialectNumberReading.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformError.h"

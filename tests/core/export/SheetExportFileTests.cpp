@@ -9,7 +9,7 @@
 
 #include "core/export/SheetExportEngine.h"
 #include "core/read/TabularFileReader.h"
-#include "core/sql/SheetSQLError.h"
+#include "core/sqlite/SheetSQLError.h"
 #include "support/SheetTestData.h"
 #include "support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/sql/SheetSQLEngine.h"
-#include "core/sql/SheetSQLError.h"
+#include "core/sqlite/SheetSQLError.h"
 #include "tests/support/TestSupport.h"
 
 namespace zuva {

@@ -1,4 +1,4 @@
-#include "core/sql/SheetSQLError.h"
+#include "core/sqlite/SheetSQLError.h"
 
 #include <utility>
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/read/DialectDetector.h"
+#include "core/model/DialectNumberReading.h"
+#include "core/model/DialectTypeInference.h"
 #include "tests/support/TestSupport.h"
 
 namespace zuva {

@@ -1,0 +1,99 @@
+// Delimited text: rendering with quoting and the formula guard, and the bytes of the chosen encoding.
+#include "core/export/SheetExportEngine.h"
+
+#include <array>
+
+#include "core/export/SheetExportRows.h"
+#include "kit/format/ZuvaByteFormatter.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+namespace zuva {
+namespace {
+
+// Whether the value's first user-perceived character is one of = + - @ tab carriage return.
+bool startsWithFormulaCharacter(std::string_view value) {
+    if (value.empty()) return false;
+    const char first = value.front();
+    if (first != '=' && first != '+' && first != '-' && first != '@' && first != '\t' && first != '\r') return false;
+    if (value.size() == 1) return true;
+    const auto next = static_cast<unsigned char>(value[1]);
+    // Between two ASCII characters there is always a character boundary, except inside CR LF.
+    if (next < 0x80) return !(first == '\r' && next == '\n');
+    return ZuvaUnicode::firstGrapheme(value).size() == 1;
+}
+
+class DelimitedWriter {
+public:
+    explicit DelimitedWriter(char delimiter) : delimiter_(delimiter) {
+        special_[static_cast<unsigned char>(delimiter)] = true;
+        special_['"'] = special_['\n'] = special_['\r'] = true;
+    }
+
+    void appendField(std::string& out, std::string_view value) const {
+        bool quote = false;
+        for (const char c : value)
+            if (special_[static_cast<unsigned char>(c)]) {
+                quote = true;
+                break;
+            }
+        if (!quote) {
+            out.append(value);
+            return;
+        }
+        out.push_back('"');
+        for (const char c : value) {
+            if (c == '"') out.push_back('"');
+            out.push_back(c);
+        }
+        out.push_back('"');
+    }
+
+    char delimiter() const { return delimiter_; }
+
+private:
+    char delimiter_;
+    std::array<bool, 256> special_{};
+};
+
+}  // namespace
+
+std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                               SheetDelimiterKind delimiter, bool sanitizeFormulas) {
+    const DelimitedWriter writer(asciiByte(delimiter));
+    std::string out;
+    out.reserve(SheetExportRows::estimatedBytes(rows, columns.size(), 1));
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (j > 0) out.push_back(writer.delimiter());
+        writer.appendField(out, columns[j].name);
+    }
+    SheetExportRows::forEachPaddedRow(columns.size(), rows,
+                                      [&](std::size_t, const std::vector<std::string_view>& values) {
+                                          out.push_back('\n');
+                                          for (std::size_t j = 0; j < values.size(); ++j) {
+                                              if (j > 0) out.push_back(writer.delimiter());
+                                              if (sanitizeFormulas && startsWithFormulaCharacter(values[j]))
+                                                  out += ZuvaByteFormatter::csvSafeField(values[j]);
+                                              else
+                                                  writer.appendField(out, values[j]);
+                                          }
+                                      });
+    return out;
+}
+
+std::string SheetExportEngine::encodeText(std::string text, SheetEncodingKind encoding) {
+    switch (encoding) {
+        case SheetEncodingKind::utf8: return text;
+        case SheetEncodingKind::utf8BOM: return "\xEF\xBB\xBF" + text;
+        case SheetEncodingKind::windows1254:
+        case SheetEncodingKind::isoLatin5:
+        case SheetEncodingKind::windows1252:
+        case SheetEncodingKind::utf16LE:
+        case SheetEncodingKind::utf16BE: break;
+    }
+    // No code page takes more than two bytes for one byte of UTF-8.
+    if (auto converted = convertStrictly(text, "UTF-8", stringEncoding(encoding), text.size() * 2 + 16))
+        return std::move(*converted);
+    return text;
+}
+
+}  // namespace zuva
