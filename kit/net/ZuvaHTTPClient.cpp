@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "kit/net/ZuvaHTTPError.h"
 #include "kit/platform/ZuvaClock.h"
@@ -159,26 +161,8 @@ bool hasHeader(const ZuvaHTTPRequest& request, std::string_view name) {
                        [&](const auto& header) { return zuvaHTTPHeaderNameEquals(header.first, name); });
 }
 
-}  // namespace
-
-ZuvaHTTPClient& ZuvaHTTPClient::shared() {
-    static ZuvaHTTPClient client;
-    return client;
-}
-
-ZuvaHTTPResponse ZuvaHTTPClient::send(const ZuvaHTTPRequest& request) const {
-    const auto url = ZuvaURL::parse(request.url);
-    if (!url || !url->isHTTP() || url->host.empty()) throw ZuvaHTTPError(ZuvaHTTPErrorCode::unsupportedURL);
-    if (request.cancellation && request.cancellation->isCancelled()) throw ZuvaHTTPError(ZuvaHTTPErrorCode::cancelled);
-    initializeCurlOnce();
-
-    EasyHandle easy;
-    if (!easy.handle) throw ZuvaHTTPError(ZuvaHTTPErrorCode::failed);
-    CURL* h = easy.handle;
-    Transfer transfer;
-    transfer.request = &request;
-    transfer.easy = h;
-
+// Where the request goes and how: the protocols, redirects, proxies and total time allowed.
+void setConnectionOptions(CURL* h, const ZuvaHTTPRequest& request) {
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -186,13 +170,14 @@ ZuvaHTTPResponse ZuvaHTTPClient::send(const ZuvaHTTPRequest& request) const {
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    const std::string noProxy = noProxyList();
-    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(h, CURLOPT_NOPROXY, noProxyList().c_str());  // libcurl keeps its own copy
     if (request.totalTimeoutSeconds) {
         const long milliseconds = std::max(1L, static_cast<long>(*request.totalTimeoutSeconds * 1000));
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds);
     }
+}
 
+void setMethodAndBody(CURL* h, const ZuvaHTTPRequest& request) {
     if (request.method == "GET") {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
@@ -209,14 +194,18 @@ ZuvaHTTPResponse ZuvaHTTPClient::send(const ZuvaHTTPRequest& request) const {
             curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
         }
     }
+}
 
-    HeaderList headers;
+// The request's headers, in `headers`, which must live until the transfer ends.
+void setHeaders(CURL* h, const ZuvaHTTPRequest& request, HeaderList& headers) {
     for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
     headers.add("Expect:");
     // libcurl would otherwise announce a form body on its own.
     if (!hasHeader(request, "Content-Type")) headers.add("Content-Type:");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+}
 
+void setCallbacks(CURL* h, Transfer& transfer) {
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
@@ -224,55 +213,104 @@ ZuvaHTTPResponse ZuvaHTTPClient::send(const ZuvaHTTPRequest& request) const {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+}
 
-    CURLM* multi = curl_multi_init();
-    if (!multi) throw ZuvaHTTPError(ZuvaHTTPErrorCode::failed);
-    auto wakeup = std::make_shared<Wakeup>();
-    wakeup->multi = multi;
-    if (request.cancellation) {
-        request.cancellation->onCancel([wakeup] {
-            std::lock_guard lock(wakeup->mutex);
-            if (wakeup->multi) curl_multi_wakeup(wakeup->multi);
-        });
-    }
-    curl_multi_add_handle(multi, h);
-
+// How a transfer ended: stopped by this side (cancelled, idle too long, the multi interface failing), or
+// libcurl's own result.
+struct TransferEnd {
     std::optional<ZuvaHTTPErrorCode> stopped;
     CURLcode result = CURLE_OK;
-    transfer.touch();
-    const double idleLimit = std::max(0.0, request.timeoutSeconds);
-    int running = 1;
-    while (running) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            stopped = ZuvaHTTPErrorCode::failed;
-            break;
-        }
-        if (!running) break;
-        if (request.cancellation && request.cancellation->isCancelled()) {
-            stopped = ZuvaHTTPErrorCode::cancelled;
-            break;
-        }
-        if (ZuvaClock::monotonicSeconds() - transfer.lastActivity > idleLimit) {
-            stopped = ZuvaHTTPErrorCode::timedOut;
-            break;
-        }
-        curl_multi_poll(multi, nullptr, 0, kPollSliceMilliseconds, nullptr);
-    }
-    int pending = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &pending))
-        if (message->msg == CURLMSG_DONE && message->easy_handle == h) result = message->data.result;
+};
 
-    {
-        std::lock_guard lock(wakeup->mutex);
-        wakeup->multi = nullptr;
+// One easy handle driven through a multi handle of its own, so that the loop can look at the clock and the
+// cancellation between slices; a cancellation from another thread wakes the loop at once.
+class MultiTransfer {
+public:
+    MultiTransfer(CURL* easy, const ZuvaHTTPRequest& request)
+        : easy_(easy), multi_(curl_multi_init()), wakeup_(std::make_shared<Wakeup>()) {
+        if (!multi_) throw ZuvaHTTPError(ZuvaHTTPErrorCode::failed);
+        wakeup_->multi = multi_;
+        if (request.cancellation) {
+            request.cancellation->onCancel([wakeup = wakeup_] {
+                std::lock_guard lock(wakeup->mutex);
+                if (wakeup->multi) curl_multi_wakeup(wakeup->multi);
+            });
+        }
+        curl_multi_add_handle(multi_, easy_);
     }
-    curl_multi_remove_handle(multi, h);
-    curl_multi_cleanup(multi);
+    MultiTransfer(const MultiTransfer&) = delete;
+    MultiTransfer& operator=(const MultiTransfer&) = delete;
+    ~MultiTransfer() {
+        {
+            std::lock_guard lock(wakeup_->mutex);
+            wakeup_->multi = nullptr;
+        }
+        curl_multi_remove_handle(multi_, easy_);
+        curl_multi_cleanup(multi_);
+    }
 
+    TransferEnd run(const ZuvaHTTPRequest& request, Transfer& transfer) {
+        TransferEnd end;
+        transfer.touch();
+        const double idleLimit = std::max(0.0, request.timeoutSeconds);
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+                end.stopped = ZuvaHTTPErrorCode::failed;
+                break;
+            }
+            if (!running) break;
+            if (request.cancellation && request.cancellation->isCancelled()) {
+                end.stopped = ZuvaHTTPErrorCode::cancelled;
+                break;
+            }
+            if (ZuvaClock::monotonicSeconds() - transfer.lastActivity > idleLimit) {
+                end.stopped = ZuvaHTTPErrorCode::timedOut;
+                break;
+            }
+            curl_multi_poll(multi_, nullptr, 0, kPollSliceMilliseconds, nullptr);
+        }
+        int pending = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &pending))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) end.result = message->data.result;
+        return end;
+    }
+
+private:
+    CURL* easy_;
+    CURLM* multi_;
+    std::shared_ptr<Wakeup> wakeup_;
+};
+
+}  // namespace
+
+ZuvaHTTPClient& ZuvaHTTPClient::shared() {
+    static ZuvaHTTPClient client;
+    return client;
+}
+
+ZuvaHTTPResponse ZuvaHTTPClient::send(const ZuvaHTTPRequest& request) const {
+    const auto url = ZuvaURL::parse(request.url);
+    if (!url || !url->isHTTP() || url->host.empty()) throw ZuvaHTTPError(ZuvaHTTPErrorCode::unsupportedURL);
+    if (request.cancellation && request.cancellation->isCancelled()) throw ZuvaHTTPError(ZuvaHTTPErrorCode::cancelled);
+    initializeCurlOnce();
+
+    EasyHandle easy;
+    if (!easy.handle) throw ZuvaHTTPError(ZuvaHTTPErrorCode::failed);
+    Transfer transfer;
+    transfer.request = &request;
+    transfer.easy = easy.handle;
+    HeaderList headers;
+    setConnectionOptions(easy.handle, request);
+    setMethodAndBody(easy.handle, request);
+    setHeaders(easy.handle, request, headers);
+    setCallbacks(easy.handle, transfer);
+
+    const TransferEnd end = MultiTransfer(easy.handle, request).run(request, transfer);
     if (transfer.handlerError) std::rethrow_exception(transfer.handlerError);
-    if (stopped) throw ZuvaHTTPError(*stopped);
+    if (end.stopped) throw ZuvaHTTPError(*end.stopped);
     if (transfer.stoppedByHandler) throw ZuvaHTTPError(ZuvaHTTPErrorCode::cancelled);
-    if (result != CURLE_OK) throw ZuvaHTTPError(errorCode(result));
+    if (end.result != CURLE_OK) throw ZuvaHTTPError(errorCode(end.result));
     transfer.fillHead();
     return std::move(transfer.response);
 }

@@ -203,15 +203,11 @@ std::string drain(ZuvaFileDescriptor& fd, std::vector<char>& scratch) {
     return rest;
 }
 
-}  // namespace
-
-ZuvaProcessResult
-ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                       const std::optional<std::filesystem::path>& workingDirectory,
-                       const std::optional<std::map<std::string, std::string>>& environment, bool captureFullStdout,
-                       const std::shared_ptr<ZuvaProcessCancellation>& cancellation, const OutputHandler& onOutput) {
-    if (cancellation && cancellation->isCancelled()) throw ZuvaProcessError::cancelled();
-
+// Starts the program with standard input from /dev/null and both outputs into the pipes' write ends.
+pid_t spawnChild(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                 const std::optional<std::filesystem::path>& workingDirectory,
+                 const std::optional<std::map<std::string, std::string>>& environment, const Pipe& outPipe,
+                 const Pipe& errPipe) {
     std::vector<std::string> argumentStrings;
     argumentStrings.reserve(arguments.size() + 1);
     argumentStrings.push_back(executable.string());
@@ -225,11 +221,6 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
         envp = pointers(environmentStrings);
     }
 
-    Pipe outPipe;
-    Pipe errPipe;
-    // A larger pipe means fewer wake-ups for programs that write a lot; the default works too.
-    ::fcntl(outPipe.write.get(), F_SETPIPE_SZ, 1 << 20);
-
     SpawnFileActions actions;
     ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(actions.get(), outPipe.write.get(), STDOUT_FILENO);
@@ -238,29 +229,60 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
     SpawnAttributes attributes;
 
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(),
-                           environment ? envp.data() : environ);
-    outPipe.write.reset();
-    errPipe.write.reset();
+    const int rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(),
+                                 environment ? envp.data() : environ);
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
+    return pid;
+}
 
-    Child child(pid);
-    if (cancellation) cancellation->attach(pid);
-    struct Detach {
-        const std::shared_ptr<ZuvaProcessCancellation>& cancellation;
-        ~Detach() {
-            if (cancellation) cancellation->detach();
+// Takes what the child writes into the bounded buffer and hands each valid UTF-8 chunk to the handler.
+class OutputCollector {
+public:
+    OutputCollector(bool captureFullStdout, const ZuvaProcessRunner::OutputHandler& onOutput)
+        : onOutput_(onOutput), scratch_(256 * 1024) {
+        buffer_.keepFullStdout = captureFullStdout;
+    }
+
+    // One read from each pipe that is still open; none blocks.
+    void readAvailable(Pipe& outPipe, Pipe& errPipe) {
+        std::string_view chunk;
+        if (outPipe.read.get() >= 0 && readChunk(outPipe.read, scratch_, chunk) == ReadOutcome::data) {
+            buffer_.appendStdout(chunk);
+            deliver(chunk);
         }
-    } detachOnExit{cancellation};
+        if (errPipe.read.get() >= 0 && readChunk(errPipe.read, scratch_, chunk) == ReadOutcome::data) {
+            buffer_.appendStderr(chunk);
+            deliver(chunk);
+        }
+    }
 
-    BoundedBuffer buffer;
-    buffer.keepFullStdout = captureFullStdout;
-    std::vector<char> scratch(256 * 1024);
+    // What is still buffered once the child has ended; the rest of standard error is not delivered.
+    void drainAfterExit(Pipe& outPipe, Pipe& errPipe) {
+        const std::string outRest = drain(outPipe.read, scratch_);
+        if (!outRest.empty()) {
+            buffer_.appendStdout(outRest);
+            deliver(outRest);
+        }
+        const std::string errRest = drain(errPipe.read, scratch_);
+        if (!errRest.empty()) buffer_.appendStderr(errRest);
+    }
 
-    auto deliver = [&](std::string_view chunk) {
-        if (onOutput && ZuvaUnicode::isValidUTF8(chunk)) onOutput(std::string(chunk));
-    };
+    BoundedBuffer& buffer() { return buffer_; }
 
+private:
+    void deliver(std::string_view chunk) const {
+        if (onOutput_ && ZuvaUnicode::isValidUTF8(chunk)) onOutput_(std::string(chunk));
+    }
+
+    const ZuvaProcessRunner::OutputHandler& onOutput_;
+    BoundedBuffer buffer_;
+    std::vector<char> scratch_;
+};
+
+// Collects output until the child ends. A cancelled run's child, already sent SIGTERM by the cancellation,
+// gets SIGKILL once the grace period has passed.
+void waitForExit(const Child& child, Pipe& outPipe, Pipe& errPipe, OutputCollector& output,
+                 const std::shared_ptr<ZuvaProcessCancellation>& cancellation) {
     std::optional<std::chrono::steady_clock::time_point> killAt;
     bool killed = false;
     while (!child.hasExited()) {
@@ -273,46 +295,62 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
         // grace period is watched the same way.
         int timeout = child.exitDescriptor() >= 0 ? -1 : 20;
         if (cancellation) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-        int ready = ::poll(fds, count, timeout);
+        const int ready = ::poll(fds, count, timeout);
         if (ready < 0 && errno != EINTR) throwErrno(errno, "poll");
 
-        std::string_view chunk;
-        if (outPipe.read.get() >= 0 && readChunk(outPipe.read, scratch, chunk) == ReadOutcome::data) {
-            buffer.appendStdout(chunk);
-            deliver(chunk);
-        }
-        if (errPipe.read.get() >= 0 && readChunk(errPipe.read, scratch, chunk) == ReadOutcome::data) {
-            buffer.appendStderr(chunk);
-            deliver(chunk);
-        }
+        output.readAvailable(outPipe, errPipe);
 
         if (cancellation && !killed && cancellation->isCancelled()) {
-            auto now = std::chrono::steady_clock::now();
+            const auto now = std::chrono::steady_clock::now();
             if (!killAt) {
-                killAt = now + terminationGracePeriod;
+                killAt = now + ZuvaProcessRunner::terminationGracePeriod;
             } else if (now >= *killAt) {
-                ::kill(pid, SIGKILL);
+                ::kill(child.pid(), SIGKILL);
                 killed = true;
             }
         }
     }
+}
 
+}  // namespace
+
+ZuvaProcessResult
+ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                       const std::optional<std::filesystem::path>& workingDirectory,
+                       const std::optional<std::map<std::string, std::string>>& environment, bool captureFullStdout,
+                       const std::shared_ptr<ZuvaProcessCancellation>& cancellation, const OutputHandler& onOutput) {
+    if (cancellation && cancellation->isCancelled()) throw ZuvaProcessError::cancelled();
+
+    Pipe outPipe;
+    Pipe errPipe;
+    // A larger pipe means fewer wake-ups for programs that write a lot; the default works too.
+    ::fcntl(outPipe.write.get(), F_SETPIPE_SZ, 1 << 20);
+    const pid_t pid = spawnChild(executable, arguments, workingDirectory, environment, outPipe, errPipe);
+    // The write ends belong to the child now; without ours the reads see the end when it ends.
+    outPipe.write.reset();
+    errPipe.write.reset();
+
+    Child child(pid);
+    if (cancellation) cancellation->attach(pid);
+    struct Detach {
+        const std::shared_ptr<ZuvaProcessCancellation>& cancellation;
+        ~Detach() {
+            if (cancellation) cancellation->detach();
+        }
+    } detachOnExit{cancellation};
+
+    OutputCollector output(captureFullStdout, onOutput);
+    waitForExit(child, outPipe, errPipe, output, cancellation);
     if (cancellation) cancellation->detach();
-    std::string outRest = drain(outPipe.read, scratch);
-    if (!outRest.empty()) {
-        buffer.appendStdout(outRest);
-        deliver(outRest);
-    }
-    std::string errRest = drain(errPipe.read, scratch);
-    if (!errRest.empty()) buffer.appendStderr(errRest);
-    std::int32_t status = child.reap();
+    output.drainAfterExit(outPipe, errPipe);
+    const std::int32_t status = child.reap();
 
     if (cancellation && cancellation->isCancelled()) throw ZuvaProcessError::cancelled();
 
     ZuvaProcessResult result;
     result.exitCode = status;
-    result.stdout = std::move(buffer.out);
-    result.stderr = std::move(buffer.err);
+    result.stdout = std::move(output.buffer().out);
+    result.stderr = std::move(output.buffer().err);
     return result;
 }
 
