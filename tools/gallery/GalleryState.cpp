@@ -1,8 +1,13 @@
 #include "GalleryState.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
+
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva::gallery {
 namespace {
@@ -40,6 +45,19 @@ QWidget* padded(QWidget* child, int margin) {
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(child, 0, 0);
     return holder;
+}
+
+QString text(const GalleryContext& context, std::string_view en, std::string_view tr) {
+    return toQString(zuvaText(en, tr, {}, context.language));
+}
+
+QLabel* label(const QString& content, ZuvaTextStyle style, QColor color) {
+    auto* result = new QLabel(content);
+    result->setFont(ZuvaKitLook::font(style));
+    QPalette palette = result->palette();
+    palette.setColor(QPalette::WindowText, color);
+    result->setPalette(palette);
+    return result;
 }
 
 }  // namespace zuva::gallery

@@ -15,13 +15,17 @@
 //   }
 #include <QColor>
 #include <QSize>
+#include <QString>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
+#include "kit-ui/toolkit/ZuvaTextStyle.h"
 #include "kit/text/ZuvaLanguage.h"
 
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -73,5 +77,10 @@ std::vector<GalleryState> allStates();
 QWidget* centered(QWidget* child);
 // A transparent widget holding `child` with `margin` on every side, filling the rest.
 QWidget* padded(QWidget* child, int margin);
+
+// A sample text in the picture's language.
+QString text(const GalleryContext& context, std::string_view en, std::string_view tr);
+// A label in one of the design's text styles and a colour.
+QLabel* label(const QString& content, ZuvaTextStyle style, QColor color);
 
 }  // namespace zuva::gallery

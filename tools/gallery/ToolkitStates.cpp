@@ -23,7 +23,6 @@
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
-#include "kit/text/ZuvaText.h"
 
 namespace zuva::gallery {
 namespace {
@@ -102,20 +101,6 @@ QWidget* paletteGrounds() {
         ++index;
     }
     return grid;
-}
-
-// Sample texts in the picture's language.
-QString text(const GalleryContext& context, std::string_view en, std::string_view tr) {
-    return toQString(zuvaText(en, tr, {}, context.language));
-}
-
-QLabel* label(const QString& content, ZuvaTextStyle style, QColor color) {
-    auto* result = new QLabel(content);
-    result->setFont(ZuvaKitLook::font(style));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
 }
 
 QWidget* glassCard(const GalleryContext& context, qreal padding) {
