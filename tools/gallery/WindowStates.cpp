@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -11,9 +12,14 @@
 #include "GalleryState.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassInputField.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit-ui/window/ZuvaFloatingPanelController.h"
+#include "kit-ui/window/ZuvaTearOffDragRegion.h"
 #include "kit-ui/window/ZuvaTitlebarMetricsSource.h"
 #include "kit-ui/window/ZuvaUnifiedHeaderBar.h"
 #include "kit-ui/window/ZuvaUnifiedTitlebar.h"
@@ -21,41 +27,50 @@
 namespace zuva::gallery {
 namespace {
 
-// A window of the kit's chrome drawn into the picture. The window stays a top-level widget of its own (never
-// shown), so its buttons, metrics and full-screen state are those of a real window; it is laid out at the
-// picture's size and rendered in place.
+// A window drawn into the picture. The window stays a top-level widget of its own, so its buttons, metrics,
+// full-screen state and flags are those of a real window. `fill`: laid out at the picture's size (a main
+// window), else kept at its own size and drawn centred (a panel over the ground). `owner` keeps it alive.
 class WindowPicture : public QWidget {
 public:
-    WindowPicture(std::unique_ptr<QWidget> window, QSize size) : window_(std::move(window)) {
-        window_->resize(size);
+    WindowPicture(std::shared_ptr<QObject> owner, QWidget& window, QSize size, bool fill)
+        : owner_(std::move(owner)), window_(window), fill_(fill) {
+        if (fill_) window_.resize(size);
         settle();
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        window_->resize(size());
+        if (fill_) window_.resize(size());
         settle();
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const qreal ratio = painter.device()->devicePixelRatioF();
-        QImage image(window_->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage image(window_.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
-        window_->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        painter.drawImage(QPoint(), image);
+        window_.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QPoint origin = fill_ ? QPoint() : rect().center() - window_.rect().center();
+        painter.drawImage(origin, image);
     }
 
 private:
-    // Queued metric reports and layout requests of the hidden window, handled before it is drawn.
+    // Queued metric reports and layout requests of the window, handled before it is drawn.
     void settle() {
         QCoreApplication::sendPostedEvents();
-        for (auto* layout : window_->findChildren<QLayout*>()) layout->activate();
-        if (window_->layout()) window_->layout()->activate();
+        for (auto* layout : window_.findChildren<QLayout*>()) layout->activate();
+        if (window_.layout()) window_.layout()->activate();
     }
 
-    std::unique_ptr<QWidget> window_;
+    std::shared_ptr<QObject> owner_;
+    QWidget& window_;
+    bool fill_;
 };
+
+QWidget* windowPicture(std::unique_ptr<QWidget> window, QSize size) {
+    QWidget& shown = *window;
+    return new WindowPicture(std::shared_ptr<QObject>(std::move(window)), shown, size, true);
+}
 
 QWidget* workspaceSwitcher(const GalleryContext& c) {
     auto* row = new QWidget;
@@ -108,7 +123,7 @@ GalleryScene unifiedHeaderWindow(const GalleryContext& c, QSize size, bool fullS
     card->contentLayout()->addStretch();
     bodyLayout->addWidget(card);
     layout->addWidget(body, 1);
-    return {new WindowPicture(std::move(window), size)};
+    return {windowPicture(std::move(window), size)};
 }
 
 // A sidebar from the window's top edge, its first row below the buttons.
@@ -159,7 +174,107 @@ GalleryScene fullHeightSidebarWindow(const GalleryContext& c, QSize size) {
     card->contentLayout()->addStretch();
     bodyLayout->addWidget(card);
     layout->addWidget(body, 1);
-    return {new WindowPicture(std::move(window), size)};
+    return {windowPicture(std::move(window), size)};
+}
+
+// The content a suite app puts in a floating panel: a dark glass sheet with a title, a field and an action.
+class GlassSheet : public QWidget {
+public:
+    GlassSheet() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(18, 16, 18, 18);
+        layout->setSpacing(10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), 16, zuvaBlack(0.42), ZuvaGlassTokens::borderStrong);
+    }
+};
+
+GalleryScene floatingPanel(const GalleryContext& c) {
+    auto controller = std::make_shared<ZuvaFloatingPanelController>(QSize(340, 190), false);
+    controller->show(false, QRect(40, 40, 0, 0), [&c] {
+        auto* sheet = new GlassSheet;
+        sheet->setLayoutDirection(QGuiApplication::layoutDirection());
+        auto* layout = sheet->layout();
+        layout->addWidget(
+            label(text(c, "Quick query", "Hızlı sorgu"), ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
+        layout->addWidget(
+            label(text(c, "Runs on the sheet that is open in the studio.", "Stüdyoda açık olan tabloda çalışır."),
+                  ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
+        auto* field = new QLineEdit(QStringLiteral("SELECT city, population FROM sheet"));
+        ZuvaGlassInputField::apply(*field);
+        layout->addWidget(field);
+        auto* actions = new QHBoxLayout;
+        actions->addStretch();
+        actions->addWidget(new ZuvaGlassButton(text(c, "Cancel", "Vazgeç")));
+        actions->addWidget(new ZuvaPrimaryButton(text(c, "Run SQL", "SQL çalıştır")));
+        static_cast<QVBoxLayout*>(layout)->addLayout(actions);
+        return sheet;
+    });
+    QWidget& panel = *controller->panel();
+    return {new WindowPicture(controller, panel, panel.size(), false)};
+}
+
+// A tab an app lets the user drag out of its window: the region lies over the tab (outlined here, the region
+// itself draws nothing).
+GalleryScene tearOffRegion(const GalleryContext& c) {
+    class Outline : public QWidget {
+    public:
+        explicit Outline(QWidget* region) : QWidget(region->parentWidget()), region_(region) {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            setGeometry(region_->geometry().adjusted(-3, -3, 3, 3));
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(ZuvaGlassTokens::accentCyan, 1.2, Qt::DashLine));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 10, 10);
+        }
+
+    private:
+        QWidget* region_;
+    };
+
+    auto* card = new ZuvaGlassCard(12);
+    card->setFixedWidth(360);
+    auto* tabs = new QHBoxLayout;
+    tabs->setSpacing(8);
+    auto* tab = new ZuvaGlassButton(QStringLiteral("cities.csv"));
+    tab->setActive(true);
+    tabs->addWidget(tab);
+    tabs->addWidget(new ZuvaGlassButton(QStringLiteral("orders.xlsx")));
+    tabs->addStretch();
+    card->contentLayout()->addLayout(tabs);
+    auto* hint = label(text(c, "Drag a tab out of the window to open it on its own.",
+                            "Bir sekmeyi kendi penceresinde açmak için pencerenin dışına sürükleyin."),
+                       ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary);
+    hint->setWordWrap(true);
+    card->contentLayout()->addWidget(hint);
+    // The region covers the active tab, and follows it when the layout moves it.
+    auto* region = new ZuvaTearOffDragRegion({}, {}, card);
+    class Follow : public QObject {
+    public:
+        Follow(QWidget* tab, QWidget* region) : QObject(region), region_(region) { tab->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                region_->setGeometry(static_cast<QWidget*>(watched)->geometry());
+            return false;
+        }
+
+    private:
+        QWidget* region_;
+    };
+    new Follow(tab, region);
+    new Outline(region);
+    return {centered(card)};
 }
 
 const GalleryRegistrar registrar([] {
@@ -182,6 +297,14 @@ const GalleryRegistrar registrar([] {
          [](const GalleryContext& c) {
              return fullHeightSidebarWindow(c, {720, 360});
          }},
+        {"window.floating-panel.glass",
+         {480, 300},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return floatingPanel(c); }},
+        {"window.tear-off-region.normal",
+         {480, 200},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return tearOffRegion(c); }},
     };
 });
 
