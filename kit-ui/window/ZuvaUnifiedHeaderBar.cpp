@@ -13,6 +13,7 @@ namespace zuva {
 namespace {
 
 constexpr const char* backgroundName = "headerBarBackground";
+constexpr const char* fillName = "headerBarFill";
 
 // The colour under a header row; takes no clicks.
 class HeaderBarBackground : public QWidget {
@@ -38,7 +39,7 @@ class HeaderBarFill : public QObject {
 public:
     HeaderBarFill(QWidget& row, QWidget& background, QWidget& dragArea)
         : QObject(&row), row_(row), background_(background), dragArea_(dragArea) {
-        setObjectName(QStringLiteral("headerBarFill"));
+        setObjectName(QString::fromLatin1(fillName));
         row.installEventFilter(this);
         fill();
     }
@@ -94,6 +95,11 @@ ZuvaWindowDragArea* zuvaUnifiedHeaderBar(QWidget* row, qreal minHeight, qreal tr
     // A row placed straight in the window must not cover the window's buttons.
     if (auto* chrome = ZuvaWindowChrome::of(row->window())) chrome->raiseOverlays();
     return dragArea;
+}
+
+QWidget* zuvaUnifiedHeaderRow(const QWidget* window) {
+    const QObject* fill = window ? window->findChild<QObject*>(QString::fromLatin1(fillName)) : nullptr;
+    return fill ? static_cast<QWidget*>(fill->parent()) : nullptr;
 }
 
 void zuvaSidebarTitlebarClearance(QWidget* widget, qreal extraTop) {

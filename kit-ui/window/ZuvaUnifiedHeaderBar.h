@@ -18,10 +18,14 @@ class ZuvaWindowDragArea;
 // clearance on the left (the buttons' side in every layout direction), `trailingPadding` on the right and
 // `verticalPadding` above and below; a minimum height of `minHeight`; `backgroundColor` painted over the whole
 // row with a ZuvaWindowDragArea over it, both behind the row's children, so an empty part of the row drags the
-// window; and the row raised above its siblings. Calling it again replaces the settings. Returns the drag area.
+// window; and the row raised above its siblings. Calling it again replaces the settings. In a unified-header
+// window the window's menu bar sits directly below the row (see ZuvaWindowChrome). Returns the drag area.
 ZuvaWindowDragArea* zuvaUnifiedHeaderBar(QWidget* row, qreal minHeight = ZuvaUnifiedTitlebarMetrics::standardHeight,
                                          qreal trailingPadding = 14, qreal verticalPadding = 8,
                                          QColor backgroundColor = zuvaBlack(0.24));
+
+// The first header row made by zuvaUnifiedHeaderBar inside `window`, else null.
+QWidget* zuvaUnifiedHeaderRow(const QWidget* window);
 
 // Starts `widget` (a sidebar) below the buttons: its top contents margin becomes its own top margin at the first
 // call plus `extraTop` plus the current sidebar top clearance.

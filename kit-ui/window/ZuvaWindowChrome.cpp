@@ -1,7 +1,12 @@
 #include "kit-ui/window/ZuvaWindowChrome.h"
 
+#include <QBoxLayout>
 #include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QWidget>
+
+#include "kit-ui/window/ZuvaUnifiedHeaderBar.h"
 
 #include "kit-ui/window/ZuvaWindowButtons.h"
 #include "kit-ui/window/ZuvaWindowEdgeGrip.h"
@@ -30,8 +35,41 @@ ZuvaWindowChrome::ZuvaWindowChrome(QWidget& window)
     window.installEventFilter(this);
 }
 
+namespace {
+
+// The menu bar Qt lays out at the top of the window, if any.
+QMenuBar* topMenuBar(QWidget& window) {
+    if (auto* main = qobject_cast<QMainWindow*>(&window)) return qobject_cast<QMenuBar*>(main->menuWidget());
+    return window.layout() ? qobject_cast<QMenuBar*>(window.layout()->menuBar()) : nullptr;
+}
+
+}  // namespace
+
 void ZuvaWindowChrome::setMode(ZuvaUnifiedTitlebarMode mode) {
+    mode_ = mode;
     buttons_->setMode(mode);
+    queueMenuBarPlacement();
+}
+
+void ZuvaWindowChrome::queueMenuBarPlacement() {
+    if (menuBarPlacementQueued_) return;
+    menuBarPlacementQueued_ = true;
+    QMetaObject::invokeMethod(this, &ZuvaWindowChrome::placeMenuBar, Qt::QueuedConnection);
+}
+
+void ZuvaWindowChrome::placeMenuBar() {
+    menuBarPlacementQueued_ = false;
+    if (mode_ != ZuvaUnifiedTitlebarMode::unifiedHeader) return;
+    QMenuBar* menuBar = topMenuBar(window_);
+    QWidget* row = zuvaUnifiedHeaderRow(&window_);
+    if (!menuBar || !row || !row->parentWidget()) return;
+    auto* column = qobject_cast<QBoxLayout*>(row->parentWidget()->layout());
+    const int index = column ? column->indexOf(row) : -1;
+    if (index < 0) return;
+    // The window's layout forgets the menu bar as it moves to its new parent; reparenting hides it, and a menu
+    // bar the desktop exports refuses to be shown.
+    column->insertWidget(index + 1, menuBar);
+    menuBar->show();
 }
 
 void ZuvaWindowChrome::raiseOverlays() {
@@ -42,7 +80,10 @@ void ZuvaWindowChrome::raiseOverlays() {
 bool ZuvaWindowChrome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         switch (event->type()) {
-            case QEvent::ChildAdded: raiseOverlays(); break;
+            case QEvent::ChildAdded:
+                raiseOverlays();
+                if (qobject_cast<QMenuBar*>(static_cast<QChildEvent*>(event)->child())) queueMenuBarPlacement();
+                break;
             case QEvent::Resize: placeGrips(); break;
             case QEvent::WindowStateChange: followWindowState(); break;
             default: break;

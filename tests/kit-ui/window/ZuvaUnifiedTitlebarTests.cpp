@@ -2,11 +2,14 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "kit-ui/window/ZuvaTitlebarMetricsSource.h"
@@ -344,6 +347,59 @@ TEST(ZuvaTitlebarMetricsSourceTests, TheSourceFollowsItsRootIntoAnotherWindow) {
     flushEvents();
     EXPECT_TRUE(source->metrics().isFullScreen);
     EXPECT_EQ(ZuvaTitlebarMetricsSource::metricsFor(&first), Metrics::defaults()) << "outside any source";
+}
+
+TEST(ZuvaTitlebarMetricsSourceTests, TheMenuBarSitsDirectlyBelowTheHeaderRow) {
+    struct Case {
+        const char* name;
+        bool mainWindow;
+        Mode mode;
+    };
+    for (const Case c :
+         {Case{"window with a layout", false, Mode::unifiedHeader}, Case{"main window", true, Mode::unifiedHeader},
+          Case{"full-height sidebar: left at the top", false, Mode::fullHeightSidebar}}) {
+        std::unique_ptr<QWidget> window(c.mainWindow ? new QMainWindow : new QWidget);
+        window->resize(600, 400);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* header = headerRow(new QLabel(QStringLiteral("Sheet")));
+        column->addWidget(header);
+        column->addWidget(new QWidget, 1);
+        auto* menuBar = new QMenuBar;
+        menuBar->setNativeMenuBar(false);
+        menuBar->addMenu(QStringLiteral("File"));
+        if (auto* main = qobject_cast<QMainWindow*>(window.get())) {
+            main->setCentralWidget(content);
+            zuvaUnifiedTitlebarWindow(window.get(), c.mode);
+            zuvaUnifiedHeaderBar(header);
+            window->show();
+            main->setMenuBar(menuBar);  // as a launcher does when the window first shows
+        } else {
+            auto* layout = new QVBoxLayout(window.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(content);
+            zuvaUnifiedTitlebarWindow(window.get(), c.mode);
+            zuvaUnifiedHeaderBar(header);
+            window->show();
+            layout->setMenuBar(menuBar);
+        }
+        flushEvents();
+        window->layout()->activate();
+        column->activate();
+        const QPoint headerTop = header->mapTo(window.get(), QPoint(0, 0));
+        const QPoint menuTop = menuBar->mapTo(window.get(), QPoint(0, 0));
+        if (c.mode == Mode::unifiedHeader) {
+            EXPECT_EQ(headerTop.y(), 0) << c.name;
+            EXPECT_EQ(column->indexOf(menuBar), 1) << c.name;
+            EXPECT_EQ(menuTop.y(), header->height()) << c.name;
+            EXPECT_TRUE(menuBar->isVisible()) << c.name;
+        } else {
+            EXPECT_EQ(menuTop.y(), 0) << c.name;
+            EXPECT_EQ(headerTop.y(), menuBar->height()) << c.name;
+        }
+    }
 }
 
 }  // namespace
