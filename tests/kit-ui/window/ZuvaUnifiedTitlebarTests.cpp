@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -170,10 +171,29 @@ TEST(ZuvaUnifiedTitlebarTests, AVisibleWindowStaysVisibleAndTheButtonsHideInFull
     zuvaConfigureUnifiedTitlebar(&window, Mode::unifiedHeader);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(buttonsOf(window)->isVisible());
+    const auto gripsVisible = [&window] {
+        const auto grips = window.findChildren<QWidget*>(QStringLiteral("windowEdgeGrip"));
+        return !grips.isEmpty() && std::all_of(grips.begin(), grips.end(), [](QWidget* g) { return g->isVisible(); });
+    };
+    EXPECT_TRUE(gripsVisible());
     window.showFullScreen();
     EXPECT_FALSE(buttonsOf(window)->isVisible());
+    EXPECT_FALSE(gripsVisible());
     window.showNormal();
     EXPECT_TRUE(buttonsOf(window)->isVisible());
+    window.showMaximized();
+    EXPECT_TRUE(buttonsOf(window)->isVisible());
+    EXPECT_FALSE(gripsVisible()) << "a maximized window is not resized by its edges";
+    window.showNormal();
+    EXPECT_TRUE(gripsVisible());
+
+    EXPECT_FALSE(buttonsOf(window)->showsSymbols());
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(-1, -1));
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(5, 5));
+    QApplication::sendEvent(buttonsOf(window), &enter);
+    EXPECT_TRUE(buttonsOf(window)->showsSymbols()) << "symbols while the pointer is over the buttons";
+    QApplication::sendEvent(buttonsOf(window), &leave);
+    EXPECT_FALSE(buttonsOf(window)->showsSymbols());
 }
 
 TEST(ZuvaUnifiedTitlebarTests, TheButtonsStayAboveChildrenAddedLater) {
