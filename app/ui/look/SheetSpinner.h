@@ -1,0 +1,41 @@
+#pragma once
+// The small busy spinner of the studio's buttons: twelve spokes fading round a circle, turning while shown
+// (still when the kit's animations are off).
+#include <QColor>
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+
+namespace zuva {
+
+class ZuvaPaintedButton;
+
+class SheetSpinner : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int side = 14;
+
+    explicit SheetSpinner(QColor color = Qt::white, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {side, side}; }
+
+    // Shows a spinner in place of `button`'s label while `busy`, else the title and icon. The button keeps
+    // at least the spinner's room, so it never collapses.
+    static void showOnButton(ZuvaPaintedButton& button, bool busy, const QString& title, const QIcon& icon = {},
+                             QColor color = Qt::white);
+    // The spinner a button shows while busy, if it ever was.
+    static SheetSpinner* onButton(const ZuvaPaintedButton& button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QColor color_;
+    QTimer timer_;
+    int step_ = 0;
+};
+
+}  // namespace zuva

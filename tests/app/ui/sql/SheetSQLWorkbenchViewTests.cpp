@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetSpinner.h"
+#include "app/ui/sql/SheetSQLResultModel.h"
+#include "app/ui/sql/SheetSQLResultTable.h"
+#include "app/ui/sql/SheetSQLWorkbenchView.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "support/TestSupport.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+// The sheet AI service answering from a fixed reply; a held request waits until released.
+class ScriptedAssistant final : public SheetAIAssistant {
+public:
+    std::string reply = "SELECT region FROM sheet;";
+    std::atomic<bool> held = false;
+
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage) override {
+        while (held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return reply;
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+        return "";
+    }
+};
+
+class SheetSQLWorkbenchViewTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+        ASSERT_EQ(model.columns().size(), 5u);
+        view.resize(900, 700);
+    }
+
+    template <typename T>
+    T* find(const char* name) {
+        auto* widget = view.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    bool shown(const char* name) { return !find<QWidget>(name)->isHidden(); }
+    void runAndWait(const std::string& sql) {
+        model.setSQLText(sql);
+        ASSERT_TRUE(test::processEventsUntil([future = model.runSQLQuery()] { return future.isFinished(); }));
+    }
+
+    test::ScopedHome home;
+    std::shared_ptr<ScriptedAssistant> assistant = std::make_shared<ScriptedAssistant>();
+    SheetStudioViewModel model{assistant};
+    SheetSQLWorkbenchView view{model};
+};
+
+TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
+    EXPECT_TRUE(shown("sqlWorkbench.emptyState"));
+    EXPECT_FALSE(shown("sqlWorkbench.resultTable"));
+    EXPECT_FALSE(shown("sqlWorkbench.resultLine"));
+    EXPECT_FALSE(shown("sqlWorkbench.promote"));
+    EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
+    EXPECT_EQ(find<QLabel>("sqlWorkbench.engineLabel")->text(),
+              "Embedded SQLite 3 (:memory:) — Active table name: `sheet`");
+
+    runAndWait("SELECT region, revenue FROM sheet;");
+    EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
+    EXPECT_TRUE(shown("sqlWorkbench.resultTable"));
+    EXPECT_TRUE(shown("sqlWorkbench.promote"));
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("8 rows · "));
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().endsWith(" ms"));
+
+    // A failing query keeps the last result under the banner; the banner text is the engine's, selectable.
+    runAndWait("SELECT nope FROM sheet;");
+    EXPECT_TRUE(shown("sqlWorkbench.errorBanner"));
+    EXPECT_TRUE(shown("sqlWorkbench.resultTable"));
+    auto* error = find<QLabel>("sqlWorkbench.errorText");
+    EXPECT_EQ(error->text().toStdString(), model.sqlErrorText().value_or(""));
+    EXPECT_TRUE(error->text().contains("nope"));
+    EXPECT_TRUE(error->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    model.setLanguage(ZuvaLanguage::tr);
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("8 satır · "));
+    EXPECT_EQ(find<ZuvaPrimaryButton>("sqlWorkbench.run")->text(), "SQL Çalıştır (Ctrl+Enter)");
+
+    runAndWait("SELECT 1;");
+    EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
+}
+
+TEST_F(SheetSQLWorkbenchViewTests, TheResultLineCountsEveryRowWhileTheGridShowsAThousand) {
+    runAndWait("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) SELECT i FROM n;");
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("1500 rows"));
+    const auto& grid = view.resultModel();
+    EXPECT_EQ(grid.rowCount(), 1000);
+    EXPECT_EQ(grid.cellText(999, 0), "1000");
+    EXPECT_EQ(grid.cellText(999, 1), "1000");
+}
+
+TEST(SheetSQLResultModelTests, CellsHeaderAndStripes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;
+        std::size_t rowWidth;
+        int expectedColumns;
+        std::vector<QString> lastRow;  // as shown, "#" first
+    };
+    const Case cases[] = {
+        {"full rows", {"a", "b"}, {{"1", "x"}, {"2", ""}}, 2, 3, {"2", "2", ""}},
+        {"short rows are padded", {"a", "b", "c"}, {{"1"}, {"2"}}, 1, 4, {"2", "2", "", ""}},
+        {"extra entries are hidden", {"a"}, {{"1", "hidden"}}, 2, 2, {"1", "1"}},
+        {"no rows: the header alone", {"a", "b"}, {}, 2, 3, {}},
+        {"no columns: only #", {}, {}, 0, 1, {}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SheetSQLResultModel model;
+        model.setResult(SheetSQLResult{entry.columns, SheetRows::fromVectors(entry.rows, entry.rowWidth), 1.5, "x"});
+        EXPECT_EQ(model.columnCount(), entry.expectedColumns);
+        EXPECT_EQ(model.rowCount(), static_cast<int>(entry.rows.size()));
+        EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "#");
+        for (int column = 1; column < model.columnCount(); ++column)
+            EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString().toStdString(), entry.columns[column - 1]);
+        if (!entry.lastRow.empty()) {
+            const int last = model.rowCount() - 1;
+            for (int column = 0; column < model.columnCount(); ++column)
+                EXPECT_EQ(model.cellText(last, column), entry.lastRow[column]);
+        }
+    }
+
+    SheetSQLResultModel model;
+    model.setResult(SheetSQLResult{{"a"}, SheetRows::fromVectors({{"1"}, {"2"}, {"3"}}, 1), 0, ""});
+    const auto stripe = [&](int row) {
+        return model.data(model.index(row, 1), Qt::BackgroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(stripe(0), QColor::fromRgbF(1, 1, 1, 0.03f));
+    EXPECT_EQ(stripe(1), QColor::fromRgbF(0, 0, 0, 0.10f));
+    EXPECT_EQ(stripe(2), stripe(0));
+    EXPECT_EQ(SheetSQLResultTable::headerColor(), QColor(7, 38, 51));
+    SheetSQLResultTable table(&model);
+    EXPECT_EQ(table.columnWidth(0), SheetSQLResultModel::numberColumnWidth);
+    EXPECT_EQ(table.columnWidth(1), SheetSQLResultModel::cellWidth);
+}
+
+TEST_F(SheetSQLWorkbenchViewTests, ThePromptAndTheAIButton) {
+    auto* prompt = find<QLineEdit>("sqlWorkbench.prompt");
+    auto* askAI = find<ZuvaGlassButton>("sqlWorkbench.askAI");
+    const struct {
+        const char* typed;
+        bool enabled;
+    } cases[] = {{"", false}, {" \n\t\u2003", false}, {" top cities", true}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.typed);
+        prompt->setText(entry.typed);
+        emit prompt->textEdited(prompt->text());
+        EXPECT_EQ(model.aiPromptText(), prompt->text().toStdString());
+        EXPECT_EQ(askAI->isEnabled(), entry.enabled);
+    }
+
+    // Return on a blank prompt starts nothing.
+    model.setAIPromptText("   ");
+    QTest::keyClick(prompt, Qt::Key_Return);
+    EXPECT_FALSE(model.isRunningAI());
+
+    assistant->held = true;
+    model.setAIPromptText("regions");
+    QTest::keyClick(prompt, Qt::Key_Return);
+    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_FALSE(askAI->isEnabled());
+    EXPECT_TRUE(askAI->text().isEmpty());
+    ASSERT_NE(SheetSpinner::onButton(*askAI), nullptr);
+    EXPECT_FALSE(SheetSpinner::onButton(*askAI)->isHidden());
+    assistant->held = false;
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI(); }));
+    EXPECT_EQ(prompt->text(), "regions");  // never cleared
+    EXPECT_EQ(find<QPlainTextEdit>("sqlWorkbench.editor")->toPlainText(), "SELECT region FROM sheet;");
+    EXPECT_TRUE(SheetSpinner::onButton(*askAI)->isHidden());
+    EXPECT_EQ(askAI->text(), "Generate & Run SQL");
+}
+
+TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
+    auto* editor = find<QPlainTextEdit>("sqlWorkbench.editor");
+    editor->setPlainText("SELECT product FROM sheet;");
+    EXPECT_EQ(model.sqlText(), "SELECT product FROM sheet;");
+
+    auto* run = find<ZuvaPrimaryButton>("sqlWorkbench.run");
+    QTest::mouseClick(run, Qt::LeftButton);
+    // The result arrives through the event loop, so the query still runs here.
+    ASSERT_TRUE(model.isRunningSQL());
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_FALSE(SheetSpinner::onButton(*run)->isHidden());
+
+    QTest::mouseClick(find<QWidget>("sqlWorkbench.quickChip2"), Qt::LeftButton);
+    EXPECT_EQ(editor->toPlainText().toStdString(), SheetSQLWorkbenchView::quickQueries[1]);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningSQL(); }));
+    // The run the chip asked for was ignored: the result is the typed query's.
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->columns, std::vector<std::string>{"product"});
+    EXPECT_TRUE(run->isEnabled());
+
+    // With no result shown the chips are back (a new document clears it) and a chip runs its own query.
+    model.closeActiveDocument();
+    ASSERT_TRUE(test::processEventsUntil(
+        [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+    ASSERT_TRUE(shown("sqlWorkbench.emptyState"));
+    QTest::mouseClick(find<QWidget>("sqlWorkbench.quickChip2"), Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.sqlResult().has_value(); }));
+    EXPECT_EQ(model.sqlResult()->columns, std::vector<std::string>{"total_rows"});
+    EXPECT_EQ(view.resultModel().cellText(0, 1), "8");
+}
+
+TEST_F(SheetSQLWorkbenchViewTests, CtrlReturnInTheEditorReachesTheMenuAction) {
+    QAction runAction;
+    runAction.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    view.addAction(&runAction);
+    int triggered = 0;
+    QObject::connect(&runAction, &QAction::triggered, [&] { ++triggered; });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* editor = find<QPlainTextEdit>("sqlWorkbench.editor");
+    editor->setFocus();
+    const QString before = editor->toPlainText();
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(editor->toPlainText(), before);
+}
+
+}  // namespace
+}  // namespace zuva
