@@ -1,0 +1,164 @@
+#include "app/ui/clean/SheetProfileCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/ui/clean/SheetProfileText.h"
+#include "app/ui/look/SheetColumnTypeBadge.h"
+#include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetNumberText.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva {
+namespace {
+
+constexpr int cardPadding = 14;
+constexpr int partSpacing = 10;
+constexpr int topValueSpacing = 4;
+constexpr int barHeight = 6;
+
+QFont nameFont() {
+    return ZuvaKitLook::font(ZuvaTextStyle::subheadline, QFont::Bold);
+}
+QFont counterLabelFont() {
+    return ZuvaKitLook::font(9.5);
+}
+QFont counterValueFont() {
+    return ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::Bold);
+}
+QFont summaryFont() {
+    return SheetVisualStyle::monospacedFont(10.5);
+}
+QFont topValueFont() {
+    return ZuvaKitLook::font(ZuvaTextStyle::caption2);
+}
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    result->setFont(font);
+    result->setTextFormat(Qt::PlainText);
+    result->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    return result;
+}
+
+// The bar of one top value: an accent capsule from the leading edge, ratio × width wide (3 at least).
+class RatioBar : public QWidget {
+public:
+    RatioBar(double ratio, QWidget* parent) : QWidget(parent), ratio_(ratio) {
+        setFixedHeight(barHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal width = std::min<qreal>(SheetProfileText::topValueBarWidth(ratio_, this->width()), this->width());
+        const qreal left = layoutDirection() == Qt::RightToLeft ? this->width() - width : 0;
+        QColor fill = SheetVisualStyle::accent();
+        fill.setAlphaF(0.65f);
+        painter.fillPath(ZuvaGlassShapes::capsule(QRectF(left, 0, width, barHeight)), fill);
+    }
+
+private:
+    double ratio_;
+};
+
+int lineHeight(const QFont& font) {
+    return QFontMetrics(font).height();
+}
+
+}  // namespace
+
+SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent)
+    : ZuvaGlassCard(cardPadding, 12, parent) {
+    setObjectName("profileCard");
+    setFixedHeight(heightFor(profile));
+    const auto say = [language](std::string_view en, std::string_view tr) {
+        return toQString(zuvaText(en, tr, {}, language));
+    };
+    auto* column = contentLayout();
+    column->setSpacing(partSpacing);
+
+    auto* header = new QHBoxLayout;
+    auto* name = new SheetElidedLabel(nameFont(), Qt::white, this);
+    name->setObjectName("profileCard.name");
+    name->setText(toQString(profile.columnName));
+    header->addWidget(name, 1);
+    auto* badge = new SheetColumnTypeBadge(profile.inferredType, this);
+    badge->setObjectName("profileCard.badge");
+    header->addWidget(badge);
+    column->addLayout(header);
+
+    auto* counters = new QHBoxLayout;
+    counters->setSpacing(12);
+    const auto counter = [&](const char* name, const QString& caption, const QString& value) {
+        auto* pill = new QVBoxLayout;
+        pill->setSpacing(2);
+        pill->addWidget(label(caption, counterLabelFont(), ZuvaGlassTokens::textMuted, this));
+        auto* shown = label(value, counterValueFont(), Qt::white, this);
+        shown->setObjectName(name);
+        pill->addWidget(shown);
+        counters->addLayout(pill);
+    };
+    counter("profileCard.unique", say("Unique", "Tekil"),
+            SheetNumberText::groupedCount(static_cast<std::int64_t>(profile.uniqueCount)));
+    counter("profileCard.empty", say("Empty", "Boş"), SheetProfileText::emptyShare(profile));
+    counter("profileCard.filled", say("Filled", "Dolu"),
+            SheetNumberText::groupedCount(static_cast<std::int64_t>(profile.nonEmptyCount)));
+    counters->addStretch(1);
+    column->addLayout(counters);
+
+    if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
+        auto* line = label(*summary, summaryFont(), SheetVisualStyle::accent(), this);
+        line->setObjectName("profileCard.summary");
+        column->addWidget(line);
+    }
+
+    if (!profile.topValues.empty()) {
+        auto* values = new QVBoxLayout;
+        values->setSpacing(topValueSpacing);
+        const std::size_t shown = std::min(profile.topValues.size(), topValueLimit);
+        for (std::size_t index = 0; index < shown; ++index) {
+            const auto& top = profile.topValues[index];
+            auto* row = new QWidget(this);
+            row->setObjectName("profileCard.topValue");
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(6);
+            auto* value = new SheetElidedLabel(topValueFont(), ZuvaGlassTokens::textSecondary, row);
+            value->setText(toQString(top.value));
+            value->setFixedWidth(valueWidth);
+            line->addWidget(value);
+            line->addWidget(new RatioBar(top.ratio, row), 1);
+            auto* count =
+                label(QString::asprintf("%lld", static_cast<long long>(top.count)), topValueFont(), Qt::white, row);
+            count->setFixedWidth(countWidth);
+            count->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            line->addWidget(count);
+            values->addWidget(row);
+        }
+        column->addLayout(values);
+    }
+    column->addStretch(1);
+}
+
+int SheetProfileCard::heightFor(const SheetColumnProfile& profile) {
+    int height = 2 * cardPadding;
+    height += std::max(lineHeight(nameFont()), 18);
+    height += partSpacing + lineHeight(counterLabelFont()) + 2 + lineHeight(counterValueFont());
+    if (profile.minNumeric && profile.maxNumeric && profile.meanNumeric && profile.medianNumeric)
+        height += partSpacing + lineHeight(summaryFont());
+    const int values = static_cast<int>(std::min(profile.topValues.size(), topValueLimit));
+    if (values > 0) height += partSpacing + values * lineHeight(topValueFont()) + (values - 1) * topValueSpacing;
+    return height;
+}
+
+}  // namespace zuva

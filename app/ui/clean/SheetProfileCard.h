@@ -1,0 +1,25 @@
+#pragma once
+// One column's profile card: name and type badge, the "Unique" / "Empty" / "Filled" counters, the numeric
+// summary when the column has one, and up to four top values with proportional bars. Its height follows
+// from the profile alone (heightFor), so the grid can place cards it has not built yet.
+#include "core/transform/SheetColumnProfile.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit/text/ZuvaLanguage.h"
+
+namespace zuva {
+
+class SheetProfileCard : public ZuvaGlassCard {
+    Q_OBJECT
+
+public:
+    static constexpr int minimumWidth = 296;
+    static constexpr std::size_t topValueLimit = 4;
+    static constexpr int valueWidth = 110;
+    static constexpr int countWidth = 46;
+
+    SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent = nullptr);
+
+    static int heightFor(const SheetColumnProfile& profile);
+};
+
+}  // namespace zuva

@@ -1,0 +1,97 @@
+#include "app/ui/clean/SheetProfileGrid.h"
+
+#include <algorithm>
+
+#include "app/ui/clean/SheetProfileCard.h"
+
+namespace zuva {
+
+SheetProfileGrid::SheetProfileGrid(QWidget* parent) : QWidget(parent) {
+    setObjectName("cleanWorkspace.profileGrid");
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language) {
+    // The controller announces its busy flag with the same signal; the cards stay when nothing changed.
+    if (profiles == profiles_ && language == language_) return;
+    for (auto* card : cards_) delete card;
+    profiles_ = std::move(profiles);
+    language_ = language;
+    heights_.clear();
+    for (const auto& profile : profiles_) heights_.push_back(SheetProfileCard::heightFor(profile));
+    cards_.assign(profiles_.size(), nullptr);
+    updateGeometry();
+    showVisibleCards();
+}
+
+int SheetProfileGrid::columnCountFor(int width) {
+    return std::max(1, (width + gap) / (SheetProfileCard::minimumWidth + gap));
+}
+
+SheetProfileGrid::Placement SheetProfileGrid::placementFor(int width) const {
+    Placement placement;
+    placement.columns = columnCountFor(width);
+    placement.cardWidth = std::max(0, (width - (placement.columns - 1) * gap) / placement.columns);
+    int top = 0;
+    for (std::size_t first = 0; first < heights_.size(); first += static_cast<std::size_t>(placement.columns)) {
+        const auto last = std::min(heights_.size(), first + static_cast<std::size_t>(placement.columns));
+        placement.rowTops.push_back(top);
+        top +=
+            *std::max_element(heights_.begin() + static_cast<long>(first), heights_.begin() + static_cast<long>(last)) +
+            gap;
+    }
+    placement.rowTops.push_back(heights_.empty() ? 0 : top - gap);
+    return placement;
+}
+
+QRect SheetProfileGrid::cardRect(const Placement& placement, std::size_t index) const {
+    const auto columns = static_cast<std::size_t>(placement.columns);
+    const int column = static_cast<int>(index % columns);
+    // Centred: the cards' total width may fall short of the grid's by the rounding of the division.
+    const int used = placement.columns * placement.cardWidth + (placement.columns - 1) * gap;
+    int left = (width() - used) / 2 + column * (placement.cardWidth + gap);
+    if (layoutDirection() == Qt::RightToLeft) left = width() - left - placement.cardWidth;
+    return {left, placement.rowTops[index / columns], placement.cardWidth, heights_[index]};
+}
+
+void SheetProfileGrid::showVisibleCards() {
+    if (profiles_.empty() || width() <= 0) return;
+    const Placement placement = placementFor(width());
+    const QRect visible = visibleArea_ ? visibleArea_() : rect();
+    // Half a screen more below, so a short scroll finds its cards ready.
+    const QRect wanted = visible.adjusted(0, 0, 0, visible.height() / 2);
+    const auto columns = static_cast<std::size_t>(placement.columns);
+    for (std::size_t row = 0; row + 1 < placement.rowTops.size(); ++row) {
+        const int top = placement.rowTops[row];
+        const int bottom = placement.rowTops[row + 1];
+        const bool shown = top <= wanted.bottom() && bottom >= wanted.top();
+        for (std::size_t index = row * columns; index < std::min(profiles_.size(), (row + 1) * columns); ++index) {
+            if (!cards_[index] && shown) {
+                cards_[index] = new SheetProfileCard(profiles_[index], language_, this);
+                cards_[index]->show();
+            }
+            if (cards_[index]) cards_[index]->setGeometry(cardRect(placement, index));
+        }
+    }
+}
+
+std::size_t SheetProfileGrid::builtCardCount() const {
+    return static_cast<std::size_t>(std::count_if(cards_.begin(), cards_.end(), [](auto* card) { return card; }));
+}
+
+int SheetProfileGrid::heightForWidth(int width) const {
+    return placementFor(width).rowTops.back();
+}
+
+QSize SheetProfileGrid::sizeHint() const {
+    return {SheetProfileCard::minimumWidth, heightForWidth(std::max(width(), SheetProfileCard::minimumWidth))};
+}
+
+void SheetProfileGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showVisibleCards();
+}
+
+}  // namespace zuva

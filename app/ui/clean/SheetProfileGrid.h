@@ -1,0 +1,58 @@
+#pragma once
+// The profile cards in adaptive columns of at least 296 with 12 between columns and rows (one column when
+// narrow). A wide sheet has hundreds of profiles, so a card is built only once its row comes into view; rows
+// are placed from the cards' computed heights, so the grid's height is known before any card exists.
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "core/transform/SheetColumnProfile.h"
+#include "kit/text/ZuvaLanguage.h"
+
+namespace zuva {
+
+class SheetProfileCard;
+
+class SheetProfileGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int gap = 12;
+
+    explicit SheetProfileGrid(QWidget* parent = nullptr);
+
+    // Replaces every card (none is built until it shows).
+    void setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language);
+    // The part of the grid on screen, in its own coordinates; the whole grid when not set.
+    void setVisibleArea(std::function<QRect()> visibleArea) { visibleArea_ = std::move(visibleArea); }
+    // Builds and places the cards whose rows meet the visible area.
+    void showVisibleCards();
+
+    static int columnCountFor(int width);
+    std::size_t builtCardCount() const;
+    const SheetProfileCard* cardAt(std::size_t index) const { return index < cards_.size() ? cards_[index] : nullptr; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Placement {
+        int columns = 1;
+        int cardWidth = 0;
+        std::vector<int> rowTops;  // one more than the rows: the last is the height
+    };
+    Placement placementFor(int width) const;
+    QRect cardRect(const Placement& placement, std::size_t index) const;
+
+    std::vector<SheetColumnProfile> profiles_;
+    std::vector<int> heights_;
+    std::vector<SheetProfileCard*> cards_;
+    ZuvaLanguage language_ = ZuvaLanguage::en;
+    std::function<QRect()> visibleArea_;
+};
+
+}  // namespace zuva

@@ -1,0 +1,44 @@
+#include "app/ui/clean/SheetProfileText.h"
+
+#include <algorithm>
+
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva::SheetProfileText {
+namespace {
+
+constexpr qreal minimumBarWidth = 3;
+
+}  // namespace
+
+QString columnChipTitle(int index, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language) {
+    if (index < 0 || static_cast<std::size_t>(index) >= columns.size())
+        return toQString(zuvaText("All Columns", "Tüm Sütunlar", {}, language));
+    return toQString(columns[static_cast<std::size_t>(index)].name);
+}
+
+QString emptyShare(const SheetColumnProfile& profile) {
+    const double share = profile.totalRows < 1
+                             ? 0
+                             : static_cast<double>(profile.emptyCount) / static_cast<double>(profile.totalRows) * 100;
+    return toQString(ZuvaNumbers::fixed(share, 1) + "%");
+}
+
+std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language) {
+    if (!profile.minNumeric || !profile.maxNumeric || !profile.meanNumeric || !profile.medianNumeric)
+        return std::nullopt;
+    const auto number = [](double value) { return ZuvaNumbers::fixed(value, 2); };
+    const std::string line = "Min " + number(*profile.minNumeric) + " · " + zuvaText("Median", "Medyan", {}, language) +
+                             " " + number(*profile.medianNumeric) + " · " + zuvaText("Mean", "Ort", {}, language) +
+                             " " + number(*profile.meanNumeric) + " · " + zuvaText("Max", "Maks", {}, language) + " " +
+                             number(*profile.maxNumeric);
+    return toQString(line);
+}
+
+qreal topValueBarWidth(double ratio, qreal regionWidth) {
+    return std::max(ratio * regionWidth, minimumBarWidth);
+}
+
+}  // namespace zuva::SheetProfileText

@@ -1,0 +1,24 @@
+#pragma once
+// The texts of the profile-and-clean page that are worth a rule: the column chips' titles, a card's empty
+// share and its numeric summary. Fixed decimals are locale-free ("%.2f" as printf rounds them).
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/transform/SheetColumnProfile.h"
+#include "kit/text/ZuvaLanguage.h"
+
+namespace zuva::SheetProfileText {
+
+// "All Columns" in the language for a negative index or one past the columns, else that column's name.
+QString columnChipTitle(int index, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language);
+// emptyCount ÷ totalRows × 100 as "%.1f%%"; "0.0%" without rows.
+QString emptyShare(const SheetColumnProfile& profile);
+// "Min %.2f · Median %.2f · Mean %.2f · Max %.2f" with the labels in the language ("Min" stays), or none
+// unless minimum, maximum, mean and median all exist.
+std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language);
+// The width of a top value's bar in a region `regionWidth` wide: ratio × width, at least 3.
+qreal topValueBarWidth(double ratio, qreal regionWidth);
+
+}  // namespace zuva::SheetProfileText

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/clean/SheetCleanAndProfileView.h"
+#include "app/ui/clean/SheetProfileCard.h"
+#include "app/ui/clean/SheetProfileGrid.h"
+#include "app/ui/clean/SheetProfileText.h"
+#include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/look/SheetSpinner.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "support/SheetTestData.h"
+#include "support/TestSupport.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+// Answers the insight request with a fixed text once released.
+class InsightAssistant final : public SheetAIAssistant {
+public:
+    std::atomic<bool> held = false;
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage) override {
+        return "SELECT 1";
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+        while (held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return "**North** leads <b>revenue</b>.";
+    }
+};
+
+class SheetCleanAndProfileViewTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        model.setLanguage(ZuvaLanguage::en);
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+        view.resize(1000, 900);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    template <typename T>
+    T* find(const char* name) {
+        auto* widget = view.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void profile() {
+        ASSERT_TRUE(test::processEventsUntil([future = model.runColumnProfiling()] { return future.isFinished(); }));
+    }
+    const SheetProfileCard* card(std::size_t index) { return view.profileGrid().cardAt(index); }
+    QString cardText(std::size_t index, const char* name) {
+        const auto* label = card(index)->findChild<QLabel*>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+    test::ScopedHome home;
+    std::shared_ptr<InsightAssistant> assistant = std::make_shared<InsightAssistant>();
+    SheetStudioViewModel model{assistant};
+    SheetCleanAndProfileView view{model};
+};
+
+TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
+    const auto columns = test::textColumns({"region", "revenue"});
+    const struct {
+        int index;
+        ZuvaLanguage language;
+        const char* title;
+    } chips[] = {{-1, ZuvaLanguage::en, "All Columns"},
+                 {-1, ZuvaLanguage::tr, "Tüm Sütunlar"},
+                 {1, ZuvaLanguage::en, "revenue"},
+                 {2, ZuvaLanguage::en, "All Columns"},
+                 {0, ZuvaLanguage::tr, "region"}};
+    for (const auto& chip : chips)
+        EXPECT_EQ(SheetProfileText::columnChipTitle(chip.index, columns, chip.language), chip.title) << chip.index;
+
+    SheetColumnProfile profile;
+    EXPECT_EQ(SheetProfileText::emptyShare(profile), "0.0%");  // no rows
+    profile.totalRows = 8;
+    profile.emptyCount = 1;
+    EXPECT_EQ(SheetProfileText::emptyShare(profile), "12.5%");
+
+    profile.minNumeric = 1;
+    profile.maxNumeric = 2250.755;
+    profile.meanNumeric = 1000.0 / 3;
+    EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::en), std::nullopt);  // no median
+    profile.medianNumeric = 3.625;  // printf rounds the binary value: 3.62
+    EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::en),
+              "Min 1.00 · Median 3.62 · Mean 333.33 · Max 2250.76");
+    EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::tr),
+              "Min 1.00 · Medyan 3.62 · Ort 333.33 · Maks 2250.76");
+
+    EXPECT_EQ(SheetProfileText::topValueBarWidth(0.001, 100), 3);
+    EXPECT_EQ(SheetProfileText::topValueBarWidth(0.5, 100), 50);
+    EXPECT_EQ(SheetProfileText::topValueBarWidth(1, 100), 100);
+}
+
+TEST_F(SheetCleanAndProfileViewTests, ColumnMenusWriteTheIndexAndTitleTheChips) {
+    auto* dedupe = find<SheetMenuChipButton>("cleanWorkspace.dedupeColumn");
+    auto* regex = find<SheetMenuChipButton>("cleanWorkspace.regexColumn");
+    EXPECT_EQ(dedupe->content().title, "All Columns");
+    find<QAction>("dedupeColumn.3")->trigger();
+    EXPECT_EQ(model.dedupeColumnIndex(), 3);
+    EXPECT_EQ(dedupe->content().title, "revenue");
+    find<QAction>("dedupeColumn.all")->trigger();
+    EXPECT_EQ(model.dedupeColumnIndex(), -1);
+    find<QAction>("regexColumn.0")->trigger();
+    EXPECT_EQ(model.regexColumnIndex(), 0);
+    EXPECT_EQ(regex->content().title, "region");
+    // "All Columns", a separator, the five columns.
+    EXPECT_EQ(regex->menu()->actions().size(), 7);
+    EXPECT_TRUE(regex->menu()->actions()[1]->isSeparator());
+
+    model.setRegexColumnIndex(9);  // a column the sheet no longer has
+    EXPECT_EQ(regex->content().title, "All Columns");
+    model.setLanguage(ZuvaLanguage::tr);
+    EXPECT_EQ(regex->content().title, "Tüm Sütunlar");
+    EXPECT_EQ(find<QAction>("regexColumn.all")->text(), "Tüm Sütunlar");
+}
+
+TEST_F(SheetCleanAndProfileViewTests, RegexFieldsAndTheReplaceButton) {
+    auto* pattern = find<QLineEdit>("cleanWorkspace.regexPattern");
+    auto* replacement = find<QLineEdit>("cleanWorkspace.regexReplacement");
+    auto* replace = find<ZuvaGlassButton>("cleanWorkspace.regexReplace");
+    const struct {
+        const char* pattern;
+        const char* replacement;
+        bool enabled;
+    } cases[] = {{"", "", false}, {"", "x", false}, {"  ", "", true}, {"^N", "n", true}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.pattern);
+        pattern->clear();
+        QTest::keyClicks(pattern, entry.pattern);
+        replacement->clear();
+        QTest::keyClicks(replacement, entry.replacement);
+        EXPECT_EQ(model.regexPattern(), entry.pattern);
+        EXPECT_EQ(model.regexReplacement(), entry.replacement);
+        EXPECT_EQ(replace->isEnabled(), entry.enabled);
+    }
+    QTest::mouseClick(replace, Qt::LeftButton);
+    EXPECT_EQ(model.store().allVisibleRows().cell(0, 0), "north");
+}
+
+TEST_F(SheetCleanAndProfileViewTests, StepsChangeTheSheet) {
+    find<QAction>("dedupeColumn.0")->trigger();
+    QTest::mouseClick(find<ZuvaGlassButton>("cleanWorkspace.deduplicate"), Qt::LeftButton);
+    EXPECT_EQ(model.totalRowCount(), 4u);  // one row per region
+    EXPECT_EQ(model.toastMessage(), "Removed 4 duplicate rows.");
+}
+
+TEST_F(SheetCleanAndProfileViewTests, InsightsSpinnersAndTheInsightBox) {
+    auto* insights = find<ZuvaGlassButton>("cleanWorkspace.insights");
+    auto* recompute = find<ZuvaGlassButton>("cleanWorkspace.recompute");
+    EXPECT_TRUE(find<QWidget>("cleanWorkspace.insightBox")->isHidden());
+
+    assistant->held = true;
+    QTest::mouseClick(insights, Qt::LeftButton);
+    // No profiles yet: the insights action profiles first; the recompute button spins and stays enabled.
+    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_FALSE(insights->isEnabled());
+    EXPECT_FALSE(SheetSpinner::onButton(*insights)->isHidden());
+    if (model.isProfiling()) {
+        EXPECT_TRUE(recompute->isEnabled());
+        EXPECT_FALSE(SheetSpinner::onButton(*recompute)->isHidden());
+    }
+    assistant->held = false;
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI(); }));
+    EXPECT_TRUE(insights->isEnabled());
+    EXPECT_EQ(insights->text(), "ZuvaSibyl AI Insights");
+    EXPECT_FALSE(find<QWidget>("cleanWorkspace.insightBox")->isHidden());
+    auto* text = find<QLabel>("cleanWorkspace.insightText");
+    EXPECT_EQ(text->text(), "**North** leads <b>revenue</b>.");
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
+    profile();
+    ASSERT_EQ(model.columnProfiles().size(), 5u);
+    view.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return card(3) != nullptr; }));
+    // revenue: eight numbers, all distinct.
+    EXPECT_EQ(cardText(3, "profileCard.unique"), "8");
+    EXPECT_EQ(cardText(3, "profileCard.empty"), "0.0%");
+    EXPECT_EQ(cardText(3, "profileCard.summary"), "Min 310.00 · Median 1050.12 · Mean 1090.19 · Max 2250.75");
+    // units: one empty cell of eight.
+    EXPECT_EQ(cardText(2, "profileCard.empty"), "12.5%");
+    EXPECT_EQ(cardText(2, "profileCard.filled"), "7");
+    // region: text, no summary, four top values of its four regions.
+    EXPECT_EQ(cardText(0, "profileCard.summary"), "<none>");
+    EXPECT_EQ(card(0)->findChildren<QWidget*>("profileCard.topValue").size(), 4);
+    EXPECT_EQ(card(0)->findChild<QWidget*>("profileCard.badge") != nullptr, true);
+}
+
+TEST_F(SheetCleanAndProfileViewTests, CountersAreGroupedTopCountsAreNot) {
+    std::vector<std::vector<std::string>> rows;
+    for (int index = 0; index < 12345; ++index) rows.push_back({std::to_string(index), "same"});
+    test::loadSheet(model, test::textColumns({"id", "flag"}), test::rowsOf(rows));
+    profile();
+    view.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return card(1) != nullptr; }));
+    EXPECT_EQ(cardText(0, "profileCard.unique"), "12,345");
+    EXPECT_EQ(cardText(1, "profileCard.filled"), "12,345");
+    const auto* top = card(1)->findChild<QWidget*>("profileCard.topValue");
+    ASSERT_NE(top, nullptr);
+    bool ungrouped = false;
+    for (const auto* label : top->findChildren<QLabel*>()) ungrouped |= label->text() == "12345";
+    EXPECT_TRUE(ungrouped);
+}
+
+TEST_F(SheetCleanAndProfileViewTests, AWideSheetBuildsOnlyTheCardsInView) {
+    std::vector<std::vector<std::string>> rows(3, std::vector<std::string>(300, "7"));
+    std::vector<SheetColumnSchema> columns;
+    for (std::size_t index = 0; index < 300; ++index)
+        columns.push_back({index, "c" + std::to_string(index), SheetColumnType::integer});
+    test::loadSheet(model, columns, test::rowsOf(rows));
+    profile();
+    view.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return card(0) != nullptr; }));
+    const std::size_t first = view.profileGrid().builtCardCount();
+    EXPECT_LT(first, 300u);
+    EXPECT_EQ(card(299), nullptr);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_NE(card(299), nullptr);
+    EXPECT_EQ(SheetProfileGrid::columnCountFor(295), 1);
+    EXPECT_EQ(SheetProfileGrid::columnCountFor(604), 2);
+    EXPECT_EQ(SheetProfileGrid::columnCountFor(603), 1);
+}
+
+}  // namespace
+}  // namespace zuva
