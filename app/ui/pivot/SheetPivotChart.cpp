@@ -1,0 +1,47 @@
+#include "app/ui/pivot/SheetPivotChart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ui/look/SheetNumberText.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit/platform/ZuvaEnum.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva::SheetPivotChart {
+
+std::vector<double> barFractions(const std::vector<SheetPivotEntry>& entries) {
+    double scale = entries.empty() ? 1 : 0;
+    for (const auto& entry : entries) scale = std::max(scale, std::abs(entry.metricValue));
+    scale = std::max(scale, minimumScale);
+    std::vector<double> fractions;
+    fractions.reserve(entries.size());
+    for (const auto& entry : entries)
+        fractions.push_back(std::clamp(std::abs(entry.metricValue) / scale, minimumFraction, 1.0));
+    return fractions;
+}
+
+QString title(const SheetPivotResult& result) {
+    const std::string value = result.aggregate == SheetAggregateKind::count ? "*" : result.valueColumnName;
+    return toQString(result.groupColumnName + " → " + std::string(rawValue(result.aggregate)) + "(" + value + ")");
+}
+
+QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
+    return toQString(zuvaText("Grand Total", "Genel Toplam", {}, language) + ": " +
+                     ZuvaNumbers::fixed(result.grandTotalValue, 2) + " (" +
+                     std::to_string(static_cast<int>(result.totalRowsProcessed)) + " " +
+                     zuvaText("rows", "satır", {}, language) + ")");
+}
+
+QString valueText(const SheetPivotEntry& entry, SheetAggregateKind aggregate) {
+    if (aggregate == SheetAggregateKind::count)
+        return SheetNumberText::groupedCount(static_cast<std::int64_t>(entry.rowCount));
+    return toQString(ZuvaNumbers::fixed(entry.metricValue, 2));
+}
+
+QString shareText(const SheetPivotEntry& entry) {
+    return toQString(ZuvaNumbers::fixed(entry.sharePercent, 1) + "%");
+}
+
+}  // namespace zuva::SheetPivotChart

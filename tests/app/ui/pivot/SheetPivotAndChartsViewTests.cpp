@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/pivot/SheetPivotAndChartsView.h"
+#include "app/ui/pivot/SheetPivotChart.h"
+#include "support/SheetTestData.h"
+#include "support/TestSupport.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+std::vector<SheetPivotEntry> entriesOf(std::initializer_list<double> metrics) {
+    std::vector<SheetPivotEntry> entries;
+    for (const double metric : metrics) entries.push_back({"k" + std::to_string(entries.size()), 1, metric, 0});
+    return entries;
+}
+
+TEST(SheetPivotChartTests, BarFractions) {
+    const struct {
+        const char* name;
+        std::vector<SheetPivotEntry> entries;
+        std::vector<double> fractions;
+    } cases[] = {
+        {"no groups", {}, {}},
+        {"all zero: the 2 % floor", entriesOf({0, 0}), {0.02, 0.02}},
+        {"one group fills the track", entriesOf({-7}), {1}},
+        {"negative like positive", entriesOf({-50, 50, 25}), {1, 1, 0.5}},
+        {"a tiny group keeps 2 %", entriesOf({1000, 1}), {1, 0.02}},
+        {"below the smallest scale", entriesOf({0.00005}), {0.5}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto fractions = SheetPivotChart::barFractions(entry.entries);
+        ASSERT_EQ(fractions.size(), entry.fractions.size());
+        for (std::size_t index = 0; index < fractions.size(); ++index)
+            EXPECT_DOUBLE_EQ(fractions[index], entry.fractions[index]);
+    }
+}
+
+TEST(SheetPivotChartTests, TitlesTotalsAndValues) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SheetPivotResult result{"Region", "Revenue", SheetAggregateKind::sum, {{"North", 1234, 12500.505, 12.5}},
+                            340,      12500.5};
+    EXPECT_EQ(SheetPivotChart::title(result), "Region → SUM(Revenue)");
+    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::en), "Grand Total: 12500.50 (340 rows)");
+    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::tr), "Genel Toplam: 12500.50 (340 satır)");
+    EXPECT_EQ(SheetPivotChart::valueText(result.entries[0], SheetAggregateKind::sum), "12500.51");
+    EXPECT_EQ(SheetPivotChart::valueText(result.entries[0], SheetAggregateKind::count), "1,234");
+    EXPECT_EQ(SheetPivotChart::shareText(result.entries[0]), "12.5%");
+    result.aggregate = SheetAggregateKind::count;
+    EXPECT_EQ(SheetPivotChart::title(result), "Region → COUNT(*)");
+    result.aggregate = SheetAggregateKind::average;
+    EXPECT_EQ(SheetPivotChart::title(result), "Region → AVG(Revenue)");
+    QLocale::setDefault(QLocale::c());
+}
+
+class SheetPivotAndChartsViewTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        model.setLanguage(ZuvaLanguage::en);
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+        view.resize(900, 700);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    template <typename T>
+    T* find(const char* name) {
+        auto* widget = view.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    std::vector<QString> rowTexts(const char* part) {
+        std::vector<QString> texts;
+        for (auto* row : view.findChildren<QWidget*>("pivotRow")) {
+            if (auto* key = row->findChild<SheetElidedLabel*>(part)) texts.push_back(key->text());
+            if (auto* other = row->findChild<QLabel*>(part)) texts.push_back(other->text());
+        }
+        return texts;
+    }
+
+    test::ScopedHome home;
+    SheetStudioViewModel model;
+    SheetPivotAndChartsView view{model};
+};
+
+TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
+    find<QAction>("groupBy.0")->trigger();
+    find<QAbstractButton>("aggregate.sum")->click();
+    find<QAction>("valueColumn.3")->trigger();
+    EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
+    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 8721.50 (8 rows)");
+    EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"North", "West", "East", "South"}));
+    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"3080.75", "2250.75", "1850.00", "1540.00"}));
+    EXPECT_FALSE(find<QWidget>("pivotWorkspace.valueColumn")->parentWidget()->isHidden());
+
+    // sum → count → sum keeps the value column.
+    find<QAbstractButton>("aggregate.count")->click();
+    EXPECT_EQ(label("pivotWorkspace.title"), "region → COUNT(*)");
+    EXPECT_TRUE(find<QWidget>("pivotWorkspace.valueColumn")->parentWidget()->isHidden());
+    EXPECT_EQ(rowTexts("pivotRow.value").front(), "3");
+    find<QAbstractButton>("aggregate.sum")->click();
+    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 3);
+    EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
+    EXPECT_TRUE(find<QAbstractButton>("aggregate.sum")->isChecked());
+    EXPECT_FALSE(find<QAbstractButton>("aggregate.count")->isChecked());
+
+    // The current choice recomputes too: a changed sheet shows after choosing the same column again.
+    model.store().updateCell(0, 3, "100000");
+    find<QAction>("valueColumn.3")->trigger();
+    EXPECT_EQ(rowTexts("pivotRow.value").front(), "101580.25");
+}
+
+TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
+    EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->menu()->actions().size(), 5);
+    SheetPivotSpec spec = model.pivotSpec();
+    spec.groupByColumnIndex = 9;
+    model.setPivotSpec(spec);
+    model.computePivotNow();
+    EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, "—");
+    EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
+
+    model.closeActiveDocument();
+    find<QAbstractButton>("pivotWorkspace.recalculate")->click();
+    EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
+    EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.valueColumn")->content().title, "—");
+    EXPECT_TRUE(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->menu()->actions().isEmpty());
+}
+
+TEST_F(SheetPivotAndChartsViewTests, CountsAreGroupedAndSharesShown) {
+    std::vector<std::vector<std::string>> rows(1500, {"a"});
+    rows.push_back({"b"});
+    test::loadSheet(model, test::textColumns({"kind"}), test::rowsOf(rows));
+    SheetPivotSpec spec = model.pivotSpec();
+    spec.groupByColumnIndex = 0;
+    spec.aggregate = SheetAggregateKind::count;
+    model.setPivotSpec(spec);
+    find<QAbstractButton>("pivotWorkspace.recalculate")->click();
+    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"1,500", "1"}));
+    EXPECT_EQ(rowTexts("pivotRow.share"), (std::vector<QString>{"99.9%", "0.1%"}));
+    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1501.00 (1501 rows)");
+}
+
+}  // namespace
+}  // namespace zuva
