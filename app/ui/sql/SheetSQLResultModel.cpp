@@ -12,7 +12,7 @@ namespace zuva {
 namespace {
 
 constexpr QColor evenStripe = zuvaWhite(0.03);
-constexpr QColor oddStripe = QColor::fromRgbF(0, 0, 0, 0.10f);
+const QColor oddStripe = QColor::fromRgbF(0, 0, 0, 0.10f);
 
 }  // namespace
 

@@ -48,9 +48,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        // The whole strip, also past the last column, is the header colour.
-        QPainter(viewport()).fillRect(viewport()->rect(), SheetSQLResultTable::headerColor());
         QHeaderView::paintEvent(event);
+        // The strip past the last column is the header colour too, not the style's empty section.
+        const int last = count() - 1;
+        if (last < 0) return;
+        const int end = sectionViewportPosition(last) + sectionSize(last);
+        QRect rest = viewport()->rect();
+        if (isRightToLeft())
+            rest.setRight(sectionViewportPosition(last) - 1);
+        else
+            rest.setLeft(end);
+        QPainter(viewport()).fillRect(rest, SheetSQLResultTable::headerColor());
     }
 
     void paintSection(QPainter* painter, const QRect& rect, int section) const override {

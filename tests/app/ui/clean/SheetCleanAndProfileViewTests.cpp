@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "app/controller/ControllerTestSupport.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
 #include "app/ui/clean/SheetProfileCard.h"
@@ -139,9 +140,9 @@ TEST_F(SheetCleanAndProfileViewTests, RegexFieldsAndTheReplaceButton) {
     } cases[] = {{"", "", false}, {"", "x", false}, {"  ", "", true}, {"^N", "n", true}};
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.pattern);
-        pattern->clear();
+        model.setRegexPattern("");
+        model.setRegexReplacement("");
         QTest::keyClicks(pattern, entry.pattern);
-        replacement->clear();
         QTest::keyClicks(replacement, entry.replacement);
         EXPECT_EQ(model.regexPattern(), entry.pattern);
         EXPECT_EQ(model.regexReplacement(), entry.replacement);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +53,7 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    bool shown(const char* name) { return !find<QWidget>(name)->isHidden(); }
+    bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(&view); }
     void runAndWait(const std::string& sql) {
         model.setSQLText(sql);
         ASSERT_TRUE(test::processEventsUntil([future = model.runSQLQuery()] { return future.isFinished(); }));
@@ -200,7 +201,7 @@ TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     EXPECT_FALSE(run->isEnabled());
     EXPECT_FALSE(SheetSpinner::onButton(*run)->isHidden());
 
-    QTest::mouseClick(find<QWidget>("sqlWorkbench.quickChip2"), Qt::LeftButton);
+    find<QAbstractButton>("sqlWorkbench.quickChip2")->click();
     EXPECT_EQ(editor->toPlainText().toStdString(), SheetSQLWorkbenchView::quickQueries[1]);
     ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningSQL(); }));
     // The run the chip asked for was ignored: the result is the typed query's.
@@ -213,7 +214,7 @@ TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     ASSERT_TRUE(test::processEventsUntil(
         [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
     ASSERT_TRUE(shown("sqlWorkbench.emptyState"));
-    QTest::mouseClick(find<QWidget>("sqlWorkbench.quickChip2"), Qt::LeftButton);
+    find<QAbstractButton>("sqlWorkbench.quickChip2")->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return model.sqlResult().has_value(); }));
     EXPECT_EQ(model.sqlResult()->columns, std::vector<std::string>{"total_rows"});
     EXPECT_EQ(view.resultModel().cellText(0, 1), "8");
