@@ -71,7 +71,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         model.setLanguage(ZuvaLanguage::en);
         ASSERT_TRUE(test::processEventsUntil(
-            [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+            [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
         view.resize(900, 700);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }

@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
         ASSERT_TRUE(test::processEventsUntil(
-            [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+            [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
         ASSERT_EQ(model.columns().size(), 5u);
         view.resize(900, 700);
     }
@@ -212,7 +212,7 @@ TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     // With no result shown the chips are back (a new document clears it) and a chip runs its own query.
     model.closeActiveDocument();
     ASSERT_TRUE(test::processEventsUntil(
-        [future = model.openFile(test::fixturePath("studio/sales.csv"))] { return future.isFinished(); }));
+        [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
     ASSERT_TRUE(shown("sqlWorkbench.emptyState"));
     find<QAbstractButton>("sqlWorkbench.quickChip2")->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return model.sqlResult().has_value(); }));
