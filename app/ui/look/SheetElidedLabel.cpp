@@ -24,8 +24,13 @@ void SheetElidedLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+void SheetElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    update();
+}
+
 QString SheetElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, Qt::ElideRight, width());
+    return fontMetrics().elidedText(text_, elideMode_, width());
 }
 
 QSize SheetElidedLabel::sizeHint() const {

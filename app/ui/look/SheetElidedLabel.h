@@ -1,6 +1,7 @@
 #pragma once
-// One line of text in one font and colour, cut at the end with "…" when the layout gives it less room than
-// it wants (a QLabel would wrap or clip instead). Its natural width is the whole text.
+// One line of text in one font and colour, cut with "…" when the layout gives it less room than it wants (a
+// QLabel would wrap or clip instead): at the end, or in the middle so a file name keeps its start and its
+// extension. Its natural width is the whole text.
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -19,6 +20,8 @@ public:
     QString shownText() const;
     // Leading (the default) or trailing; mirrored in a right-to-left layout.
     void setAlignment(Qt::Alignment alignment);
+    // Qt::ElideRight (the default) or Qt::ElideMiddle.
+    void setElideMode(Qt::TextElideMode mode);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,6 +33,7 @@ private:
     QString text_;
     QColor color_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 }  // namespace zuva
