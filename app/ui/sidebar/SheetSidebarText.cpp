@@ -1,0 +1,44 @@
+#include "app/ui/sidebar/SheetSidebarText.h"
+
+#include "app/ui/look/SheetNumberText.h"
+#include "kit/format/ZuvaByteFormatter.h"
+#include "kit/platform/ZuvaNumbers.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva::SheetSidebarText {
+
+namespace {
+constexpr std::string_view noValue = "\u2014";
+}
+
+QString rowCounts(std::size_t visible, std::size_t total) {
+    return SheetNumberText::groupedCount(static_cast<std::int64_t>(visible)) + QStringLiteral(" / ") +
+           SheetNumberText::groupedCount(static_cast<std::int64_t>(total));
+}
+
+std::string titleTooltip(const SheetDocumentMetadata& metadata) {
+    return metadata.sourceURL ? metadata.sourceURL->string() : metadata.title;
+}
+
+std::string columnsHeader(std::size_t count, ZuvaLanguage language) {
+    const std::string number = std::to_string(count);
+    return zuvaText("COLUMNS (" + number + ")", "SÜTUNLAR (" + number + ")", {}, language);
+}
+
+std::string sizeFact(std::int64_t bytes) {
+    return bytes < 1 ? std::string(noValue) : ZuvaByteFormatter::format(bytes);
+}
+
+std::string loadFact(double milliseconds) {
+    return milliseconds > 0 ? ZuvaNumbers::fixed(milliseconds, 0) + " ms" : std::string(noValue);
+}
+
+std::string encodingFact(SheetEncodingKind encoding) {
+    return std::string(shortLabel(encoding));
+}
+
+std::string delimiterFact(SheetDelimiterKind delimiter, ZuvaLanguage language) {
+    return localizedDisplayName(delimiter, language);
+}
+
+}  // namespace zuva::SheetSidebarText

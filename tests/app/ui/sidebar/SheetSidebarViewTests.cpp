@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/sidebar/SheetSidebarColumnList.h"
+#include "app/ui/sidebar/SheetSidebarText.h"
+#include "app/ui/sidebar/SheetSidebarView.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
+#include "kit/format/ZuvaByteFormatter.h"
+
+namespace zuva {
+namespace {
+
+using test::part;
+
+class SheetSidebarViewTests : public ::testing::Test {
+protected:
+    QString text(const char* name) const {
+        if (auto* label = part<QLabel>(sidebar, name)) return label->text();
+        if (auto* button = part<QAbstractButton>(sidebar, name)) return button->text();
+        return part<SheetElidedLabel>(sidebar, name)->text();
+    }
+    bool shown(const char* name) const { return part(sidebar, name)->isVisibleTo(&sidebar); }
+    SheetSidebarColumnList& columnList() const { return *part<SheetSidebarColumnList>(sidebar, "sidebar.columnList"); }
+    std::vector<QString> sheetButtons() const {
+        std::vector<QString> names;
+        for (auto* button : sidebar.findChildren<ZuvaGlassButton*>("sidebar.sheetButton"))
+            if (button->isVisibleTo(&sidebar)) names.push_back(button->text());
+        return names;
+    }
+    ZuvaGlassButton* sheetButton(const QString& name) const {
+        for (auto* button : sidebar.findChildren<ZuvaGlassButton*>("sidebar.sheetButton"))
+            if (button->text() == name && !button->isHidden()) return button;
+        return nullptr;
+    }
+    void loadMetadata(const SheetDocumentMetadata& metadata) {
+        LoadedSheetPayload payload;
+        payload.columns = test::textColumns({"a", "b"});
+        payload.rows = test::rowsOf({{"1", "2"}});
+        payload.metadata = metadata;
+        model.store().load(std::move(payload));
+        model.syncStateFromStore();
+    }
+
+    test::StudioFixture fixture;
+    SheetStudioViewModel& model = fixture.model;
+    SheetSidebarView sidebar{model};
+};
+
+TEST_F(SheetSidebarViewTests, IsExactly246Wide) {
+    EXPECT_EQ(sidebar.minimumWidth(), 246);
+    EXPECT_EQ(sidebar.maximumWidth(), 246);
+}
+
+TEST_F(SheetSidebarViewTests, DocumentCardShowsTitleSourceDirtyMarkAndClose) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    EXPECT_EQ(text("sidebar.title"), "sales.csv");
+    EXPECT_EQ(part(sidebar, "sidebar.title")->toolTip(),
+              QString::fromStdString(test::studioFixture("sales.csv").string()));
+    EXPECT_FALSE(shown("sidebar.dirtyMark"));
+    EXPECT_EQ(text("sidebar.rowCounts"), "6 / 6");
+    EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Close Active Sheet (Ctrl+Shift+W)");
+
+    model.applyTrimWhitespace();  // a cleaning step marks the document edited
+    ASSERT_TRUE(model.metadata().isDirty);
+    EXPECT_TRUE(shown("sidebar.dirtyMark"));
+    EXPECT_EQ(part(sidebar, "sidebar.dirtyMark")->toolTip(), "Unsaved edits");
+
+    // Without a source file the title is its own tooltip.
+    model.createNewBlankSheet();
+    EXPECT_EQ(part(sidebar, "sidebar.title")->toolTip(), QString::fromStdString(model.metadata().title));
+
+    test::click(part<QAbstractButton>(sidebar, "sidebar.close"));
+    EXPECT_TRUE(model.columns().empty());
+}
+
+TEST_F(SheetSidebarViewTests, LongTitleKeepsItsStartAndExtension) {
+    SheetDocumentMetadata metadata;
+    metadata.title = "quarterly-revenue-by-region-and-product-line-2024-final-reviewed.csv";
+    loadMetadata(metadata);
+    sidebar.resize(SheetSidebarView::width, 600);
+    sidebar.show();
+    const QString shown = part<SheetElidedLabel>(sidebar, "sidebar.title")->shownText();
+    EXPECT_TRUE(shown.startsWith("quarter")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(".csv")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+}
+
+TEST_F(SheetSidebarViewTests, SheetsSectionNeedsTwoNamesAndHighlightsTheActiveOne) {
+    const struct {
+        std::vector<std::string> names;
+        std::optional<std::string> active;
+        std::vector<QString> buttons;
+    } cases[] = {
+        {{}, std::nullopt, {}},
+        {{"only"}, "only", {}},
+        {{"Data", "Notes", "Summary"}, "Notes", {"Data", "Notes", "Summary"}},
+        {{"a", "b"}, std::nullopt, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        SheetDocumentMetadata metadata;
+        metadata.title = "book.xlsx";
+        metadata.availableSheetNames = c.names;
+        metadata.activeSheetName = c.active;
+        loadMetadata(metadata);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheetButtons(), c.buttons) << c.names.size();
+        EXPECT_EQ(shown("sidebar.sheets"), !c.buttons.empty()) << c.names.size();
+        for (const auto& name : c.buttons)
+            EXPECT_EQ(sheetButton(name)->isActive(), c.active && QString::fromStdString(*c.active) == name);
+    }
+}
+
+TEST_F(SheetSidebarViewTests, SheetButtonReloadsThatSheetIncludingTheActiveOne) {
+    ASSERT_TRUE(fixture.open("workbook.xlsx"));
+    ASSERT_EQ(sheetButtons(), (std::vector<QString>{"Sales", "Regions"}));
+    EXPECT_TRUE(sheetButton("Sales")->isActive());
+
+    test::click(sheetButton("Regions"));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return model.metadata().activeSheetName == "Regions" && !model.isLoadingFile(); }));
+    EXPECT_EQ(model.columns().front().name, "region");
+    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::utf8);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheetButton("Regions")->isActive());
+
+    // The active sheet reloads as well: the edited sheet comes back clean.
+    model.applyTrimWhitespace();
+    ASSERT_TRUE(model.metadata().isDirty);
+    test::click(sheetButton("Regions"));
+    ASSERT_TRUE(test::spinUntil([&] { return !model.metadata().isDirty && !model.isLoadingFile(); }));
+    EXPECT_EQ(model.metadata().activeSheetName, "Regions");
+}
+
+TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    const auto unsorted = test::visibleRows(model);
+    EXPECT_FALSE(shown("sidebar.clearSort"));
+    for (const int toggles : {1, 2}) {  // ascending, descending
+        for (int i = 0; i < toggles; ++i) model.store().toggleSort(1);
+        model.syncStateFromStore();
+        ASSERT_TRUE(model.sortSpec());
+        EXPECT_EQ(model.sortSpec()->ascending, toggles == 1);
+        EXPECT_TRUE(shown("sidebar.clearSort"));
+        EXPECT_EQ(text("sidebar.clearSort"), "Clear Sort");
+
+        test::click(part<QAbstractButton>(sidebar, "sidebar.clearSort"));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.sortSpec(); }));
+        EXPECT_FALSE(model.store().sortSpec());
+        EXPECT_EQ(test::visibleRows(model), unsorted);
+        EXPECT_FALSE(shown("sidebar.clearSort"));
+        EXPECT_FALSE(columnList().rowState(1).sortAscending);
+    }
+}
+
+TEST_F(SheetSidebarViewTests, OnlyTheSortedColumnCarriesAnArrow) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    for (const bool ascending : {true, false}) {
+        model.store().toggleSort(2);
+        model.syncStateFromStore();
+        for (int row = 0; row < 5; ++row) {
+            const auto state = columnList().rowState(row);
+            EXPECT_EQ(state.sortAscending.has_value(), row == 2) << row;
+            if (row == 2) EXPECT_EQ(*state.sortAscending, ascending);
+        }
+    }
+}
+
+TEST_F(SheetSidebarViewTests, RowClickChangesOnlyTheSelectionAndStatistics) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    model.store().toggleSort(0);
+    model.syncStateFromStore();
+    sidebar.resize(SheetSidebarView::width, 700);
+    sidebar.show();
+    QCoreApplication::processEvents();
+    const auto rows = test::visibleRows(model);
+    const auto sort = model.sortSpec();
+    const auto before = model.quickStatsText();
+    const auto revision = model.dataRevision();
+
+    auto& list = columnList();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(1).center());
+    EXPECT_EQ(model.selectedColumnIndex(), 1);
+    EXPECT_TRUE(list.rowState(1).selected);
+    EXPECT_FALSE(list.rowState(0).selected);
+    EXPECT_NE(model.quickStatsText(), before);
+    EXPECT_EQ(model.sortSpec(), sort);
+    EXPECT_EQ(test::visibleRows(model), rows);
+    EXPECT_EQ(model.dataRevision(), revision);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+}
+
+TEST_F(SheetSidebarViewTests, SearchKeystrokeUpdatesCountsWithoutRebuildingColumns) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    QSignalSpy resets(columnList().model(), &QAbstractItemModel::modelReset);
+    model.store().setSearchQuery("an");
+    model.syncStateFromStore();
+    EXPECT_EQ(text("sidebar.rowCounts"), QString("%1 / 6").arg(model.visibleRowCount()));
+    EXPECT_LT(model.visibleRowCount(), 6u);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(text("sidebar.columnsHeader"), "COLUMNS (5)");
+}
+
+TEST_F(SheetSidebarViewTests, FactsCardShowsSizeLoadEncodingAndDelimiter) {
+    const struct {
+        std::int64_t bytes;
+        double ms;
+        SheetEncodingKind encoding;
+        SheetDelimiterKind delimiter;
+        std::string size, load, encodingText, en, tr;
+    } cases[] = {
+        {0, 0, SheetEncodingKind::utf8, SheetDelimiterKind::comma, "\u2014", "\u2014", "UTF-8", "Comma (,)",
+         "Virgül (,)"},
+        {1536, 12.6, SheetEncodingKind::windows1254, SheetDelimiterKind::semicolon, ZuvaByteFormatter::format(1536),
+         "13 ms", "Win-1254 (TR)", "Semicolon (;)", "Noktalı Virgül (;)"},
+        {1, 0.4, SheetEncodingKind::utf16LE, SheetDelimiterKind::tab, ZuvaByteFormatter::format(1), "0 ms", "UTF-16 LE",
+         "Tab (\\t)", "Sekme (\\t)"},
+        {-5, -1, SheetEncodingKind::isoLatin5, SheetDelimiterKind::pipe, "\u2014", "\u2014", "ISO-8859-9", "Pipe (|)",
+         "Dikey Çizgi (|)"},
+    };
+    for (const auto& c : cases) {
+        SheetDocumentMetadata metadata;
+        metadata.title = "facts.csv";
+        metadata.fileSizeBytes = c.bytes;
+        metadata.loadDurationMs = c.ms;
+        metadata.encoding = c.encoding;
+        metadata.delimiter = c.delimiter;
+        loadMetadata(metadata);
+        for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr}) {
+            model.setLanguage(language);
+            EXPECT_EQ(text("sidebar.factSize").toStdString(), c.size) << c.bytes;
+            EXPECT_EQ(text("sidebar.factLoad").toStdString(), c.load) << c.ms;
+            EXPECT_EQ(text("sidebar.factEncoding").toStdString(), c.encodingText);
+            EXPECT_EQ(text("sidebar.factDelimiter").toStdString(), language == ZuvaLanguage::en ? c.en : c.tr);
+        }
+        model.setLanguage(ZuvaLanguage::en);
+    }
+}
+
+TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    model.store().toggleSort(0);
+    model.syncStateFromStore();
+    model.applyTrimWhitespace();
+    auto* language = part<ZuvaLanguageMenuButton>(sidebar, "sidebar.language");
+    language->rebuildMenu();
+    QAction* turkish = language->menu()->findChild<QAction*>("language.tr");
+    ASSERT_NE(turkish, nullptr);
+    turkish->trigger();
+
+    EXPECT_EQ(model.language(), ZuvaLanguage::tr);
+    EXPECT_EQ(ZuvaLanguages::current(), ZuvaLanguage::tr);
+    EXPECT_EQ(language->language(), ZuvaLanguage::tr);
+    EXPECT_EQ(text("sidebar.columnsHeader"), "SÜTUNLAR (5)");
+    EXPECT_EQ(text("sidebar.clearSort"), "Sıralama Sıfırla");
+    EXPECT_EQ(part(sidebar, "sidebar.dirtyMark")->toolTip(), "Kaydedilmemiş değişiklikler");
+    EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Aktif Tabloyu Kapat (Ctrl+Shift+W)");
+    EXPECT_EQ(text("sidebar.factDelimiter"), "Virgül (,)");
+    EXPECT_EQ(text("sidebar.factEncoding"), "UTF-8");
+    std::vector<QString> labels;
+    for (auto* label : sidebar.findChildren<QLabel*>()) labels.push_back(label->text());
+    for (const char* caption : {"Boyut", "Yükleme", "Kodlama", "Ayırıcı"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), QString::fromUtf8(caption)), labels.end()) << caption;
+}
+
+TEST(SheetSidebarTextTests, RowCountsGroupWithTheLocaleAndTheColumnCountNever) {
+    const QLocale saved;
+    const struct {
+        const char* locale;
+        std::size_t visible, total;
+        const char* expected;
+    } cases[] = {
+        {"en_US", 1250, 48000, "1,250 / 48,000"},
+        {"tr_TR", 1234, 5000, "1.234 / 5.000"},
+        {"en_US", 7, 7, "7 / 7"},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.locale));
+        EXPECT_EQ(SheetSidebarText::rowCounts(c.visible, c.total), QString::fromUtf8(c.expected)) << c.locale;
+    }
+    QLocale::setDefault(QLocale("en_US"));
+    EXPECT_EQ(SheetSidebarText::columnsHeader(2000, ZuvaLanguage::en), "COLUMNS (2000)");
+    EXPECT_EQ(SheetSidebarText::columnsHeader(2000, ZuvaLanguage::tr), "SÜTUNLAR (2000)");
+    QLocale::setDefault(saved);
+}
+
+}  // namespace
+}  // namespace zuva
