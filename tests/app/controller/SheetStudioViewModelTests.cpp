@@ -264,7 +264,7 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
             if (tile.app == ZuvaSuiteApp::zuvaTable) ours.push_back(tile);
         return ours;
     };
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));  // groups thousands with "."
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));         // groups thousands with "."
     ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable);  // another test's, in one process
     SheetStudioViewModel model(assistant);
     EXPECT_TRUE(tiles().empty());  // creating the controller publishes nothing
