@@ -34,13 +34,13 @@ class WindowPicture : public QWidget {
 public:
     WindowPicture(std::shared_ptr<QObject> owner, QWidget& window, QSize size, bool fill)
         : owner_(std::move(owner)), window_(window), fill_(fill) {
-        if (fill_) window_.resize(size);
+        if (fill_) fit(size);
         settle();
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        if (fill_) window_.resize(size());
+        if (fill_) fit(size());
         settle();
     }
     void paintEvent(QPaintEvent*) override {
@@ -55,6 +55,10 @@ protected:
     }
 
 private:
+    // Resizing a window takes it out of full screen, so a window already at the size is left alone.
+    void fit(QSize size) {
+        if (window_.size() != size) window_.resize(size);
+    }
     // Queued metric reports and layout requests of the window, handled before it is drawn.
     void settle() {
         QCoreApplication::sendPostedEvents();
@@ -94,6 +98,7 @@ GalleryScene unifiedHeaderWindow(const GalleryContext& c, QSize size, bool fullS
     auto window = std::make_unique<ZuvaGroundBackground>(ZuvaProductPalette::deepCyan);
     window->setLayoutDirection(QGuiApplication::layoutDirection());
     zuvaConfigureUnifiedTitlebar(window.get(), ZuvaUnifiedTitlebarMode::unifiedHeader);
+    window->resize(size);
     if (fullScreen) window->setWindowState(Qt::WindowFullScreen);
     zuvaUnifiedTitlebarWindow(window.get(), ZuvaUnifiedTitlebarMode::unifiedHeader, 16, 14);
 
