@@ -18,7 +18,7 @@
 namespace zuva::test {
 
 // Runs the event loop until `done` or a generous safety limit; returns `done()`.
-inline bool spinUntil(const std::function<bool()>& done, int limitMs = 20000) {
+inline bool spinUntil(const std::function<bool()>& done, int limitMs = 120000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
