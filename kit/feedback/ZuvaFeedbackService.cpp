@@ -1,7 +1,6 @@
 #include "kit/feedback/ZuvaFeedbackService.h"
 
 #include <errno.h>
-#include <sys/utsname.h>
 
 #include <algorithm>
 
@@ -9,6 +8,7 @@
 #include "kit/net/ZuvaHTTPError.h"
 #include "kit/net/ZuvaJSONDecoding.h"
 #include "kit/platform/ZuvaIdentifiers.h"
+#include "kit/platform/ZuvaOperatingSystem.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/process/ZuvaOpener.h"
 
@@ -55,9 +55,9 @@ std::string ZuvaFeedbackService::resolvedCurrentAppName(const ZuvaBundle& bundle
 }
 
 std::string ZuvaFeedbackService::currentOSDescription() {
-    utsname system{};
-    if (uname(&system) != 0) return "Linux";
-    return std::string("Linux ") + system.release + " (" + system.machine + ")";
+    const std::string release = ZuvaOperatingSystem::kernelRelease();
+    if (release.empty()) return "Linux";
+    return "Linux " + release + " (" + ZuvaOperatingSystem::machine() + ")";
 }
 
 std::optional<ZuvaURL> ZuvaFeedbackService::webFeedbackURL(std::string_view appName, const ZuvaAppVersion& version,

@@ -1,0 +1,14 @@
+#pragma once
+// A menu item's key equivalent as a Qt shortcut. The key is one character as the design writes it ("n", ",",
+// "1", "\r" for Return); an upper-case letter implies Shift, as a key equivalent does. An empty key means no
+// shortcut whatever the modifiers.
+#include <QKeySequence>
+#include <string_view>
+
+#include "kit-ui/menu/ZuvaMenuModifiers.h"
+
+namespace zuva {
+
+QKeySequence zuvaMenuShortcut(std::string_view keyEquivalent, ZuvaMenuModifiers modifiers);
+
+}  // namespace zuva
