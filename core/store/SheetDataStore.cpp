@@ -331,13 +331,14 @@ void SheetDataStore::setFilterRules(std::vector<SheetFilterRule> rules) {
     rebuildProjection();
 }
 
+std::optional<SheetSortSpec> SheetDataStore::toggledSort(const std::optional<SheetSortSpec>& sort, int columnIndex) {
+    if (!sort || sort->columnIndex != columnIndex) return SheetSortSpec{columnIndex, true};
+    if (sort->ascending) return SheetSortSpec{columnIndex, false};
+    return std::nullopt;
+}
+
 void SheetDataStore::toggleSort(int columnIndex) {
-    if (!sortSpec_ || sortSpec_->columnIndex != columnIndex)
-        sortSpec_ = SheetSortSpec{columnIndex, true};
-    else if (sortSpec_->ascending)
-        sortSpec_ = SheetSortSpec{columnIndex, false};
-    else
-        sortSpec_.reset();
+    sortSpec_ = toggledSort(sortSpec_, columnIndex);
     ++version_;
     rebuildProjection();
 }
@@ -514,20 +515,44 @@ SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) con
         return summary;
     const std::size_t column = static_cast<std::size_t>(columnIndex);
     summary.count = visibleRowIndices_.size();
+    if (column >= rows_.columnCount()) return summary;
+
+    // Blocks of a fixed size, summed in order: the same result on any number of threads (and, for a sheet of
+    // one block, the plain running sum).
+    struct Part {
+        std::size_t nonEmpty = 0, numeric = 0;
+        double sum = 0, low = 0, high = 0;
+    };
+    constexpr std::size_t blockRows = 16384;
+    const std::size_t blocks = (visibleRowIndices_.size() + blockRows - 1) / blockRows;
+    std::vector<Part> parts(blocks);
+    ZuvaParallel::forRanges(blocks, 1, [&](std::size_t, std::size_t firstBlock, std::size_t endBlock) {
+        for (std::size_t b = firstBlock; b < endBlock; ++b) {
+            Part& part = parts[b];
+            const std::size_t end = std::min(visibleRowIndices_.size(), (b + 1) * blockRows);
+            for (std::size_t i = b * blockRows; i < end; ++i) {
+                const std::string_view trimmed = ZuvaUnicode::trimmedView(rows_.cell(visibleRowIndices_[i], column));
+                if (trimmed.empty()) continue;
+                ++part.nonEmpty;
+                const auto number = DialectDetector::parseNumericValue(trimmed);
+                if (!number) continue;
+                if (part.numeric == 0) part.low = part.high = *number;
+                part.low = std::min(part.low, *number);
+                part.high = std::max(part.high, *number);
+                part.sum += *number;
+                ++part.numeric;
+            }
+        }
+    });
     std::size_t numeric = 0;
     double sum = 0, low = 0, high = 0;
-    for (const std::uint32_t row : visibleRowIndices_) {
-        if (column >= rows_.columnCount()) break;
-        const std::string_view trimmed = ZuvaUnicode::trimmedView(rows_.cell(row, column));
-        if (trimmed.empty()) continue;
-        ++summary.nonEmpty;
-        const auto number = DialectDetector::parseNumericValue(trimmed);
-        if (!number) continue;
-        if (numeric == 0) low = high = *number;
-        low = std::min(low, *number);
-        high = std::max(high, *number);
-        sum += *number;
-        ++numeric;
+    for (const Part& part : parts) {
+        summary.nonEmpty += part.nonEmpty;
+        if (part.numeric == 0) continue;
+        low = numeric == 0 ? part.low : std::min(low, part.low);
+        high = numeric == 0 ? part.high : std::max(high, part.high);
+        sum += part.sum;
+        numeric += part.numeric;
     }
     if (numeric > 0) {
         summary.sum = sum;

@@ -74,7 +74,9 @@ public:
     bool applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible);
     void setSearchQuery(std::string query);
     void setFilterRules(std::vector<SheetFilterRule> rules);
+    // No sort → ascending → descending → no sort on the same column; ascending on another one.
     void toggleSort(int columnIndex);
+    static std::optional<SheetSortSpec> toggledSort(const std::optional<SheetSortSpec>& sort, int columnIndex);
 
     // The cell at a visible position; empty when out of range. Valid until the store changes.
     std::string_view value(long visibleRow, long column) const;

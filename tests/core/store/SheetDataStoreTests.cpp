@@ -361,6 +361,29 @@ TEST(SheetDataStore, QuickColumnSummary) {
     EXPECT_FALSE(none.sum);
 }
 
+// A long column is summed in blocks (on several threads); the result is the one of a plain pass.
+TEST(SheetDataStore, QuickColumnSummaryOfManyRows) {
+    std::vector<std::vector<std::string>> rows;
+    double sum = 0;
+    for (int i = 0; i < 40000; ++i) {
+        if (i < 16384) {
+            rows.push_back({"x"});  // a first block without a number
+        } else {
+            rows.push_back({std::to_string(i - 20000)});
+            sum += i - 20000;
+        }
+    }
+    SheetDataStore store;
+    store.load(payload({"v"}, {SheetColumnType::integer}, rows));
+    const auto summary = store.quickColumnSummary(0);
+    EXPECT_EQ(summary.count, 40000u);
+    EXPECT_EQ(summary.nonEmpty, 40000u);
+    EXPECT_EQ(summary.sum, sum);
+    EXPECT_EQ(summary.avg, sum / (40000 - 16384));
+    EXPECT_EQ(summary.min, -3616.0);
+    EXPECT_EQ(summary.max, 19999.0);
+}
+
 TEST(SheetFilterOperator, RawValuesAndTitles) {
     EXPECT_EQ(enumFromRaw<SheetFilterOperator>(std::string_view("Not Empty")), SheetFilterOperator::notEmpty);
     EXPECT_FALSE(enumFromRaw<SheetFilterOperator>(std::string_view("contains")));
