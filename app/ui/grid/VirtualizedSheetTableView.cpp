@@ -74,7 +74,15 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
-        if (onCommitCellEdit) onCommitCellEdit(row, column, text);
+        // Handed on once the editor has closed, so the reload the edit causes does not pull the rows from under
+        // the closing editor; an edit whose rows were reloaded meanwhile is dropped.
+        const std::uint64_t generation = model_->reloadGeneration();
+        QMetaObject::invokeMethod(
+            this,
+            [this, row, column, text, generation] {
+                if (generation == model_->reloadGeneration() && onCommitCellEdit) onCommitCellEdit(row, column, text);
+            },
+            Qt::QueuedConnection);
     };
     rebuildColumnWidths();
 }
@@ -85,11 +93,10 @@ void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<Sh
     if (decision.rebuildColumns) {
         // Without a reload the selected row stays; it is selected again across the new set of columns.
         const QModelIndexList selected = selectionModel()->selectedIndexes();
-        const std::optional<int> keptRow =
-            selected.isEmpty() ? std::nullopt : std::optional<int>(selected.front().row());
+        const int keptRow = selected.isEmpty() ? -1 : selected.front().row();
         model_->setColumns(columns, sortSpec, decision.reloadRows);
         rebuildColumnWidths();
-        if (!decision.reloadRows && keptRow) selectSilently(*keptRow);
+        if (!decision.reloadRows && keptRow >= 0) selectSilently(keptRow);
     } else if (decision.reloadRows) {
         model_->reload();
     }

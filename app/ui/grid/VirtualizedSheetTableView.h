@@ -40,7 +40,8 @@ public:
     std::function<void(int column)> onSelectColumn;
     // A column identifier whose header was clicked (after onSelectColumn).
     std::function<void(int column)> onHeaderClickSort;
-    // The visible row, the column identifier and the new text of an edited cell whose text changed.
+    // The visible row, the column identifier and the new text of an edited cell whose text changed, once its
+    // editor has closed.
     std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;
 
     using QTableView::edit;

@@ -12,10 +12,10 @@ class SheetPanel : public QWidget {
 
 public:
     struct Look {
-        QColor fill;
+        QColor fill{};
         qreal cornerRadius = 0;  // ignored for a capsule
         bool capsule = false;
-        QColor border;  // invalid: no border
+        QColor border{};  // invalid: no border
         qreal borderWidth = 1;
     };
 

@@ -222,13 +222,24 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
     store.toggleSort(0);
     table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
     delegate->setModelData(editor.get(), table->model(), table->model()->index(2, 1));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(calls.empty());
 
     // An editor opened on the current rows writes.
     std::unique_ptr<QWidget> fresh(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
     qobject_cast<QLineEdit*>(fresh.get())->setText(QStringLiteral("Eskisehir"));
     delegate->setModelData(fresh.get(), table->model(), table->model()->index(2, 1));
+    EXPECT_TRUE(test::processEventsUntil([&] { return !calls.empty(); }));
     EXPECT_EQ(calls, std::vector<std::string>{"commit 2 0 Eskisehir"});
+
+    // Committed, but a reload lands before the edit is handed on (the editor closes first): dropped too.
+    calls.clear();
+    std::unique_ptr<QWidget> late(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
+    qobject_cast<QLineEdit*>(late.get())->setText(QStringLiteral("Sivas"));
+    delegate->setModelData(late.get(), table->model(), table->model()->index(2, 1));
+    table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(TableFixture, StripesSelectionAndGridLinesOverBlack) {

@@ -1,0 +1,82 @@
+#include "app/controller/SheetProjectionRunner.h"
+
+#include "app/controller/SheetStudioTasks.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "core/store/SheetDataStore.h"
+
+namespace zuva {
+namespace {
+
+constexpr const char* runnerName = "sheetProjectionRunner";
+
+}  // namespace
+
+SheetProjectionRunner& SheetProjectionRunner::of(SheetStudioViewModel& model) {
+    if (auto* found = model.findChild<SheetProjectionRunner*>(QLatin1String(runnerName), Qt::FindDirectChildrenOnly))
+        return *found;
+    return *new SheetProjectionRunner(model);
+}
+
+SheetProjectionRunner::SheetProjectionRunner(SheetStudioViewModel& model) : QObject(&model), model_(model) {
+    setObjectName(QLatin1String(runnerName));
+}
+
+QFuture<void> SheetProjectionRunner::setSearchText(std::string text) {
+    beginWish();
+    model_.setSearchText(std::move(text));
+    return wish();
+}
+
+QFuture<void> SheetProjectionRunner::toggleSort(int columnIndex) {
+    beginWish();
+    sortWish_ = SheetDataStore::toggledSort(sortWish_, columnIndex);
+    return wish();
+}
+
+QFuture<void> SheetProjectionRunner::clearSort() {
+    beginWish();
+    sortWish_.reset();
+    return wish();
+}
+
+void SheetProjectionRunner::beginWish() {
+    // The first wish after a rest starts from the store's sort; later ones build on the wishes still waiting.
+    if (!running_) sortWish_ = sortBase_ = model_.store().sortSpec();
+}
+
+QFuture<void> SheetProjectionRunner::wish() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    waiting_.push_back(promise);
+    ++wishes_;
+    if (!running_) {
+        running_ = true;
+        start();
+    }
+    return promise->future();
+}
+
+void SheetProjectionRunner::start() {
+    const SheetDataStore& store = model_.store();
+    if (store.sortSpec() != sortBase_) sortWish_ = sortBase_ = store.sortSpec();  // someone else sorted meanwhile
+    SheetProjectionInput input = store.projectionInput();
+    input.searchQuery = model_.searchText();
+    input.sortSpec = sortWish_;
+    const std::uint64_t wishes = wishes_;
+    runThenApply(
+        this, [input]() mutable { return std::make_pair(input, SheetDataStore::computeProjection(input)); },
+        [this, wishes](std::pair<SheetProjectionInput, std::vector<std::uint32_t>> computed) {
+            // Superseded by a newer wish, or computed from rows that have changed since: once more, as now.
+            if (wishes != wishes_ || !model_.store().applyProjection(computed.first, std::move(computed.second))) {
+                start();
+                return;
+            }
+            running_ = false;
+            auto done = std::move(waiting_);
+            waiting_.clear();
+            model_.syncStateFromStore();
+            for (auto& promise : done) promise->finish();
+        });
+}
+
+}  // namespace zuva

@@ -1,0 +1,57 @@
+#pragma once
+// Re-projects the controller's store off the GUI thread, for the changes a user makes often on a large sheet:
+// a search keystroke (about 150 ms of matching per keystroke at a million rows) and a header sort (up to a
+// second for text). The projection is computed on a worker from the store's input (rows shared, not
+// copied) and applied on the GUI thread only if the store has not changed since; otherwise it is computed
+// again. A newer wish supersedes one still waiting, and each applied projection is followed by the
+// controller's syncStateFromStore(). The store's own rebuildProjection() gives the same rows.
+//
+// The search wish is the controller's search text, set at once so the field and "Reset" follow the typing; a
+// search text changed by anyone else (a reset, a new document) is the wish from then on. A sort wish is
+// dropped when the store's sort was changed by someone else meanwhile. GUI thread only.
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/store/SheetSortSpec.h"
+
+namespace zuva {
+
+class SheetStudioViewModel;
+
+class SheetProjectionRunner : public QObject {
+    Q_OBJECT
+
+public:
+    // The controller's one runner, made on first use as its child.
+    static SheetProjectionRunner& of(SheetStudioViewModel& model);
+
+    // Each future finishes once a projection holding this wish (or a newer one) is applied and synced.
+    QFuture<void> setSearchText(std::string text);
+    // No sort → ascending → descending → no sort on the same column; ascending on another one.
+    QFuture<void> toggleSort(int columnIndex);
+    QFuture<void> clearSort();
+
+    bool isBusy() const { return running_; }
+
+private:
+    explicit SheetProjectionRunner(SheetStudioViewModel& model);
+    void beginWish();
+    QFuture<void> wish();
+    void start();
+
+    SheetStudioViewModel& model_;
+    // The sort wished, and the store's sort it was wished over; meaningful while busy.
+    std::optional<SheetSortSpec> sortWish_;
+    std::optional<SheetSortSpec> sortBase_;
+    bool running_ = false;
+    std::uint64_t wishes_ = 0;
+    std::vector<std::shared_ptr<QPromise<void>>> waiting_;
+};
+
+}  // namespace zuva

@@ -1,0 +1,88 @@
+#pragma once
+// The studio's data-grid workspace: a toolbar (search, the dialect menus of a delimited file, row and column
+// actions, undo and redo), a filter builder with its chips, the virtualized table and a footer with the selected
+// column's statistics. It keeps no state of its own: every control shows the controller's state, is re-set
+// when the controller announces a change, and calls the controller's actions (or changes the store and then
+// calls syncStateFromStore()). Search keystrokes and header sorts re-project off the GUI thread
+// (SheetProjectionRunner). Texts follow the controller's language at once. GUI thread only.
+#include <QWidget>
+#include <string_view>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/store/SheetFilterRule.h"
+
+class QHBoxLayout;
+class QLineEdit;
+
+namespace zuva {
+
+class SheetElidedLabel;
+class SheetMenuChipButton;
+class SheetPanel;
+class SheetPlainButton;
+class SheetStudioViewModel;
+class VirtualizedSheetTableView;
+class ZuvaGlassButton;
+
+class SheetGridWorkspaceView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SheetGridWorkspaceView(SheetStudioViewModel& model, QWidget* parent = nullptr);
+
+    VirtualizedSheetTableView& table() const { return *table_; }
+
+private:
+    QString text(std::string_view en, std::string_view tr) const;
+    QWidget* buildToolbar();
+    QWidget* buildFilterBuilder();
+    QWidget* buildFooter();
+    void wireTable();
+
+    // Each follows one group of the controller's state.
+    void showDocument();
+    void showSearchText();
+    void showSelection();
+    void showFilterBuilder();
+    void showQuickStats();
+    void showLanguage();
+    void syncTable();
+    void showDialect();
+    void rebuildDialectMenus();
+    void rebuildFilterColumnMenu();
+    void rebuildFilterOperatorMenu();
+    void rebuildFilterChips();
+    void showResetButton();
+
+    SheetStudioViewModel& model_;
+
+    QLineEdit* searchField_ = nullptr;
+    SheetPlainButton* searchClear_ = nullptr;
+    SheetMenuChipButton* encodingMenu_ = nullptr;
+    SheetMenuChipButton* delimiterMenu_ = nullptr;
+    ZuvaGlassButton* addRow_ = nullptr;
+    ZuvaGlassButton* addColumn_ = nullptr;
+    ZuvaGlassButton* deleteRow_ = nullptr;
+    ZuvaGlassButton* undo_ = nullptr;
+    ZuvaGlassButton* redo_ = nullptr;
+
+    SheetMenuChipButton* filterColumn_ = nullptr;
+    SheetMenuChipButton* filterOperator_ = nullptr;
+    SheetPanel* filterValueBox_ = nullptr;
+    QLineEdit* filterValue_ = nullptr;
+    ZuvaGlassButton* addFilter_ = nullptr;
+    QHBoxLayout* chipRow_ = nullptr;
+    SheetPlainButton* reset_ = nullptr;
+
+    VirtualizedSheetTableView* table_ = nullptr;
+    SheetElidedLabel* quickStats_ = nullptr;
+    SheetElidedLabel* hint_ = nullptr;
+
+    // What the column menu and the chips were built from.
+    std::vector<SheetColumnSchema> menuColumns_;
+    std::vector<SheetColumnSchema> chipColumns_;
+    std::vector<SheetFilterRule> chipRules_;
+};
+
+}  // namespace zuva

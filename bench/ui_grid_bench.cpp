@@ -1,0 +1,226 @@
+// The grid on a generated 1,000,000 × 11 sheet, offscreen, in a 1200 × 800 view: a model reset with the first
+// paint, a page scroll's repaint, which cells a paint reads, controller updates that change nothing, and how
+// long a search keystroke holds the GUI thread (two worker threads, the controller's sync included).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "BenchmarkSheet.h"
+#include "app/controller/SheetProjectionRunner.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/grid/SheetGridWorkspaceView.h"
+#include "app/ui/grid/SheetTableModel.h"
+#include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "kit-ui/qt/ZuvaQtMainQueue.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+
+namespace zuva::bench {
+namespace {
+
+constexpr std::size_t sheetRows = 1'000'000;
+const QSize viewSize(1200, 800);
+
+// Measures every event the application delivers; the longest one is the longest the GUI thread was held.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuStart = threadCPUms();
+        const bool handled = QApplication::notify(receiver, event);
+        longestMs = std::max(longestMs, clock.nsecsElapsed() / 1e6);
+        longestCPUms = std::max(longestCPUms, threadCPUms() - cpuStart);
+        --depth_;
+        return handled;
+    }
+    // On a busy machine the wall time of an event includes waiting for a core; the GUI thread's own CPU time
+    // does not.
+    static double threadCPUms() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    double longestMs = 0;
+    double longestCPUms = 0;
+
+private:
+    int depth_ = 0;
+};
+
+// The application, made on first use: offscreen, the kit look, two worker threads for the store (unless
+// ZUVA_THREADS says otherwise; it is read once, so before anything runs).
+TimedApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_ui_grid";
+    static char* argv[] = {name, nullptr};
+    static TimedApplication* app = [] {
+        setenv("ZUVA_THREADS", "2", 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* made = new TimedApplication(argc, argv);
+        ZuvaKitLook::apply(*made);
+        ZuvaQtMainQueue::install();
+        return made;
+    }();
+    return *app;
+}
+
+// Counts the cells a paint reads and the rows they lie in.
+class CountingModel : public SheetTableModel {
+public:
+    using SheetTableModel::SheetTableModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole) {
+            ++reads;
+            lowestRow = std::min(lowestRow, index.row());
+            highestRow = std::max(highestRow, index.row());
+        }
+        return SheetTableModel::data(index, role);
+    }
+    void forget() const {
+        reads = 0;
+        lowestRow = std::numeric_limits<int>::max();
+        highestRow = -1;
+    }
+    mutable long reads = 0;
+    mutable int lowestRow = std::numeric_limits<int>::max();
+    mutable int highestRow = -1;
+};
+
+LoadedSheetPayload largePayload() {
+    const BenchmarkSheet& sheet = benchmarkSheet(sheetRows);
+    LoadedSheetPayload payload;
+    payload.columns = sheet.columns;
+    payload.rows = sheet.rows;
+    payload.metadata.title = "rows.csv";
+    return payload;
+}
+
+const SheetDataStore& largeStore() {
+    static SheetDataStore store = [] {
+        SheetDataStore made;
+        made.load(largePayload());
+        return made;
+    }();
+    return store;
+}
+
+struct ShownTable {
+    CountingModel* model;
+    VirtualizedSheetTableView table;
+    std::int64_t revision = 0;
+
+    ShownTable() : model(new CountingModel(largeStore())), table(model) {
+        table.resize(viewSize);
+        table.show();
+        QCoreApplication::processEvents();
+        sync();
+    }
+    void sync() { table.sync(++revision, largeStore().columns(), largeStore().sortSpec(), std::nullopt); }
+    void paint() { table.viewport()->repaint(); }
+    // The rows a paint of the viewport can show.
+    std::pair<int, int> visibleRows() const {
+        const int top = table.rowAt(0);
+        const int bottom = table.rowAt(table.viewport()->height() - 1);
+        return {top, bottom < 0 ? table.model()->rowCount() - 1 : bottom};
+    }
+    void reportReads(benchmark::State& state) const {
+        const auto [top, bottom] = visibleRows();
+        state.counters["cellsRead"] = static_cast<double>(model->reads);
+        state.counters["rowsOutsideView"] =
+            static_cast<double>(std::max(0, top - model->lowestRow) + std::max(0, model->highestRow - bottom));
+    }
+};
+
+void BM_ModelResetAndFirstPaint(benchmark::State& state) {
+    application();
+    ShownTable shown;
+    for (auto _ : state) {
+        shown.sync();
+        shown.model->forget();
+        shown.paint();
+    }
+    shown.reportReads(state);
+    state.counters["rows"] = shown.table.model()->rowCount();
+}
+BENCHMARK(BM_ModelResetAndFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PageScrollRepaint(benchmark::State& state) {
+    application();
+    ShownTable shown;
+    QScrollBar* bar = shown.table.verticalScrollBar();
+    shown.paint();
+    for (auto _ : state) {
+        int next = bar->value() + bar->pageStep();
+        if (next > bar->maximum()) next = 0;
+        bar->setValue(next);
+        shown.model->forget();
+        shown.paint();
+    }
+    shown.reportReads(state);
+}
+BENCHMARK(BM_PageScrollRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HundredUpdatesWithTheSameRevision(benchmark::State& state) {
+    application();
+    ShownTable shown;
+    int resets = 0;
+    QObject::connect(shown.table.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const auto& store = largeStore();
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i) shown.table.sync(shown.revision, store.columns(), store.sortSpec(), 5);
+    state.counters["resets"] = resets;
+}
+BENCHMARK(BM_HundredUpdatesWithTheSameRevision)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One keystroke in the search field, until its projection is applied, synced and painted.
+void BM_SearchKeystroke(benchmark::State& state) {
+    application();
+    SheetStudioViewModel model;
+    model.store().load(largePayload());
+    model.syncStateFromStore();
+    SheetGridWorkspaceView workspace(model);
+    workspace.resize(viewSize);
+    workspace.show();
+    QCoreApplication::processEvents();
+    auto* field = workspace.findChild<QLineEdit*>(QStringLiteral("gridWorkspace.search"));
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    double longest = 0, longestCPU = 0;
+    bool typing = true;
+    for (auto _ : state) {
+        application().longestMs = 0;
+        application().longestCPUms = 0;
+        QElapsedTimer keystroke;
+        keystroke.start();
+        // "a", "an", "a", "", … : matching, narrowing, widening and clearing.
+        if (typing)
+            QTest::keyClick(field, field->text().isEmpty() ? 'a' : 'n');
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        const double typedMs = keystroke.nsecsElapsed() / 1e6;
+        while (runner.isBusy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();  // the table's repaint
+        longest = std::max({longest, application().longestMs, typedMs});
+        longestCPU = std::max(longestCPU, application().longestCPUms);
+        if (field->text().size() == 2) typing = false;
+        if (field->text().isEmpty()) typing = true;
+    }
+    state.counters["longestGuiHoldMs"] = longest;
+    state.counters["longestGuiHoldCPUms"] = longestCPU;
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
+
+}  // namespace
+}  // namespace zuva::bench

@@ -1,0 +1,311 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "app/controller/SheetProjectionRunner.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/grid/SheetGridWorkspaceView.h"
+#include "app/ui/grid/SheetHeaderView.h"
+#include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetMenuChipButton.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "support/qt/QtTestSupport.h"
+
+namespace zuva {
+namespace {
+
+// The workspace over a controller that opened sales.csv, shown offscreen in English.
+class WorkspaceFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        open(test::salesFile());
+        workspace = std::make_unique<SheetGridWorkspaceView>(model);
+        workspace->resize(1100, 500);
+        workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
+    }
+
+    void open(const std::filesystem::path& file) { ASSERT_TRUE(awaited(model.openFile(file))); }
+
+    static bool awaited(const QFuture<void>& future) {
+        return test::processEventsUntil([&] { return future.isFinished(); });
+    }
+    bool projected() {
+        return test::processEventsUntil([&] { return !SheetProjectionRunner::of(model).isBusy(); });
+    }
+
+    template <typename Widget>
+    Widget* part(const char* name) const {
+        return workspace->findChild<Widget*>(QString::fromLatin1(name));
+    }
+    bool shown(const char* name) const {
+        const auto* widget = part<QWidget>(name);
+        return widget && widget->isVisible();
+    }
+    QAction* menuAction(const char* menu, const char* action) const {
+        return part<SheetMenuChipButton>(menu)->menu()->findChild<QAction*>(QString::fromLatin1(action));
+    }
+    std::vector<std::string> chipTexts() const {
+        std::vector<std::string> texts;
+        for (auto* chip : workspace->findChildren<QWidget*>(QStringLiteral("gridWorkspace.filterChip")))
+            texts.push_back(toUTF8(chip->findChild<SheetElidedLabel*>()->text()));
+        return texts;
+    }
+    void clickHeader(int section) {
+        SheetHeaderView& header = workspace->table().sheetHeader();
+        const int x = header.sectionViewportPosition(section) + header.sectionSize(section) / 2;
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, header.height() / 2));
+    }
+    void addFilter(int column, SheetFilterOperator op, const char* value) {
+        model.setNewFilterColumnIndex(column);
+        model.setNewFilterOp(op);
+        if (auto* field = part<QLineEdit>("gridWorkspace.filterValue"); field->isVisible()) {
+            field->clear();
+            QTest::keyClicks(field, QString::fromUtf8(value));
+        }
+        QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
+    }
+
+    test::ScopedHome home;
+    SheetStudioViewModel model;
+    std::unique_ptr<SheetGridWorkspaceView> workspace;
+};
+
+TEST_F(WorkspaceFixture, DialectMenusOnlyForDelimitedFilesWithASource) {
+    EXPECT_TRUE(shown("gridWorkspace.encodingMenu"));
+    EXPECT_TRUE(shown("gridWorkspace.delimiterMenu"));
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.encodingMenu")->content().title, QStringLiteral("UTF-8"));
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.delimiterMenu")->content().title, QStringLiteral("Comma (,)"));
+    std::vector<std::string> encodings;
+    for (QAction* action : part<SheetMenuChipButton>("gridWorkspace.encodingMenu")->menu()->actions())
+        encodings.push_back(toUTF8(action->objectName()) + "=" + toUTF8(action->text()));
+    EXPECT_EQ(encodings, (std::vector<std::string>{"encoding.utf8=UTF-8", "encoding.utf8BOM=UTF-8 BOM",
+                                                   "encoding.windows1254=Turkish (Windows-1254)",
+                                                   "encoding.isoLatin5=Turkish (ISO-8859-9)",
+                                                   "encoding.windows1252=Western (Windows-1252)",
+                                                   "encoding.utf16LE=UTF-16 LE", "encoding.utf16BE=UTF-16 BE"}));
+
+    test::TemporaryFolder folder;
+    struct Case {
+        const char* file;
+        const char* contents;
+        bool menus;
+    };
+    const Case cases[] = {
+        {"sales.tsv", "city\tunits\nIzmir\t3\n", true},
+        {"sales.json", R"([{"city": "Izmir", "units": 3}])", false},
+        {"sales.jsonl", "{\"city\": \"Izmir\"}\n", false},
+    };
+    for (const Case& c : cases) {
+        test::writeFile(folder / c.file, c.contents);
+        open(folder / c.file);
+        EXPECT_EQ(shown("gridWorkspace.encodingMenu"), c.menus) << c.file;
+        EXPECT_EQ(shown("gridWorkspace.delimiterMenu"), c.menus) << c.file;
+    }
+    model.createNewBlankSheet();
+    EXPECT_FALSE(shown("gridWorkspace.encodingMenu")) << "a sheet without a source file";
+}
+
+TEST_F(WorkspaceFixture, DialectChoicesReadTheFileAgainKeepingTheOtherChoice) {
+    menuAction("gridWorkspace.encodingMenu", "encoding.windows1252")->trigger();
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.metadata().encoding == SheetEncodingKind::windows1252; }));
+    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma) << "the current delimiter, not detected again";
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.encodingMenu")->content().title, QStringLiteral("Win-1252"));
+
+    menuAction("gridWorkspace.delimiterMenu", "delimiter.semicolon")->trigger();
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.metadata().delimiter == SheetDelimiterKind::semicolon; }));
+    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::windows1252);
+    EXPECT_EQ(model.columns().size(), 1u) << "read with semicolons, the comma file is one column";
+    // The current choice is read again too.
+    const auto revision = model.dataRevision();
+    menuAction("gridWorkspace.delimiterMenu", "delimiter.semicolon")->trigger();
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.dataRevision() > revision; }));
+}
+
+TEST_F(WorkspaceFixture, SearchProjectsEveryAwaitedKeystrokeAndClears) {
+    auto* field = part<QLineEdit>("gridWorkspace.search");
+    EXPECT_FALSE(shown("gridWorkspace.searchClear"));
+    const auto start = model.dataRevision();
+    for (const char key : {'a', 'n'}) {
+        QTest::keyClick(field, key);
+        ASSERT_TRUE(projected());
+    }
+    EXPECT_EQ(model.dataRevision(), start + 2);
+    EXPECT_EQ(model.store().searchQuery(), "an");
+    EXPECT_EQ(workspace->table().model()->rowCount(), 3) << "Istanbul, Ankara, Antalya";
+    EXPECT_TRUE(shown("gridWorkspace.searchClear"));
+    EXPECT_TRUE(shown("gridWorkspace.reset"));
+    EXPECT_EQ(field->cursorPosition(), 2) << "the field is not set again under the cursor";
+
+    QTest::mouseClick(part<QWidget>("gridWorkspace.searchClear"), Qt::LeftButton);
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(workspace->table().model()->rowCount(), 6);
+    EXPECT_FALSE(shown("gridWorkspace.searchClear"));
+    EXPECT_FALSE(shown("gridWorkspace.reset"));
+}
+
+TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("city"));
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
+    menuAction("gridWorkspace.filterColumn", "filterColumn.1")->trigger();
+    EXPECT_EQ(model.newFilterColumnIndex(), 1);
+    menuAction("gridWorkspace.filterOperator", "filterOperator.isEmpty")->trigger();
+    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::isEmpty);
+    EXPECT_FALSE(shown("gridWorkspace.filterValue")) << "is-empty takes no value";
+
+    QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
+    EXPECT_EQ(chipTexts(), std::vector<std::string>{"revenue Is Empty"});
+    EXPECT_EQ(workspace->table().model()->rowCount(), 1) << "Bursa";
+
+    addFilter(0, SheetFilterOperator::contains, "");
+    EXPECT_EQ(model.toastMessage(), std::optional<std::string>("Enter a value or regex pattern to filter by."));
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(chipTexts().size(), 1u);
+
+    model.store().setFilterRules({});
+    model.syncStateFromStore();
+    addFilter(2, SheetFilterOperator::greaterThan, "5");
+    EXPECT_EQ(chipTexts(), std::vector<std::string>{"units > 5"});
+    EXPECT_EQ(part<QLineEdit>("gridWorkspace.filterValue")->text(), QString()) << "emptied for the next rule";
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("units"));
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral(">"));
+
+    // Past the columns: "?" on a chip and "Column" in the builder.
+    auto rules = model.filterRules();
+    rules.push_back({"outside", 9, SheetFilterOperator::notEmpty, ""});
+    model.store().setFilterRules(rules);
+    model.syncStateFromStore();
+    EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Not Empty"}));
+    model.setNewFilterColumnIndex(9);
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("Column"));
+
+    model.setLanguage(ZuvaLanguage::tr);
+    EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Dolu"}));
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("Sütun"));
+    addFilter(0, SheetFilterOperator::isEmpty, "");
+    EXPECT_EQ(chipTexts().back(), "city Boş");
+
+    // A chip's cross removes its rule.
+    QTest::mouseClick(workspace->findChildren<QWidget*>(QStringLiteral("gridWorkspace.filterChipRemove")).front(),
+                      Qt::LeftButton);
+    EXPECT_EQ(model.filterRules().size(), 2u);
+    EXPECT_EQ(model.filterRules().front().id, "outside");
+    EXPECT_EQ(chipTexts(), (std::vector<std::string>{"? Dolu", "city Boş"}));
+}
+
+TEST_F(WorkspaceFixture, ResetShowsWithRulesOrSearchAndClearsBoth) {
+    EXPECT_FALSE(shown("gridWorkspace.reset"));
+    addFilter(3, SheetFilterOperator::equals, "true");
+    EXPECT_TRUE(shown("gridWorkspace.reset"));
+    QTest::keyClick(part<QLineEdit>("gridWorkspace.search"), 'i');
+    ASSERT_TRUE(projected());
+    QTest::mouseClick(part<QWidget>("gridWorkspace.reset"), Qt::LeftButton);
+    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_EQ(model.searchText(), "");
+    EXPECT_EQ(part<QLineEdit>("gridWorkspace.search")->text(), QString());
+    EXPECT_FALSE(shown("gridWorkspace.reset"));
+    EXPECT_EQ(workspace->table().model()->rowCount(), 6);
+}
+
+TEST_F(WorkspaceFixture, UndoRedoFollowTheStoreAndAddRowOrColumnSync) {
+    EXPECT_FALSE(part<QWidget>("gridWorkspace.undo")->isEnabled()) << "a freshly loaded file";
+    EXPECT_FALSE(part<QWidget>("gridWorkspace.redo")->isEnabled());
+    QTest::mouseClick(part<QWidget>("gridWorkspace.addRow"), Qt::LeftButton);
+    EXPECT_EQ(workspace->table().model()->rowCount(), 7);
+    EXPECT_TRUE(part<QWidget>("gridWorkspace.undo")->isEnabled());
+    QTest::mouseClick(part<QWidget>("gridWorkspace.addColumn"), Qt::LeftButton);
+    EXPECT_EQ(workspace->table().model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("F [TEXT]"));
+    QTest::mouseClick(part<QWidget>("gridWorkspace.undo"), Qt::LeftButton);
+    EXPECT_EQ(workspace->table().model()->columnCount(), 6);
+    EXPECT_TRUE(part<QWidget>("gridWorkspace.redo")->isEnabled());
+    QTest::mouseClick(part<QWidget>("gridWorkspace.redo"), Qt::LeftButton);
+    EXPECT_EQ(workspace->table().model()->columnCount(), 7);
+}
+
+TEST_F(WorkspaceFixture, TheDeleteButtonFollowsTheSelectedRow) {
+    EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
+    VirtualizedSheetTableView& table = workspace->table();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(1, 1)).center());
+    EXPECT_EQ(model.selectedRowIndex(), 1);
+    EXPECT_TRUE(shown("gridWorkspace.deleteRow"));
+    QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
+    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+    EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
+    EXPECT_EQ(table.model()->rowCount(), 5);
+    EXPECT_EQ(table.model()->index(1, 1).data().toString(), QStringLiteral("Izmir")) << "Ankara went";
+}
+
+TEST_F(WorkspaceFixture, AReloadKeepsTheSelectedRowHighlighted) {
+    VirtualizedSheetTableView& table = workspace->table();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(4, 1)).center());
+    QTest::mouseClick(part<QWidget>("gridWorkspace.addRow"), Qt::LeftButton);  // a new revision: a reset
+    ASSERT_EQ(table.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table.selectionModel()->selectedRows().front().row(), 4);
+    QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
+    EXPECT_EQ(table.model()->index(4, 1).data().toString(), QStringLiteral("Konya")) << "Antalya, the one shown";
+}
+
+TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) {
+    const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{2, true}, SheetSortSpec{2, false}, std::nullopt};
+    const QString titles[] = {QStringLiteral("units [INT] \u25B2"), QStringLiteral("units [INT] \u25BC"),
+                              QStringLiteral("units [INT]")};
+    for (int click = 0; click < 3; ++click) {
+        clickHeader(3);
+        ASSERT_TRUE(projected());
+        EXPECT_EQ(model.sortSpec(), expected[click]) << click;
+        EXPECT_EQ(workspace->table().model()->headerData(3, Qt::Horizontal).toString(), titles[click]);
+        EXPECT_EQ(model.selectedColumnIndex(), 2);
+    }
+    EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("units · ", 0), 0u);
+    clickHeader(1);
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("city · ", 0), 0u);
+}
+
+TEST_F(WorkspaceFixture, AnEditedCellIsStoredAndStaysInAFilteredView) {
+    addFilter(0, SheetFilterOperator::contains, "Ist");
+    VirtualizedSheetTableView& table = workspace->table();
+    table.edit(table.model()->index(0, 1));
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(0, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Edirne"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.store().canUndo(); }));
+    EXPECT_EQ(model.store().value(0, 0), "Edirne");
+    EXPECT_EQ(table.model()->rowCount(), 1) << "no longer matching, but shown until the next projection";
+    EXPECT_TRUE(part<QWidget>("gridWorkspace.undo")->isEnabled());
+}
+
+TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
+    struct Case {
+        ZuvaLanguage language;
+        const char *addRow, *undo, *redo, *remove, *placeholder, *hint;
+    };
+    const Case cases[] = {
+        {ZuvaLanguage::en, "Add Row", "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)", "Delete Selected Row",
+         "Instant search across all rows & columns…", "Double-click cell to edit · Click header to sort"},
+        {ZuvaLanguage::tr, "Satır Ekle", "Geri Al (Ctrl+Z)", "Yinele (Ctrl+Shift+Z)", "Seçili Satırı Sil",
+         "Tüm satır ve sütunlarda anlık ara…", "Düzenlemek için çift tıklayın · Sıralamak için başlığa tıklayın"},
+    };
+    for (const Case& c : cases) {
+        model.setLanguage(c.language);
+        EXPECT_EQ(part<QAbstractButton>("gridWorkspace.addRow")->text(), QString::fromUtf8(c.addRow));
+        EXPECT_EQ(part<QWidget>("gridWorkspace.undo")->toolTip(), QString::fromUtf8(c.undo));
+        EXPECT_EQ(part<QWidget>("gridWorkspace.redo")->toolTip(), QString::fromUtf8(c.redo));
+        EXPECT_EQ(part<QWidget>("gridWorkspace.deleteRow")->toolTip(), QString::fromUtf8(c.remove));
+        EXPECT_EQ(part<QLineEdit>("gridWorkspace.search")->placeholderText(), QString::fromUtf8(c.placeholder));
+        EXPECT_EQ(part<SheetElidedLabel>("gridWorkspace.hint")->text(), QString::fromUtf8(c.hint));
+    }
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.delimiterMenu")->content().title,
+              QString::fromUtf8("Virgül (,)"));
+}
+
+}  // namespace
+}  // namespace zuva
