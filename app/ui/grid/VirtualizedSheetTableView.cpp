@@ -1,6 +1,8 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "app/ui/grid/SheetCellDelegate.h"
@@ -154,6 +156,32 @@ void VirtualizedSheetTableView::selectionChanged(const QItemSelection& selected,
         onSelectRow(std::nullopt);
     else
         onSelectRow(rows.front().row());
+}
+
+void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    // A row is striped (and selected) across the whole width, past its last column too.
+    const int columns = model_->columnCount();
+    if (columns == 0 || model_->rowCount() == 0) return;
+    const int last = columns - 1;
+    const int lastStart = columnViewportPosition(last);
+    const int lastEnd = lastStart + columnWidth(last);
+    const int width = viewport()->width();
+    const bool rightToLeft = isRightToLeft();
+    const QRect rest = rightToLeft ? QRect(0, 0, lastStart, viewport()->height())
+                                   : QRect(lastEnd, 0, width - lastEnd, viewport()->height());
+    if (rest.width() <= 0 || !event->rect().intersects(rest)) return;
+    const int top = std::max(0, rowAt(event->rect().top()));
+    int bottom = rowAt(event->rect().bottom());
+    if (bottom < 0) bottom = model_->rowCount() - 1;
+    QPainter painter(viewport());
+    painter.setClipRect(rest);
+    for (int row = top; row <= bottom; ++row) {
+        const QRect slice(rest.left(), rowViewportPosition(row), rest.width(), rowHeight(row));
+        painter.fillRect(slice, row % 2 == 0 ? SheetCellDelegate::evenStripe : SheetCellDelegate::oddStripe);
+        if (selectionModel()->isRowSelected(row, {})) painter.fillRect(slice, SheetCellDelegate::selectionColor());
+        painter.fillRect(QRect(slice.left(), slice.bottom(), slice.width(), 1), SheetCellDelegate::gridColor);
+    }
 }
 
 bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -244,7 +244,7 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
 
 TEST_F(TableFixture, StripesSelectionAndGridLinesOverBlack) {
     table->selectRow(2);
-    table->resize(600, 200);
+    table->resize(900, 200);
     const QImage image = test::renderWidget(*table, Qt::black);
     const QColor base = QColor::fromRgbF(0.03f, 0.11f, 0.15f, 0.55f);
     const auto over = [](QColor under, QColor layer) {
@@ -267,6 +267,12 @@ TEST_F(TableFixture, StripesSelectionAndGridLinesOverBlack) {
     EXPECT_TRUE(
         test::nearColor(line, over(over(ground, SheetCellDelegate::evenStripe), SheetCellDelegate::gridColor), 2))
         << line.name().toStdString();
+    // Past the last column the rows are striped and selected all the same.
+    const int past = table->columnViewportPosition(5) + table->columnWidth(5) + 10;
+    ASSERT_LT(past, table->viewport()->width());
+    EXPECT_EQ(image.pixelColor(past, top + table->rowViewportPosition(0) + 3), at(0));
+    EXPECT_EQ(image.pixelColor(past, top + table->rowViewportPosition(1) + 3), at(1));
+    EXPECT_EQ(image.pixelColor(past, top + table->rowViewportPosition(2) + 3), at(2));
     // The header's fill.
     EXPECT_TRUE(test::nearColor(image.pixelColor(x, 10), over(Qt::black, SheetHeaderView::fillColor()), 2));
 }
