@@ -8,6 +8,14 @@
 
 namespace zuva::test {
 
+inline ZuvaAIModelPricing prices(std::optional<double> input, std::optional<double> output) {
+    ZuvaAIModelPricing pricing;
+    pricing.currency = "USD";
+    pricing.inputPer1M = input;
+    pricing.outputPer1M = output;
+    return pricing;
+}
+
 inline ZuvaAIModelSpec catalogModel(const std::string& id, const std::string& providerId = "openai",
                                     const std::string& deployment = "cloud", std::int64_t sortOrder = 0) {
     ZuvaAIModelSpec model;

@@ -58,9 +58,9 @@ TEST(ZuvaUnifiedCatalogBuilderTests, CatalogEntriesRefineManagedRowsButTheRouter
     router.aliases = {"Velquorix-Compass"};
     router.contextWindow = 77;
     router.capabilities = {};
-    router.pricing = ZuvaAIModelPricing{"USD", 1.0, 2.0};
+    router.pricing = test::prices(1.0, 2.0);
     auto steward = catalogModel("velquorix-steward-max", "velquorix");
-    steward.pricing = ZuvaAIModelPricing{"USD", 3.0, 4.0};
+    steward.pricing = test::prices(3.0, 4.0);
     document.models = {router, steward};
 
     const auto rows = build(document);
