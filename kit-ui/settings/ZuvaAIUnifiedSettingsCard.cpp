@@ -67,6 +67,11 @@ private:
 };
 
 namespace {
+// Button texts read "&" as a shortcut mark; titles such as "Fast & Economical" show it as written.
+QString plain(QString text) {
+    return text.replace('&', QStringLiteral("&&"));
+}
+
 constexpr int listMinHeight = 160;
 constexpr int listMaxHeight = 260;
 
@@ -185,7 +190,7 @@ void ZuvaAIUnifiedSettingsCard::refresh() {
 QWidget* ZuvaAIUnifiedSettingsCard::disclosure(const QString& title, const QString& objectName, bool& expanded,
                                                QWidget* content) {
     auto* card = new ZuvaGlassCard(12, 14);
-    auto* header = new QPushButton((expanded ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + title);
+    auto* header = new QPushButton((expanded ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + plain(title));
     header->setObjectName(objectName);
     header->setFlat(true);
     header->setStyleSheet("text-align: left; color: rgba(255,255,255,0.9); font-weight: 600; border: none;");
@@ -227,8 +232,8 @@ QWidget* ZuvaAIUnifiedSettingsCard::quickPicksSection() {
                     const std::optional<ZuvaUnifiedModelRowItem>& row) {
         if (!row) return;
         const bool selected = isRowSelected(*row);
-        auto* button = new QPushButton(title + "   " + (selected ? "✓ " + t("Selected", "Seçili") : badge) + "\n" +
-                                       description + "\n" + toQString(row->displayName));
+        auto* button = new QPushButton(plain(title) + "   " + (selected ? "✓ " + t("Selected", "Seçili") : badge) +
+                                       "\n" + description + "\n" + toQString(row->displayName));
         button->setObjectName(QStringLiteral("quickPick.") + name);
         button->setCheckable(true);
         button->setChecked(selected);
