@@ -1,0 +1,64 @@
+#pragma once
+// One studio per user session. The first process listens on a local socket in $XDG_RUNTIME_DIR that only the
+// user may reach, and reads a connection only when the peer's uid (SO_PEERCRED) is the user's. A later start
+// sends its working folder, arguments and activation token as one size-capped JSON message, waits for the
+// acknowledgement and exits. A socket left by a crash is replaced; a lock file makes two first starts at once
+// end with one listener. GUI thread (the server side).
+#include <QByteArray>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+namespace zuva {
+
+struct ZuvaTableHandOver {
+    QString workingFolder;
+    QStringList arguments;
+    QByteArray activationToken;
+
+    QByteArray encode() const;
+    static std::optional<ZuvaTableHandOver> decode(const QByteArray& message);
+};
+
+class ZuvaTableInstanceLink : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 messageLimit = 256 * 1024;
+    static constexpr int sendTimeoutMs = 3000;
+
+    // `socketPath` empty: the session's default path.
+    explicit ZuvaTableInstanceLink(QString socketPath = {}, QObject* parent = nullptr);
+    ~ZuvaTableInstanceLink() override;
+
+    static QString defaultSocketPath();
+    const QString& socketPath() const { return socketPath_; }
+
+    enum class Role { primary, handedOver, failed };
+    // Becomes the listening instance, or hands `handOver` to the one that listens.
+    Role claimOrHandOver(const ZuvaTableHandOver& handOver);
+    // Sends to a listening instance; true once it acknowledged.
+    static bool send(const QString& socketPath, const ZuvaTableHandOver& handOver);
+    void stopListening();
+    bool isListening() const;
+
+    // The uid of a connected peer, read from its socket; tests inject another.
+    std::function<std::optional<uid_t>(qintptr socket)> peerUid;
+    static std::optional<uid_t> socketPeerUid(qintptr socket);
+
+signals:
+    void handOverReceived(const zuva::ZuvaTableHandOver& handOver);
+
+private:
+    void acceptConnection();
+
+    QString socketPath_;
+    QLocalServer server_;
+};
+
+}  // namespace zuva

@@ -1,0 +1,29 @@
+#pragma once
+// What a start-up or handed-over argument asks for: a `file:` URL or a path opens that file (relative paths
+// against the sender's working folder; an existing file wins over a name that merely looks like a URL); other
+// text with a URL scheme is a studio link, or nothing when it is not one of ours.
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "core/studio/SheetURLCommand.h"
+
+namespace zuva {
+
+struct ZuvaTableLaunchRoute {
+    std::variant<std::filesystem::path, SheetURLCommand> target;
+
+    bool opensFile() const { return std::holds_alternative<std::filesystem::path>(target); }
+    const std::filesystem::path& file() const { return std::get<std::filesystem::path>(target); }
+    const SheetURLCommand& command() const { return std::get<SheetURLCommand>(target); }
+
+    // None for text that is neither a file nor a studio link.
+    static std::optional<ZuvaTableLaunchRoute> route(const QString& argument, const QString& workingFolder);
+    // Every argument in order, the dropped ones left out.
+    static std::vector<ZuvaTableLaunchRoute> routeAll(const QStringList& arguments, const QString& workingFolder);
+};
+
+}  // namespace zuva

@@ -1,0 +1,136 @@
+#include "app/ui/shell/SheetStudioWindowController.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/shell/MainSheetStudioView.h"
+#include "kit-ui/window/ZuvaUnifiedTitlebar.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+
+namespace zuva {
+
+namespace {
+
+bool isWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QRect availableArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry()
+                             : QRect(QPoint(0, 0), SheetStudioWindowController::contentSize);
+}
+
+}  // namespace
+
+SheetStudioWindowController::SheetStudioWindowController(SheetStudioViewModel& viewModel, ZuvaUserDefaults* defaults,
+                                                         QObject* parent)
+    : QObject(parent), viewModel_(viewModel),
+      defaults_(defaults != nullptr ? *defaults : ZuvaUserDefaults::standard()) {
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(frameSaveDelayMs);
+    connect(&saveTimer_, &QTimer::timeout, this, &SheetStudioWindowController::saveFrame);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SheetStudioWindowController::saveFrame);
+}
+
+SheetStudioWindowController::~SheetStudioWindowController() {
+    delete window_.data();
+}
+
+QRect SheetStudioWindowController::fittedFrame(std::optional<QRect> saved, const QRect& available) {
+    if (!saved || saved->width() <= 0 || saved->height() <= 0) {
+        QRect frame(QPoint(0, 0), contentSize.boundedTo(available.size()).expandedTo(minimumSize));
+        frame.moveCenter(available.center());
+        return frame;
+    }
+    QRect frame = *saved;
+    frame.setSize(frame.size().expandedTo(minimumSize).boundedTo(available.size().expandedTo(minimumSize)));
+    // Pull the frame into the visible area: right and bottom first, so the top-left corner wins.
+    if (frame.right() > available.right()) frame.moveRight(available.right());
+    if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+    if (frame.left() < available.left()) frame.moveLeft(available.left());
+    if (frame.top() < available.top()) frame.moveTop(available.top());
+    return frame;
+}
+
+std::optional<QRect> SheetStudioWindowController::savedFrame() const {
+    const auto stored = defaults_.dictionary(frameKey);
+    if (!stored || !stored->is_object()) return std::nullopt;
+    auto number = [&](const char* name) -> std::optional<int> {
+        auto found = stored->find(name);
+        if (found == stored->end() || !found->is_number()) return std::nullopt;
+        return static_cast<int>(found->get<double>());
+    };
+    const auto x = number("x"), y = number("y"), width = number("width"), height = number("height");
+    if (!x || !y || !width || !height) return std::nullopt;
+    return QRect(*x, *y, *width, *height);
+}
+
+void SheetStudioWindowController::build() {
+    auto* window = new QMainWindow;
+    window->setObjectName("studioWindow");
+    window->setWindowTitle(QStringLiteral("ZuvaTable — by Velquorix"));
+    window->setMinimumSize(minimumSize);
+    view_ = new MainSheetStudioView(viewModel_, window);
+    window->setCentralWidget(view_);
+    zuvaConfigureUnifiedTitlebar(window, ZuvaUnifiedTitlebarMode::unifiedHeader);
+    const QRect frame = fittedFrame(savedFrame(), availableArea());
+    window->resize(frame.size());
+    if (!isWayland()) window->move(frame.topLeft());
+    window->installEventFilter(this);
+    window_ = window;
+    setSkipTaskbar(skipTaskbar_);
+}
+
+void SheetStudioWindowController::show(const QByteArray& activationToken) {
+    if (!window_) build();
+    if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void SheetStudioWindowController::setSkipTaskbar(bool skip) {
+    skipTaskbar_ = skip;
+    if (!window_) return;
+    if (window_->testAttribute(Qt::WA_X11NetWmWindowTypeUtility) == skip) return;
+    const bool visible = window_->isVisible();
+    window_->setWindowFlag(Qt::Tool, false);
+    window_->setAttribute(Qt::WA_X11DoNotAcceptFocus, false);
+    // Qt has no direct switch for _NET_WM_STATE_SKIP_TASKBAR; a utility-type window is kept off the task bar by
+    // the common window managers.
+    window_->setAttribute(Qt::WA_X11NetWmWindowTypeUtility, skip);
+    if (visible) window_->show();
+}
+
+void SheetStudioWindowController::saveFrame() {
+    if (!window_ || window_->isMinimized()) return;
+    const QRect frame = window_->geometry();
+    defaults_.setDictionary(frameKey,
+                            {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
+}
+
+bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (window_->isVisible()) saveTimer_.start();
+                break;
+            case QEvent::Close:
+                // Closing only hides: the document and every view stay as they are.
+                saveFrame();
+                event->ignore();
+                window_->hide();
+                return true;
+            default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace zuva
