@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds ZuvaTable and runs the zuvatable command-line tool. With no arguments it runs a demo query over the
-# bundled example file.
+# bundled example file. With `--studio` it starts the ZuvaTable studio on that file instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/bootstrap.sh"
@@ -10,6 +10,10 @@ program="$root/build/bin/zuvatable"
 if [ ! -x "$program" ]; then
   echo "Built: $(ls "$root/build/bin" | tr '\n' ' ')"
   exit 0
+fi
+if [ "${1:-}" = "--studio" ]; then
+  shift
+  exec "$root/build/bin/ZuvaTable" "${@:-$root/examples/cities.csv}"
 fi
 if [ "$#" -eq 0 ]; then
   example="$root/examples/cities.csv"

@@ -15,8 +15,16 @@
 #include <QVBoxLayout>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/clean/SheetCleanAndProfileView.h"
 #include "app/ui/look/SheetFormatPill.h"
 #include "app/ui/look/SheetVisualStyle.h"
+#include "app/ui/pivot/SheetPivotAndChartsView.h"
+#include "app/ui/sidebar/SheetSidebarView.h"
+#include "app/ui/sql/SheetSQLWorkbenchView.h"
+#include "app/ui/welcome/SheetRecentFilesCard.h"
+#include "app/ui/welcome/SheetWelcomeDropHint.h"
+#include "app/ui/welcome/SheetWelcomeFooter.h"
+#include "app/ui/welcome/SheetWelcomeStartButtons.h"
 #include "kit-ui/brand/ZuvaBrandMark.h"
 #include "kit-ui/feedback/ZuvaVersionBadgeButton.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -167,13 +175,17 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, QWidge
     auto* row = new QHBoxLayout(workRow_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    row->addWidget(new SheetSidebarView(viewModel_, workRow_));
+    row->addWidget(divider(Qt::Vertical, workRow_));
     workspaces_ = new QStackedWidget(workRow_);
     workspaces_->setObjectName("workspaceStack");
-    for (std::size_t i = 0; i < modeOrder.size(); ++i) {
-        auto* page = new QWidget(workspaces_);
-        page->setObjectName(QStringLiteral("workspace.%1").arg(modeNames[i]));
-        workspaces_->addWidget(page);
-    }
+    // In the order of modeOrder; each made once and only switched.
+    auto* grid = new QWidget(workspaces_);
+    grid->setObjectName("workspace.grid");
+    workspaces_->addWidget(grid);
+    workspaces_->addWidget(new SheetSQLWorkbenchView(viewModel_, workspaces_));
+    workspaces_->addWidget(new SheetPivotAndChartsView(viewModel_, workspaces_));
+    workspaces_->addWidget(new SheetCleanAndProfileView(viewModel_, workspaces_));
     row->addWidget(workspaces_, 1);
     centre_->addWidget(workRow_);
 
@@ -330,8 +342,19 @@ QWidget* MainSheetStudioView::buildWelcome() {
     }
     blockColumn->addWidget(pills, 0, Qt::AlignHCenter);
 
+    blockColumn->addWidget(new SheetWelcomeStartButtons(viewModel_, block), 0, Qt::AlignHCenter);
+    blockColumn->addWidget(new SheetWelcomeDropHint(viewModel_, block), 0, Qt::AlignHCenter);
+    recentFiles_ = new SheetRecentFilesCard(viewModel_, block);
+    recentFiles_->setObjectName("welcomeRecentFiles");
+    blockColumn->addWidget(recentFiles_, 0, Qt::AlignHCenter);
+
     column->addWidget(block);
     column->addStretch(1);
+    auto* footer = new FilledRow(zuvaBlack(0.18), welcome);
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(16, 10, 16, 10);
+    footerRow->addWidget(new SheetWelcomeFooter(viewModel_, footer));
+    column->addWidget(footer);
     return welcome;
 }
 

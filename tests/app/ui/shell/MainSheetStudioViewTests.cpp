@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/shell/MainSheetStudioView.h"
+#include "app/ui/shell/SheetStudioWindowController.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+
+namespace zuva {
+namespace {
+
+using test::part;
+
+class MainSheetStudioViewTests : public ::testing::Test {
+protected:
+    test::StudioFixture fixture;
+    MainSheetStudioView view{fixture.model};
+
+    void SetUp() override {
+        view.resize(1380, 860);
+        view.show();
+    }
+    bool shown(const char* name) const {
+        QWidget* widget = part(view, name);
+        return widget != nullptr && widget->isVisibleTo(&view);
+    }
+};
+
+TEST_F(MainSheetStudioViewTests, WithoutADocumentEveryModeShowsTheWelcomeScreen) {
+    for (SheetWorkspaceMode mode :
+         {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
+        fixture.model.setWorkspaceMode(mode);
+        EXPECT_TRUE(shown("welcomeView"));
+        EXPECT_FALSE(shown("workspaceStack"));
+        EXPECT_FALSE(shown("modeButton.grid"));
+        EXPECT_TRUE(shown("headerNewSheet"));
+        EXPECT_FALSE(shown("headerExport"));
+    }
+}
+
+TEST_F(MainSheetStudioViewTests, ADocumentShowsTheSwitcherExportAndItsWorkspace) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    EXPECT_FALSE(shown("welcomeView"));
+    EXPECT_TRUE(shown("modeButton.sql"));
+    EXPECT_TRUE(shown("headerExport"));
+    EXPECT_FALSE(shown("headerNewSheet"));
+    auto* stack = part<QStackedWidget>(view, "workspaceStack");
+    QWidget* gridPage = stack->currentWidget();
+    test::click(part<QAbstractButton>(view, "modeButton.sql"));
+    EXPECT_EQ(fixture.model.workspaceMode(), SheetWorkspaceMode::sql);
+    EXPECT_NE(stack->currentWidget(), gridPage);
+    test::click(part<QAbstractButton>(view, "modeButton.grid"));
+    EXPECT_EQ(stack->currentWidget(), gridPage);  // made once, switched back
+}
+
+TEST_F(MainSheetStudioViewTests, ProfileAndCleanProfilesOnlyWithoutProfiles) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    test::click(part<QAbstractButton>(view, "modeButton.clean"));
+    EXPECT_EQ(fixture.model.workspaceMode(), SheetWorkspaceMode::clean);
+    EXPECT_TRUE(fixture.model.isProfiling() || !fixture.model.columnProfiles().empty());
+}
+
+TEST_F(MainSheetStudioViewTests, PivotRecomputesOnEveryClick) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    test::click(part<QAbstractButton>(view, "modeButton.pivot"));
+    ASSERT_TRUE(fixture.model.pivotResult().has_value());
+    int recomputed = 0;
+    QObject::connect(&fixture.model, &SheetStudioViewModel::pivotChanged, [&] { ++recomputed; });
+    test::click(part<QAbstractButton>(view, "modeButton.pivot"));
+    EXPECT_GT(recomputed, 0);
+}
+
+TEST_F(MainSheetStudioViewTests, OnlyLocalFileDragsAreAccepted) {
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        QString text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"text", {}, "a,b\n1,2", false},
+        {"web link", {QUrl("https://example.com/a.csv")}, {}, false},
+        {"file", {QUrl::fromLocalFile("/tmp/a.csv")}, {}, true},
+        {"link then file", {QUrl("https://example.com/a.csv"), QUrl::fromLocalFile("/tmp/a.csv")}, {}, true},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        if (!c.text.isEmpty()) data.setText(c.text);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.name;
+        EXPECT_EQ(view.isDropTargeted(), c.accepted) << c.name;
+        EXPECT_EQ(shown("dropHighlight"), c.accepted) << c.name;
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&view, &leave);
+        EXPECT_FALSE(shown("dropHighlight")) << c.name;
+    }
+}
+
+TEST_F(MainSheetStudioViewTests, DroppedFilesOpenAndTheLastStays) {
+    const auto first = test::studioFixture("regional-sales.csv");
+    const auto last = test::studioFixture("sales.csv");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(last.string()))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile() && !fixture.model.columns().empty(); }));
+    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+    EXPECT_EQ(fixture.model.metadata().title, last.filename().string());
+}
+
+TEST_F(MainSheetStudioViewTests, TurkishTexts) {
+    fixture.model.setLanguage(ZuvaLanguage::tr);
+    EXPECT_EQ(part<QAbstractButton>(view, "headerNewSheet")->text(), QStringLiteral("Boş Tablo"));
+    EXPECT_EQ(part<QAbstractButton>(view, "headerOpen")->text(), QStringLiteral("Aç"));
+    EXPECT_EQ(part<QAbstractButton>(view, "modeButton.sql")->text(), QStringLiteral("SQL & AI"));
+    EXPECT_EQ(part<QAbstractButton>(view, "headerSettings")->toolTip(), QStringLiteral("Ayarlar"));
+}
+
+TEST(SheetStudioWindowFrameTests, SavedFramesAreFittedToTheScreenAndTheMinimum) {
+    const QRect screen(0, 0, 1440, 900);
+    struct Case {
+        const char* name;
+        std::optional<QRect> saved;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing saved: centred", std::nullopt, QRect(30, 20, 1380, 860)},
+        {"inside", QRect(10, 20, 1200, 700), QRect(10, 20, 1200, 700)},
+        {"off screen to the right", QRect(5000, 3000, 1200, 700), QRect(240, 200, 1200, 700)},
+        {"off screen to the left", QRect(-4000, -100, 1200, 700), QRect(0, 0, 1200, 700)},
+        {"below the minimum", QRect(10, 10, 300, 200), QRect(10, 10, 1060, 660)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SheetStudioWindowController::fittedFrame(c.saved, screen), c.expected) << c.name;
+    }
+}
+
+TEST(SheetStudioWindowTests, BuiltOnceClosingHidesAndTheFrameIsKept) {
+    test::StudioFixture fixture;
+    ZuvaUserDefaults& defaults = ZuvaUserDefaults::standard();
+    {
+        SheetStudioWindowController controller(fixture.model, &defaults);
+        EXPECT_EQ(controller.window(), nullptr);
+        controller.show();
+        QMainWindow* window = controller.window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName(), QStringLiteral("studioWindow"));
+        EXPECT_GE(window->minimumWidth(), 1060);
+        EXPECT_GE(window->minimumHeight(), 660);
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+        controller.show();
+        EXPECT_EQ(controller.window(), window);
+        EXPECT_TRUE(window->isVisible());
+        window->setGeometry(40, 50, 1100, 700);
+        controller.saveFrame();
+    }
+    const auto saved = defaults.dictionary(SheetStudioWindowController::frameKey);
+    ASSERT_TRUE(saved.has_value());
+    const QRect savedFrame((*saved)["x"].get<int>(), (*saved)["y"].get<int>(), (*saved)["width"].get<int>(),
+                           (*saved)["height"].get<int>());
+    EXPECT_EQ(savedFrame.size(), QSize(1100, 700));
+    SheetStudioWindowController next(fixture.model, &defaults);
+    next.show();
+    EXPECT_EQ(next.window()->size(), SheetStudioWindowController::fittedFrame(
+                                         savedFrame, QGuiApplication::primaryScreen()->availableGeometry())
+                                         .size());
+}
+
+}  // namespace
+}  // namespace zuva
