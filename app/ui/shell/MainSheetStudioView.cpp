@@ -16,6 +16,7 @@
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
+#include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/look/SheetFormatPill.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotAndChartsView.h"
@@ -180,9 +181,7 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, QWidge
     workspaces_ = new QStackedWidget(workRow_);
     workspaces_->setObjectName("workspaceStack");
     // In the order of modeOrder; each made once and only switched.
-    auto* grid = new QWidget(workspaces_);
-    grid->setObjectName("workspace.grid");
-    workspaces_->addWidget(grid);
+    workspaces_->addWidget(new SheetGridWorkspaceView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetSQLWorkbenchView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetPivotAndChartsView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetCleanAndProfileView(viewModel_, workspaces_));
