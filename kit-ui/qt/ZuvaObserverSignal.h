@@ -5,6 +5,7 @@
 // The subscription ends with this object.
 #include <QEvent>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +21,12 @@ public:
     explicit ZuvaObserverSignal(ZuvaObserverList<Args...>& list, QObject* parent = nullptr)
         : QObject(parent), target_(std::make_shared<Target>(this)) {
         subscription_ = list.subscribe([target = target_](Args...) { target->schedule(); });
+    }
+    // For a store that hands out its own subscriptions: `subscribe` registers the observer it is given.
+    using Subscribe = std::function<ZuvaSubscription(std::function<void()> observer)>;
+    explicit ZuvaObserverSignal(const Subscribe& subscribe, QObject* parent = nullptr)
+        : QObject(parent), target_(std::make_shared<Target>(this)) {
+        subscription_ = subscribe([target = target_] { target->schedule(); });
     }
     ~ZuvaObserverSignal() override;
 

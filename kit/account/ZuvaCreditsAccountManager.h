@@ -28,6 +28,8 @@ public:
     static constexpr std::string_view defaultGatewayURL = "https://api.velquorix.com";
     static constexpr std::string_view defaultPortalURL = "https://account.velquorix.com";
     static constexpr std::string_view portalHostName = "account.velquorix.com";
+    // How the gateway tokens that the account site hands out as connection codes begin.
+    static constexpr std::string_view connectionCodePrefix = "vqx_";
     static constexpr std::string_view gatewayURLDefaultsKey = "com.velquorix.creditsGatewayURL";
 
     // Without an account directory the environment decides ("VELQUORIX_ACCOUNT_DIR", else

@@ -45,6 +45,22 @@ TEST_F(ZuvaObserverSignalTests, NotificationsFromAWorkerBecomeOneSignalOnTheGUIT
     ASSERT_TRUE(test::processEventsUntil([&] { return emitted == 2; })) << "a later change signals again";
 }
 
+// A store that hands out its own subscriptions is relayed the same way, and let go with the adapter.
+TEST_F(ZuvaObserverSignalTests, AStoresOwnSubscriptionFunctionWorksAlike) {
+    ZuvaObserverList<> list;
+    int emitted = 0;
+    {
+        ZuvaObserverSignal relay(
+            [&list](std::function<void()> observer) { return list.subscribe(std::move(observer)); });
+        QObject::connect(&relay, &ZuvaObserverSignal::notified, [&] { ++emitted; });
+        std::thread worker([&] { list.notify(); });
+        worker.join();
+        ASSERT_TRUE(test::processEventsUntil([&] { return emitted == 1; }));
+        EXPECT_EQ(list.size(), 1u);
+    }
+    EXPECT_EQ(list.size(), 0u);
+}
+
 TEST_F(ZuvaObserverSignalTests, TheSubscriptionEndsWithTheAdapter) {
     ZuvaObserverList<> list;
     int emitted = 0;
