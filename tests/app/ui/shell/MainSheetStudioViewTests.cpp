@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDragEnterEvent>
@@ -103,21 +104,26 @@ TEST_F(MainSheetStudioViewTests, OnlyLocalFileDragsAreAccepted) {
     }
 }
 
-TEST_F(MainSheetStudioViewTests, DroppedFilesOpenAndTheLastStays) {
+// Every dropped file is opened; the opens run side by side and the one that finishes last stays.
+TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpened) {
     const auto first = test::studioFixture("regional-sales.csv");
-    const auto last = test::studioFixture("sales.csv");
+    const auto second = test::studioFixture("sales.csv");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first.string())),
-                  QUrl::fromLocalFile(QString::fromStdString(last.string()))});
+                  QUrl::fromLocalFile(QString::fromStdString(second.string()))});
     QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &enter);
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile() && !fixture.model.columns().empty(); }));
-    QTest::qWait(50);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
-    EXPECT_EQ(fixture.model.metadata().title, last.filename().string());
+    const auto opened = [&](const std::filesystem::path& file) {
+        const auto& recent = fixture.model.recentFileURLs();
+        return std::find(recent.begin(), recent.end(), file) != recent.end();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(first) && opened(second) && !fixture.model.isLoadingFile(); }));
+    const std::string title = fixture.model.metadata().title;
+    EXPECT_TRUE(title == first.filename().string() || title == second.filename().string()) << title;
+    EXPECT_FALSE(fixture.model.columns().empty());
 }
 
 TEST_F(MainSheetStudioViewTests, TurkishTexts) {
