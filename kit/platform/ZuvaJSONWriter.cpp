@@ -1,13 +1,15 @@
 #include "kit/platform/ZuvaJSONWriter.h"
 
 #include "kit/platform/ZuvaNumbers.h"
+#include "kit/platform/ZuvaUnicode.h"
 
 #include <cmath>
+#include <vector>
 
 namespace zuva {
 namespace {
 
-void appendQuoted(std::string& out, std::string_view text) {
+void appendValidQuoted(std::string& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
     out.push_back('"');
     std::size_t run = 0;  // start of the bytes not yet copied
@@ -37,6 +39,15 @@ void appendQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
+// Text that is not UTF-8 (a file name, bytes from a database) is written with U+FFFD in place of what is
+// invalid, so that the output is always JSON.
+void appendQuoted(std::string& out, std::string_view text) {
+    if (ZuvaUnicode::isValidUTF8(text))
+        appendValidQuoted(out, text);
+    else
+        appendValidQuoted(out, ZuvaUnicode::repairedUTF8(text));
+}
+
 void appendNumber(std::string& out, const nlohmann::json& value) {
     if (value.is_number_integer()) {
         out += value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
@@ -46,49 +57,11 @@ void appendNumber(std::string& out, const nlohmann::json& value) {
     }
 }
 
-void write(std::string& out, const nlohmann::json& value, int indent, int depth) {
-    const auto newline = [&](int level) {
-        out.push_back('\n');
-        out.append(static_cast<std::size_t>(indent * level), ' ');
-    };
+// A value that holds no other value; an empty object or array too.
+void writeLeaf(std::string& out, const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::object: {
-            if (value.empty()) {
-                out += "{}";
-                return;
-            }
-            out.push_back('{');
-            bool first = true;
-            // nlohmann's object is a std::map over std::string, so iteration is already byte (code-point) order.
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                if (!first) out.push_back(',');
-                first = false;
-                if (indent) newline(depth + 1);
-                appendQuoted(out, it.key());
-                out += indent ? " : " : ":";
-                write(out, it.value(), indent, depth + 1);
-            }
-            if (indent) newline(depth);
-            out.push_back('}');
-            return;
-        }
-        case nlohmann::json::value_t::array: {
-            if (value.empty()) {
-                out += "[]";
-                return;
-            }
-            out.push_back('[');
-            bool first = true;
-            for (const auto& element : value) {
-                if (!first) out.push_back(',');
-                first = false;
-                if (indent) newline(depth + 1);
-                write(out, element, indent, depth + 1);
-            }
-            if (indent) newline(depth);
-            out.push_back(']');
-            return;
-        }
+        case nlohmann::json::value_t::object: out += "{}"; return;
+        case nlohmann::json::value_t::array: out += "[]"; return;
         case nlohmann::json::value_t::string: appendQuoted(out, value.get_ref<const std::string&>()); return;
         case nlohmann::json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
         case nlohmann::json::value_t::number_integer:
@@ -97,6 +70,47 @@ void write(std::string& out, const nlohmann::json& value, int indent, int depth)
         case nlohmann::json::value_t::null:
         case nlohmann::json::value_t::discarded:
         case nlohmann::json::value_t::binary: out += "null"; return;
+    }
+}
+
+// Without recursion, so that a value nested however deep (parsed from outside) cannot exhaust the stack:
+// the open containers are kept in a list of their own.
+void write(std::string& out, const nlohmann::json& value, int indent, int depth) {
+    struct Open {
+        const nlohmann::json* container;
+        nlohmann::json::const_iterator next;
+        int depth;
+    };
+    std::vector<Open> open;
+    const auto newline = [&](int level) {
+        out.push_back('\n');
+        out.append(static_cast<std::size_t>(indent * level), ' ');
+    };
+    const auto begin = [&](const nlohmann::json& item, int level) {
+        if (!item.is_structured() || item.empty()) return writeLeaf(out, item);
+        out.push_back(item.is_object() ? '{' : '[');
+        open.push_back({&item, item.cbegin(), level});
+    };
+    begin(value, depth);
+    while (!open.empty()) {
+        Open& top = open.back();
+        const nlohmann::json& container = *top.container;
+        if (top.next == container.cend()) {
+            if (indent) newline(top.depth);
+            out.push_back(container.is_object() ? '}' : ']');
+            open.pop_back();
+            continue;
+        }
+        if (top.next != container.cbegin()) out.push_back(',');
+        if (indent) newline(top.depth + 1);
+        const auto item = top.next++;
+        const int level = top.depth + 1;
+        // nlohmann's object is a std::map over std::string, so iteration is already byte (code-point) order.
+        if (container.is_object()) {
+            appendQuoted(out, item.key());
+            out += indent ? " : " : ":";
+        }
+        begin(*item, level);  // may add to `open`; `top` is not used after this
     }
 }
 

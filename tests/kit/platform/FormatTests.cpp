@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace zuva;
 
@@ -44,6 +46,33 @@ TEST(ZuvaJSONWriter, SortedKeysEscapedSlashAndRawUnicode) {
               "{\n  \"a\" : {\n    \"c\" : \"x\\/y\"\n  },\n  \"b\" : 1,\n  \"e\" : []\n}");
     EXPECT_EQ(ZuvaJSONWriter::number(3.0), "3");
     EXPECT_EQ(ZuvaJSONWriter::number(NAN), "null");
+}
+
+TEST(ZuvaJSONWriter, ValuesNestedFarDeeperThanTheStackAreWritten) {
+    // Parsed from outside, a value may nest as deep as its text: 50,000 levels must not exhaust the stack.
+    constexpr int depth = 50000;
+    const std::string text = std::string(depth, '[') + "{\"k\":\"a/b\"}" + std::string(depth, ']');
+    const nlohmann::json value = nlohmann::json::parse(text);
+    EXPECT_EQ(ZuvaJSONWriter::compact(value), std::string(depth, '[') + "{\"k\":\"a\\/b\"}" + std::string(depth, ']'));
+    // Pretty text indents every level, so it is checked at a depth whose text stays small.
+    const nlohmann::json shallower = nlohmann::json::parse(std::string(2000, '[') + std::string(2000, ']'));
+    EXPECT_EQ(nlohmann::json::parse(ZuvaJSONWriter::pretty(shallower)), shallower);
+}
+
+TEST(ZuvaJSONWriter, TextThatIsNoUTF8IsRepairedSoTheOutputStaysJSON) {
+    struct Case {
+        std::string text, written;
+    };
+    const std::vector<Case> cases = {
+        {"caf\xE9", "\"caf\uFFFD\""},        // a Windows-1252 file name
+        {"a\xF0\x9F\x98", "\"a\uFFFD\""},    // a cut four-byte sequence
+        {"ok \xC3\xA7", "\"ok \xC3\xA7\""},  // valid text is untouched
+    };
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(ZuvaJSONWriter::quoted(text), written) << text;
+        const std::string object = ZuvaJSONWriter::compact(nlohmann::json{{text, text}});
+        EXPECT_NO_THROW((void)nlohmann::json::parse(object)) << object;
+    }
 }
 
 TEST(ZuvaIdentifiers, UpperCaseVersion4UUIDs) {
