@@ -80,9 +80,13 @@ const ByteTable& byteTable(SheetEncodingKind encoding) {
 }
 
 // UTF-16 in the given byte order to UTF-8 through the converter; none when the text holds an unpaired
-// surrogate or an odd last byte.
+// surrogate. A stray last byte (an odd byte count) becomes U+FFFD after the complete code units.
 std::optional<std::string> decodeUTF16(std::string_view bytes, SheetEncodingKind encoding) {
-    if (bytes.size() % 2 != 0) return std::nullopt;
+    if (bytes.size() % 2 != 0) {
+        std::optional<std::string> text = decodeUTF16(bytes.substr(0, bytes.size() - 1), encoding);
+        if (text) *text += "\uFFFD";
+        return text;
+    }
     const bool littleEndian = encoding == SheetEncodingKind::utf16LE;
     // Exact size of the result first, so that the text is allocated once.
     std::size_t size = 0;

@@ -12,6 +12,7 @@
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/SparseSheetCells.h"
+#include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
@@ -33,11 +34,13 @@ public:
         recordCellStart_ = cells_.cellCount();
         recordTextStart_ = cells_.text().size();
         newKeys_.clear();
+        pendingIndex_.clear();
         memberIndex_ = 0;
     }
 
     // Resolves the column of the next member; new keys get their column when the record is committed.
     void key(std::string& name) {
+        if (name.find('\0') != std::string::npos) name = TabularFileReader::withoutNUL(std::move(name));
         std::uint32_t column;
         const std::size_t index = memberIndex_++;
         if (index < lastColumns_.size() && columns_[lastColumns_[index]] == name) {
@@ -45,12 +48,10 @@ public:
         } else if (auto found = columnIndex_.find(name); found != columnIndex_.end()) {
             column = found->second;
         } else {
-            auto same = std::find(newKeys_.begin(), newKeys_.end(), name);
-            if (same == newKeys_.end()) {
-                newKeys_.push_back(std::move(name));
-                same = newKeys_.end() - 1;
-            }
-            column = pendingBase - static_cast<std::uint32_t>(same - newKeys_.begin());
+            // Looked up by hash, so that a record of many new keys costs one look per key.
+            const auto [pending, added] = pendingIndex_.try_emplace(name, static_cast<std::uint32_t>(newKeys_.size()));
+            if (added) newKeys_.push_back(std::move(name));
+            column = pendingBase - pending->second;
         }
         currentColumn_ = column;
         if (index < kPredictedMembers) {
@@ -85,6 +86,7 @@ public:
                 if (recordColumns_[i] > pendingBase - assigned.size())
                     recordColumns_[i] = assigned[pendingBase - recordColumns_[i]];
             newKeys_.clear();
+            pendingIndex_.clear();
         }
         lastColumns_.assign(recordColumns_.begin(), recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                                  memberIndex_, recordColumns_.size())));
@@ -95,6 +97,7 @@ public:
     void dropRecord() {
         cells_.truncate(recordCellStart_, recordTextStart_);
         newKeys_.clear();
+        pendingIndex_.clear();
     }
 
     void clear() { *this = RecordTable(); }
@@ -118,6 +121,7 @@ private:
     // Records usually repeat the previous record's keys in the same order: compare before hashing.
     std::vector<std::uint32_t> lastColumns_, recordColumns_;
     std::vector<std::string> newKeys_;
+    std::unordered_map<std::string, std::uint32_t> pendingIndex_;  // position in newKeys_
     std::size_t recordCellStart_ = 0, recordTextStart_ = 0, memberIndex_ = 0, valueStart_ = 0;
     std::uint32_t currentColumn_ = 0;
 };

@@ -25,4 +25,14 @@ SheetReaderError SheetReaderError::emptyFile() {
                             zuvaText("File contains no rows.", "Dosya hiç satır içermiyor."));
 }
 
+SheetReaderError SheetReaderError::tooLarge(std::uint64_t rows, std::uint64_t columns, std::uint64_t maximumCells) {
+    const std::string r = std::to_string(rows), c = std::to_string(columns), cells = std::to_string(rows * columns),
+                      most = std::to_string(maximumCells);
+    return SheetReaderError(SheetReaderErrorCode::tooLarge,
+                            zuvaText("The sheet would have " + r + " rows × " + c + " columns (" + cells +
+                                         " cells); at most " + most + " cells can be read.",
+                                     "Tablo " + r + " satır × " + c + " sütun (" + cells + " hücre) olurdu; en fazla " +
+                                         most + " hücre okunabilir."));
+}
+
 }  // namespace zuva

@@ -1,6 +1,7 @@
 #pragma once
 // The error of every file reader.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,7 +11,14 @@
 
 namespace zuva {
 
-enum class SheetReaderErrorCode { unreadableFile, unsupportedParquet, xlsxParseFailed, sqliteFailed, emptyFile };
+enum class SheetReaderErrorCode {
+    unreadableFile,
+    unsupportedParquet,
+    xlsxParseFailed,
+    sqliteFailed,
+    emptyFile,
+    tooLarge,
+};
 
 template <>
 struct ZuvaEnumCases<SheetReaderErrorCode> {
@@ -20,6 +28,7 @@ struct ZuvaEnumCases<SheetReaderErrorCode> {
         std::pair{SheetReaderErrorCode::xlsxParseFailed, std::string_view{"xlsxParseFailed"}},
         std::pair{SheetReaderErrorCode::sqliteFailed, std::string_view{"sqliteFailed"}},
         std::pair{SheetReaderErrorCode::emptyFile, std::string_view{"emptyFile"}},
+        std::pair{SheetReaderErrorCode::tooLarge, std::string_view{"tooLarge"}},
     };
 };
 
@@ -34,6 +43,9 @@ public:
     static SheetReaderError sqliteFailed(std::string message);
     // "File contains no rows." in the current language.
     static SheetReaderError emptyFile();
+    // The sheet would hold more cells than a read may lay out; the message, in the current language, names
+    // the sizes.
+    static SheetReaderError tooLarge(std::uint64_t rows, std::uint64_t columns, std::uint64_t maximumCells);
 
 private:
     SheetReaderError(SheetReaderErrorCode code, std::string message) : ZuvaCodedError(code, std::move(message)) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/read/SheetCellBudget.h"
+
 namespace zuva {
 
 std::vector<std::string> SparseSheetCells::rowStrings(std::size_t row, std::size_t columnCount) const {
@@ -12,6 +14,7 @@ std::vector<std::string> SparseSheetCells::rowStrings(std::size_t row, std::size
 }
 
 SheetRows SparseSheetCells::rows(std::size_t firstRow, std::size_t columnCount) const {
+    SheetCellBudget::check(rowStarts_.size() - std::min(firstRow, rowStarts_.size()), columnCount);
     SheetRowsBuilder builder(columnCount);
     std::vector<std::string_view> row(columnCount);
     for (std::size_t r = firstRow; r < rowStarts_.size(); ++r) {

@@ -44,7 +44,8 @@ public:
 
     std::size_t rowCount() const { return rowStarts_.size(); }
     std::vector<std::string> rowStrings(std::size_t row, std::size_t columnCount) const;
-    // Rows from `firstRow` on, each exactly `columnCount` cells; cells past it are dropped.
+    // Rows from `firstRow` on, each exactly `columnCount` cells; cells past it are dropped. Throws
+    // SheetReaderError::tooLarge, before laying anything out, when they would be over SheetCellBudget.
     SheetRows rows(std::size_t firstRow, std::size_t columnCount) const;
 
 private:

@@ -1,7 +1,9 @@
 #include "core/read/TabularFileReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/read/DelimitedParser.h"
@@ -10,6 +12,7 @@
 #include "core/read/MappedFile.h"
 #include "core/read/ParquetSheetReader.h"
 #include "core/read/SQLiteSheetReader.h"
+#include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/XLSXSheetReader.h"
 #include "kit/platform/ZuvaClock.h"
@@ -38,7 +41,7 @@ std::string_view characterPrefix(std::string_view text, std::size_t count) {
 // Records go to a small side list until the first 200 have fixed the column count, then straight into rows.
 class RowCollector {
 public:
-    explicit RowCollector(MappedFile* releasable) : releasable_(releasable) {}
+    RowCollector(std::string_view text, MappedFile* releasable) : text_(text), releasable_(releasable) {}
 
     void field(std::string_view text) {
         if (builder_)
@@ -52,7 +55,7 @@ public:
             builder_->endRow();
         } else {
             head_.endRecord();
-            if (head_.size() == widthScanRecords) startRows();
+            if (head_.size() == widthScanRecords) startRows(next);
         }
         // Everything before `next` has been copied; the mapped pages behind it may go.
         if (releasable_ && next - released_ >= releaseStep) {
@@ -66,15 +69,31 @@ public:
     std::vector<std::string_view> header() const { return head_.record(0); }
 
     SheetRows finish() {
-        if (!builder_) startRows();
+        if (!builder_) startRows(text_.size());
         return builder_->finish();
     }
 
 private:
     static constexpr std::size_t releaseStep = std::size_t{8} << 20;
 
-    void startRows() {
+    // Short records are padded to the width of the first ones, so a wide first line over many short ones would
+    // lay out far more cells than the file holds. No record is shorter than its line break: when the line
+    // breaks left could make too many rows, the read is refused before any row is laid out.
+    void checkCellBudget(std::size_t next) const {
+        const std::string_view rest = text_.substr(std::min(next, text_.size()));
+        const std::uint64_t headRows = head_.size();
+        if (columnCount_ == 0 || (headRows + rest.size()) <= SheetCellBudget::maximumCells() / columnCount_) return;
+        std::uint64_t lineBreaks = 0;  // LF, CR, and CR LF counted once
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            if (rest[i] == '\n' || (rest[i] == '\r' && (i + 1 == rest.size() || rest[i + 1] != '\n'))) ++lineBreaks;
+        // The last record may end without a line break.
+        SheetCellBudget::check(headRows + lineBreaks + 1, columnCount_);
+    }
+
+    // `next` is where the text after the first records starts.
+    void startRows(std::size_t next) {
         columnCount_ = head_.maxFieldCount(0, widthScanRecords);
+        checkCellBudget(next);
         builder_.emplace(columnCount_);
         for (std::size_t r = 1; r < head_.size(); ++r) {
             for (std::size_t i = 0; i < head_.fieldCount(r); ++i) builder_->appendCell(head_.field(r, i));
@@ -82,6 +101,7 @@ private:
         }
     }
 
+    std::string_view text_;
     MappedFile* releasable_;
     std::size_t released_ = 0;
     DelimitedRecords head_;
@@ -96,6 +116,13 @@ struct RecordsCollector {
 };
 
 }  // namespace
+
+std::string TabularFileReader::withoutNUL(std::string name) {
+    // SQLite reads a column name as a C string: a NUL would cut the name the query sees short of the name shown.
+    for (std::size_t at = name.find('\0'); at != std::string::npos; at = name.find('\0', at))
+        name.replace(at, 1, "\uFFFD");
+    return name;
+}
 
 LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
                                                std::optional<SheetEncodingKind> encodingOverride,
@@ -139,18 +166,19 @@ std::vector<std::string> TabularFileReader::normalizeHeaders(std::span<const std
     std::vector<std::string> names;
     names.reserve(count);
     std::unordered_set<std::string> taken;
+    // Per repeated name, the suffix to try next: every smaller one is taken already, so a file of thousands of
+    // equal names costs one look per name, not one per earlier repeat.
+    std::unordered_map<std::string, std::size_t> nextSuffix;
     for (std::size_t position = 1; position <= count; ++position) {
         const std::string_view raw = position <= headers.size() ? headers[position - 1] : std::string_view{};
-        std::string name = ZuvaUnicode::trimmed(raw, ZuvaTrimSet::whitespaceAndNewlines);
+        std::string name = withoutNUL(ZuvaUnicode::trimmed(raw, ZuvaTrimSet::whitespaceAndNewlines));
         if (name.empty()) name = "Column_" + std::to_string(position);
         if (taken.contains(name)) {
-            for (std::size_t suffix = 2;; ++suffix) {
-                std::string candidate = name + "_" + std::to_string(suffix);
-                if (!taken.contains(candidate)) {
-                    name = std::move(candidate);
-                    break;
-                }
-            }
+            std::size_t& suffix = nextSuffix.try_emplace(name, 2).first->second;
+            std::string candidate;
+            do candidate = name + "_" + std::to_string(suffix++);
+            while (taken.contains(candidate));
+            name = std::move(candidate);
         }
         taken.insert(name);
         names.push_back(std::move(name));
@@ -193,7 +221,7 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     const SheetDelimiterKind delimiter = delimiterOverride.value_or(
         DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
 
-    RowCollector collector(releasable);
+    RowCollector collector(text, releasable);
     DelimitedParser(text, asciiByte(delimiter)).parse(collector);
     if (collector.empty()) throw SheetReaderError::emptyFile();
     SheetRows rows = collector.finish();

@@ -28,9 +28,12 @@ public:
     // CR LF line ends). Empty lines are dropped. Never fails.
     static DelimitedRecords parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter);
 
-    // Exactly `count` unique names: trimmed, "Column_<n>" for empty ones, "_2", "_3", ... for repeats.
+    // Exactly `count` unique names: trimmed, NUL replaced by U+FFFD, "Column_<n>" for empty ones, "_2", "_3", ...
+    // for repeats.
     static std::vector<std::string> normalizeHeaders(std::span<const std::string_view> headers, std::size_t count);
     static std::vector<std::string> normalizeHeaders(const std::vector<std::string>& headers, std::size_t count);
+    // The name with every NUL replaced by U+FFFD.
+    static std::string withoutNUL(std::string name);
 
 private:
     LoadedSheetPayload readDelimited(const std::filesystem::path& url, SheetFormatKind format, std::int64_t fileSize,

@@ -1,0 +1,141 @@
+// Inputs shaped to make a reader hang, exhaust memory or hand back a broken sheet: each is read in bounded
+// time and memory, or refused with a reader error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/read/SheetCellBudget.h"
+#include "core/read/SheetReaderError.h"
+#include "core/sql/SheetSQLEngine.h"
+#include "support/ReaderTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using namespace test;
+
+class HostileInputTests : public ::testing::Test {
+protected:
+    std::filesystem::path write(const std::string& name, std::string_view contents) {
+        const auto path = folder / name;
+        writeFile(path, contents);
+        return path;
+    }
+
+    // The reader error a read throws; fails the test when it reads.
+    SheetReaderError readError(const std::filesystem::path& path) {
+        try {
+            readSheet(path);
+        } catch (const SheetReaderError& error) {
+            return error;
+        }
+        ADD_FAILURE() << path << " was read";
+        return SheetReaderError::emptyFile();
+    }
+
+    ScopedHome home;
+    ScopedEnvironment language{"LANGUAGE", "en"};
+    TemporaryFolder folder;
+};
+
+// 100,000 columns of one name: with a search from "_2" for every repeat this takes hours; the names must be
+// the same as before.
+TEST_F(HostileInputTests, ManyEqualHeadersGetTheirSuffixesInOnePass) {
+    constexpr std::size_t width = 100000;
+    std::string header = "a";
+    for (std::size_t i = 1; i < width; ++i) header += ",a";
+    const auto payload = readSheet(write("wide.csv", header + "\n" + std::string(width - 1, ',') + "\n"));
+    const Names names = columnNames(payload);
+    ASSERT_EQ(names.size(), width);
+    EXPECT_EQ(names[0], "a");
+    EXPECT_EQ(names[1], "a_2");
+    EXPECT_EQ(names[width - 1], "a_" + std::to_string(width));
+}
+
+TEST_F(HostileInputTests, RepeatedAndSuffixedHeadersKeepTheirNames) {
+    struct Case {
+        std::vector<std::string_view> headers;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {{"a", "a", "a_2"}, {"a", "a_2", "a_2_2"}},
+        {{"a_2", "a", "a"}, {"a_2", "a", "a_3"}},
+        {{"", "Column_1", "x", " x "}, {"Column_1", "Column_1_2", "x", "x_2"}},
+    };
+    for (const auto& [headers, expected] : cases)
+        EXPECT_EQ(TabularFileReader::normalizeHeaders(headers, headers.size()), expected) << expected[0];
+}
+
+// One record of 200,000 keys: each new key was compared with every earlier new key of its record.
+TEST_F(HostileInputTests, ARecordOfManyNewKeysIsReadInOnePass) {
+    constexpr int keys = 200000;
+    std::string record = "{";
+    for (int i = keys; i > 0; --i)
+        record += (i == keys ? "\"k" : ",\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    const auto payload = readSheet(write("wide.json", "[" + record + "}]"));
+    const Names names = columnNames(payload);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(keys));
+    // A record's new keys stand in ascending order.
+    EXPECT_EQ(names.front(), "k1");
+    EXPECT_EQ(names[1], "k10");
+    EXPECT_EQ(cells(payload)[0][0], "1");
+}
+
+TEST_F(HostileInputTests, SparseInputThatWouldLayOutTooManyCellsIsRefusedBeforeItIs) {
+    // Every record with a key of its own: rows × columns grows with the square of the file.
+    constexpr int records = 50000;
+    static_assert(std::uint64_t{records} * records > std::uint64_t{1} << 31);
+    std::string lines;
+    for (int i = 0; i < records; ++i) lines += "{\"k" + std::to_string(i) + "\":1}\n";
+    // A first line of 50,000 fields over 50,000 short lines pads every line to the first one's width.
+    std::string delimited = std::string(records - 1, ',') + "\n";
+    for (int i = 0; i < records; ++i) delimited += "x\n";
+    for (const auto& path : {write("sparse.jsonl", lines), write("padded.csv", delimited)}) {
+        const SheetReaderError error = readError(path);
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::tooLarge) << path;
+        EXPECT_NE(std::string(error.what()).find("50000 columns"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(std::to_string(SheetCellBudget::maximumCells()) + " cells"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(HostileInputTests, TheCellBudgetErrorSpeaksTurkish) {
+    ScopedEnvironment turkish{"LANGUAGE", "tr"};
+    ScopedEnvironment turkishLocale{"LC_ALL", "tr_TR.UTF-8"};
+    const SheetReaderError error = SheetReaderError::tooLarge(70000, 40000, 1000);
+    EXPECT_STREQ(error.what(), "Tablo 70000 satır × 40000 sütun (2800000000 hücre) olurdu; en fazla 1000 hücre "
+                               "okunabilir.");
+}
+
+TEST_F(HostileInputTests, AStrayLastByteOfUTF16BecomesOneReplacementCharacter) {
+    // "a,b\n1,ş\n" in UTF-16 LE with its byte order mark, and one byte more.
+    const std::string text("\xFF\xFE"
+                           "a\0,\0b\0\n\0"
+                           "1\0,\0\x5F\x01\n\0"
+                           "\x41",
+                           19);
+    const auto payload = readSheet(write("odd.csv", text));
+    EXPECT_EQ(columnNames(payload), (Names{"a", "b"}));
+    EXPECT_EQ(cells(payload), (Rows{{"1", "ş"}, {"\uFFFD", ""}}));
+    EXPECT_EQ(payload.metadata.encoding, SheetEncodingKind::utf16LE);
+}
+
+// A NUL cuts a name short for SQLite, so the name shown and the name a query uses would differ.
+TEST_F(HostileInputTests, ANULInAColumnNameIsReplacedSoQueriesSeeTheNameShown) {
+    const std::vector<std::filesystem::path> files = {
+        write("nul.csv", std::string("a\0b,c\n1,2\n", 10)),
+        write("nul.json", std::string("[{\"a\\u0000b\": 1, \"c\": 2}]")),
+    };
+    for (const auto& path : files) {
+        const auto payload = readSheet(path);
+        ASSERT_EQ(columnNames(payload), (Names{"a\uFFFDb", "c"})) << path;
+        const auto result =
+            SheetSQLEngine().execute("SELECT \"a\uFFFDb\" + c FROM sheet", payload.columns, payload.rows, 10);
+        EXPECT_EQ(result.rows.toVectors(), (Rows{{"3"}})) << path;
+    }
+}
+
+}  // namespace
+}  // namespace zuva
