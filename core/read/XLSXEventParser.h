@@ -1,20 +1,38 @@
 #pragma once
-// Base of the workbook part parsers: runs expat over a whole XML text and hands element starts, character
-// data and element ends to the subclass. Namespaces are not processed, so names compare as written, prefix
-// included; entity and character references arrive decoded. Malformed XML is not reported: the parse stops
-// and the subclass keeps what it saw.
+// Base of the workbook part parsers: runs expat over an XML text, whole or in pieces as it is inflated, and
+// hands element starts, character data and element ends to the subclass. Namespaces are not processed, so
+// names compare as written, prefix included; entity and character references arrive decoded. Malformed XML
+// stops the parse and is reported (errorText()); the caller fails the read rather than keep a short sheet.
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
+
+struct XML_ParserStruct;
 
 namespace zuva {
 
 class XLSXEventParser {
 public:
-    virtual ~XLSXEventParser() = default;
-    void parse(std::string_view xml);
+    XLSXEventParser();
+    virtual ~XLSXEventParser();
+    XLSXEventParser(const XLSXEventParser&) = delete;
+    XLSXEventParser& operator=(const XLSXEventParser&) = delete;
+
+    // The whole text; false when it is not well-formed.
+    bool parse(std::string_view xml);
+
+    // The same in pieces: begin once (with a guess of the text's size, 0 when unknown), feed every piece in
+    // order, then finish. Each returns false once the text has proven not well-formed; nothing more is
+    // parsed after that.
+    void begin(std::size_t expectedBytes);
+    bool feed(std::string_view piece);
+    bool finish();
+    // "line 5: not well-formed (invalid token)" after a failure; empty otherwise.
+    const std::string& errorText() const { return errorText_; }
 
 protected:
-    // Called once before the first event with the size of the whole text.
+    // Called once before the first event with the expected size of the text (0 when unknown).
     virtual void willParse(std::size_t) {}
     // `attributes` is expat's list: name, value, name, value, ..., nullptr.
     virtual void startElement(std::string_view name, const char** attributes) = 0;
@@ -22,6 +40,15 @@ protected:
     virtual void endElement(std::string_view name) = 0;
 
     static const char* attribute(const char** attributes, std::string_view name);
+
+private:
+    bool parsePiece(std::string_view piece, bool last);
+
+    struct ParserFree {
+        void operator()(XML_ParserStruct* parser) const;
+    };
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
+    std::string errorText_;
 };
 
 }  // namespace zuva

@@ -235,21 +235,20 @@ pid_t spawnChild(const std::filesystem::path& executable, const std::vector<std:
     return pid;
 }
 
-// Takes what the child writes into the bounded buffer and hands each valid UTF-8 chunk to the handler.
+// Takes what the child writes into the bounded buffer and hands each valid UTF-8 chunk to the handler; or,
+// with a consumer, hands standard output to it as it comes and keeps none of it.
 class OutputCollector {
 public:
-    OutputCollector(bool captureFullStdout, const ZuvaProcessRunner::OutputHandler& onOutput)
-        : onOutput_(onOutput), scratch_(256 * 1024) {
+    OutputCollector(bool captureFullStdout, const ZuvaProcessRunner::OutputHandler& onOutput,
+                    const ZuvaProcessRunner::StdoutConsumer* consume = nullptr)
+        : onOutput_(onOutput), consume_(consume), scratch_(256 * 1024) {
         buffer_.keepFullStdout = captureFullStdout;
     }
 
     // One read from each pipe that is still open; none blocks.
     void readAvailable(Pipe& outPipe, Pipe& errPipe) {
         std::string_view chunk;
-        if (outPipe.read.get() >= 0 && readChunk(outPipe.read, scratch_, chunk) == ReadOutcome::data) {
-            buffer_.appendStdout(chunk);
-            deliver(chunk);
-        }
+        if (outPipe.read.get() >= 0 && readChunk(outPipe.read, scratch_, chunk) == ReadOutcome::data) takeStdout(chunk);
         if (errPipe.read.get() >= 0 && readChunk(errPipe.read, scratch_, chunk) == ReadOutcome::data) {
             buffer_.appendStderr(chunk);
             deliver(chunk);
@@ -259,22 +258,32 @@ public:
     // What is still buffered once the child has ended; the rest of standard error is not delivered.
     void drainAfterExit(Pipe& outPipe, Pipe& errPipe) {
         const std::string outRest = drain(outPipe.read, scratch_);
-        if (!outRest.empty()) {
-            buffer_.appendStdout(outRest);
-            deliver(outRest);
-        }
+        if (!outRest.empty()) takeStdout(outRest);
         const std::string errRest = drain(errPipe.read, scratch_);
         if (!errRest.empty()) buffer_.appendStderr(errRest);
     }
 
+    // The consumer asked for no more output.
+    bool stopped() const { return stopped_; }
     BoundedBuffer& buffer() { return buffer_; }
 
 private:
+    void takeStdout(std::string_view chunk) {
+        if (consume_) {
+            if (!stopped_ && !(*consume_)(chunk)) stopped_ = true;
+            return;
+        }
+        buffer_.appendStdout(chunk);
+        deliver(chunk);
+    }
+
     void deliver(std::string_view chunk) const {
         if (onOutput_ && ZuvaUnicode::isValidUTF8(chunk)) onOutput_(std::string(chunk));
     }
 
     const ZuvaProcessRunner::OutputHandler& onOutput_;
+    const ZuvaProcessRunner::StdoutConsumer* consume_;
+    bool stopped_ = false;
     BoundedBuffer buffer_;
     std::vector<char> scratch_;
 };
@@ -299,6 +308,10 @@ void waitForExit(const Child& child, Pipe& outPipe, Pipe& errPipe, OutputCollect
         if (ready < 0 && errno != EINTR) throwErrno(errno, "poll");
 
         output.readAvailable(outPipe, errPipe);
+        if (output.stopped() && !killed) {
+            ::kill(child.pid(), SIGKILL);
+            killed = true;
+        }
 
         if (cancellation && !killed && cancellation->isCancelled()) {
             const auto now = std::chrono::steady_clock::now();
@@ -314,11 +327,13 @@ void waitForExit(const Child& child, Pipe& outPipe, Pipe& errPipe, OutputCollect
 
 }  // namespace
 
-ZuvaProcessResult
-ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                       const std::optional<std::filesystem::path>& workingDirectory,
-                       const std::optional<std::map<std::string, std::string>>& environment, bool captureFullStdout,
-                       const std::shared_ptr<ZuvaProcessCancellation>& cancellation, const OutputHandler& onOutput) {
+namespace {
+
+// Starts the program, collects its output until it ends, and reaps it.
+ZuvaProcessResult runChild(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                           const std::optional<std::filesystem::path>& workingDirectory,
+                           const std::optional<std::map<std::string, std::string>>& environment,
+                           OutputCollector& output, const std::shared_ptr<ZuvaProcessCancellation>& cancellation) {
     if (cancellation && cancellation->isCancelled()) throw ZuvaProcessError::cancelled();
 
     Pipe outPipe;
@@ -339,7 +354,6 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
         }
     } detachOnExit{cancellation};
 
-    OutputCollector output(captureFullStdout, onOutput);
     waitForExit(child, outPipe, errPipe, output, cancellation);
     if (cancellation) cancellation->detach();
     output.drainAfterExit(outPipe, errPipe);
@@ -352,6 +366,23 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
     result.stdout = std::move(output.buffer().out);
     result.stderr = std::move(output.buffer().err);
     return result;
+}
+
+}  // namespace
+
+ZuvaProcessResult
+ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                       const std::optional<std::filesystem::path>& workingDirectory,
+                       const std::optional<std::map<std::string, std::string>>& environment, bool captureFullStdout,
+                       const std::shared_ptr<ZuvaProcessCancellation>& cancellation, const OutputHandler& onOutput) {
+    OutputCollector output(captureFullStdout, onOutput);
+    return runChild(executable, arguments, workingDirectory, environment, output, cancellation);
+}
+
+ZuvaProcessResult ZuvaProcessRunner::stream(const std::filesystem::path& executable,
+                                            const std::vector<std::string>& arguments, const StdoutConsumer& consume) {
+    OutputCollector output(false, nullptr, &consume);
+    return runChild(executable, arguments, std::nullopt, std::nullopt, output, nullptr);
 }
 
 void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,

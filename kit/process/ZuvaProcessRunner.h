@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/process/ZuvaProcessCancellation.h"
@@ -37,6 +38,15 @@ struct ZuvaProcessRunner {
                                  bool captureFullStdout = false,
                                  const std::shared_ptr<ZuvaProcessCancellation>& cancellation = nullptr,
                                  const OutputHandler& onOutput = nullptr);
+
+    // Receives standard output chunk by chunk as it arrives, raw bytes; returns false to want no more.
+    using StdoutConsumer = std::function<bool(std::string_view chunk)>;
+    // Like run (the parent's folder and environment, no cancellation), but standard output goes to `consume`
+    // instead of being kept, so a program may write more than fits in memory. When `consume` returns false
+    // the program is killed and the run ends; the result then holds the status of the kill. Standard error
+    // keeps its tail.
+    static ZuvaProcessResult stream(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                                    const StdoutConsumer& consume);
 
     // Starts a program that outlives the call (an app the user goes on using): its own session, standard
     // streams on /dev/null, reaped by a background thread when it ends. Throws the std::system_error of the

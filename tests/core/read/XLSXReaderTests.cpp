@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/read/SheetReaderError.h"
+#include "core/read/XLSXPartStream.h"
 #include "core/read/XLSXWorksheetParser.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "support/ReaderTestSupport.h"
@@ -156,6 +157,64 @@ TEST_F(XLSXReaderTest, SheetsWithoutRecognisedCellsAreEmpty) {
         } catch (const SheetReaderError& error) {
             EXPECT_EQ(error.code(), SheetReaderErrorCode::emptyFile);
         }
+    }
+}
+
+// A damaged part is a failed read, never the rows before the damage.
+TEST_F(XLSXReaderTest, MalformedXMLFailsTheRead) {
+    std::string rows;
+    for (int r = 1; r <= 9; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+                (r == 5 ? std::string("\xFF") : std::to_string(r)) + "</v></c></row>\n";
+    const auto damaged = workbook("damaged.xlsx", {{"xl/workbook.xml", workbookXML({"S"})},
+                                                   {"xl/worksheets/sheet1.xml", worksheetXML("\n" + rows)}});
+    const auto unclosed = workbook("unclosed.xlsx", {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"}});
+    const auto badList = workbook("list.xlsx", {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"a\""},
+                                                {"xl/worksheets/sheet1.xml", worksheetXML("")}});
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {damaged, "xl/worksheets/sheet1.xml of damaged.xlsx is not well-formed XML (line 6: not well-formed (invalid "
+                  "token))."},
+        {unclosed, "xl/worksheets/sheet1.xml of unclosed.xlsx is not well-formed XML (line 1: no element found)."},
+        {badList, "xl/workbook.xml of list.xlsx is not well-formed XML (line 1: unclosed token)."},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            readSheet(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const SheetReaderError& error) {
+            EXPECT_EQ(error.code(), SheetReaderErrorCode::xlsxParseFailed);
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
+
+TEST_F(XLSXReaderTest, APartThatInflatesPastTheLimitStopsTheRead) {
+    const auto path = workbook("big.xlsx", {{"xl/worksheets/sheet1.xml", worksheetXML(std::string(100000, ' '))}});
+    XLSXWorksheetParser parser({});
+    EXPECT_EQ(XLSXPartStream::read(path, "xl/worksheets/sheet1.xml", parser, path).exitCode, 0);
+    XLSXWorksheetParser limited({});
+    try {
+        XLSXPartStream::read(path, "xl/worksheets/sheet1.xml", limited, path, 65536);
+        ADD_FAILURE() << "read past the limit";
+    } catch (const SheetReaderError& error) {
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::xlsxParseFailed);
+        EXPECT_STREQ(error.what(), "xl/worksheets/sheet1.xml of big.xlsx inflates to more than 65536 bytes.");
+    }
+}
+
+// Every row reaching the last column (XFD) would be laid out 16,384 cells wide.
+TEST_F(XLSXReaderTest, RowsReachingTheLastColumnAreRefusedBeforeTheyAreLaidOut) {
+    constexpr int rowCount = 140000;
+    static_assert(std::uint64_t{rowCount} * 16384 > std::uint64_t{1} << 31);
+    std::string rows;
+    for (int r = 1; r <= rowCount; ++r) rows += "<row><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+    const auto path = workbook("wide.xlsx", {{"xl/worksheets/sheet1.xml", worksheetXML(rows)}});
+    try {
+        readSheet(path);
+        ADD_FAILURE() << "read";
+    } catch (const SheetReaderError& error) {
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::tooLarge);
+        EXPECT_NE(std::string(error.what()).find("139999 rows × 16384 columns"), std::string::npos) << error.what();
     }
 }
 

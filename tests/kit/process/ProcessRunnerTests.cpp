@@ -73,6 +73,27 @@ TEST(ProcessRunner, FiftyMegabytesComeBackWhole) {
     EXPECT_EQ(result.stdout.find_first_not_of('\0'), std::string::npos);
 }
 
+TEST(ProcessRunner, StreamedOutputArrivesWholeAndInOrderWithoutBeingKept) {
+    std::string received;
+    const auto result = ZuvaProcessRunner::stream("/usr/bin/seq", {"1", "200000"}, [&](std::string_view chunk) {
+        received.append(chunk);
+        return true;
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(received, numbers(200000));
+    EXPECT_TRUE(result.stdout.empty());
+}
+
+TEST(ProcessRunner, AStreamThatWantsNoMoreEndsAProgramThatWouldNeverEnd) {
+    std::size_t received = 0;
+    const auto result = ZuvaProcessRunner::stream("/usr/bin/yes", {}, [&](std::string_view chunk) {
+        received += chunk.size();
+        return received < (std::size_t{1} << 20);
+    });
+    EXPECT_EQ(result.exitCode, SIGKILL);
+    EXPECT_GE(received, std::size_t{1} << 20);
+}
+
 TEST(ProcessRunner, NonZeroStatusAndSignalsAreResultsNotErrors) {
     EXPECT_EQ(runShell("echo oops >&2; exit 3").exitCode, 3);
     EXPECT_EQ(runShell("echo oops >&2; exit 3").stderrString(), "oops\n");
