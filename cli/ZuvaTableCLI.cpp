@@ -1,9 +1,16 @@
 #include "cli/ZuvaTableCLI.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
@@ -51,12 +58,65 @@ ReadSheet readSheet(const std::string& argument) {
     return read;
 }
 
+// Turns SIGINT and SIGTERM into a cancellation while it lives. The signals are blocked in every thread and
+// taken by a thread of its own, so nothing runs in a signal handler; a run that does not end within the grace
+// period after the signal (it is reading a file) is ended with status 1.
+class InterruptWatch {
+public:
+    InterruptWatch() : token_(ZuvaCancellationToken::make()) {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~InterruptWatch() {
+        done_ = true;
+        watcher_.join();
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    const std::shared_ptr<ZuvaCancellationToken>& token() const { return token_; }
+
+private:
+    void watch() {
+        const timespec slice{0, 100'000'000};
+        while (!done_) {
+            if (sigtimedwait(&signals_, nullptr, &slice) < 0) continue;
+            token_->cancel();
+            const auto giveUp = std::chrono::steady_clock::now() + ZuvaTableCLI::interruptGracePeriod;
+            while (!done_ && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done_) return;
+            static constexpr std::string_view message = "Error: Interrupted.\n";
+            (void)::write(STDERR_FILENO, message.data(), message.size());
+            std::_Exit(1);
+        }
+    }
+
+    std::shared_ptr<ZuvaCancellationToken> token_;
+    sigset_t signals_{};
+    std::atomic<bool> done_ = false;
+    std::thread watcher_;
+};
+
 }  // namespace
 
 int ZuvaTableCLI::main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     Streams streams;
-    const int status = run(arguments, streams);
+    int status = 1;
+    {
+        const InterruptWatch interrupts;
+        try {
+            status = run(arguments, streams, interrupts.token());
+        } catch (const std::exception& error) {
+            // Whatever a run throws (out of memory while building a large answer) ends it as a failure.
+            streams.out.clear();
+            status = emitError(error.what(), false, 1, streams);
+        }
+    }
     std::fwrite(streams.out.data(), 1, streams.out.size(), stdout);
     std::fwrite(streams.err.data(), 1, streams.err.size(), stderr);
     std::fflush(stdout);
@@ -127,7 +187,8 @@ std::vector<std::string> ZuvaTableCLI::collectPositionals(const std::vector<std:
     return positionals;
 }
 
-int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& streams) {
+int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& streams,
+                      const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     if (arguments.empty()) {
         streams.out += usageText();
         return 0;
@@ -145,7 +206,7 @@ int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& stream
         return 0;
     }
     if (isOneOf(command, {"schema", "info"})) return runSchema(commandArguments, jsonMode, streams);
-    if (isOneOf(command, {"sql", "query"})) return runSQL(commandArguments, jsonMode, streams);
+    if (isOneOf(command, {"sql", "query"})) return runSQL(commandArguments, jsonMode, streams, cancellation);
     return emitError("Unknown command '" + command + "'. Run `zuvatable --help`.", jsonMode, 2, streams);
 }
 
@@ -180,7 +241,8 @@ int ZuvaTableCLI::runSchema(const std::vector<std::string>& arguments, bool json
     return 0;
 }
 
-int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams) {
+int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams,
+                         const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     const std::int64_t limit = rowLimit(arguments);
     const auto positionals = collectPositionals(arguments, {std::string(limitOption)});
     if (positionals.size() < 2)
@@ -197,7 +259,7 @@ int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMod
     if (!payload) return emitError(failure, jsonMode, 1, streams);
     SheetSQLResult result;
     try {
-        result = SheetSQLEngine().execute(query, payload->columns, std::move(payload->rows), limit);
+        result = SheetSQLEngine().execute(query, payload->columns, std::move(payload->rows), limit, cancellation);
     } catch (const std::exception& error) {
         return emitError(error.what(), jsonMode, 1, streams);
     }

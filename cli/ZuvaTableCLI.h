@@ -2,7 +2,9 @@
 // The zuvatable program: reads one tabular file and prints its column schema or the result of one SQL query
 // over it, as text for people or as one line of JSON for programs. Sibling apps parse that JSON, so its keys,
 // summaries and exit codes stay as they are.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 
@@ -24,11 +28,17 @@ public:
     static constexpr std::int64_t defaultRowLimit = 1000;
     static constexpr std::int64_t maximumRowLimit = 50000;
 
+    // How long an interrupted run may take to end by itself (a query stops at once; a file being read does
+    // not) before the program leaves with status 1 anyway.
+    static constexpr std::chrono::milliseconds interruptGracePeriod{2000};
+
     // The program's entry point: runs with the process arguments, writes and flushes both streams and
-    // returns the exit status (0 success, 1 read or query failure, 2 usage error).
+    // returns the exit status (0 success, 1 read or query failure, 2 usage error). SIGINT and SIGTERM end it
+    // with status 1: a running query is cancelled and reported as such. No exception leaves it.
     static int main(int argc, char** argv);
-    // One run over the arguments without the program path.
-    static int run(const std::vector<std::string>& arguments, Streams& streams);
+    // One run over the arguments without the program path; `cancellation` stops a running query.
+    static int run(const std::vector<std::string>& arguments, Streams& streams,
+                   const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
 
     static std::string usageText();
     static std::string versionLine();
@@ -49,7 +59,8 @@ public:
 
 private:
     static int runSchema(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams);
-    static int runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams);
+    static int runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams,
+                      const std::shared_ptr<ZuvaCancellationToken>& cancellation);
 };
 
 }  // namespace zuva

@@ -6,8 +6,10 @@
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
 #include "core/sqlite/SQLiteHandles.h"
+#include "core/sqlite/SQLiteInterrupter.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "core/sqlite/SQLiteText.h"
+#include "kit/platform/ZuvaNumbers.h"
 
 namespace zuva {
 
@@ -28,7 +30,8 @@ std::vector<std::string> tableNames(sqlite3* database) {
 }  // namespace
 
 SheetReadResult SQLiteSheetReader::read(const std::filesystem::path& path,
-                                        const std::optional<std::string>& tableNameOverride) {
+                                        const std::optional<std::string>& tableNameOverride,
+                                        std::chrono::milliseconds limit) {
     // Refuses, with the reason, a file that cannot be opened or is no regular file (a FIFO would block).
     { const MappedFile probe(path); }
     // An absolute path can never be taken for a "file:" URI.
@@ -36,6 +39,8 @@ SheetReadResult SQLiteSheetReader::read(const std::filesystem::path& path,
     const SQLiteDatabaseHandle database = openSQLiteDatabase(absolute.c_str(), SQLITE_OPEN_READONLY);
     if (!database)
         throw SheetReaderError::sqliteFailed("Could not open SQLite database at " + path.filename().string() + ".");
+    sqlite3_limit(database.get(), SQLITE_LIMIT_LENGTH, valueByteLimit);
+    const SQLiteInterrupter interrupter(database.get(), nullptr, std::chrono::steady_clock::now() + limit);
 
     SheetReadResult result;
     result.availableSheetNames = tableNames(database.get());
@@ -58,11 +63,16 @@ SheetReadResult SQLiteSheetReader::read(const std::filesystem::path& path,
     }
     SheetRowsBuilder builder(static_cast<std::size_t>(columnCount));
     std::string repaired;
-    // The first step that is not a row (done, or an error) ends the reading.
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+    // The first step that is not a row (done, or an error) ends the reading; running out of time fails it.
+    int step;
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         for (int i = 0; i < columnCount; ++i) builder.appendCell(SQLiteText::columnText(statement.get(), i, repaired));
         builder.endRow();
     }
+    if (step == SQLITE_INTERRUPT || interrupter.reason() != SQLiteInterrupter::Reason::none)
+        throw SheetReaderError::sqliteFailed("Reading " + table + " took longer than " +
+                                             ZuvaNumbers::shortest(static_cast<double>(limit.count()) / 1000.0) +
+                                             " seconds and was stopped.");
     result.rows = builder.finish();
     result.activeSheetName = table;
     return result;

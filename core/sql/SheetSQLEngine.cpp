@@ -1,8 +1,10 @@
 #include "core/sql/SheetSQLEngine.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/sqlite/SQLiteHandles.h"
+#include "core/sqlite/SQLiteInterrupter.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "core/sqlite/SQLiteSheetInsert.h"
 #include "core/sqlite/SQLiteText.h"
@@ -14,11 +16,33 @@ namespace zuva {
 
 namespace {
 
-// The query may hold only ATTACH of the private temporary database that a plain VACUUM uses: attaching a
-// named file, and VACUUM INTO (which attaches its target), would create or change files outside the call.
-int refuseAttachingFiles(void*, int action, const char* fileName, const char*, const char*, const char*) {
-    if (action == SQLITE_ATTACH && fileName && fileName[0] != '\0') return SQLITE_DENY;
+// Rows loaded between two looks at the cancellation and the deadline.
+constexpr std::size_t rowsBetweenLooks = 4096;
+
+bool equalsIgnoringASCIICase(const char* text, std::string_view word) {
+    if (!text || std::strlen(text) != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// The query may change only its own private database. ATTACH is allowed only for the private temporary
+// database that a plain VACUUM uses: attaching a named file, and VACUUM INTO (which attaches its target),
+// would create or change files outside the call. The two pragmas that set process-wide folders for temporary
+// and data files would change every other connection of the process.
+int authorizeQuery(void*, int action, const char* first, const char*, const char*, const char*) {
+    if (action == SQLITE_ATTACH && first && first[0] != '\0') return SQLITE_DENY;
+    if (action == SQLITE_PRAGMA && (equalsIgnoringASCIICase(first, "temp_store_directory") ||
+                                    equalsIgnoringASCIICase(first, "data_store_directory")))
+        return SQLITE_DENY;
     return SQLITE_OK;
+}
+
+[[noreturn]] void throwStopped(SQLiteInterrupter::Reason reason) {
+    if (reason == SQLiteInterrupter::Reason::cancelled) throw SheetSQLError::cancelled();
+    throw SheetSQLError::timedOut();
 }
 
 // A private in-memory database, configured for a query that comes from outside.
@@ -37,7 +61,8 @@ SQLiteDatabaseHandle openPrivateDatabase() {
 }
 
 // The table `sheet`, filled in one transaction. A row SQLite refuses is left out; the query still runs.
-void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+               SQLiteInterrupter& interrupter) {
     const std::string create = "CREATE TABLE sheet (" + SQLiteSchema::columnDefinitions(columns) + ");";
     if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
@@ -45,16 +70,19 @@ void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const
     if (!insert.prepared()) throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
 
     sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
-    rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
         insert.insertRow([&](std::size_t i) { return i < row.size() ? row[i] : std::string_view{}; });
-        return true;
+        return index % rowsBetweenLooks != 0 || interrupter.check() == SQLiteInterrupter::Reason::none;
     });
+    if (interrupter.reason() != SQLiteInterrupter::Reason::none) throwStopped(interrupter.reason());
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
 }
 
 // The query compiled under the authorizer; only its first statement.
 SQLiteStatementHandle prepareQuery(sqlite3* db, const std::string& query) {
-    sqlite3_set_authorizer(db, refuseAttachingFiles, nullptr);
+    sqlite3_set_authorizer(db, authorizeQuery, nullptr);
+    // No single value may grow past what a whole result may hold.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(SheetSQLEngine::maxResultBytes));
     SQLiteStatementHandle statement = prepareSQLiteStatement(db, query);
     if (!statement) throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db));
     return statement;
@@ -72,15 +100,29 @@ std::vector<std::string> resultColumns(sqlite3_stmt* statement) {
 }
 
 // Steps the query until it is done or `maxRows` rows are collected.
-SheetRows collectRows(sqlite3* db, sqlite3_stmt* statement, std::int64_t maxRows) {
+SheetRows collectRows(sqlite3* db, sqlite3_stmt* statement, std::int64_t maxRows,
+                      const SQLiteInterrupter& interrupter) {
     const int columnCount = sqlite3_column_count(statement);
     SheetRowsBuilder collected(static_cast<std::size_t>(columnCount));
     std::string repaired;
+    std::size_t bytes = 0;
     for (std::int64_t count = 0; count < maxRows; ++count) {
         const int step = sqlite3_step(statement);
         if (step == SQLITE_DONE) break;
-        if (step != SQLITE_ROW) throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db));
-        for (int i = 0; i < columnCount; ++i) collected.appendCell(SQLiteText::columnText(statement, i, repaired));
+        if (step != SQLITE_ROW) {
+            if (step == SQLITE_INTERRUPT && interrupter.reason() != SQLiteInterrupter::Reason::none)
+                throwStopped(interrupter.reason());
+            throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db));
+        }
+        for (int i = 0; i < columnCount; ++i) {
+            const std::string_view cell = SQLiteText::columnText(statement, i, repaired);
+            bytes += cell.size();
+            if (bytes > SheetSQLEngine::maxResultBytes)
+                throw SheetSQLError::queryFailed("The result holds more than " +
+                                                 std::to_string(SheetSQLEngine::maxResultBytes >> 20) +
+                                                 " MB of text; ask for fewer rows or columns.");
+            collected.appendCell(cell);
+        }
         collected.endRow();
     }
     return collected.finish();
@@ -89,7 +131,9 @@ SheetRows collectRows(sqlite3* db, sqlite3_stmt* statement, std::int64_t maxRows
 }  // namespace
 
 SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
-                                       SheetRows rows, std::int64_t maxResultRows) const {
+                                       SheetRows rows, std::int64_t maxResultRows,
+                                       const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                       std::optional<Deadline> deadline) const {
     // A copy, so that SQLite reads the query up to its end or its first NUL like any C string.
     const std::string query(ZuvaUnicode::trimmedView(sql));
     if (query.empty()) throw SheetSQLError::queryFailed("SQL query is empty.");
@@ -97,13 +141,14 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
 
     const double start = ZuvaClock::monotonicSeconds();
     const SQLiteDatabaseHandle db = openPrivateDatabase();
-    loadSheet(db.get(), columns, rows);
+    SQLiteInterrupter interrupter(db.get(), cancellation, deadline);
+    loadSheet(db.get(), columns, rows, interrupter);
     rows = SheetRows();  // the table holds the cells now
 
     const SQLiteStatementHandle statement = prepareQuery(db.get(), query);
     SheetSQLResult result;
     result.columns = resultColumns(statement.get());
-    result.rows = collectRows(db.get(), statement.get(), maxResultRows);
+    result.rows = collectRows(db.get(), statement.get(), maxResultRows, interrupter);
     const double end = ZuvaClock::monotonicSeconds();
 
     result.elapsedMs = (end - start) * 1000.0;

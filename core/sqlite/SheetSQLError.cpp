@@ -15,4 +15,12 @@ SheetSQLError SheetSQLError::queryFailed(std::string message) {
     return {SheetSQLErrorCode::queryFailed, std::move(message)};
 }
 
+SheetSQLError SheetSQLError::cancelled() {
+    return {SheetSQLErrorCode::cancelled, "The query was cancelled."};
+}
+
+SheetSQLError SheetSQLError::timedOut() {
+    return {SheetSQLErrorCode::timedOut, "The query ran out of time and was stopped."};
+}
+
 }  // namespace zuva

@@ -1,6 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <map>
@@ -308,6 +315,71 @@ TEST_F(ZuvaTableCLIProgram, QueryUsageAndQueryErrors) {
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.err, "");
     EXPECT_EQ(json.out, "{\"error\":\"not authorized\",\"ok\":false,\"summary\":\"not authorized\"}\n");
+}
+
+// The program started with its output going to files, and the signal sent once it has had time to start
+// the query; its exit status and standard error.
+Outcome interrupted(const Arguments& arguments, int signal, const std::filesystem::path& folder) {
+    const std::string program = (test::binaryFolder() / "zuvatable").string();
+    std::vector<std::string> strings{program};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& text : strings) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const std::string outPath = (folder / "out.txt").string(), errPath = (folder / "err.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), test::readFile(outPath),
+            test::readFile(errPath)};
+}
+
+TEST_F(ZuvaTableCLIProgram, AnInterruptedQueryEndsTheProgramWithStatusOne) {
+    const std::string endless =
+        "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) FROM r";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const auto text = interrupted({"sql", dataPath(), endless}, signal, folder.path());
+        EXPECT_EQ(text.status, 1) << signal;
+        EXPECT_EQ(text.err, "Error: The query was cancelled.\n");
+        const auto json = interrupted({"sql", dataPath(), endless, "--json"}, signal, folder.path());
+        EXPECT_EQ(json.status, 1) << signal;
+        EXPECT_EQ(json.out, "{\"error\":\"The query was cancelled.\",\"ok\":false,\"summary\":\"The query was "
+                            "cancelled.\"}\n");
+    }
+}
+
+// Sibling programs parse the JSON: names from the file system or a database that are not UTF-8 must not
+// break it.
+TEST_F(ZuvaTableCLIProgram, JSONOutputIsValidUTF8WhateverTheNames) {
+    const auto oddFile = folder / "caf\xE9.csv";
+    test::writeFile(oddFile, "id\n1\n");
+    const auto database = folder / "names.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t (\"n\xFF\" TEXT); INSERT INTO t VALUES ('v\xFE');", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const std::vector<std::pair<Arguments, std::string>> cases = {
+        {{"schema", oddFile.string(), "--json"}, "caf\uFFFD.csv"},
+        {{"sql", oddFile.string(), "SELECT id AS \"x\xC3\" FROM sheet", "--json"}, "x\uFFFD"},
+        {{"schema", database.string(), "--json"}, "n\uFFFD"},
+        {{"sql", database.string(), "SELECT * FROM sheet", "--json"}, "v\uFFFD"},
+    };
+    for (const auto& [arguments, repaired] : cases) {
+        const auto run = zuvatable(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const auto parsed = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << run.out;
+        EXPECT_NE(parsed.dump().find(repaired), std::string::npos) << run.out;
+    }
 }
 
 TEST(ZuvaTableCLIArguments, OptionValueAndPositionals) {

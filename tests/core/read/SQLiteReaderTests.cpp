@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/read/SQLiteSheetReader.h"
 #include "core/read/SheetReaderError.h"
 #include "support/ReaderTestSupport.h"
 #include "support/TestSupport.h"
@@ -105,6 +106,21 @@ TEST_F(SQLiteReaderTest, ReadsAtMostTheRowLimit) {
     const auto payload = readSheet(big);
     ASSERT_EQ(payload.rows.size(), 250000u);
     EXPECT_EQ(payload.rows.cell(249999, 0), "250000");
+}
+
+// A view is a query the file brings along: one that never ends is stopped, and reported, not waited for.
+TEST_F(SQLiteReaderTest, AViewThatNeverEndsIsStoppedWithAClearError) {
+    execute(database, "CREATE VIEW endless AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+                      "SELECT count(*) AS n FROM r;");
+    try {
+        SQLiteSheetReader::read(database, "endless", std::chrono::milliseconds(200));
+        ADD_FAILURE() << "read";
+    } catch (const SheetReaderError& error) {
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::sqliteFailed);
+        EXPECT_STREQ(error.what(), "Reading endless took longer than 0.2 seconds and was stopped.");
+    }
+    // Tables of the same file are still read under the same limit.
+    EXPECT_EQ(SQLiteSheetReader::read(database, "b", std::chrono::milliseconds(200)).rows.rowCount(), 1u);
 }
 
 }  // namespace

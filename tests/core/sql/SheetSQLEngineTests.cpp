@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -208,6 +209,13 @@ TEST(SheetSQLEngine, QueriesCannotWriteFilesOutsideTheCall) {
     EXPECT_EQ(failure("SELECT fts3_tokenizer('mine', X'0100000000000000')", columns, rows).code(),
               SheetSQLErrorCode::queryFailed);
 
+    // Process-wide folders for temporary and data files would change every other connection of the process.
+    const std::vector<std::string> pragmas = {
+        "PRAGMA temp_store_directory = '" + folder.path().string() + "'", "PRAGMA TEMP_STORE_DIRECTORY = ''",
+        "PRAGMA data_store_directory = '/tmp'", "PRAGMA main.temp_store_directory"};
+    for (const std::string& sql : pragmas)
+        EXPECT_EQ(failure(sql, columns, rows).code(), SheetSQLErrorCode::queryFailed) << sql;
+
     // A plain VACUUM only rebuilds the private copy.
     EXPECT_TRUE(SheetSQLEngine().execute("VACUUM", columns, rows, 10).columns.empty());
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
@@ -233,6 +241,70 @@ TEST(SheetSQLEngine, CallsOnSeveralThreadsShareNothing) {
         const long long n = 1000LL * (t + 1);
         EXPECT_EQ(sums[t], std::to_string(n * (n + 1) / 2));
     }
+}
+
+constexpr std::string_view endless =
+    "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) FROM r";
+
+TEST(SheetSQLEngine, AQueryThatNeverEndsStopsWhenCancelledOrWhenItsDeadlinePasses) {
+    const auto columns = schema({{"a", SheetColumnType::text}});
+    const SheetRows rows = sheet({{"x"}}, 1);
+
+    const auto token = ZuvaCancellationToken::make();
+    std::thread canceller([token] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        token->cancel();
+    });
+    try {
+        SheetSQLEngine().execute(endless, columns, rows, 10, token);
+        ADD_FAILURE() << "the query ended";
+    } catch (const SheetSQLError& error) {
+        EXPECT_EQ(error.code(), SheetSQLErrorCode::cancelled);
+        EXPECT_EQ(error.errorDescription(), "The query was cancelled.");
+    }
+    canceller.join();
+
+    try {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+        SheetSQLEngine().execute(endless, columns, rows, 10, nullptr, deadline);
+        ADD_FAILURE() << "the query ended";
+    } catch (const SheetSQLError& error) {
+        EXPECT_EQ(error.code(), SheetSQLErrorCode::timedOut);
+        EXPECT_EQ(error.errorDescription(), "The query ran out of time and was stopped.");
+    }
+}
+
+TEST(SheetSQLEngine, ACancelledCallLoadsNoMoreRows) {
+    const auto columns = schema({{"n", SheetColumnType::integer}});
+    SheetRowsBuilder builder(1);
+    for (int i = 0; i < 100000; ++i) {
+        builder.appendCell(std::to_string(i));
+        builder.endRow();
+    }
+    const auto token = ZuvaCancellationToken::make();
+    token->cancel();
+    try {
+        SheetSQLEngine().execute("SELECT 1", columns, builder.finish(), 10, token);
+        ADD_FAILURE() << "the query ran";
+    } catch (const SheetSQLError& error) {
+        EXPECT_EQ(error.code(), SheetSQLErrorCode::cancelled);
+    }
+}
+
+// One huge cell per row: the result is bounded by its text, not only by its row count.
+TEST(SheetSQLEngine, AResultOfTooMuchTextFailsInsteadOfExhaustingMemory) {
+    const auto columns = schema({{"a", SheetColumnType::text}});
+    const SheetRows rows = sheet({{"1"}, {"2"}, {"3"}, {"4"}}, 1);
+    const auto error = failure("SELECT printf('%.*c', 100000000, 'x') FROM sheet", columns, rows);
+    EXPECT_EQ(error.code(), SheetSQLErrorCode::queryFailed);
+    EXPECT_EQ(error.errorDescription(), "The result holds more than 256 MB of text; ask for fewer rows or columns.");
+    // No single value may outgrow the cap either: SQLite's printf gives up on it (NULL) instead of building it.
+    const auto tooLong = SheetSQLEngine().execute("SELECT printf('%.*c', 300000000, 'x') IS NULL", columns, rows, 1);
+    EXPECT_EQ(tooLong.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1"}}));
+    // Under the cap the same kind of query is answered.
+    const auto result =
+        SheetSQLEngine().execute("SELECT length(printf('%.*c', 1000000, 'x')) FROM sheet", columns, rows, 10);
+    EXPECT_EQ(result.rows.rowCount(), 4u);
 }
 
 }  // namespace
