@@ -61,8 +61,11 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
     // storage and is moved into the engine, which lets go of it once the table is filled.
     return runThenApply(
         this,
-        [engine = sqlEngine_, sql = sqlText_, columns = store_.columns(), rows = store_.allVisibleRows()]() mutable {
-            return attempt<SheetSQLResult>([&] { return engine.execute(sql, columns, std::move(rows), sqlResultCap); });
+        [engine = sqlEngine_, sql = sqlText_, columns = store_.columns(), rows = store_.allVisibleRows(),
+         token]() mutable {
+            // The token also stops the engine itself, so a stopped query frees its worker at once.
+            return attempt<SheetSQLResult>(
+                [&] { return engine.execute(sql, columns, std::move(rows), sqlResultCap, token); });
         },
         [this, token](Outcome<SheetSQLResult> outcome) {
             // Stopped (time limit, document closed): whoever stopped it has settled the state.
