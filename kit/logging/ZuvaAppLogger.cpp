@@ -49,11 +49,14 @@ const std::vector<RedactionRule>& redactionRules() {
             // Secret API keys of the two vendors whose keys begin "sk-" and "AIza".
             {R"(\bsk-[A-Za-z0-9_\-]{10,}\b)", "[REDACTED_KEY]"},
             {R"(\bAIza[0-9A-Za-z\-_]{16,}\b)", "[REDACTED_KEY]"},
+            // An empty quoted value right before another value ("" "secret", ""secret) is dropped, so that the
+            // next rule masks what follows it instead of the empty quotes.
+            {R"((?i)((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*)(?:""|'')[ \t]*(?=[^\s,;]))", "$1"},
             // Assignments: the name (quoted or not) and the separator stay. A quoted value is masked up to its
-            // closing quote (or the end of the line), which stays; a bare value up to white space, comma,
-            // semicolon or quote.
+            // closing quote, which stays (a doubled quote inside it does not close it), or, unclosed, to the end
+            // of the text, whatever lines it spans; a bare value up to white space, comma, semicolon or quote.
             {R"((?i)((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*))"
-             R"((?:(")[^"\r\n]*("?)|(')[^'\r\n]*('?)|[^\s,;"']+))",
+             R"((?:(")(?:[^"]|"")*("?)|(')(?:[^']|'')*('?)|[^\s,;"']+))",
              "$1$2$4[REDACTED]$3$5"},
         };
         std::vector<RedactionRule> result;

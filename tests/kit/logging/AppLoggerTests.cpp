@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -176,8 +178,42 @@ TEST(AppLogger, Redaction) {
         {"Secret : 'q'", "Secret : '[REDACTED]'"},
         {"{\"password\": \"two words\", \"user\": \"bob\"}", "{\"password\": \"[REDACTED]\", \"user\": \"bob\"}"},
         {"secret=\"unterminated value", "secret=\"[REDACTED]"},
+        // An empty quoted value before the real one is no value: what follows it is masked.
+        {"password=\"\" \"hunter22\" ok", "password=\"[REDACTED]\" ok"},
+        {"password=\"\"hunter22\"", "password=[REDACTED]\""},
+        {"{\"password\": \"\", \"user\": \"bob\"}", "{\"password\": \"[REDACTED]\", \"user\": \"bob\"}"},
+        // An unclosed quote hides everything after it, on its line and the next ones.
+        {"secret=\"\nhunter22\" next", "secret=\"[REDACTED]\" next"},
+        {"token='\nhunter22", "token='[REDACTED]"},
+        // A doubled quote does not end a quoted value.
+        {"token:\"a\"\"hunter22\"", "token:\"[REDACTED]\""},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(ZuvaAppLogger::redactSecrets(input), expected) << input;
+}
+
+// Every shape an assigned secret is written in, between random text: the secret never survives.
+TEST(AppLogger, RedactionLeavesNoSecretInAnyMaskedShape) {
+    const std::vector<std::string> names = {"token", "password", "Secret", "api_key", "API-KEY", "apikey"};
+    const std::vector<std::string> shapes = {
+        "{n}={s}",          "{n}: {s}",    "{n} = \"{s}\"", "\"{n}\":\"{s}\"", "{n}='{s}'",     "{n}=\"{s}",
+        "{n}=\"\" \"{s}\"", "{n}=\"\"{s}", "{n}=''{s}",     "{n}=\"\n{s}\"",   "{n}: '\n\n{s}", "{n}=\"x\"\"{s}\"",
+    };
+    const std::string alphabet = "abcXYZ019 \t\n,;:=\"'{}[]-_./";
+    std::mt19937 random(20261213);
+    const auto randomText = [&] {
+        std::string text(random() % 24, ' ');
+        for (char& c : text) c = alphabet[random() % alphabet.size()];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string secret = "S3cr";
+        for (int i = 0; i < 12; ++i) secret += static_cast<char>('a' + random() % 26);
+        std::string shape = shapes[random() % shapes.size()];
+        shape.replace(shape.find("{n}"), 3, names[random() % names.size()]);
+        shape.replace(shape.find("{s}"), 3, secret);
+        const std::string message = randomText() + " " + shape + " " + randomText();
+        EXPECT_EQ(ZuvaAppLogger::redactSecrets(message).find(secret), std::string::npos) << message;
+    }
 }
 
 TEST(AppLogger, FileAndSystemLogGetTheRedactedMessage) {
