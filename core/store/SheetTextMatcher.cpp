@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 namespace zuva {
@@ -19,6 +20,7 @@ inline char lowerASCII(char c) {
 struct ASCIISearch {
     bool found;
     bool sawNonASCII;
+    std::size_t at = 0;  // where the first match starts
 };
 
 bool matchesAt(const char* at, std::string_view needle) {
@@ -50,13 +52,13 @@ ASCIISearch asciiContains(std::string_view haystack, std::string_view needle) {
         if (!fits || ((x - ones) & ~x & highs) == 0) continue;
         for (std::size_t k = i; k < i + 8 && k <= last; ++k)
             if (static_cast<char>(data[k] | static_cast<char>(firstMask)) == first && matchesAt(data + k, needle))
-                return {true, (seen & highs) != 0};
+                return {true, (seen & highs) != 0, k};
     }
     for (; i < size; ++i) {
         seen |= static_cast<unsigned char>(data[i]);
         if (fits && i <= last && static_cast<char>(data[i] | static_cast<char>(firstMask)) == first &&
             matchesAt(data + i, needle))
-            return {true, (seen & highs) != 0};
+            return {true, (seen & highs) != 0, i};
     }
     return {false, (seen & highs) != 0};
 }
@@ -86,6 +88,20 @@ bool containsCharacterFoldingToASCII(std::string_view text) {
         i = offset - 1;
     }
     return false;
+}
+
+// Whether the text at `end` starts a new character for NFC: nothing there, ASCII, or a character (also once
+// folded) that never composes with what precedes it. An ASCII match followed by a combining mark ("e" before
+// U+0301) is no match of the folded, composed text ("é"), so the byte search may not decide it.
+bool isCompositionBoundary(std::string_view text, std::size_t end) {
+    if (end >= text.size() || static_cast<unsigned char>(text[end]) < 0x80) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return false;
+    std::size_t offset = end;
+    const char32_t c = ZuvaUnicode::decodeNext(text, offset);
+    return nfc->hasBoundaryBefore(static_cast<UChar32>(c)) &&
+           nfc->hasBoundaryBefore(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
 // Full case folding then NFC, into a per-thread buffer.
@@ -147,10 +163,14 @@ SheetTextMatcher::SheetTextMatcher(std::string_view needle) : folded_(foldedUTF1
 bool SheetTextMatcher::containedIn(std::string_view cell) const {
     if (folded_.empty()) return true;
     if (foldedIsASCII_) {
+        // The byte search only saves work: every answer it gives is the one the folded comparison would give.
         const ASCIISearch search = asciiContains(cell, foldedASCII_);
-        if (search.found) return true;
-        // Only a character that folds to ASCII letters can still make a match.
-        if (!search.sawNonASCII || !containsCharacterFoldingToASCII(cell)) return false;
+        if (search.found) {
+            if (isCompositionBoundary(cell, search.at + foldedASCII_.size())) return true;
+        } else if (!search.sawNonASCII || !containsCharacterFoldingToASCII(cell)) {
+            // Only a character that folds to ASCII letters can still make a match.
+            return false;
+        }
     } else {
         if (ZuvaUnicode::isASCII(cell))
             return false;  // folding ASCII gives ASCII, which never holds a non-ASCII needle
