@@ -2,6 +2,8 @@
 
 #include "kit/platform/ZuvaUnicode.h"
 
+#include <algorithm>
+
 namespace zuva {
 
 namespace {
@@ -16,6 +18,42 @@ void replaceAll(std::string& text, std::string_view pattern, std::string_view va
         text.replace(position, pattern.size(), value);
         position += value.size();
     }
+}
+
+// The character (grapheme cluster) boundaries of a text, asked for by byte offset.
+class CharacterBoundaries {
+public:
+    explicit CharacterBoundaries(std::string_view text) : text_(text), ascii_(ZuvaUnicode::isASCII(text)) {
+        if (ascii_) return;
+        std::size_t offset = 0;
+        for (const auto character : ZuvaUnicode::graphemes(text)) {
+            offsets_.push_back(offset);
+            offset += character.size();
+        }
+        offsets_.push_back(offset);
+    }
+
+    bool contains(std::size_t offset) const {
+        // In ASCII text every byte is a character, except that CR LF is one.
+        if (ascii_)
+            return offset == 0 || offset >= text_.size() || !(text_[offset - 1] == '\r' && text_[offset] == '\n');
+        return std::binary_search(offsets_.begin(), offsets_.end(), offset);
+    }
+
+private:
+    std::string_view text_;
+    bool ascii_;
+    std::vector<std::size_t> offsets_;
+};
+
+// The first occurrence of `literal` in `text` from `from` on that starts and ends between characters, like
+// the first and last literals: "q" is not found in "q\u0301".
+std::size_t findWholeCharacters(std::string_view text, std::string_view literal, std::size_t from,
+                                const CharacterBoundaries& boundaries) {
+    for (std::size_t found = text.find(literal, from); found != std::string_view::npos;
+         found = text.find(literal, found + 1))
+        if (boundaries.contains(found) && boundaries.contains(found + literal.size())) return found;
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -62,11 +100,12 @@ std::optional<std::string> CompiledTemplate::apply(std::string_view text, std::s
 
     std::vector<std::string_view> values;
     values.reserve(placeholderCount);
+    const CharacterBoundaries boundaries(body);
     std::size_t position = 0;
     for (std::size_t i = 1; i + 1 < sourceLiterals.size(); ++i) {
         const std::string& middle = sourceLiterals[i];
         if (middle.empty()) return std::nullopt;
-        const std::size_t found = body.find(middle, position);
+        const std::size_t found = findWholeCharacters(body, middle, position, boundaries);
         if (found == std::string_view::npos || found == position) return std::nullopt;
         values.push_back(body.substr(position, found - position));
         position = found + middle.size();

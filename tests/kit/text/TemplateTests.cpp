@@ -43,6 +43,10 @@ TEST(Template, Applying) {
         {"{0} of {1}", "x", "3 of ", std::nullopt},
         {"Ab{0}", "[{0}]", "Ab\u0301c", std::nullopt},  // "Ab" is no prefix of a text whose b carries an accent
         {"Ab{0}", "", "Abc", ""},
+        // Middle literals match whole characters too: the first "q" carries an accent, the second stands alone.
+        {"AB{0}q{1}YZ", "<{0}|{1}>", "ABxq\u0301yqwYZ", "<xq\u0301y|w>"},
+        {"AB{0}q{1}YZ", "<{0}|{1}>", "ABxq\u0301yYZ", std::nullopt},
+        {"x{0}\r{1}", "<{0}|{1}>", "xa\r\nb\rc", "<a\r\nb|c>"},  // CR LF is one character
     };
     for (const auto& c : cases) {
         const auto compiled = CompiledTemplate::compile(c.source, c.target);
