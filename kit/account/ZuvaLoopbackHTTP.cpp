@@ -201,13 +201,36 @@ namespace {
 
 enum class Handling { keepWaiting, hit };
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// An origin-form request target as RFC 3986 writes one: a path from "/" and an optional query, of the
+// characters a URL may hold, every "%" starting an escape of two hex digits. Anything else is no callback
+// of the portal's, and its values must not be read with their bad escapes kept.
+bool isWellFormedTarget(std::string_view target) {
+    static constexpr std::string_view allowed = "-._~!$&'()*+,;=:@/?";
+    if (target.empty() || target.front() != '/') return false;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const char c = target[i];
+        if (c == '%') {
+            if (i + 2 >= target.size() || !isHexDigit(target[i + 1]) || !isHexDigit(target[i + 2])) return false;
+            i += 2;
+        } else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     allowed.find(c) != std::string_view::npos)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads one request and answers everything but a good callback. Throws for the callbacks that end the flow.
 Handling handle(ZuvaLoopbackHTTP::Connection& client, const std::string& expectedState, ZuvaLanguage language,
                 std::string& code) {
     using L = ZuvaLoopbackHTTP;
     const auto target = client.readRequestTarget();
     if (!target) return Handling::keepWaiting;
-    const auto url = ZuvaURL::parse("http://127.0.0.1" + *target);
+    const auto url = isWellFormedTarget(*target) ? ZuvaURL::parse("http://127.0.0.1" + *target) : std::nullopt;
     if (!url) {
         client.respond(L::pageResponse(
             400, text("Invalid request", "Geçersiz istek", language),

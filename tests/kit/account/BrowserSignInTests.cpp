@@ -191,6 +191,23 @@ TEST_F(BrowserSignIn, StateMustMatchExactly) {
     EXPECT_EQ(manager.savedToken(), std::nullopt);
 }
 
+// A target that is no valid URL is answered like any other bad request, and the sign-in keeps waiting for the
+// real callback.
+TEST_F(BrowserSignIn, MalformedTargetsGetTheInvalidRequestPage) {
+    gateway.reply("POST", "/v1/connect/token", Reply::json(200, R"({"access_token":"t"})"));
+    auto attempt = begin();
+    for (const std::string& target : {"/?code=%zz&state=" + attempt->state, "/?code=c%4&state=" + attempt->state,
+                                      "/?code=a<b>&state=" + attempt->state, "/?code=\xC3\xA7&state=" + attempt->state,
+                                      std::string("/?code=c&state=s\"x"), std::string("*")}) {
+        const auto reply = browse(attempt->port, target);
+        EXPECT_EQ(statusLine(reply), "HTTP/1.1 400 Bad Request") << target;
+        EXPECT_NE(reply.find("Invalid request"), std::string::npos) << target;
+    }
+    EXPECT_EQ(gateway.requestCount(), 0u);
+    browse(attempt->port, "/?code=c%2Fd&state=" + attempt->state);
+    EXPECT_EQ(attempt->result.get(), "t");
+}
+
 TEST_F(BrowserSignIn, PortalErrorsEndTheFlow) {
     struct Case {
         std::string query, message;
