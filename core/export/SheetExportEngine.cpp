@@ -5,8 +5,9 @@
 namespace zuva {
 namespace {
 
+// The user's file: written whole, through a symbolic link, keeping an existing file's permissions.
 void writeAtomically(const std::filesystem::path& destination, std::string_view bytes) {
-    ZuvaAtomicFile::write(destination, bytes, 0644, false);
+    ZuvaAtomicFile::replaceDocument(destination, bytes);
 }
 
 }  // namespace

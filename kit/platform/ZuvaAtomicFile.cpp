@@ -1,62 +1,181 @@
 #include "kit/platform/ZuvaAtomicFile.h"
 
 #include "kit/platform/ZuvaFileDescriptor.h"
-
 #include "kit/platform/ZuvaIdentifiers.h"
 
-#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
 
 namespace zuva {
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
-    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+namespace fs = std::filesystem;
+
+constexpr std::string_view temporarySuffix = ".tmp";
+// Bytes of the target's name kept in a temporary name: with the dot, the process id, the random part and the
+// suffix the name stays within the 255 bytes of a file name.
+constexpr std::size_t keptNameBytes = 200;
+
+[[noreturn]] void fail(int error, const std::string& what, const fs::path& path) {
+    throw std::system_error(error, std::generic_category(), what + " " + path.string());
+}
+
+// "." and the target's name, cut between characters to keptNameBytes, and "."; every temporary of the target
+// starts so.
+std::string temporaryPrefix(const fs::path& target) {
+    std::string name = target.filename().string();
+    if (name.size() > keptNameBytes) {
+        std::size_t cut = keptNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return "." + name + ".";
+}
+
+fs::path temporaryPath(const fs::path& folder, const fs::path& target) {
+    return folder / (temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
+                     ZuvaIdentifiers::uuidString().substr(0, 8) + std::string(temporarySuffix));
+}
+
+// Removes the temporaries of `target` whose writing process has ended (killed mid-write); those of a process
+// still running are its writes in progress.
+void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
+    const std::string prefix = temporaryPrefix(target);
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory) return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix) || !name.ends_with(temporarySuffix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string_view::npos || dash == 0) continue;
+        pid_t pid = 0;
+        bool digits = true;
+        for (const char c : rest.substr(0, dash)) {
+            if (c < '0' || c > '9') digits = false;
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+void writeAll(int fd, std::string_view contents, const fs::path& path) {
+    while (!contents.empty()) {
+        const ssize_t written = ::write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "Cannot write", path);
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Writes, syncs and closes; close() reports late write errors of some file systems, so its result counts.
+void finishFile(ZuvaFileDescriptor& file, std::string_view contents, std::optional<mode_t> mode, const fs::path& path) {
+    // The umask may have narrowed the mode; the caller's choice wins.
+    if (mode) ::fchmod(file.get(), *mode);
+    writeAll(file.get(), contents, path);
+    if (::fsync(file.get()) != 0) fail(errno, "Cannot write", path);
+}
+
+// Puts the written file at `target` through a named temporary, removed again on failure.
+void renameInto(const fs::path& temporary, const fs::path& target) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        fail(saved, "Cannot replace", target);
+    }
+}
+
+// The contents in an unnamed file of `folder`, then linked under a temporary name and renamed over the target.
+// False when the file system has no unnamed files (or /proc is missing): nothing was left behind then.
+bool writeUnnamed(const fs::path& folder, const fs::path& target, std::string_view contents, mode_t createMode,
+                  std::optional<mode_t> mode) {
+    ZuvaFileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode));
+    if (!file) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+        fail(errno, "Cannot create a file in", folder);
+    }
+    finishFile(file, contents, mode, target);
+    const fs::path temporary = temporaryPath(folder, target);
+    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        fail(errno, "Cannot create", temporary);
+    }
+    if (file.close() != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        fail(saved, "Cannot write", target);
+    }
+    renameInto(temporary, target);
+    return true;
+}
+
+void writeNamed(const fs::path& folder, const fs::path& target, std::string_view contents, mode_t createMode,
+                std::optional<mode_t> mode) {
+    const fs::path temporary = temporaryPath(folder, target);
+    ZuvaFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode));
+    if (!file) fail(errno, "Cannot create", temporary);
+    try {
+        finishFile(file, contents, mode, target);
+    } catch (...) {
+        file.reset();
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (file.close() != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        fail(saved, "Cannot write", target);
+    }
+    renameInto(temporary, target);
+}
+
+// `createMode` is what the new file is created with (the umask applies); `mode`, when given, is set exactly.
+void replace(const fs::path& target, std::string_view contents, mode_t createMode, std::optional<mode_t> mode) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    removeStaleTemporaries(folder, target);
+    if (!writeUnnamed(folder, target, contents, createMode, mode))
+        writeNamed(folder, target, contents, createMode, mode);
+}
+
+// Where a chain of symbolic links ends (the last link's target, which need not exist).
+fs::path resolvedLinks(fs::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    fail(ELOOP, "Too many symbolic links at", path);
 }
 
 }  // namespace
 
-void ZuvaAtomicFile::write(const std::filesystem::path& path, std::string_view contents, mode_t mode,
-                           bool createFolders) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (createFolders) std::filesystem::create_directories(folder);
-    const std::filesystem::path temporary =
-        folder / ("." + path.filename().string() + "." + ZuvaIdentifiers::uuidString().substr(0, 8) + ".tmp");
-    ZuvaFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!file) fail("Cannot create", temporary);
-    // The umask may have narrowed the mode; the caller's choice wins.
-    ::fchmod(file.get(), mode);
-    const char* data = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.get(), data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            const int saved = errno;
-            file.reset();
-            ::unlink(temporary.c_str());
-            errno = saved;
-            fail("Cannot write", path);
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    // close() reports late write errors of some file systems, so its result counts too.
-    if (::fsync(file.get()) != 0 || file.close() != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        fail("Cannot write", path);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        fail("Cannot replace", path);
-    }
+void ZuvaAtomicFile::write(const fs::path& path, std::string_view contents, mode_t mode, bool createFolders) {
+    if (createFolders && path.has_parent_path()) fs::create_directories(path.parent_path());
+    replace(path, contents, mode, mode);
+}
+
+void ZuvaAtomicFile::replaceDocument(const fs::path& path, std::string_view contents) {
+    const fs::path target = resolvedLinks(path);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        replace(target, contents, existing.st_mode & 07777, existing.st_mode & 07777);
+    else
+        replace(target, contents, 0666, std::nullopt);
 }
 
 }  // namespace zuva

@@ -1,6 +1,12 @@
 #pragma once
-// The one way to write a file that other processes or later runs read: a temporary file in the same folder
-// created with the final permissions, written whole, synced, then renamed over the target.
+// The one way to write a file that other processes or later runs read: the contents go to a temporary file in
+// the same folder, written whole and synced, which then replaces the target in one rename. Readers see the old
+// file or the new one, never a part.
+//
+// The temporary file has no name while it is written (O_TMPFILE) where the file system allows, so a killed
+// write leaves nothing behind; elsewhere it is a hidden file named after the target and the writing process,
+// and the next write of the same target removes those whose process has ended. Its name is kept short enough
+// for any target name the file system takes.
 #include <filesystem>
 #include <string_view>
 #include <sys/types.h>
@@ -8,9 +14,13 @@
 namespace zuva {
 
 struct ZuvaAtomicFile {
-    // Throws std::system_error on failure; the temporary file never outlives a failed call.
+    // Writes a file of the program's own with exactly `mode`. Throws std::system_error on failure.
     static void write(const std::filesystem::path& path, std::string_view contents, mode_t mode = 0644,
                       bool createFolders = true);
+    // Writes a file the user keeps (an export): through a symbolic link, its target is replaced and the link
+    // stays; an existing file keeps its permission bits, a new one gets those the umask leaves of 0666. The
+    // folder must exist. Throws std::system_error on failure; the old file is then untouched.
+    static void replaceDocument(const std::filesystem::path& path, std::string_view contents);
 };
 
 }  // namespace zuva

@@ -4,10 +4,40 @@
 #include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFileContents.h"
+#include "kit/platform/ZuvaFileDescriptor.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
 
 namespace zuva {
+namespace {
+
+// Whether every key and string in the value is UTF-8; walked without recursion.
+bool holdsOnlyUTF8(const nlohmann::json& value) {
+    std::vector<const nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        const nlohmann::json* item = pending.back();
+        pending.pop_back();
+        if (item->is_string() && !ZuvaUnicode::isValidUTF8(item->get_ref<const std::string&>())) return false;
+        if (item->is_object())
+            for (auto it = item->begin(); it != item->end(); ++it) {
+                if (!ZuvaUnicode::isValidUTF8(it.key())) return false;
+                pending.push_back(&it.value());
+            }
+        if (item->is_array())
+            for (const auto& element : *item) pending.push_back(&element);
+    }
+    return true;
+}
+
+}  // namespace
 
 ZuvaUserDefaults::ZuvaUserDefaults(std::string domain) : domain_(std::move(domain)) {}
 
@@ -37,14 +67,28 @@ std::optional<nlohmann::json> ZuvaUserDefaults::value(std::string_view key) cons
 }
 
 void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json> newValue) {
+    // JSON holds text only as UTF-8: a value with other bytes (a file name of another encoding) would make a
+    // file that reads back as empty, and the next write would keep nothing else. It fails alone instead.
+    if (!ZuvaUnicode::isValidUTF8(key) || (newValue && !holdsOnlyUTF8(*newValue)))
+        throw std::invalid_argument("Cannot store the value of " + ZuvaUnicode::repairedUTF8(key) +
+                                    ": its text is not UTF-8.");
     std::lock_guard lock(mutex_);
+    // Other processes write the same file: the read, the change and the write happen under a file lock, so that
+    // no process writes over a change it has not read.
+    const std::filesystem::path path = filePath();
+    std::filesystem::create_directories(path.parent_path());
+    const ZuvaFileDescriptor lockFile(::open((path.parent_path() / ("." + path.filename().string() + ".lock")).c_str(),
+                                             O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lockFile) {
+        while (::flock(lockFile.get(), LOCK_EX) != 0 && errno == EINTR) {}
+    }
     nlohmann::json all = load();
     if (newValue)
         all[std::string(key)] = std::move(*newValue);
     else
         all.erase(std::string(key));
-    ZuvaAtomicFile::write(filePath(), ZuvaJSONWriter::pretty(all) + "\n", 0600);
-}
+    ZuvaAtomicFile::write(path, ZuvaJSONWriter::pretty(all) + "\n", 0600);
+}  // the lock goes with its descriptor
 
 bool ZuvaUserDefaults::contains(std::string_view key) const {
     return value(key).has_value();

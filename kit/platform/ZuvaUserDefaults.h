@@ -1,6 +1,8 @@
 #pragma once
 // Per-domain typed preferences in one JSON file, $XDG_CONFIG_HOME/Velquorix/defaults/<domain>.json. Every
-// write is atomic; a read sees what another process wrote since the last read.
+// write is atomic and holds a file lock from its read to its write, so that processes writing at once lose
+// none of each other's changes; a read sees what another process wrote since the last read. A setter whose
+// key or text is not UTF-8 throws std::invalid_argument and stores nothing.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>

@@ -2,6 +2,7 @@
 
 #include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaURL.h"
+#include "kit/platform/ZuvaUnicode.h"
 #include "kit/system/ZuvaSecurityBookmarkError.h"
 
 #include <algorithm>
@@ -13,6 +14,16 @@ namespace {
 
 std::string makeBookmarkData(const std::filesystem::path& standardized) {
     return standardized.string();
+}
+
+// Marks a map key that holds a path's bytes in base64: a path that is not UTF-8 cannot be a JSON key as it
+// is. No standardised path starts so (they start with "/"), so the two kinds of key never meet.
+constexpr std::string_view bytesKeyMark = "base64:";
+
+// The map key of a standardised path: the path itself, or its bytes when it is not UTF-8.
+std::string mapKey(std::string_view path) {
+    if (ZuvaUnicode::isValidUTF8(path)) return std::string(path);
+    return std::string(bytesKeyMark) + ZuvaBase64::encode(path);
 }
 
 std::optional<std::filesystem::path> resolveBookmarkData(std::string_view data) {
@@ -48,7 +59,7 @@ void ZuvaSecurityBookmarkStore::saveBookmark(const std::filesystem::path& url) {
 
     std::lock_guard guard(lock_);
     auto map = storedMap();
-    map[standardized.string()] = data;
+    map[mapKey(standardized.string())] = data;
     defaults_.setDictionary(storageKey_, map);
 }
 
@@ -73,7 +84,7 @@ std::vector<std::filesystem::path> ZuvaSecurityBookmarkStore::resolveAllBookmark
 void ZuvaSecurityBookmarkStore::removeBookmark(std::string_view forPath) {
     std::lock_guard guard(lock_);
     auto map = storedMap();
-    map.erase(std::string(forPath));
+    map.erase(mapKey(forPath));
     defaults_.setDictionary(storageKey_, map);
 }
 

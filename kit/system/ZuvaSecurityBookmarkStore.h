@@ -1,6 +1,7 @@
 #pragma once
 // Remembers files and folders the user chose, across launches: a map from standardised path to bookmark
-// data under one key of a user defaults domain. On this platform a bookmark is the path itself, and scoped
+// data under one key of a user defaults domain. A path that is not UTF-8 is kept by its bytes, so any name
+// the file system allows is stored losslessly. On this platform a bookmark is the path itself, and scoped
 // access needs no grant, so starting and ending it always succeed.
 #include "kit/platform/ZuvaUserDefaults.h"
 

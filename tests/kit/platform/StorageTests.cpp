@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +48,106 @@ TEST(ZuvaAtomicFile, ReplacesWholeWithChosenModeAndLeavesNoTemporary) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
     EXPECT_THROW(ZuvaAtomicFile::write("/proc/zuva-no/x", "y", 0644, false), std::system_error);
+}
+
+// The mode of a user's file as found after each write.
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(ZuvaAtomicFile, ADocumentKeepsItsModeAndANewOneGetsTheUmasks) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "export.csv";
+    const mode_t previous = umask(022);
+    ZuvaAtomicFile::replaceDocument(path, "new");
+    EXPECT_EQ(modeOf(path), 0644u);
+    chmod(path.c_str(), 0600);
+    ZuvaAtomicFile::replaceDocument(path, "again");
+    EXPECT_EQ(modeOf(path), 0600u);
+    umask(077);
+    ZuvaAtomicFile::replaceDocument(folder / "private.csv", "p");
+    EXPECT_EQ(modeOf(folder / "private.csv"), 0600u);
+    umask(previous);
+    EXPECT_EQ(test::readFile(path), "again");
+}
+
+TEST(ZuvaAtomicFile, ADocumentWrittenThroughALinkReplacesTheTarget) {
+    test::TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    test::writeFile(folder / "real" / "data.csv", "old");
+    std::filesystem::create_symlink("real/data.csv", folder / "link.csv");
+    ZuvaAtomicFile::replaceDocument(folder / "link.csv", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.csv"));
+    EXPECT_EQ(test::readFile(folder / "real" / "data.csv"), "new");
+}
+
+// 255 bytes is the longest file name; the temporary name may not grow past it.
+TEST(ZuvaAtomicFile, NamesUpToTheFileSystemsLimitWork) {
+    test::TemporaryFolder folder;
+    for (const std::size_t length : {240u, 241u, 255u}) {
+        const auto path = folder / std::string(length, 'n');
+        ZuvaAtomicFile::write(path, "x", 0600);
+        ZuvaAtomicFile::replaceDocument(path, "y");
+        EXPECT_EQ(test::readFile(path), "y") << length;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+}
+
+// A write killed before its rename leaves a temporary; the next write of the same file removes it, but never
+// one of a process that is still writing.
+TEST(ZuvaAtomicFile, TheNextWriteRemovesTemporariesOfEndedWriters) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "token.json";
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const auto stale = folder / (".token.json." + std::to_string(child) + "-0A1B2C3D.tmp");
+    const auto running = folder / ".token.json.1-0A1B2C3D.tmp";  // init never ends
+    test::writeFile(stale, "partial");
+    test::writeFile(running, "in progress");
+    ZuvaAtomicFile::write(path, "whole", 0600);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_EQ(test::readFile(path), "whole");
+}
+
+TEST(ZuvaUserDefaults, ProcessesWritingAtOnceKeepEachOthersKeys) {
+    test::ScopedHome home;
+    constexpr int keysPerProcess = 200;
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t child = fork();
+        if (child == 0) {
+            ZuvaUserDefaults defaults("com.velquorix.test.shared");
+            for (int i = 0; i < keysPerProcess; ++i)
+                defaults.setInteger("p" + std::to_string(process) + "-" + std::to_string(i), i);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ZuvaUserDefaults defaults("com.velquorix.test.shared");
+    for (int process = 0; process < 2; ++process)
+        for (int i = 0; i < keysPerProcess; ++i)
+            EXPECT_EQ(defaults.integer("p" + std::to_string(process) + "-" + std::to_string(i)), i);
+}
+
+TEST(ZuvaUserDefaults, AValueThatIsNotUTF8FailsAloneAndTheFileStaysReadable) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test.odd");
+    defaults.setString("kept", "yes");
+    EXPECT_THROW(defaults.setString("name", "caf\xE9"), std::invalid_argument);
+    EXPECT_THROW(defaults.setDictionary("map", {{"caf\xE9", "x"}}), std::invalid_argument);
+    EXPECT_THROW(defaults.setStringList("list\xFF", {"a"}), std::invalid_argument);
+    EXPECT_FALSE(defaults.contains("name"));
+    defaults.setString("after", "ok");
+    EXPECT_EQ(ZuvaUserDefaults("com.velquorix.test.odd").string("kept"), "yes");
+    EXPECT_EQ(ZuvaUserDefaults("com.velquorix.test.odd").string("after"), "ok");
 }
 
 TEST(ZuvaUserDefaults, TypedValuesPersistAndOtherProcessesWritesAreSeen) {

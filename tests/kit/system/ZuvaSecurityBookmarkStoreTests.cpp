@@ -117,3 +117,26 @@ TEST_F(ZuvaSecurityBookmarkStoreTest, ScopedAccessReturnsTheValueAndPassesErrors
     store.withScopedAccess(folder / "absent", [&] { ++runs; });
     EXPECT_EQ(runs, 1);
 }
+
+// A file name that is not UTF-8 (a Windows-1252 "é") is stored by its bytes: the defaults file stays readable
+// and every other setting survives the next save.
+TEST_F(ZuvaSecurityBookmarkStoreTest, ANameThatIsNotUTF8IsStoredLosslesslyAndKeepsTheOtherSettings) {
+    const auto odd = folder / "caf\xE9.csv";
+    test::writeFile(odd, "a\n");
+    const auto plain = makeFolder("Plain");
+    defaults.setString("language", "tr");
+    {
+        ZuvaSecurityBookmarkStore store(storageKey, defaults);
+        store.saveBookmark(odd);
+        store.saveBookmark(plain);
+    }
+    defaults.setBoolean("later", true);
+
+    ZuvaUserDefaults reopened{"com.velquorix.tests.bookmarks"};
+    EXPECT_EQ(reopened.string("language"), "tr");
+    EXPECT_EQ(reopened.boolean("later"), true);
+    ZuvaSecurityBookmarkStore store(storageKey, reopened);
+    EXPECT_EQ(store.resolveAllBookmarks(), (std::vector<fs::path>{plain, odd}));
+    store.removeBookmark(odd.string());
+    EXPECT_EQ(store.resolveAllBookmarks(), std::vector<fs::path>{plain});
+}
