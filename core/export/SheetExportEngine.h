@@ -18,9 +18,10 @@ namespace zuva {
 struct SheetExportEngine {
     SheetExportEngine() = delete;
 
-    // Writes `format` to `destination`, replacing it: the text formats atomically (std::system_error when
-    // the file system refuses), the SQLite file in place (SheetSQLError). `encoding` and `sanitizeFormulas`
-    // apply to the delimited formats, `tableName` to the SQL formats.
+    // Writes `format` to `destination`, replacing it whole and atomically: through a symbolic link its target
+    // is replaced, an existing file keeps its permissions. Throws std::system_error when the file system
+    // refuses, SheetSQLError when the SQLite file cannot be built; the old file is then untouched.
+    // `encoding` and `sanitizeFormulas` apply to the delimited formats, `tableName` to the SQL formats.
     static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                             SheetExportFormat format, const std::filesystem::path& destination,
                             SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName);
@@ -37,7 +38,8 @@ struct SheetExportEngine {
     // CREATE TABLE IF NOT EXISTS and one INSERT per row, no transaction.
     static std::string renderSQLInserts(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                         std::string_view tableName);
-    // A new database at `destination` (an existing file is deleted first) with one table of the rows.
+    // A new database with one table of the rows, built beside `destination` and renamed over it once every
+    // step has succeeded.
     static void exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                std::string_view tableName, const std::filesystem::path& destination);
 

@@ -1,4 +1,5 @@
-// The SQLite file: a new database with one table of the rows.
+// The SQLite file: a new database with one table of the rows, built beside the destination and put in its
+// place only once every step has succeeded.
 #include "core/export/SheetExportEngine.h"
 
 #include <system_error>
@@ -7,42 +8,68 @@
 #include "core/sqlite/SQLiteHandles.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "core/sqlite/SQLiteSheetInsert.h"
+#include "core/sqlite/SQLiteText.h"
 #include "core/sqlite/SheetSQLError.h"
+#include "kit/platform/ZuvaAtomicFile.h"
 
 namespace zuva {
+namespace {
 
-void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                       std::string_view tableName, const std::filesystem::path& destination) {
-    // A file left at the destination goes, with the journal files an earlier database may have left; a
-    // folder is never removed.
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(destination, ignored)) std::filesystem::remove(destination, ignored);
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        std::filesystem::path companion = destination;
-        companion += suffix;
-        if (!std::filesystem::is_directory(companion, ignored)) std::filesystem::remove(companion, ignored);
-    }
+[[noreturn]] void writeFailed(sqlite3* db) {
+    throw SheetSQLError::engineInitFailed("Failed writing SQLite export (" + SQLiteText::errorMessage(db) + ").");
+}
 
-    const std::string path = destination.string();
+void execute(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) writeFailed(db);
+}
+
+// The database at `file`, every step checked: a full disk or a failed write is an error, never a short table.
+void buildDatabase(const std::filesystem::path& file, const std::string& shownPath,
+                   const std::vector<SheetColumnSchema>& columns, const SheetRows& rows, const std::string& table) {
     // The connection never leaves this call, so it needs no locking of its own.
-    const SQLiteDatabaseHandle db =
-        openSQLiteDatabase(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-    if (!db) throw SheetSQLError::engineInitFailed("Could not create SQLite database at " + path + ".");
+    SQLiteDatabaseHandle db =
+        openSQLiteDatabase(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+    if (!db) throw SheetSQLError::engineInitFailed("Could not create SQLite database at " + shownPath + ".");
+    // The file is new and private until it is complete: a journal would only slow it down.
+    execute(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
 
-    const std::string table = SQLiteSchema::quotedIdentifier(sqlTableName(tableName));
     const std::string create = "CREATE TABLE " + table + " (" + SQLiteSchema::columnDefinitions(columns) + ");";
     if (sqlite3_exec(db.get(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw SheetSQLError::engineInitFailed("Failed creating table in SQLite export.");
-
     SQLiteSheetInsert insert(db.get(), table, columns, SQLiteBindingRules::file);
     if (!insert.prepared()) throw SheetSQLError::engineInitFailed("Failed preparing SQLite insert statement.");
 
-    sqlite3_exec(db.get(), "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    execute(db.get(), "BEGIN TRANSACTION;");
     SheetExportRows::forEachPaddedRow(columns.size(), rows,
                                       [&](std::size_t, const std::vector<std::string_view>& values) {
-                                          insert.insertRow([&](std::size_t j) { return values[j]; });
+                                          if (insert.insertRow([&](std::size_t j) { return values[j]; }) != SQLITE_DONE)
+                                              writeFailed(db.get());
                                       });
-    sqlite3_exec(db.get(), "COMMIT;", nullptr, nullptr, nullptr);
+    execute(db.get(), "COMMIT;");
+    insert.finish();
+    if (sqlite3_close(db.get()) != SQLITE_OK) writeFailed(db.get());
+    (void)db.release();
+}
+
+}  // namespace
+
+void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                       std::string_view tableName, const std::filesystem::path& destination) {
+    const std::string path = destination.string();
+    std::error_code ignored;
+    // A folder is never replaced.
+    if (std::filesystem::is_directory(destination, ignored))
+        throw SheetSQLError::engineInitFailed("Could not create SQLite database at " + path + ".");
+    const std::string table = SQLiteSchema::quotedIdentifier(sqlTableName(tableName));
+    ZuvaAtomicFile::replaceDocument(destination, [&](const std::filesystem::path& temporary) {
+        buildDatabase(temporary, path, columns, rows, table);
+        // A journal an earlier database left would be taken for the new file's and roll it back.
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            std::filesystem::path companion = destination;
+            companion += suffix;
+            if (!std::filesystem::is_directory(companion, ignored)) std::filesystem::remove(companion, ignored);
+        }
+    });
 }
 
 }  // namespace zuva

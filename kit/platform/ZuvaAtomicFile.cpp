@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -52,7 +53,10 @@ void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
     DIR* directory = ::opendir(folder.c_str());
     if (!directory) return;
     while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name(entry->d_name);
+        std::string_view name(entry->d_name);
+        // A database built in a temporary may have left its journal beside it.
+        for (const std::string_view companion : {"-journal", "-wal", "-shm"})
+            if (name.ends_with(companion)) name.remove_suffix(companion.size());
         if (!name.starts_with(prefix) || !name.ends_with(temporarySuffix)) continue;
         const std::string_view rest = name.substr(prefix.size());
         const std::size_t dash = rest.find('-');
@@ -162,6 +166,27 @@ fs::path resolvedLinks(fs::path path) {
     fail(ELOOP, "Too many symbolic links at", path);
 }
 
+// The target's existing permission bits, when it is a regular file.
+std::optional<mode_t> existingMode(const fs::path& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
+    return std::nullopt;
+}
+
+// The process's umask, read without changing it (umask() would, for every thread at once).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
+void removeWithCompanions(const fs::path& file) {
+    ::unlink(file.c_str());
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((file.string() + suffix).c_str());
+}
+
 }  // namespace
 
 void ZuvaAtomicFile::write(const fs::path& path, std::string_view contents, mode_t mode, bool createFolders) {
@@ -171,11 +196,32 @@ void ZuvaAtomicFile::write(const fs::path& path, std::string_view contents, mode
 
 void ZuvaAtomicFile::replaceDocument(const fs::path& path, std::string_view contents) {
     const fs::path target = resolvedLinks(path);
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        replace(target, contents, existing.st_mode & 07777, existing.st_mode & 07777);
-    else
-        replace(target, contents, 0666, std::nullopt);
+    const std::optional<mode_t> mode = existingMode(target);
+    replace(target, contents, mode.value_or(0666), mode);
+}
+
+void ZuvaAtomicFile::replaceDocument(const fs::path& path, const std::function<void(const fs::path&)>& build) {
+    const fs::path target = resolvedLinks(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    removeStaleTemporaries(folder, target);
+    const fs::path temporary = temporaryPath(folder, target);
+    try {
+        build(temporary);
+        ZuvaFileDescriptor file(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file) fail(errno, "Cannot open", temporary);
+        if (const auto mode = existingMode(target)) {
+            ::fchmod(file.get(), *mode);
+        } else {
+            // The builder's library chose its own mode: a new file gets what the umask leaves of 0666.
+            ::fchmod(file.get(), 0666 & ~currentUmask());
+        }
+        if (::fsync(file.get()) != 0) fail(errno, "Cannot write", target);
+    } catch (...) {
+        removeWithCompanions(temporary);
+        throw;
+    }
+    renameInto(temporary, target);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink((temporary.string() + suffix).c_str());
 }
 
 }  // namespace zuva

@@ -8,6 +8,7 @@
 // and the next write of the same target removes those whose process has ended. Its name is kept short enough
 // for any target name the file system takes.
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <sys/types.h>
 
@@ -21,6 +22,12 @@ struct ZuvaAtomicFile {
     // stays; an existing file keeps its permission bits, a new one gets those the umask leaves of 0666. The
     // folder must exist. Throws std::system_error on failure; the old file is then untouched.
     static void replaceDocument(const std::filesystem::path& path, std::string_view contents);
+    // The same for a file another library writes itself (a database): `build` writes the new file at the path
+    // it is given, in the same folder; once it returns, the file gets the permissions above, is synced and
+    // replaces the target. When `build` throws, its file (and any "-journal", "-wal" or "-shm" beside it) is
+    // removed and the exception passes on; the old file is untouched.
+    static void replaceDocument(const std::filesystem::path& path,
+                                const std::function<void(const std::filesystem::path& temporary)>& build);
 };
 
 }  // namespace zuva

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
 
 #include <filesystem>
 #include <string>
@@ -133,6 +141,104 @@ TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               1);
+}
+
+// The names in the folder other than the given ones.
+std::vector<std::string> otherFiles(const std::filesystem::path& folder, const std::vector<std::string>& known) {
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+SheetRows manyRows(std::size_t count) {
+    SheetRowsBuilder builder(2);
+    for (std::size_t i = 0; i < count; ++i) {
+        builder.appendCell(std::to_string(i));
+        builder.appendCell("a row of text long enough to make the database grow quickly " + std::to_string(i));
+        builder.endRow();
+    }
+    return builder.finish();
+}
+
+const auto twoColumns = columnsOf({{"n", SheetColumnType::integer}, {"t", SheetColumnType::text}});
+
+// Every format through a link, over a private file: the link stays, its target is replaced and stays private.
+TEST(SheetExportFileTests, ExportsKeepTheFilesModeAndReplaceALinksTarget) {
+    test::TemporaryFolder folder;
+    for (const auto format : allCases<SheetExportFormat>()) {
+        const auto target = folder / "target";
+        test::writeFile(target, "old");
+        ::chmod(target.c_str(), 0600);
+        std::filesystem::remove(folder / "link");
+        std::filesystem::create_symlink("target", folder / "link");
+        SheetExportEngine::exportSheet(typedColumns, typedRows, format, folder / "link", SheetEncodingKind::utf8, true,
+                                       "t");
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "link")) << rawValue(format);
+        EXPECT_NE(test::readFile(target), "old") << rawValue(format);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << rawValue(format);
+        EXPECT_EQ(otherFiles(folder.path(), {"target", "link"}), std::vector<std::string>{}) << rawValue(format);
+    }
+}
+
+// A full disk (here a file size limit) fails the export with its reason; the old file stays as it was.
+TEST(SheetExportFileTests, AFailedSQLiteExportLeavesTheOldFileWhole) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "kept.sqlite";
+    SheetExportEngine::exportToSQLite(twoColumns, rowsOf({{"1", "old"}}, 2), "old", path);
+    const std::string before = test::readFile(path);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+        try {
+            SheetExportEngine::exportToSQLite(twoColumns, manyRows(50000), "new", path);
+        } catch (const SheetSQLError& error) {
+            const std::string message = error.what();
+            _exit(message.starts_with("Failed writing SQLite export (") ? 0 : 3);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as success, 2: another error, 3: another message";
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_EQ(otherFiles(folder.path(), {"kept.sqlite"}), std::vector<std::string>{});
+}
+
+// Killed while it writes, the export leaves the old file as it was; the next export clears what it left.
+TEST(SheetExportFileTests, AKilledSQLiteExportLeavesTheOldFileWhole) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "kept.sqlite";
+    SheetExportEngine::exportToSQLite(twoColumns, rowsOf({{"1", "old"}}, 2), "old", path);
+    const std::string before = test::readFile(path);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        SheetExportEngine::exportToSQLite(twoColumns, manyRows(3000000), "new", path);
+        _exit(0);
+    }
+    // Killed as soon as its database is being written.
+    while (otherFiles(folder.path(), {"kept.sqlite"}).empty()) std::this_thread::yield();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it was killed";
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_EQ(storageClasses(path, "old").size(), 1u);
+
+    SheetExportEngine::exportToSQLite(twoColumns, rowsOf({{"2", "next"}}, 2), "next", path);
+    EXPECT_EQ(storageClasses(path, "next").size(), 1u);
+    EXPECT_EQ(otherFiles(folder.path(), {"kept.sqlite"}), std::vector<std::string>{});
 }
 
 }  // namespace
