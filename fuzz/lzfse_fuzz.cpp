@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the LZFSE decoder: it must either decode within the limit or throw its error.
-// Run from the source folder, with a scratch corpus folder first and the fixtures as seeds:
+// Run from the source folder (scripts/fuzz.sh does), with a scratch corpus folder first and the fixtures as seeds:
 //   build-fuzz/bin/fuzz_lzfse -dict=fuzz/lzfse.dict -max_total_time=300 fuzz/corpus tests/fixtures/lzfse
 //   tests/fixtures/lzfse/bad
 #include <cstddef>

@@ -1,0 +1,1 @@
+SELECT name, sum(amount) FROM sheet GROUP BY name ORDER BY 2 DESC

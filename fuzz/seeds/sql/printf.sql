@@ -1,0 +1,1 @@
+SELECT printf('%.*c', 1000, 'x'), typeof(id), "day" FROM sheet WHERE paid = 'evet'
