@@ -256,19 +256,17 @@ void SheetStudioViewModel::recomputeQuickStats() {
 
 void SheetStudioViewModel::publishLiveTile() {
     requireGUIThread();
-    auto& bus = ZuvaSuiteTelemetryBus::shared();
     if (columns_.empty()) {
-        bus.clearLiveTile(ZuvaSuiteApp::zuvaTable);
+        liveTileWriter_.clear();
         return;
     }
     // The row count with the user's locale's grouping; the rest in plain digits and English in both languages.
     const std::string rows = QLocale().toString(static_cast<qlonglong>(visibleRowCount_)).toStdString() + " rows";
     const std::string shape = std::to_string(columns_.size()) + " cols · " + std::string(shortTag(metadata_.format));
-    bus.publishLiveTile(ZuvaLiveActivityTile(ZuvaSuiteApp::zuvaTable, ZuvaClock::now(),
-                                             static_cast<std::int32_t>(::getpid()), metadata_.title, metadata_.title,
-                                             rows, shape, std::nullopt, std::nullopt,
-                                             ZuvaLiveActivityTile::Tone::active, liveTilePriority),
-                        false);
+    liveTileWriter_.publish(ZuvaLiveActivityTile(ZuvaSuiteApp::zuvaTable, ZuvaClock::now(),
+                                                 static_cast<std::int32_t>(::getpid()), metadata_.title,
+                                                 metadata_.title, rows, shape, std::nullopt, std::nullopt,
+                                                 ZuvaLiveActivityTile::Tone::active, liveTilePriority));
 }
 
 }  // namespace zuva

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/controller/SheetAIAssistant.h"
+#include "app/controller/SheetLiveTileWriter.h"
 #include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
 #include "core/read/TabularFileReader.h"
@@ -292,6 +293,7 @@ private:
     // document brings back nothing that describes the current one.
     std::uint64_t documentGeneration_ = 0;
     std::shared_ptr<ZuvaCancellationToken> runningQuery_;
+    SheetLiveTileWriter liveTileWriter_;
 };
 
 }  // namespace zuva

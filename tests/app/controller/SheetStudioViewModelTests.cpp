@@ -278,8 +278,9 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
     payload.metadata.format = SheetFormatKind::xlsx;
     model.store().load(std::move(payload));
     model.syncStateFromStore();
+    // The tile is written off the GUI thread.
+    ASSERT_TRUE(test::spinUntil([&] { return tiles().size() == 1; }));
     auto published = tiles();
-    ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published[0].titleEN, "Satışlar.xlsx");
     EXPECT_EQ(published[0].titleTR, "Satışlar.xlsx");
     EXPECT_EQ(published[0].primaryMetric, "1.234 rows");
@@ -293,13 +294,15 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("odd");
     model.addFilterRule();
-    published = tiles();
-    ASSERT_EQ(published.size(), 1u);
-    EXPECT_EQ(published[0].primaryMetric, "617 rows");  // the visible rows, not all
+    // The visible rows, not all.
+    EXPECT_TRUE(test::spinUntil([&] {
+        published = tiles();
+        return published.size() == 1 && published[0].primaryMetric == "617 rows";
+    }));
 
     model.store().clear();
     model.syncStateFromStore();
-    EXPECT_TRUE(tiles().empty());
+    EXPECT_TRUE(test::spinUntil([&] { return tiles().empty(); }));
     QLocale::setDefault(QLocale::c());
 }
 
