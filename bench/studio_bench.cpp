@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchmarkSheet.h"
+#include "PrivateHome.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/sql/SheetSQLEngine.h"
 
@@ -186,6 +187,7 @@ BENCHMARK(BM_ExportVisibleRowsCSV)->Unit(benchmark::kMillisecond)->Iterations(3)
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::usePrivateHome("studio");  // recent files and the live tile stay out of the user's folders
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "BenchmarkSheet.h"
+#include "PrivateHome.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/SheetGridWorkspaceView.h"
@@ -69,15 +70,7 @@ TimedApplication& application() {
     static char* argv[] = {name, nullptr};
     static TimedApplication* app = [] {
         // The controller keeps settings and its live tile under the XDG folders: a private home, not the user's.
-        static char home[] = "/tmp/zuva-bench-grid-XXXXXX";
-        if (mkdtemp(home)) {
-            for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-                setenv(variable, home, 1);
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(home, ignored);
-            });
-        }
+        bench::usePrivateHome("grid");
         setenv("ZUVA_THREADS", "2", 0);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         auto* made = new TimedApplication(argc, argv);
