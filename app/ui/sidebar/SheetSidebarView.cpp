@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetFormatPill.h"
@@ -206,13 +207,8 @@ QWidget* SheetSidebarView::makeLanguageRow() {
 }
 
 void SheetSidebarView::clearSort() {
-    auto& store = viewModel_.store();
-    const auto& sort = viewModel_.sortSpec();
-    if (!sort) return;
-    // The store's sort cycles none, ascending, descending: from ascending one toggle leaves it descending.
-    store.toggleSort(sort->columnIndex);
-    if (const auto left = store.sortSpec()) store.toggleSort(left->columnIndex);
-    viewModel_.syncStateFromStore();
+    // Off the GUI thread, like a header sort: stepping a text sort through descending costs a full sort.
+    if (viewModel_.sortSpec()) SheetProjectionRunner::of(viewModel_).clearSort();
 }
 
 void SheetSidebarView::refreshDocument() {
