@@ -62,6 +62,12 @@ ZuvaLanguage ZuvaCreditsHeaderPill::language() const {
     return languageOverride_.value_or(ZuvaLanguages::current());
 }
 
+void ZuvaCreditsHeaderPill::setLanguageOverride(std::optional<ZuvaLanguage> language) {
+    if (language == languageOverride_) return;
+    languageOverride_ = language;
+    render();
+}
+
 QColor ZuvaCreditsHeaderPill::borderColor() const {
     return border_;
 }

@@ -30,6 +30,8 @@ public:
     ~ZuvaCreditsHeaderPill() override;
 
     ZuvaLanguage language() const;
+    // None: the current language.
+    void setLanguageOverride(std::optional<ZuvaLanguage> language);
     QColor borderColor() const;
     bool isPopoverPresented() const { return popoverPresented_; }
     // The wallet, while the popup exists.

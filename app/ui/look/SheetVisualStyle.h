@@ -15,7 +15,7 @@ const QColor& accent();
 QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
 
 // Every symbol the studio's views name, each drawn in the resources' symbols/ folder.
-inline constexpr std::array<std::string_view, 34> symbolNames = {
+inline constexpr std::array<std::string_view, 40> symbolNames = {
     "arrow.clockwise",
     "arrow.down",
     "arrow.down.doc",
@@ -26,13 +26,16 @@ inline constexpr std::array<std::string_view, 34> symbolNames = {
     "brain.head.profile",
     "character.book.closed",
     "character.textbox",
+    "chart.bar.xaxis",
     "chevron.up.chevron.down",
     "cylinder.split.1x2.fill",
     "doc.on.clipboard",
     "doc.text.fill",
     "exclamationmark.triangle.fill",
+    "folder",
     "folder.fill",
     "function",
+    "gearshape.fill",
     "line.3.horizontal.decrease",
     "line.3.horizontal.decrease.circle",
     "magnifyingglass",
@@ -41,9 +44,12 @@ inline constexpr std::array<std::string_view, 34> symbolNames = {
     "rectangle.badge.plus",
     "scissors",
     "sparkles",
+    "square.and.arrow.up",
     "square.and.arrow.up.circle.fill",
+    "tablecells",
     "tablecells.badge.ellipsis",
     "tablecells.fill",
+    "tablecells.fill.badge.ellipsis",
     "terminal",
     "terminal.fill",
     "trash",

@@ -7,12 +7,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
-#include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
@@ -20,6 +19,8 @@
 #include "app/ui/look/SheetFormatPill.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotAndChartsView.h"
+#include "app/ui/shell/SheetModeSwitcher.h"
+#include "app/ui/shell/SheetStudioHeaderBar.h"
 #include "app/ui/sidebar/SheetSidebarView.h"
 #include "app/ui/sql/SheetSQLWorkbenchView.h"
 #include "app/ui/welcome/SheetRecentFilesCard.h"
@@ -27,32 +28,22 @@
 #include "app/ui/welcome/SheetWelcomeFooter.h"
 #include "app/ui/welcome/SheetWelcomeStartButtons.h"
 #include "kit-ui/brand/ZuvaBrandMark.h"
-#include "kit-ui/feedback/ZuvaVersionBadgeButton.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/settings/ZuvaCreditsAccountStoreAdapter.h"
+#include "kit-ui/settings/ZuvaCreditsWidgets.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
-#include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
-#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
+#include "kit-ui/toolkit/ZuvaTextStyle.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
-#include "kit-ui/window/ZuvaUnifiedHeaderBar.h"
-#include "kit/release/ZuvaAppVersion.h"
+#include "kit-ui/window/ZuvaTitlebarMetricsSource.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
 namespace {
-
-constexpr std::array<SheetWorkspaceMode, 4> modeOrder = {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql,
-                                                         SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean};
-constexpr std::array<const char*, 4> modeNames = {"grid", "sql", "pivot", "clean"};
-
-int modeIndex(SheetWorkspaceMode mode) {
-    for (std::size_t i = 0; i < modeOrder.size(); ++i) {
-        if (modeOrder[i] == mode) return static_cast<int>(i);
-    }
-    return 0;
-}
 
 QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -81,22 +72,6 @@ private:
     QColor color_;
 };
 
-// The mode switcher's frame: black at 22 %, radius 10, a hairline border.
-class SwitcherFrame : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = QRectF(rect()).adjusted(0.35, 0.35, -0.35, -0.35);
-        painter.setBrush(zuvaBlack(0.22));
-        painter.setPen(QPen(ZuvaGlassTokens::borderSubtle, 0.7));
-        painter.drawRoundedRect(bounds, 10, 10);
-    }
-};
-
 // The highlight shown while a file drag is over the window; it takes no clicks or drops.
 class DropHighlight : public QWidget {
 public:
@@ -105,18 +80,13 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setSpacing(8);
         column->addStretch(1);
-        symbol_ = new ZuvaSymbolView("tablecells.badge.ellipsis", SheetVisualStyle::accent(), 38, this);
+        symbol_ = new ZuvaSymbolView("tablecells.fill.badge.ellipsis", SheetVisualStyle::accent(), 38, this);
         column->addWidget(symbol_, 0, Qt::AlignHCenter);
         text_ = new QLabel(this);
         text_->setAlignment(Qt::AlignCenter);
         text_->setWordWrap(true);
-        QFont font = text_->font();
-        font.setPixelSize(13);
-        font.setBold(true);
-        text_->setFont(font);
-        QPalette palette = text_->palette();
-        palette.setColor(QPalette::WindowText, Qt::white);
-        text_->setPalette(palette);
+        text_->setFont(ZuvaKitLook::font(ZuvaTextStyle::headline));
+        zuvaSetLabelColor(*text_, Qt::white);
         column->addWidget(text_, 0, Qt::AlignHCenter);
         column->addStretch(1);
     }
@@ -142,29 +112,27 @@ private:
     QLabel* text_;
 };
 
-QLabel* whiteLabel(QWidget* parent, double pixelSize, bool bold) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(static_cast<int>(pixelSize));
-    if (pixelSize != static_cast<int>(pixelSize)) font.setPointSizeF(pixelSize * 0.75);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
-
 }  // namespace
 
 MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, QWidget* parent)
-    : ZuvaGroundBackground(ZuvaProductPalette::deepCyan, parent), viewModel_(viewModel) {
+    : MainSheetStudioView(viewModel, std::make_unique<ZuvaCreditsAccountStoreAdapter>(), nullptr, parent) {}
+
+MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, ZuvaCreditsAccount& account, QWidget* parent)
+    : MainSheetStudioView(viewModel, nullptr, &account, parent) {}
+
+MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::unique_ptr<ZuvaCreditsAccount> own,
+                                         ZuvaCreditsAccount* account, QWidget* parent)
+    : ZuvaGroundBackground(ZuvaProductPalette::deepCyan, parent), viewModel_(viewModel), ownAccount_(std::move(own)),
+      account_(account != nullptr ? *account : *ownAccount_) {
     setAcceptDrops(true);
+    // The header keeps clear of the window buttons, also in full screen.
+    zuvaUnifiedTitlebarWindow(this, ZuvaUnifiedTitlebarMode::unifiedHeader, 16, 14);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader());
+    header_ = new SheetStudioHeaderBar(viewModel_, account_, this);
+    column->addWidget(header_);
     column->addWidget(divider(Qt::Horizontal, this));
 
     centre_ = new QStackedWidget(this);
@@ -180,7 +148,7 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, QWidge
     row->addWidget(divider(Qt::Vertical, workRow_));
     workspaces_ = new QStackedWidget(workRow_);
     workspaces_->setObjectName("workspaceStack");
-    // In the order of modeOrder; each made once and only switched.
+    // In the order of the switcher's modes; each made once and only switched.
     workspaces_->addWidget(new SheetGridWorkspaceView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetSQLWorkbenchView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetPivotAndChartsView(viewModel_, workspaces_));
@@ -188,17 +156,26 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, QWidge
     row->addWidget(workspaces_, 1);
     centre_->addWidget(workRow_);
 
-    toast_ = new ZuvaToastBanner({}, false, this);
+    toastLayer_ = new QWidget(this);
+    toastLayer_->setObjectName("toastLayer");
+    toastLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* toastRow = new QVBoxLayout(toastLayer_);
+    // Room for the banner's shadow.
+    toastRow->setContentsMargins(12, 4, 12, 12);
+    toast_ = new ZuvaToastBanner({}, false, toastLayer_);
     toast_->setObjectName("toastBanner");
-    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    toast_->hide();
-    auto* toastOpacity = new QGraphicsOpacityEffect(toast_);
-    toast_->setGraphicsEffect(toastOpacity);
-    toastAnimation_ = new QPropertyAnimation(toastOpacity, "opacity", this);
+    toastRow->addWidget(toast_);
+    toastLayer_->setGraphicsEffect(new QGraphicsOpacityEffect(toastLayer_));
+    toastLayer_->hide();
+    toastAnimation_ = new QVariantAnimation(this);
     toastAnimation_->setDuration(toastAnimationMs);
     toastAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(toastAnimation_, &QPropertyAnimation::finished, this, [this] {
-        if (!viewModel_.toastMessage()) toast_->hide();
+    connect(toastAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        toastProgress_ = value.toReal();
+        placeToast();
+    });
+    connect(toastAnimation_, &QVariantAnimation::finished, this, [this] {
+        if (toastProgress_ <= 0) toastLayer_->hide();
     });
 
     auto* highlight = new DropHighlight(this);
@@ -208,96 +185,20 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, QWidge
 
     connect(&viewModel_, &SheetStudioViewModel::documentChanged, this, &MainSheetStudioView::followDocument);
     connect(&viewModel_, &SheetStudioViewModel::workspaceModeChanged, this, &MainSheetStudioView::followMode);
-    connect(&viewModel_, &SheetStudioViewModel::loadingChanged, this, &MainSheetStudioView::followLoading);
     connect(&viewModel_, &SheetStudioViewModel::toastChanged, this, &MainSheetStudioView::followToast);
-    connect(&viewModel_, &SheetStudioViewModel::recentFilesChanged, this, &MainSheetStudioView::followRecentFiles);
     connect(&viewModel_, &SheetStudioViewModel::sheetFlagsChanged, this, &MainSheetStudioView::followSheets);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &MainSheetStudioView::relabel);
 
     relabel();
     followDocument();
     followMode();
-    followLoading();
     followToast();
-    followRecentFiles();
     followSheets();
 }
 
-QWidget* MainSheetStudioView::buildHeader() {
-    auto* header = new QWidget(this);
-    header->setObjectName("studioHeader");
-    auto* row = new QHBoxLayout(header);
-    row->setSpacing(10);
-
-    auto* brand = new QWidget(header);
-    auto* brandRow = new QHBoxLayout(brand);
-    brandRow->setContentsMargins(0, 0, 0, 0);
-    brandRow->setSpacing(7);
-    brandRow->addWidget(new ZuvaBrandMark(22, ZuvaBrandMarkStyle::currentApp(), brand));
-    brandTitle_ = whiteLabel(brand, 14.5, true);
-    brandTitle_->setText(QStringLiteral("ZuvaTable"));
-    brandRow->addWidget(brandTitle_);
-    brandRow->addWidget(new ZuvaVersionBadgeButton(
-        std::string(SheetStudioViewModel::appName), ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100"),
-        std::shared_ptr<ZuvaAppLogger>(&viewModel_.logger(), [](auto*) {}), ZuvaProductPalette::deepCyan,
-        viewModel_.language(), false, true, brand));
-    brand->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(brand);
-
-    loading_ = new QProgressBar(header);
-    loading_->setObjectName("headerLoading");
-    loading_->setRange(0, 0);
-    loading_->setTextVisible(false);
-    loading_->setFixedSize(64, 6);
-    row->addWidget(loading_);
-    row->addStretch(1);
-
-    modeSwitcher_ = buildModeSwitcher();
-    row->addWidget(modeSwitcher_);
-    row->addStretch(1);
-
-    auto* actions = new QWidget(header);
-    auto* actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(6);
-    openButton_ = new ZuvaGlassButton({}, actions);
-    openButton_->setObjectName("headerOpen");
-    connect(openButton_, &QAbstractButton::clicked, this, [this] { viewModel_.presentOpenFilePanel(); });
-    actionRow->addWidget(openButton_);
-    exportButton_ = new ZuvaPrimaryButton({}, actions);
-    exportButton_->setObjectName("headerExport");
-    connect(exportButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(true); });
-    actionRow->addWidget(exportButton_);
-    newSheetButton_ = new ZuvaGlassButton({}, actions);
-    newSheetButton_->setObjectName("headerNewSheet");
-    connect(newSheetButton_, &QAbstractButton::clicked, this, [this] { viewModel_.createNewBlankSheet(); });
-    actionRow->addWidget(newSheetButton_);
-    settingsButton_ = new ZuvaGlassButton(QStringLiteral("⚙"), actions);
-    settingsButton_->setObjectName("headerSettings");
-    connect(settingsButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowSettingsSheet(true); });
-    actionRow->addWidget(settingsButton_);
-    actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(actions);
-
-    zuvaUnifiedHeaderBar(header, headerMinHeight, 14, 8, zuvaBlack(0.24));
-    return header;
-}
-
-QWidget* MainSheetStudioView::buildModeSwitcher() {
-    auto* frame = new SwitcherFrame(this);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(3);
-    for (std::size_t i = 0; i < modeOrder.size(); ++i) {
-        auto* button = new ZuvaGlassButton({}, frame);
-        button->setObjectName(QStringLiteral("modeButton.%1").arg(modeNames[i]));
-        const SheetWorkspaceMode mode = modeOrder[i];
-        connect(button, &QAbstractButton::clicked, this, [this, mode] { chooseMode(mode); });
-        row->addWidget(button);
-        modeButtons_[i] = button;
-    }
-    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return frame;
+MainSheetStudioView::~MainSheetStudioView() {
+    // The children (the credits pill among them) go before the account they show.
+    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
 }
 
 QWidget* MainSheetStudioView::buildWelcome() {
@@ -316,16 +217,16 @@ QWidget* MainSheetStudioView::buildWelcome() {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    welcomeTitle_ = whiteLabel(block, 22, true);
+    welcomeTitle_ = zuvaPlainLabel({}, designSize(ZuvaTextStyle::title2), QFont::Bold, Qt::white, block);
+    welcomeTitle_->setObjectName("welcomeTitle");
     welcomeTitle_->setAlignment(Qt::AlignCenter);
     texts->addWidget(welcomeTitle_, 0, Qt::AlignHCenter);
-    welcomeSubtitle_ = new QLabel(block);
+    welcomeSubtitle_ =
+        zuvaPlainLabel({}, designSize(ZuvaTextStyle::callout), QFont::Normal, ZuvaGlassTokens::textSecondary, block);
+    welcomeSubtitle_->setObjectName("welcomeSubtitle");
     welcomeSubtitle_->setWordWrap(true);
     welcomeSubtitle_->setAlignment(Qt::AlignCenter);
     welcomeSubtitle_->setMaximumWidth(560);
-    QPalette subtitlePalette = welcomeSubtitle_->palette();
-    subtitlePalette.setColor(QPalette::WindowText, ZuvaGlassTokens::textSecondary);
-    welcomeSubtitle_->setPalette(subtitlePalette);
     texts->addWidget(welcomeSubtitle_, 0, Qt::AlignHCenter);
     blockColumn->addLayout(texts);
 
@@ -343,9 +244,9 @@ QWidget* MainSheetStudioView::buildWelcome() {
 
     blockColumn->addWidget(new SheetWelcomeStartButtons(viewModel_, block), 0, Qt::AlignHCenter);
     blockColumn->addWidget(new SheetWelcomeDropHint(viewModel_, block), 0, Qt::AlignHCenter);
-    recentFiles_ = new SheetRecentFilesCard(viewModel_, block);
-    recentFiles_->setObjectName("welcomeRecentFiles");
-    blockColumn->addWidget(recentFiles_, 0, Qt::AlignHCenter);
+    auto* recentFiles = new SheetRecentFilesCard(viewModel_, block);
+    recentFiles->setObjectName("welcomeRecentFiles");
+    blockColumn->addWidget(recentFiles, 0, Qt::AlignHCenter);
 
     column->addWidget(block);
     column->addStretch(1);
@@ -362,14 +263,6 @@ void MainSheetStudioView::relabel() {
     auto text = [language](std::string_view en, std::string_view tr) {
         return toQString(zuvaText(en, tr, {}, language));
     };
-    openButton_->setText(text("Open", "Aç"));
-    exportButton_->setText(text("Export", "Dışa Aktar"));
-    newSheetButton_->setText(text("New Sheet", "Boş Tablo"));
-    settingsButton_->setToolTip(text("Settings", "Ayarlar"));
-    modeButtons_[0]->setText(text("Grid", "Tablo"));
-    modeButtons_[1]->setText(QStringLiteral("SQL & AI"));
-    modeButtons_[2]->setText(text("Pivot & Charts", "Pivot & Grafik"));
-    modeButtons_[3]->setText(text("Profile & Clean", "Profil & Temizle"));
     welcomeTitle_->setText(text("ZuvaTable High-Speed Tabular Studio", "ZuvaTable Işık Hızında Tablo & Veri Stüdyosu"));
     welcomeSubtitle_->setText(
         text("Open CSV, TSV, Excel (.xlsx), JSONL, SQLite & Parquet files at 120 FPS with auto Turkish "
@@ -379,59 +272,44 @@ void MainSheetStudioView::relabel() {
     static_cast<DropHighlight*>(dropHighlight_)
         ->setText(text("Drop CSV, TSV, Excel (.xlsx), JSONL, SQLite, or Parquet files to open instantly",
                        "Anında açmak için CSV, TSV, Excel (.xlsx), JSONL, SQLite veya Parquet dosyası bırakın"));
-    setLayoutDirection(language == ZuvaLanguage::ar ? Qt::RightToLeft : Qt::LeftToRight);
+    // Every child without a direction of its own mirrors with the view.
+    applyZuvaLanguage(*this, language);
 }
 
 void MainSheetStudioView::followDocument() {
-    const bool open = !viewModel_.columns().empty();
-    modeSwitcher_->setVisible(open);
-    exportButton_->setVisible(open);
-    newSheetButton_->setVisible(!open);
-    centre_->setCurrentWidget(open ? workRow_ : welcome_);
+    centre_->setCurrentWidget(viewModel_.columns().empty() ? welcome_ : workRow_);
 }
 
 void MainSheetStudioView::followMode() {
-    const int index = modeIndex(viewModel_.workspaceMode());
-    workspaces_->setCurrentIndex(index);
-    for (std::size_t i = 0; i < modeButtons_.size(); ++i) {
-        modeButtons_[i]->setActive(static_cast<int>(i) == index);
-    }
-}
-
-void MainSheetStudioView::followLoading() {
-    loading_->setVisible(viewModel_.isLoadingFile());
+    const auto& modes = SheetModeSwitcher::modes;
+    const auto found = std::find(modes.begin(), modes.end(), viewModel_.workspaceMode());
+    workspaces_->setCurrentIndex(found == modes.end() ? 0 : static_cast<int>(found - modes.begin()));
 }
 
 void MainSheetStudioView::followToast() {
     const auto& message = viewModel_.toastMessage();
-    auto* opacity = static_cast<QGraphicsOpacityEffect*>(toast_->graphicsEffect());
     toastAnimation_->stop();
-    toastAnimation_->setStartValue(opacity->opacity());
+    toastAnimation_->setStartValue(toastProgress_);
     if (message) {
         toast_->setMessage(toQString(*message));
         toast_->setError(viewModel_.toastIsError());
-        toast_->show();
-        toast_->raise();
-        placeOverlays();
+        toastLayer_->show();
+        toastLayer_->raise();
+        if (dropHighlight_->isVisible()) dropHighlight_->raise();
         toastAnimation_->setEndValue(1.0);
     } else {
         toastAnimation_->setEndValue(0.0);
     }
-    toastAnimation_->start();
-}
-
-void MainSheetStudioView::followRecentFiles() {}
-
-void MainSheetStudioView::followSheets() {}
-
-void MainSheetStudioView::chooseMode(SheetWorkspaceMode mode) {
-    viewModel_.setWorkspaceMode(mode);
-    if (mode == SheetWorkspaceMode::clean && viewModel_.columnProfiles().empty()) {
-        viewModel_.runColumnProfiling();
-    } else if (mode == SheetWorkspaceMode::pivot) {
-        viewModel_.computePivotNow();
+    if (ZuvaKitLook::animationsEnabled()) {
+        toastAnimation_->start();
+    } else {
+        toastProgress_ = toastAnimation_->endValue().toReal();
+        placeToast();
+        if (toastProgress_ <= 0) toastLayer_->hide();
     }
 }
+
+void MainSheetStudioView::followSheets() {}
 
 bool MainSheetStudioView::carriesLocalFile(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls()) return false;
@@ -490,9 +368,20 @@ void MainSheetStudioView::resizeEvent(QResizeEvent* event) {
 
 void MainSheetStudioView::placeOverlays() {
     dropHighlight_->setGeometry(rect());
-    const QSize size = toast_->sizeHint().boundedTo(QSize(width() - 32, height()));
-    toast_->setGeometry((width() - size.width()) / 2, height() - toastBottomPadding - size.height(), size.width(),
-                        size.height());
+    placeToast();
+}
+
+// At the bottom centre, `toastBottomPadding` above the edge; on the way in and out it slides up from below the
+// edge as it fades.
+void MainSheetStudioView::placeToast() {
+    if (!toastLayer_->isVisible()) return;
+    const QMargins margins = toastLayer_->layout()->contentsMargins();
+    const QSize size = toastLayer_->sizeHint().boundedTo(QSize(width(), height()));
+    const int restingTop = height() - toastBottomPadding - size.height() + margins.bottom();
+    const int travel = toastBottomPadding + size.height() - margins.bottom() - margins.top();
+    const int top = restingTop + qRound((1 - toastProgress_) * travel);
+    toastLayer_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
+    static_cast<QGraphicsOpacityEffect*>(toastLayer_->graphicsEffect())->setOpacity(toastProgress_);
 }
 
 }  // namespace zuva

@@ -1,43 +1,45 @@
 #pragma once
-// The studio window's content: the deep-cyan ground, the header bar (brand, loading indicator, mode switcher,
-// actions), the work row (sidebar and the workspace for the controller's mode, or the welcome screen while no
-// document is open), the toast layer and the drop highlight. It owns no document state: it shows the
-// controller's fields and calls its actions, following each change signal on its own so a toast or a loading
-// change never touches the workspaces. Workspaces are made once and switched. GUI thread only.
+// The studio window's content: the deep-cyan ground, the header bar, the work row (sidebar and the workspace for
+// the controller's mode, or the welcome screen while no document is open), the toast layer and the drop
+// highlight. It owns no document state: it shows the controller's fields and calls its actions, following each
+// change signal on its own so a toast or a loading change never touches the workspaces. Workspaces are made once
+// and switched. The layout follows the controller's language, right to left for Arabic. GUI thread only.
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
-#include <array>
+#include <memory>
 
-#include "core/studio/SheetWorkspaceMode.h"
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 
 class QMimeData;
 class QLabel;
-class QProgressBar;
-class QPropertyAnimation;
 class QStackedWidget;
-class QVBoxLayout;
+class QVariantAnimation;
 
 namespace zuva {
 
+class SheetStudioHeaderBar;
 class SheetStudioViewModel;
-class ZuvaGlassButton;
-class ZuvaPrimaryButton;
+class ZuvaCreditsAccount;
 class ZuvaToastBanner;
 
 class MainSheetStudioView : public ZuvaGroundBackground {
     Q_OBJECT
 
 public:
-    static constexpr int headerMinHeight = 52;
     static constexpr int toastBottomPadding = 16;
     static constexpr int toastAnimationMs = 200;
     static constexpr QSize exportSheetSize{530, 290};
 
+    // The credits pill shows the shared credits account.
     explicit MainSheetStudioView(SheetStudioViewModel& viewModel, QWidget* parent = nullptr);
+    // The credits pill shows `account`, which must outlive the view.
+    MainSheetStudioView(SheetStudioViewModel& viewModel, ZuvaCreditsAccount& account, QWidget* parent = nullptr);
+    ~MainSheetStudioView() override;
 
     SheetStudioViewModel& viewModel() const { return viewModel_; }
+    ZuvaCreditsAccount& creditsAccount() const { return account_; }
+    SheetStudioHeaderBar* header() const { return header_; }
     bool isDropTargeted() const { return dropTargeted_; }
 
     // The open sheets, or null.
@@ -55,42 +57,37 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* buildHeader();
-    QWidget* buildModeSwitcher();
+    MainSheetStudioView(SheetStudioViewModel& viewModel, std::unique_ptr<ZuvaCreditsAccount> ownAccount,
+                        ZuvaCreditsAccount* account, QWidget* parent);
     QWidget* buildWelcome();
     void relabel();
     void followDocument();
     void followMode();
-    void followLoading();
     void followToast();
-    void followRecentFiles();
     void followSheets();
-    void chooseMode(SheetWorkspaceMode mode);
     void setDropTargeted(bool targeted);
     void placeOverlays();
+    void placeToast();
 
     SheetStudioViewModel& viewModel_;
+    // Made for the view when none was given; outlives every child (see the destructor).
+    std::unique_ptr<ZuvaCreditsAccount> ownAccount_;
+    ZuvaCreditsAccount& account_;
     bool dropTargeted_ = false;
 
-    QLabel* brandTitle_ = nullptr;
-    QProgressBar* loading_ = nullptr;
-    QWidget* modeSwitcher_ = nullptr;
-    std::array<ZuvaGlassButton*, 4> modeButtons_{};
-    ZuvaGlassButton* openButton_ = nullptr;
-    ZuvaPrimaryButton* exportButton_ = nullptr;
-    ZuvaGlassButton* newSheetButton_ = nullptr;
-    ZuvaGlassButton* settingsButton_ = nullptr;
-
+    SheetStudioHeaderBar* header_ = nullptr;
     QStackedWidget* centre_ = nullptr;  // welcome screen or work row
     QWidget* workRow_ = nullptr;
     QStackedWidget* workspaces_ = nullptr;
     QWidget* welcome_ = nullptr;
     QLabel* welcomeTitle_ = nullptr;
     QLabel* welcomeSubtitle_ = nullptr;
-    QWidget* recentFiles_ = nullptr;
 
+    // The toast layer: the banner in a holder that fades and slides (the banner keeps its own shadow).
+    QWidget* toastLayer_ = nullptr;
     ZuvaToastBanner* toast_ = nullptr;
-    QPropertyAnimation* toastAnimation_ = nullptr;
+    QVariantAnimation* toastAnimation_ = nullptr;
+    qreal toastProgress_ = 0;  // 0 gone … 1 in place
     QWidget* dropHighlight_ = nullptr;
 
     QPointer<QDialog> settingsSheet_;

@@ -1,0 +1,159 @@
+#include "app/ui/shell/SheetStudioHeaderBar.h"
+
+#include <QHBoxLayout>
+#include <memory>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetSpinner.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "app/ui/shell/SheetModeSwitcher.h"
+#include "kit-ui/brand/ZuvaBrandMark.h"
+#include "kit-ui/feedback/ZuvaVersionBadgeButton.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/settings/ZuvaCreditsHeaderPill.h"
+#include "kit-ui/settings/ZuvaCreditsWidgets.h"
+#include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit-ui/window/ZuvaUnifiedHeaderBar.h"
+#include "kit/platform/ZuvaBundle.h"
+#include "kit/release/ZuvaAppVersion.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva {
+namespace {
+
+constexpr double gearSymbolSize = 12.5;
+
+// A header action's label: its symbol and title side by side in the caption font, semibold, never squeezed.
+void styleAction(ZuvaPaintedButton& button, std::string_view symbol, QColor color) {
+    const QFont font = ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold);
+    button.setFont(font);
+    const int side = QFontMetrics(font).ascent();
+    button.setIconSize(QSize(side, side));
+    button.setIcon(ZuvaSymbols::icon(symbol, color));
+    button.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+}  // namespace
+
+SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, ZuvaCreditsAccount& account,
+                                           QWidget* parent)
+    : QWidget(parent), viewModel_(viewModel) {
+    setObjectName(QStringLiteral("studioHeader"));
+    auto* row = new QHBoxLayout(this);
+    row->setSpacing(10);
+
+    brand_ = new QWidget(this);
+    auto* brandRow = new QHBoxLayout(brand_);
+    brandRow->setContentsMargins(0, 0, 0, 0);
+    brandRow->setSpacing(7);
+    brandRow->addWidget(new ZuvaBrandMark(22, ZuvaBrandMarkStyle::currentApp(), brand_));
+    // The product's name, the same in every language.
+    auto* title = zuvaPlainLabel(QStringLiteral("ZuvaTable"), 14.5, QFont::Bold, Qt::white, brand_);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    brandRow->addWidget(title);
+    brand_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(brand_);
+
+    // The spinner keeps itself centred in its parent: a holder of its own size.
+    loading_ = new QWidget(this);
+    loading_->setObjectName(QStringLiteral("headerLoading"));
+    loading_->setFixedSize(SheetSpinner::side, SheetSpinner::side);
+    new SheetSpinner(Qt::white, loading_);
+    row->addWidget(loading_);
+    row->addStretch(1);
+
+    switcher_ = new SheetModeSwitcher(viewModel_, this);
+    row->addWidget(switcher_);
+    switcherSpace_ = new QWidget(this);
+    switcherSpace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(switcherSpace_, 1);
+
+    auto* actions = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(6);
+    credits_ = new ZuvaCreditsHeaderPill(account, SheetVisualStyle::accent(), viewModel_.language(), actions);
+    actionRow->addWidget(credits_);
+    openButton_ = new ZuvaGlassButton({}, actions);
+    openButton_->setObjectName(QStringLiteral("headerOpen"));
+    styleAction(*openButton_, "folder", ZuvaGlassTokens::textPrimary);
+    connect(openButton_, &QAbstractButton::clicked, this, [this] { viewModel_.presentOpenFilePanel(); });
+    actionRow->addWidget(openButton_);
+    exportButton_ = new ZuvaPrimaryButton({}, actions);
+    exportButton_->setObjectName(QStringLiteral("headerExport"));
+    styleAction(*exportButton_, "square.and.arrow.up", zuvaBlack(0.9));
+    connect(exportButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(true); });
+    actionRow->addWidget(exportButton_);
+    newSheetButton_ = new ZuvaGlassButton({}, actions);
+    newSheetButton_->setObjectName(QStringLiteral("headerNewSheet"));
+    styleAction(*newSheetButton_, "plus", ZuvaGlassTokens::textPrimary);
+    connect(newSheetButton_, &QAbstractButton::clicked, this, [this] { viewModel_.createNewBlankSheet(); });
+    actionRow->addWidget(newSheetButton_);
+    settingsButton_ = new ZuvaGlassButton({}, actions);
+    settingsButton_->setObjectName(QStringLiteral("headerSettings"));
+    styleAction(*settingsButton_, "gearshape.fill", ZuvaGlassTokens::textPrimary);
+    settingsButton_->setIconSize(QSize(qRound(gearSymbolSize), qRound(gearSymbolSize)));
+    connect(settingsButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowSettingsSheet(true); });
+    actionRow->addWidget(settingsButton_);
+    actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(actions);
+
+    zuvaUnifiedHeaderBar(this, minHeight, 14, 8, zuvaBlack(0.24));
+
+    connect(&viewModel_, &SheetStudioViewModel::documentChanged, this, &SheetStudioHeaderBar::followDocument);
+    connect(&viewModel_, &SheetStudioViewModel::loadingChanged, this, &SheetStudioHeaderBar::followLoading);
+    connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetStudioHeaderBar::relabel);
+    relabel();
+    followDocument();
+    followLoading();
+}
+
+QWidget* SheetStudioHeaderBar::makeVersionBadge() {
+    // The logger is the controller's, which outlives the header.
+    std::shared_ptr<ZuvaAppLogger> logger(&viewModel_.logger(), [](ZuvaAppLogger*) {});
+    return new ZuvaVersionBadgeButton(std::string(SheetStudioViewModel::appName),
+                                      ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100"), std::move(logger),
+                                      ZuvaProductPalette::deepCyan, viewModel_.language(), false, true, brand_);
+}
+
+void SheetStudioHeaderBar::relabel() {
+    const ZuvaLanguage language = viewModel_.language();
+    auto text = [language](std::string_view en, std::string_view tr) {
+        return toQString(zuvaText(en, tr, {}, language));
+    };
+    openButton_->setText(text("Open", "Aç"));
+    exportButton_->setText(text("Export", "Dışa Aktar"));
+    newSheetButton_->setText(text("New Sheet", "Boş Tablo"));
+    settingsButton_->setToolTip(text("Settings", "Ayarlar"));
+    settingsButton_->setAccessibleName(settingsButton_->toolTip());
+    credits_->setLanguageOverride(language);
+    // The badge takes its language when made: a new one in its place, after the title.
+    if (!versionBadge_ || badgeLanguage_ != language) {
+        delete versionBadge_;
+        badgeLanguage_ = language;
+        versionBadge_ = makeVersionBadge();
+        brand_->layout()->addWidget(versionBadge_);
+    }
+    for (QWidget* button : {static_cast<QWidget*>(openButton_), static_cast<QWidget*>(exportButton_),
+                            static_cast<QWidget*>(newSheetButton_)})
+        button->updateGeometry();
+}
+
+void SheetStudioHeaderBar::followDocument() {
+    const bool open = !viewModel_.columns().empty();
+    switcher_->setVisible(open);
+    switcherSpace_->setVisible(open);
+    exportButton_->setVisible(open);
+    newSheetButton_->setVisible(!open);
+}
+
+void SheetStudioHeaderBar::followLoading() {
+    loading_->setVisible(viewModel_.isLoadingFile());
+}
+
+}  // namespace zuva

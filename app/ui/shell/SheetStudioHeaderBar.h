@@ -1,0 +1,51 @@
+#pragma once
+// The studio window's header bar, inside the unified titlebar: the brand group (mark, "ZuvaTable", version badge
+// with the feedback button), the loading spinner, the mode switcher while a document is open, and the actions:
+// the credits pill over the shared account, Open, Export (with a document) or New Sheet (without), and the gear
+// for the settings. No control here is ever disabled. Follows only the controller's document, loading and
+// language signals. GUI thread only.
+#include <QWidget>
+
+#include "kit/text/ZuvaLanguage.h"
+
+namespace zuva {
+
+class SheetModeSwitcher;
+class SheetStudioViewModel;
+class ZuvaCreditsAccount;
+class ZuvaCreditsHeaderPill;
+class ZuvaGlassButton;
+class ZuvaPrimaryButton;
+
+class SheetStudioHeaderBar : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int minHeight = 52;
+
+    SheetStudioHeaderBar(SheetStudioViewModel& viewModel, ZuvaCreditsAccount& account, QWidget* parent = nullptr);
+
+    SheetModeSwitcher* modeSwitcher() const { return switcher_; }
+    ZuvaCreditsHeaderPill* creditsPill() const { return credits_; }
+
+private:
+    QWidget* makeVersionBadge();
+    void relabel();
+    void followDocument();
+    void followLoading();
+
+    SheetStudioViewModel& viewModel_;
+    QWidget* brand_ = nullptr;
+    QWidget* versionBadge_ = nullptr;
+    ZuvaLanguage badgeLanguage_ = ZuvaLanguage::en;
+    QWidget* loading_ = nullptr;
+    SheetModeSwitcher* switcher_ = nullptr;
+    QWidget* switcherSpace_ = nullptr;
+    ZuvaCreditsHeaderPill* credits_ = nullptr;
+    ZuvaGlassButton* openButton_ = nullptr;
+    ZuvaPrimaryButton* exportButton_ = nullptr;
+    ZuvaGlassButton* newSheetButton_ = nullptr;
+    ZuvaGlassButton* settingsButton_ = nullptr;
+};
+
+}  // namespace zuva
