@@ -1,5 +1,7 @@
 // Reading JSON, JSON Lines and XLSX files of 100,000 records into typed sheets. The files are generated once
 // into a temporary folder. Each run reports the file size and the peak resident memory of the read.
+// The JSON parse alone (bytes in memory to cells) is measured beside the reference reader the product's
+// reader replaced (tests/core/read/ReferenceJSONReader), on 100,000 and on 1,000,000 records.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,9 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "core/read/JSONSheetReader.h"
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/process/ZuvaProcessRunner.h"
+#include "tests/core/read/ReferenceJSONReader.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ std::string jsonRecord(int i) {
 }
 
 struct Files {
-    std::filesystem::path folder, jsonl, json, xlsx;
+    std::filesystem::path folder, jsonl, json, xlsx, millionLines;
     ~Files() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -107,6 +111,9 @@ const Files& files() {
         }
         writeText(made.jsonl, lines);
         writeText(made.json, array);
+        made.millionLines = made.folder / "million.jsonl";
+        std::ofstream million(made.millionLines, std::ios::binary);
+        for (int copy = 0; copy < 10; ++copy) million << lines;
         makeWorkbook(made.folder / "parts", made.xlsx);
         return true;
     }();
@@ -156,6 +163,61 @@ void BM_ReadXLSX(benchmark::State& state) {
     readBenchmark(state, files().xlsx);
 }
 
+void BM_ReadJSONLinesMillion(benchmark::State& state) {
+    readBenchmark(state, files().millionLines);
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Bytes already in memory to cells, by `parse`; the read's own peak memory beside it.
+void parseBenchmark(benchmark::State& state, const std::filesystem::path& path,
+                    SheetReadResult (*parse)(std::string_view)) {
+    const std::string bytes = fileText(path);
+    double peak = 0, before = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        before = memoryMB("VmRSS:");
+        const SheetReadResult result = parse(bytes);
+        rows = result.rows.rowCount();
+        benchmark::DoNotOptimize(result);
+        peak = std::max(peak, memoryMB("VmHWM:"));
+    }
+    state.counters["read_peak_MB"] = peak - before;
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_ParseJSONLines(benchmark::State& state) {
+    parseBenchmark(state, files().jsonl, JSONSheetReader::parseLines);
+}
+void BM_ParseJSONLinesReference(benchmark::State& state) {
+    parseBenchmark(state, files().jsonl, test::ReferenceJSONReader::parseLines);
+}
+void BM_ParseJSONArray(benchmark::State& state) {
+    parseBenchmark(state, files().json, JSONSheetReader::parseDocument);
+}
+void BM_ParseJSONArrayReference(benchmark::State& state) {
+    parseBenchmark(state, files().json, test::ReferenceJSONReader::parseDocument);
+}
+void BM_ParseJSONLinesMillion(benchmark::State& state) {
+    parseBenchmark(state, files().millionLines, JSONSheetReader::parseLines);
+}
+void BM_ParseJSONLinesMillionReference(benchmark::State& state) {
+    parseBenchmark(state, files().millionLines, test::ReferenceJSONReader::parseLines);
+}
+
+BENCHMARK(BM_ParseJSONLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseJSONLinesReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseJSONArray)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseJSONArrayReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseJSONLinesMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ParseJSONLinesMillionReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadJSONLinesMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadJSONLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadJSONArray)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadXLSX)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,20 +1,18 @@
 #include "core/read/JSONSheetReader.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/read/JSONRecordTable.h"
+#include "core/read/JSONScanner.h"
 #include "core/read/MappedFile.h"
 #include "core/read/SheetReaderError.h"
-#include "core/read/SparseSheetCells.h"
-#include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaJSONWriter.h"
-#include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -23,125 +21,15 @@ namespace {
 
 using json = nlohmann::json;
 
-// Records collected as cell texts in one buffer; no string per cell.
-class RecordTable {
-public:
-    // Room for the cells of `inputBytes` of JSON: their text is never longer than the input, and a member
-    // takes at least six bytes ("k":1,). Memory that is not used is never touched.
-    void reserveFor(std::size_t inputBytes) { cells_.reserve(inputBytes, inputBytes / 6); }
-
-    void beginRecord() {
-        recordCellStart_ = cells_.cellCount();
-        recordTextStart_ = cells_.text().size();
-        newKeys_.clear();
-        pendingIndex_.clear();
-        memberIndex_ = 0;
-    }
-
-    // Resolves the column of the next member; new keys get their column when the record is committed.
-    void key(std::string& name) {
-        if (name.find('\0') != std::string::npos) name = TabularFileReader::withoutNUL(std::move(name));
-        std::uint32_t column;
-        const std::size_t index = memberIndex_++;
-        if (index < lastColumns_.size() && columns_[lastColumns_[index]] == name) {
-            column = lastColumns_[index];
-        } else if (auto found = columnIndex_.find(name); found != columnIndex_.end()) {
-            column = found->second;
-        } else {
-            // Looked up by hash, so that a record of many new keys costs one look per key.
-            const auto [pending, added] = pendingIndex_.try_emplace(name, static_cast<std::uint32_t>(newKeys_.size()));
-            if (added) newKeys_.push_back(std::move(name));
-            column = pendingBase - pending->second;
-        }
-        currentColumn_ = column;
-        if (index < kPredictedMembers) {
-            if (index >= recordColumns_.size()) recordColumns_.resize(index + 1);
-            recordColumns_[index] = column;
-        }
-    }
-
-    // The text of the current member's value is appended here between beginValue and endValue.
-    SparseSheetCells::Text& text() { return cells_.text(); }
-    void beginValue() { valueStart_ = cells_.text().size(); }
-    void endValue() { cells_.appendCell(currentColumn_, valueStart_); }
-
-    // Gives the record's new keys their columns, in ascending order, and keeps the record.
-    void commitRecord() {
-        if (!newKeys_.empty()) {
-            std::vector<std::uint32_t> order(newKeys_.size());
-            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-            std::sort(order.begin(), order.end(),
-                      [&](std::uint32_t a, std::uint32_t b) { return newKeys_[a] < newKeys_[b]; });
-            std::vector<std::uint32_t> assigned(newKeys_.size());
-            for (const std::uint32_t pending : order) {
-                assigned[pending] = static_cast<std::uint32_t>(columns_.size());
-                columnIndex_.emplace(newKeys_[pending], assigned[pending]);
-                columns_.push_back(std::move(newKeys_[pending]));
-            }
-            for (std::size_t i = recordCellStart_; i < cells_.cellCount(); ++i) {
-                std::uint32_t& column = cells_.cell(i).column;
-                if (column > pendingBase - assigned.size()) column = assigned[pendingBase - column];
-            }
-            for (std::size_t i = 0; i < std::min(memberIndex_, recordColumns_.size()); ++i)
-                if (recordColumns_[i] > pendingBase - assigned.size())
-                    recordColumns_[i] = assigned[pendingBase - recordColumns_[i]];
-            newKeys_.clear();
-            pendingIndex_.clear();
-        }
-        lastColumns_.assign(recordColumns_.begin(), recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                                 memberIndex_, recordColumns_.size())));
-        cells_.endRow(recordCellStart_);
-    }
-
-    // Drops a record that was begun but not committed.
-    void dropRecord() {
-        cells_.truncate(recordCellStart_, recordTextStart_);
-        newKeys_.clear();
-        pendingIndex_.clear();
-    }
-
-    void clear() { *this = RecordTable(); }
-
-    SheetReadResult finish() {
-        SheetReadResult result;
-        if (cells_.rowCount() == 0 || columns_.empty()) return result;
-        result.rows = cells_.rows(0, columns_.size());
-        result.headers = std::move(columns_);
-        return result;
-    }
-
-private:
-    // Columns of keys first seen in the current record count down from here until the record is committed.
-    static constexpr std::uint32_t pendingBase = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::size_t kPredictedMembers = 4096;
-
-    std::vector<std::string> columns_;
-    std::unordered_map<std::string, std::uint32_t> columnIndex_;
-    SparseSheetCells cells_;
-    // Records usually repeat the previous record's keys in the same order: compare before hashing.
-    std::vector<std::uint32_t> lastColumns_, recordColumns_;
-    std::vector<std::string> newKeys_;
-    std::unordered_map<std::string, std::uint32_t> pendingIndex_;  // position in newKeys_
-    std::size_t recordCellStart_ = 0, recordTextStart_ = 0, memberIndex_ = 0, valueStart_ = 0;
-    std::uint32_t currentColumn_ = 0;
-};
-
 using Text = SparseSheetCells::Text;
-
-template <typename Integer>
-void appendInteger(Text& out, Integer value) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
-}
 
 // Walks the parser's events and keeps the records. Containers below a record's members are written back as
 // compact JSON text.
-class RecordCollector : public nlohmann::json_sax<json> {
+class RecordCollector {
 public:
     enum class Mode { document, line };
 
-    RecordCollector(RecordTable& table, Mode mode, bool arraysAsCandidates)
+    RecordCollector(JSONRecordTable& table, Mode mode, bool arraysAsCandidates)
         : table_(table), mode_(mode), arraysAsCandidates_(arraysAsCandidates) {}
 
     // Document mode, after the parse: the records, or the top-level object as the one record.
@@ -166,39 +54,32 @@ public:
     bool recordBegun() const { return recordBegun_; }
     bool recordEnded() const { return recordEnded_; }
 
-    bool null() override {
+    bool null() {
         return scalar([](Text& out, bool nested) {
             if (nested) out += "null";
         });
     }
-    bool boolean(bool value) override {
+    bool boolean(bool value) {
         return scalar([value](Text& out, bool) { out += value ? "true" : "false"; });
     }
-    bool number_integer(number_integer_t value) override {
-        return scalar([value](Text& out, bool) { appendInteger(out, value); });
+    bool number(std::string_view text) {
+        return scalar([text](Text& out, bool) { out += text; });
     }
-    bool number_unsigned(number_unsigned_t value) override {
-        return scalar([value](Text& out, bool) { appendInteger(out, value); });
-    }
-    bool number_float(number_float_t value, const string_t&) override {
-        return scalar([value](Text& out, bool) { out += ZuvaNumbers::shortest(value); });
-    }
-    bool string(string_t& value) override {
-        return scalar([&value](Text& out, bool nested) {
+    bool string(std::string_view value) {
+        return scalar([value](Text& out, bool nested) {
             if (nested)
                 out += ZuvaJSONWriter::quoted(value);
             else
                 out += value;
         });
     }
-    bool binary(binary_t&) override { return false; }
 
-    bool start_object(std::size_t) override { return startContainer('{'); }
-    bool start_array(std::size_t) override { return startContainer('['); }
-    bool end_object() override { return endContainer('}'); }
-    bool end_array() override { return endContainer(']'); }
+    bool startObject() { return startContainer('{'); }
+    bool startArray() { return startContainer('['); }
+    bool endObject() { return endContainer('}'); }
+    bool endArray() { return endContainer(']'); }
 
-    bool key(string_t& name) override {
+    bool key(std::string_view name) {
         Frame& frame = frames_.back();
         switch (frame.kind) {
             case Kind::record: table_.key(name); break;
@@ -209,17 +90,10 @@ public:
                 out().push_back(':');
                 frame.afterKey = true;
                 break;
-            case Kind::topObject: fallbackKey_ = std::move(name); break;
+            case Kind::topObject: fallbackKey_ = name; break;
             default: break;
         }
         return true;
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-        if (mode_ == Mode::line) return false;
-        if (const auto* parseError = dynamic_cast<const json::parse_error*>(&error)) throw *parseError;
-        if (const auto* outOfRange = dynamic_cast<const json::out_of_range*>(&error)) throw *outOfRange;
-        throw json::parse_error::create(101, 0, error.what(), nullptr);
     }
 
 private:
@@ -376,7 +250,7 @@ private:
         return true;
     }
 
-    RecordTable& table_;
+    JSONRecordTable& table_;
     Mode mode_;
     bool arraysAsCandidates_;
     std::vector<Frame> frames_;
@@ -393,14 +267,24 @@ private:
     std::vector<std::pair<std::string, Text>> fallback_;
 };
 
+// A document that is not JSON fails as nlohmann's parser fails: a parse_error, or out_of_range for a
+// number beyond the double range.
+void scanDocument(std::string_view bytes, RecordCollector& collector) {
+    JSONScanner<RecordCollector> scanner(collector);
+    if (scanner.scan(bytes)) return;
+    if (scanner.failure() == JSONScanFailure::numberOutOfRange)
+        throw json::out_of_range::create(406, scanner.message(), nullptr);
+    throw json::parse_error::create(101, scanner.position() + 1, scanner.message(), nullptr);
+}
+
 }  // namespace
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
-    RecordTable table;
+    JSONRecordTable table;
     table.reserveFor(bytes.size());
     {
         RecordCollector collector(table, RecordCollector::Mode::document, true);
-        json::sax_parse(bytes.begin(), bytes.end(), &collector);
+        scanDocument(bytes, collector);
         if (!collector.needsSecondPass()) {
             collector.finishDocument();
             return table.finish();
@@ -410,38 +294,73 @@ SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
     // members written out as text.
     table.clear();
     RecordCollector collector(table, RecordCollector::Mode::document, false);
-    json::sax_parse(bytes.begin(), bytes.end(), &collector);
+    scanDocument(bytes, collector);
     collector.finishDocument();
     return table.finish();
 }
 
-SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
+namespace {
+
+// Where the line that starts at `p` ends: at the first LF or CR.
+const char* lineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n'), carriageReturn = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && *p != '\n' && *p != '\r') ++p;
+    return p;
+}
+
+// The lines of `bytes`; when they are a mapped file's, the pages of the lines read are let go as the read
+// goes on, so the file and its cells are not both held whole.
+SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable) {
+    constexpr std::size_t releaseStep = std::size_t{8} << 20;
     std::string repaired;
     if (!ZuvaUnicode::isValidUTF8(bytes)) {
         repaired = ZuvaUnicode::repairedUTF8(bytes);
         bytes = repaired;
+        if (releasable) releasable->release(releasable->bytes().size());
+        releasable = nullptr;
     }
-    RecordTable table;
+    JSONRecordTable table;
     table.reserveFor(bytes.size());
     RecordCollector collector(table, RecordCollector::Mode::line, true);
+    JSONScanner<RecordCollector> scanner(collector);
     const char* const end = bytes.data() + bytes.size();
     const char* start = bytes.data();
+    const char* released = start;
     while (start < end) {
-        const char* stop = start;
-        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        const char* stop = lineEnd(start, end);
         const std::string_view line =
             ZuvaUnicode::trimmedView(std::string_view(start, static_cast<std::size_t>(stop - start)));
         start = stop + 1;
         if (stop < end && *stop == '\r' && start < end && *start == '\n') ++start;
-        if (line.empty()) continue;
-        collector.startLine();
-        const bool parsed = json::sax_parse(line.begin(), line.end(), &collector);
-        if (parsed && collector.recordEnded())
-            table.commitRecord();
-        else if (collector.recordBegun())
-            table.dropRecord();
+        if (!line.empty()) {
+            collector.startLine();
+            const bool parsed = scanner.scan(line);
+            if (parsed && collector.recordEnded())
+                table.commitRecord();
+            else if (collector.recordBegun())
+                table.dropRecord();
+        }
+        if (releasable && static_cast<std::size_t>(start - released) >= releaseStep) {
+            releasable->release(static_cast<std::size_t>(start - bytes.data()));
+            released = start;
+        }
     }
     return table.finish();
+}
+
+}  // namespace
+
+SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
+    return parseLinesOf(bytes, nullptr);
 }
 
 namespace {
@@ -459,8 +378,8 @@ SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path)
 }
 
 SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path) {
-    const MappedFile file(path);
-    return requireRecords(parseLines(file.bytes()));
+    MappedFile file(path);
+    return requireRecords(parseLinesOf(file.bytes(), &file));
 }
 
 }  // namespace zuva

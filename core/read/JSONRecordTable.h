@@ -1,0 +1,127 @@
+#pragma once
+// The records of a JSON or JSON Lines read, collected as cell texts in one buffer (no string per cell), with
+// the columns in order of first appearance: the keys a record brings first stand in ascending order, given
+// their columns when the record is committed. Both readers (the document and the lines) fill it as they walk
+// their input; a record can be dropped again until it is committed.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/read/SheetReadResult.h"
+#include "core/read/SparseSheetCells.h"
+#include "core/read/TabularFileReader.h"
+
+namespace zuva {
+
+class JSONRecordTable {
+public:
+    // Room for the cells of `inputBytes` of JSON: their text is never longer than the input, and a member
+    // takes at least six bytes ("k":1,). Memory that is not used is never touched.
+    void reserveFor(std::size_t inputBytes) { cells_.reserve(inputBytes, inputBytes / 6); }
+
+    void beginRecord() {
+        recordCellStart_ = cells_.cellCount();
+        recordTextStart_ = cells_.text().size();
+        newKeys_.clear();
+        pendingIndex_.clear();
+        memberIndex_ = 0;
+    }
+
+    // Resolves the column of the next member; new keys get their column when the record is committed.
+    void key(std::string_view name) {
+        std::uint32_t column;
+        const std::size_t index = memberIndex_++;
+        if (index < lastColumns_.size() && columns_[lastColumns_[index]] == name) {
+            column = lastColumns_[index];
+        } else {
+            std::string owned(name);
+            if (owned.find('\0') != std::string::npos) owned = TabularFileReader::withoutNUL(std::move(owned));
+            if (auto found = columnIndex_.find(owned); found != columnIndex_.end()) {
+                column = found->second;
+            } else {
+                // Looked up by hash, so that a record of many new keys costs one look per key.
+                const auto [pending, added] =
+                    pendingIndex_.try_emplace(owned, static_cast<std::uint32_t>(newKeys_.size()));
+                if (added) newKeys_.push_back(std::move(owned));
+                column = pendingBase - pending->second;
+            }
+        }
+        currentColumn_ = column;
+        if (index < kPredictedMembers) {
+            if (index >= recordColumns_.size()) recordColumns_.resize(index + 1);
+            recordColumns_[index] = column;
+        }
+    }
+
+    // The text of the current member's value is appended here between beginValue and endValue.
+    SparseSheetCells::Text& text() { return cells_.text(); }
+    void beginValue() { valueStart_ = cells_.text().size(); }
+    void endValue() { cells_.appendCell(currentColumn_, valueStart_); }
+
+    // Gives the record's new keys their columns, in ascending order, and keeps the record.
+    void commitRecord() {
+        if (!newKeys_.empty()) {
+            std::vector<std::uint32_t> order(newKeys_.size());
+            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::sort(order.begin(), order.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return newKeys_[a] < newKeys_[b]; });
+            std::vector<std::uint32_t> assigned(newKeys_.size());
+            for (const std::uint32_t pending : order) {
+                assigned[pending] = static_cast<std::uint32_t>(columns_.size());
+                columnIndex_.emplace(newKeys_[pending], assigned[pending]);
+                columns_.push_back(std::move(newKeys_[pending]));
+            }
+            for (std::size_t i = recordCellStart_; i < cells_.cellCount(); ++i) {
+                std::uint32_t& column = cells_.cell(i).column;
+                if (column > pendingBase - assigned.size()) column = assigned[pendingBase - column];
+            }
+            for (std::size_t i = 0; i < std::min(memberIndex_, recordColumns_.size()); ++i)
+                if (recordColumns_[i] > pendingBase - assigned.size())
+                    recordColumns_[i] = assigned[pendingBase - recordColumns_[i]];
+            newKeys_.clear();
+            pendingIndex_.clear();
+        }
+        lastColumns_.assign(recordColumns_.begin(), recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                 memberIndex_, recordColumns_.size())));
+        cells_.endRow(recordCellStart_);
+    }
+
+    // Drops a record that was begun but not committed.
+    void dropRecord() {
+        cells_.truncate(recordCellStart_, recordTextStart_);
+        newKeys_.clear();
+        pendingIndex_.clear();
+    }
+
+    void clear() { *this = JSONRecordTable(); }
+
+    SheetReadResult finish() {
+        SheetReadResult result;
+        if (cells_.rowCount() == 0 || columns_.empty()) return result;
+        result.rows = cells_.rows(0, columns_.size());
+        result.headers = std::move(columns_);
+        return result;
+    }
+
+private:
+    // Columns of keys first seen in the current record count down from here until the record is committed.
+    static constexpr std::uint32_t pendingBase = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t kPredictedMembers = 4096;
+
+    std::vector<std::string> columns_;
+    std::unordered_map<std::string, std::uint32_t> columnIndex_;
+    SparseSheetCells cells_;
+    // Records usually repeat the previous record's keys in the same order: compare before hashing.
+    std::vector<std::uint32_t> lastColumns_, recordColumns_;
+    std::vector<std::string> newKeys_;
+    std::unordered_map<std::string, std::uint32_t> pendingIndex_;  // position in newKeys_
+    std::size_t recordCellStart_ = 0, recordTextStart_ = 0, memberIndex_ = 0, valueStart_ = 0;
+    std::uint32_t currentColumn_ = 0;
+};
+
+}  // namespace zuva
