@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kit/format/ZuvaByteFormatter.h"
+#include "kit-ui/settings/ZuvaCreditsUIFormatter.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::ZuvaAIModelRowLook {
@@ -39,7 +39,7 @@ std::optional<Chip> memoryChip(const ZuvaUnifiedModelRowItem& row) {
         return Chip{std::to_string(static_cast<std::int64_t>(rounded)) + "+ GB RAM", tone};
     }
     if (row.localSizeBytes && *row.localSizeBytes >= 1) {
-        return Chip{ZuvaByteFormatter::format(*row.localSizeBytes), Tone::success};
+        return Chip{ZuvaCreditsUIFormatter::formatBytes(*row.localSizeBytes), Tone::success};
     }
     return std::nullopt;
 }

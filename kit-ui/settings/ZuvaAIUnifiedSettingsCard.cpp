@@ -1,132 +1,133 @@
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
 
-#include <QAbstractListModel>
+#include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
-#include <QTimer>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/settings/ZuvaAICardPieces.h"
+#include "kit-ui/settings/ZuvaAICreditsSection.h"
+#include "kit-ui/settings/ZuvaAIModelCatalogStoreAdapter.h"
+#include "kit-ui/settings/ZuvaAIModelList.h"
 #include "kit-ui/settings/ZuvaAIModelRowLook.h"
 #include "kit-ui/settings/ZuvaAIModelSelection.h"
+#include "kit-ui/settings/ZuvaCreditsAccount.h"
+#include "kit-ui/settings/ZuvaCreditsWidgets.h"
 #include "kit-ui/settings/ZuvaUnifiedCatalogBuilder.h"
 #include "kit-ui/toolkit/ZuvaFlowLayout.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassInputField.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit-ui/toolkit/ZuvaSymbolView.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit/account/ZuvaCreditsAccountManager.h"
 #include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
-
-// A view over the card's filtered rows: one entry per listed row, no widget per model.
-class ZuvaAIModelListModel : public QAbstractListModel {
-public:
-    explicit ZuvaAIModelListModel(ZuvaAIUnifiedSettingsCard& card) : QAbstractListModel(&card), card_(card) {}
-
-    void setListed(std::vector<std::size_t> listed) {
-        beginResetModel();
-        listed_ = std::move(listed);
-        endResetModel();
-    }
-    const ZuvaUnifiedModelRowItem& rowAt(int index) const { return card_.rows()[listed_[index]]; }
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(listed_.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) return {};
-        const auto& row = rowAt(index.row());
-        const ZuvaLanguage language = card_.uiLanguage();
-        if (role == Qt::DisplayRole) {
-            std::string text = (card_.isRowSelected(row) ? "✓ " : "") + row.displayName + "  ·  " + row.vendor;
-            if (row.isManagedAutoRouter) text += "  [" + zuvaText("Recommended", "Önerilen", {}, language) + "]";
-            if (row.isInstalledLocally)
-                text += "  [" + zuvaText("Ready on this computer", "Bu bilgisayarda hazır", {}, language) + "]";
-            if (!row.summaryText.empty()) text += "\n" + row.summaryText;
-            std::string chips = ZuvaAIModelRowLook::priceTier(row, language).text;
-            if (auto memory = ZuvaAIModelRowLook::memoryChip(row)) chips += "  ·  " + memory->text;
-            if (auto capability = ZuvaAIModelRowLook::capabilityChip(row, language))
-                chips += "  ·  " + capability->text;
-            return toQString(text + "\n" + chips);
-        }
-        if (role == Qt::BackgroundRole) {
-            return card_.isRowSelected(row) ? ZuvaGlassTokens::surface3 : ZuvaGlassTokens::surface1;
-        }
-        if (role == Qt::ForegroundRole) return ZuvaGlassTokens::textPrimary;
-        return {};
-    }
-
-private:
-    ZuvaAIUnifiedSettingsCard& card_;
-    std::vector<std::size_t> listed_;
-};
-
 namespace {
-// Button texts read "&" as a shortcut mark; titles such as "Fast & Economical" show it as written.
-QString plain(QString text) {
-    return text.replace('&', QStringLiteral("&&"));
-}
 
+namespace T = ZuvaGlassTokens;
+
+constexpr double creditsMaxAgeSeconds = 300;
 constexpr int listMinHeight = 160;
 constexpr int listMaxHeight = 260;
+constexpr int listSpacing = 6;
+// How the OpenAI service's keys begin; the own-key field shows it as its placeholder.
+constexpr std::string_view ownKeyPrefix = "sk-";
 
-QLabel* label(const QString& text, const QColor& color, qreal size, bool bold = false) {
-    auto* result = new QLabel(text);
-    result->setWordWrap(true);
-    QFont font = result->font();
-    font.setPointSizeF(size);
-    font.setBold(bold);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
+QWidget* holder(QLayout* layout) {
+    auto* widget = new QWidget;
+    widget->setLayout(layout);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return widget;
+}
+
+QLabel* wrapping(QLabel* label) {
+    label->setWordWrap(true);
+    return label;
+}
+
+// At most `lines` lines of the label's font.
+QLabel* limitedTo(QLabel* label, int lines) {
+    label->setWordWrap(true);
+    label->setMaximumHeight(lines * QFontMetrics(label->font()).lineSpacing() + 1);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    return label;
 }
 
 std::string hostOf(const std::string& endpoint) {
     return toUTF8(QUrl(toQString(endpoint)).host().toLower());
 }
+
+// The focused field of a section about to be replaced, to focus its successor.
+struct FocusMemory {
+    QString name;
+    int cursor = -1;
+
+    static FocusMemory of(QWidget* section) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!section || !focused || focused->objectName().isEmpty() || !section->isAncestorOf(focused)) return {};
+        const auto* edit = qobject_cast<QLineEdit*>(focused);
+        return {focused->objectName(), edit ? edit->cursorPosition() : -1};
+    }
+    void restore(QWidget* section) const {
+        if (name.isEmpty()) return;
+        QWidget* next = section->findChild<QWidget*>(name);
+        if (!next) return;
+        next->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(next); edit && cursor >= 0) edit->setCursorPosition(cursor);
+    }
+};
+
 }  // namespace
 
-ZuvaAIUnifiedSettingsCard::ZuvaAIUnifiedSettingsCard(Binding config, KeyCallbacks keys, QColor accentColor,
+ZuvaAIUnifiedSettingsCard::ZuvaAIUnifiedSettingsCard(Binding config, KeyCallbacks keys,
+                                                     std::function<void()> onConnectZuvaSibyl, QColor accentColor,
                                                      std::optional<ZuvaLanguage> language,
+                                                     ZuvaCreditsAccount& creditsAccount,
                                                      ZuvaAIModelCatalogStore& catalogStore, std::string gatewayURL,
                                                      QWidget* parent)
-    : QWidget(parent), config_(std::move(config)), keys_(std::move(keys)), accent_(accentColor),
-      languageOverride_(language), catalogStore_(catalogStore), gatewayURL_(std::move(gatewayURL)) {
-    setObjectName("aiCard");
+    : QWidget(parent), config_(std::move(config)), keys_(std::move(keys)),
+      onConnectZuvaSibyl_(std::move(onConnectZuvaSibyl)), accent_(accentColor), languageOverride_(language),
+      credits_(creditsAccount), catalog_(new ZuvaAIModelCatalogStoreAdapter(catalogStore, this)),
+      gatewayURL_(std::move(gatewayURL)), uiState_(new ZuvaAIUnifiedSettingsUIState(this)) {
+    setObjectName(QStringLiteral("aiCard"));
     sections_ = new QVBoxLayout(this);
     sections_->setContentsMargins(0, 0, 0, 0);
     sections_->setSpacing(12);
-    // The store publishes on the GUI thread before each change; the rebuild runs after it, once per burst.
-    storeSubscription_ = catalogStore_.subscribe([this, alive = alive_](auto) {
-        if (*alive && !refreshQueued_) {
-            refreshQueued_ = true;
-            QTimer::singleShot(0, this, [this] {
-                refreshQueued_ = false;
-                refresh();
-            });
-        }
-    });
-    onShown_ = [&store = catalogStore_] { store.refresh(false, true); };
+    // Placeholders keep the sections' order: credits, quick picks, models, own key, advanced.
+    for (QWidget** slot : {&creditsSection_, &quickPicks_, &modelsSlot_, &ownKey_, &advanced_}) {
+        *slot = new QWidget;
+        sections_->addWidget(*slot);
+    }
+    connect(catalog_, &ZuvaAIModelCatalogStoreAdapter::changed, this, &ZuvaAIUnifiedSettingsCard::refresh);
+    connect(uiState_, &ZuvaLanguageAwareUIState::languageRevisionChanged, this, &ZuvaAIUnifiedSettingsCard::refresh);
     refresh();
 }
 
-ZuvaAIUnifiedSettingsCard::~ZuvaAIUnifiedSettingsCard() {
-    *alive_ = false;
-}
+ZuvaAIUnifiedSettingsCard::~ZuvaAIUnifiedSettingsCard() = default;
 
 ZuvaLanguage ZuvaAIUnifiedSettingsCard::uiLanguage() const {
     return languageOverride_.value_or(ZuvaLanguages::current());
 }
 
 QString ZuvaAIUnifiedSettingsCard::t(std::string_view en, std::string_view tr) const {
-    return toQString(zuvaText(en, tr, {}, uiLanguage()));
+    return zuvaCreditsText(en, tr, uiLanguage());
 }
 
 bool ZuvaAIUnifiedSettingsCard::isRowSelected(const ZuvaUnifiedModelRowItem& row) const {
@@ -134,403 +135,533 @@ bool ZuvaAIUnifiedSettingsCard::isRowSelected(const ZuvaUnifiedModelRowItem& row
 }
 
 void ZuvaAIUnifiedSettingsCard::applyModelSelection(const ZuvaUnifiedModelRowItem& row) {
-    config_.set(ZuvaAIModelSelection::configForRow(row, config_.get(), catalogStore_.document(), gatewayURL_));
-    refresh();
+    config_.set(ZuvaAIModelSelection::configForRow(row, config_.get(), catalog_->document(), gatewayURL_));
+    configurationChanged();
 }
 
 void ZuvaAIUnifiedSettingsCard::selectProvider(ZuvaAIProvider provider) {
     config_.set(ZuvaAIModelRowLook::providerDefaults(provider));
-    uiState_.apiKeyFeedback.reset();
-    uiState_.selectedCategory =
-        ZuvaAIModelRowLook::categoryForProvider(provider, !catalogStore_.discoveredLocalModels().empty());
-    refresh();
+    uiState_->apiKeyFeedback.reset();
+    uiState_->apiKeyFeedbackFailed = false;
+    uiState_->selectedCategory =
+        ZuvaAIModelRowLook::categoryForProvider(provider, !catalog_->discoveredLocalModels().empty());
+    configurationChanged();
+    updateModelsSection();
 }
 
+// Each time the card is put on screen: the credits first, then the catalog. Shown by the window system again
+// (a restored window) is not a new showing.
 void ZuvaAIUnifiedSettingsCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (startedRefresh_ || !onShown_) return;
-    startedRefresh_ = true;
-    onShown_();
+    if (!event->spontaneous() && refreshesOnShow_) startRefreshes();
 }
 
-void ZuvaAIUnifiedSettingsCard::setOnShown(std::function<void()> onShown) {
-    onShown_ = std::move(onShown);
+void ZuvaAIUnifiedSettingsCard::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) ++showing_;
 }
 
-void ZuvaAIUnifiedSettingsCard::clearSections() {
-    while (QLayoutItem* item = sections_->takeAt(0)) {
-        // Detached at once so that lookups see only the new sections; deleted once the current event is done
-        // (the sender of a click may be among them).
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    listModel_ = nullptr;
-    list_ = nullptr;
-    emptyText_ = nullptr;
-    searchClear_ = nullptr;
+void ZuvaAIUnifiedSettingsCard::startRefreshes() {
+    const int showing = ++showing_;
+    credits_.refreshIfStale(creditsMaxAgeSeconds, this, [this, showing] {
+        if (showing == showing_) catalog_->refresh(false, true);
+    });
 }
 
 void ZuvaAIUnifiedSettingsCard::refresh() {
-    rows_ = ZuvaUnifiedCatalogBuilder::buildRows(catalogStore_.document(), catalogStore_.discoveredLocalModels(),
-                                                 uiLanguage());
-    setUpdatesEnabled(false);
-    clearSections();
-    sections_->addWidget(quickPicksSection());
-    sections_->addWidget(modelsSection());
-    sections_->addWidget(ownKeySection());
-    sections_->addWidget(advancedSection());
-    setLayoutDirection(isRTL(uiLanguage()) ? Qt::RightToLeft : Qt::LeftToRight);
-    setUpdatesEnabled(true);
-}
-
-QWidget* ZuvaAIUnifiedSettingsCard::disclosure(const QString& title, const QString& objectName, bool& expanded,
-                                               QWidget* content) {
-    auto* card = new ZuvaGlassCard(12, 14);
-    auto* header = new QPushButton((expanded ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + plain(title));
-    header->setObjectName(objectName);
-    header->setFlat(true);
-    header->setStyleSheet("text-align: left; color: rgba(255,255,255,0.9); font-weight: 600; border: none;");
-    connect(header, &QPushButton::clicked, this, [this, &expanded] {
-        expanded = !expanded;
-        QTimer::singleShot(0, this, &ZuvaAIUnifiedSettingsCard::refresh);
-    });
-    card->contentLayout()->setSpacing(expanded ? 12 : 0);
-    card->contentLayout()->addWidget(header);
-    if (expanded) {
-        card->contentLayout()->addWidget(content);
-    } else {
-        content->deleteLater();
+    const ZuvaLanguage language = uiLanguage();
+    setLayoutDirection(zuvaLayoutDirection(language));
+    rows_ = ZuvaUnifiedCatalogBuilder::buildRows(catalog_->document(), catalog_->discoveredLocalModels(), language);
+    if (builtLanguage_ != language) {
+        // The blocks with state of their own start over in the new language.
+        builtLanguage_ = language;
+        replaceSection(creditsSection_,
+                       new ZuvaAICreditsSection(credits_, accent_, language, uiState_->showBudgetEditor));
+        replaceSection(modelsSlot_, makeModelsSection());
     }
-    return card;
+    updateModelsSection();
+    renderSections(quickPicks | ownKey | advanced);
 }
 
-QWidget* ZuvaAIUnifiedSettingsCard::quickPicksSection() {
-    const auto config = config_.get();
+void ZuvaAIUnifiedSettingsCard::configurationChanged(int except) {
+    renderSections((quickPicks | ownKey | advanced) & ~except);
+    if (listModel_) listModel_->selectionChanged();
+}
+
+void ZuvaAIUnifiedSettingsCard::renderSections(int sections) {
+    if (sections & quickPicks) replaceSection(quickPicks_, makeQuickPicks());
+    if (sections & ownKey) replaceSection(ownKey_, makeOwnKeySection());
+    if (sections & advanced) replaceSection(advanced_, makeAdvancedSection());
+}
+
+void ZuvaAIUnifiedSettingsCard::replaceSection(QWidget*& slot, QWidget* next) {
+    const int index = sections_->indexOf(slot);
+    const FocusMemory focus = FocusMemory::of(slot);
+    sections_->insertWidget(index, next);
+    // Detached at once so that lookups see only the new section; deleted once the current event is done (the
+    // sender of a click may be in it).
+    slot->hide();
+    slot->setParent(nullptr);
+    slot->deleteLater();
+    slot = next;
+    focus.restore(next);
+}
+
+QWidget* ZuvaAIUnifiedSettingsCard::makeQuickPicks() {
+    const ZuvaAIConfig config = config_.get();
     auto* card = new ZuvaGlassCard(16, 14);
+    card->setObjectName(QStringLiteral("quickPicksSection"));
+    card->contentLayout()->setSpacing(11);
+
     auto* header = new QHBoxLayout;
+    header->setSpacing(8);
     auto* titles = new QVBoxLayout;
-    titles->addWidget(
-        label(t("2. Quick Model Selection", "2. Hızlı Model Seçimi"), ZuvaGlassTokens::textPrimary, 13.5, true));
-    titles->addWidget(label(t("Not sure which to pick? Auto selects the best model for each task.",
-                              "Emin değilseniz Otomatik seçeneği sizin için en uygun modeli seçer."),
-                            ZuvaGlassTokens::textSecondary, 11.5));
+    titles->setSpacing(2);
+    titles->addWidget(wrapping(
+        zuvaPlainLabel(t("2. Quick Model Selection", "2. Hızlı Model Seçimi"), 13.5, QFont::Bold, T::textPrimary)));
+    titles->addWidget(wrapping(zuvaPlainLabel(t("Not sure which to pick? Auto selects the best model for each task.",
+                                                "Emin değilseniz Otomatik seçeneği sizin için en uygun modeli seçer."),
+                                              11.5, QFont::Normal, T::textSecondary)));
     header->addLayout(titles, 1);
-    auto* pill = label(t("Active", "Aktif") + ": " + toQString(ZuvaAIModelSelection::activeLabel(rows_, config)),
-                       accent_, 11, true);
-    pill->setWordWrap(false);
-    pill->setObjectName("aiActivePill");
+    QLabel* pillText = nullptr;
+    auto* pill = zuvaCapsule(
+        t("Active", "Aktif") + QStringLiteral(": ") + toQString(ZuvaAIModelSelection::activeLabel(rows_, config)),
+        accent_, zuvaWithOpacity(accent_, 0.14), zuvaWithOpacity(accent_, 0.35), 11, QFont::DemiBold, 9, 4, &pillText);
+    pillText->setObjectName(QStringLiteral("aiActivePill"));
     header->addWidget(pill, 0, Qt::AlignTop);
     card->contentLayout()->addLayout(header);
 
     const auto picks = ZuvaAIModelSelection::quickPicks(rows_);
-    auto* grid = new ZuvaFlowLayout(8, 8);
-    auto tile = [&](const char* name, const QString& title, const QString& badge, const QString& description,
-                    const std::optional<ZuvaUnifiedModelRowItem>& row) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    int placed = 0;
+    auto tile = [&](const char* name, const QString& title, const QString& badge, QColor badgeTint,
+                    const QString& description, const std::optional<ZuvaUnifiedModelRowItem>& row) {
         if (!row) return;
         const bool selected = isRowSelected(*row);
-        auto* button = new QPushButton(plain(title) + "   " + (selected ? "✓ " + t("Selected", "Seçili") : badge) +
-                                       "\n" + description + "\n" + toQString(row->displayName));
-        button->setObjectName(QStringLiteral("quickPick.") + name);
-        button->setCheckable(true);
-        button->setChecked(selected);
-        button->setMinimumSize(220, 84);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 11px; border-radius: 11px; color: white;"
-                                             "background: %1; border: 1px solid %2;")
-                                  .arg(selected ? "rgba(169,139,255,0.16)" : "rgba(255,255,255,0.06)",
-                                       selected ? accent_.name() : "rgba(255,255,255,0.14)"));
-        connect(button, &QPushButton::clicked, this, [this, picked = *row] {
-            QTimer::singleShot(0, this, [this, picked] { applyModelSelection(picked); });
-        });
-        grid->addWidget(button);
+        auto* button = new ZuvaTileButton(11, 11, 5);
+        button->setObjectName(QStringLiteral("quickPick.") + QLatin1String(name));
+        button->setMinimumHeight(84);
+        button->setColors(selected ? zuvaWithOpacity(accent_, 0.16) : T::surface1,
+                          selected ? zuvaWithOpacity(accent_, 0.8) : T::borderSubtle);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(6);
+        QLabel* titleLabel = zuvaPlainLabel(title, 12.5, QFont::DemiBold, T::textPrimary);
+        top->addWidget(titleLabel, 1);
+        const QColor tint = selected ? T::success : badgeTint;
+        top->addWidget(zuvaCapsule(selected ? QStringLiteral("✓ ") + t("Selected", "Seçili") : badge, tint,
+                                   zuvaWithOpacity(tint, 0.15), QColor(), 10, QFont::DemiBold, 6, 2),
+                       0, Qt::AlignVCenter);
+        button->content()->addLayout(top);
+        button->content()->addWidget(limitedTo(zuvaPlainLabel(description, 11, QFont::Normal, T::textSecondary), 2));
+        QLabel* model = zuvaPlainLabel(toQString(row->displayName), 10.5, QFont::Medium, T::textMuted);
+        model->setObjectName(QStringLiteral("quickPickModel"));
+        button->content()->addWidget(model);
+        button->content()->addStretch();
+        button->letClicksThrough();
+        connect(button, &QAbstractButton::clicked, this, [this, picked = *row] { applyModelSelection(picked); });
+        grid->addWidget(button, placed / 2, placed % 2);
+        ++placed;
     };
-    tile("auto", t("Auto", "Otomatik"), t("Recommended", "Önerilen"),
+    tile("auto", t("Auto", "Otomatik"), t("Recommended", "Önerilen"), T::success,
          t("Picks fast models for simple tasks and strong models for complex ones.",
            "Basit işlerde hızlı, zor işlerde güçlü modeli sizin yerinize kendi seçer."),
          picks.autoPick);
-    tile("fast", t("Fast & Economical", "Hızlı & Ekonomik"), t("Everyday", "Günlük"),
+    tile("fast", t("Fast & Economical", "Hızlı & Ekonomik"), t("Everyday", "Günlük"), T::accentCyan,
          t("Great for summaries, quick answers, and everyday tasks.",
            "Özetleme, hızlı yanıtlar ve günlük kullanım için ideal."),
          picks.fast);
-    tile("capable", t("Most Capable", "En Güçlü"), t("Detailed", "Detaylı"),
+    tile("capable", t("Most Capable", "En Güçlü"), t("Detailed", "Detaylı"), accent_,
          t("Best for deep analysis, coding, and complex multi-step work.",
            "Detaylı analiz, kodlama ve karmaşık görevler için."),
          picks.capable);
     const bool installed = picks.local && picks.local->isInstalledLocally;
     tile("local", t("Free (Local)", "Ücretsiz (Yerel)"),
-         installed ? t("Ready on this computer", "Bu bilgisayarda hazır") : t("Offline", "Çevrimdışı"),
+         installed ? t("Ready on this computer", "Bu bilgisayarda hazır") : t("Offline", "Çevrimdışı"), T::success,
          installed ? t("Runs right on your computer with zero credits.",
                        "Kredi harcamadan doğrudan bilgisayarınızda çalışır.")
                    : t("Runs free on your computer when Ollama is open.",
                        "Ollama kuruluysa kredi harcamadan bilgisayarınızda ücretsiz çalışır."),
          picks.local);
-    auto* tiles = new QWidget;
-    tiles->setLayout(grid);
-    card->contentLayout()->addWidget(tiles);
+    if (placed > 0)
+        card->contentLayout()->addLayout(grid);
+    else
+        delete grid;
     return card;
 }
 
-QWidget* ZuvaAIUnifiedSettingsCard::modelsSection() {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+QWidget* ZuvaAIUnifiedSettingsCard::makeModelsSection() {
+    const ZuvaLanguage language = uiLanguage();
+    auto* column = new QVBoxLayout;
     column->setSpacing(10);
 
-    auto* searchRow = new QHBoxLayout;
-    auto* search = new QLineEdit(toQString(uiState_.searchQuery));
-    search->setObjectName("modelSearchField");
-    search->setPlaceholderText(
+    auto* searchRow = new ZuvaFilledFrame(T::surface2, T::borderSubtle, 9);
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(10, 7, 10, 7);
+    searchLayout->setSpacing(6);
+    searchLayout->addWidget(new ZuvaSymbolView("magnifyingglass", T::textMuted, 12));
+    search_ = new QLineEdit;
+    search_->setObjectName(QStringLiteral("modelSearchField"));
+    search_->setFrame(false);
+    search_->setFont(ZuvaKitLook::font(12));
+    search_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = search_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, T::textPrimary);
+    palette.setColor(QPalette::PlaceholderText, T::textMuted);
+    search_->setPalette(palette);
+    search_->setPlaceholderText(
         t("Search models (ChatGPT, Claude, Gemini, free…)", "Model ara (ChatGPT, Claude, Gemini, ücretsiz…)"));
-    ZuvaGlassInputField::apply(*search, 9);
-    searchRow->addWidget(search, 1);
-    searchClear_ = new QPushButton(QStringLiteral("✕"));
-    searchClear_->setObjectName("modelSearchClear");
-    searchClear_->setFlat(true);
-    searchClear_->setVisible(!uiState_.searchQuery.empty());  // the untrimmed text
-    searchRow->addWidget(searchClear_);
-    column->addLayout(searchRow);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        uiState_.searchQuery = toUTF8(text);
-        searchClear_->setVisible(!text.isEmpty());
+    searchLayout->addWidget(search_, 1);
+    auto* clear = new QToolButton;
+    clear->setObjectName(QStringLiteral("modelSearchClear"));
+    clear->setAutoRaise(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setIcon(ZuvaSymbols::icon("xmark.circle.fill", T::textMuted));
+    clear->setIconSize(QSize(12, 12));
+    clear->setToolTip(t("Clear", "Temizle"));
+    clear->setAccessibleName(clear->toolTip());
+    clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    searchClear_ = clear;
+    searchLayout->addWidget(clear);
+    column->addWidget(searchRow);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        uiState_->searchQuery = toUTF8(text);
+        searchClear_->setVisible(!text.isEmpty());  // the untrimmed text
         refilter();
     });
-    connect(searchClear_, &QPushButton::clicked, search, [search] { search->clear(); });
+    connect(clear, &QAbstractButton::clicked, search_, [this] { search_->clear(); });
 
-    auto* chips = new QWidget;
-    auto* flow = new ZuvaFlowLayout(6, 6, chips);
+    auto* chipsFlow = new ZuvaFlowLayout(6, 6);
+    chips_.clear();
     for (auto category : allCases<ZuvaAIModelFilterCategory>()) {
-        auto* chip = new QPushButton(toQString(title(category, uiLanguage())));
+        auto* chip = new ZuvaFilterChipButton(toQString(title(category, language)), accent_);
         chip->setObjectName(QStringLiteral("modelChip.") + toQString(std::string(rawValue(category))));
-        chip->setCheckable(true);
-        chip->setChecked(category == uiState_.selectedCategory);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 10px; padding: 4px 10px; color: white;"
-                                           "background: rgba(255,255,255,0.10); }"
-                                           "QPushButton:checked { background: %1; color: rgba(0,0,0,0.9); }")
-                                .arg(accent_.name()));
-        connect(chip, &QPushButton::clicked, this, [this, category] {
-            uiState_.selectedCategory = category;
-            QTimer::singleShot(0, this, &ZuvaAIUnifiedSettingsCard::refresh);
+        connect(chip, &QAbstractButton::clicked, this, [this, category] {
+            uiState_->selectedCategory = category;
+            updateModelsSection();
         });
-        flow->addWidget(chip);
+        chipsFlow->addWidget(chip);
+        chips_.emplace_back(category, chip);
     }
-    column->addWidget(chips);
+    column->addWidget(holder(chipsFlow));
 
-    listModel_ = new ZuvaAIModelListModel(*this);
+    listModel_ = new ZuvaAIModelListModel([this](const ZuvaUnifiedModelRowItem& row) { return isRowSelected(row); });
     list_ = new QListView;
-    list_->setObjectName("modelList");
+    list_->setObjectName(QStringLiteral("modelList"));
     listModel_->setParent(list_);  // goes with its section
     list_->setModel(listModel_);
+    list_->setItemDelegate(new ZuvaAIModelRowDelegate(accent_, language, list_));
     list_->setUniformItemSizes(true);
-    list_->setSpacing(3);
-    list_->setWordWrap(true);
-    list_->setMinimumHeight(listMinHeight);
-    list_->setMaximumHeight(listMaxHeight);
-    list_->setStyleSheet("QListView { background: transparent; border: none; color: white; }");
+    list_->setSpacing(listSpacing / 2);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->verticalScrollBar()->setSingleStep(12);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setSelectionMode(QAbstractItemView::NoSelection);
+    list_->setMouseTracking(false);
+    list_->setCursor(Qt::PointingHandCursor);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        QTimer::singleShot(0, this, [this, row = listModel_->rowAt(index.row())] { applyModelSelection(row); });
+        const ZuvaUnifiedModelRowItem row = listModel_->rowAt(index.row());
+        applyModelSelection(row);
     });
     column->addWidget(list_);
-    emptyText_ = label(t("No models match this filter.", "Bu filtreyle eşleşen model bulunamadı."),
-                       ZuvaGlassTokens::textMuted, 11.5);
-    emptyText_->setObjectName("modelEmptyText");
+    emptyText_ = zuvaPlainLabel(t("No models match this filter.", "Bu filtreyle eşleşen model bulunamadı."), 11.5,
+                                QFont::Normal, T::textMuted);
+    emptyText_->setObjectName(QStringLiteral("modelEmptyText"));
+    emptyText_->setContentsMargins(0, 12, 0, 12);
     column->addWidget(emptyText_);
-    refilter();
 
-    return disclosure(toQString(ZuvaAIModelRowLook::modelListTitle(rows_.size(), uiLanguage())), "modelsDisclosure",
-                      uiState_.showAllModels, content);
+    auto* card = new ZuvaAIDisclosureCard(QString(), QStringLiteral("modelsDisclosure"), uiState_->showAllModels,
+                                          holder(column));
+    card->setObjectName(QStringLiteral("modelsSection"));
+    models_ = card;
+    return card;
+}
+
+void ZuvaAIUnifiedSettingsCard::updateModelsSection() {
+    if (!models_) return;
+    models_->setTitle(toQString(ZuvaAIModelRowLook::modelListTitle(rows_.size(), uiLanguage())));
+    models_->sync();
+    const QString query = toQString(uiState_->searchQuery);
+    if (search_->text() != query) search_->setText(query);
+    searchClear_->setVisible(!query.isEmpty());
+    for (const auto& [category, chip] : chips_) chip->setChecked(category == uiState_->selectedCategory);
+    refilter();
 }
 
 void ZuvaAIUnifiedSettingsCard::refilter() {
     if (!listModel_) return;
-    const std::string query = foldedModelQuery(uiState_.searchQuery);
+    const std::string query = foldedModelQuery(uiState_->searchQuery);
     std::vector<std::size_t> listed;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (matchesFolded(rows_[i], uiState_.selectedCategory, query)) listed.push_back(i);
+        if (matchesFolded(rows_[i], uiState_->selectedCategory, query)) listed.push_back(i);
     }
-    listModel_->setListed(std::move(listed));
-    list_->setVisible(listModel_->rowCount() > 0);
-    emptyText_->setVisible(listModel_->rowCount() == 0);
+    const auto count = static_cast<int>(listed.size());
+    listModel_->setListed(rows_, std::move(listed));
+    // As tall as the rows need, within the bounds.
+    const int content = count * (ZuvaAIModelRowDelegate::rowHeight() + listSpacing) + 4;
+    list_->setFixedHeight(std::clamp(content, listMinHeight, listMaxHeight));
+    list_->setVisible(count > 0);
+    emptyText_->setVisible(count == 0);
 }
 
-QWidget* ZuvaAIUnifiedSettingsCard::ownKeySection() {
-    const auto config = config_.get();
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+QWidget* ZuvaAIUnifiedSettingsCard::makeOwnKeySection() {
+    const ZuvaAIConfig config = config_.get();
+    auto* column = new QVBoxLayout;
     column->setSpacing(11);
-    column->addWidget(
-        label(t("Choose whether to use Velquorix Credits, your own API key, or local Ollama.",
-                "Velquorix kredisi yerine kendi API anahtarınızı veya yerel Ollama motorunu seçebilirsiniz."),
-              ZuvaGlassTokens::textSecondary, 11.5));
-    auto* tiles = new QHBoxLayout;
+
+    auto* intro = new QHBoxLayout;
+    intro->setSpacing(8);
+    intro->addWidget(
+        wrapping(zuvaPlainLabel(
+            t("Choose whether to use Velquorix Credits, your own API key, or local Ollama.",
+              "Velquorix kredisi yerine kendi API anahtarınızı veya yerel Ollama motorunu seçebilirsiniz."),
+            11.5, QFont::Normal, T::textSecondary)),
+        1);
+    if (onConnectZuvaSibyl_) {
+        auto* connectButton = new ZuvaGlassButton(t("Connect ZuvaSibyl", "ZuvaSibyl Bağla"));
+        connectButton->setObjectName(QStringLiteral("connectZuvaSibyl"));
+        connectButton->setFont(ZuvaKitLook::font(11.5, QFont::DemiBold));
+        connectButton->setIcon(ZuvaSymbols::icon("bolt.fill", T::textPrimary));
+        connect(connectButton, &QAbstractButton::clicked, this, [this] { onConnectZuvaSibyl_(); });
+        intro->addWidget(connectButton, 0, Qt::AlignVCenter);
+    }
+    column->addLayout(intro);
+
     struct Tile {
         ZuvaAIProvider provider;
+        const char* symbol;
         QString title;
         QString subtitle;
     };
-    const Tile tileData[]{
-        {ZuvaAIProvider::velquorixCredits, t("Velquorix Credits", "Velquorix Kredisi"), toQString(hostOf(gatewayURL_))},
-        {ZuvaAIProvider::openAI, t("Own API Key", "Kendi Anahtarım"), t("OpenAI / Compatible", "OpenAI / Uyumlu")},
-        {ZuvaAIProvider::ollamaLocal, t("Local Ollama", "Yerel Ollama"), t("Free · Offline", "Ücretsiz · Çevrimdışı")},
+    const Tile tiles[]{
+        {ZuvaAIProvider::velquorixCredits, "sparkles", t("Velquorix Credits", "Velquorix Kredisi"),
+         toQString(std::string(ZuvaCreditsAccountManager::portalHostName))},
+        {ZuvaAIProvider::openAI, "key.fill", t("Own API Key", "Kendi Anahtarım"),
+         t("OpenAI / Compatible", "OpenAI / Uyumlu")},
+        {ZuvaAIProvider::ollamaLocal, "desktopcomputer", t("Local Ollama", "Yerel Ollama"),
+         t("Free · Offline", "Ücretsiz · Çevrimdışı")},
     };
-    for (const auto& tile : tileData) {
+    auto* tileRow = new QHBoxLayout;
+    tileRow->setSpacing(8);
+    for (const Tile& tile : tiles) {
         const bool selected = config.provider == tile.provider;
-        auto* button =
-            new QPushButton((selected ? QStringLiteral("✓ ") : QString()) + tile.title + "\n" + tile.subtitle);
+        auto* button = new ZuvaTileButton(10, 10, 4);
         button->setObjectName(QStringLiteral("providerTile.") + toQString(std::string(rawValue(tile.provider))));
         button->setCheckable(true);
         button->setChecked(selected);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px; border-radius: 10px; color: white;"
-                                             "background: rgba(255,255,255,0.06); border: 1px solid %1;")
-                                  .arg(selected ? accent_.name() : "rgba(255,255,255,0.14)"));
-        connect(button, &QPushButton::clicked, this, [this, provider = tile.provider] {
-            QTimer::singleShot(0, this, [this, provider] { selectProvider(provider); });
-        });
-        tiles->addWidget(button, 1);
+        button->setColors(selected ? T::surface3 : T::surface1,
+                          selected ? zuvaWithOpacity(accent_, 0.85) : T::borderSubtle);
+        auto* icons = new QHBoxLayout;
+        icons->setSpacing(6);
+        icons->addWidget(new ZuvaSymbolView(tile.symbol, selected ? accent_ : T::textSecondary, 12));
+        icons->addStretch();
+        if (selected) icons->addWidget(new ZuvaSymbolView("checkmark.circle.fill", accent_, 12));
+        button->content()->addLayout(icons);
+        button->content()->addWidget(zuvaPlainLabel(tile.title, 12, QFont::DemiBold, T::textPrimary));
+        button->content()->addWidget(zuvaPlainLabel(tile.subtitle, 10.5, QFont::Normal, T::textSecondary));
+        button->letClicksThrough();
+        // A click never unchecks the tile: the configuration decides which one is.
+        connect(button, &QAbstractButton::clicked, this,
+                [this, provider = tile.provider] { selectProvider(provider); });
+        tileRow->addWidget(button, 1);
     }
-    column->addLayout(tiles);
+    column->addLayout(tileRow);
 
     if (config.provider == ZuvaAIProvider::openAI) {
-        const std::string savedHost = keys_.savedKeyHost ? keys_.savedKeyHost() : std::string();
-        const std::string host = hostOf(config.endpointURL);
-        const bool hasSavedKey = !savedHost.empty();
-        const bool keyFitsHost = hasSavedKey && savedHost == host;
-        auto* header = new QHBoxLayout;
-        header->addWidget(label(t("API Key (system keyring)", "API Anahtarı (sistem anahtarlığı)"),
-                                ZuvaGlassTokens::textSecondary, 11.5, true),
-                          1);
-        if (keyFitsHost) header->addWidget(label(t("Saved securely", "Güvenle kayıtlı"), ZuvaGlassTokens::success, 11));
-        column->addLayout(header);
-        if (hasSavedKey && !keyFitsHost) {
-            // The saved key is only ever sent to the host it was entered for.
-            column->addWidget(label(
-                toQString(zuvaText("The saved key belongs to " + savedHost + ". Enter a key for " + host + ".",
-                                   "Kayıtlı anahtar " + savedHost + " içindir. " + host + " için bir anahtar girin.",
-                                   {}, uiLanguage())),
-                ZuvaGlassTokens::warning, 11));
-        }
-        auto* inputRow = new QHBoxLayout;
-        auto* field = new QLineEdit(toQString(uiState_.apiKeyInput));
-        field->setObjectName("apiKeyField");
-        field->setEchoMode(QLineEdit::Password);
-        field->setPlaceholderText(keyFitsHost
-                                      ? t("Saved in the system keyring — enter a new key to replace…",
-                                          "Sistem anahtarlığında kayıtlı — değiştirmek için yeni anahtar girin…")
-                                      : QStringLiteral("sk-…"));
-        ZuvaGlassInputField::apply(*field, 9);
-        inputRow->addWidget(field, 1);
-        auto* save = new QPushButton(t("Save Key", "Anahtarı Kaydet"));
-        save->setObjectName("apiKeySave");
-        save->setEnabled(!ZuvaUnicode::isBlank(uiState_.apiKeyInput));
-        connect(field, &QLineEdit::textChanged, this, [this, save](const QString& text) {
-            uiState_.apiKeyInput = toUTF8(text);
-            save->setEnabled(!ZuvaUnicode::isBlank(uiState_.apiKeyInput));
-        });
-        connect(save, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { saveKey(); }); });
-        inputRow->addWidget(save);
-        if (hasSavedKey && keys_.clear) {
-            auto* clear = new QPushButton(t("Clear", "Temizle"));
-            clear->setObjectName("apiKeyClear");
-            connect(clear, &QPushButton::clicked, this, [this] {
-                QTimer::singleShot(0, this, [this] {
-                    keys_.clear();
-                    uiState_.apiKeyInput.clear();
-                    uiState_.apiKeyFeedback = zuvaText("API key removed.", "API anahtarı silindi.", {}, uiLanguage());
-                    uiState_.apiKeyFeedbackFailed = false;
-                    refresh();
-                });
-            });
-            inputRow->addWidget(clear);
-        }
-        column->addLayout(inputRow);
-        if (uiState_.apiKeyFeedback) {
-            auto* feedback =
-                label(toQString(*uiState_.apiKeyFeedback),
-                      uiState_.apiKeyFeedbackFailed ? ZuvaGlassTokens::danger : ZuvaGlassTokens::success, 11);
-            feedback->setObjectName("apiKeyFeedback");
-            column->addWidget(feedback);
-        }
+        column->addWidget(zuvaDivider());
+        column->addWidget(makeKeyEntry(config));
     } else if (config.provider == ZuvaAIProvider::velquorixCredits) {
-        column->addWidget(label(t("Sign in to Velquorix above — no separate API key needed.",
-                                  "Yukarıdan Velquorix hesabınıza giriş yapın — ayrıca API anahtarı gerekmez."),
-                                ZuvaGlassTokens::textSecondary, 11.5));
+        auto* hint = new QWidget;
+        hint->setObjectName(QStringLiteral("aiCreditsHint"));
+        auto* row = new QHBoxLayout(hint);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto* symbol = new ZuvaSymbolView("info.circle", accent_, 12);
+        QLabel* text = wrapping(zuvaPlainLabel({}, 11.5, QFont::Normal, T::textSecondary));
+        text->setObjectName(QStringLiteral("aiCreditsHintText"));
+        row->addWidget(symbol, 0, Qt::AlignVCenter);
+        row->addWidget(text, 1);
+        // Follows the sign-in at once.
+        auto follow = [this, symbol, text] {
+            const bool signedIn = credits_.state().isSignedIn;
+            symbol->setSymbol(signedIn ? "checkmark.seal.fill" : "info.circle", signedIn ? T::success : accent_);
+            text->setText(signedIn ? t("Connected automatically with your Velquorix account.",
+                                       "Velquorix hesabınızla otomatik olarak çalışır.")
+                                   : t("Sign in to Velquorix above — no separate API key needed.",
+                                       "Yukarıdan Velquorix hesabınıza giriş yapın — ayrıca API anahtarı gerekmez."));
+        };
+        follow();
+        connect(&credits_, &ZuvaCreditsAccount::changed, hint, follow);
+        column->addWidget(hint);
     }
-    return disclosure(
+
+    auto* card = new ZuvaAIDisclosureCard(
         t("Use my own API key / provider (Optional)", "Kendi API anahtarımı kullanmak istiyorum (İsteğe bağlı)"),
-        "ownKeyDisclosure", uiState_.showOwnKeySection, content);
+        QStringLiteral("ownKeyDisclosure"), uiState_->showOwnKeySection, holder(column));
+    card->setObjectName(QStringLiteral("ownKeySection"));
+    return card;
+}
+
+QWidget* ZuvaAIUnifiedSettingsCard::makeKeyEntry(const ZuvaAIConfig& config) {
+    const std::string savedHost = keys_.savedKeyHost ? keys_.savedKeyHost() : std::string();
+    const std::string host = hostOf(config.endpointURL);
+    const bool hasSavedKey = !savedHost.empty();
+    // The saved key is only ever offered for (and sent to) the host it was entered for.
+    const bool keyFitsHost = hasSavedKey && savedHost == host;
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(wrapping(zuvaPlainLabel(t("API Key (system keyring)", "API Anahtarı (sistem anahtarlığı)"), 11.5,
+                                              QFont::DemiBold, T::textSecondary)),
+                      1);
+    if (keyFitsHost) {
+        header->addWidget(new ZuvaSymbolView("checkmark.shield.fill", T::success, 11));
+        QLabel* saved = zuvaPlainLabel(t("Saved securely", "Güvenle kayıtlı"), 11, QFont::Medium, T::success);
+        saved->setObjectName(QStringLiteral("apiKeySavedLabel"));
+        header->addWidget(saved);
+    }
+    column->addLayout(header);
+    if (hasSavedKey && !keyFitsHost) {
+        QLabel* otherHost = wrapping(zuvaPlainLabel(
+            toQString(zuvaText("The saved key belongs to " + savedHost + ". Enter a key for " + host + ".",
+                               "Kayıtlı anahtar " + savedHost + " içindir. " + host + " için bir anahtar girin.", {},
+                               uiLanguage())),
+            11, QFont::Normal, T::warning));
+        otherHost->setObjectName(QStringLiteral("apiKeyOtherHost"));
+        column->addWidget(otherHost);
+    }
+
+    auto* input = new QHBoxLayout;
+    input->setSpacing(8);
+    auto* field = new QLineEdit(toQString(uiState_->apiKeyInput));
+    field->setObjectName(QStringLiteral("apiKeyField"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setPlaceholderText(keyFitsHost ? t("Saved in the system keyring — enter a new key to replace…",
+                                              "Sistem anahtarlığında kayıtlı — değiştirmek için yeni anahtar girin…")
+                                          : toQString(std::string(ownKeyPrefix)) + QStringLiteral("…"));
+    ZuvaGlassInputField::apply(*field, 9, 10, 7);
+    input->addWidget(field, 1);
+    auto* save = new ZuvaPrimaryButton(t("Save Key", "Kaydet"));
+    save->setObjectName(QStringLiteral("apiKeySave"));
+    save->setEnabled(!ZuvaUnicode::isBlank(uiState_->apiKeyInput));
+    connect(field, &QLineEdit::textChanged, this, [this, save](const QString& text) {
+        uiState_->apiKeyInput = toUTF8(text);
+        save->setEnabled(!ZuvaUnicode::isBlank(uiState_->apiKeyInput));
+    });
+    connect(save, &QAbstractButton::clicked, this, &ZuvaAIUnifiedSettingsCard::saveKey);
+    input->addWidget(save);
+    if (hasSavedKey && keys_.clear) {
+        auto* clear = new ZuvaGlassButton(t("Clear", "Temizle"));
+        clear->setObjectName(QStringLiteral("apiKeyClear"));
+        connect(clear, &QAbstractButton::clicked, this, &ZuvaAIUnifiedSettingsCard::clearKey);
+        input->addWidget(clear);
+    }
+    column->addLayout(input);
+    if (uiState_->apiKeyFeedback) {
+        QLabel* feedback = wrapping(zuvaPlainLabel(toQString(*uiState_->apiKeyFeedback), 11, QFont::Normal,
+                                                   uiState_->apiKeyFeedbackFailed ? T::danger : T::success));
+        feedback->setObjectName(QStringLiteral("apiKeyFeedback"));
+        column->addWidget(feedback);
+    }
+    return holder(column);
 }
 
 void ZuvaAIUnifiedSettingsCard::saveKey() {
-    const std::string key = ZuvaUnicode::trimmed(uiState_.apiKeyInput);
+    const std::string key = ZuvaUnicode::trimmed(uiState_->apiKeyInput);
     if (key.empty() || !keys_.save) return;
     const bool saved = keys_.save(key, hostOf(config_.get().endpointURL));
-    uiState_.apiKeyFeedbackFailed = !saved;
+    uiState_->apiKeyFeedbackFailed = !saved;
     if (saved) {
-        uiState_.apiKeyInput.clear();
-        uiState_.apiKeyFeedback = zuvaText("API key saved.", "API anahtarı kaydedildi.", {}, uiLanguage());
+        uiState_->apiKeyInput.clear();
+        uiState_->apiKeyFeedback = zuvaText("API key saved.", "API anahtarı kaydedildi.", {}, uiLanguage());
     } else {
         // The field keeps the key so that nothing typed is lost.
-        uiState_.apiKeyFeedback =
+        uiState_->apiKeyFeedback =
             zuvaText("API key could not be saved.", "API anahtarı kaydedilemedi.", {}, uiLanguage());
     }
-    refresh();
+    renderSections(ownKey);
 }
 
-QWidget* ZuvaAIUnifiedSettingsCard::advancedSection() {
-    const auto config = config_.get();
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+void ZuvaAIUnifiedSettingsCard::clearKey() {
+    keys_.clear();
+    uiState_->apiKeyInput.clear();
+    uiState_->apiKeyFeedback = zuvaText("API key removed.", "API anahtarı silindi.", {}, uiLanguage());
+    uiState_->apiKeyFeedbackFailed = false;
+    renderSections(ownKey);
+}
+
+QWidget* ZuvaAIUnifiedSettingsCard::makeAdvancedSection() {
+    const ZuvaAIConfig config = config_.get();
+    auto* column = new QVBoxLayout;
     column->setSpacing(10);
+
     auto* statusRow = new QHBoxLayout;
-    auto* status = label(
-        toQString(ZuvaAIModelRowLook::catalogStatusLine(catalogStore_.document().catalogVersion, rows_.size(),
-                                                        catalogStore_.discoveredLocalModels().size(), uiLanguage())),
-        ZuvaGlassTokens::textSecondary, 11);
-    status->setObjectName("catalogStatusLine");
+    statusRow->setSpacing(8);
+    QLabel* status = wrapping(zuvaPlainLabel(
+        toQString(ZuvaAIModelRowLook::catalogStatusLine(catalog_->document().catalogVersion, rows_.size(),
+                                                        catalog_->discoveredLocalModels().size(), uiLanguage())),
+        11, QFont::Normal, T::textSecondary));
+    status->setObjectName(QStringLiteral("catalogStatusLine"));
     statusRow->addWidget(status, 1);
-    auto* update = new QPushButton((catalogStore_.isSyncing() ? QStringLiteral("⟳ ") : QStringLiteral("↻ ")) +
-                                   t("Update Model List", "Model Listesini Güncelle"));
-    update->setObjectName("catalogUpdate");
-    update->setEnabled(!catalogStore_.isSyncing());
-    connect(update, &QPushButton::clicked, this, [this] { catalogStore_.refresh(true, true); });
-    statusRow->addWidget(update);
+    auto* update = new ZuvaGlassButton(t("Update Model List", "Model Listesini Güncelle"));
+    update->setObjectName(QStringLiteral("catalogUpdate"));
+    update->setEnabled(!catalog_->isSyncing());
+    auto* spinner = new ZuvaButtonSpinner(*update, 12, T::textPrimary,
+                                          ZuvaSymbols::icon("arrow.triangle.2.circlepath", T::textPrimary));
+    spinner->setSpinning(catalog_->isSyncing());
+    connect(update, &QAbstractButton::clicked, this, [this] { catalog_->refresh(true, true); });
+    statusRow->addWidget(update, 0, Qt::AlignVCenter);
     column->addLayout(statusRow);
-    column->addWidget(label(t("Manual Endpoint & Model Override", "Manuel Uç Nokta & Model Ayarı"),
-                            ZuvaGlassTokens::textSecondary, 11, true));
-    auto field = [&](const QString& title, const char* name, const std::string& value, const std::string& placeholder,
+    column->addWidget(zuvaDivider());
+
+    auto* overrides = new QVBoxLayout;
+    overrides->setSpacing(8);
+    overrides->addWidget(zuvaPlainLabel(t("Manual Endpoint & Model Override", "Manuel Uç Nokta & Model Ayarı"), 11,
+                                        QFont::DemiBold, T::textSecondary));
+    auto field = [&](const QString& caption, const char* name, const std::string& value, const std::string& placeholder,
                      std::string ZuvaAIConfig::*member) {
         auto* row = new QHBoxLayout;
-        auto* caption = label(title, ZuvaGlassTokens::textSecondary, 11.5);
-        caption->setFixedWidth(72);
-        row->addWidget(caption);
+        row->setSpacing(10);
+        QLabel* label = zuvaPlainLabel(caption, 11.5, QFont::Medium, T::textSecondary);
+        label->setFixedWidth(72);
+        row->addWidget(label);
         auto* edit = new QLineEdit(toQString(value));
-        edit->setObjectName(name);
+        edit->setObjectName(QLatin1String(name));
         edit->setPlaceholderText(toQString(placeholder));
         ZuvaGlassInputField::apply(*edit, 8, 9, 6);
-        QFont mono = edit->font();
-        mono.setFamily("monospace");
-        mono.setPointSizeF(12);
-        edit->setFont(mono);
+        edit->setFont(ZuvaKitLook::monospacedFont(12));
         // Every edit writes the whole configuration with only this field replaced, exactly as typed.
         connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) {
-            auto next = config_.get();
+            ZuvaAIConfig next = config_.get();
             next.*member = toUTF8(text);
             config_.set(next);
+            configurationChanged(advanced);
         });
         row->addWidget(edit, 1);
-        column->addLayout(row);
+        overrides->addLayout(row);
     };
     field(t("Endpoint", "Uç Nokta"), "endpointField", config.endpointURL, defaultEndpoint(config.provider),
           &ZuvaAIConfig::endpointURL);
     field(t("Model ID", "Model Kimliği"), "modelIdField", config.model, std::string(defaultModel(config.provider)),
           &ZuvaAIConfig::model);
-    return disclosure(t("Advanced settings (Catalog sync & manual endpoint)",
-                        "Gelişmiş ayarlar (Katalog güncelleme ve özel uç nokta)"),
-                      "advancedDisclosure", uiState_.showAdvancedSettings, content);
+    column->addLayout(overrides);
+
+    auto* card =
+        new ZuvaAIDisclosureCard(t("Advanced settings (Catalog sync & manual endpoint)",
+                                   "Gelişmiş ayarlar (Katalog güncelleme ve özel uç nokta)"),
+                                 QStringLiteral("advancedDisclosure"), uiState_->showAdvancedSettings, holder(column));
+    card->setObjectName(QStringLiteral("advancedSection"));
+    return card;
 }
 
 }  // namespace zuva

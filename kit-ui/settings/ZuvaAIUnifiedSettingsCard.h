@@ -1,36 +1,51 @@
 #pragma once
-// The AI settings card: how the assistant is reached (credits gateway, own key, local server). The owner hands
-// it the configuration as a getter and a whole-value setter; every choice writes one whole ZuvaAIConfig back.
-// The card stores no key: Save hands the trimmed key and the host of the endpoint it was entered for to the
-// owner, which reports whether it was stored.
+// The AI settings card: how the assistant is reached (credits gateway, own key, local server). Five sections,
+// top to bottom: the credits account, quick picks, the searchable model list, the provider tiles with the own key,
+// and the advanced settings. The owner hands it the configuration as a getter and a whole-value setter; every
+// choice writes one whole ZuvaAIConfig back. The card stores no key: Save hands the trimmed key and the host of
+// the endpoint it was entered for to the owner, which reports whether it was stored.
+//
+// Each time it is put on screen the card asks the credits account to refresh when its data is older than five
+// minutes and, once that is over, the catalog store to refresh (not forced, with local discovery); both run off
+// the GUI thread. It follows the store, the account and the app language at once. GUI thread only.
+#include <QColor>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kit-ui/settings/ZuvaLanguageAwareUIState.h"
 #include "kit-ui/settings/ZuvaUnifiedModelRowItem.h"
 #include "kit/ai/ZuvaAIConfig.h"
-#include "kit/platform/ZuvaObserverList.h"
 
 class QLabel;
 class QLineEdit;
 class QListView;
-class QPushButton;
 class QVBoxLayout;
 
 namespace zuva {
 
+class ZuvaAIDisclosureCard;
 class ZuvaAIModelCatalogStore;
+class ZuvaAIModelCatalogStoreAdapter;
 class ZuvaAIModelListModel;
+class ZuvaCreditsAccount;
+class ZuvaFilterChipButton;
 
-struct ZuvaAIUnifiedSettingsUIState {
+// The card's transient state; it lives as long as the card. A change of the app language re-renders the card.
+class ZuvaAIUnifiedSettingsUIState : public ZuvaLanguageAwareUIState {
+    Q_OBJECT
+
+public:
+    using ZuvaLanguageAwareUIState::ZuvaLanguageAwareUIState;
+
     std::string searchQuery;
     ZuvaAIModelFilterCategory selectedCategory = ZuvaAIModelFilterCategory::all;
     std::string apiKeyInput;
     std::optional<std::string> apiKeyFeedback;
-    bool apiKeyFeedbackFailed = false;
+    bool apiKeyFeedbackFailed = false;  // the feedback reports a failed save
+    bool showBudgetEditor = false;
     bool showAllModels = false;
     bool showOwnKeySection = false;
     bool showAdvancedSettings = false;
@@ -52,55 +67,77 @@ public:
         std::function<void()> clear;  // absent: no Clear button
     };
 
-    ZuvaAIUnifiedSettingsCard(Binding config, KeyCallbacks keys, QColor accentColor,
-                              std::optional<ZuvaLanguage> language, ZuvaAIModelCatalogStore& catalogStore,
+    // `onConnectZuvaSibyl` hands over to the local AI sibling app (absent: no Connect button). `language` fixes the
+    // card's language (absent: the app's, followed when it changes). `gatewayURL` is the credits gateway's base
+    // address. The account and the store outlive the card.
+    ZuvaAIUnifiedSettingsCard(Binding config, KeyCallbacks keys, std::function<void()> onConnectZuvaSibyl,
+                              QColor accentColor, std::optional<ZuvaLanguage> language,
+                              ZuvaCreditsAccount& creditsAccount, ZuvaAIModelCatalogStore& catalogStore,
                               std::string gatewayURL, QWidget* parent = nullptr);
     ~ZuvaAIUnifiedSettingsCard() override;
 
-    ZuvaAIUnifiedSettingsUIState& uiState() { return uiState_; }
+    ZuvaAIUnifiedSettingsUIState& uiState() { return *uiState_; }
     const std::vector<ZuvaUnifiedModelRowItem>& rows() const { return rows_; }
     bool isRowSelected(const ZuvaUnifiedModelRowItem& row) const;
     void applyModelSelection(const ZuvaUnifiedModelRowItem& row);
     void selectProvider(ZuvaAIProvider provider);
-    // Rebuilds the rows and every section from the configuration, the store and the UI state.
+    // Renders every section anew from the configuration, the store, the account and the UI state (call it after
+    // changing the configuration or the UI state from outside).
     void refresh();
-    // Run once, the first time the card is shown; the catalog refresh (not forced, with local discovery) when
-    // not set.
-    void setOnShown(std::function<void()> onShown);
+    // On by default; the gallery turns the start-up refreshes off.
+    void setRefreshesOnShow(bool refreshes) { refreshesOnShow_ = refreshes; }
     ZuvaLanguage uiLanguage() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    enum Section { quickPicks = 1, ownKey = 2, advanced = 4 };
+
     QString t(std::string_view en, std::string_view tr) const;
-    void clearSections();
-    QWidget* disclosure(const QString& title, const QString& objectName, bool& expanded, QWidget* content);
-    QWidget* quickPicksSection();
-    QWidget* modelsSection();
-    QWidget* ownKeySection();
-    QWidget* advancedSection();
+    void startRefreshes();
+    // The configuration changed: every section but `except` follows it.
+    void configurationChanged(int except = 0);
+    void renderSections(int sections);
+    void replaceSection(QWidget*& slot, QWidget* next);
+    QWidget* makeQuickPicks();
+    QWidget* makeModelsSection();
+    void updateModelsSection();
+    QWidget* makeOwnKeySection();
+    QWidget* makeKeyEntry(const ZuvaAIConfig& config);
+    QWidget* makeAdvancedSection();
     void saveKey();
+    void clearKey();
     void refilter();
 
     Binding config_;
     KeyCallbacks keys_;
+    std::function<void()> onConnectZuvaSibyl_;
     QColor accent_;
     std::optional<ZuvaLanguage> languageOverride_;
-    ZuvaAIModelCatalogStore& catalogStore_;
+    ZuvaCreditsAccount& credits_;
+    ZuvaAIModelCatalogStoreAdapter* catalog_;
     std::string gatewayURL_;
-    ZuvaAIUnifiedSettingsUIState uiState_;
+    ZuvaAIUnifiedSettingsUIState* uiState_;
     std::vector<ZuvaUnifiedModelRowItem> rows_;
-    ZuvaSubscription storeSubscription_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    bool refreshQueued_ = false;
-    std::function<void()> onShown_;
+    bool refreshesOnShow_ = true;
+    int showing_ = 0;  // counts the times the card was put on screen; a hidden card starts no catalog refresh
+    std::optional<ZuvaLanguage> builtLanguage_;
+
     QVBoxLayout* sections_ = nullptr;
+    QWidget* creditsSection_ = nullptr;
+    QWidget* quickPicks_ = nullptr;
+    QWidget* modelsSlot_ = nullptr;
+    ZuvaAIDisclosureCard* models_ = nullptr;  // the card in modelsSlot_
+    QWidget* ownKey_ = nullptr;
+    QWidget* advanced_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QWidget* searchClear_ = nullptr;
+    std::vector<std::pair<ZuvaAIModelFilterCategory, ZuvaFilterChipButton*>> chips_;
     ZuvaAIModelListModel* listModel_ = nullptr;
     QListView* list_ = nullptr;
     QLabel* emptyText_ = nullptr;
-    QPushButton* searchClear_ = nullptr;
-    bool startedRefresh_ = false;
 };
 
 }  // namespace zuva

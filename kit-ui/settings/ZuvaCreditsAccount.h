@@ -42,13 +42,16 @@ public:
     // Receives whether the account took the change; runs on the GUI thread, and only while the context object
     // given with it still exists.
     using Done = std::function<void(bool accepted)>;
+    // Runs on the GUI thread once the call is over, only while the context object given with it still exists.
+    using Finished = std::function<void()>;
 
     using QObject::QObject;
 
     virtual ZuvaCreditsAccountState state() const = 0;
 
     virtual void refresh() = 0;
-    virtual void refreshIfStale(double maxAgeSeconds) = 0;
+    // `finished` tells when the account has checked (and refreshed when its data was older than the age).
+    virtual void refreshIfStale(double maxAgeSeconds, QObject* context = nullptr, Finished finished = {}) = 0;
     // For the current app; none means no cap. Refused (false) while another budget change runs.
     virtual void saveAppBudget(std::optional<double> dailyLimitCredits, std::optional<double> monthlyLimitCredits,
                                QObject* context, Done done) = 0;

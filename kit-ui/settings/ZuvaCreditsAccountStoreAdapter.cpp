@@ -56,8 +56,17 @@ void ZuvaCreditsAccountStoreAdapter::refresh() {
     runInBackground([this] { store_.refresh(); });
 }
 
-void ZuvaCreditsAccountStoreAdapter::refreshIfStale(double maxAgeSeconds) {
-    runInBackground([this, maxAgeSeconds] { store_.refreshIfStale(maxAgeSeconds); });
+void ZuvaCreditsAccountStoreAdapter::refreshIfStale(double maxAgeSeconds, QObject* context, Finished finished) {
+    if (!finished) {
+        runInBackground([this, maxAgeSeconds] { store_.refreshIfStale(maxAgeSeconds); });
+        return;
+    }
+    runInBackground(
+        [this, maxAgeSeconds] {
+            store_.refreshIfStale(maxAgeSeconds);
+            return true;
+        },
+        context, [finished = std::move(finished)](bool) { finished(); });
 }
 
 void ZuvaCreditsAccountStoreAdapter::saveAppBudget(std::optional<double> dailyLimitCredits,

@@ -23,7 +23,7 @@ public:
     ZuvaCreditsAccountState state() const override;
 
     void refresh() override;
-    void refreshIfStale(double maxAgeSeconds) override;
+    void refreshIfStale(double maxAgeSeconds, QObject* context = nullptr, Finished finished = {}) override;
     void saveAppBudget(std::optional<double> dailyLimitCredits, std::optional<double> monthlyLimitCredits,
                        QObject* context, Done done) override;
     void deleteAppBudget(QObject* context, Done done) override;

@@ -106,17 +106,9 @@ void ZuvaCreditsWalletPopover::rebuild() {
     branch_ = Branch::none;
     content_ = nullptr;
     layout_->addWidget(makeHeader());
-    errorRow_ = new ZuvaFilledFrame(zuvaWithOpacity(T::danger, 0.16), QColor(), 8);
+    errorRow_ = new ZuvaErrorRow(8, 11);
     errorRow_->setObjectName(QStringLiteral("walletErrorRow"));
-    auto* errorLayout = new QHBoxLayout(errorRow_);
-    errorLayout->setContentsMargins(8, 8, 8, 8);
-    errorLayout->setSpacing(6);
-    errorLayout->addWidget(new ZuvaSymbolView("exclamationmark.triangle.fill", T::warning, 11), 0, Qt::AlignTop);
-    // The store's text as published, never read as markup.
-    errorText_ = zuvaPlainLabel({}, 11, QFont::Normal, T::textPrimary);
-    errorText_->setObjectName(QStringLiteral("walletErrorText"));
-    errorText_->setWordWrap(true);
-    errorLayout->addWidget(errorText_, 1);
+    errorRow_->textLabel()->setObjectName(QStringLiteral("walletErrorText"));
     layout_->addWidget(errorRow_);
     refreshState();
 }
@@ -152,20 +144,11 @@ QWidget* ZuvaCreditsWalletPopover::makeBalanceCard() {
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(4);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(8);
     balance_ = zuvaPlainLabel({}, 22, QFont::Bold, T::textPrimary);
     balance_->setObjectName(QStringLiteral("walletBalance"));
     dollars_ = zuvaPlainLabel({}, 11.5, QFont::Normal, T::textSecondary);
     dollars_->setObjectName(QStringLiteral("walletDollars"));
-    // Box layouts cannot align baselines: both sit on the bottom, the smaller text raised by the difference of
-    // the two fonts' descents.
-    const int descentGap = QFontMetrics(balance_->font()).descent() - QFontMetrics(dollars_->font()).descent();
-    dollars_->setContentsMargins(0, 0, 0, std::max(0, descentGap));
-    first->addWidget(balance_, 0, Qt::AlignBottom);
-    first->addWidget(dollars_, 0, Qt::AlignBottom);
-    first->addStretch();
-    layout->addLayout(first);
+    layout->addLayout(zuvaBaselineRow(balance_, dollars_, 8));
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
     email_ = zuvaPlainLabel({}, 11.5, QFont::Normal, T::textSecondary);
@@ -284,9 +267,7 @@ void ZuvaCreditsWalletPopover::refreshState() {
                                                  language());
         summarySlot_->layout()->addWidget(summary_);
     }
-    const bool hasError = state.lastError && !state.lastError->empty();
-    errorText_->setText(hasError ? toQString(*state.lastError) : QString());
-    errorRow_->setVisible(hasError);
+    errorRow_->setError(state.lastError);
 }
 
 QSize ZuvaCreditsWalletPopover::sizeHint() const {

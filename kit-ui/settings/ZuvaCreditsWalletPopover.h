@@ -23,6 +23,7 @@ namespace zuva {
 
 class ZuvaButtonSpinner;
 class ZuvaDot;
+class ZuvaErrorRow;
 class ZuvaLanguageAwareUIState;
 
 class ZuvaCreditsWalletPopover : public QWidget {
@@ -77,8 +78,7 @@ private:
     QWidget* summarySlot_ = nullptr;
     QWidget* summary_ = nullptr;
     QWidget* rowRefresh_ = nullptr;
-    QWidget* errorRow_ = nullptr;
-    QLabel* errorText_ = nullptr;
+    ZuvaErrorRow* errorRow_ = nullptr;
 };
 
 }  // namespace zuva

@@ -69,6 +69,26 @@ void ZuvaFilledFrame::paintEvent(QPaintEvent*) {
     ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), radius, fill_, border_);
 }
 
+ZuvaErrorRow::ZuvaErrorRow(int padding, qreal textSize, QWidget* parent)
+    : ZuvaFilledFrame(zuvaWithOpacity(ZuvaGlassTokens::danger, 0.16), QColor(), 8, parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(6);
+    auto* symbol = new ZuvaSymbolView("exclamationmark.triangle.fill", ZuvaGlassTokens::warning, 11);
+    layout->addWidget(symbol, 0, Qt::AlignTop);
+    // The store's text as published, never read as markup.
+    text_ = zuvaPlainLabel({}, textSize, QFont::Normal, ZuvaGlassTokens::textPrimary);
+    text_->setWordWrap(true);
+    layout->addWidget(text_, 1);
+    hide();
+}
+
+void ZuvaErrorRow::setError(const std::optional<std::string>& error) {
+    const bool shown = error && !error->empty();
+    text_->setText(shown ? toQString(*error) : QString());
+    setVisible(shown);
+}
+
 ZuvaDot::ZuvaDot(int diameter, QColor color, QWidget* parent) : QWidget(parent), diameter_(diameter), color_(color) {
     setFixedSize(diameter, diameter);
 }
@@ -84,6 +104,19 @@ void ZuvaDot::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color_);
     painter.drawEllipse(QRectF(rect()));
+}
+
+QHBoxLayout* zuvaBaselineRow(QLabel* large, QLabel* small, int spacing) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    // Box layouts cannot align baselines: both sit on the bottom, the smaller text raised by the difference of
+    // the two fonts' descents.
+    const int descentGap = QFontMetrics(large->font()).descent() - QFontMetrics(small->font()).descent();
+    small->setContentsMargins(0, 0, 0, std::max(0, descentGap));
+    row->addWidget(large, 0, Qt::AlignBottom);
+    row->addWidget(small, 0, Qt::AlignBottom);
+    row->addStretch();
+    return row;
 }
 
 QWidget* zuvaDivider(QWidget* parent) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,20 @@ private:
     qreal radius_;
 };
 
+// The account's last error: a warning symbol and the text (plain, wrapping) on a rounded rectangle of the danger
+// colour at 16 %; hidden while there is no error or it is empty.
+class ZuvaErrorRow : public ZuvaFilledFrame {
+    Q_OBJECT
+
+public:
+    ZuvaErrorRow(int padding, qreal textSize, QWidget* parent = nullptr);
+    QLabel* textLabel() const { return text_; }
+    void setError(const std::optional<std::string>& error);
+
+private:
+    QLabel* text_;
+};
+
 // A filled circle of one colour.
 class ZuvaDot : public QWidget {
     Q_OBJECT
@@ -73,6 +88,9 @@ private:
     int diameter_;
     QColor color_;
 };
+
+// A row of a large and a smaller text (a balance and its dollars) on one baseline, then space.
+QHBoxLayout* zuvaBaselineRow(QLabel* large, QLabel* small, int spacing);
 
 // A one-pixel horizontal line in borderSubtle.
 QWidget* zuvaDivider(QWidget* parent = nullptr);

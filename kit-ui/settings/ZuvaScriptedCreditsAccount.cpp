@@ -25,8 +25,9 @@ void ZuvaScriptedCreditsAccount::refresh() {
     calls_.push_back("refresh");
 }
 
-void ZuvaScriptedCreditsAccount::refreshIfStale(double) {
+void ZuvaScriptedCreditsAccount::refreshIfStale(double, QObject* context, Finished finished) {
     calls_.push_back("refreshIfStale");
+    if (finished) answer(context, [finished = std::move(finished)](bool) { finished(); });
 }
 
 void ZuvaScriptedCreditsAccount::saveAppBudget(std::optional<double> dailyLimitCredits,

@@ -34,7 +34,7 @@ public:
     std::vector<ZuvaLanguage> openedPages;
 
     void refresh() override;
-    void refreshIfStale(double maxAgeSeconds) override;
+    void refreshIfStale(double maxAgeSeconds, QObject* context = nullptr, Finished finished = {}) override;
     void saveAppBudget(std::optional<double> dailyLimitCredits, std::optional<double> monthlyLimitCredits,
                        QObject* context, Done done) override;
     void deleteAppBudget(QObject* context, Done done) override;

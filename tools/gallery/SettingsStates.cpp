@@ -5,6 +5,7 @@
 
 #include "GalleryState.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
+#include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/ai/catalog/ZuvaAIModelRegistry.h"
 
@@ -30,10 +31,13 @@ ZuvaAIUnifiedSettingsCard* card(const GalleryContext& context, std::shared_ptr<S
     keys.savedKeyHost = [sample] { return sample->savedHost; };
     keys.save = [](const std::string&, const std::string&) { return true; };
     keys.clear = [] {};
+    auto* account = new ZuvaScriptedCreditsAccount;
     auto* result = new ZuvaAIUnifiedSettingsCard(
         {[sample] { return sample->config; }, [sample](const ZuvaAIConfig& next) { sample->config = next; }},
-        std::move(keys), QColor(0x38E8FF), context.language, sampleStore(), "https://account.velquorix.test");
-    result->setOnShown([] {});
+        std::move(keys), [] {}, QColor(0x38E8FF), context.language, *account, sampleStore(),
+        "https://account.velquorix.test");
+    account->setParent(result);  // goes with the card, after its sections
+    result->setRefreshesOnShow(false);
     setUp(result->uiState());
     result->refresh();
     return result;

@@ -58,7 +58,7 @@ TEST(ZuvaAIModelRowLookTests, MemoryAndCapabilityChips) {
         {7.6, std::nullopt, ZuvaAIRamFit::comfortable, Look::Chip{"8+ GB RAM", Tone::success}},
         {2.5, 10, ZuvaAIRamFit::tight, Look::Chip{"3+ GB RAM", Tone::warning}},  // halves away from zero
         {64, std::nullopt, ZuvaAIRamFit::exceeds, Look::Chip{"64+ GB RAM", Tone::danger}},
-        {0, 4'000'000'000, ZuvaAIRamFit::cloud, Look::Chip{"4.00 GB", Tone::success}},
+        {0, 4'000'000'000, ZuvaAIRamFit::cloud, Look::Chip{"3.7 GB", Tone::success}},
         {std::nullopt, 0, ZuvaAIRamFit::cloud, std::nullopt},
         {1e300, std::nullopt, ZuvaAIRamFit::exceeds, std::nullopt},
     };

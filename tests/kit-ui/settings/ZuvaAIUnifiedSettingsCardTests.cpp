@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
 #include <QTest>
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
+#include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/ai/catalog/ZuvaAIModelRegistry.h"
 #include "support/TestSupport.h"
@@ -39,7 +40,7 @@ protected:
                                                    config = next;
                                                    ++writes;
                                                }},
-            std::move(keys), QColor(0xA98BFF), language, store, "http://127.0.0.1:7");
+            std::move(keys), nullptr, QColor(0xA98BFF), language, account, store, "http://127.0.0.1:7");
     }
 
     template <typename T>
@@ -51,6 +52,7 @@ protected:
     test::ScopedHome home;
     ZuvaAIModelRegistry registry;
     ZuvaAIModelCatalogStore store;
+    ZuvaScriptedCreditsAccount account;
     ZuvaAIConfig config{ZuvaAIProvider::openAI, "http://127.0.0.1:5/v1/chat/completions", "gpt-4o-mini"};
     std::string savedHost;
     bool keyringWorks = true;
@@ -65,7 +67,7 @@ TEST_F(CardTest, RowClickWritesTheConfiguration) {
     card->refresh();
     auto* list = find<QListView>(*card, "modelList");
     ASSERT_NE(list, nullptr);
-    card->setOnShown([] {});  // no catalog refresh here
+    card->setRefreshesOnShow(false);  // no catalog refresh here
     card->resize(700, 1200);
     card->show();
     QApplication::processEvents();
@@ -85,16 +87,16 @@ TEST_F(CardTest, SearchAndChipsFilterTheList) {
     card->refresh();
     auto* search = find<QLineEdit>(*card, "modelSearchField");
     QTest::keyClicks(search, "  ");
-    EXPECT_FALSE(find<QPushButton>(*card, "modelSearchClear")->isHidden());  // untrimmed text
+    EXPECT_FALSE(find<QAbstractButton>(*card, "modelSearchClear")->isHidden());  // untrimmed text
     EXPECT_EQ(find<QListView>(*card, "modelList")->model()->rowCount(), static_cast<int>(card->rows().size()));
     search->setText("no-model-is-called-this");
     EXPECT_TRUE(find<QListView>(*card, "modelList")->isHidden());
     EXPECT_FALSE(find<QLabel>(*card, "modelEmptyText")->isHidden());
-    find<QPushButton>(*card, "modelSearchClear")->click();
-    find<QPushButton>(*card, "modelChip.velquorix")->click();
+    find<QAbstractButton>(*card, "modelSearchClear")->click();
+    find<QAbstractButton>(*card, "modelChip.velquorix")->click();
     auto* list = find<QListView>(*card, "modelList");
     EXPECT_EQ(list->model()->rowCount(), 3);
-    EXPECT_TRUE(find<QPushButton>(*card, "modelChip.velquorix")->isChecked());
+    EXPECT_TRUE(find<QAbstractButton>(*card, "modelChip.velquorix")->isChecked());
 }
 
 TEST_F(CardTest, StatusLineInBothLanguages) {
@@ -116,21 +118,21 @@ TEST_F(CardTest, KeySaveAndClearWorkingAndFailing) {
         card->uiState().showOwnKeySection = true;
         card->refresh();
         find<QLineEdit>(*card, "apiKeyField")->setText(" sk-test \n");
-        find<QPushButton>(*card, "apiKeySave")->click();
+        find<QAbstractButton>(*card, "apiKeySave")->click();
         const std::string feedback = toUTF8(find<QLabel>(*card, "apiKeyFeedback")->text());
         EXPECT_EQ(saves.back(), "sk-test@127.0.0.1");
         EXPECT_EQ(feedback, works ? "API key saved." : "API key could not be saved.");
         EXPECT_EQ(find<QLineEdit>(*card, "apiKeyField")->text().isEmpty(), works);  // a failed save keeps the key
-        EXPECT_EQ(find<QPushButton>(*card, "apiKeyClear") != nullptr, works);
+        EXPECT_EQ(find<QAbstractButton>(*card, "apiKeyClear") != nullptr, works);
     }
     auto card = makeCard();
     card->uiState().showOwnKeySection = true;
     card->refresh();
-    find<QPushButton>(*card, "apiKeyClear")->click();
+    find<QAbstractButton>(*card, "apiKeyClear")->click();
     QApplication::processEvents();
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(toUTF8(find<QLabel>(*card, "apiKeyFeedback")->text()), "API key removed.");
-    EXPECT_EQ(find<QPushButton>(*card, "apiKeyClear"), nullptr);
+    EXPECT_EQ(find<QAbstractButton>(*card, "apiKeyClear"), nullptr);
 }
 
 TEST_F(CardTest, KeyOfAnotherHostIsNotOffered) {
@@ -151,7 +153,7 @@ TEST_F(CardTest, ProviderTileAndEndpointFieldWriteWholeConfigurations) {
     card->uiState().showOwnKeySection = true;
     card->uiState().showAdvancedSettings = true;
     card->refresh();
-    find<QPushButton>(*card, "providerTile.ollamaLocal")->click();
+    find<QAbstractButton>(*card, "providerTile.ollamaLocal")->click();
     QApplication::processEvents();
     EXPECT_EQ(config,
               (ZuvaAIConfig{ZuvaAIProvider::ollamaLocal, defaultEndpoint(ZuvaAIProvider::ollamaLocal), "llama3.2"}));
