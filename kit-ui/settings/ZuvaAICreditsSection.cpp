@@ -53,8 +53,8 @@ QWidget* ZuvaAICreditsSection::makeHeader() {
     dot_ = new ZuvaDot(9, T::textMuted);
     dot_->setObjectName(QStringLiteral("aiCreditsDot"));
     row->addWidget(dot_);
-    QLabel* title = zuvaPlainLabel(t("1. Velquorix Account (Easiest Way)", "1. Velquorix Hesabı (En Kolay Yol)"),
-                                   13.5, QFont::Bold, T::textPrimary);
+    QLabel* title = zuvaPlainLabel(t("1. Velquorix Account (Easiest Way)", "1. Velquorix Hesabı (En Kolay Yol)"), 13.5,
+                                   QFont::Bold, T::textPrimary);
     title->setWordWrap(true);
     row->addWidget(title, 1);
     refresh_ = new ZuvaGlassButton(t("Refresh", "Yenile"));
@@ -64,8 +64,8 @@ QWidget* ZuvaAICreditsSection::makeHeader() {
         new ZuvaButtonSpinner(*refresh_, 12, T::textPrimary, ZuvaSymbols::icon("arrow.clockwise", T::textPrimary));
     connect(refresh_, &QAbstractButton::clicked, this, [this] { account_.refresh(); });
     row->addWidget(refresh_);
-    notConnected_ =
-        zuvaCapsule(t("Not connected", "Bağlı değil"), T::textSecondary, T::surface2, QColor(), 11, QFont::Medium, 9, 3);
+    notConnected_ = zuvaCapsule(t("Not connected", "Bağlı değil"), T::textSecondary, T::surface2, QColor(), 11,
+                                QFont::Medium, 9, 3);
     notConnected_->setObjectName(QStringLiteral("aiCreditsNotConnected"));
     row->addWidget(notConnected_);
     return header;
@@ -133,9 +133,8 @@ QWidget* ZuvaAICreditsSection::makeSignedIn() {
     slot->addWidget(zuvaDivider());
     layout->addWidget(summarySlot_);
 
-    budgetToggle_ = new ZuvaDisclosureButton(t("Spending limits & low-balance alerts",
-                                               "Harcama limiti ve düşük bakiye uyarısı"),
-                                             9.5, T::textMuted, 11.5);
+    budgetToggle_ = new ZuvaDisclosureButton(
+        t("Spending limits & low-balance alerts", "Harcama limiti ve düşük bakiye uyarısı"), 9.5, T::textMuted, 11.5);
     budgetToggle_->setObjectName(QStringLiteral("aiBudgetToggle"));
     budgetToggle_->layout()->setSpacing(5);
     connect(budgetToggle_, &QAbstractButton::clicked, this, [this] {
@@ -177,8 +176,8 @@ void ZuvaAICreditsSection::render() {
         delete summary_;
         const bool showSummary = !state.budgetWarnings.empty() || state.currentAppBudget.has_value();
         if (showSummary) {
-            summary_ = new ZuvaAppBudgetSummaryBlock(state.currentAppName, state.currentAppBudget,
-                                                     state.budgetWarnings, language_);
+            summary_ = new ZuvaAppBudgetSummaryBlock(state.currentAppName, state.currentAppBudget, state.budgetWarnings,
+                                                     language_);
             summarySlot_->layout()->addWidget(summary_);
         }
         summarySlot_->setVisible(showSummary);

@@ -28,8 +28,8 @@ class ZuvaAICreditsSection : public ZuvaGlassCard {
 
 public:
     // `showBudgetEditor` is the card's flag; it outlives the section.
-    ZuvaAICreditsSection(ZuvaCreditsAccount& account, QColor accentColor, ZuvaLanguage language,
-                         bool& showBudgetEditor, QWidget* parent = nullptr);
+    ZuvaAICreditsSection(ZuvaCreditsAccount& account, QColor accentColor, ZuvaLanguage language, bool& showBudgetEditor,
+                         QWidget* parent = nullptr);
 
 private:
     enum class Branch { none, signedIn, signedOut };

@@ -1,11 +1,12 @@
 #include "kit-ui/settings/ZuvaAIModelCatalogStoreAdapter.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace zuva {
 
 ZuvaAIModelCatalogStoreAdapter::ZuvaAIModelCatalogStoreAdapter(ZuvaAIModelCatalogStore& store, QObject* parent)
-    : QObject(parent), store_(store), storeChanged_([&store](std::function<void()> observer) {
+    : ZuvaAIModelCatalog(parent), store_(store), storeChanged_([&store](std::function<void()> observer) {
           return store.subscribe([observer = std::move(observer)](ZuvaAIModelCatalogStore::Property) { observer(); });
       }) {
     connect(&storeChanged_, &ZuvaObserverSignal::notified, this, &ZuvaAIModelCatalogStoreAdapter::changed);

@@ -35,6 +35,14 @@ QColor toneColor(ZuvaAIModelRowLook::Tone tone, QColor accent) {
     return T::textSecondary;
 }
 
+// One line of text in its own direction, whatever the row's (a name with brackets keeps them in place).
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment) {
+    QTextOption option(alignment | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(box, text, option);
+}
+
 // Paints rows in reading order: `take` hands out rectangles from the leading edge, mirrored in a right-to-left
 // row.
 class RowPainter {
@@ -58,7 +66,7 @@ public:
         painter_.drawPath(ZuvaGlassShapes::capsule(box));
         painter_.setFont(font);
         painter_.setPen(tint);
-        painter_.drawText(box, Qt::AlignCenter, text);
+        drawLine(painter_, box, text, Qt::AlignCenter);
         return box.width();
     }
 
@@ -103,10 +111,11 @@ ZuvaAIModelRowDelegate::ZuvaAIModelRowDelegate(QColor accent, ZuvaLanguage langu
     : QStyledItemDelegate(parent), accent_(accent), language_(language) {}
 
 int ZuvaAIModelRowDelegate::rowHeight() {
-    const qreal title = std::max(QFontMetricsF(ZuvaKitLook::font(12, QFont::DemiBold)).height(), RowPainter::chipHeight());
+    const qreal title =
+        std::max(QFontMetricsF(ZuvaKitLook::font(12, QFont::DemiBold)).height(), RowPainter::chipHeight());
     const qreal summary = 2 * QFontMetricsF(ZuvaKitLook::font(11)).lineSpacing();
-    return static_cast<int>(std::ceil(2 * verticalPadding + title + stackSpacing + summary + stackSpacing +
-                                      RowPainter::chipHeight()));
+    return static_cast<int>(
+        std::ceil(2 * verticalPadding + title + stackSpacing + summary + stackSpacing + RowPainter::chipHeight()));
 }
 
 // One height for every row (the list lays out thousands of rows without measuring them).
@@ -151,8 +160,8 @@ void ZuvaAIModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setFont(vendorFont);
     painter->setPen(T::textMuted);
     const QRectF vendorBox = rows.place(QRectF(trailing - vendorWidth, top, vendorWidth, lineHeight));
-    painter->drawText(vendorBox, Qt::AlignVCenter | Qt::AlignRight,
-                      vendorMetrics.elidedText(vendor, Qt::ElideRight, vendorWidth));
+    drawLine(*painter, vendorBox, vendorMetrics.elidedText(vendor, Qt::ElideRight, vendorWidth),
+             Qt::AlignVCenter | (option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight));
     trailing -= vendorWidth + 6;
 
     QStringList badges;
@@ -167,15 +176,16 @@ void ZuvaAIModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     const QFontMetricsF chipMetrics(ZuvaKitLook::font(10, QFont::Medium));
     qreal badgesWidth = 0;
-    for (const QString& badge : badges) badgesWidth += chipMetrics.horizontalAdvance(badge) + 2 * chipHorizontalPadding + 6;
+    for (const QString& badge : badges)
+        badgesWidth += chipMetrics.horizontalAdvance(badge) + 2 * chipHorizontalPadding + 6;
     const QFontMetricsF nameMetrics(nameFont);
-    const QString name =
-        nameMetrics.elidedText(toQString(row.displayName), Qt::ElideRight, std::max<qreal>(0, trailing - left - badgesWidth));
+    const QString name = nameMetrics.elidedText(toQString(row.displayName), Qt::ElideRight,
+                                                std::max<qreal>(0, trailing - left - badgesWidth));
     painter->setFont(nameFont);
     painter->setPen(T::textPrimary);
     const qreal nameWidth = nameMetrics.horizontalAdvance(name);
-    painter->drawText(rows.place(QRectF(left, top, nameWidth + 1, lineHeight)), Qt::AlignVCenter | Qt::AlignLeft,
-                      name);
+    drawLine(*painter, rows.place(QRectF(left, top, nameWidth + 1, lineHeight)), name,
+             Qt::AlignVCenter | Qt::AlignLeft);
     qreal x = left + nameWidth + 6;
     const qreal chipTop = top + (lineHeight - RowPainter::chipHeight()) / 2;
     for (int i = 0; i < badges.size(); ++i) x += rows.chip(x, chipTop, badges[i], badgeTints[i]) + 6;
@@ -188,13 +198,16 @@ void ZuvaAIModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         const qreal twoLines = 2 * summaryMetrics.lineSpacing();
         painter->setFont(summaryFont);
         painter->setPen(T::textSecondary);
-        QTextOption wrap(option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        // Placed at the leading edge of the row; the text keeps its own direction (an English summary keeps its
+        // full stop at the end in a right-to-left row).
+        const QString summary = toQString(row.summaryText);
+        QTextOption wrap((option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         wrap.setWrapMode(QTextOption::WordWrap);
-        wrap.setTextDirection(option.direction);
+        wrap.setTextDirection(summary.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         const QRectF box(left, top, right - left, twoLines);
         painter->save();
         painter->setClipRect(box);
-        painter->drawText(box, toQString(row.summaryText), wrap);
+        painter->drawText(box, summary, wrap);
         painter->restore();
         top += twoLines + stackSpacing;
     }

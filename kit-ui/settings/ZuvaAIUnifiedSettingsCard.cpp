@@ -16,7 +16,7 @@
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaAICardPieces.h"
 #include "kit-ui/settings/ZuvaAICreditsSection.h"
-#include "kit-ui/settings/ZuvaAIModelCatalogStoreAdapter.h"
+#include "kit-ui/settings/ZuvaAIModelCatalog.h"
 #include "kit-ui/settings/ZuvaAIModelList.h"
 #include "kit-ui/settings/ZuvaAIModelRowLook.h"
 #include "kit-ui/settings/ZuvaAIModelSelection.h"
@@ -34,7 +34,6 @@
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/account/ZuvaCreditsAccountManager.h"
-#include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/text/ZuvaText.h"
 
@@ -99,13 +98,12 @@ struct FocusMemory {
 ZuvaAIUnifiedSettingsCard::ZuvaAIUnifiedSettingsCard(Binding config, KeyCallbacks keys,
                                                      std::function<void()> onConnectZuvaSibyl, QColor accentColor,
                                                      std::optional<ZuvaLanguage> language,
-                                                     ZuvaCreditsAccount& creditsAccount,
-                                                     ZuvaAIModelCatalogStore& catalogStore, std::string gatewayURL,
-                                                     QWidget* parent)
+                                                     ZuvaCreditsAccount& creditsAccount, ZuvaAIModelCatalog& catalog,
+                                                     std::string gatewayURL, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), keys_(std::move(keys)),
       onConnectZuvaSibyl_(std::move(onConnectZuvaSibyl)), accent_(accentColor), languageOverride_(language),
-      credits_(creditsAccount), catalog_(new ZuvaAIModelCatalogStoreAdapter(catalogStore, this)),
-      gatewayURL_(std::move(gatewayURL)), uiState_(new ZuvaAIUnifiedSettingsUIState(this)) {
+      credits_(creditsAccount), catalog_(catalog), gatewayURL_(std::move(gatewayURL)),
+      uiState_(new ZuvaAIUnifiedSettingsUIState(this)) {
     setObjectName(QStringLiteral("aiCard"));
     sections_ = new QVBoxLayout(this);
     sections_->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +113,7 @@ ZuvaAIUnifiedSettingsCard::ZuvaAIUnifiedSettingsCard(Binding config, KeyCallback
         *slot = new QWidget;
         sections_->addWidget(*slot);
     }
-    connect(catalog_, &ZuvaAIModelCatalogStoreAdapter::changed, this, &ZuvaAIUnifiedSettingsCard::refresh);
+    connect(&catalog_, &ZuvaAIModelCatalog::changed, this, &ZuvaAIUnifiedSettingsCard::refresh);
     connect(uiState_, &ZuvaLanguageAwareUIState::languageRevisionChanged, this, &ZuvaAIUnifiedSettingsCard::refresh);
     refresh();
 }
@@ -135,7 +133,7 @@ bool ZuvaAIUnifiedSettingsCard::isRowSelected(const ZuvaUnifiedModelRowItem& row
 }
 
 void ZuvaAIUnifiedSettingsCard::applyModelSelection(const ZuvaUnifiedModelRowItem& row) {
-    config_.set(ZuvaAIModelSelection::configForRow(row, config_.get(), catalog_->document(), gatewayURL_));
+    config_.set(ZuvaAIModelSelection::configForRow(row, config_.get(), catalog_.document(), gatewayURL_));
     configurationChanged();
 }
 
@@ -144,7 +142,7 @@ void ZuvaAIUnifiedSettingsCard::selectProvider(ZuvaAIProvider provider) {
     uiState_->apiKeyFeedback.reset();
     uiState_->apiKeyFeedbackFailed = false;
     uiState_->selectedCategory =
-        ZuvaAIModelRowLook::categoryForProvider(provider, !catalog_->discoveredLocalModels().empty());
+        ZuvaAIModelRowLook::categoryForProvider(provider, !catalog_.discoveredLocalModels().empty());
     configurationChanged();
     updateModelsSection();
 }
@@ -164,14 +162,14 @@ void ZuvaAIUnifiedSettingsCard::hideEvent(QHideEvent* event) {
 void ZuvaAIUnifiedSettingsCard::startRefreshes() {
     const int showing = ++showing_;
     credits_.refreshIfStale(creditsMaxAgeSeconds, this, [this, showing] {
-        if (showing == showing_) catalog_->refresh(false, true);
+        if (showing == showing_) catalog_.refresh(false, true);
     });
 }
 
 void ZuvaAIUnifiedSettingsCard::refresh() {
     const ZuvaLanguage language = uiLanguage();
     setLayoutDirection(zuvaLayoutDirection(language));
-    rows_ = ZuvaUnifiedCatalogBuilder::buildRows(catalog_->document(), catalog_->discoveredLocalModels(), language);
+    rows_ = ZuvaUnifiedCatalogBuilder::buildRows(catalog_.document(), catalog_.discoveredLocalModels(), language);
     if (builtLanguage_ != language) {
         // The blocks with state of their own start over in the new language.
         builtLanguage_ = language;
@@ -608,18 +606,18 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeAdvancedSection() {
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
     QLabel* status = wrapping(zuvaPlainLabel(
-        toQString(ZuvaAIModelRowLook::catalogStatusLine(catalog_->document().catalogVersion, rows_.size(),
-                                                        catalog_->discoveredLocalModels().size(), uiLanguage())),
+        toQString(ZuvaAIModelRowLook::catalogStatusLine(catalog_.document().catalogVersion, rows_.size(),
+                                                        catalog_.discoveredLocalModels().size(), uiLanguage())),
         11, QFont::Normal, T::textSecondary));
     status->setObjectName(QStringLiteral("catalogStatusLine"));
     statusRow->addWidget(status, 1);
     auto* update = new ZuvaGlassButton(t("Update Model List", "Model Listesini Güncelle"));
     update->setObjectName(QStringLiteral("catalogUpdate"));
-    update->setEnabled(!catalog_->isSyncing());
+    update->setEnabled(!catalog_.isSyncing());
     auto* spinner = new ZuvaButtonSpinner(*update, 12, T::textPrimary,
                                           ZuvaSymbols::icon("arrow.triangle.2.circlepath", T::textPrimary));
-    spinner->setSpinning(catalog_->isSyncing());
-    connect(update, &QAbstractButton::clicked, this, [this] { catalog_->refresh(true, true); });
+    spinner->setSpinning(catalog_.isSyncing());
+    connect(update, &QAbstractButton::clicked, this, [this] { catalog_.refresh(true, true); });
     statusRow->addWidget(update, 0, Qt::AlignVCenter);
     column->addLayout(statusRow);
     column->addWidget(zuvaDivider());

@@ -27,8 +27,7 @@ class QVBoxLayout;
 namespace zuva {
 
 class ZuvaAIDisclosureCard;
-class ZuvaAIModelCatalogStore;
-class ZuvaAIModelCatalogStoreAdapter;
+class ZuvaAIModelCatalog;
 class ZuvaAIModelListModel;
 class ZuvaCreditsAccount;
 class ZuvaFilterChipButton;
@@ -69,11 +68,12 @@ public:
 
     // `onConnectZuvaSibyl` hands over to the local AI sibling app (absent: no Connect button). `language` fixes the
     // card's language (absent: the app's, followed when it changes). `gatewayURL` is the credits gateway's base
-    // address. The account and the store outlive the card.
+    // address (ZuvaCreditsAccountManager::resolvedGatewayURL()). The studio passes ZuvaCreditsAccountStoreAdapter
+    // and ZuvaAIModelCatalogStoreAdapter over the shared stores; both outlive the card.
     ZuvaAIUnifiedSettingsCard(Binding config, KeyCallbacks keys, std::function<void()> onConnectZuvaSibyl,
                               QColor accentColor, std::optional<ZuvaLanguage> language,
-                              ZuvaCreditsAccount& creditsAccount, ZuvaAIModelCatalogStore& catalogStore,
-                              std::string gatewayURL, QWidget* parent = nullptr);
+                              ZuvaCreditsAccount& creditsAccount, ZuvaAIModelCatalog& catalog, std::string gatewayURL,
+                              QWidget* parent = nullptr);
     ~ZuvaAIUnifiedSettingsCard() override;
 
     ZuvaAIUnifiedSettingsUIState& uiState() { return *uiState_; }
@@ -117,7 +117,7 @@ private:
     QColor accent_;
     std::optional<ZuvaLanguage> languageOverride_;
     ZuvaCreditsAccount& credits_;
-    ZuvaAIModelCatalogStoreAdapter* catalog_;
+    ZuvaAIModelCatalog& catalog_;
     std::string gatewayURL_;
     ZuvaAIUnifiedSettingsUIState* uiState_;
     std::vector<ZuvaUnifiedModelRowItem> rows_;
