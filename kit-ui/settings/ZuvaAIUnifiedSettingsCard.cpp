@@ -34,6 +34,7 @@
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/account/ZuvaCreditsAccountManager.h"
+#include "kit/ai/catalog/ZuvaHostMemory.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/text/ZuvaText.h"
 
@@ -169,7 +170,8 @@ void ZuvaAIUnifiedSettingsCard::startRefreshes() {
 void ZuvaAIUnifiedSettingsCard::refresh() {
     const ZuvaLanguage language = uiLanguage();
     setLayoutDirection(zuvaLayoutDirection(language));
-    rows_ = ZuvaUnifiedCatalogBuilder::buildRows(catalog_.document(), catalog_.discoveredLocalModels(), language);
+    rows_ = ZuvaUnifiedCatalogBuilder::buildRows(catalog_.document(), catalog_.discoveredLocalModels(), language,
+                                                 hostRamGiB_);
     if (builtLanguage_ != language) {
         // The blocks with state of their own start over in the new language.
         builtLanguage_ = language;

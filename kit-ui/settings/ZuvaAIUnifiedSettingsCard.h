@@ -120,6 +120,8 @@ private:
     ZuvaAIModelCatalog& catalog_;
     std::string gatewayURL_;
     ZuvaAIUnifiedSettingsUIState* uiState_;
+    // Read once: the rows are rebuilt on every change, and the machine's memory does not change meanwhile.
+    double hostRamGiB_;
     std::vector<ZuvaUnifiedModelRowItem> rows_;
     bool refreshesOnShow_ = true;
     int showing_ = 0;  // counts the times the card was put on screen; a hidden card starts no catalog refresh

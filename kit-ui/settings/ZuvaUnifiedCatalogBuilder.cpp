@@ -2,6 +2,7 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <limits>
@@ -186,19 +187,38 @@ std::unique_ptr<icu::Collator> nameCollator() {
     return collator;
 }
 
+// Each name's collation key is made once, and indices are sorted rather than the rows themselves.
 void sortRows(std::vector<ZuvaUnifiedModelRowItem>& rows) {
     const auto collator = nameCollator();
-    auto nameLess = [&](const std::string& left, const std::string& right) {
-        if (!collator) return lower(left) < lower(right);
-        UErrorCode status = U_ZERO_ERROR;
-        return collator->compareUTF8(icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
-                                     icu::StringPiece(right.data(), static_cast<int32_t>(right.size())),
-                                     status) == UCOL_LESS;
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        if (a.sortPriority != b.sortPriority) return a.sortPriority < b.sortPriority;
-        return nameLess(a.displayName, b.displayName);
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (!collator) {
+            keys.push_back(lower(row.displayName));
+            continue;
+        }
+        icu::UnicodeString name = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(row.displayName.data(), static_cast<int32_t>(row.displayName.size())));
+        std::string key(static_cast<std::size_t>(std::max(64, name.length() * 4)), '\0');
+        int32_t length =
+            collator->getSortKey(name, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        if (length > static_cast<int32_t>(key.size())) {
+            key.resize(static_cast<std::size_t>(length));
+            length = collator->getSortKey(name, reinterpret_cast<uint8_t*>(key.data()), length);
+        }
+        key.resize(static_cast<std::size_t>(std::max(0, length)));
+        keys.push_back(std::move(key));
+    }
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (rows[a].sortPriority != rows[b].sortPriority) return rows[a].sortPriority < rows[b].sortPriority;
+        return keys[a] < keys[b];
     });
+    std::vector<ZuvaUnifiedModelRowItem> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t index : order) sorted.push_back(std::move(rows[index]));
+    rows = std::move(sorted);
 }
 
 }  // namespace
