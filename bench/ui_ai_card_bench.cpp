@@ -40,7 +40,8 @@ const Sample& sample() {
     static const Sample made = [] {
         Sample result;
         result.document.catalogVersion = "bench";
-        const char* providers[] = {"openai", "google", "anthropic", "mistral", "meta", "deepseek", "ollama", "lmstudio"};
+        const char* providers[] = {"openai", "google",   "anthropic", "mistral",
+                                   "meta",   "deepseek", "ollama",    "lmstudio"};
         for (int i = 0; i < catalogModels; ++i) {
             ZuvaAIModelSpec model;
             model.providerId = providers[i % 8];
@@ -127,7 +128,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     auto* search = card.findChild<QLineEdit*>(QStringLiteral("modelSearchField"));
     QWidget* section = card.findChild<QWidget*>(QStringLiteral("modelsSection"));
     QImage image(section->size(), QImage::Format_ARGB32_Premultiplied);
-    const QString queries[] = {QStringLiteral("m"), QStringLiteral("mo"), QStringLiteral("mod"),
+    const QString queries[] = {QStringLiteral("m"),       QStringLiteral("mo"),       QStringLiteral("mod"),
                                QStringLiteral("model-1"), QStringLiteral("model-19"), QString()};
     std::size_t next = 0;
     for (auto _ : state) {

@@ -87,6 +87,9 @@ public:
     // On by default; the gallery turns the start-up refreshes off.
     void setRefreshesOnShow(bool refreshes) { refreshesOnShow_ = refreshes; }
     ZuvaLanguage uiLanguage() const;
+    // The machine's memory in GiB that the RAM chips are measured against (read from the system at creation; the
+    // gallery fixes it). Takes effect at the next refresh().
+    void setHostRamGiB(double gib) { hostRamGiB_ = gib; }
 
 protected:
     void showEvent(QShowEvent* event) override;

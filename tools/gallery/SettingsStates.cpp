@@ -66,6 +66,7 @@ QWidget* card(const GalleryContext& context, const std::shared_ptr<Sample>& samp
         std::move(keys), [] {}, QColor(0x38E8FF), context.language, *account, *catalog,
         "https://gateway.velquorix.test");
     result->setRefreshesOnShow(false);
+    result->setHostRamGiB(16);  // the same pictures on every machine
     setUp(result->uiState());
     result->refresh();
     auto* layout = new QVBoxLayout(holder);

@@ -48,8 +48,8 @@ TEST(AICardStartup, TheCreditsRefreshEndsBeforeTheCatalogRefreshStarts) {
     });
 
     ZuvaAIConfig config = ZuvaAIConfig::make(ZuvaAIProvider::velquorixCredits);
-    ZuvaAIUnifiedSettingsCard card({[&] { return config; }, [&](const ZuvaAIConfig& next) { config = next; }}, {},
-                                   {}, QColor(0x38E8FF), ZuvaLanguage::en, account, catalog, gateway.baseURL());
+    ZuvaAIUnifiedSettingsCard card({[&] { return config; }, [&](const ZuvaAIConfig& next) { config = next; }}, {}, {},
+                                   QColor(0x38E8FF), ZuvaLanguage::en, account, catalog, gateway.baseURL());
     card.show();
     ASSERT_TRUE(test::processEventsUntil([&] { return catalogAsked && !catalogStore.isSyncing(); }));
     EXPECT_TRUE(accountReadyFirst);

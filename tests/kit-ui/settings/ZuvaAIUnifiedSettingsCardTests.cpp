@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollArea>
 #include <QTest>
 
 #include "CreditsTestSupport.h"
@@ -289,6 +290,31 @@ TEST_F(CardTest, FollowsTheAppLanguageAtOnce) {
     EXPECT_TRUE(test::processEventsUntil([&] { return text(*card, "aiActivePill").starts_with("Aktif: "); }));
     EXPECT_EQ(toUTF8(find<QAbstractButton>(*card, "modelChip.all")->text()), "Tümü");
     ZuvaLanguages::setCurrent(ZuvaLanguage::en);
+}
+
+// A host shorter than the card scrolls it: no section gives up height, every wrapped text has its lines.
+TEST_F(CardTest, AShortHostScrollsTheCardInsteadOfSqueezingIt) {
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto card = makeCard();
+    card->setRefreshesOnShow(false);
+    card->uiState().showAllModels = true;
+    card->refresh();
+    auto* raw = card.release();
+    area.setWidget(raw);
+    area.resize(700, 400);
+    area.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return raw->isVisible() && raw->height() > 400; }));
+    QApplication::processEvents();
+    for (const char* name : {"quickPick.auto", "quickPick.fast", "quickPick.capable", "quickPick.local"}) {
+        auto* tile = find(*raw, name);
+        ASSERT_NE(tile, nullptr) << name;
+        EXPECT_GE(tile->height(), 84) << name;
+    }
+    for (QLabel* label : raw->findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->wordWrap() || label->maximumHeight() < QWIDGETSIZE_MAX) continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << toUTF8(label->text());
+    }
 }
 
 TEST_F(CardTest, ShowingRefreshesTheCreditsThenTheCatalog) {
