@@ -9,7 +9,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "kit-ui/brand/ZuvaBrandMark.h"
 #include "kit-ui/feedback/ZuvaFeedbackButton.h"
 #include "kit-ui/feedback/ZuvaVersionBadge.h"
 #include "kit-ui/feedback/ZuvaVersionSheetParts.h"
@@ -30,36 +29,11 @@ namespace {
 namespace T = ZuvaGlassTokens;
 using namespace ZuvaVersionSheetParts;
 
-// The header's close control: the symbol alone, no frame.
-class CloseButton : public QAbstractButton {
-public:
-    explicit CloseButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setFixedSize(22, 22);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        ZuvaSymbols::paint(painter, "xmark.circle.fill", QRectF(2, 2, 18, 18), T::textSecondary);
-    }
-};
-
 ZuvaGlassCard* card(int spacing) {
     auto* glassCard = new ZuvaGlassCard(16, 14);
     glassCard->contentLayout()->setSpacing(spacing);
     glassCard->contentLayout()->setAlignment(Qt::AlignTop);
     return glassCard;
-}
-
-ZuvaGlassButton* actionButton(const QString& title, std::string_view symbol, const QString& objectName) {
-    auto* button = new ZuvaGlassButton(title);
-    button->setObjectName(objectName);
-    if (!title.isEmpty()) button->setFont(ZuvaKitLook::font(ZuvaTextStyle::caption));
-    const int side = QFontMetrics(button->font()).ascent();
-    button->setIconSize(QSize(side, side));
-    button->setIcon(ZuvaSymbols::icon(symbol, T::textPrimary));
-    return button;
 }
 
 void clearLayout(QVBoxLayout* layout) {
@@ -130,15 +104,13 @@ QWidget* ZuvaVersionAndLogsView::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    const auto identity = ZuvaAppIdentities::resolve(appName_);
-    row->addWidget(
-        new ZuvaBrandMark(24, identity ? ZuvaBrandMarkStyle::app(*identity) : ZuvaBrandMarkStyle::currentApp()));
+    row->addWidget(appEmblem(appName_, 24));
     QLabel* title = styledLabel(toQString(appName_) + " · " + text("Version & Logs", "Sürüm & Loglar"),
                                 ZuvaKitLook::font(16, QFont::Bold), Qt::white);
     title->setObjectName("versionAndLogsView.title");
     row->addWidget(title);
     row->addStretch(1);
-    auto* close = new CloseButton;
+    auto* close = closeButton();
     close->setObjectName("versionAndLogsView.close");
     connect(close, &QAbstractButton::clicked, this, [this] { onClose_(); });
     row->addWidget(close);

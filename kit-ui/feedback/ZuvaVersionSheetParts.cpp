@@ -6,8 +6,11 @@
 #include <QPainter>
 #include <QTextOption>
 #include <QVBoxLayout>
+#include <QtMath>
 
+#include "kit-ui/brand/ZuvaBrandMark.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -107,13 +110,43 @@ QWidget* infoChip(const QString& title, const QString& value) {
     return chip;
 }
 
-RoundedPanel::RoundedPanel(QColor fill, qreal radius, QWidget* parent)
-    : QWidget(parent), fill_(fill), radius_(radius) {}
+QWidget* appEmblem(std::string_view appName, qreal size) {
+    const auto identity = ZuvaAppIdentities::resolve(appName);
+    return new ZuvaBrandMark(size, identity ? ZuvaBrandMarkStyle::app(*identity) : ZuvaBrandMarkStyle::currentApp());
+}
+
+ZuvaGlassButton* actionButton(const QString& title, std::string_view symbol, const QString& objectName) {
+    auto* button = new ZuvaGlassButton(title);
+    button->setObjectName(objectName);
+    if (!title.isEmpty()) button->setFont(ZuvaKitLook::font(ZuvaTextStyle::caption));
+    const int side = QFontMetrics(button->font()).ascent();
+    button->setIconSize(QSize(side, side));
+    button->setIcon(ZuvaSymbols::icon(symbol, T::textPrimary));
+    return button;
+}
+
+SymbolButton::SymbolButton(std::string_view symbol, qreal side, QColor color, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), side_(side), color_(color) {
+    setFixedSize(qCeil(side + 4), qCeil(side + 4));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SymbolButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    ZuvaSymbols::paint(painter, symbol_, QRectF(2, 2, side_, side_), color_);
+}
+
+SymbolButton* closeButton() {
+    return new SymbolButton("xmark.circle.fill", 18, T::textSecondary);
+}
+
+RoundedPanel::RoundedPanel(QColor fill, qreal radius, QWidget* parent, QColor border)
+    : QWidget(parent), fill_(fill), radius_(radius), border_(border) {}
 
 void RoundedPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), radius_, fill_, QColor());
+    ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), radius_, fill_, border_);
 }
 
 QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, const QColor& accent) {

@@ -1,6 +1,7 @@
 #pragma once
-// The small pieces the version-and-logs sheet is built from: styled labels, the rounded panels of its rows, the
-// release and log rows, the info chips and the level filter.
+// The small pieces the version-and-logs sheet and the feedback composer are built from: styled labels, the
+// rounded panels of their rows, the header's close button, glass action buttons, the release and log rows, the
+// info chips and the level filter.
 #include <QAbstractButton>
 #include <QColor>
 #include <QLabel>
@@ -16,6 +17,10 @@
 
 class QButtonGroup;
 
+namespace zuva {
+class ZuvaGlassButton;
+}
+
 namespace zuva::ZuvaVersionSheetParts {
 
 // The time column of a log row: up to 8 characters (grapheme clusters) after the first "T" of the timestamp,
@@ -29,10 +34,32 @@ QWidget* symbolTitle(std::string_view symbol, const QString& text, const QFont& 
 // "Title:" muted and the value bold and monospaced, on a small rounded panel.
 QWidget* infoChip(const QString& title, const QString& value);
 
-// A plain container filled with one colour in a rounded rectangle.
+// A header's emblem: the app's own when its name resolves to an identity, else the running app's.
+QWidget* appEmblem(std::string_view appName, qreal size);
+// A glass button with a symbol before its caption-font title (the symbol alone when the title is empty).
+ZuvaGlassButton* actionButton(const QString& title, std::string_view symbol, const QString& objectName);
+
+// A symbol alone as a button, no frame: `side` square with 2 points around it.
+class SymbolButton : public QAbstractButton {
+public:
+    SymbolButton(std::string_view symbol, qreal side, QColor color, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string symbol_;
+    qreal side_;
+    QColor color_;
+};
+// A header's close control: "xmark.circle.fill" at 18 in textSecondary.
+SymbolButton* closeButton();
+
+// A plain container filled with one colour in a rounded rectangle, with an optional 1-point outline inside the
+// edge.
 class RoundedPanel : public QWidget {
 public:
-    RoundedPanel(QColor fill, qreal radius, QWidget* parent = nullptr);
+    RoundedPanel(QColor fill, qreal radius, QWidget* parent = nullptr, QColor border = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +67,7 @@ protected:
 private:
     QColor fill_;
     qreal radius_;
+    QColor border_;
 };
 
 QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, const QColor& accent);

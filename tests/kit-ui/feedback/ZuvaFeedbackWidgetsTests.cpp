@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FeedbackTestSupport.h"
 #include "kit-ui/feedback/ZuvaFeedbackButton.h"
 #include "kit-ui/feedback/ZuvaVersionBadge.h"
 #include "kit-ui/feedback/ZuvaVersionBadgeButton.h"
@@ -17,21 +18,9 @@ namespace zuva {
 namespace {
 
 using L = ZuvaLanguage;
+using test::RecordedOpens;
 
 const ZuvaAppVersion version("1.0.0", "100");
-
-// Records what would have been opened in the browser or file manager.
-class RecordedOpens {
-public:
-    RecordedOpens() {
-        ZuvaOpener::setHandler([this](const std::string& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    ~RecordedOpens() { ZuvaOpener::setHandler({}); }
-    std::vector<std::string> urls;
-};
 
 TEST(ZuvaVersionBadgeTests, TextIsBuiltWithoutChecks) {
     struct Case {
