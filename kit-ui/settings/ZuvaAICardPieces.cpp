@@ -125,8 +125,7 @@ ZuvaAIDisclosureCard::ZuvaAIDisclosureCard(const QString& title, const QString& 
 }
 
 void ZuvaAIDisclosureCard::setTitle(const QString& title) {
-    header_->setText(title);
-    header_->textLabel()->setText(title);
+    header_->setTitle(title);
 }
 
 void ZuvaAIDisclosureCard::sync() {

@@ -105,7 +105,7 @@ QWidget* ZuvaAICreditsSection::makeSignedIn() {
     figures->addLayout(zuvaBaselineRow(balance_, dollars_, 8));
     email_ = zuvaPlainLabel({}, 11.5, QFont::Normal, T::textSecondary);
     email_->setObjectName(QStringLiteral("aiCreditsEmail"));
-    figures->addWidget(email_);
+    figures->addWidget(email_, 0, Qt::AlignLeft);  // mirrored with the layout
     top->addLayout(figures, 1);
 
     auto* buttons = new QWidget;

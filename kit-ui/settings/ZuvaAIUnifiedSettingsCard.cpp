@@ -244,6 +244,7 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeQuickPicks() {
         const bool selected = isRowSelected(*row);
         auto* button = new ZuvaTileButton(11, 11, 5);
         button->setObjectName(QStringLiteral("quickPick.") + QLatin1String(name));
+        button->setAccessibleName(title);
         button->setMinimumHeight(84);
         button->setColors(selected ? zuvaWithOpacity(accent_, 0.16) : T::surface1,
                           selected ? zuvaWithOpacity(accent_, 0.8) : T::borderSubtle);
@@ -455,6 +456,7 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeOwnKeySection() {
         const bool selected = config.provider == tile.provider;
         auto* button = new ZuvaTileButton(10, 10, 4);
         button->setObjectName(QStringLiteral("providerTile.") + toQString(std::string(rawValue(tile.provider))));
+        button->setAccessibleName(tile.title);
         button->setCheckable(true);
         button->setChecked(selected);
         button->setColors(selected ? T::surface3 : T::surface1,

@@ -134,7 +134,7 @@ ZuvaDisclosureButton::ZuvaDisclosureButton(const QString& text, qreal chevronSiz
                                            QWidget* parent)
     : QAbstractButton(parent), chevronColor_(chevronColor) {
     setCursor(Qt::PointingHandCursor);
-    setText(text);
+    setTitle(text);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
@@ -147,6 +147,14 @@ ZuvaDisclosureButton::ZuvaDisclosureButton(const QString& text, qreal chevronSiz
     layout->addWidget(chevron_, 0, Qt::AlignVCenter);
     layout->addWidget(text_, 1);
     layout->addWidget(trailing_);
+}
+
+// A button's text reads "&" as a shortcut mark; a title such as "Catalog sync & manual endpoint" shows it as
+// written and makes no shortcut.
+void ZuvaDisclosureButton::setTitle(const QString& text) {
+    setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setAccessibleName(text);
+    if (text_) text_->setText(text);
 }
 
 void ZuvaDisclosureButton::setUnfolded(bool unfolded) {

@@ -103,6 +103,8 @@ class ZuvaDisclosureButton : public QAbstractButton {
 public:
     ZuvaDisclosureButton(const QString& text, qreal chevronSize, QColor chevronColor, qreal textSize,
                          QWidget* parent = nullptr);
+    // The title shown (and the accessible name); also on the button without making a shortcut of an "&".
+    void setTitle(const QString& text);
     void setUnfolded(bool unfolded);
     bool isUnfolded() const { return unfolded_; }
     void setTrailingText(const QString& text);
@@ -116,7 +118,7 @@ private:
     void showChevron();
 
     ZuvaSymbolView* chevron_;
-    QLabel* text_;
+    QLabel* text_ = nullptr;
     QLabel* trailing_;
     QColor chevronColor_;
     bool unfolded_ = false;

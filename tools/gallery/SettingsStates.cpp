@@ -36,6 +36,13 @@ ZuvaCreditsAccountState signedIn() {
     profile.creditUnitMicros = 1'000'000;
     state.profile = profile;
     state.healthStatus = ZuvaCreditsHealthStatus::healthy;
+    ZuvaAppBudgetStatus budget;
+    budget.app = "ZuvaTable";
+    budget.dailyLimitCredits = 10;
+    budget.monthlyLimitCredits = 250;
+    budget.spentTodayCredits = 2.5;
+    budget.spentMonthCredits = 61.75;
+    state.currentAppBudget = budget;
     return state;
 }
 
@@ -91,7 +98,7 @@ const GalleryRegistrar registrar([] {
             "settings.ai-card.empty", 700,
             [](Sample& s) { s.document = ZuvaAIModelRegistry::fallbackDocument(ZuvaClock::WallTime{}); }, [](auto&) {}),
         state(
-            "settings.ai-card.catalog", 800,
+            "settings.ai-card.catalog", 900,
             [](Sample& s) {
                 s.account = signedIn();
                 s.config = {ZuvaAIProvider::velquorixCredits, "https://gateway.velquorix.test/v1/ai/chat/completions",

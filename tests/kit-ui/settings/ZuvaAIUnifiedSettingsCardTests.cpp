@@ -14,6 +14,7 @@
 #include "SettingsTestSupport.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
+#include "kit-ui/settings/ZuvaCreditsWidgets.h"
 #include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
@@ -106,7 +107,8 @@ TEST_F(CardTest, SearchAndChipsFilterTheListAndTheTitleCountsAllRows) {
     search->setText("no-model-is-called-this");
     EXPECT_FALSE(shows(*card, "modelList"));
     EXPECT_TRUE(shows(*card, "modelEmptyText"));
-    EXPECT_EQ(toUTF8(find<QAbstractButton>(*card, "modelsDisclosure")->text()), title);
+    EXPECT_EQ(toUTF8(find<ZuvaDisclosureButton>(*card, "modelsDisclosure")->textLabel()->text()), title);
+    EXPECT_EQ(find<QAbstractButton>(*card, "modelsDisclosure")->shortcut(), QKeySequence());  // "&" is no mark
     find<QAbstractButton>(*card, "modelSearchClear")->click();
     EXPECT_FALSE(shows(*card, "modelSearchClear"));
     find<QAbstractButton>(*card, "modelChip.velquorix")->click();
