@@ -2,7 +2,7 @@
 
 #include <QDialog>
 #include <QDragEnterEvent>
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -45,6 +45,8 @@ namespace zuva {
 
 namespace {
 
+constexpr int subtitleWidth = 560;
+
 QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::NoFrame);
@@ -72,6 +74,35 @@ private:
     QColor color_;
 };
 
+// The banner's own shadow, drawn together with the banner at an opacity: one effect fades both (effects
+// nested in a parent's do not render reliably).
+class FadingShadow : public QGraphicsDropShadowEffect {
+public:
+    explicit FadingShadow(const QGraphicsDropShadowEffect* look, QObject* parent) : QGraphicsDropShadowEffect(parent) {
+        if (look != nullptr) {
+            setColor(look->color());
+            setBlurRadius(look->blurRadius());
+            setOffset(look->offset());
+        }
+    }
+    void setOpacity(qreal opacity) {
+        if (opacity == opacity_) return;
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity_);
+        QGraphicsDropShadowEffect::draw(painter);
+        painter->restore();
+    }
+
+private:
+    qreal opacity_ = 1;
+};
+
 // The highlight shown while a file drag is over the window; it takes no clicks or drops.
 class DropHighlight : public QWidget {
 public:
@@ -84,7 +115,6 @@ public:
         column->addWidget(symbol_, 0, Qt::AlignHCenter);
         text_ = new QLabel(this);
         text_->setAlignment(Qt::AlignCenter);
-        text_->setWordWrap(true);
         text_->setFont(ZuvaKitLook::font(ZuvaTextStyle::headline));
         zuvaSetLabelColor(*text_, Qt::white);
         column->addWidget(text_, 0, Qt::AlignHCenter);
@@ -165,7 +195,8 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     toast_ = new ZuvaToastBanner({}, false, toastLayer_);
     toast_->setObjectName("toastBanner");
     toastRow->addWidget(toast_);
-    toastLayer_->setGraphicsEffect(new QGraphicsOpacityEffect(toastLayer_));
+    toast_->setGraphicsEffect(
+        new FadingShadow(qobject_cast<QGraphicsDropShadowEffect*>(toast_->graphicsEffect()), toast_));
     toastLayer_->hide();
     toastAnimation_ = new QVariantAnimation(this);
     toastAnimation_->setDuration(toastAnimationMs);
@@ -226,7 +257,9 @@ QWidget* MainSheetStudioView::buildWelcome() {
     welcomeSubtitle_->setObjectName("welcomeSubtitle");
     welcomeSubtitle_->setWordWrap(true);
     welcomeSubtitle_->setAlignment(Qt::AlignCenter);
-    welcomeSubtitle_->setMaximumWidth(560);
+    // At most 560 wide: the text wraps at that width and the label takes the height of its lines (see relabel;
+    // a wrapped label in a centred row would otherwise take its narrow size hint).
+    welcomeSubtitle_->setFixedWidth(subtitleWidth);
     texts->addWidget(welcomeSubtitle_, 0, Qt::AlignHCenter);
     blockColumn->addLayout(texts);
 
@@ -269,6 +302,7 @@ void MainSheetStudioView::relabel() {
              "Windows-1254 rescue, embedded SQLite SQL, Visual Pivot & Private ZuvaSibyl AI.",
              "CSV, TSV, Excel (.xlsx), JSONL, SQLite ve Parquet dosyalarını 120 FPS ile açın — otomatik Türkçe "
              "Windows-1254 kurtarma, yerleşik SQL, Görsel Pivot ve Gizli ZuvaSibyl AI."));
+    welcomeSubtitle_->setFixedHeight(welcomeSubtitle_->heightForWidth(subtitleWidth));
     static_cast<DropHighlight*>(dropHighlight_)
         ->setText(text("Drop CSV, TSV, Excel (.xlsx), JSONL, SQLite, or Parquet files to open instantly",
                        "Anında açmak için CSV, TSV, Excel (.xlsx), JSONL, SQLite veya Parquet dosyası bırakın"));
@@ -374,14 +408,14 @@ void MainSheetStudioView::placeOverlays() {
 // At the bottom centre, `toastBottomPadding` above the edge; on the way in and out it slides up from below the
 // edge as it fades.
 void MainSheetStudioView::placeToast() {
-    if (!toastLayer_->isVisible()) return;
+    if (toastLayer_->isHidden()) return;
     const QMargins margins = toastLayer_->layout()->contentsMargins();
     const QSize size = toastLayer_->sizeHint().boundedTo(QSize(width(), height()));
     const int restingTop = height() - toastBottomPadding - size.height() + margins.bottom();
     const int travel = toastBottomPadding + size.height() - margins.bottom() - margins.top();
     const int top = restingTop + qRound((1 - toastProgress_) * travel);
     toastLayer_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
-    static_cast<QGraphicsOpacityEffect*>(toastLayer_->graphicsEffect())->setOpacity(toastProgress_);
+    static_cast<FadingShadow*>(toast_->graphicsEffect())->setOpacity(toastProgress_);
 }
 
 }  // namespace zuva

@@ -83,7 +83,7 @@ private:
     QLabel* welcomeTitle_ = nullptr;
     QLabel* welcomeSubtitle_ = nullptr;
 
-    // The toast layer: the banner in a holder that fades and slides (the banner keeps its own shadow).
+    // The toast layer: the banner in a holder that slides; the banner fades with its shadow.
     QWidget* toastLayer_ = nullptr;
     ZuvaToastBanner* toast_ = nullptr;
     QVariantAnimation* toastAnimation_ = nullptr;
