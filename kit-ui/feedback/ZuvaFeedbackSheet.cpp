@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "kit-ui/feedback/ZuvaFeedbackSheetParts.h"
 #include "kit-ui/feedback/ZuvaVersionSheetParts.h"
@@ -99,6 +100,11 @@ ZuvaFeedbackSheet::ZuvaFeedbackSheet(std::string appName, ZuvaAppVersion version
     column_->addWidget(composer_);
     column_->addStretch(1);
 
+    alignLabelsToLeadingEdge(*content, layoutDirection());
+    // In line with the state before the scroll area first measures the column.
+    subscription_ = state_->observe([this] { refresh(); });
+    refresh();
+
     auto* scroll = new QScrollArea;
     scroll->setObjectName("feedbackSheet.scroll");
     scroll->setWidgetResizable(true);
@@ -122,9 +128,6 @@ ZuvaFeedbackSheet::ZuvaFeedbackSheet(std::string appName, ZuvaAppVersion version
         escape->setContext(Qt::WidgetWithChildrenShortcut);
         connect(escape, &QShortcut::activated, this, [this] { onClose_(); });
     }
-    alignLabelsToLeadingEdge(*this, layoutDirection());
-    subscription_ = state_->observe([this] { refresh(); });
-    refresh();
 }
 
 ZuvaFeedbackSheet::~ZuvaFeedbackSheet() {
@@ -367,11 +370,14 @@ void ZuvaFeedbackSheet::refreshScreenshots() {
         discard(item->widget());
         delete item;
     }
-    for (const auto& screenshot : state_->screenshots())
-        stripRow_->addWidget(
-            new ScreenshotTile(screenshot, [this, id = screenshot.id] { state_->removeScreenshot(id); }));
-    stripRow_->activate();
-    strip_->setFixedHeight(strip_->widget()->sizeHint().height());
+    // As tall as the tallest tile (new tiles are not shown yet, so the row's own size hint leaves them out).
+    int height = 0;
+    for (const auto& screenshot : state_->screenshots()) {
+        auto* tile = new ScreenshotTile(screenshot, [this, id = screenshot.id] { state_->removeScreenshot(id); });
+        stripRow_->addWidget(tile);
+        height = std::max(height, tile->sizeHint().height());
+    }
+    strip_->setFixedHeight(height);
 }
 
 void ZuvaFeedbackSheet::refreshReceipt() {

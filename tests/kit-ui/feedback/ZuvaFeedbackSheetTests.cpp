@@ -293,6 +293,10 @@ TEST(ZuvaFeedbackSheetTests, ScreenshotTilesHintAndErrorRow) {
     EXPECT_TRUE(tiles[1]->hasThumbnail());
     EXPECT_FALSE(tiles[2]->hasThumbnail());
     EXPECT_EQ(tiles[2]->width(), ScreenshotTile::tileWidth);
+    // Tiles added to a shown sheet get their full height.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tiles[0]->isVisible());
+    EXPECT_GE(sheet.find("feedbackSheet.screenshots")->height(), tiles[0]->sizeHint().height());
     EXPECT_TRUE(sheet.shows("feedbackSheet.error"));
     EXPECT_EQ(sheet.find<QLabel>("feedbackSheet.errorMessage")->text(), "Each screenshot must be smaller than 5 MB.");
 
