@@ -1,0 +1,215 @@
+// The studio window content with a scripted credits account: the header's controls and their look, the
+// language and direction of the whole view, the toast, the loading spinner and the welcome screen's recent files.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "app/ui/shell/MainSheetStudioView.h"
+#include "app/ui/shell/SheetModeSwitcher.h"
+#include "app/ui/shell/SheetStudioHeaderBar.h"
+#include "kit-ui/settings/ZuvaCreditsHeaderPill.h"
+#include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaToastBanner.h"
+
+namespace zuva {
+namespace {
+
+using test::part;
+
+class StudioHeaderTests : public ::testing::Test {
+protected:
+    test::StudioFixture fixture;
+    ZuvaScriptedCreditsAccount account;
+    MainSheetStudioView view{fixture.model, account};
+
+    void SetUp() override {
+        view.resize(1380, 860);
+        view.show();
+    }
+    bool shown(const char* name) const {
+        QWidget* widget = part(view, name);
+        return widget != nullptr && widget->isVisibleTo(&view);
+    }
+    SheetModeButton* modeButton(const char* name) const { return part<SheetModeButton>(view, name); }
+};
+
+// The colour of the button's own paint, away from its label, without anything behind it.
+QColor fillOf(QWidget& button) {
+    QImage image(button.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    button.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image.pixelColor(4, button.height() / 2);
+}
+
+TEST_F(StudioHeaderTests, TheActiveModeButtonIsAccentAtAQuarterAndTheOthersClear) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    const QColor accent = SheetVisualStyle::accent();
+    const std::vector<std::pair<const char*, SheetWorkspaceMode>> buttons = {
+        {"modeButton.grid", SheetWorkspaceMode::grid},
+        {"modeButton.sql", SheetWorkspaceMode::sql},
+        {"modeButton.pivot", SheetWorkspaceMode::pivot},
+        {"modeButton.clean", SheetWorkspaceMode::clean},
+    };
+    for (const auto& [clicked, mode] : buttons) {
+        test::click(modeButton(clicked));
+        EXPECT_EQ(fixture.model.workspaceMode(), mode) << clicked;
+        for (const auto& [name, _] : buttons) {
+            SheetModeButton* button = modeButton(name);
+            const QColor fill = fillOf(*button);
+            if (name == clicked) {
+                EXPECT_TRUE(button->isActive()) << name;
+                EXPECT_EQ(button->textColor(), QColor(Qt::white)) << name;
+                EXPECT_NEAR(fill.alphaF(), SheetModeButton::activeFillOpacity, 0.01) << name;
+                EXPECT_NEAR(fill.red(), accent.red(), 2) << name;
+                EXPECT_NEAR(fill.green(), accent.green(), 2) << name;
+                EXPECT_NEAR(fill.blue(), accent.blue(), 2) << name;
+            } else {
+                EXPECT_FALSE(button->isActive()) << name;
+                EXPECT_EQ(button->textColor(), ZuvaGlassTokens::textSecondary) << name;
+                EXPECT_EQ(fill.alpha(), 0) << name;
+            }
+        }
+    }
+}
+
+TEST_F(StudioHeaderTests, TextsFollowTheControllersLanguage) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    struct Case {
+        ZuvaLanguage language;
+        std::vector<std::pair<const char*, QString>> texts;
+        QString credits;
+    };
+    const std::vector<Case> cases = {
+        {ZuvaLanguage::en,
+         {{"modeButton.grid", "Grid"},
+          {"modeButton.sql", "SQL & AI"},
+          {"modeButton.pivot", "Pivot & Charts"},
+          {"modeButton.clean", "Profile & Clean"},
+          {"headerOpen", "Open"},
+          {"headerExport", "Export"}},
+         "Credits"},
+        {ZuvaLanguage::tr,
+         {{"modeButton.grid", "Tablo"},
+          {"modeButton.sql", "SQL & AI"},
+          {"modeButton.pivot", "Pivot & Grafik"},
+          {"modeButton.clean", "Profil & Temizle"},
+          {"headerOpen", "Aç"},
+          {"headerExport", "Dışa Aktar"}},
+         "Kredi"},
+    };
+    for (const Case& c : cases) {
+        fixture.model.setLanguage(c.language);
+        for (const auto& [name, text] : c.texts) EXPECT_EQ(part<QAbstractButton>(view, name)->text(), text) << name;
+        EXPECT_EQ(part<QLabel>(view, "creditsPillLabel")->text(), c.credits);
+        // The product's name stays.
+        EXPECT_EQ(part<QLabel>(view, "headerTitle")->text(), QStringLiteral("ZuvaTable"));
+    }
+}
+
+TEST_F(StudioHeaderTests, ArabicMirrorsTheWholeWindow) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    const auto brandBeforeActions = [&] {
+        const QPoint title = part(view, "headerTitle")->mapTo(&view, QPoint());
+        const QPoint gear = part(view, "headerSettings")->mapTo(&view, QPoint());
+        return title.x() < gear.x();
+    };
+    const auto sidebarLeading = [&] { return part(view, "workspaceStack")->mapTo(&view, QPoint()).x() > 0; };
+    for (const auto& [language, direction] :
+         {std::pair{ZuvaLanguage::ar, Qt::RightToLeft}, std::pair{ZuvaLanguage::en, Qt::LeftToRight}}) {
+        fixture.model.setLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.layoutDirection(), direction);
+        EXPECT_EQ(part(view, "headerOpen")->layoutDirection(), direction);
+        const bool leftToRight = direction == Qt::LeftToRight;
+        EXPECT_EQ(brandBeforeActions(), leftToRight);
+        EXPECT_EQ(sidebarLeading(), leftToRight);
+    }
+}
+
+TEST_F(StudioHeaderTests, TheCreditsPillShowsTheGivenAccount) {
+    auto* pill = part<ZuvaCreditsHeaderPill>(view, "creditsPill");
+    ASSERT_NE(pill, nullptr);
+    EXPECT_TRUE(pill->isVisibleTo(&view));
+    EXPECT_EQ(&view.creditsAccount(), &account);
+    ZuvaCreditsAccountState state;
+    state.isSignedIn = true;
+    state.profile = ZuvaCreditAccountProfile{};
+    state.profile->availableMicros = 42'500'000;
+    state.profile->creditUnitMicros = 1'000'000;
+    account.setState(state);
+    EXPECT_EQ(part<QLabel>(view, "creditsPillLabel")->text(),
+              ZuvaCreditsHeaderPill::labelText(state, ZuvaLanguage::en));
+    test::click(pill);
+    EXPECT_TRUE(pill->isPopoverPresented());
+    pill->togglePopover();
+}
+
+TEST_F(StudioHeaderTests, TheSpinnerShowsWhileAFileLoads) {
+    EXPECT_FALSE(shown("headerLoading"));
+    const QFuture<void> opening = fixture.model.openFile(test::studioFixture("sales.csv"));
+    EXPECT_TRUE(shown("headerLoading"));
+    ASSERT_TRUE(test::finish(opening));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+    EXPECT_FALSE(shown("headerLoading"));
+}
+
+TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAndGoesWhenTheControllerClearsIt) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    QWidget* grid = part<QStackedWidget>(view, "workspaceStack")->currentWidget();
+    for (const bool isError : {false, true}) {
+        fixture.model.setToastDuration(std::chrono::minutes(1));
+        fixture.model.showToast(isError ? "Could not read" : "Saved", isError);
+        auto* banner = part<ZuvaToastBanner>(view, "toastBanner");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisibleTo(&view); }));
+        EXPECT_EQ(banner->isError(), isError);
+        EXPECT_EQ(banner->message(), QString(isError ? "Could not read" : "Saved"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QRect placed(banner->mapTo(&view, QPoint()), banner->size());
+            return placed.bottom() + 1 == view.height() - MainSheetStudioView::toastBottomPadding;
+        }));
+        const QRect placed(banner->mapTo(&view, QPoint()), banner->size());
+        EXPECT_LE(std::abs(placed.center().x() - view.width() / 2), 1);
+        // The controller clears it (a short toast after this one); the view only follows.
+        fixture.model.setToastDuration(std::chrono::milliseconds(1));
+        fixture.model.showToast("Done");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
+        EXPECT_FALSE(fixture.model.toastMessage().has_value());
+    }
+    // Toasts never touch the workspace.
+    EXPECT_EQ(part<QStackedWidget>(view, "workspaceStack")->currentWidget(), grid);
+}
+
+TEST_F(StudioHeaderTests, TheRecentFilesCardAppearsWithTheList) {
+    EXPECT_TRUE(fixture.model.recentFileURLs().empty());
+    EXPECT_FALSE(shown("welcomeRecentFiles"));
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    fixture.model.closeActiveDocument();
+    EXPECT_TRUE(shown("welcomeView"));
+    EXPECT_TRUE(shown("welcomeRecentFiles"));
+}
+
+TEST_F(StudioHeaderTests, WorkspacesAreMadeOnceAcrossDocumentsAndModes) {
+    auto* stack = part<QStackedWidget>(view, "workspaceStack");
+    std::vector<QWidget*> pages;
+    for (int i = 0; i < stack->count(); ++i) pages.push_back(stack->widget(i));
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    test::click(modeButton("modeButton.sql"));
+    fixture.model.closeActiveDocument();
+    EXPECT_TRUE(shown("welcomeView"));
+    ASSERT_TRUE(fixture.open("regional-sales.csv"));
+    // A closed document returns the mode to the grid; the next one opens there.
+    EXPECT_EQ(fixture.model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_EQ(stack->currentWidget(), pages.front());
+    std::vector<QWidget*> after;
+    for (int i = 0; i < stack->count(); ++i) after.push_back(stack->widget(i));
+    EXPECT_EQ(after, pages);
+}
+
+}  // namespace
+}  // namespace zuva
