@@ -105,10 +105,9 @@ TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     }
 }
 
-// A query that runs for seconds: a recursive count far past anything a sheet needs. (Finite, because the
-// engine does not take the controller's cancellation yet, so a stopped query still runs to its end.)
+// A query that never ends: its worker finishes only because a stop reaches the engine too.
 constexpr const char* endlessQuery =
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000000) SELECT COUNT(*) FROM n";
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n";
 
 TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGuard) {
     loadCities();
