@@ -321,17 +321,11 @@ const char* lineEnd(const char* p, const char* end) {
 // goes on, so the file and its cells are not both held whole.
 SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable) {
     constexpr std::size_t releaseStep = std::size_t{8} << 20;
-    std::string repaired;
-    if (!ZuvaUnicode::isValidUTF8(bytes)) {
-        repaired = ZuvaUnicode::repairedUTF8(bytes);
-        bytes = repaired;
-        if (releasable) releasable->release(releasable->bytes().size());
-        releasable = nullptr;
-    }
     JSONRecordTable table;
     table.reserveFor(bytes.size());
     RecordCollector collector(table, RecordCollector::Mode::line, true);
     JSONScanner<RecordCollector> scanner(collector);
+    std::string repaired;
     const char* const end = bytes.data() + bytes.size();
     const char* start = bytes.data();
     const char* released = start;
@@ -343,7 +337,16 @@ SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable) {
         if (stop < end && *stop == '\r' && start < end && *start == '\n') ++start;
         if (!line.empty()) {
             collector.startLine();
-            const bool parsed = scanner.scan(line);
+            bool parsed = scanner.scan(line);
+            // The scanner checks every byte a record it reads holds, so only a line it refused can hold bytes
+            // that are not UTF-8: that line is read again with them replaced by U+FFFD. (Neither a line break
+            // nor white space at a line's ends can be part of such bytes.)
+            if (!parsed && !ZuvaUnicode::isValidUTF8(line)) {
+                if (collector.recordBegun()) table.dropRecord();
+                repaired = ZuvaUnicode::repairedUTF8(line);
+                collector.startLine();
+                parsed = scanner.scan(repaired);
+            }
             if (parsed && collector.recordEnded())
                 table.commitRecord();
             else if (collector.recordBegun())
