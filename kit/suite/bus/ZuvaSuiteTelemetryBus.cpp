@@ -119,6 +119,15 @@ std::optional<ZuvaChoreLiveStatus> ZuvaSuiteTelemetryBus::readChoreStatus(ZuvaCl
     return read<ZuvaChoreLiveStatus>(ZuvaSuiteApp::zuvaChore, now, maxAgeSeconds);
 }
 
+ZuvaVirtualMemorySummary ZuvaSuiteTelemetryBus::readVirtualMemorySummary(ZuvaClock::WallTime now) const {
+    return readVirtualMemorySummary(now, ZuvaVirtualMemorySystem::live());
+}
+
+ZuvaVirtualMemorySummary ZuvaSuiteTelemetryBus::readVirtualMemorySummary(ZuvaClock::WallTime now,
+                                                                         const ZuvaVirtualMemorySystem& system) const {
+    return ZuvaVirtualMemoryReader::read(readMnemoStatus(now, virtualMemoryStatusMaxAge), system);
+}
+
 void ZuvaSuiteTelemetryBus::clearStatus(ZuvaSuiteApp app) const {
     if (std::find(publishingApps.begin(), publishingApps.end(), app) == publishingApps.end()) return;
     std::error_code ignored;

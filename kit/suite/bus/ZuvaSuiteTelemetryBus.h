@@ -27,6 +27,7 @@
 #include "kit/suite/status/ZuvaMnemoLiveStatus.h"
 #include "kit/suite/status/ZuvaReapLiveStatus.h"
 #include "kit/suite/status/ZuvaRefrainLiveStatus.h"
+#include "kit/suite/status/ZuvaVirtualMemoryReader.h"
 #include "kit/suite/status/ZuvaVitalsLiveStatus.h"
 
 namespace zuva {
@@ -60,6 +61,13 @@ public:
     std::optional<ZuvaRefrainLiveStatus> readRefrainStatus(ZuvaClock::WallTime now, double maxAgeSeconds) const;
     std::optional<ZuvaHushLiveStatus> readHushStatus(ZuvaClock::WallTime now, double maxAgeSeconds) const;
     std::optional<ZuvaChoreLiveStatus> readChoreStatus(ZuvaClock::WallTime now, double maxAgeSeconds) const;
+
+    // The machine's memory as the suite sees it, with the memory app's status when it is fresh at 18 seconds
+    // (else its mounted pool images). Never fails; reads afresh on every call.
+    static constexpr double virtualMemoryStatusMaxAge = 18;
+    ZuvaVirtualMemorySummary readVirtualMemorySummary(ZuvaClock::WallTime now) const;
+    ZuvaVirtualMemorySummary readVirtualMemorySummary(ZuvaClock::WallTime now,
+                                                      const ZuvaVirtualMemorySystem& system) const;
 
     // Removes the live-status file of one of the seven publishing apps; for any other app does nothing.
     void clearStatus(ZuvaSuiteApp app) const;

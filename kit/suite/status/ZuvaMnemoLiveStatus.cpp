@@ -1,19 +1,11 @@
 #include "kit/suite/status/ZuvaMnemoLiveStatus.h"
 
-#include <limits>
-
 #include "kit/suite/ZuvaSuiteFreshness.h"
+#include "kit/suite/status/ZuvaLiveStatusClamps.h"
 
 namespace zuva {
-namespace {
 
-std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
-    std::int64_t sum;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return a < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-}
-
-}  // namespace
+using liveStatusClamps::saturatingSum;
 
 bool ZuvaMnemoLiveStatus::isFresh(ZuvaClock::WallTime now, double maxAgeSeconds) const {
     return ZuvaSuiteFreshness::isFresh(timestamp, senderPID, now, maxAgeSeconds);
