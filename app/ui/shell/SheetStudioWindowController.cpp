@@ -18,10 +18,14 @@ bool isWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-QRect availableArea() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry()
-                             : QRect(QPoint(0, 0), SheetStudioWindowController::contentSize);
+QRect availableArea(std::optional<QRect> saved) {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return SheetStudioWindowController::screenAreaFor(
+        saved, areas,
+        primary != nullptr ? primary->availableGeometry()
+                           : QRect(QPoint(0, 0), SheetStudioWindowController::contentSize));
 }
 
 }  // namespace
@@ -56,6 +60,22 @@ QRect SheetStudioWindowController::fittedFrame(std::optional<QRect> saved, const
     return frame;
 }
 
+QRect SheetStudioWindowController::screenAreaFor(std::optional<QRect> saved, const QList<QRect>& screens,
+                                                 const QRect& primary) {
+    if (!saved) return primary;
+    QRect best = primary;
+    qint64 bestOverlap = 0;
+    for (const QRect& area : screens) {
+        const QRect overlap = area.intersected(*saved);
+        const qint64 size = static_cast<qint64>(overlap.width()) * overlap.height();
+        if (!overlap.isEmpty() && size > bestOverlap) {
+            best = area;
+            bestOverlap = size;
+        }
+    }
+    return best;
+}
+
 std::optional<QRect> SheetStudioWindowController::savedFrame() const {
     const auto stored = defaults_.dictionary(frameKey);
     if (!stored || !stored->is_object()) return std::nullopt;
@@ -77,7 +97,8 @@ void SheetStudioWindowController::build() {
     view_ = new MainSheetStudioView(viewModel_, window);
     window->setCentralWidget(view_);
     zuvaConfigureUnifiedTitlebar(window, ZuvaUnifiedTitlebarMode::unifiedHeader);
-    const QRect frame = fittedFrame(savedFrame(), availableArea());
+    const std::optional<QRect> saved = savedFrame();
+    const QRect frame = fittedFrame(saved, availableArea(saved));
     window->resize(frame.size());
     if (!isWayland()) window->move(frame.topLeft());
     window->installEventFilter(this);

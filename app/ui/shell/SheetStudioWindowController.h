@@ -47,6 +47,8 @@ public:
     // The frame to open at: `saved` fitted into `available` and grown to the minimum, or the default size
     // centred on `available` when nothing is saved.
     static QRect fittedFrame(std::optional<QRect> saved, const QRect& available);
+    // The visible area to fit `saved` into: that of the screen it overlaps most, else `primary`.
+    static QRect screenAreaFor(std::optional<QRect> saved, const QList<QRect>& screens, const QRect& primary);
 
 private:
     void build();

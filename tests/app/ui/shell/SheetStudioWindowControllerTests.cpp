@@ -109,5 +109,26 @@ TEST_F(StudioWindowTests, AFrameMovedInOneRunOpensInTheNext) {
     EXPECT_EQ(next.window()->geometry(), SheetStudioWindowController::fittedFrame(left, screen));
 }
 
+// A frame saved on a second screen stays there; one on no screen goes to the primary screen.
+TEST(StudioWindowScreenTests, TheFrameIsFittedToTheScreenItLiesOn) {
+    const QRect primary(0, 0, 1920, 1050), right(1920, 0, 2560, 1400), above(0, -1080, 1920, 1050);
+    const QList<QRect> screens = {primary, right, above};
+    struct Case {
+        const char* name;
+        std::optional<QRect> saved;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing saved", std::nullopt, primary},
+        {"on the right screen", QRect(2100, 100, 1200, 800), right},
+        {"mostly on the right screen", QRect(1500, 100, 1200, 800), right},
+        {"mostly on the primary screen", QRect(1000, 100, 1200, 800), primary},
+        {"on the screen above", QRect(100, -900, 1200, 700), above},
+        {"on no screen", QRect(9000, 9000, 1200, 800), primary},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SheetStudioWindowController::screenAreaFor(c.saved, screens, primary), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace zuva
