@@ -20,7 +20,8 @@ SheetRecentFilesCard::SheetRecentFilesCard(SheetStudioViewModel& viewModel, QWid
     setFixedWidth(width);
     heading_->setObjectName("welcomeView.recentHeading");
     contentLayout()->setSpacing(6);
-    contentLayout()->addWidget(heading_);
+    // At the leading edge in either direction, whatever the direction of its text.
+    contentLayout()->addWidget(heading_, 0, Qt::AlignLeft);
     connect(&viewModel_, &SheetStudioViewModel::recentFilesChanged, this, &SheetRecentFilesCard::refresh);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetRecentFilesCard::relabel);
     relabel();
