@@ -21,7 +21,9 @@ mkdir -p "$root/fuzz/findings"
 for target in "${targets[@]}"; do
   seeds="$root/fuzz/seeds/$target"
   [ "$target" = lzfse ] && seeds="$root/tests/fixtures/lzfse"
-  options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1
+  # A unit may take tens of seconds under the sanitizers and still be bounded: a query whose cells reach the
+  # engine's 256 MiB text cap, say. Only a unit past a minute counts as a hang.
+  options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1
            -artifact_prefix="$root/fuzz/findings/$target-")
   [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
   mkdir -p "$root/fuzz/corpus/$target"
