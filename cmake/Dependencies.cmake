@@ -14,7 +14,7 @@ pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-keysyms xcb-xtest)
 
 # Qt for the UI kit, the studio and the gallery; kit/ and core/ never link it.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Concurrent Network Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Concurrent Network Test DBus)
 
 # DuckDB's C library comes from a pinned npm package (see scripts/bootstrap.sh).
 set(ZUVA_DUCKDB_DIR ${CMAKE_SOURCE_DIR}/third_party/npm/node_modules/@duckdb/node-bindings-linux-x64)

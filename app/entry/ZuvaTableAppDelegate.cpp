@@ -2,18 +2,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/entry/ZuvaTableMainMenu.h"
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "app/launch/ZuvaTableLaunchRoute.h"
 #include "app/ui/platform/SheetQtStudioPlatform.h"
+#include "app/ui/popover/MenuBarSheetController.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "kit-ui/menu/ZuvaAppMenuController.h"
+#include "kit/logging/ZuvaLaunchLine.h"
 #include "kit/release/ZuvaAppVersion.h"
+#include "kit/suite/ZuvaSuitePresence.h"
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 
@@ -28,11 +34,6 @@ void writeSignal(int number) {
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-std::string kernelRelease() {
-    struct utsname name {};
-    return ::uname(&name) == 0 ? std::string(name.release) : std::string("unknown");
-}
-
 }  // namespace
 
 ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
@@ -41,12 +42,11 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
     window_ = std::make_unique<SheetStudioWindowController>(*viewModel_);
     QPointer<ZuvaTableAppDelegate> self(this);
     viewModel_->onOpenStudioRequested = [self] {
-        if (self) self->window_->show();
+        if (self) self->openStudioWindow();
     };
     viewModel_->onHideDockIconChanged = [self](bool hide) {
         if (self) self->window_->setSkipTaskbar(hide);
     };
-    window_->setSkipTaskbar(viewModel_->settings().hideDockIcon);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZuvaTableAppDelegate::tearDown);
 }
 
@@ -60,8 +60,8 @@ ZuvaTableAppDelegate::Start ZuvaTableAppDelegate::launch(const QStringList& argu
     switch (link_->claimOrHandOver(handOver)) {
         case ZuvaTableInstanceLink::Role::handedOver: return Start::handedOver;
         case ZuvaTableInstanceLink::Role::failed:
-            viewModel_->logger().log(ZuvaLogLevel::warn, "lifecycle",
-                                     "The single-instance socket could not be claimed; running on its own");
+            viewModel_->logger().warn("The single-instance socket could not be claimed; running on its own",
+                                      "lifecycle");
             break;
         case ZuvaTableInstanceLink::Role::primary: break;
     }
@@ -70,32 +70,70 @@ ZuvaTableAppDelegate::Start ZuvaTableAppDelegate::launch(const QStringList& argu
         if (self) self->route(received.arguments, received.workingFolder, received.activationToken);
     });
 
-    const ZuvaAppVersion version = ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100");
-    viewModel_->logger().info("ZuvaTable " + version.tag() + " (" + version.buildNumber + ") launched (Linux " +
-                                  kernelRelease() + ")",
-                              "lifecycle");
+    ZuvaLaunchLine::log(std::string(SheetStudioViewModel::appName),
+                        ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100"));
+    setupMainMenu();
+    window_->setSkipTaskbar(viewModel_->settings().hideDockIcon);
+    menuBarController_ = std::make_unique<MenuBarSheetController>(*viewModel_, [self] {
+        if (self) self->openStudioWindow();
+    });
 
     commandToken_ = ZuvaSuiteCommandBus::shared().startListening(ZuvaSuiteApp::zuvaTable,
                                                                  [self](const ZuvaSuiteCommandEnvelope& envelope) {
                                                                      if (self)
                                                                          self->viewModel_->handleSuiteCommand(envelope);
                                                                  });
+    // Siblings find and raise the studio by its well-known bus name.
+    registration_ = ZuvaSuiteAppRegistration::make(ZuvaSuiteApp::zuvaTable, [self] {
+        if (self) self->openStudioWindow();
+    });
+    if (!registration_)
+        viewModel_->logger().warn("The studio's bus name could not be claimed; siblings cannot raise it", "lifecycle");
 
-    route(arguments, QDir::currentPath(), handOver.activationToken);
+    bool showWindow = !viewModel_->settings().startInMenuBarOnly;
+    if (!showWindow && !menuBarController_->isInstalled()) {
+        // Never running unseen: without a tray the window is the only way in.
+        viewModel_->logger().warn("No system tray: opening the window although the studio starts in the tray only",
+                                  "lifecycle");
+        showWindow = true;
+    }
+    if (showWindow) openStudioWindow(handOver.activationToken);
+    routeEach(arguments, QDir::currentPath(), handOver.activationToken);
     return Start::running;
+}
+
+void ZuvaTableAppDelegate::setupMainMenu() {
+    QPointer<ZuvaTableAppDelegate> self(this);
+    menuController_ = std::make_unique<ZuvaAppMenuController>(zuvaTableMenuConfiguration(*viewModel_, [self] {
+        if (self) self->openStudioWindow();
+    }));
+}
+
+void ZuvaTableAppDelegate::openStudioWindow(const QByteArray& activationToken) {
+    window_->show(activationToken);
+    QMainWindow* window = window_->window();
+    if (menuController_ && window && menuController_->mainMenu() &&
+        window->menuWidget() != static_cast<QWidget*>(menuController_->mainMenu()))
+        window->setMenuBar(menuController_->mainMenu());
 }
 
 void ZuvaTableAppDelegate::route(const QStringList& arguments, const QString& workingFolder,
                                  const QByteArray& activationToken) {
     if (arguments.isEmpty()) {
-        window_->show(activationToken);
+        openStudioWindow(activationToken);
         return;
     }
+    routeEach(arguments, workingFolder, activationToken);
+}
+
+void ZuvaTableAppDelegate::routeEach(const QStringList& arguments, const QString& workingFolder,
+                                     const QByteArray& activationToken) {
     for (const ZuvaTableLaunchRoute& routed : ZuvaTableLaunchRoute::routeAll(arguments, workingFolder)) {
         if (routed.opensFile()) {
-            window_->show(activationToken);
+            openStudioWindow(activationToken);
             viewModel_->openFile(routed.file());
         } else {
+            // The controller asks for the window (onOpenStudioRequested) before it acts.
             viewModel_->handleURLCommand(routed.command());
         }
     }
@@ -107,7 +145,9 @@ void ZuvaTableAppDelegate::tearDown() {
     if (link_) link_->stopListening();
     if (commandToken_) ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(*commandToken_);
     commandToken_.reset();
+    registration_.reset();
     ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable);
+    if (menuBarController_) menuBarController_->tearDown();
     window_->saveFrame();
 }
 

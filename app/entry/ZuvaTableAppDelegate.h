@@ -1,7 +1,9 @@
 #pragma once
-// The studio program's lifecycle: it makes the controller, claims the single instance, shows the window, routes
-// start-up and handed-over arguments, listens for suite commands, and tears all of it down at quit (also when
-// SIGTERM, SIGINT or SIGHUP end the event loop). GUI thread only.
+// The studio program's lifecycle: it makes the controller, claims the single instance, logs the launch line,
+// builds the main menu and the tray item, listens for suite commands and owns the studio's well-known bus name,
+// shows the window (unless the studio starts in the tray only and a tray exists), routes start-up and
+// handed-over arguments, and tears all of it down at quit (also when SIGTERM, SIGINT or SIGHUP end the event
+// loop). Callbacks it gives away hold it weakly. GUI thread only.
 #include <QObject>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -12,8 +14,11 @@
 
 namespace zuva {
 
+class MenuBarSheetController;
 class SheetStudioViewModel;
 class SheetStudioWindowController;
+class ZuvaAppMenuController;
+class ZuvaSuiteAppRegistration;
 class ZuvaTableInstanceLink;
 struct ZuvaTableHandOver;
 
@@ -31,17 +36,32 @@ public:
 
     SheetStudioViewModel& viewModel() const { return *viewModel_; }
     SheetStudioWindowController& window() const { return *window_; }
-    // Routes arguments as the start-up or a hand-over gives them; none shows the window.
+    // Null before launch() made them (or when it handed over).
+    ZuvaAppMenuController* menuController() const { return menuController_.get(); }
+    MenuBarSheetController* menuBarController() const { return menuBarController_.get(); }
+
+    // Shows the studio window (built on first use) with the main menu in it.
+    void openStudioWindow(const QByteArray& activationToken = {});
+    // Routes arguments as a hand-over gives them: files show the window and open, studio links run, other text
+    // is dropped; no arguments at all reopens the window.
     void route(const QStringList& arguments, const QString& workingFolder, const QByteArray& activationToken = {});
-    // Stops listening, clears the live tile. Runs once.
+    // Stops listening (hand-over socket, suite commands, bus name), clears the live tile, removes the tray item.
+    // Runs once.
     void tearDown();
 
     // SIGTERM, SIGINT and SIGHUP quit the event loop through a self-pipe, so the same tear-down runs.
     void installSignalHandlers();
 
 private:
+    void setupMainMenu();
+    void routeEach(const QStringList& arguments, const QString& workingFolder, const QByteArray& activationToken);
+
     std::shared_ptr<SheetStudioViewModel> viewModel_;
     std::unique_ptr<SheetStudioWindowController> window_;
+    // After the window: the menu bar lives in the window, so the controller goes first.
+    std::unique_ptr<ZuvaAppMenuController> menuController_;
+    std::unique_ptr<MenuBarSheetController> menuBarController_;
+    std::unique_ptr<ZuvaSuiteAppRegistration> registration_;
     std::unique_ptr<ZuvaTableInstanceLink> link_;
     std::optional<ZuvaDistributedNotificationCenter::Token> commandToken_;
     QSocketNotifier* signalNotifier_ = nullptr;

@@ -1,0 +1,261 @@
+#include "app/ui/popover/MenuBarSheetController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "app/ui/popover/MenuBarSheetPopoverView.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
+
+namespace zuva {
+
+namespace {
+
+QString menuText(const std::string& title) {
+    return toQString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QPixmap drawIconPixmap(const MenuBarStatusModel& status, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor symbolColor = SheetVisualStyle::accent();
+    if (status.title.empty()) {
+        ZuvaSymbols::paint(painter, status.symbolName, QRectF(0, 0, size, size), symbolColor);
+        return pixmap;
+    }
+    // The symbol in the upper part, the count as a badge across the lower part, readable at tray sizes.
+    ZuvaSymbols::paint(painter, status.symbolName, QRectF(size * 0.12, 0, size * 0.76, size * 0.62), symbolColor);
+    const QString badge = QString::fromUtf8(status.title.data(), static_cast<int>(status.title.size())).trimmed();
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, static_cast<int>(size * 0.42)));
+    const QRectF badgeRect(0, size * 0.52, size, size * 0.48);
+    // Shrink the text until it fits the badge.
+    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(badge) > badgeRect.width() - size * 0.12)
+        font.setPixelSize(font.pixelSize() - 1);
+    QPainterPath path;
+    path.addRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
+    painter.fillPath(path, QColor(11, 37, 48));
+    painter.setPen(QPen(symbolColor, std::max(1.0, size / 24.0)));
+    painter.drawPath(path);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(badgeRect, Qt::AlignCenter, badge);
+    return pixmap;
+}
+
+}  // namespace
+
+MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, std::function<void()> onOpenStudio,
+                                               QObject* parent)
+    : QObject(parent), viewModel_(viewModel), onOpenStudio_(std::move(onOpenStudio)), menu_(std::make_unique<QMenu>()) {
+    menu_->setObjectName("trayMenu");
+    QPointer<MenuBarSheetController> self(this);
+    const auto studio = [self] {
+        if (self && self->onOpenStudio_) self->onOpenStudio_();
+    };
+    openAction_ = menu_->addAction(QString(), this, [this, studio] {
+        studio();
+        viewModel_.presentOpenFilePanel();
+    });
+    openAction_->setObjectName("trayMenuOpen");
+    newAction_ = menu_->addAction(QString(), this, [this, studio] {
+        studio();
+        viewModel_.createNewBlankSheet();
+    });
+    newAction_->setObjectName("trayMenuNew");
+    menu_->addSeparator();
+    studioAction_ = menu_->addAction(QString(), this, studio);
+    studioAction_->setObjectName("trayMenuStudio");
+    quitAction_ = menu_->addAction(QString(), this, [] { QCoreApplication::quit(); });
+    quitAction_->setObjectName("trayMenuQuit");
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarSheetController::retitleMenu);
+    retitleMenu();
+
+    auto* popover = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover->setObjectName("trayPopover");
+    popover->setFixedSize(popoverSize);
+    // The click that closes the popover is not replayed on the tray icon, so a second click only closes it.
+    popover->setAttribute(Qt::WA_NoMouseReplay);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    popover->installEventFilter(this);
+    popover_ = popover;
+
+    if (trayAvailable()) {
+        trayIcon_ = std::make_unique<QSystemTrayIcon>();
+        trayIcon_->setObjectName("trayIcon");
+        connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            handleStatusClick(reason, QGuiApplication::queryKeyboardModifiers());
+        });
+    }
+    bindViewModel();
+    renderStatusItem();
+    if (trayIcon_) trayIcon_->show();
+}
+
+MenuBarSheetController::~MenuBarSheetController() {
+    tearDown();
+    delete popover_.data();
+}
+
+bool MenuBarSheetController::trayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void MenuBarSheetController::bindViewModel() {
+    // Queued, so a redraw runs after the change is complete and once per change.
+    subscriptions_.push_back(connect(
+        &viewModel_, &SheetStudioViewModel::documentChanged, this,
+        [this] {
+            if (viewModel_.dataRevision() != drawnRevision_) renderStatusItem();
+        },
+        Qt::QueuedConnection));
+    subscriptions_.push_back(connect(
+        &viewModel_, &SheetStudioViewModel::languageChanged, this,
+        [this] {
+            retitleMenu();
+            renderStatusItem();
+        },
+        Qt::QueuedConnection));
+}
+
+void MenuBarSheetController::renderStatusItem() {
+    drawnRevision_ = viewModel_.dataRevision();
+    status_ = MenuBarStatusModel::of(viewModel_);
+    if (!trayIcon_) return;
+    trayIcon_->setIcon(drawIcon(status_));
+    trayIcon_->setToolTip(toQString(status_.tooltip));
+}
+
+QIcon MenuBarSheetController::drawIcon(const MenuBarStatusModel& status) {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(drawIconPixmap(status, size));
+    return icon;
+}
+
+void MenuBarSheetController::retitleMenu() {
+    const auto titles = MenuBarStatusModel::menuTitles(viewModel_.language());
+    openAction_->setText(menuText(titles[0]));
+    newAction_->setText(menuText(titles[1]));
+    studioAction_->setText(menuText(titles[2]));
+    quitAction_->setText(menuText(titles[3]));
+    menu_->setLayoutDirection(zuvaLayoutDirection(viewModel_.language()));
+}
+
+QPoint MenuBarSheetController::popoverPosition(const QRect& icon, const QPoint& pointer, const QRect& screen) {
+    const QSize size = popoverSize;
+    QPoint position;
+    if (icon.isValid() && !icon.isEmpty()) {
+        position = QPoint(icon.center().x() - size.width() / 2, icon.bottom() + 1 + popoverGap);
+        // A panel at the bottom of the screen: open above the icon.
+        if (position.y() + size.height() > screen.bottom() + 1) position.setY(icon.top() - popoverGap - size.height());
+    } else {
+        position = QPoint(pointer.x() - size.width() / 2, pointer.y() + popoverGap);
+        if (position.y() + size.height() > screen.bottom() + 1) position.setY(pointer.y() - popoverGap - size.height());
+    }
+    position.setX(std::clamp(position.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
+    position.setY(std::clamp(position.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
+    return position;
+}
+
+void MenuBarSheetController::showPopover() {
+    if (tornDown_ || !popover_ || popover_->isVisible()) return;
+    if (!popoverContent_) {
+        QPointer<MenuBarSheetController> self(this);
+        auto* content = new MenuBarSheetPopoverView(
+            viewModel_,
+            [self] {
+                if (!self) return;
+                self->closePopover();
+                if (self->onOpenStudio_) self->onOpenStudio_();
+            },
+            popover_);
+        content->setObjectName("trayPopover.content");
+        popover_->layout()->addWidget(content);
+        popoverContent_ = content;
+    }
+    const QRect icon = trayIcon_ ? trayIcon_->geometry() : QRect();
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : pointer);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), popoverSize);
+    popover_->move(popoverPosition(icon, pointer, area));
+    popover_->show();
+    popover_->raise();
+    popover_->activateWindow();
+}
+
+void MenuBarSheetController::closePopover() {
+    if (popover_ && popover_->isVisible()) popover_->hide();
+}
+
+bool MenuBarSheetController::isPopoverShown() const {
+    return popover_ && popover_->isVisible();
+}
+
+void MenuBarSheetController::popoverDidClose() {
+    // The next opening builds a fresh view. Later, since a button of the view may be what closed it.
+    if (popoverContent_) popoverContent_->deleteLater();
+    popoverContent_ = nullptr;
+}
+
+bool MenuBarSheetController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popover_ && event->type() == QEvent::Hide) popoverDidClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void MenuBarSheetController::showContextMenu() {
+    retitleMenu();
+    menu_->popup(QCursor::pos());
+}
+
+void MenuBarSheetController::handleStatusClick(QSystemTrayIcon::ActivationReason reason,
+                                               Qt::KeyboardModifiers modifiers) {
+    if (tornDown_) return;
+    switch (reason) {
+        case QSystemTrayIcon::Context:
+            closePopover();
+            showContextMenu();
+            return;
+        case QSystemTrayIcon::Trigger:
+        case QSystemTrayIcon::DoubleClick:
+            if (modifiers & Qt::ControlModifier) {
+                closePopover();
+                showContextMenu();
+            } else if (isPopoverShown()) {
+                closePopover();
+            } else {
+                showPopover();
+            }
+            return;
+        default: return;
+    }
+}
+
+void MenuBarSheetController::tearDown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    closePopover();
+    menu_->hide();
+    for (const auto& subscription : subscriptions_) disconnect(subscription);
+    subscriptions_.clear();
+    if (trayIcon_) {
+        trayIcon_->hide();
+        trayIcon_.reset();
+    }
+}
+
+}  // namespace zuva
