@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/entry/ZuvaTableMainMenu.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/shell/SheetStudioWindowController.h"
+
+namespace zuva {
+namespace {
+
+// The studio's menu over a real controller and studio window, the menu bar placed in the window as the app
+// places it.
+class ZuvaTableMainMenuTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller = std::make_unique<ZuvaAppMenuController>(zuvaTableMenuConfiguration(model, [this] {
+            ++studioRequests;
+            window.show();
+            if (window.window()->menuWidget() != controller->mainMenu()) window.window()->setMenuBar(controller->mainMenu());
+        }));
+    }
+    void TearDown() override {
+        if (window.window()) window.window()->hide();
+    }
+
+    QAction* action(const char* name) const {
+        auto* found = controller->mainMenu()->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString title(const char* name) const {
+        QAction* found = action(name);
+        controller->validate(found);
+        return found->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+    // A key press as the keyboard gives it: to the focus widget of the active window.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+    }
+    static void focusTable(QMainWindow& main) {
+        auto* table = main.findChild<QWidget*>("sheetTable");
+        ASSERT_NE(table, nullptr);
+        table->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }));
+    }
+    // The window shown, active and holding the menu, as after a launch.
+    QMainWindow& shownWindow() {
+        action("actionModeGrid")->trigger();
+        QMainWindow& main = *window.window();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        return main;
+    }
+
+    test::StudioFixture fixture;
+    SheetStudioViewModel& model = fixture.model;
+    SheetStudioWindowController window{model};
+    std::unique_ptr<ZuvaAppMenuController> controller;
+    int studioRequests = 0;
+};
+
+TEST_F(ZuvaTableMainMenuTests, ItemsCarryTitlesInBothLanguagesAndTheirShortcuts) {
+    struct Case {
+        const char* name;
+        const char* en;
+        const char* tr;
+        QKeySequence shortcut;
+    };
+    const std::vector<Case> cases = {
+        {"actionNewBlankSheet", "New Blank Sheet", "Yeni Boş Tablo", QKeySequence("Ctrl+N")},
+        {"actionOpen", "Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…", QKeySequence("Ctrl+O")},
+        {"actionPaste", "Paste Table from Clipboard", "Panodan Tablo Yapıştır", QKeySequence("Ctrl+Shift+V")},
+        {"actionCloseSheet", "Close Active Sheet", "Aktif Tabloyu Kapat", QKeySequence("Ctrl+Shift+W")},
+        {"actionExport", "Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…", QKeySequence("Ctrl+Shift+E")},
+        {"actionHandOver", "Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç",
+         QKeySequence("Ctrl+Shift+B")},
+        {"actionModeGrid", "Data Grid", "Veri Izgarası", QKeySequence("Ctrl+1")},
+        {"actionModeSql", "SQL & AI Workbench", "SQL & AI Çalışma Alanı", QKeySequence("Ctrl+2")},
+        {"actionModePivot", "Visual Pivot & Charts", "Görsel Pivot & Grafikler", QKeySequence("Ctrl+3")},
+        {"actionModeClean", "Profile & Clean", "Profil & Temizle", QKeySequence("Ctrl+4")},
+        {"actionRunSQL", "Run Active SQL Query", "Aktif SQL Sorgusunu Çalıştır", QKeySequence("Ctrl+Return")},
+        {"actionRepairMojibake", "Repair Turkish Mojibake", "Türkçe Karakter Bozulmasını Onar", QKeySequence()},
+        {"mainMenu.app.settings", "Settings…", "Ayarlar…", QKeySequence("Ctrl+,")},
+        {"mainMenu.window.close", "Close Window", "Pencereyi Kapat", QKeySequence("Ctrl+W")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(title(c.name), QString::fromUtf8(c.en));
+        EXPECT_EQ(action(c.name)->shortcut(), c.shortcut);
+    }
+    model.setLanguage(ZuvaLanguage::tr);
+    for (const Case& c : cases) EXPECT_EQ(title(c.name), QString::fromUtf8(c.tr)) << c.name;
+    auto* data = controller->mainMenu()->findChild<QMenu*>("mainMenu.custom1");
+    ASSERT_NE(data, nullptr);
+    emit data->aboutToShow();
+    EXPECT_EQ(data->title(), "Veri");
+}
+
+TEST_F(ZuvaTableMainMenuTests, DocumentItemsAreDisabledAndTheirShortcutsDoNothingWithoutADocument) {
+    QMainWindow& main = shownWindow();
+    for (const char* name :
+         {"actionCloseSheet", "actionExport", "actionHandOver", "actionRunSQL", "actionRepairMojibake"})
+        EXPECT_FALSE(controller->validate(action(name))) << name;
+    for (const char* name : {"actionNewBlankSheet", "actionOpen", "actionPaste", "actionModeClean"})
+        EXPECT_TRUE(controller->validate(action(name))) << name;
+
+    // Neither the shortcut nor a trigger reaches a disabled item.
+    press(Qt::Key_Return, Qt::ControlModifier);
+    press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    action("actionRepairMojibake")->trigger();
+    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.sqlResult().has_value());
+    EXPECT_FALSE(model.showExportSheet());
+
+    // With a document the same items act (the menu refreshes them as it opens); closing the sheet leaves the
+    // window open.
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_FALSE(model.columns().empty());
+    for (const char* name : {"actionCloseSheet", "actionExport", "actionHandOver", "actionRunSQL"})
+        EXPECT_TRUE(controller->validate(action(name))) << name;
+    action("actionExport")->trigger();
+    EXPECT_TRUE(model.showExportSheet());
+    model.setShowExportSheet(false);
+    action("actionCloseSheet")->trigger();
+    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(main.isVisible());
+}
+
+TEST_F(ZuvaTableMainMenuTests, StudioFirstItemsShowTheWindowBeforeActing) {
+    ASSERT_EQ(window.window(), nullptr);
+    action("actionNewBlankSheet")->trigger();
+    ASSERT_NE(window.window(), nullptr);
+    EXPECT_TRUE(window.window()->isVisible());
+    EXPECT_FALSE(model.columns().empty());
+    EXPECT_EQ(window.window()->menuWidget(), controller->mainMenu());
+
+    action("actionModePivot")->trigger();
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::pivot);
+    EXPECT_TRUE(model.pivotResult().has_value());
+    action("mainMenu.app.settings")->trigger();
+    EXPECT_TRUE(model.showSettingsSheet());
+    // Closing the sheet does not ask for the window.
+    const int before = studioRequests;
+    action("actionCloseSheet")->trigger();
+    EXPECT_EQ(studioRequests, before);
+}
+
+TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLine) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    QMainWindow& main = shownWindow();
+    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    auto* editor = test::part<QPlainTextEdit>(main, "sqlWorkbench.editor");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+    const QString before = editor->toPlainText();
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.sqlResult().has_value() && !model.isRunningSQL(); }, 60000));
+    EXPECT_EQ(editor->toPlainText(), before);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
+}
+
+TEST_F(ZuvaTableMainMenuTests, CtrlZUndoesTypingInATextFieldAndSheetEditsElsewhere) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    QMainWindow& main = shownWindow();
+    model.applyTrimWhitespace();  // one sheet edit to undo
+    ASSERT_TRUE(model.store().canUndo());
+    model.setToastDuration(std::chrono::minutes(1));
+
+    auto* search = main.findChild<QLineEdit*>("gridWorkspace.search");
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
+    QTest::keyClicks(search, "zz");
+    ASSERT_EQ(search->text(), "zz");
+    QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(search->text(), "");
+    EXPECT_TRUE(model.store().canUndo());  // the sheet edit is still there
+
+    focusTable(main);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(model.store().canUndo());
+    ASSERT_TRUE(model.toastMessage().has_value());
+    EXPECT_EQ(*model.toastMessage(), "Undid last edit.");
+    // Nothing left to undo: the item is disabled.
+    EXPECT_FALSE(controller->validate(action("mainMenu.edit.undo")));
+}
+
+}  // namespace
+}  // namespace zuva
