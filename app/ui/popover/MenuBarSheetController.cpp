@@ -183,7 +183,6 @@ void MenuBarSheetController::showPopover() {
                 if (self->onOpenStudio_) self->onOpenStudio_();
             },
             popover_);
-        content->setObjectName("trayPopover.content");
         popover_->layout()->addWidget(content);
         popoverContent_ = content;
     }

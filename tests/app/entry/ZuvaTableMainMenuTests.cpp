@@ -22,7 +22,8 @@ protected:
         controller = std::make_unique<ZuvaAppMenuController>(zuvaTableMenuConfiguration(model, [this] {
             ++studioRequests;
             window.show();
-            if (window.window()->menuWidget() != controller->mainMenu()) window.window()->setMenuBar(controller->mainMenu());
+            if (window.window()->menuWidget() != controller->mainMenu())
+                window.window()->setMenuBar(controller->mainMenu());
         }));
     }
     void TearDown() override {
@@ -76,7 +77,8 @@ TEST_F(ZuvaTableMainMenuTests, ItemsCarryTitlesInBothLanguagesAndTheirShortcuts)
     };
     const std::vector<Case> cases = {
         {"actionNewBlankSheet", "New Blank Sheet", "Yeni Boş Tablo", QKeySequence("Ctrl+N")},
-        {"actionOpen", "Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…", QKeySequence("Ctrl+O")},
+        {"actionOpen", "Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…",
+         QKeySequence("Ctrl+O")},
         {"actionPaste", "Paste Table from Clipboard", "Panodan Tablo Yapıştır", QKeySequence("Ctrl+Shift+V")},
         {"actionCloseSheet", "Close Active Sheet", "Aktif Tabloyu Kapat", QKeySequence("Ctrl+Shift+W")},
         {"actionExport", "Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…", QKeySequence("Ctrl+Shift+E")},
