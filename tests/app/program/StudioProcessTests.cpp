@@ -1,0 +1,175 @@
+// Real ZuvaTable processes in a private home and runtime folder: the first start listens, later starts hand
+// their arguments over and exit 0.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <nlohmann/json.hpp>
+
+#include "ProgramTestSupport.h"
+#include "core/studio/ZuvaTableSettings.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+#include "support/TestSupport.h"
+
+namespace zuva::test {
+
+extern PrivateSessionBus* sharedBus;
+extern TrayHost* sharedTrayHost;
+
+namespace {
+
+class StudioProcessTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = QString::fromStdString((binaryFolder() / "ZuvaTable").string());
+        if (!QFile::exists(program) || QGuiApplication::platformName() != QLatin1String("xcb") || !sharedBus ||
+            sharedBus->address().isEmpty())
+            GTEST_SKIP() << "needs the built program, an X display and a private bus";
+        std::filesystem::create_directories(runtime.path());
+        std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+        writeFile(documents / "cities.csv", "city,country\nIstanbul,Turkey\nRome,Italy\n");
+    }
+    void TearDown() override {
+        for (QProcess* process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+            delete process;
+        }
+    }
+
+    void startInTrayOnly() {
+        ZuvaTableSettings settings;
+        settings.startInMenuBarOnly = true;
+        nlohmann::json json;
+        to_json(json, settings);
+        ZuvaUserDefaults("com.velquorix.zuvatable").setDictionary(ZuvaTableSettings::defaultsKey, json);
+    }
+    QProcess* start(const QStringList& arguments, const QString& busAddress = {}) {
+        auto* process = new QProcess;
+        processes.push_back(process);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress.isEmpty() ? sharedBus->address() : busAddress);
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(QString::fromStdString(documents.string()));
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+    // A later start: it must hand over and exit 0.
+    void handOver(const QStringList& arguments) {
+        QProcess* later = start(arguments);
+        ASSERT_TRUE(later->waitForFinished(30000)) << arguments.join(' ').toStdString();
+        EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later->exitCode(), 0);
+    }
+    static bool windowVisible(const QProcess& process) {
+        QProcess search;
+        search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(process.processId()),
+                                 "--name", "by Velquorix"});
+        return search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().isEmpty();
+    }
+    std::filesystem::path tileFile() const {
+        return home.path() / "data/Velquorix/SuiteTelemetry/LiveTiles/zuvatable.json";
+    }
+    std::optional<nlohmann::json> tile() const {
+        if (!std::filesystem::exists(tileFile())) return std::nullopt;
+        const auto parsed = nlohmann::json::parse(readFile(tileFile()), nullptr, false);
+        return parsed.is_discarded() ? std::nullopt : std::optional(parsed);
+    }
+    bool tileTitled(const std::string& title) const {
+        const auto current = tile();
+        return current && current->value("titleEN", "") == title;
+    }
+    std::string log() const {
+        const auto file = home.path() / "data/Velquorix/ZuvaTable/logs/zuvatable.log";
+        return std::filesystem::exists(file) ? readFile(file) : std::string();
+    }
+
+    ScopedHome home;
+    TemporaryFolder runtime;
+    std::filesystem::path documents = home.path() / "documents";
+    QString program;
+    std::vector<QProcess*> processes;
+};
+
+TEST_F(StudioProcessTests, LaterStartsHandOverAPathALinkAndNothing) {
+    if (!sharedTrayHost) GTEST_SKIP() << "needs the stand-in tray host";
+    startInTrayOnly();
+    QProcess* first = start({});
+    // In the tray only: the item appears, no window.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !sharedTrayHost->items().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log().find("launched (Linux ") != std::string::npos; }, 10000));
+    EXPECT_FALSE(windowVisible(*first));
+
+    handOver({});  // reopen
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000));
+    handOver({"cities.csv"});  // relative to the sender's folder
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000));
+    handOver({"zuvatable://new"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileTitled("Untitled.csv"); }, 20000));
+    EXPECT_EQ(tile()->value("senderPID", 0), first->processId());
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // SIGTERM runs the same tear-down as quitting.
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(tileFile()));
+}
+
+TEST_F(StudioProcessTests, WithoutATrayTheWindowOpensAndQuitClearsTheTile) {
+    PrivateSessionBus trayless;
+    ASSERT_FALSE(trayless.address().isEmpty());
+    startInTrayOnly();
+    QProcess* first = start({"cities.csv"}, trayless.address());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000));
+    EXPECT_NE(log().find("No system tray: opening the window"), std::string::npos);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000));
+
+    // Quit from the keyboard (Ctrl+Q in the window).
+    QProcess search;
+    search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(first->processId()), "--name",
+                             "by Velquorix"});
+    ASSERT_TRUE(search.waitForFinished(10000));
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowfocus", "--sync", window, "key", "--window", window, "ctrl+q"}), 0);
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(tileFile()));
+}
+
+TEST_F(StudioProcessTests, TwoFirstStartsEndWithOneAndACrashedStudioIsReplaced) {
+    QProcess* a = start({});
+    QProcess* b = start({});
+    // Exactly one of them hands over to the other and exits.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning; }, 30000));
+    QProcess* running = a->state() == QProcess::NotRunning ? b : a;
+    QProcess* ended = running == a ? b : a;
+    EXPECT_EQ(ended->exitCode(), 0);
+    EXPECT_EQ(running->state(), QProcess::Running);
+
+    // A crash leaves the socket behind; the next start replaces it and becomes the studio.
+    ::kill(static_cast<pid_t>(running->processId()), SIGKILL);
+    ASSERT_TRUE(running->waitForFinished(10000));
+    QProcess* next = start({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*next); }, 20000));
+    handOver({"zuvatable://new"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("Untitled.csv"); }, 20000));
+    EXPECT_EQ(tile()->value("senderPID", 0), next->processId());
+    EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace zuva::test
