@@ -16,6 +16,7 @@ apt_packages=(
   chromium ccache
   unzip zip locales time
   clang libclang-rt-14-dev clang-format
+  desktop-file-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds ZuvaTable and runs the zuvatable command-line tool. With no arguments it runs a demo query over the
-# bundled example file. With `--studio` it starts the ZuvaTable studio on that file instead.
+# Builds ZuvaTable. With no arguments it starts the ZuvaTable studio on the bundled example file when there is a
+# display, else runs a demo query over that file with the zuvatable command-line tool. `--studio [arguments]`
+# always starts the studio; other arguments go to the command-line tool.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/bootstrap.sh"
@@ -10,6 +11,9 @@ program="$root/build/bin/zuvatable"
 if [ ! -x "$program" ]; then
   echo "Built: $(ls "$root/build/bin" | tr '\n' ' ')"
   exit 0
+fi
+if [ "$#" -eq 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$root/build/bin/ZuvaTable" "$root/examples/cities.csv"
 fi
 if [ "${1:-}" = "--studio" ]; then
   shift

@@ -7,7 +7,9 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QTimer>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zuva {
@@ -55,9 +57,15 @@ ZuvaTableInstanceLink::~ZuvaTableInstanceLink() {
 QString ZuvaTableInstanceLink::defaultSocketPath() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists()) {
+        // The shared temporary folder: another user may have made the folder first, so it is used only when it
+        // is a real folder of this user that nobody else can enter.
         folder = QDir::tempPath() + QStringLiteral("/zuvatable-%1").arg(getuid());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray native = QFile::encodeName(folder);
+        ::mkdir(native.constData(), 0700);
+        struct stat status {};
+        if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
+            (status.st_mode & 077) != 0)
+            return {};
     }
     return folder + QStringLiteral("/com.velquorix.zuvatable.instance");
 }
@@ -70,9 +78,13 @@ std::optional<uid_t> ZuvaTableInstanceLink::socketPeerUid(qintptr socket) {
 }
 
 bool ZuvaTableInstanceLink::send(const QString& socketPath, const ZuvaTableHandOver& handOver) {
+    if (socketPath.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(sendTimeoutMs)) return false;
+    // The arguments go only to a studio of this user.
+    const std::optional<uid_t> listener = socketPeerUid(socket.socketDescriptor());
+    if (!listener || *listener != getuid()) return false;
     socket.write(handOver.encode());
     if (!socket.waitForBytesWritten(sendTimeoutMs)) return false;
     QByteArray reply;
@@ -84,6 +96,7 @@ bool ZuvaTableInstanceLink::send(const QString& socketPath, const ZuvaTableHandO
 }
 
 ZuvaTableInstanceLink::Role ZuvaTableInstanceLink::claimOrHandOver(const ZuvaTableHandOver& handOver) {
+    if (socketPath_.isEmpty()) return Role::failed;
     if (send(socketPath_, handOver)) return Role::handedOver;
     // The lock covers "is anyone listening? then listen", so two first starts cannot both listen. It is held
     // only for the claim; a process that died holding it leaves a stale lock that QLockFile takes over.
@@ -115,6 +128,10 @@ void ZuvaTableInstanceLink::acceptConnection() {
         auto buffer = std::make_shared<QByteArray>();
         QPointer<QLocalSocket> guarded(socket);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A peer that connects and never finishes its message is dropped.
+        QTimer::singleShot(receiveTimeoutMs, socket, [guarded] {
+            if (guarded && guarded->state() == QLocalSocket::ConnectedState) guarded->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, guarded, buffer] {
             if (!guarded) return;
             *buffer += guarded->readAll();

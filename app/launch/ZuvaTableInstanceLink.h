@@ -1,9 +1,9 @@
 #pragma once
 // One studio per user session. The first process listens on a local socket in $XDG_RUNTIME_DIR that only the
 // user may reach, and reads a connection only when the peer's uid (SO_PEERCRED) is the user's. A later start
-// sends its working folder, arguments and activation token as one size-capped JSON message, waits for the
-// acknowledgement and exits. A socket left by a crash is replaced; a lock file makes two first starts at once
-// end with one listener. GUI thread (the server side).
+// checks the same of the listener, sends its working folder, arguments and activation token as one size-capped
+// JSON message, waits for the acknowledgement and exits. A socket left by a crash is replaced; a lock file makes two
+// first starts at once end with one listener. GUI thread (the server side).
 #include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
@@ -31,11 +31,14 @@ class ZuvaTableInstanceLink : public QObject {
 public:
     static constexpr qint64 messageLimit = 256 * 1024;
     static constexpr int sendTimeoutMs = 3000;
+    static constexpr int receiveTimeoutMs = 5000;
 
     // `socketPath` empty: the session's default path.
     explicit ZuvaTableInstanceLink(QString socketPath = {}, QObject* parent = nullptr);
     ~ZuvaTableInstanceLink() override;
 
+    // $XDG_RUNTIME_DIR, else a folder of this user in the temporary folder; empty when that folder is not a
+    // private folder of this user (the studio then runs on its own).
     static QString defaultSocketPath();
     const QString& socketPath() const { return socketPath_; }
 

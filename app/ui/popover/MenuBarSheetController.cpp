@@ -59,7 +59,18 @@ QPixmap drawIconPixmap(const MenuBarStatusModel& status, int size) {
 
 MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, std::function<void()> onOpenStudio,
                                                QObject* parent)
-    : QObject(parent), viewModel_(viewModel), onOpenStudio_(std::move(onOpenStudio)), menu_(std::make_unique<QMenu>()) {
+    : QObject(parent), viewModel_(viewModel), onOpenStudio_(std::move(onOpenStudio)) {
+    auto* popover = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover->setObjectName("trayPopover");
+    popover->setFixedSize(popoverSize);
+    // The click that closes the popover is not replayed on the tray icon, so a second click only closes it.
+    popover->setAttribute(Qt::WA_NoMouseReplay);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    popover->installEventFilter(this);
+    popover_ = popover;
+
+    menu_ = new QMenu(popover);
     menu_->setObjectName("trayMenu");
     QPointer<MenuBarSheetController> self(this);
     const auto studio = [self] {
@@ -81,18 +92,8 @@ MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, 
     quitAction_ = menu_->addAction(QString(), this, [] { QCoreApplication::quit(); });
     quitAction_->setObjectName("trayMenuQuit");
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarSheetController::retitleMenu);
+    connect(menu_, &QMenu::aboutToShow, this, &MenuBarSheetController::retitleMenu);
     retitleMenu();
-
-    auto* popover = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    popover->setObjectName("trayPopover");
-    popover->setFixedSize(popoverSize);
-    // The click that closes the popover is not replayed on the tray icon, so a second click only closes it.
-    popover->setAttribute(Qt::WA_NoMouseReplay);
-    auto* layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(0, 0, 0, 0);
-    popover->installEventFilter(this);
-    popover_ = popover;
 
     if (trayAvailable()) {
         trayIcon_ = std::make_unique<QSystemTrayIcon>();
@@ -248,7 +249,7 @@ void MenuBarSheetController::tearDown() {
     if (tornDown_) return;
     tornDown_ = true;
     closePopover();
-    menu_->hide();
+    if (menu_) menu_->hide();
     for (const auto& subscription : subscriptions_) disconnect(subscription);
     subscriptions_.clear();
     if (trayIcon_) {

@@ -47,7 +47,7 @@ public:
     void closePopover();
     bool isPopoverShown() const;
     QWidget* popover() const { return popover_; }
-    QMenu* menu() const { return menu_.get(); }
+    QMenu* menu() const { return menu_; }
     // What a click on the tray item does; `modifiers` are the keys held at the click.
     void handleStatusClick(QSystemTrayIcon::ActivationReason reason, Qt::KeyboardModifiers modifiers);
     // Closes the popover, drops the subscriptions and removes the tray item. Runs once.
@@ -69,7 +69,7 @@ private:
     SheetStudioViewModel& viewModel_;
     std::function<void()> onOpenStudio_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
-    std::unique_ptr<QMenu> menu_;
+    QMenu* menu_ = nullptr;  // owned by the popover widget
     QAction* openAction_ = nullptr;
     QAction* newAction_ = nullptr;
     QAction* studioAction_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QTest>
 #include <unistd.h>
 
@@ -111,6 +112,38 @@ TEST_F(ZuvaTableInstanceLinkTests, AStaleSocketIsReplaced) {
     ZuvaTableInstanceLink next(path);
     EXPECT_EQ(next.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
     EXPECT_TRUE(next.isListening());
+}
+
+TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {
+    test::TemporaryFolder temporary;
+    test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
+    test::ScopedEnvironment tmp("TMPDIR", temporary.path().string());
+    const std::filesystem::path folder = temporary.path() / ("zuvatable-" + std::to_string(getuid()));
+
+    // Made by the studio: private, and used.
+    EXPECT_EQ(ZuvaTableInstanceLink::defaultSocketPath().toStdString(),
+              (folder / "com.velquorix.zuvatable.instance").string());
+    // Opened to others (or made by someone else first): refused, and the studio runs on its own.
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_TRUE(ZuvaTableInstanceLink::defaultSocketPath().isEmpty());
+    ZuvaTableInstanceLink link;
+    EXPECT_EQ(link.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::failed);
+    // A link in its place is refused too.
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory_symlink(temporary.path(), folder);
+    EXPECT_TRUE(ZuvaTableInstanceLink::defaultSocketPath().isEmpty());
+}
+
+TEST_F(ZuvaTableInstanceLinkTests, APeerThatNeverFinishesItsMessageIsDropped) {
+    ZuvaTableInstanceLink first(path);
+    ASSERT_EQ(first.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
+    QLocalSocket idle;
+    idle.connectToServer(path);
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    idle.write("{\"cwd\":");  // and nothing more
+    ASSERT_TRUE(idle.waitForBytesWritten(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.state() == QLocalSocket::UnconnectedState; },
+                                ZuvaTableInstanceLink::receiveTimeoutMs * 4));
 }
 
 }  // namespace

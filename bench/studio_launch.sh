@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Times the ZuvaTable program's two launch paths on a virtual X display with its own session bus and home:
+#   cold start  — from exec to the studio's welcome window mapped on screen (no file, nothing running);
+#   hand-over   — a second `ZuvaTable <file>` while the studio runs: from exec until it has handed the file to the
+#                 running studio, had it acknowledged and exited 0.
+# Prints the median and the worst of each over several runs. Goals: hand-over ≤ 200 ms, cold start ≤ 1 s.
+# Usage: bench/studio_launch.sh [runs (10)]. Uses the build in $ZUVA_BUILD_DIR or build/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bin="${ZUVA_BUILD_DIR:-$root/build}/bin"
+runs="${1:-10}"
+
+if [ -z "${ZUVA_LAUNCH_BENCH_INSIDE:-}" ]; then
+  [ -x "$bin/ZuvaTable" ] || { echo "studio_launch.sh: $bin/ZuvaTable is missing; build first" >&2; exit 1; }
+  for tool in xvfb-run dbus-run-session xdotool; do
+    command -v "$tool" >/dev/null || { echo "studio_launch.sh: $tool is missing (scripts/bootstrap.sh)" >&2; exit 1; }
+  done
+  export ZUVA_LAUNCH_BENCH_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$0" "$@"
+fi
+
+work="$(mktemp -d /tmp/zuvatable-launch.XXXXXX)"
+studio=""
+cleanup() {
+  [ -n "$studio" ] && kill "$studio" 2>/dev/null && wait "$studio" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
+export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+cp "$root/examples/cities.csv" "$work/cities.csv"
+
+now_ms() { date +%s%3N; }
+# Median and maximum of the numbers on standard input.
+summary() { sort -n | awk '{ v[NR] = $1 } END { printf "median %d ms, worst %d ms (%d runs)\n", v[int((NR + 1) / 2)], v[NR], NR }'; }
+
+cold=()
+for _ in $(seq "$runs"); do
+  start="$(now_ms)"
+  "$bin/ZuvaTable" >/dev/null 2>&1 &
+  studio=$!
+  xdotool search --sync --onlyvisible --pid "$studio" --name 'by Velquorix' >/dev/null
+  cold+=($(($(now_ms) - start)))
+  kill "$studio"; wait "$studio" 2>/dev/null || true
+  studio=""
+done
+
+"$bin/ZuvaTable" >/dev/null 2>&1 &
+studio=$!
+xdotool search --sync --onlyvisible --pid "$studio" --name 'by Velquorix' >/dev/null
+handover=()
+for _ in $(seq "$runs"); do
+  start="$(now_ms)"
+  (cd "$work" && "$bin/ZuvaTable" cities.csv >/dev/null 2>&1)
+  handover+=($(($(now_ms) - start)))
+done
+
+echo "cold start to the mapped welcome window: $(printf '%s\n' "${cold[@]}" | summary)"
+echo "hand-over of a file to the running studio: $(printf '%s\n' "${handover[@]}" | summary)"
