@@ -12,7 +12,8 @@ ZuvaElidedLabel::ZuvaElidedLabel(const QString& text, const QFont& font, QColor 
                                  Qt::TextElideMode mode, QWidget* parent)
     : QWidget(parent), text_(text), color_(color), maximumLines_(std::max(1, maximumLines)), mode_(mode) {
     setFont(font);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A fixed height would hold a wrapping label to its one-line hint.
+    QSizePolicy policy(QSizePolicy::Preferred, maximumLines_ > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(maximumLines_ > 1);
     setSizePolicy(policy);
 }

@@ -13,6 +13,7 @@
 #include "kit-ui/suite/ZuvaGaugeBar.h"
 #include "kit-ui/suite/ZuvaStatTile.h"
 #include "kit-ui/suite/ZuvaSuiteColors.h"
+#include "kit-ui/suite/ZuvaSuiteLabel.h"
 #include "kit-ui/toolkit/ZuvaFlowLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
@@ -48,16 +49,6 @@ std::string joined(const std::vector<std::string>& names) {
 
 QString part(const char* suffix) {
     return QString::fromLatin1(name) + QLatin1Char('.') + QLatin1String(suffix);
-}
-
-QLabel* label(const std::string& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* view = new QLabel(toQString(text), parent);
-    view->setFont(font);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::WindowText, color);
-    view->setPalette(palette);
-    view->setTextFormat(Qt::PlainText);
-    return view;
 }
 
 }  // namespace
@@ -181,7 +172,7 @@ QWidget* ZuvaVirtualMemoryGaugeCard::buildHeader(QWidget* parent) {
     titleRow->setSpacing(6);
     titleRow->addWidget(new ZuvaSymbolView(diskSymbol, model_.statusColor, 13, title));
     auto* titleText =
-        label(model_.title, ZuvaKitLook::font(ZuvaTextStyle::subheadline, QFont::Bold), T::textPrimary, title);
+        makeSuiteLabel(model_.title, ZuvaKitLook::font(ZuvaTextStyle::subheadline, QFont::Bold), T::textPrimary, title);
     titleText->setObjectName(part("title"));
     titleRow->addWidget(titleText);
     title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -256,7 +247,8 @@ QWidget* ZuvaVirtualMemoryGaugeCard::buildGauges(QWidget* parent) {
                                            ZuvaKitLook::font(ZuvaTextStyle::caption2, QFont::Bold), T::textSecondary, 1,
                                            Qt::ElideRight, view),
                        1);
-        auto* value = label(model.valueText, ZuvaKitLook::monospacedFont(10.5, QFont::DemiBold), T::textPrimary, view);
+        auto* value =
+            makeSuiteLabel(model.valueText, ZuvaKitLook::monospacedFont(10.5, QFont::DemiBold), T::textPrimary, view);
         value->setObjectName(part(suffix) + QStringLiteral(".value"));
         row->addWidget(value);
         column->addLayout(row);

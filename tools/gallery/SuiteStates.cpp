@@ -1,7 +1,11 @@
-// Gallery states of the suite widgets: the virtual-memory header pill and gauge card.
+// Gallery states of the suite widgets: the virtual-memory header pill and gauge card, the quick actions strip
+// and the offload banner.
 #include <QVBoxLayout>
+#include <set>
 
 #include "GalleryState.h"
+#include "kit-ui/suite/ZuvaOffloadProgressBanner.h"
+#include "kit-ui/suite/ZuvaSuiteQuickActionsStrip.h"
 #include "kit-ui/suite/ZuvaVirtualMemoryGaugeCard.h"
 #include "kit-ui/suite/ZuvaVirtualMemoryHeaderPill.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
@@ -82,6 +86,41 @@ GalleryState pill(const char* name, ZuvaVirtualMemorySummary summary) {
             }};
 }
 
+GalleryState strip(const char* name, QSize size, A currentApp, bool compact) {
+    return {name, size, GalleryBackground::ground(), [currentApp, compact](const GalleryContext& context) {
+                ZuvaVirtualMemorySummary summary;
+                summary.frozenAppCount = 3;
+                ZuvaReapLiveStatus reap{};
+                reap.problematicCount = 2;
+                const auto all = std::set<A>{A::zuvaMnemo, A::zuvaReap, A::zuvaVitals};
+                return GalleryScene{
+                    onTop(new ZuvaSuiteQuickActionsStrip(currentApp, summary, reap, context.language, compact,
+                                                         [](const std::string&) {},
+                                                         {ZuvaSuitePresenceProvider::fixed(all, all), nullptr}),
+                          compact ? 16 : 0)};
+            }};
+}
+
+ZuvaMnemoOffloadLiveProgress offload(bool running, bool completed, std::int64_t step, double fraction,
+                                     const char* pressure) {
+    return ZuvaMnemoOffloadLiveProgress(
+        ZuvaClock::WallTime{}, running, completed, step, 4, fraction,
+        completed ? "Offload complete" : "Freezing idle apps",
+        completed ? "Rahatlatma tamamlandı" : "Pasif uygulamalar donduruluyor",
+        completed ? "Reclaimed 3.20 GB; 4 apps frozen, swap wave settled"
+                  : "Suspending Browser Helper (PID 4211), Chat (PID 4388) and Music (PID 5120)",
+        completed ? "3.20 GB geri kazanıldı; 4 uygulama donduruldu, swap dalgası durdu"
+                  : "Browser Helper (PID 4211), Chat (PID 4388) ve Music (PID 5120) askıya alınıyor",
+        1'500'000'000, 4'000'000'000, {"Browser Helper", "Chat", "Music"}, pressure);
+}
+
+GalleryState banner(const char* name, QSize size, ZuvaMnemoOffloadLiveProgress progress, bool compact) {
+    return {name, size, GalleryBackground::ground(), [progress, compact](const GalleryContext& context) {
+                return GalleryScene{onTop(new ZuvaOffloadProgressBanner(
+                    progress, context.language, compact, [] {}, [] {}))};
+            }};
+}
+
 const GalleryRegistrar registrar([] {
     ZuvaVirtualMemorySummary swapOnly;
     swapOnly.swapTotalBytes = 2 * GB;
@@ -113,6 +152,14 @@ const GalleryRegistrar registrar([] {
          {760, 320},
          GalleryBackground::ground(),
          [](const GalleryContext& context) { return GalleryScene{card(context, critical())}; }},
+        strip("suite.quick-actions-strip.studio", {1260, 60}, A::zuvaTable, false),
+        strip("suite.quick-actions-strip.compact", {760, 70}, A::zuvaTable, true),
+        strip("suite.quick-actions-strip.reap-host", {860, 60}, A::zuvaReap, false),
+        banner("suite.offload-banner.running", {640, 170}, offload(true, false, 2, 0.375, "normal"), false),
+        banner("suite.offload-banner.critical", {640, 170}, offload(true, false, 2, 0.375, "critical"), false),
+        banner("suite.offload-banner.done", {640, 170}, offload(false, true, 4, 1, "normal"), false),
+        banner("suite.offload-banner.stopped", {640, 170}, offload(false, false, 3, 0.6, "warning"), false),
+        banner("suite.offload-banner.compact", {420, 130}, offload(true, false, 3, 0.004, "normal"), true),
     };
 });
 

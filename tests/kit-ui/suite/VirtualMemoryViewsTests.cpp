@@ -4,9 +4,8 @@
 #include <QTest>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 
+#include "FakeCommandExecutor.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/suite/ZuvaAdaptiveGridLayout.h"
 #include "kit-ui/suite/ZuvaAdaptiveHeaderLayout.h"
@@ -329,55 +328,10 @@ TEST(ZuvaSuiteWidgetPieces, StatTileShrinksBeforeCutting) {
     EXPECT_TRUE(detail.startsWith("fir"));
 }
 
-// Answers execute with a fixed result once released, and records how it was called.
-class FakeExecutor : public ZuvaSuiteCommandExecutor {
-public:
-    explicit FakeExecutor(ZuvaSuiteCommandResult result, bool held = false) : result_(std::move(result)), held_(held) {}
-
-    ZuvaSuiteCommandResult execute(K kind, A from, A to, std::optional<std::int32_t> pid,
-                                   std::optional<std::string> name, std::optional<std::string> payload,
-                                   bool launchIfNeeded, bool bringToFront, const std::vector<std::string>& extra,
-                                   double timeout) const override {
-        std::unique_lock lock(mutex_);
-        calls_.push_back({kind, from, to, pid.has_value() || name.has_value() || payload.has_value(),
-                          launchIfNeeded || bringToFront || !extra.empty(), timeout});
-        released_.wait(lock, [this] { return !held_; });
-        return result_;
-    }
-    bool send(K, A, A, std::optional<std::int32_t>, std::optional<std::string>, std::optional<std::string>, bool,
-              bool) const override {
-        return false;
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        held_ = false;
-        released_.notify_all();
-    }
-    struct Call {
-        K kind;
-        A from, to;
-        bool anyTarget, anyFlag;
-        double timeout;
-    };
-    std::vector<Call> calls() const {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-
-private:
-    ZuvaSuiteCommandResult result_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable released_;
-    mutable std::vector<Call> calls_;
-    bool held_;
-};
+using FakeExecutor = test::FakeCommandExecutor;
 
 ZuvaSuiteCommandResult result(bool succeeded, std::string summary) {
-    ZuvaSuiteCommandResult r;
-    r.succeeded = succeeded;
-    r.exitCode = succeeded ? 0 : 127;
-    r.summary = std::move(summary);
-    return r;
+    return FakeExecutor::result(succeeded, std::move(summary));
 }
 
 TEST(VirtualMemoryGaugeCard, FeedbackOfSmartOffloadAndThaw) {
@@ -408,14 +362,7 @@ TEST(VirtualMemoryGaugeCard, FeedbackOfSmartOffloadAndThaw) {
         button->click();
         ASSERT_TRUE(test::processEventsUntil([&] { return !feedback.empty(); }));
         EXPECT_EQ(feedback, std::vector<std::string>{c.expected});
-        const auto calls = executor->calls();
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].kind, c.kind);
-        EXPECT_EQ(calls[0].from, A::zuvaTable);
-        EXPECT_EQ(calls[0].to, A::zuvaMnemo);
-        EXPECT_FALSE(calls[0].anyTarget);
-        EXPECT_FALSE(calls[0].anyFlag);
-        EXPECT_EQ(calls[0].timeout, 45);
+        EXPECT_EQ(executor->calls(), (std::vector<FakeExecutor::Call>{{c.kind, A::zuvaTable, A::zuvaMnemo, true}}));
     }
 }
 
