@@ -104,11 +104,14 @@ protected:
 TEST_F(StudioProcessTests, LaterStartsHandOverAPathALinkAndNothing) {
     if (!sharedTrayHost) GTEST_SKIP() << "needs the stand-in tray host";
     startInTrayOnly();
+    const auto itemsBefore = sharedTrayHost->items().size();
     QProcess* first = start({});
     // In the tray only: the item appears, no window.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !sharedTrayHost->items().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sharedTrayHost->items().size() > itemsBefore; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return log().find("launched (Linux ") != std::string::npos; }, 10000));
     EXPECT_FALSE(windowVisible(*first));
+    // Siblings see it by its bus name.
+    EXPECT_TRUE(QTest::qWaitFor([] { return sharedTrayHost->isRegistered("com.velquorix.zuvatable"); }, 10000));
 
     handOver({});  // reopen
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000));
@@ -125,6 +128,7 @@ TEST_F(StudioProcessTests, LaterStartsHandOverAPathALinkAndNothing) {
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(tileFile()));
+    EXPECT_FALSE(sharedTrayHost->isRegistered("com.velquorix.zuvatable"));
 }
 
 TEST_F(StudioProcessTests, WithoutATrayTheWindowOpensAndQuitClearsTheTile) {
