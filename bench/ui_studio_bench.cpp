@@ -125,15 +125,24 @@ void BM_ShowToast(benchmark::State& state) {
     studio.window.window()->repaint();
     QWidget* view = studio.window.view();
     QWidget* layer = view->findChild<QWidget*>(QStringLiteral("toastLayer"));
-    double longestCPU = 0;
+    double firstCPU = -1, longestCPU = 0;
     int shown = 0;
     for (auto _ : state) {
         const double cpu = threadCPUms();
         studio.model.showToast(++shown % 2 ? "Copied 3 cells" : "Saved orders.csv");
+        const double showing = threadCPUms() - cpu;
         view->repaint(layer->geometry());
-        longestCPU = std::max(longestCPU, threadCPUms() - cpu);
+        const double spent = threadCPUms() - cpu;
+        if (firstCPU < 0) state.counters["firstShowCPUms"] = showing;
+        // The first toast of the process also loads the banner's symbols and fonts.
+        if (firstCPU < 0) {
+            firstCPU = spent;
+        } else {
+            longestCPU = std::max(longestCPU, spent);
+        }
     }
-    state.counters["longestGuiCPUms"] = longestCPU;
+    state.counters["firstGuiCPUms"] = firstCPU;
+    state.counters["longestLaterGuiCPUms"] = longestCPU;
 }
 BENCHMARK(BM_ShowToast)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(50);
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -74,33 +75,60 @@ private:
     QColor color_;
 };
 
-// The banner's own shadow, drawn together with the banner at an opacity: one effect fades both (effects
-// nested in a parent's do not render reliably).
-class FadingShadow : public QGraphicsDropShadowEffect {
+// The toast layer: the banner with its soft shadow painted here, both at the toast's opacity. The banner's own
+// shadow effect blurs on every frame; this one is a few stacked capsules, cheap while the toast fades.
+class ToastLayer : public QWidget {
 public:
-    explicit FadingShadow(const QGraphicsDropShadowEffect* look, QObject* parent) : QGraphicsDropShadowEffect(parent) {
-        if (look != nullptr) {
-            setColor(look->color());
-            setBlurRadius(look->blurRadius());
-            setOffset(look->offset());
+    explicit ToastLayer(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    // Takes the banner's shadow over from its effect and fades the banner with an opacity effect instead.
+    void adopt(QWidget* banner) {
+        banner_ = banner;
+        if (const auto* look = qobject_cast<QGraphicsDropShadowEffect*>(banner->graphicsEffect())) {
+            shadowColor_ = look->color();
+            shadowBlur_ = look->blurRadius();
+            shadowOffset_ = look->offset();
         }
+        opacity_ = new QGraphicsOpacityEffect(banner);
+        banner->setGraphicsEffect(opacity_);
     }
     void setOpacity(qreal opacity) {
-        if (opacity == opacity_) return;
-        opacity_ = opacity;
-        update();
+        // At full opacity the banner draws directly.
+        opacity_->setEnabled(opacity < 1);
+        opacity_->setOpacity(opacity);
+        if (opacity != shownOpacity_) {
+            shownOpacity_ = opacity;
+            update();
+        }
     }
 
 protected:
-    void draw(QPainter* painter) override {
-        painter->save();
-        painter->setOpacity(painter->opacity() * opacity_);
-        QGraphicsDropShadowEffect::draw(painter);
-        painter->restore();
+    void paintEvent(QPaintEvent*) override {
+        if (banner_ == nullptr || shadowColor_.alpha() == 0) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setOpacity(shownOpacity_);
+        const QRectF shape = QRectF(banner_->geometry()).translated(shadowOffset_);
+        // Rings growing outwards, each fainter: a blur of about `shadowBlur_` around the shape.
+        constexpr int rings = 6;
+        QColor color = shadowColor_;
+        for (int ring = rings; ring >= 1; --ring) {
+            const qreal grow = shadowBlur_ / 2 * ring / rings;
+            color.setAlphaF(shadowColor_.alphaF() / rings);
+            painter.setBrush(color);
+            const QRectF ringShape = shape.adjusted(-grow, -grow, grow, grow);
+            painter.drawRoundedRect(ringShape, ringShape.height() / 2, ringShape.height() / 2);
+        }
     }
 
 private:
-    qreal opacity_ = 1;
+    QWidget* banner_ = nullptr;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    QColor shadowColor_ = Qt::transparent;
+    qreal shadowBlur_ = 0;
+    QPointF shadowOffset_;
+    qreal shownOpacity_ = 0;
 };
 
 // The highlight shown while a file drag is over the window; it takes no clicks or drops.
@@ -186,17 +214,16 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     row->addWidget(workspaces_, 1);
     centre_->addWidget(workRow_);
 
-    toastLayer_ = new QWidget(this);
+    auto* toastLayer = new ToastLayer(this);
+    toastLayer_ = toastLayer;
     toastLayer_->setObjectName("toastLayer");
-    toastLayer_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* toastRow = new QVBoxLayout(toastLayer_);
     // Room for the banner's shadow.
     toastRow->setContentsMargins(12, 4, 12, 12);
     toast_ = new ZuvaToastBanner({}, false, toastLayer_);
     toast_->setObjectName("toastBanner");
     toastRow->addWidget(toast_);
-    toast_->setGraphicsEffect(
-        new FadingShadow(qobject_cast<QGraphicsDropShadowEffect*>(toast_->graphicsEffect()), toast_));
+    toastLayer->adopt(toast_);
     toastLayer_->hide();
     toastAnimation_ = new QVariantAnimation(this);
     toastAnimation_->setDuration(toastAnimationMs);
@@ -219,6 +246,11 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     connect(&viewModel_, &SheetStudioViewModel::toastChanged, this, &MainSheetStudioView::followToast);
     connect(&viewModel_, &SheetStudioViewModel::sheetFlagsChanged, this, &MainSheetStudioView::followSheets);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &MainSheetStudioView::relabel);
+
+    // The first drawing through an effect sets up what every later one reuses: done now, with the window,
+    // rather than in the middle of the first toast.
+    toastLayer->setOpacity(0.5);
+    toastLayer_->grab();
 
     relabel();
     followDocument();
@@ -415,7 +447,7 @@ void MainSheetStudioView::placeToast() {
     const int travel = toastBottomPadding + size.height() - margins.bottom() - margins.top();
     const int top = restingTop + qRound((1 - toastProgress_) * travel);
     toastLayer_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
-    static_cast<FadingShadow*>(toast_->graphicsEffect())->setOpacity(toastProgress_);
+    static_cast<ToastLayer*>(toastLayer_)->setOpacity(toastProgress_);
 }
 
 }  // namespace zuva

@@ -83,7 +83,7 @@ private:
     QLabel* welcomeTitle_ = nullptr;
     QLabel* welcomeSubtitle_ = nullptr;
 
-    // The toast layer: the banner in a holder that slides; the banner fades with its shadow.
+    // The toast layer: the banner in a holder that slides and fades, painting the banner's shadow.
     QWidget* toastLayer_ = nullptr;
     ZuvaToastBanner* toast_ = nullptr;
     QVariantAnimation* toastAnimation_ = nullptr;
