@@ -20,8 +20,13 @@ namespace zuva {
 
 namespace {
 
-QString menuText(const std::string& title) {
-    return toQString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+// A menu text as Qt shows it ("&" doubled so it is not a mnemonic). In a right-to-left menu a left-to-right
+// title (English, where a language has no text of its own) keeps its trailing ellipsis at its end.
+QString menuText(const std::string& title, Qt::LayoutDirection layout) {
+    QString text = toQString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+    // The menu lays its rows out right to left whatever marks lead them: an embedding keeps the text whole.
+    if (layout == Qt::RightToLeft && !text.isRightToLeft()) text = QChar(0x202A) + text + QChar(0x202C);
+    return text;
 }
 
 QPixmap drawIconPixmap(const MenuBarStatusModel& status, int size) {
@@ -149,11 +154,12 @@ QIcon MenuBarSheetController::drawIcon(const MenuBarStatusModel& status) {
 
 void MenuBarSheetController::retitleMenu() {
     const auto titles = MenuBarStatusModel::menuTitles(viewModel_.language());
-    openAction_->setText(menuText(titles[0]));
-    newAction_->setText(menuText(titles[1]));
-    studioAction_->setText(menuText(titles[2]));
-    quitAction_->setText(menuText(titles[3]));
-    menu_->setLayoutDirection(zuvaLayoutDirection(viewModel_.language()));
+    const Qt::LayoutDirection layout = zuvaLayoutDirection(viewModel_.language());
+    openAction_->setText(menuText(titles[0], layout));
+    newAction_->setText(menuText(titles[1], layout));
+    studioAction_->setText(menuText(titles[2], layout));
+    quitAction_->setText(menuText(titles[3], layout));
+    menu_->setLayoutDirection(layout);
 }
 
 QPoint MenuBarSheetController::popoverPosition(const QRect& icon, const QPoint& pointer, const QRect& screen) {
