@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -282,6 +283,23 @@ QWidget* ZuvaVirtualMemoryGaugeCard::buildTiles(QWidget* parent) {
     tile(model_.diskTile, "diskTile");
     tile(model_.ramDiskTile, "ramDiskTile");
     return grid;
+}
+
+void ZuvaVirtualMemoryGaugeCard::paintEvent(QPaintEvent* event) {
+    ZuvaGlassCard::paintEvent(event);
+    // The memory app's presence is asked again at every redraw; a change rebuilds the card after this paint.
+    if (!refreshQueued_) {
+        refreshQueued_ = true;
+        QTimer::singleShot(0, this, &ZuvaVirtualMemoryGaugeCard::refreshActions);
+    }
+}
+
+void ZuvaVirtualMemoryGaugeCard::refreshActions() {
+    refreshQueued_ = false;
+    const auto fresh = ZuvaVirtualMemoryGaugeCardModel::make(summary_, language_, accentColor_, services_.presence);
+    if (fresh.showsActions != model_.showsActions || fresh.showsThaw != model_.showsThaw ||
+        fresh.showsDiskLab != model_.showsDiskLab)
+        rebuild();
 }
 
 void ZuvaVirtualMemoryGaugeCard::runCommand(ZuvaSuiteCommandKind kind, std::string completionEN,

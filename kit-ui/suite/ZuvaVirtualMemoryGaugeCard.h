@@ -85,8 +85,13 @@ public:
     static std::string feedbackText(const ZuvaSuiteCommandResult& result, const std::string& completionEN,
                                     const std::string& completionTR, ZuvaLanguage language);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void rebuild();
+    // Asks the memory app's presence again and rebuilds when the actions changed.
+    void refreshActions();
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildGauges(QWidget* parent);
     QWidget* buildTiles(QWidget* parent);
@@ -101,6 +106,7 @@ private:
     ZuvaSuiteWidgetServices services_;
     ZuvaVirtualMemoryGaugeCardModel model_;
     QWidget* content_ = nullptr;
+    bool refreshQueued_ = false;
 };
 
 }  // namespace zuva

@@ -176,6 +176,26 @@ TEST(SuiteQuickActionsStrip, ChipTextsTintsAndEmphasis) {
     EXPECT_EQ(tr.chips.front().helpText, "Arka planda ZuvaMnemo akıllı bellek rahatlatmayı çalıştır");
 }
 
+TEST(SuiteQuickActionsStrip, PresenceIsAskedAgainAtARedraw) {
+    auto vitalsInstalled = std::make_shared<bool>(false);
+    auto presence = ZuvaSuitePresenceProvider::fixed({A::zuvaMnemo}, {});
+    presence.isInstalled = [vitalsInstalled](A app) {
+        return app == A::zuvaMnemo || (app == A::zuvaVitals && *vitalsInstalled);
+    };
+    QWidget host;
+    auto* strip = new ZuvaSuiteQuickActionsStrip(A::zuvaTable, std::nullopt, std::nullopt, L::en, false, {},
+                                                 {presence, nullptr}, &host);
+    host.resize(900, 60);
+    strip->resize(900, strip->sizeHint().height());
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip->findChild<QWidget*>("suiteQuickActionsStrip.vitalsToggleHUD"));
+    *vitalsInstalled = true;
+    strip->update();
+    EXPECT_TRUE(
+        test::processEventsUntil([&] { return strip->findChild<QWidget*>("suiteQuickActionsStrip.vitalsToggleHUD"); }));
+}
+
 TEST(SuiteQuickActionsStrip, SetInputsGivesWhatAFreshStripGives) {
     const auto presence = ZuvaSuitePresenceProvider::fixed(allThree, {});
     ZuvaSuiteQuickActionsStrip strip(A::zuvaTable, std::nullopt, std::nullopt, L::en, false, {}, {presence, nullptr});

@@ -249,6 +249,20 @@ TEST(VirtualMemoryGaugeCard, ActionsFollowTheMemoryAppsPresence) {
     EXPECT_EQ(tr.diskLabTitle, "Disk Lab");
 }
 
+TEST(VirtualMemoryGaugeCard, PresenceIsAskedAgainAtARedraw) {
+    auto installed = std::make_shared<bool>(false);
+    auto presence = nothingInstalled();
+    presence.isInstalled = [installed](A app) { return app == A::zuvaMnemo && *installed; };
+    ZuvaVirtualMemoryGaugeCard card(busy(), L::en, T::accentCyan, A::zuvaTable, {}, {presence, nullptr});
+    card.resize(720, card.heightForWidth(720));
+    card.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.findChild<QWidget*>("virtualMemoryGaugeCard.diskLab"));
+    *installed = true;
+    card.update();
+    EXPECT_TRUE(test::processEventsUntil([&] { return card.findChild<QWidget*>("virtualMemoryGaugeCard.diskLab"); }));
+}
+
 TEST(VirtualMemoryGaugeCard, PartsAreNamedAndRebuiltWithANewSummary) {
     ZuvaVirtualMemoryGaugeCard card(busy(), L::en, T::accentCyan, A::zuvaTable, {}, {mnemoInstalled(), nullptr});
     EXPECT_EQ(card.objectName(), "virtualMemoryGaugeCard");
