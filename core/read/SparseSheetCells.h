@@ -1,7 +1,9 @@
 #pragma once
 // Rows collected cell by cell where each cell knows its column: cell texts share one buffer, each row is a
-// run of (column, text range) entries. At the end the rows are laid out, padded with empty cells, into a
-// SheetRows. Used by the readers whose rows are sparse or whose width is known only at the end.
+// run of (column, text length) entries. Cell texts follow one another in the buffer in the order of their
+// cells, so a cell needs no offset of its own: a cell's text is appended just before the cell. At the end the rows are
+// laid out, padded with empty cells, into a SheetRows. Used by the readers whose rows are sparse or whose width is
+// known only at the end.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +21,6 @@ public:
     struct Cell {
         std::uint32_t column;
         std::uint32_t length;
-        std::size_t offset;
     };
 
     void reserve(std::size_t textBytes, std::size_t cellCount) {
@@ -27,10 +28,11 @@ public:
         cells_.reserve(cellCount);
     }
 
-    // Cell texts are appended here; a cell then names its range.
+    // Cell texts are appended here; a cell then takes the text from `textOffset` (where the previous cell's
+    // text ended) to the end.
     Text& text() { return text_; }
     void appendCell(std::uint32_t column, std::size_t textOffset) {
-        cells_.push_back({column, static_cast<std::uint32_t>(text_.size() - textOffset), textOffset});
+        cells_.push_back({column, static_cast<std::uint32_t>(text_.size() - textOffset)});
     }
     std::size_t cellCount() const { return cells_.size(); }
     Cell& cell(std::size_t index) { return cells_[index]; }
@@ -40,7 +42,11 @@ public:
         text_.resize(textSize);
     }
     // The cells from `firstCell` to the last one form the next row; later cells of a column win.
-    void endRow(std::size_t firstCell) { rowStarts_.push_back(firstCell); }
+    void endRow(std::size_t firstCell) {
+        std::size_t textStart = text_.size();
+        for (std::size_t i = firstCell; i < cells_.size(); ++i) textStart -= cells_[i].length;
+        rowStarts_.push_back({firstCell, textStart});
+    }
 
     std::size_t rowCount() const { return rowStarts_.size(); }
     std::vector<std::string> rowStrings(std::size_t row, std::size_t columnCount) const;
@@ -49,16 +55,27 @@ public:
     SheetRows rows(std::size_t firstRow, std::size_t columnCount) const;
 
 private:
+    struct RowStart {
+        std::size_t cell;
+        std::size_t text;
+    };
     std::size_t rowEnd(std::size_t row) const {
-        return row + 1 < rowStarts_.size() ? rowStarts_[row + 1] : cells_.size();
+        return row + 1 < rowStarts_.size() ? rowStarts_[row + 1].cell : cells_.size();
     }
-    std::string_view cellText(const Cell& cell) const {
-        return std::string_view(text_).substr(cell.offset, cell.length);
+    // Calls `visit(column, text)` for each cell of the row, in order.
+    template <typename Visit>
+    void forEachCell(std::size_t row, Visit visit) const {
+        std::size_t offset = rowStarts_[row].text;
+        const std::string_view text(text_);
+        for (std::size_t i = rowStarts_[row].cell; i < rowEnd(row); ++i) {
+            visit(cells_[i].column, text.substr(offset, cells_[i].length));
+            offset += cells_[i].length;
+        }
     }
 
     Text text_;
     std::vector<Cell, LargeBufferAllocator<Cell>> cells_;
-    std::vector<std::size_t> rowStarts_;
+    std::vector<RowStart> rowStarts_;
 };
 
 }  // namespace zuva
