@@ -2,9 +2,12 @@
 // What the studio controller asks of an AI assistant: a question about the sheet turned into SQL, and column
 // profiles summarised into insight bullets. The controller calls both on a worker thread, one request at a
 // time, and applies the answer on the GUI thread; an implementation blocks until it has the answer.
+// The user's own API keys live with the assistant too: the settings sheet keeps them on the GUI thread.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
@@ -32,6 +35,15 @@ public:
     virtual std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                           const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
                                           const ZuvaTableSettings& settings, ZuvaLanguage language) = 0;
+
+    // The keys, by default in the system keyring, where the sheet AI service reads them. Saving records the
+    // host of `endpointURL` with the key (it is only ever sent there); it throws the keyring's error, whose
+    // what() is ready to show, and nothing is recorded then. A keyring that cannot be reached may take
+    // seconds to answer.
+    virtual void saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL);
+    virtual void deleteAPIKey(ZuvaAIProvider provider);
+    // The host the stored key of `provider` is sent to; none when no key is stored.
+    virtual std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);
 };
 
 }  // namespace zuva

@@ -28,6 +28,11 @@ std::string hostOf(std::string_view endpointURL) {
     return url ? ZuvaUnicode::lowercased(url->host) : std::string();
 }
 
+// A key saved without a record belongs to the provider's default host.
+std::string hostOfStoredKey(ZuvaAIProvider provider) {
+    return ZuvaSibylSheetService::savedAPIKeyHost(provider).value_or(hostOf(defaultEndpoint(provider)));
+}
+
 bool isASCIILetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -80,8 +85,7 @@ ZuvaSibylSheetService::ZuvaSibylSheetService()
 ZuvaSibylSheetService::ZuvaSibylSheetService(ZuvaAIClient client, std::string localOllamaEndpoint)
     : aiClient_(std::move(client)), localOllamaEndpoint_(std::move(localOllamaEndpoint)) {}
 
-void ZuvaSibylSheetService::saveAPIKey(std::string_view key, ZuvaAIProvider provider,
-                                       std::string_view endpointURL) const {
+void ZuvaSibylSheetService::saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL) {
     const std::string trimmed = ZuvaUnicode::trimmed(key);
     if (trimmed.empty()) {
         deleteAPIKey(provider);
@@ -91,7 +95,7 @@ void ZuvaSibylSheetService::saveAPIKey(std::string_view key, ZuvaAIProvider prov
     ZuvaUserDefaults::standard().setString(hostKey(provider), hostOf(endpointURL));
 }
 
-std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider provider) const {
+std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider provider) {
     const auto stored = ZuvaKeychainStore::load(keychainService, rawValue(provider));
     if (!stored) return std::nullopt;
     std::string trimmed = ZuvaUnicode::trimmed(*stored);
@@ -99,17 +103,22 @@ std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider prov
     return trimmed;
 }
 
-void ZuvaSibylSheetService::deleteAPIKey(ZuvaAIProvider provider) const {
+void ZuvaSibylSheetService::deleteAPIKey(ZuvaAIProvider provider) {
     ZuvaKeychainStore::remove(keychainService, rawValue(provider));
     ZuvaUserDefaults::standard().remove(hostKey(provider));
 }
 
-bool ZuvaSibylSheetService::hasSavedAPIKey(ZuvaAIProvider provider) const {
+bool ZuvaSibylSheetService::hasSavedAPIKey(ZuvaAIProvider provider) {
     return loadAPIKey(provider).has_value();
 }
 
-std::optional<std::string> ZuvaSibylSheetService::savedAPIKeyHost(ZuvaAIProvider provider) const {
+std::optional<std::string> ZuvaSibylSheetService::savedAPIKeyHost(ZuvaAIProvider provider) {
     return ZuvaUserDefaults::standard().string(hostKey(provider));
+}
+
+std::optional<std::string> ZuvaSibylSheetService::apiKeyHost(ZuvaAIProvider provider) {
+    if (!hasSavedAPIKey(provider)) return std::nullopt;
+    return hostOfStoredKey(provider);
 }
 
 std::string ZuvaSibylSheetService::buildSchemaContext(const std::vector<SheetColumnSchema>& columns,
@@ -196,8 +205,8 @@ std::optional<std::string> ZuvaSibylSheetService::apiKeyFor(const ZuvaAIConfig& 
     auto key = loadAPIKey(config.provider);
     if (!key) return std::nullopt;
     // A catalog pick or a typed endpoint can move the provider to another host; the key stays with the host
-    // it was entered for (a key saved without a record belongs to the provider's default host).
-    const std::string savedFor = savedAPIKeyHost(config.provider).value_or(hostOf(defaultEndpoint(config.provider)));
+    // it was entered for.
+    const std::string savedFor = hostOfStoredKey(config.provider);
     if (savedFor.empty() || hostOf(config.endpointURL) != savedFor) return std::nullopt;
     return key;
 }

@@ -36,16 +36,20 @@ public:
     explicit ZuvaSibylSheetService(ZuvaAIClient client,
                                    std::string localOllamaEndpoint = defaultEndpoint(ZuvaAIProvider::ollamaLocal));
 
-    // Keys, one per provider; the keyring item's account is the provider's raw value.
+    // Keys, one per provider, in the system keyring (they need no service object); the keyring item's account
+    // is the provider's raw value.
     // Saving trims the key; a blank key deletes the item. The host of `endpointURL` is recorded with it: the
     // key is only ever sent to that host. Throws the keyring's ZuvaKeychainError; nothing is then recorded,
     // and the key is never written anywhere else.
-    void saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL) const;
-    std::optional<std::string> loadAPIKey(ZuvaAIProvider provider) const;  // trimmed; none when blank
-    void deleteAPIKey(ZuvaAIProvider provider) const;
-    bool hasSavedAPIKey(ZuvaAIProvider provider) const;
+    static void saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL);
+    static std::optional<std::string> loadAPIKey(ZuvaAIProvider provider);  // trimmed; none when blank
+    static void deleteAPIKey(ZuvaAIProvider provider);
+    static bool hasSavedAPIKey(ZuvaAIProvider provider);
     // The lower-cased host recorded with the stored key; none for a key saved without a record.
-    std::optional<std::string> savedAPIKeyHost(ZuvaAIProvider provider) const;
+    static std::optional<std::string> savedAPIKeyHost(ZuvaAIProvider provider);
+    // The host the stored key is sent to: the recorded one, else the provider's default endpoint's host (a key
+    // saved without a record). None when no key is stored.
+    static std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);
 
     // `sampleRows`: the sheet's first rows (only five are sent).
     std::string generateSQL(std::string_view prompt, const std::vector<SheetColumnSchema>& columns,

@@ -12,6 +12,7 @@
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "app/ui/look/SheetCaseNames.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetPanel.h"
@@ -31,13 +32,10 @@ namespace {
 
 namespace T = ZuvaGlassTokens;
 
-// The case names that end the menu actions' object names ("encoding.utf8"), in declaration order.
-constexpr std::array<std::string_view, 7> encodingCaseNames = {"utf8",        "utf8BOM", "windows1254", "isoLatin5",
-                                                               "windows1252", "utf16LE", "utf16BE"};
+// The case names that end the menu actions' object names ("delimiter.comma"), in declaration order.
 constexpr std::array<std::string_view, 4> delimiterCaseNames = {"comma", "semicolon", "tab", "pipe"};
 constexpr std::array<std::string_view, 7> operatorCaseNames = {"contains",    "equals",   "notEmpty", "isEmpty",
                                                                "greaterThan", "lessThan", "regex"};
-static_assert(encodingCaseNames.size() == allCases<SheetEncodingKind>().size());
 static_assert(delimiterCaseNames.size() == allCases<SheetDelimiterKind>().size());
 static_assert(operatorCaseNames.size() == allCases<SheetFilterOperator>().size());
 
@@ -373,7 +371,7 @@ void SheetGridWorkspaceView::rebuildDialectMenus() {
     encodings->clear();
     for (const SheetEncodingKind encoding : allCases<SheetEncodingKind>()) {
         QAction* action = encodings->addAction(toQString(rawValue(encoding)));
-        action->setObjectName(actionName("encoding", encodingCaseNames[caseIndex(encoding)]));
+        action->setObjectName(actionName("encoding", SheetCaseNames::of(encoding)));
         // Acted on even when it is the current choice: the file is read again.
         connect(action, &QAction::triggered, this, [this, encoding] { model_.reloadWithDialect(encoding); });
     }

@@ -6,20 +6,22 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
+#include "app/ui/drop/SheetFileDrop.h"
+#include "app/ui/export/SheetExportSheetView.h"
 #include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/look/SheetFormatPill.h"
+#include "app/ui/look/SheetModalDialog.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotAndChartsView.h"
+#include "app/ui/settings/SheetSettingsView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioHeaderBar.h"
 #include "app/ui/sidebar/SheetSidebarView.h"
@@ -30,6 +32,7 @@
 #include "app/ui/welcome/SheetWelcomeStartButtons.h"
 #include "kit-ui/brand/ZuvaBrandMark.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/settings/ZuvaAIModelCatalogStoreAdapter.h"
 #include "kit-ui/settings/ZuvaCreditsAccountStoreAdapter.h"
 #include "kit-ui/settings/ZuvaCreditsWidgets.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
@@ -40,6 +43,7 @@
 #include "kit-ui/toolkit/ZuvaTextStyle.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
 #include "kit-ui/window/ZuvaTitlebarMetricsSource.h"
+#include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
@@ -375,14 +379,25 @@ void MainSheetStudioView::followToast() {
     }
 }
 
-void MainSheetStudioView::followSheets() {}
-
-bool MainSheetStudioView::carriesLocalFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) return false;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) return true;
+void MainSheetStudioView::followSheets() {
+    if (viewModel_.showExportSheet() && !exportSheet_) {
+        exportSheet_ = SheetModalDialog::present(*this, "exportSheet", new SheetExportSheetView(viewModel_),
+                                                 [this] { viewModel_.setShowExportSheet(false); });
+        exportSheet_->setFixedSize(SheetExportSheetView::size);
+    } else if (!viewModel_.showExportSheet() && exportSheet_) {
+        SheetModalDialog::dismiss(exportSheet_);
+        exportSheet_ = nullptr;
     }
-    return false;
+    if (viewModel_.showSettingsSheet() && !settingsSheet_) {
+        const auto close = [this] { viewModel_.setShowSettingsSheet(false); };
+        auto* catalog = new ZuvaAIModelCatalogStoreAdapter(ZuvaAIModelCatalogStore::shared());
+        auto* sheet = new SheetSettingsView(viewModel_, close, account_, *catalog);
+        catalog->setParent(sheet);  // goes after the card that shows it
+        settingsSheet_ = SheetModalDialog::present(*this, "settingsSheet", sheet, close);
+    } else if (!viewModel_.showSettingsSheet() && settingsSheet_) {
+        SheetModalDialog::dismiss(settingsSheet_);
+        settingsSheet_ = nullptr;
+    }
 }
 
 void MainSheetStudioView::setDropTargeted(bool targeted) {
@@ -395,7 +410,7 @@ void MainSheetStudioView::setDropTargeted(bool targeted) {
 }
 
 void MainSheetStudioView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!carriesLocalFile(event->mimeData())) {
+    if (!SheetFileDrop::carriesLocalFile(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -404,7 +419,7 @@ void MainSheetStudioView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainSheetStudioView::dragMoveEvent(QDragMoveEvent* event) {
-    if (carriesLocalFile(event->mimeData())) {
+    if (SheetFileDrop::carriesLocalFile(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -417,13 +432,10 @@ void MainSheetStudioView::dragLeaveEvent(QDragLeaveEvent*) {
 
 void MainSheetStudioView::dropEvent(QDropEvent* event) {
     setDropTargeted(false);
-    if (!carriesLocalFile(event->mimeData())) {
+    if (SheetFileDrop::openDroppedFiles(viewModel_, event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) viewModel_.openFile(std::filesystem::path(url.toLocalFile().toStdString()));
     }
 }
 

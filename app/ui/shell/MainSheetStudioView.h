@@ -11,7 +11,6 @@
 
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 
-class QMimeData;
 class QLabel;
 class QStackedWidget;
 class QVariantAnimation;
@@ -29,7 +28,6 @@ class MainSheetStudioView : public ZuvaGroundBackground {
 public:
     static constexpr int toastBottomPadding = 16;
     static constexpr int toastAnimationMs = 200;
-    static constexpr QSize exportSheetSize{530, 290};
 
     // The credits pill shows the shared credits account.
     explicit MainSheetStudioView(SheetStudioViewModel& viewModel, QWidget* parent = nullptr);
@@ -45,9 +43,6 @@ public:
     // The open sheets, or null.
     QDialog* settingsSheet() const { return settingsSheet_; }
     QDialog* exportSheet() const { return exportSheet_; }
-
-    // Whether a drag with this MIME data may drop here: at least one local file URL.
-    static bool carriesLocalFile(const QMimeData* data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -124,6 +125,50 @@ TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpened) {
     const std::string title = fixture.model.metadata().title;
     EXPECT_TRUE(title == first.filename().string() || title == second.filename().string()) << title;
     EXPECT_FALSE(fixture.model.columns().empty());
+}
+
+// Each sheet is a window-modal dialog while its flag is set; however it is closed, the flag follows.
+TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet) {
+    // The settings card may refresh the model catalog: it reaches nothing beyond this machine.
+    test::ScopedEnvironment catalog{"VELQUORIX_AI_MODELS_URL", "http://127.0.0.1:9/models.json"};
+    struct Case {
+        const char* dialog;
+        const char* content;
+        const char* closeButton;
+        bool (SheetStudioViewModel::*flag)() const;
+        void (SheetStudioViewModel::*setFlag)(bool);
+        QDialog* (MainSheetStudioView::*shown)() const;
+    };
+    const std::vector<Case> cases = {
+        {"exportSheet", "exportView", "exportView.cancel", &SheetStudioViewModel::showExportSheet,
+         &SheetStudioViewModel::setShowExportSheet, &MainSheetStudioView::exportSheet},
+        {"settingsSheet", "settingsView", "settingsView.done", &SheetStudioViewModel::showSettingsSheet,
+         &SheetStudioViewModel::setShowSettingsSheet, &MainSheetStudioView::settingsSheet},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
+        (fixture.model.*c.setFlag)(true);
+        QDialog* dialog = (view.*c.shown)();
+        ASSERT_NE(dialog, nullptr) << c.dialog;
+        EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal) << c.dialog;
+        EXPECT_TRUE(dialog->isVisible()) << c.dialog;
+        ASSERT_NE(part(*dialog, c.content), nullptr) << c.dialog;
+        test::click(part<QAbstractButton>(*dialog, c.closeButton));
+        EXPECT_FALSE((fixture.model.*c.flag)()) << c.dialog;
+        EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
+
+        // Escape or the window's close button.
+        (fixture.model.*c.setFlag)(true);
+        ASSERT_NE((view.*c.shown)(), nullptr) << c.dialog;
+        (view.*c.shown)()->reject();
+        EXPECT_FALSE((fixture.model.*c.flag)()) << c.dialog;
+        EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
+    }
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    test::click(part<QAbstractButton>(view, "headerExport"));
+    ASSERT_NE(view.exportSheet(), nullptr);
+    EXPECT_EQ(view.exportSheet()->size(), QSize(530, 290));
 }
 
 TEST_F(MainSheetStudioViewTests, TurkishTexts) {

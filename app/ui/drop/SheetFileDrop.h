@@ -1,0 +1,29 @@
+#pragma once
+// Files dropped on the studio window. A drag is taken when it carries at least one local file; dropping it opens
+// every local file in list order through the controller, with the format, encoding and delimiter detected as
+// for any opened file. Other links and plain text are skipped. Folders and unknown types are handed on like any
+// file: the reader decides. The opens run side by side, and each replaces the document when it finishes.
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+class QMimeData;
+class QUrl;
+
+namespace zuva {
+
+class SheetStudioViewModel;
+
+namespace SheetFileDrop {
+
+// The file a URL names on this machine: a file URL with an absolute path and no host other than "localhost".
+// None for any other URL (a file URL naming another host would otherwise read as a local path).
+std::optional<std::filesystem::path> localFile(const QUrl& url);
+// The local files the data carries, in its order.
+std::vector<std::filesystem::path> localFiles(const QMimeData* data);
+bool carriesLocalFile(const QMimeData* data);
+// Starts one open per local file; false, opening nothing, when the data carries none.
+bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data);
+
+}  // namespace SheetFileDrop
+}  // namespace zuva

@@ -1,0 +1,185 @@
+#include "app/ui/export/SheetExportSheetView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetCaseNames.h"
+#include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/look/SheetNumberText.h"
+#include "app/ui/look/SheetPanel.h"
+#include "app/ui/look/SheetTextLabel.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit-ui/toolkit/ZuvaSymbolView.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva {
+namespace {
+
+namespace T = ZuvaGlassTokens;
+
+constexpr int titleSymbolSide = 20;
+constexpr int buttonSymbolSide = 12;
+
+// Only delimited text is written in a chosen encoding.
+bool takesEncoding(SheetExportFormat format) {
+    return format == SheetExportFormat::csvComma || format == SheetExportFormat::csvSemicolon ||
+           format == SheetExportFormat::tsv;
+}
+
+QString actionName(std::string_view prefix, std::string_view caseName) {
+    return toQString(std::string(prefix) + "." + std::string(caseName));
+}
+
+// A labelled row: the caption, a flexible space and the chip at its ideal size.
+QWidget* chipRow(QLabel* caption, SheetMenuChipButton* chip, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption);
+    layout->addStretch(1);
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    layout->addWidget(chip);
+    return row;
+}
+
+}  // namespace
+
+SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWidget* parent)
+    : ZuvaGroundBackground(ZuvaProductPalette::deepCyan, parent), viewModel_(viewModel) {
+    setObjectName("exportView");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(rowSpacing);
+    // The rows sit in the middle of the sheet, also when the encoding row is left out.
+    column->addStretch(1);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(
+        new ZuvaSymbolView("square.and.arrow.up.circle.fill", SheetVisualStyle::accent(), titleSymbolSide, this));
+    title_ = makeSheetTextLabel(ZuvaKitLook::font(ZuvaTextStyle::headline), Qt::white, this);
+    title_->setObjectName("exportView.title");
+    titleRow->addWidget(title_);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+
+    const QFont callout = ZuvaKitLook::font(ZuvaTextStyle::callout);
+    formatLabel_ = makeSheetTextLabel(callout, T::textSecondary, this);
+    format_ = new SheetMenuChipButton({{}, std::nullopt, chipMinimumWidth, std::nullopt}, this);
+    format_->setObjectName("exportView.format");
+    column->addWidget(chipRow(formatLabel_, format_, this));
+
+    encodingLabel_ = makeSheetTextLabel(callout, T::textSecondary, this);
+    encoding_ = new SheetMenuChipButton({{}, std::nullopt, chipMinimumWidth, std::nullopt}, this);
+    encoding_->setObjectName("exportView.encoding");
+    encodingRow_ = chipRow(encodingLabel_, encoding_, this);
+    column->addWidget(encodingRow_);
+
+    guard_ = new QCheckBox(this);
+    guard_->setObjectName("exportView.guard");
+    QPalette guardPalette = guard_->palette();
+    guardPalette.setColor(QPalette::WindowText, Qt::white);
+    guard_->setPalette(guardPalette);
+    column->addWidget(guard_);
+
+    auto* divider = new SheetPanel({T::borderSubtle}, this);
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    openInAlmanac_ = new ZuvaGlassButton(QString(), this);
+    openInAlmanac_->setObjectName("exportView.openInAlmanac");
+    openInAlmanac_->setIcon(ZuvaSymbols::icon("cylinder.split.1x2.fill", T::textPrimary));
+    openInAlmanac_->setIconSize(QSize(buttonSymbolSide, buttonSymbolSide));
+    cancel_ = new ZuvaGlassButton(QString(), this);
+    cancel_->setObjectName("exportView.cancel");
+    save_ = new ZuvaPrimaryButton(QString(), this);
+    save_->setObjectName("exportView.save");
+    buttons->addWidget(openInAlmanac_);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(save_);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    connect(openInAlmanac_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(true); });
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(false); });
+    connect(save_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(false); });
+    connect(guard_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == viewModel_.settings().sanitizeCSVFormulasOnExport) return;
+        ZuvaTableSettings settings = viewModel_.settings();
+        settings.sanitizeCSVFormulasOnExport = on;
+        viewModel_.updateSettings(settings);
+    });
+
+    buildMenus();
+    connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetExportSheetView::relabel);
+    connect(&viewModel_, &SheetStudioViewModel::documentChanged, this, &SheetExportSheetView::followCount);
+    connect(&viewModel_, &SheetStudioViewModel::exportChoicesChanged, this, &SheetExportSheetView::followChoices);
+    connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetExportSheetView::followSettings);
+    relabel();
+    followChoices();
+    followSettings();
+}
+
+void SheetExportSheetView::buildMenus() {
+    for (const SheetExportFormat format : allCases<SheetExportFormat>()) {
+        QAction* action = format_->menu()->addAction(toQString(rawValue(format)));
+        action->setObjectName(actionName("exportFormat", SheetCaseNames::of(format)));
+        connect(action, &QAction::triggered, this, [this, format] { viewModel_.setExportFormat(format); });
+    }
+    for (const SheetEncodingKind encoding : allCases<SheetEncodingKind>()) {
+        QAction* action = encoding_->menu()->addAction(toQString(rawValue(encoding)));
+        action->setObjectName(actionName("exportEncoding", SheetCaseNames::of(encoding)));
+        connect(action, &QAction::triggered, this, [this, encoding] { viewModel_.setExportEncoding(encoding); });
+    }
+}
+
+void SheetExportSheetView::relabel() {
+    const ZuvaLanguage language = viewModel_.language();
+    const auto text = [language](std::string_view en, std::string_view tr) {
+        return toQString(zuvaText(en, tr, {}, language));
+    };
+    applyZuvaLanguage(*this, language);
+    formatLabel_->setText(text("Format", "Biçim"));
+    encodingLabel_->setText(text("Encoding", "Karakter Kodlaması"));
+    guard_->setText(text("Sanitize spreadsheet formulas (=, +, -, @) against CSV injection",
+                         "CSV formül enjeksiyonuna karşı (=, +, -, @) koruma uygula"));
+    openInAlmanac_->setText(text("Open in ZuvaAlmanac (SQLite)", "ZuvaAlmanac'de Aç (SQLite)"));
+    cancel_->setText(text("Cancel", "Vazgeç"));
+    save_->setText(text("Save File…", "Dosyayı Kaydet…"));
+    followCount();
+}
+
+void SheetExportSheetView::followCount() {
+    const ZuvaLanguage language = viewModel_.language();
+    const QString count = SheetNumberText::groupedCount(static_cast<std::int64_t>(viewModel_.visibleRowCount()));
+    title_->setText(toQString(zuvaText("Export Filtered View (", "Filtrelenmiş Görünümü Dışa Aktar (", {}, language)) +
+                    count + toQString(zuvaText(" rows)", " satır)", {}, language)));
+}
+
+void SheetExportSheetView::followChoices() {
+    format_->setTitle(toQString(rawValue(viewModel_.exportFormat())));
+    encoding_->setTitle(toQString(rawValue(viewModel_.exportEncoding())));
+    encodingRow_->setVisible(takesEncoding(viewModel_.exportFormat()));
+}
+
+void SheetExportSheetView::followSettings() {
+    const QSignalBlocker quiet(guard_);
+    guard_->setChecked(viewModel_.settings().sanitizeCSVFormulasOnExport);
+}
+
+}  // namespace zuva

@@ -1,0 +1,32 @@
+#include "app/ui/look/SheetModalDialog.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace zuva::SheetModalDialog {
+
+QDialog* present(QWidget& host, const QString& name, QWidget* content, std::function<void()> onDismissed) {
+    auto* dialog = new QDialog(host.window());
+    dialog->setObjectName(name);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    dialog->resize(content->sizeHint().expandedTo(content->minimumSize()));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, onDismissed = std::move(onDismissed)] {
+        const auto callback = onDismissed;  // the connection, and with it this copy's source, goes first
+        dismiss(dialog);
+        if (callback) callback();
+    });
+    dialog->show();
+    return dialog;
+}
+
+void dismiss(QDialog* dialog) {
+    if (dialog == nullptr) return;
+    QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
+    dialog->hide();
+    dialog->deleteLater();
+}
+
+}  // namespace zuva::SheetModalDialog

@@ -1,0 +1,267 @@
+#include "app/ui/settings/SheetSettingsView.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetPanel.h"
+#include "app/ui/look/SheetTextLabel.h"
+#include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/brand/ZuvaBrandMark.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaLanguagePicker.h"
+#include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit/account/ZuvaCreditsAccountManager.h"
+#include "kit/system/ZuvaLaunchAtLogin.h"
+#include "kit/text/ZuvaText.h"
+
+namespace zuva {
+namespace {
+
+constexpr int headerHorizontalInset = 20;
+constexpr int headerVerticalInset = 14;
+constexpr int emblemSize = 24;
+constexpr int contentInset = 20;
+constexpr int contentSpacing = 14;
+constexpr int toggleSpacing = 10;
+
+QCheckBox* toggle(const char* name, QWidget* parent) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(palette);
+    return box;
+}
+
+void copyUIState(const ZuvaAIUnifiedSettingsUIState& from, ZuvaAIUnifiedSettingsUIState& to) {
+    to.searchQuery = from.searchQuery;
+    to.selectedCategory = from.selectedCategory;
+    to.apiKeyInput = from.apiKeyInput;
+    to.apiKeyFeedback = from.apiKeyFeedback;
+    to.apiKeyFeedbackFailed = from.apiKeyFeedbackFailed;
+    to.showBudgetEditor = from.showBudgetEditor;
+    to.showAllModels = from.showAllModels;
+    to.showOwnKeySection = from.showOwnKeySection;
+    to.showAdvancedSettings = from.showAdvancedSettings;
+}
+
+void showChecked(QCheckBox& box, bool checked) {
+    const QSignalBlocker quiet(&box);
+    box.setChecked(checked);
+}
+
+}  // namespace
+
+SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::function<void()> onClose,
+                                     ZuvaCreditsAccount& creditsAccount, ZuvaAIModelCatalog& catalog, QWidget* parent)
+    : ZuvaGroundBackground(ZuvaProductPalette::deepCyan, parent), viewModel_(viewModel), onClose_(std::move(onClose)),
+      creditsAccount_(creditsAccount), catalog_(catalog) {
+    setObjectName("settingsView");
+    setMinimumSize(minimumSize);
+    uiState_.launchAtLogin = ZuvaLaunchAtLogin::isEnabled();
+    askForSavedKey();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(headerHorizontalInset, headerVerticalInset, headerHorizontalInset, headerVerticalInset);
+    header->setSpacing(10);
+    header->addWidget(new ZuvaBrandMark(emblemSize, ZuvaBrandMarkStyle::app(ZuvaAppIdentity::zuvaTable), this));
+    title_ = makeSheetTextLabel(ZuvaKitLook::font(ZuvaTextStyle::title3, QFont::Bold), Qt::white, this);
+    title_->setObjectName("settingsView.title");
+    header->addWidget(title_);
+    header->addStretch(1);
+    done_ = new ZuvaPrimaryButton(QString(), this);
+    done_->setObjectName("settingsView.done");
+    done_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    header->addWidget(done_);
+    column->addLayout(header);
+
+    auto* divider = new SheetPanel({ZuvaGlassTokens::borderSubtle}, this);
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("settingsView.scroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    content_ = new QVBoxLayout(page);
+    content_->setContentsMargins(contentInset, contentInset, contentInset, contentInset);
+    content_->setSpacing(contentSpacing);
+
+    auto* toggles = new ZuvaGlassCard(14, 12, page);
+    toggles->contentLayout()->setSpacing(toggleSpacing);
+    csvGuard_ = toggle("settingsView.csvGuard", toggles);
+    trayOnly_ = toggle("settingsView.trayOnly", toggles);
+    hideTaskbarIcon_ = toggle("settingsView.hideTaskbarIcon", toggles);
+    launchAtLogin_ = toggle("settingsView.launchAtLogin", toggles);
+    for (QCheckBox* box : {csvGuard_, trayOnly_, hideTaskbarIcon_, launchAtLogin_})
+        toggles->contentLayout()->addWidget(box);
+    content_->addWidget(toggles);
+
+    buildCard();
+
+    auto* languageCard = new ZuvaGlassCard(12, 12, page);
+    auto* languageRow = new QHBoxLayout;
+    languageLabel_ = makeSheetTextLabel(ZuvaKitLook::font(ZuvaTextStyle::body), Qt::white, languageCard);
+    languageRow->addWidget(languageLabel_);
+    languageRow->addStretch(1);
+    language_ = new ZuvaLanguagePicker(viewModel_.language(), false, std::nullopt, languageCard);
+    language_->setObjectName("settingsView.language");
+    languageRow->addWidget(language_);
+    languageCard->contentLayout()->addLayout(languageRow);
+    content_->addWidget(languageCard);
+    content_->addStretch(1);
+    scroll->setWidget(page);
+    column->addWidget(scroll, 1);
+
+    connect(done_, &QAbstractButton::clicked, this, [this] {
+        if (onClose_) onClose_();
+    });
+    connect(csvGuard_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](ZuvaTableSettings& s) { s.sanitizeCSVFormulasOnExport = on; }); });
+    connect(trayOnly_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](ZuvaTableSettings& s) { s.startInMenuBarOnly = on; }); });
+    connect(hideTaskbarIcon_, &QCheckBox::toggled, this,
+            [this](bool on) { edit([on](ZuvaTableSettings& s) { s.hideDockIcon = on; }); });
+    connect(launchAtLogin_, &QCheckBox::toggled, this, &SheetSettingsView::setLaunchAtLogin);
+    connect(language_, &ZuvaLanguagePicker::languageSelected, this, [this](ZuvaLanguage chosen) {
+        viewModel_.setLanguage(chosen);
+        ZuvaLanguages::setCurrent(chosen);
+    });
+    connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetSettingsView::followSettings);
+    connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetSettingsView::relabel);
+
+    relabel();
+    followSettings();
+}
+
+void SheetSettingsView::edit(const std::function<void(ZuvaTableSettings&)>& change) {
+    ZuvaTableSettings settings = viewModel_.settings();
+    change(settings);
+    // Stores them and calls onHideDockIconChanged only when that setting changed.
+    viewModel_.updateSettings(settings);
+}
+
+void SheetSettingsView::askForSavedKey() {
+    savedKeyHost_ = viewModel_.aiService().apiKeyHost(viewModel_.settings().aiProvider).value_or(std::string());
+}
+
+void SheetSettingsView::buildCard() {
+    ZuvaAIUnifiedSettingsCard::Binding config;
+    config.get = [this] { return viewModel_.settings().aiConfig(); };
+    config.set = [this](const ZuvaAIConfig& next) {
+        const ZuvaAIProvider before = viewModel_.settings().aiProvider;
+        edit([&next](ZuvaTableSettings& s) { s.setAIConfig(next); });
+        if (viewModel_.settings().aiProvider != before) askForSavedKey();
+    };
+    ZuvaAIUnifiedSettingsCard::KeyCallbacks keys;
+    keys.savedKeyHost = [this] { return savedKeyHost_; };
+    // The key goes with the configured endpoint's host, the one the card names too.
+    keys.save = [this](const std::string& key, const std::string&) { return saveAPIKey(key); };
+    keys.clear = [this] { clearAPIKey(); };
+
+    // The controller's language, which the card follows through this sheet.
+    auto* card = new ZuvaAIUnifiedSettingsCard(
+        std::move(config), std::move(keys), [this] { connectZuvaSibyl(); }, SheetVisualStyle::accent(),
+        viewModel_.language(), creditsAccount_, catalog_, ZuvaCreditsAccountManager::resolvedGatewayURL());
+    if (card_ == nullptr) {
+        content_->addWidget(card);
+    } else {
+        // Made again in the new language, open sections and typed text kept.
+        copyUIState(card_->uiState(), card->uiState());
+        card->refresh();
+        content_->replaceWidget(card_, card);
+        card_->hide();
+        card_->setParent(nullptr);
+        card_->deleteLater();
+    }
+    card_ = card;
+}
+
+bool SheetSettingsView::saveAPIKey(const std::string& key) {
+    const ZuvaAIConfig config = viewModel_.settings().aiConfig();
+    try {
+        viewModel_.aiService().saveAPIKey(key, config.provider, config.endpointURL);
+    } catch (const std::exception& failure) {
+        viewModel_.showToast(failure.what(), true);
+        return false;
+    }
+    ++uiState_.keychainRevision;
+    askForSavedKey();
+    viewModel_.showToast(zuvaText("Saved API key securely in the system keyring",
+                                  "API anahtarı sistem anahtarlığına güvenle kaydedildi", {}, viewModel_.language()));
+    return true;
+}
+
+void SheetSettingsView::clearAPIKey() {
+    viewModel_.aiService().deleteAPIKey(viewModel_.settings().aiProvider);
+    ++uiState_.keychainRevision;
+    askForSavedKey();
+    viewModel_.showToast(zuvaText("Removed API key from the system keyring",
+                                  "API anahtarı sistem anahtarlığından silindi", {}, viewModel_.language()));
+}
+
+void SheetSettingsView::connectZuvaSibyl() {
+    const ZuvaAIProvider before = viewModel_.settings().aiProvider;
+    edit([](ZuvaTableSettings& s) {
+        s.aiProvider = ZuvaAIProvider::ollamaLocal;
+        s.aiEndpointURL = std::string(ZuvaTableSettings::defaultZuvaSibylEndpoint);
+        s.aiModel = std::string(ZuvaTableSettings::defaultLocalModel);
+    });
+    if (viewModel_.settings().aiProvider != before) askForSavedKey();
+    card_->refresh();
+    viewModel_.showToast(zuvaText("Connected to ZuvaSibyl Gateway (127.0.0.1:11439)",
+                                  "ZuvaSibyl Ağ Geçidine bağlandı (127.0.0.1:11439)", {}, viewModel_.language()));
+}
+
+void SheetSettingsView::setLaunchAtLogin(bool enabled) {
+    // The result is not looked at: the toggle shows what the system reports afterwards.
+    ZuvaLaunchAtLogin::setEnabled(enabled);
+    uiState_.launchAtLogin = ZuvaLaunchAtLogin::isEnabled();
+    showChecked(*launchAtLogin_, uiState_.launchAtLogin);
+}
+
+void SheetSettingsView::relabel() {
+    const ZuvaLanguage language = viewModel_.language();
+    const auto text = [language](std::string_view en, std::string_view tr) {
+        return toQString(zuvaText(en, tr, {}, language));
+    };
+    applyZuvaLanguage(*this, language);
+    title_->setText(text("ZuvaTable Settings", "ZuvaTable Ayarları"));
+    done_->setText(text("Done", "Tamam"));
+    csvGuard_->setText(text("Protect exported CSV cells against Excel formula injection",
+                            "Dışa aktarılan CSV hücrelerini Excel formül enjeksiyonuna karşı koru"));
+    trayOnly_->setText(text("Start in System Tray only", "Yalnızca Sistem Tepsisinde başlat"));
+    hideTaskbarIcon_->setText(text("Hide Taskbar Icon", "Görev çubuğu ikonunu gizle"));
+    launchAtLogin_->setText(text("Launch ZuvaTable at Linux Login", "Linux açılışında ZuvaTable'i başlat"));
+    languageLabel_->setText(text("Language", "Dil"));
+    language_->setLanguage(language);
+    if (card_ != nullptr && card_->uiLanguage() != language) buildCard();
+}
+
+void SheetSettingsView::followSettings() {
+    const ZuvaTableSettings& settings = viewModel_.settings();
+    showChecked(*csvGuard_, settings.sanitizeCSVFormulasOnExport);
+    showChecked(*trayOnly_, settings.startInMenuBarOnly);
+    showChecked(*hideTaskbarIcon_, settings.hideDockIcon);
+    showChecked(*launchAtLogin_, uiState_.launchAtLogin);
+}
+
+}  // namespace zuva

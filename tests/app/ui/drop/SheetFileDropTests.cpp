@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/drop/SheetFileDrop.h"
+
+namespace zuva {
+namespace {
+
+QUrl fileURL(const std::filesystem::path& file) {
+    return QUrl::fromLocalFile(QString::fromStdString(file.string()));
+}
+
+TEST(SheetFileDropTests, OnlyFilesOnThisMachineAreLocalFiles) {
+    struct Case {
+        const char* name;
+        QUrl url;
+        std::optional<std::filesystem::path> file;
+    };
+    const std::vector<Case> cases = {
+        {"plain path", QUrl("file:///tmp/a.csv"), "/tmp/a.csv"},
+        {"escaped non-ASCII name", QUrl("file:///tmp/%C5%9Fehir%20listesi.csv"), "/tmp/şehir listesi.csv"},
+        {"localhost", QUrl("file://localhost/tmp/a.csv"), "/tmp/a.csv"},
+        {"folder", QUrl("file:///tmp/"), "/tmp/"},
+        // Read as a local path, //server/share/a.csv would name /server/share/a.csv on this machine.
+        {"another host", QUrl("file://server/share/a.csv"), std::nullopt},
+        {"relative", QUrl("file:a.csv"), std::nullopt},
+        {"web link", QUrl("https://example.com/a.csv"), std::nullopt},
+        {"empty", QUrl(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SheetFileDrop::localFile(c.url), c.file) << c.name;
+    }
+}
+
+class SheetFileDropOpenTests : public ::testing::Test {
+protected:
+    test::StudioFixture fixture;
+
+    bool opened(const std::filesystem::path& file) const {
+        const auto& recent = fixture.model.recentFileURLs();
+        return std::find(recent.begin(), recent.end(), file) != recent.end();
+    }
+};
+
+// The opens run side by side: every file is opened, and whichever finishes last stays.
+TEST_F(SheetFileDropOpenTests, EveryDroppedFileIsOpenedOnceOthersAreSkipped) {
+    const std::vector<std::filesystem::path> files = {test::studioFixture("sales.csv"),
+                                                      test::studioFixture("regional-sales.csv"),
+                                                      test::studioFixture("workbook.xlsx")};
+    QMimeData data;
+    data.setUrls({QUrl("https://example.com/skipped.csv"), fileURL(files[0]), fileURL(files[1]), fileURL(files[2])});
+    data.setText("a,b\n1,2");
+    EXPECT_EQ(SheetFileDrop::localFiles(&data), files);
+    ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &data));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return std::all_of(files.begin(), files.end(), [&](const auto& file) { return opened(file); }) &&
+               !fixture.model.isLoadingFile();
+    }));
+    EXPECT_EQ(fixture.model.recentFileURLs().size(), files.size());
+    const std::string title = fixture.model.metadata().title;
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const auto& file) { return file.filename() == title; }))
+        << title;
+    EXPECT_FALSE(fixture.model.toastIsError());
+}
+
+TEST_F(SheetFileDropOpenTests, DropsWithoutALocalFileAreRefusedAndOpenNothing) {
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"text", {}, "a,b\n1,2"},
+        {"web link", {QUrl("https://example.com/a.csv")}, {}},
+        {"file on another host", {QUrl("file://server/share/a.csv")}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        if (!c.text.isEmpty()) data.setText(c.text);
+        EXPECT_FALSE(SheetFileDrop::carriesLocalFile(&data)) << c.name;
+        EXPECT_FALSE(SheetFileDrop::openDroppedFiles(fixture.model, &data)) << c.name;
+        EXPECT_FALSE(fixture.model.isLoadingFile()) << c.name;
+    }
+    EXPECT_FALSE(SheetFileDrop::carriesLocalFile(nullptr));
+    EXPECT_TRUE(fixture.model.recentFileURLs().empty());
+}
+
+// The drop does not look at the type: the reader decides (an unknown name reads as delimited text, a folder
+// cannot be read and says so).
+TEST_F(SheetFileDropOpenTests, FoldersAndUnknownTypesAreHandedToTheReader) {
+    const auto unknown = fixture.home.path() / "notes.unknownkind";
+    test::writeFile(unknown, "name,count\nx,1\n");
+    QMimeData unknownData;
+    unknownData.setUrls({fileURL(unknown)});
+    ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &unknownData));
+    ASSERT_TRUE(test::spinUntil([&] { return opened(unknown) && !fixture.model.isLoadingFile(); }));
+    EXPECT_EQ(fixture.model.metadata().title, "notes.unknownkind");
+
+    const auto folder = fixture.home.path() / "a-folder";
+    std::filesystem::create_directory(folder);
+    QMimeData folderData;
+    folderData.setUrls({fileURL(folder)});
+    ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &folderData));
+    ASSERT_TRUE(test::spinUntil([&] { return fixture.model.toastIsError() && !fixture.model.isLoadingFile(); }));
+    EXPECT_FALSE(opened(folder));
+}
+
+}  // namespace
+}  // namespace zuva

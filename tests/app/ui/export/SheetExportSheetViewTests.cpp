@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+
+#include "app/controller/SheetProjectionRunner.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/export/SheetExportSheetView.h"
+#include "app/ui/look/SheetMenuChipButton.h"
+#include "kit-ui/qt/ZuvaQtString.h"
+
+namespace zuva {
+namespace {
+
+using test::part;
+
+// Counts are grouped by the system locale: the tests pin English (United States).
+class PinnedLocale {
+public:
+    explicit PinnedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~PinnedLocale() { QLocale::setDefault(previous_); }
+
+private:
+    QLocale previous_;
+};
+
+class SheetExportSheetViewTests : public ::testing::Test {
+protected:
+    test::StudioFixture fixture;
+    PinnedLocale locale{QLocale(QLocale::English, QLocale::UnitedStates)};
+    std::unique_ptr<SheetExportSheetView> view;
+
+    void SetUp() override {
+        fixture.model.setShowExportSheet(true);
+        reopen();
+    }
+    // The sheet as the host makes it at each opening.
+    void reopen() {
+        view = std::make_unique<SheetExportSheetView>(fixture.model);
+        view->resize(SheetExportSheetView::size);
+        view->show();
+    }
+    QString text(const char* name) const { return part<QLabel>(*view, name)->text(); }
+    QString chipTitle(const char* name) const { return part<SheetMenuChipButton>(*view, name)->content().title; }
+    bool shown(const char* name) const { return part(*view, name)->isVisibleTo(view.get()); }
+    void choose(const QString& action) {
+        QAction* found = view->findChild<QAction*>(action);
+        ASSERT_NE(found, nullptr) << action.toStdString();
+        found->trigger();
+    }
+};
+
+TEST_F(SheetExportSheetViewTests, TheTitleCountsTheFilteredViewGroupedByTheLocale) {
+    EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (0 rows)"));
+
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (6 rows)"));
+    // Only one row names the city.
+    ASSERT_TRUE(test::finish(SheetProjectionRunner::of(fixture.model).setSearchText("Istanbul")));
+    EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (1 rows)"));
+
+    std::vector<std::vector<std::string>> rows(12345, std::vector<std::string>{"x"});
+    test::loadSheet(fixture.model, test::textColumns({"name"}), test::rowsOf(rows));
+    EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (12,345 rows)"));
+}
+
+TEST_F(SheetExportSheetViewTests, TheEncodingRowIsOnlyThereForDelimitedFormatsAndKeepsItsChoice) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("CSV (; Excel TR)"));
+    EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("UTF-8"));
+    choose("exportEncoding.windows1254");
+    EXPECT_EQ(fixture.model.exportEncoding(), SheetEncodingKind::windows1254);
+
+    struct Case {
+        const char* action;
+        SheetExportFormat format;
+        const char* title;
+        bool encodingRow;
+    };
+    const std::vector<Case> cases = {
+        {"exportFormat.csvComma", SheetExportFormat::csvComma, "CSV (,)", true},
+        {"exportFormat.json", SheetExportFormat::json, "JSON Array", false},
+        {"exportFormat.tsv", SheetExportFormat::tsv, "TSV (Tab)", true},
+        {"exportFormat.jsonl", SheetExportFormat::jsonl, "JSONL (NDJSON)", false},
+        {"exportFormat.markdown", SheetExportFormat::markdown, "Markdown Table", false},
+        {"exportFormat.sqlInsert", SheetExportFormat::sqlInsert, "SQL INSERT", false},
+        {"exportFormat.sqliteDB", SheetExportFormat::sqliteDB, "SQLite (.sqlite)", false},
+        {"exportFormat.csvSemicolon", SheetExportFormat::csvSemicolon, "CSV (; Excel TR)", true},
+    };
+    for (const Case& c : cases) {
+        choose(c.action);
+        EXPECT_EQ(fixture.model.exportFormat(), c.format) << c.action;
+        EXPECT_EQ(chipTitle("exportView.format"), QString::fromUtf8(c.title)) << c.action;
+        EXPECT_EQ(shown("exportView.encoding"), c.encodingRow) << c.action;
+        // Left out, not disabled: the row takes no room at all.
+        EXPECT_TRUE(part(*view, "exportView.encoding")->isEnabled()) << c.action;
+        EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("Turkish (Windows-1254)")) << c.action;
+    }
+    EXPECT_EQ(fixture.model.exportEncoding(), SheetEncodingKind::windows1254);
+}
+
+TEST_F(SheetExportSheetViewTests, CancelKeepsFormatEncodingAndTheGuardForTheNextOpening) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    choose("exportFormat.tsv");
+    choose("exportEncoding.utf16LE");
+    auto* guard = part<QCheckBox>(*view, "exportView.guard");
+    ASSERT_TRUE(guard->isChecked());
+    test::click(guard);
+    EXPECT_FALSE(fixture.model.settings().sanitizeCSVFormulasOnExport);
+    // Saved at once, before any export or Cancel.
+    EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
+
+    test::click(part<QAbstractButton>(*view, "exportView.cancel"));
+    EXPECT_FALSE(fixture.model.showExportSheet());
+    EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
+
+    fixture.model.setShowExportSheet(true);
+    reopen();
+    EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("TSV (Tab)"));
+    EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("UTF-16 LE"));
+    EXPECT_FALSE(part<QCheckBox>(*view, "exportView.guard")->isChecked());
+}
+
+TEST_F(SheetExportSheetViewTests, SaveFileWritesTheChosenFormatAndClosesTheSheet) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    const auto destination = fixture.home.path() / "out.json";
+    fixture.platform->saveLocation = destination;
+    choose("exportFormat.json");
+    test::click(part<QAbstractButton>(*view, "exportView.save"));
+    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.showExportSheet(); }));
+    ASSERT_EQ(fixture.platform->proposedNames, std::vector<std::string>{"sales.json"});
+    const std::string written = test::readFile(destination);
+    EXPECT_EQ(written.front(), '[');
+    EXPECT_NE(written.find("Istanbul"), std::string::npos);
+    EXPECT_EQ(fixture.platform->revealed, std::vector<std::filesystem::path>{destination});
+}
+
+TEST_F(SheetExportSheetViewTests, OpenInAlmanacWritesADatabaseWhateverTheFormatAndStaysOpen) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    choose("exportFormat.markdown");
+    test::click(part<QAbstractButton>(*view, "exportView.openInAlmanac"));
+    const auto database = fixture.home.path() / "runtime" / "ZuvaTableExports" / "sales.sqlite";
+    // No ZuvaAlmanac here: the controller tells where the file went.
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return fixture.model.toastMessage().value_or("").find(database.string()) != std::string::npos; }));
+    EXPECT_TRUE(fixture.model.showExportSheet());
+    EXPECT_EQ(fixture.model.exportFormat(), SheetExportFormat::markdown);
+    EXPECT_TRUE(fixture.platform->proposedNames.empty());  // no save dialog
+    const std::string bytes = test::readFile(database);
+    EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
+}
+
+TEST_F(SheetExportSheetViewTests, NoButtonIsDisabledOrCarriesAShortcut) {
+    // Also without a document: the controller decides what an export of nothing does.
+    for (const char* name : {"exportView.openInAlmanac", "exportView.cancel", "exportView.save"}) {
+        auto* button = part<QAbstractButton>(*view, name);
+        EXPECT_TRUE(button->isEnabled()) << name;
+        EXPECT_TRUE(button->shortcut().isEmpty()) << name;
+    }
+}
+
+TEST_F(SheetExportSheetViewTests, EveryTextFollowsTheLanguageAtOnce) {
+    std::vector<std::vector<std::string>> rows(12345, std::vector<std::string>{"x"});
+    test::loadSheet(fixture.model, test::textColumns({"name"}), test::rowsOf(rows));
+    fixture.model.setLanguage(ZuvaLanguage::tr);
+    EXPECT_EQ(text("exportView.title"), QStringLiteral("Filtrelenmiş Görünümü Dışa Aktar (12,345 satır)"));
+    EXPECT_EQ(part<QCheckBox>(*view, "exportView.guard")->text(),
+              QStringLiteral("CSV formül enjeksiyonuna karşı (=, +, -, @) koruma uygula"));
+    EXPECT_EQ(part<QAbstractButton>(*view, "exportView.openInAlmanac")->text(),
+              QStringLiteral("ZuvaAlmanac'de Aç (SQLite)"));
+    EXPECT_EQ(part<QAbstractButton>(*view, "exportView.cancel")->text(), QStringLiteral("Vazgeç"));
+    EXPECT_EQ(part<QAbstractButton>(*view, "exportView.save")->text(), QStringLiteral("Dosyayı Kaydet…"));
+    // Format titles are the same in every language.
+    EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("CSV (; Excel TR)"));
+
+    fixture.model.setLanguage(ZuvaLanguage::en);
+    EXPECT_EQ(part<QAbstractButton>(*view, "exportView.save")->text(), QStringLiteral("Save File…"));
+}
+
+}  // namespace
+}  // namespace zuva

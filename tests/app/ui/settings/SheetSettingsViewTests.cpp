@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cstdlib>
+#include <map>
+
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/settings/SheetSettingsView.h"
+#include "core/studio/ZuvaSibylSheetService.h"
+#include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
+#include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
+#include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
+#include "kit/ai/catalog/ZuvaAIModelRegistry.h"
+#include "kit/platform/ZuvaFolders.h"
+#include "kit/process/ZuvaProcessRunner.h"
+#include "kit/system/ZuvaLaunchAtLogin.h"
+
+namespace zuva {
+namespace {
+
+using test::part;
+using Service = ZuvaSibylSheetService;
+
+constexpr const char* noKeyringProbe = "ZUVA_TEST_NO_KEYRING_PROBE";
+
+// A click on the box itself: a check box row is wider than the part that takes clicks.
+void clickBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+// The keyring is the test session's own; the items are the app's, so every test starts and ends without keys.
+void removeAllKeys() {
+    for (ZuvaAIProvider provider : allCases<ZuvaAIProvider>()) Service::deleteAPIKey(provider);
+}
+
+class SheetSettingsViewTests : public ::testing::Test {
+protected:
+    test::StudioFixture fixture;
+    // The account and the catalog the card shows; they answer from the test, nothing reaches a network.
+    ZuvaScriptedCreditsAccount account;
+    ZuvaScriptedAIModelCatalog catalog{ZuvaAIModelRegistry::loadBundledFallback()};
+    int closed = 0;
+    std::vector<bool> dockChanges;
+    std::unique_ptr<SheetSettingsView> view;
+
+    void SetUp() override {
+        if (std::getenv(noKeyringProbe) == nullptr) removeAllKeys();
+        fixture.model.onHideDockIconChanged = [this](bool hide) { dockChanges.push_back(hide); };
+        fixture.model.setShowSettingsSheet(true);
+    }
+    void TearDown() override {
+        view.reset();
+        if (std::getenv(noKeyringProbe) == nullptr) removeAllKeys();
+    }
+    // The sheet as the host makes it at each opening.
+    void open() {
+        view = std::make_unique<SheetSettingsView>(
+            fixture.model, [this] { ++closed; }, account, catalog);
+        view->resize(SheetSettingsView::idealSize);
+        view->show();
+    }
+    void useProvider(ZuvaAIProvider provider, std::string endpoint, std::string model = "gpt-4o-mini") {
+        ZuvaTableSettings settings = fixture.model.settings();
+        settings.aiProvider = provider;
+        settings.aiEndpointURL = std::move(endpoint);
+        settings.aiModel = std::move(model);
+        fixture.model.updateSettings(settings);
+    }
+    ZuvaAIUnifiedSettingsCard& card() const { return *view->aiCard(); }
+    void showOwnKeySection() {
+        card().uiState().showOwnKeySection = true;
+        card().refresh();
+    }
+    // Clicks a part of the card; the card acts once the click's event is done.
+    void clickInCard(const char* name) {
+        auto* button = part<QAbstractButton>(card(), name);
+        ASSERT_NE(button, nullptr) << name;
+        test::click(button);
+        QCoreApplication::processEvents();
+    }
+    void typeKey(const QString& key) {
+        auto* field = part<QLineEdit>(card(), "apiKeyField");
+        ASSERT_NE(field, nullptr);
+        field->setText(key);
+    }
+    std::string toast() const { return fixture.model.toastMessage().value_or(""); }
+};
+
+TEST_F(SheetSettingsViewTests, EachToggleIsStoredAtOnceAndOnlyTheTaskbarOneIsAnnounced) {
+    open();
+    struct Case {
+        const char* name;
+        bool ZuvaTableSettings::*field;
+        bool announced;
+    };
+    const std::vector<Case> cases = {
+        {"settingsView.csvGuard", &ZuvaTableSettings::sanitizeCSVFormulasOnExport, false},
+        {"settingsView.trayOnly", &ZuvaTableSettings::startInMenuBarOnly, false},
+        {"settingsView.hideTaskbarIcon", &ZuvaTableSettings::hideDockIcon, true},
+    };
+    for (const Case& c : cases) {
+        auto* box = part<QCheckBox>(*view, c.name);
+        const bool before = fixture.model.settings().*c.field;
+        EXPECT_EQ(box->isChecked(), before) << c.name;
+        for (const bool expected : {!before, before}) {
+            dockChanges.clear();
+            clickBox(box);
+            EXPECT_EQ(fixture.model.settings().*c.field, expected) << c.name;
+            EXPECT_EQ(ZuvaTableSettings::load().*c.field, expected) << c.name;
+            EXPECT_EQ(dockChanges, c.announced ? std::vector<bool>{expected} : std::vector<bool>{}) << c.name;
+        }
+    }
+}
+
+TEST_F(SheetSettingsViewTests, TheLoginToggleShowsWhatTheSystemDid) {
+    open();
+    auto* box = part<QCheckBox>(*view, "settingsView.launchAtLogin");
+    EXPECT_FALSE(box->isChecked());
+    clickBox(box);
+    EXPECT_TRUE(ZuvaLaunchAtLogin::isEnabled());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(view->uiState().launchAtLogin);
+    clickBox(box);
+    EXPECT_FALSE(ZuvaLaunchAtLogin::isEnabled());
+    EXPECT_FALSE(box->isChecked());
+
+    // A file where the entry's folder belongs: the system refuses, and the toggle springs back.
+    const auto entryFolder = ZuvaFolders::configHome() / "autostart";
+    std::filesystem::remove_all(entryFolder);
+    test::writeFile(entryFolder, "not a folder");
+    clickBox(box);
+    EXPECT_FALSE(ZuvaLaunchAtLogin::isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(view->uiState().launchAtLogin);
+    EXPECT_FALSE(fixture.model.toastMessage().has_value());
+}
+
+TEST_F(SheetSettingsViewTests, ALoginEntryInPlaceShowsAtTheOpening) {
+    ASSERT_TRUE(ZuvaLaunchAtLogin::setEnabled(true));
+    open();
+    EXPECT_TRUE(view->uiState().launchAtLogin);
+    EXPECT_TRUE(part<QCheckBox>(*view, "settingsView.launchAtLogin")->isChecked());
+    ZuvaLaunchAtLogin::setEnabled(false);
+}
+
+TEST_F(SheetSettingsViewTests, SavingAndClearingAKeyToastsAndTellsTheCard) {
+    useProvider(ZuvaAIProvider::openAI, "https://llm.example.test/v1/chat/completions");
+    open();
+    showOwnKeySection();
+    EXPECT_FALSE(view->hasSavedAPIKey());
+    EXPECT_EQ(part(card(), "apiKeyClear"), nullptr);
+
+    typeKey("  sk-sheet-test  ");
+    clickInCard("apiKeySave");
+    EXPECT_EQ(toast(), "Saved API key securely in the system keyring");
+    EXPECT_FALSE(fixture.model.toastIsError());
+    EXPECT_EQ(view->uiState().keychainRevision, 1);
+    EXPECT_TRUE(view->hasSavedAPIKey());
+    EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), "sk-sheet-test");
+    // Stored with the host of the configured endpoint, where the assistant will send it.
+    EXPECT_EQ(Service::savedAPIKeyHost(ZuvaAIProvider::openAI), "llm.example.test");
+    ASSERT_NE(part(card(), "apiKeyClear"), nullptr);
+
+    clickInCard("apiKeyClear");
+    EXPECT_EQ(toast(), "Removed API key from the system keyring");
+    EXPECT_FALSE(fixture.model.toastIsError());
+    EXPECT_EQ(view->uiState().keychainRevision, 2);
+    EXPECT_FALSE(view->hasSavedAPIKey());
+    EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
+    EXPECT_EQ(part(card(), "apiKeyClear"), nullptr);
+}
+
+// The probe half runs in a child whose session bus leads nowhere, so it sees no keyring at all.
+TEST_F(SheetSettingsViewTests, AFailedSaveShowsTheKeyringsTextAndChangesNothingElse) {
+    if (std::getenv(noKeyringProbe) != nullptr) {
+        useProvider(ZuvaAIProvider::openAI, "https://api.openai.com/v1/chat/completions");
+        open();
+        showOwnKeySection();
+        typeKey("sk-lost");
+        clickInCard("apiKeySave");
+        EXPECT_TRUE(fixture.model.toastIsError());
+        EXPECT_NE(toast().find("system keyring"), std::string::npos) << toast();
+        EXPECT_EQ(view->uiState().keychainRevision, 0);
+        EXPECT_FALSE(view->hasSavedAPIKey());
+        EXPECT_EQ(Service::savedAPIKeyHost(ZuvaAIProvider::openAI), std::nullopt);
+        // The card was told: its own failure line, and the typed key kept.
+        EXPECT_TRUE(card().uiState().apiKeyFeedbackFailed);
+        EXPECT_EQ(card().uiState().apiKeyInput, "sk-lost");
+        EXPECT_EQ(fixture.model.settings().aiProvider, ZuvaAIProvider::openAI);
+        return;
+    }
+    test::TemporaryFolder folder;
+    const auto child = ZuvaProcessRunner::run(
+        "/proc/self/exe",
+        {"--gtest_filter=SheetSettingsViewTests.AFailedSaveShowsTheKeyringsTextAndChangesNothingElse"}, std::nullopt,
+        std::map<std::string, std::string>{{noKeyringProbe, "1"},
+                                           {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}});
+    EXPECT_EQ(child.exitCode, 0) << child.stdout;
+    EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout;
+    EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
+}
+
+TEST_F(SheetSettingsViewTests, SwitchingTheProviderAsksTheKeyringAgain) {
+    Service::saveAPIKey("sk-open", ZuvaAIProvider::openAI, "https://api.openai.com/v1/chat/completions");
+    useProvider(ZuvaAIProvider::velquorixCredits, "");
+    open();
+    showOwnKeySection();
+    EXPECT_FALSE(view->hasSavedAPIKey());
+    clickInCard("providerTile.openAI");
+    EXPECT_EQ(fixture.model.settings().aiProvider, ZuvaAIProvider::openAI);
+    EXPECT_EQ(ZuvaTableSettings::load().aiProvider, ZuvaAIProvider::openAI);
+    EXPECT_TRUE(view->hasSavedAPIKey());
+    ASSERT_NE(part(card(), "apiKeyClear"), nullptr);
+    clickInCard("providerTile.ollamaLocal");
+    EXPECT_EQ(fixture.model.settings().aiProvider, ZuvaAIProvider::ollamaLocal);
+    EXPECT_FALSE(view->hasSavedAPIKey());
+    // A provider switch alone never touches the taskbar.
+    EXPECT_TRUE(dockChanges.empty());
+}
+
+TEST_F(SheetSettingsViewTests, TheGatewayShortcutWorksFromEveryProvider) {
+    struct Case {
+        ZuvaAIProvider provider;
+        const char* endpoint;
+    };
+    const std::vector<Case> cases = {
+        {ZuvaAIProvider::velquorixCredits, "https://api.velquorix.com/v1/ai/chat/completions"},
+        {ZuvaAIProvider::openAI, "https://api.openai.com/v1/chat/completions"},
+        {ZuvaAIProvider::ollamaLocal, "http://127.0.0.1:11434/v1/chat/completions"},
+    };
+    for (const Case& c : cases) {
+        useProvider(c.provider, c.endpoint, "some-model");
+        open();
+        showOwnKeySection();
+        fixture.model.showToast("before");
+        clickInCard("connectZuvaSibyl");
+        for (const ZuvaTableSettings& settings : {fixture.model.settings(), ZuvaTableSettings::load()}) {
+            EXPECT_EQ(settings.aiProvider, ZuvaAIProvider::ollamaLocal) << rawValue(c.provider);
+            EXPECT_EQ(settings.aiEndpointURL, "http://127.0.0.1:11439/v1/chat/completions") << rawValue(c.provider);
+            EXPECT_EQ(settings.aiModel, "qwen2.5-coder:7b") << rawValue(c.provider);
+        }
+        EXPECT_EQ(toast(), "Connected to ZuvaSibyl Gateway (127.0.0.1:11439)") << rawValue(c.provider);
+        EXPECT_FALSE(fixture.model.toastIsError());
+    }
+}
+
+TEST_F(SheetSettingsViewTests, TheCardReadsTheStoredConfigurationTrimmedAndWritesItAsTyped) {
+    useProvider(ZuvaAIProvider::openAI, "  https://llm.example.test/v1/chat/completions \n", "   ");
+    open();
+    card().uiState().showAdvancedSettings = true;
+    card().refresh();
+    auto* endpoint = part<QLineEdit>(card(), "endpointField");
+    ASSERT_NE(endpoint, nullptr);
+    EXPECT_EQ(endpoint->text(), QStringLiteral("https://llm.example.test/v1/chat/completions"));
+    EXPECT_EQ(part<QLineEdit>(card(), "modelIdField")->text(),
+              QString::fromStdString(std::string(defaultModel(ZuvaAIProvider::openAI))));
+
+    endpoint->end(false);
+    QTest::keyClick(endpoint, Qt::Key_Space);
+    for (const ZuvaTableSettings& settings : {fixture.model.settings(), ZuvaTableSettings::load()})
+        EXPECT_EQ(settings.aiEndpointURL, "https://llm.example.test/v1/chat/completions ");
+    EXPECT_TRUE(dockChanges.empty());
+}
+
+TEST_F(SheetSettingsViewTests, DoneClosesTheSheet) {
+    open();
+    test::click(part<QAbstractButton>(*view, "settingsView.done"));
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SheetSettingsViewTests, TheWholeSheetFollowsALanguageChangeAtOnce) {
+    open();
+    ASSERT_EQ(card().uiLanguage(), ZuvaLanguage::en);
+    auto* combo = part<QComboBox>(*view, "languagePicker.combo");
+    ASSERT_NE(combo, nullptr);
+    const int turkish = combo->findData(QStringLiteral("tr"));
+    combo->setCurrentIndex(turkish);
+    emit combo->activated(turkish);
+    EXPECT_EQ(fixture.model.language(), ZuvaLanguage::tr);
+    EXPECT_EQ(ZuvaLanguages::current(), ZuvaLanguage::tr);
+
+    const std::vector<std::pair<const char*, QString>> texts = {
+        {"settingsView.csvGuard", "Dışa aktarılan CSV hücrelerini Excel formül enjeksiyonuna karşı koru"},
+        {"settingsView.trayOnly", "Yalnızca Sistem Tepsisinde başlat"},
+        {"settingsView.hideTaskbarIcon", "Görev çubuğu ikonunu gizle"},
+        {"settingsView.launchAtLogin", "Linux açılışında ZuvaTable'i başlat"},
+        {"settingsView.done", "Tamam"},
+    };
+    for (const auto& [name, text] : texts) EXPECT_EQ(part<QAbstractButton>(*view, name)->text(), text) << name;
+    EXPECT_EQ(part<QLabel>(*view, "settingsView.title")->text(), QStringLiteral("ZuvaTable Ayarları"));
+    EXPECT_EQ(card().uiLanguage(), ZuvaLanguage::tr);
+    EXPECT_EQ(view->findChildren<ZuvaAIUnifiedSettingsCard*>().size(), 1);
+
+    fixture.model.setLanguage(ZuvaLanguage::en);
+    EXPECT_EQ(part<QAbstractButton>(*view, "settingsView.trayOnly")->text(),
+              QStringLiteral("Start in System Tray only"));
+    EXPECT_EQ(card().uiLanguage(), ZuvaLanguage::en);
+    ZuvaLanguages::setCurrent(ZuvaLanguage::en);
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,101 @@
+// Gallery states of the studio's two sheets over a real controller: the export sheet for a delimited format
+// (with its encoding row) and for JSON (without), and the settings sheet as it opens and with an own key saved.
+// The key lives in the pictures' assistant, never in a keyring; the account and the catalog are scripted.
+#include "GalleryState.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/export/SheetExportSheetView.h"
+#include "app/ui/settings/SheetSettingsView.h"
+#include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
+#include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
+#include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
+#include "kit/ai/catalog/ZuvaAIModelRegistry.h"
+
+namespace zuva::gallery {
+namespace {
+
+constexpr std::string_view sampleSales = "region,product,units,revenue\n"
+                                         "North,Widget,12,1500.50\n"
+                                         "South,Gadget,3,420.00\n"
+                                         "North,Gadget,7,980.25\n";
+
+// Asks nothing of a model; holds the keys of the pictures in memory.
+class KeyedAssistant final : public SheetAIAssistant {
+public:
+    std::optional<std::string> savedHost;
+
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage) override {
+        return {};
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+        return {};
+    }
+    void saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {}
+    void deleteAPIKey(ZuvaAIProvider) override { savedHost.reset(); }
+    std::optional<std::string> apiKeyHost(ZuvaAIProvider provider) override {
+        return provider == ZuvaAIProvider::openAI ? savedHost : std::nullopt;
+    }
+};
+
+// A controller owned by `owner`, in the picture's language, holding the sample sheet.
+SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& context,
+                                       std::shared_ptr<SheetAIAssistant> assistant) {
+    auto* model = new SheetStudioViewModel(std::move(assistant), nullptr, owner);
+    model->setLanguage(context.language);
+    model->store().loadDelimitedText(sampleSales, "sales.csv");
+    model->syncStateFromStore();
+    return model;
+}
+
+GalleryState exportSheet(const char* name, SheetExportFormat format) {
+    return {name, SheetExportSheetView::size, GalleryBackground::ground(), [format](const GalleryContext& context) {
+                auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
+                model->setExportFormat(format);
+                model->setExportEncoding(SheetEncodingKind::windows1254);
+                auto* view = new SheetExportSheetView(*model);
+                model->setParent(view);
+                return GalleryScene{view};
+            }};
+}
+
+// `height`: the sheet as it opens, or drawn out far enough to show the card's own-key section and the language.
+GalleryState settingsSheet(const char* name, int height, bool keySaved) {
+    return {name,
+            {SheetSettingsView::idealSize.width(), height},
+            GalleryBackground::ground(),
+            [keySaved](const GalleryContext& context) {
+                auto assistant = std::make_shared<KeyedAssistant>();
+                auto* model = sampleController(nullptr, context, assistant);
+                if (keySaved) {
+                    assistant->savedHost = "api.openai.com";
+                    ZuvaTableSettings settings = model->settings();
+                    settings.setAIConfig(
+                        {ZuvaAIProvider::openAI, "https://api.openai.com/v1/chat/completions", "gpt-4o-mini"});
+                    model->updateSettings(settings);
+                }
+                auto* account = new ZuvaScriptedCreditsAccount();
+                auto* catalog = new ZuvaScriptedAIModelCatalog(ZuvaAIModelRegistry::loadBundledFallback());
+                auto* view = new SheetSettingsView(
+                    *model, [] {}, *account, *catalog);
+                // Owned by the sheet, and gone after the card that shows them.
+                for (QObject* owned : std::initializer_list<QObject*>{model, account, catalog}) owned->setParent(view);
+                ZuvaAIUnifiedSettingsCard& card = *view->aiCard();
+                card.setRefreshesOnShow(false);
+                card.uiState().showOwnKeySection = keySaved;
+                card.refresh();
+                return GalleryScene{view};
+            }};
+}
+
+const GalleryRegistrar registrar([] {
+    return std::vector<GalleryState>{
+        exportSheet("studio.export-sheet.csv", SheetExportFormat::csvComma),
+        exportSheet("studio.export-sheet.json", SheetExportFormat::json),
+        settingsSheet("studio.settings-sheet.default", SheetSettingsView::idealSize.height(), false),
+        settingsSheet("studio.settings-sheet.key-saved", 1200, true),
+    };
+});
+
+}  // namespace
+}  // namespace zuva::gallery
