@@ -12,6 +12,24 @@ function(zuva_target_name out path)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# Turns on moc for a target whose sources were globbed from `folder`. Ninja runs the moc step again only when a
+# file it scanned before changes, so a class added in a new file would link without its moc code. The folder's
+# file list is kept in the build tree; when it changes, the moc step's stamp goes and the step runs again.
+function(zuva_automoc target folder)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  file(GLOB inputs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(list_file ${binary_dir}/${target}-moc-inputs.txt)
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${inputs}")
+    file(WRITE ${list_file} "${inputs}")
+    file(REMOVE ${binary_dir}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 function(zuva_library)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -27,7 +45,7 @@ function(zuva_library)
   target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR})
   # Only the Qt layers run moc; kit/ and core/ never include Qt.
   if(path MATCHES "^(kit-ui|app)(/|$)")
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    zuva_automoc(${target} ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   foreach(dependency IN LISTS ARG_DEPENDS)
     zuva_target_name(dependency_target "${dependency}")

@@ -140,15 +140,34 @@ TEST_F(StudioProcessTests, WithoutATrayTheWindowOpensAndQuitClearsTheTile) {
     EXPECT_NE(log().find("No system tray: opening the window"), std::string::npos);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000));
 
-    // Quit from the keyboard (Ctrl+Q in the window).
-    QProcess search;
-    search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(first->processId()), "--name",
-                             "by Velquorix"});
-    ASSERT_TRUE(search.waitForFinished(10000));
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
-    ASSERT_FALSE(window.isEmpty());
-    ASSERT_EQ(QProcess::execute("xdotool", {"windowfocus", "--sync", window, "key", "--window", window, "ctrl+q"}), 0);
-    ASSERT_TRUE(first->waitForFinished(30000));
+    // Quit from the keyboard (Ctrl+Q in the window). The native window can be replaced while it settles (a
+    // window flag change makes a new one), so a key sent to a window that just went is sent again to the new one.
+    const auto xdotool = [](const QStringList& arguments, QString* output = nullptr) {
+        QProcess run;
+        run.start("xdotool", arguments);
+        if (!run.waitForFinished(5000)) {
+            run.kill();
+            run.waitForFinished();
+            return false;
+        }
+        if (output) *output = QString::fromUtf8(run.readAllStandardOutput());
+        return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    };
+    const auto pressQuit = [&] {
+        QString found;
+        xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(first->processId()), "--name",
+                 "by Velquorix"},
+                &found);
+        for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) {
+            const QString window = line.trimmed();
+            if (xdotool({"windowfocus", "--sync", window, "key", "--window", window, "ctrl+q"})) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->state() == QProcess::NotRunning || (pressQuit() && first->waitForFinished(3000)); },
+        30000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
     EXPECT_FALSE(std::filesystem::exists(tileFile()));
 }
