@@ -269,4 +269,10 @@ void SheetStudioViewModel::publishLiveTile() {
                                                  ZuvaLiveActivityTile::Tone::active, liveTilePriority));
 }
 
+void SheetStudioViewModel::withdrawLiveTile() {
+    requireGUIThread();
+    liveTileWriter_.clear();
+    liveTileWriter_.waitUntilWritten();
+}
+
 }  // namespace zuva

@@ -154,6 +154,8 @@ public:
     void recomputeQuickStats();
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
     void publishLiveTile();
+    // Removes the live tile for good (on quit), after any tile still being written.
+    void withdrawLiveTile();
 
     // Analysis and cleaning.
     void computePivotNow();

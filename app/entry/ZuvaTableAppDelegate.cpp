@@ -65,6 +65,7 @@ ZuvaTableAppDelegate::Start ZuvaTableAppDelegate::launch(const QStringList& argu
             break;
         case ZuvaTableInstanceLink::Role::primary: break;
     }
+    running_ = true;
     QPointer<ZuvaTableAppDelegate> self(this);
     connect(link_.get(), &ZuvaTableInstanceLink::handOverReceived, this, [self](const ZuvaTableHandOver& received) {
         if (self) self->route(received.arguments, received.workingFolder, received.activationToken);
@@ -140,13 +141,13 @@ void ZuvaTableAppDelegate::routeEach(const QStringList& arguments, const QString
 }
 
 void ZuvaTableAppDelegate::tearDown() {
-    if (tornDown_) return;
+    if (tornDown_ || !running_) return;
     tornDown_ = true;
     if (link_) link_->stopListening();
     if (commandToken_) ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(*commandToken_);
     commandToken_.reset();
     registration_.reset();
-    ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable);
+    viewModel_->withdrawLiveTile();
     if (menuBarController_) menuBarController_->tearDown();
     window_->saveFrame();
 }

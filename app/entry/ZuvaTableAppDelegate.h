@@ -66,6 +66,8 @@ private:
     std::optional<ZuvaDistributedNotificationCenter::Token> commandToken_;
     QSocketNotifier* signalNotifier_ = nullptr;
     bool tornDown_ = false;
+    // Only the running studio tears down: a start that handed over must not touch its tile or window frame.
+    bool running_ = false;
 };
 
 }  // namespace zuva

@@ -117,8 +117,13 @@ TEST_F(StudioProcessTests, LaterStartsHandOverAPathALinkAndNothing) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000));
     handOver({"cities.csv"});  // relative to the sender's folder
     EXPECT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000));
+    // A start that hands over leaves the running studio's tile alone.
+    handOver({});
+    EXPECT_TRUE(tileTitled("cities.csv"));
     handOver({"zuvatable://new"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tileTitled("Untitled.csv"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("Untitled.csv"); }, 20000))
+        << (tile() ? tile()->dump() : "no tile") << "\n"
+        << log();
     EXPECT_EQ(tile()->value("senderPID", 0), first->processId());
     EXPECT_EQ(first->state(), QProcess::Running);
 
