@@ -7,7 +7,6 @@
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
 #include "kit/platform/ZuvaUserDefaults.h"
-#include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {

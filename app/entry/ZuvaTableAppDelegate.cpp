@@ -21,7 +21,6 @@
 #include "kit/release/ZuvaAppVersion.h"
 #include "kit/suite/ZuvaSuitePresence.h"
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
-#include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 
 namespace zuva {
 
