@@ -135,6 +135,7 @@ public:
     }
     void appendRow(std::span<const std::string_view> cells);
     std::size_t rowCount() const { return rowCount_; }
+    std::size_t columnCount() const { return columnCount_; }
     SheetRows finish();
 
 private:

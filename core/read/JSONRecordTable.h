@@ -3,15 +3,21 @@
 // the columns in order of first appearance: the keys a record brings first stand in ascending order, given
 // their columns when the record is committed. Both readers (the document and the lines) fill it as they walk
 // their input; a record can be dropped again until it is committed.
+//
+// As long as no record after the first brings keys of its own, each committed record is laid out straight
+// into its row, and only the record being read is held as cells; the first later record with a new key turns
+// the collection sparse, and the rows laid out so far are widened at the end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReadResult.h"
 #include "core/read/SparseSheetCells.h"
 #include "core/read/TabularFileReader.h"
@@ -88,6 +94,7 @@ public:
         }
         lastColumns_.assign(recordColumns_.begin(), recordColumns_.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                                  memberIndex_, recordColumns_.size())));
+        if (!sparse_ && layOutRecord()) return;
         cells_.endRow(recordCellStart_);
     }
 
@@ -102,13 +109,52 @@ public:
 
     SheetReadResult finish() {
         SheetReadResult result;
-        if (cells_.rowCount() == 0 || columns_.empty()) return result;
-        result.rows = cells_.rows(0, columns_.size());
+        const std::size_t laidOut = sparse_ ? laidOut_.rowCount() : (dense_ ? dense_->rowCount() : 0);
+        if (laidOut + cells_.rowCount() == 0 || columns_.empty()) return result;
+        if (!sparse_) {
+            result.rows = dense_->finish();
+        } else if (laidOut == 0) {
+            result.rows = cells_.rows(0, columns_.size());
+        } else {
+            SheetCellBudget::check(laidOut + cells_.rowCount(), columns_.size());
+            SheetRowsBuilder builder(columns_.size());
+            laidOut_.forEachRow([&](std::size_t, const SheetRowView& row) {
+                for (std::size_t column = 0; column < row.size(); ++column) builder.appendCell(row[column]);
+                builder.endRow();
+                return true;
+            });
+            laidOut_ = SheetRows();
+            cells_.appendRows(builder, 0, columns_.size());
+            result.rows = builder.finish();
+        }
         result.headers = std::move(columns_);
         return result;
     }
 
 private:
+    // Lays the committed record out as a row while the columns are those of the first record; false once
+    // they are not (or the rows would pass the cell budget, which the sparse path reports), and from then on
+    // the records stay cells.
+    bool layOutRecord() {
+        const std::size_t width = columns_.size();
+        if (!dense_) dense_.emplace(width);
+        if (width != dense_->columnCount()) return turnSparse();
+        if (width > 0 && dense_->rowCount() + 1 > SheetCellBudget::maximumCells() / width) return turnSparse();
+        row_.assign(width, {});
+        cells_.forEachCellFrom(recordCellStart_, [&](std::uint32_t column, std::string_view text) {
+            if (column < width) row_[column] = text;
+        });
+        dense_->appendRow(row_);
+        cells_.truncate(recordCellStart_, recordTextStart_);
+        return true;
+    }
+    bool turnSparse() {
+        laidOut_ = dense_->finish();
+        dense_.reset();
+        sparse_ = true;
+        return false;
+    }
+
     // Columns of keys first seen in the current record count down from here until the record is committed.
     static constexpr std::uint32_t pendingBase = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::size_t kPredictedMembers = 4096;
@@ -116,6 +162,10 @@ private:
     std::vector<std::string> columns_;
     std::unordered_map<std::string, std::uint32_t> columnIndex_;
     SparseSheetCells cells_;
+    std::optional<SheetRowsBuilder> dense_;
+    std::vector<std::string_view> row_;
+    SheetRows laidOut_;  // the rows laid out before the collection turned sparse
+    bool sparse_ = false;
     // Records usually repeat the previous record's keys in the same order: compare before hashing.
     std::vector<std::uint32_t> lastColumns_, recordColumns_;
     std::vector<std::string> newKeys_;

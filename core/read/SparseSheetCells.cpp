@@ -17,6 +17,11 @@ std::vector<std::string> SparseSheetCells::rowStrings(std::size_t row, std::size
 SheetRows SparseSheetCells::rows(std::size_t firstRow, std::size_t columnCount) const {
     SheetCellBudget::check(rowStarts_.size() - std::min(firstRow, rowStarts_.size()), columnCount);
     SheetRowsBuilder builder(columnCount);
+    appendRows(builder, firstRow, columnCount);
+    return builder.finish();
+}
+
+void SparseSheetCells::appendRows(SheetRowsBuilder& builder, std::size_t firstRow, std::size_t columnCount) const {
     std::vector<std::string_view> row(columnCount);
     for (std::size_t r = firstRow; r < rowStarts_.size(); ++r) {
         std::fill(row.begin(), row.end(), std::string_view{});
@@ -25,7 +30,6 @@ SheetRows SparseSheetCells::rows(std::size_t firstRow, std::size_t columnCount) 
         });
         builder.appendRow(row);
     }
-    return builder.finish();
 }
 
 }  // namespace zuva

@@ -48,11 +48,25 @@ public:
         rowStarts_.push_back({firstCell, textStart});
     }
 
+    // Calls `visit(column, text)` for each cell from `firstCell` to the last one, a row not yet ended.
+    template <typename Visit>
+    void forEachCellFrom(std::size_t firstCell, Visit visit) const {
+        std::size_t offset = text_.size();
+        for (std::size_t i = firstCell; i < cells_.size(); ++i) offset -= cells_[i].length;
+        const std::string_view text(text_);
+        for (std::size_t i = firstCell; i < cells_.size(); ++i) {
+            visit(cells_[i].column, text.substr(offset, cells_[i].length));
+            offset += cells_[i].length;
+        }
+    }
+
     std::size_t rowCount() const { return rowStarts_.size(); }
     std::vector<std::string> rowStrings(std::size_t row, std::size_t columnCount) const;
     // Rows from `firstRow` on, each exactly `columnCount` cells; cells past it are dropped. Throws
     // SheetReaderError::tooLarge, before laying anything out, when they would be over SheetCellBudget.
     SheetRows rows(std::size_t firstRow, std::size_t columnCount) const;
+    // Appends the rows from `firstRow` on to `builder`, laid out as `rows` does; the caller checks the budget.
+    void appendRows(SheetRowsBuilder& builder, std::size_t firstRow, std::size_t columnCount) const;
 
 private:
     struct RowStart {

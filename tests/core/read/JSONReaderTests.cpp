@@ -109,6 +109,34 @@ TEST_F(JSONReaderTest, LinesSkipBlankBrokenAndNonObjectLines) {
     EXPECT_EQ(payload.metadata.format, SheetFormatKind::jsonl);
 }
 
+// Thousands of records of one shape (several chunks of rows), a broken line among them, then records with
+// keys of their own: the earlier rows gain the new columns empty, in both forms.
+TEST_F(JSONReaderTest, NewKeysAfterLongRunsOfOneShapeWidenTheEarlierRows) {
+    constexpr int run = 2500;
+    std::string lines, array = "[";
+    const auto add = [&](const std::string& record) {
+        lines += record + "\n";
+        array += (array.size() > 1 ? "," : "") + record;
+    };
+    for (int r = 0; r < run; ++r) {
+        add(R"({"id":)" + std::to_string(r) + R"(,"name":"n)" + std::to_string(r) + "\"}");
+        if (r == 1500) lines += "{\"id\": 1, broken\n";
+    }
+    add(R"({"zeta":[1,{"a":null}],"id":-1,"extra":"e"})");
+    add(R"({"name":"last"})");
+    array += "]";
+    for (const auto& [name, text] : {std::pair{"long.jsonl", lines}, std::pair{"long.json", array}}) {
+        const auto payload = readSheet(write(name, text));
+        EXPECT_EQ(columnNames(payload), (Names{"id", "name", "extra", "zeta"})) << name;
+        const Rows rows = cells(payload);
+        ASSERT_EQ(rows.size(), std::size_t{run + 2}) << name;
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"0", "n0", "", ""})) << name;
+        EXPECT_EQ(rows[run - 1], (std::vector<std::string>{"2499", "n2499", "", ""})) << name;
+        EXPECT_EQ(rows[run], (std::vector<std::string>{"-1", "", "e", R"([1,{"a":null}])"})) << name;
+        EXPECT_EQ(rows[run + 1], (std::vector<std::string>{"", "last", "", ""})) << name;
+    }
+}
+
 TEST_F(JSONReaderTest, LinesSplitOnlyAtLineFeedsAndCarriageReturns) {
     // U+2028, U+2029 and U+0085 may stand raw inside JSON strings; they do not end a record.
     const std::string separators = "\u2028|\u2029|\u0085";
