@@ -61,14 +61,6 @@ QLineEdit* lineField(const QString& objectName, const QString& placeholder) {
     return field;
 }
 
-// A label aligns by its own text's direction; an English text in a right-to-left sheet (a language without texts of
-// its own) still starts at the sheet's leading edge.
-void alignLabelsToLeadingEdge(QWidget& root, Qt::LayoutDirection direction) {
-    if (direction != Qt::RightToLeft) return;
-    for (QLabel* label : root.findChildren<QLabel*>())
-        label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | (label->alignment() & Qt::AlignVertical_Mask));
-}
-
 // Takes a widget out of its layout and deletes it once control is back in the event loop (it may be the sender
 // of the signal being handled).
 void discard(QWidget* widget) {
@@ -100,7 +92,6 @@ ZuvaFeedbackSheet::ZuvaFeedbackSheet(std::string appName, ZuvaAppVersion version
     column_->addWidget(composer_);
     column_->addStretch(1);
 
-    alignLabelsToLeadingEdge(*content, layoutDirection());
     // In line with the state before the scroll area first measures the column.
     subscription_ = state_->observe([this] { refresh(); });
     refresh();
@@ -388,7 +379,6 @@ void ZuvaFeedbackSheet::refreshReceipt() {
         if (onClose_) onDone = [this] { onClose_(); };
         receiptCard_ = ZuvaFeedbackSheetParts::receiptCard(
             *receipt, language_, accentColor(palette_), [this] { state_->startAnotherNote(); }, onDone);
-        alignLabelsToLeadingEdge(*receiptCard_, layoutDirection());
         column_->insertWidget(column_->indexOf(composer_), receiptCard_);
         composer_->hide();
     } else {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+
 namespace zuva::ZuvaKitLook {
 namespace {
 
@@ -16,6 +18,7 @@ std::atomic<bool> animationsOn{true};
 void apply(QApplication& application) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
     QApplication::setFont(font(ZuvaTextStyle::body));
+    alignLabelsToLeadingEdges(application);
 }
 
 QString fontFamily() {

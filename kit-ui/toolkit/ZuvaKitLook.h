@@ -11,7 +11,8 @@ class QApplication;
 
 namespace zuva::ZuvaKitLook {
 
-// Fusion style and the UI font (body size) for the whole application. Call once, after creating it.
+// Fusion style, the UI font (body size) and labels that start at their layout's leading edge
+// (alignLabelsToLeadingEdges) for the whole application. Call once, after creating it.
 void apply(QApplication& application);
 
 // Noto Sans when installed, else DejaVu Sans.

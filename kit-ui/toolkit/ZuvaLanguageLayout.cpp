@@ -1,5 +1,8 @@
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -17,6 +20,35 @@ Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language) {
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language) {
     widget.setLocale(zuvaLocale(language));
     widget.setLayoutDirection(zuvaLayoutDirection(language));
+}
+
+void alignLabelsToLeadingEdges(QApplication& application) {
+    class LeadingEdgeFilter : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const QEvent::Type type = event->type();
+            if (type != QEvent::Polish && type != QEvent::LayoutDirectionChange) return false;
+            if (auto* label = qobject_cast<QLabel*>(watched)) align(*label);
+            return false;
+        }
+
+    private:
+        // Marked, so that a label aligned once follows a later change of direction.
+        static void align(QLabel& label) {
+            constexpr const char* aligned = "zuvaLeadingEdge";
+            const Qt::Alignment alignment = label.alignment();
+            const bool leading = (alignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == Qt::AlignLeft;
+            if (!leading && !label.property(aligned).toBool()) return;
+            const Qt::Alignment edge = label.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+            label.setAlignment(Qt::AlignAbsolute | edge | (alignment & Qt::AlignVertical_Mask));
+            label.setProperty(aligned, true);
+        }
+    };
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    application.installEventFilter(new LeadingEdgeFilter(&application));
 }
 
 QString zuvaDirectionalText(const QString& text, Qt::LayoutDirection direction) {

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -218,6 +219,44 @@ TEST(ZuvaLanguageLayoutTests, RightToLeftForArabicPersianAndHebrewOnly) {
     EXPECT_EQ(widget.layoutDirection(), Qt::RightToLeft);
     applyZuvaLanguage(widget, L::tr);
     EXPECT_EQ(widget.layoutDirection(), Qt::LeftToRight);
+}
+
+// English texts in a right-to-left layout start at its leading (right) edge, as the application's labels are
+// shown and when the language changes; centred and trailing labels keep their alignment.
+TEST(ZuvaLanguageLayoutTests, LabelsStartAtTheLeadingEdgeOfTheirLayoutWhateverTheirText) {
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    const auto add = [&](Qt::Alignment alignment, bool wraps) {
+        auto* label = new QLabel(QStringLiteral("Release history of this build"));
+        if (alignment) label->setAlignment(alignment);
+        label->setWordWrap(wraps);
+        layout->addWidget(label);
+        return label;
+    };
+    QLabel* plain = add({}, false);
+    QLabel* wrapped = add(Qt::AlignLeading | Qt::AlignTop, true);
+    QLabel* centred = add(Qt::AlignCenter, false);
+    QLabel* trailing = add(Qt::AlignTrailing | Qt::AlignVCenter, false);
+    applyZuvaLanguage(root, L::ar);
+    root.show();
+    const auto horizontal = [](const QLabel* label) {
+        return label->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+    };
+    EXPECT_EQ(horizontal(plain), Qt::AlignRight | Qt::AlignAbsolute);
+    EXPECT_EQ(wrapped->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(trailing->alignment(), Qt::AlignTrailing | Qt::AlignVCenter);
+
+    applyZuvaLanguage(root, L::tr);
+    EXPECT_EQ(horizontal(plain), Qt::AlignLeft | Qt::AlignAbsolute);
+    EXPECT_EQ(wrapped->alignment(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
+    EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
+
+    // A label shown later in a right-to-left layout starts at its right edge too.
+    applyZuvaLanguage(root, L::he);
+    QLabel* later = add({}, true);
+    later->show();
+    EXPECT_EQ(horizontal(later), Qt::AlignRight | Qt::AlignAbsolute);
 }
 
 }  // namespace
