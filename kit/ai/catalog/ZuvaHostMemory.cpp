@@ -1,6 +1,8 @@
 #include "kit/ai/catalog/ZuvaHostMemory.h"
 
 #include <charconv>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +61,29 @@ std::optional<std::uint64_t> memTotalBytes(const std::filesystem::path& root) {
     return std::nullopt;
 }
 
+std::uint64_t readInstalledBytes(const std::filesystem::path& root) {
+    if (const auto bytes = onlineBlockBytes(root)) return *bytes;
+    return memTotalBytes(root).value_or(0);
+}
+
 }  // namespace
 
 std::uint64_t installedBytes(const std::filesystem::path& root) {
-    if (const auto bytes = onlineBlockBytes(root)) return *bytes;
-    return memTotalBytes(root).value_or(0);
+    if (root != std::filesystem::path("/")) return readInstalledBytes(root);
+    // A large machine has hundreds of memory blocks to open, and a catalog rebuild asks on every change; the
+    // answer is kept for a minute, which still follows memory added or removed while running.
+    static std::mutex mutex;
+    static std::uint64_t kept = 0;
+    static std::chrono::steady_clock::time_point keptAt;
+    static bool known = false;
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(mutex);
+    if (!known || now - keptAt >= std::chrono::minutes(1)) {
+        kept = readInstalledBytes(root);
+        keptAt = now;
+        known = true;
+    }
+    return kept;
 }
 
 double installedGiB(const std::filesystem::path& root) {

@@ -8,7 +8,8 @@
 namespace zuva::ZuvaHostMemory {
 
 // Bytes: the online blocks under <root>/sys/devices/system/memory times their block size when that can be
-// read, else MemTotal from <root>/proc/meminfo; 0 when neither can. `root` is for fixture trees in tests.
+// read, else MemTotal from <root>/proc/meminfo; 0 when neither can. `root` is for fixture trees in tests; the
+// real root's answer is kept for a minute.
 std::uint64_t installedBytes(const std::filesystem::path& root = "/");
 // The same in GiB (bytes / 2^30).
 double installedGiB(const std::filesystem::path& root = "/");
