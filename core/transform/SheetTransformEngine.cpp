@@ -15,6 +15,7 @@
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformError.h"
+#include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
 namespace {
@@ -242,14 +243,17 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     result.valueColumnName = columns[valueIndex].name;
     result.totalRowsProcessed = rows.rowCount();
 
-    SheetTextTable<GroupBucket> groups;
-    // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
-    groups.reserve(std::min<std::size_t>(rows.rowCount(), std::size_t{1} << 20));
-    std::string scratch;
     // A count needs no numbers.
     const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
-    if (groupIndex < rows.columnCount()) {
-        rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+    // Ranges of rows are grouped side by side, each into a table of its own, and the tables are then merged in
+    // the order of their ranges: groups keep the order in which they first appear and the text first seen.
+    std::vector<SheetTextTable<GroupBucket>> parts(ZuvaParallel::threadCount());
+    const auto group = [&](std::size_t part, std::size_t begin, std::size_t end) {
+        SheetTextTable<GroupBucket>& groups = parts[part];
+        // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
+        groups.reserve(std::min<std::size_t>(end - begin, std::size_t{1} << 20));
+        std::string scratch;
+        rows.forEachRow(begin, end, [&](std::size_t, const SheetRowView& row) {
             const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
             const std::string_view key = value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
@@ -269,6 +273,24 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
             }
             return true;
         });
+    };
+    std::size_t partCount = 1;
+    if (groupIndex < rows.columnCount()) partCount = ZuvaParallel::forRanges(rows.rowCount(), 1 << 16, group);
+    SheetTextTable<GroupBucket>& groups = parts[0];
+    for (std::size_t part = 1; part < partCount; ++part) {
+        // The merged table keeps views of the other tables' keys; they all live until the result is made.
+        for (const auto& entry : parts[part].entries()) {
+            GroupBucket* bucket = groups.find(entry.key, entry.hash);
+            if (!bucket) {
+                groups.insert(entry.key, true, entry.display, true, entry.hash) = entry.value;
+                continue;
+            }
+            bucket->count += entry.value.count;
+            bucket->numCount += entry.value.numCount;
+            bucket->sum += entry.value.sum;
+            bucket->minVal = std::min(bucket->minVal, entry.value.minVal);
+            bucket->maxVal = std::max(bucket->maxVal, entry.value.maxVal);
+        }
     }
 
     struct Ranked {

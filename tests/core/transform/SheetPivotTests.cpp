@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,43 @@ TEST(SheetPivotTests, ColumnIndicesOutsideTheSheet) {
         SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(1, -4, SheetAggregateKind::sum, 20));
     EXPECT_EQ(first.valueColumnName, "city");
     EXPECT_EQ(first.grandTotalValue, 0);
+}
+
+// A large sheet is grouped in ranges side by side: the result is the one of a single pass, with each group
+// shown as first written (here in decomposed form) and a group seen only in the last range counted.
+TEST(SheetPivotTests, LargeSheetsGiveTheResultOfOnePass) {
+    const std::string decomposed = "C\u0327orum", composed = "Çorum";
+    const std::string cities[] = {"Ankara", "Izmir", composed};
+    std::vector<std::vector<std::string>> cells;
+    std::map<std::string, std::vector<int>> numbers;  // by group shown, the numeric cells
+    std::map<std::string, std::size_t> counts;
+    for (int i = 0; i < 300000; ++i) {
+        const std::string city = i == 0 ? decomposed : cities[i % 3];
+        const std::string shown = city == composed ? decomposed : city;
+        const bool number = i % 11 != 0;
+        cells.push_back({city, number ? std::to_string(i % 7 - 2) : "x"});
+        ++counts[shown];
+        if (number) numbers[shown].push_back(i % 7 - 2);
+    }
+    cells.push_back({"Late", "1000"});
+    counts["Late"] = 1;
+    numbers["Late"] = {1000};
+    const SheetRows rows = rowsOf(cells);
+    for (const auto aggregate :
+         {SheetAggregateKind::count, SheetAggregateKind::sum, SheetAggregateKind::min, SheetAggregateKind::max}) {
+        const auto result = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, aggregate, 20));
+        ASSERT_EQ(result.entries.size(), 4u) << rawValue(aggregate);
+        for (const auto& entry : result.entries) {
+            ASSERT_TRUE(counts.count(entry.groupKey)) << entry.groupKey;
+            const auto& values = numbers[entry.groupKey];
+            double expected = static_cast<double>(counts[entry.groupKey]);
+            if (aggregate == SheetAggregateKind::sum) expected = std::accumulate(values.begin(), values.end(), 0.0);
+            if (aggregate == SheetAggregateKind::min) expected = *std::min_element(values.begin(), values.end());
+            if (aggregate == SheetAggregateKind::max) expected = *std::max_element(values.begin(), values.end());
+            EXPECT_EQ(entry.rowCount, counts[entry.groupKey]) << entry.groupKey;
+            EXPECT_EQ(entry.metricValue, expected) << rawValue(aggregate) << " " << entry.groupKey;
+        }
+    }
 }
 
 }  // namespace
