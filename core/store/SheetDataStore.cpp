@@ -6,6 +6,7 @@
 #include "core/read/TabularFileReader.h"
 #include "core/store/SheetTextMatcher.h"
 #include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaCollation.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <numeric>
 #include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
@@ -103,18 +103,9 @@ private:
 
 // Finder-like order: case-insensitive, digit runs by value, the user's locale.
 std::unique_ptr<icu::Collator> standardCollator() {
+    std::unique_ptr<icu::Collator> collator = ZuvaCollation::ignoringCase();
     UErrorCode status = U_ZERO_ERROR;
-    // Without a user locale ICU answers en_US_POSIX, whose tailoring is plain code-point order.
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale::getRoot();
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator) {
-        status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    if (!collator) return nullptr;
-    collator->setStrength(icu::Collator::SECONDARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (collator) collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     return collator;
 }
 

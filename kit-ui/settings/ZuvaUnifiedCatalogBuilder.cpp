@@ -1,7 +1,6 @@
 #include "kit-ui/settings/ZuvaUnifiedCatalogBuilder.h"
 
 #include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <unordered_set>
 
 #include "kit/ai/catalog/ZuvaHostMemory.h"
+#include "kit/platform/ZuvaCollation.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::ZuvaUnifiedCatalogBuilder {
@@ -170,26 +170,9 @@ ZuvaUnifiedModelRowItem catalogRow(const ZuvaAIModelSpec& model, const ZuvaAIDis
     return row;
 }
 
-// The current locale's collation at secondary strength (letter case ignored); the root's when the locale has
-// none. The C locale maps to ICU's POSIX variant, which orders every capital before every small letter at the
-// primary level, so it takes the root's too.
-std::unique_ptr<icu::Collator> nameCollator() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::string_view(locale.getVariant()) == "POSIX") locale = icu::Locale::getRoot();
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator) {
-        status = U_ZERO_ERROR;
-        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    }
-    if (U_FAILURE(status) || !collator) return nullptr;
-    collator->setStrength(icu::Collator::SECONDARY);
-    return collator;
-}
-
 // Each name's collation key is made once, and indices are sorted rather than the rows themselves.
 void sortRows(std::vector<ZuvaUnifiedModelRowItem>& rows) {
-    const auto collator = nameCollator();
+    const auto collator = ZuvaCollation::ignoringCase();
     std::vector<std::string> keys;
     keys.reserve(rows.size());
     for (const auto& row : rows) {

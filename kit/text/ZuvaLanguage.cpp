@@ -1,7 +1,6 @@
 #include "kit/text/ZuvaLanguage.h"
 
 #include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "kit/platform/ZuvaCollation.h"
 #include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/platform/ZuvaUserDefaults.h"
@@ -323,14 +323,8 @@ const std::vector<ZuvaLanguage>& ZuvaLanguages::sortedCases() {
     static const std::vector<ZuvaLanguage> sorted = [] {
         const auto all = allCases();
         std::vector<ZuvaLanguage> result(all.begin(), all.end());
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
-        if (U_FAILURE(status) || !collator) {
-            status = U_ZERO_ERROR;
-            collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        }
-        if (U_FAILURE(status) || !collator) return result;
-        collator->setStrength(icu::Collator::SECONDARY);  // ignores case
+        const std::unique_ptr<icu::Collator> collator = ZuvaCollation::ignoringCase();
+        if (!collator) return result;
         std::stable_sort(result.begin(), result.end(), [&](ZuvaLanguage a, ZuvaLanguage b) {
             UErrorCode compareStatus = U_ZERO_ERROR;
             const std::string_view left = englishName(a);
