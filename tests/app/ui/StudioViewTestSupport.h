@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include "app/controller/ControllerTestSupport.h"
 
@@ -17,9 +18,10 @@ struct StudioFixture {
     ScopedHome home;
     ScopedEnvironment runtime{"XDG_RUNTIME_DIR", (home.path() / "runtime").string()};
     std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
-    SheetStudioViewModel model{std::make_shared<FakeAssistant>(), platform};
+    SheetStudioViewModel model;
 
-    StudioFixture() {
+    explicit StudioFixture(std::shared_ptr<SheetAIAssistant> assistant = std::make_shared<FakeAssistant>())
+        : model(std::move(assistant), platform) {
         model.setLanguage(ZuvaLanguage::en);
         model.setToastDuration(std::chrono::minutes(1));
     }
@@ -29,6 +31,14 @@ struct StudioFixture {
 template <typename T = QWidget>
 T* part(const QWidget& root, const char* name) {
     return root.findChild<T*>(QString::fromUtf8(name));
+}
+
+// The named part, which must be there.
+template <typename T = QWidget>
+T* requiredPart(const QWidget& root, const char* name) {
+    T* found = part<T>(root, name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
 }
 
 inline void click(QAbstractButton* button) {

@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/controller/ControllerTestSupport.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
 #include "app/ui/clean/SheetProfileCard.h"
 #include "app/ui/clean/SheetProfileGrid.h"
@@ -43,18 +43,14 @@ class SheetCleanAndProfileViewTests : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        model.setLanguage(ZuvaLanguage::en);
-        ASSERT_TRUE(test::processEventsUntil(
-            [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
+        ASSERT_TRUE(studio.open("regional-sales.csv"));
         view.resize(1000, 900);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
     template <typename T>
     T* find(const char* name) {
-        auto* widget = view.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return test::requiredPart<T>(view, name);
     }
     void profile() {
         ASSERT_TRUE(test::processEventsUntil([future = model.runColumnProfiling()] { return future.isFinished(); }));
@@ -65,9 +61,9 @@ protected:
         return label ? label->text() : QStringLiteral("<none>");
     }
 
-    test::ScopedHome home;
     std::shared_ptr<InsightAssistant> assistant = std::make_shared<InsightAssistant>();
-    SheetStudioViewModel model{assistant};
+    test::StudioFixture studio{assistant};
+    SheetStudioViewModel& model = studio.model;
     SheetCleanAndProfileView view{model};
 };
 

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/controller/ControllerTestSupport.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/pivot/SheetPivotAndChartsView.h"
@@ -69,18 +69,14 @@ class SheetPivotAndChartsViewTests : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        model.setLanguage(ZuvaLanguage::en);
-        ASSERT_TRUE(test::processEventsUntil(
-            [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
+        ASSERT_TRUE(studio.open("regional-sales.csv"));
         view.resize(900, 700);
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
     template <typename T>
     T* find(const char* name) {
-        auto* widget = view.findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return test::requiredPart<T>(view, name);
     }
     QString label(const char* name) { return find<QLabel>(name)->text(); }
     std::vector<QString> rowTexts(const char* part) {
@@ -92,8 +88,8 @@ protected:
         return texts;
     }
 
-    test::ScopedHome home;
-    SheetStudioViewModel model;
+    test::StudioFixture studio;
+    SheetStudioViewModel& model = studio.model;
     SheetPivotAndChartsView view{model};
 };
 
