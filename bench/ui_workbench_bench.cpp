@@ -43,8 +43,8 @@ std::unique_ptr<SheetStudioViewModel> controllerWith(std::size_t rows, std::size
         payload.columns.push_back(
             {column, "column_" + std::to_string(column), numeric ? SheetColumnType::integer : SheetColumnType::text});
         for (std::size_t row = 0; row < rows; ++row)
-            cells[row][column] = numeric ? std::to_string(row * (column + 7) % 10007)
-                                         : "word " + std::to_string((row + column) % 37);
+            cells[row][column] =
+                numeric ? std::to_string(row * (column + 7) % 10007) : "word " + std::to_string((row + column) % 37);
     }
     payload.rows = SheetRows::fromVectors(cells, columns);
     payload.metadata.title = "bench.csv";

@@ -45,9 +45,10 @@ void alignLabelsToLeadingEdges(QApplication& application) {
             label.setProperty(aligned, true);
         }
     };
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    // Once per application (a later one in the same process gets its own).
+    constexpr const char* installed = "zuvaLeadingEdgeFilter";
+    if (application.property(installed).toBool()) return;
+    application.setProperty(installed, true);
     application.installEventFilter(new LeadingEdgeFilter(&application));
 }
 
