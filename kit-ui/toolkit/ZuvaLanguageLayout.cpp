@@ -34,12 +34,15 @@ void alignLabelsToLeadingEdges(QApplication& application) {
         }
 
     private:
-        // Marked, so that a label aligned once follows a later change of direction.
+        // Marked, so that a label aligned once follows a later change of direction (unless its alignment was
+        // set anew meanwhile).
         static void align(QLabel& label) {
             constexpr const char* aligned = "zuvaLeadingEdge";
             const Qt::Alignment alignment = label.alignment();
-            const bool leading = (alignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)) == Qt::AlignLeft;
-            if (!leading && !label.property(aligned).toBool()) return;
+            const Qt::Alignment horizontal = alignment & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+            const bool ours = label.property(aligned).toBool() && (horizontal == (Qt::AlignAbsolute | Qt::AlignLeft) ||
+                                                                   horizontal == (Qt::AlignAbsolute | Qt::AlignRight));
+            if (horizontal != Qt::AlignLeft && !ours) return;
             const Qt::Alignment edge = label.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
             label.setAlignment(Qt::AlignAbsolute | edge | (alignment & Qt::AlignVertical_Mask));
             label.setProperty(aligned, true);

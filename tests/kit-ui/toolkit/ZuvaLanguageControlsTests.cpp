@@ -237,6 +237,7 @@ TEST(ZuvaLanguageLayoutTests, LabelsStartAtTheLeadingEdgeOfTheirLayoutWhateverTh
     QLabel* wrapped = add(Qt::AlignLeading | Qt::AlignTop, true);
     QLabel* centred = add(Qt::AlignCenter, false);
     QLabel* trailing = add(Qt::AlignTrailing | Qt::AlignVCenter, false);
+    QLabel* recentred = add({}, false);
     applyZuvaLanguage(root, L::ar);
     root.show();
     const auto horizontal = [](const QLabel* label) {
@@ -246,11 +247,14 @@ TEST(ZuvaLanguageLayoutTests, LabelsStartAtTheLeadingEdgeOfTheirLayoutWhateverTh
     EXPECT_EQ(wrapped->alignment(), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
     EXPECT_EQ(trailing->alignment(), Qt::AlignTrailing | Qt::AlignVCenter);
+    EXPECT_EQ(horizontal(recentred), Qt::AlignRight | Qt::AlignAbsolute);
 
+    recentred->setAlignment(Qt::AlignCenter);  // set anew by its owner after it was aligned: kept from now on
     applyZuvaLanguage(root, L::tr);
     EXPECT_EQ(horizontal(plain), Qt::AlignLeft | Qt::AlignAbsolute);
     EXPECT_EQ(wrapped->alignment(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
     EXPECT_EQ(centred->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(recentred->alignment(), Qt::AlignCenter);
 
     // A label shown later in a right-to-left layout starts at its right edge too.
     applyZuvaLanguage(root, L::he);
