@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "GalleryState.h"
+#include "StudioSample.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
@@ -21,16 +22,6 @@ namespace zuva::gallery {
 namespace {
 
 const QSize windowSize(1380, 860);
-
-constexpr std::string_view sampleSales = "region,product,units,revenue,returned\n"
-                                         "North,Widget,12,1500.50,no\n"
-                                         "South,Gadget,3,420.00,yes\n"
-                                         "North,Gadget,7,980.25,no\n"
-                                         "East,Widget,,310.00,no\n"
-                                         "West,Gizmo,15,2250.75,no\n"
-                                         "South,Widget,9,1120.00,no\n"
-                                         "North,Gizmo,4,600.00,yes\n"
-                                         "East,Gadget,11,1540.00,no\n";
 
 ZuvaCreditsAccountState signedIn() {
     ZuvaCreditsAccountState state;
@@ -65,7 +56,7 @@ public:
         return view;
     }
     void loadSample() {
-        model->store().loadDelimitedText(sampleSales, "sales.csv");
+        model->store().loadDelimitedText(studioSampleSales, "sales.csv");
         model->syncStateFromStore();
     }
 
@@ -115,8 +106,8 @@ GalleryScene loading(const GalleryContext& context) {
     // the controller is gone and is dropped.
     const auto file = holder->folder.filePath(QStringLiteral("orders.csv")).toStdString();
     std::ofstream out(file);
-    out << sampleSales;
-    const std::string_view rows = sampleSales.substr(sampleSales.find('\n') + 1);
+    out << studioSampleSales;
+    const std::string_view rows = studioSampleSales.substr(studioSampleSales.find('\n') + 1);
     for (int i = 0; i < 150'000; ++i) out << rows;
     out.close();
     holder->model->openFile(file);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryState.h"
+#include "StudioSample.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
 #include "app/ui/pivot/SheetPivotAndChartsView.h"
@@ -13,16 +14,6 @@
 
 namespace zuva::gallery {
 namespace {
-
-constexpr std::string_view sampleSales = "region,product,units,revenue,returned\n"
-                                         "North,Widget,12,1500.50,no\n"
-                                         "South,Gadget,3,420.00,yes\n"
-                                         "North,Gadget,7,980.25,no\n"
-                                         "East,Widget,,310.00,no\n"
-                                         "West,Gizmo,15,2250.75,no\n"
-                                         "South,Widget,9,1120.00,no\n"
-                                         "North,Gizmo,4,600.00,yes\n"
-                                         "East,Gadget,11,1540.00,no\n";
 
 // The assistant of the pictures: fixed answers, no network.
 class SampleAssistant final : public SheetAIAssistant {
@@ -49,7 +40,7 @@ void settle(const QFuture<void>& future) {
 SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& context) {
     auto* model = new SheetStudioViewModel(std::make_shared<SampleAssistant>(), nullptr, owner);
     model->setLanguage(context.language);
-    model->store().loadDelimitedText(sampleSales, "sales.csv");
+    model->store().loadDelimitedText(studioSampleSales, "sales.csv");
     model->syncStateFromStore();
     return model;
 }

@@ -1,0 +1,17 @@
+#pragma once
+// The sheet the studio's pictures show: eight orders over four regions, one empty cell, two returns.
+#include <string_view>
+
+namespace zuva::gallery {
+
+inline constexpr std::string_view studioSampleSales = "region,product,units,revenue,returned\n"
+                                                      "North,Widget,12,1500.50,no\n"
+                                                      "South,Gadget,3,420.00,yes\n"
+                                                      "North,Gadget,7,980.25,no\n"
+                                                      "East,Widget,,310.00,no\n"
+                                                      "West,Gizmo,15,2250.75,no\n"
+                                                      "South,Widget,9,1120.00,no\n"
+                                                      "North,Gizmo,4,600.00,yes\n"
+                                                      "East,Gadget,11,1540.00,no\n";
+
+}  // namespace zuva::gallery
