@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <cstdlib>
 
+#include "bench/OffscreenApplication.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
 #include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
@@ -20,14 +20,7 @@ constexpr int catalogModels = 2000;
 constexpr int localModels = 20;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_ui_ai_card";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return bench::offscreenApplication("bench_ui_ai_card");
 }
 
 // Cloud and local models of eight providers; every hundredth local model is installed.

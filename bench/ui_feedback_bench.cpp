@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include <QVBoxLayout>
 
+#include "bench/OffscreenApplication.h"
 #include "kit-ui/feedback/ZuvaVersionAndLogsView.h"
 #include "kit-ui/feedback/ZuvaVersionSheetParts.h"
 
@@ -20,14 +20,7 @@ namespace {
 using namespace zuva;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_ui_feedback";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return bench::offscreenApplication("bench_ui_feedback");
 }
 
 // A logger whose current file holds 2 MiB of lines of every level.

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
-#include <cstdlib>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/sidebar/SheetSidebarView.h"
+#include "bench/OffscreenApplication.h"
 
 namespace {
 
@@ -17,14 +17,7 @@ constexpr std::size_t columnCount = 2000;
 constexpr std::size_t rowCount = 200;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_ui_sidebar";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return bench::offscreenApplication("bench_ui_sidebar");
 }
 
 SheetStudioViewModel& wideController() {

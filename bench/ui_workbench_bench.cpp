@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QImage>
-#include <cstdlib>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
 #include "app/ui/sql/SheetSQLWorkbenchView.h"
+#include "bench/OffscreenApplication.h"
 #include "bench/PrivateHome.h"
 
 namespace {
@@ -17,15 +17,10 @@ namespace {
 using namespace zuva;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_ui_workbench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        bench::usePrivateHome("ui_workbench");  // recent files and the live tile stay out of the user's folders
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    // Recent files and the live tile stay out of the user's folders.
+    static QApplication& application =
+        (bench::usePrivateHome("ui_workbench"), bench::offscreenApplication("bench_ui_workbench"));
+    return application;
 }
 
 void wait(const QFuture<void>& future) {
