@@ -42,17 +42,12 @@ public:
         text_.resize(textSize);
     }
     // The cells from `firstCell` to the last one form the next row; later cells of a column win.
-    void endRow(std::size_t firstCell) {
-        std::size_t textStart = text_.size();
-        for (std::size_t i = firstCell; i < cells_.size(); ++i) textStart -= cells_[i].length;
-        rowStarts_.push_back({firstCell, textStart});
-    }
+    void endRow(std::size_t firstCell) { rowStarts_.push_back({firstCell, openTextStart(firstCell)}); }
 
     // Calls `visit(column, text)` for each cell from `firstCell` to the last one, a row not yet ended.
     template <typename Visit>
     void forEachCellFrom(std::size_t firstCell, Visit visit) const {
-        std::size_t offset = text_.size();
-        for (std::size_t i = firstCell; i < cells_.size(); ++i) offset -= cells_[i].length;
+        std::size_t offset = openTextStart(firstCell);
         const std::string_view text(text_);
         for (std::size_t i = firstCell; i < cells_.size(); ++i) {
             visit(cells_[i].column, text.substr(offset, cells_[i].length));
@@ -73,6 +68,12 @@ private:
         std::size_t cell;
         std::size_t text;
     };
+    // Where the text of the cells from `firstCell` to the last one begins: they end the buffer.
+    std::size_t openTextStart(std::size_t firstCell) const {
+        std::size_t start = text_.size();
+        for (std::size_t i = firstCell; i < cells_.size(); ++i) start -= cells_[i].length;
+        return start;
+    }
     std::size_t rowEnd(std::size_t row) const {
         return row + 1 < rowStarts_.size() ? rowStarts_[row + 1].cell : cells_.size();
     }
