@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -66,7 +67,10 @@ protected:
         painter.setPen(QPen(withAlpha(accent, 0.28), 0.7));
         painter.drawPath(ZuvaGlassShapes::capsule(bounds));
         painter.setPen(accent);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        // SQL reads left to right in every layout (else a right-to-left one moves the final ";" to the front).
+        QTextOption option(Qt::AlignCenter);
+        option.setTextDirection(Qt::LeftToRight);
+        painter.drawText(QRectF(rect()), text(), option);
     }
 };
 
