@@ -1,11 +1,18 @@
-// The ZuvaTable studio: one per user session. A later start hands its arguments to the running studio and exits.
+// The ZuvaTable studio: one per user session. A later start hands its arguments to the running studio and exits;
+// it decides that before it builds any Qt application object or window, so a hand-over costs no UI start-up.
 #include <QApplication>
 #include <clocale>
 
 #include "app/entry/ZuvaTableAppDelegate.h"
+#include "app/launch/ZuvaTableInstanceLink.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 
 int main(int argc, char** argv) {
+    const QString socketPath = zuva::ZuvaTableInstanceLink::defaultSocketPath();
+    zuva::ZuvaTableInstanceLink::Claim claim =
+        zuva::ZuvaTableInstanceLink::claim(socketPath, zuva::ZuvaTableHandOver::ofThisProcess(argc, argv));
+    if (claim.role == zuva::ZuvaTableInstanceLink::Role::handedOver) return 0;
+
     QApplication application(argc, argv);
     // Qt sets the C library's locale from the environment; numbers are parsed and written in the C form.
     std::setlocale(LC_NUMERIC, "C");
@@ -16,11 +23,7 @@ int main(int argc, char** argv) {
     zuva::ZuvaQtMainQueue::install();
 
     zuva::ZuvaTableAppDelegate delegate;
-    switch (delegate.launch(QApplication::arguments().mid(1))) {
-        case zuva::ZuvaTableAppDelegate::Start::handedOver: return 0;
-        case zuva::ZuvaTableAppDelegate::Start::failed: return 1;
-        case zuva::ZuvaTableAppDelegate::Start::running: break;
-    }
+    delegate.launch(QApplication::arguments().mid(1), std::move(claim), socketPath);
     delegate.installSignalHandlers();
     return QApplication::exec();
 }

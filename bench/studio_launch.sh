@@ -3,7 +3,7 @@
 #   cold start  — from exec to the studio's welcome window mapped on screen (no file, nothing running);
 #   hand-over   — a second `ZuvaTable <file>` while the studio runs: from exec until it has handed the file to the
 #                 running studio, had it acknowledged and exited 0.
-# Prints the median and the worst of each over several runs. Goals: hand-over ≤ 200 ms, cold start ≤ 1 s.
+# Prints the median and the worst of each over several runs. Goals: hand-over ≤ 100 ms, cold start ≤ 600 ms.
 # Usage: bench/studio_launch.sh [runs (10)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -53,17 +53,12 @@ ZuvaTableAppDelegate::~ZuvaTableAppDelegate() {
     tearDown();
 }
 
-ZuvaTableAppDelegate::Start ZuvaTableAppDelegate::launch(const QStringList& arguments, const QString& socketPath) {
+void ZuvaTableAppDelegate::launch(const QStringList& arguments, ZuvaTableInstanceLink::Claim claim,
+                                  const QString& socketPath) {
     link_ = std::make_unique<ZuvaTableInstanceLink>(socketPath);
-    ZuvaTableHandOver handOver{QDir::currentPath(), arguments, qgetenv("XDG_ACTIVATION_TOKEN")};
-    switch (link_->claimOrHandOver(handOver)) {
-        case ZuvaTableInstanceLink::Role::handedOver: return Start::handedOver;
-        case ZuvaTableInstanceLink::Role::failed:
-            viewModel_->logger().warn("The single-instance socket could not be claimed; running on its own",
-                                      "lifecycle");
-            break;
-        case ZuvaTableInstanceLink::Role::primary: break;
-    }
+    if (!link_->listen(std::move(claim)))
+        viewModel_->logger().warn("The single-instance socket could not be claimed; running on its own", "lifecycle");
+    const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
     running_ = true;
     QPointer<ZuvaTableAppDelegate> self(this);
     connect(link_.get(), &ZuvaTableInstanceLink::handOverReceived, this, [self](const ZuvaTableHandOver& received) {
@@ -97,9 +92,8 @@ ZuvaTableAppDelegate::Start ZuvaTableAppDelegate::launch(const QStringList& argu
                                   "lifecycle");
         showWindow = true;
     }
-    if (showWindow) openStudioWindow(handOver.activationToken);
-    routeEach(arguments, QDir::currentPath(), handOver.activationToken);
-    return Start::running;
+    if (showWindow) openStudioWindow(activationToken);
+    routeEach(arguments, QDir::currentPath(), activationToken);
 }
 
 void ZuvaTableAppDelegate::setupMainMenu() {

@@ -1,5 +1,6 @@
 #pragma once
-// The studio program's lifecycle: it makes the controller, claims the single instance, logs the launch line,
+// The studio program's lifecycle: it makes the controller, listens on the single-instance socket that the program
+// claimed before building any UI, logs the launch line,
 // builds the main menu and the tray item, listens for suite commands and owns the studio's well-known bus name,
 // shows the window (unless the studio starts in the tray only and a tray exists), routes start-up and
 // handed-over arguments, and tears all of it down at quit (also when SIGTERM, SIGINT or SIGHUP end the event
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/launch/ZuvaTableInstanceLink.h"
 #include "kit/platform/ZuvaDistributedNotificationCenter.h"
 
 namespace zuva {
@@ -19,8 +21,6 @@ class SheetStudioViewModel;
 class SheetStudioWindowController;
 class ZuvaAppMenuController;
 class ZuvaSuiteAppRegistration;
-class ZuvaTableInstanceLink;
-struct ZuvaTableHandOver;
 
 class ZuvaTableAppDelegate : public QObject {
     Q_OBJECT
@@ -29,14 +29,13 @@ public:
     explicit ZuvaTableAppDelegate(QObject* parent = nullptr);
     ~ZuvaTableAppDelegate() override;
 
-    enum class Start { running, handedOver, failed };
-    // Claims the single instance; when another studio runs, hands it the arguments and returns handedOver.
-    // `socketPath` empty: the session's default.
-    Start launch(const QStringList& arguments, const QString& socketPath = {});
+    // Starts the studio on `claim` of the single instance at `socketPath` (empty: the session's default); a claim
+    // that is not primary leaves it running on its own.
+    void launch(const QStringList& arguments, ZuvaTableInstanceLink::Claim claim, const QString& socketPath = {});
 
     SheetStudioViewModel& viewModel() const { return *viewModel_; }
     SheetStudioWindowController& window() const { return *window_; }
-    // Null before launch() made them (or when it handed over).
+    // Null before launch() made them.
     ZuvaAppMenuController* menuController() const { return menuController_.get(); }
     MenuBarSheetController* menuBarController() const { return menuBarController_.get(); }
 
@@ -66,7 +65,7 @@ private:
     std::optional<ZuvaDistributedNotificationCenter::Token> commandToken_;
     QSocketNotifier* signalNotifier_ = nullptr;
     bool tornDown_ = false;
-    // Only the running studio tears down: a start that handed over must not touch its tile or window frame.
+    // Only a launched studio tears down.
     bool running_ = false;
 };
 

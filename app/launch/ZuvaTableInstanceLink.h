@@ -3,7 +3,10 @@
 // user may reach, and reads a connection only when the peer's uid (SO_PEERCRED) is the user's. A later start
 // checks the same of the listener, sends its working folder, arguments and activation token as one size-capped
 // JSON message, waits for the acknowledgement and exits. A socket left by a crash is replaced; a lock file makes two
-// first starts at once end with one listener. GUI thread (the server side).
+// first starts at once end with one listener.
+// The claim (hand over, or bind the socket) uses plain sockets and needs no Qt application object, so a later
+// start decides before it builds any; the studio that stays accepts on the bound socket once its event loop
+// exists, and a hand-over that arrives in between waits in the socket's backlog. GUI thread (the server side).
 #include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
@@ -14,12 +17,18 @@
 #include <optional>
 #include <sys/types.h>
 
+#include "kit/platform/ZuvaFileDescriptor.h"
+
 namespace zuva {
 
 struct ZuvaTableHandOver {
     QString workingFolder;
     QStringList arguments;
     QByteArray activationToken;
+
+    // This process's: its working folder, its arguments after the program's name less the options a Qt
+    // application takes for itself (-platform xcb, -reverse, …), and its activation token.
+    static ZuvaTableHandOver ofThisProcess(int argc, char** argv);
 
     QByteArray encode() const;
     static std::optional<ZuvaTableHandOver> decode(const QByteArray& message);
@@ -43,9 +52,19 @@ public:
     const QString& socketPath() const { return socketPath_; }
 
     enum class Role { primary, handedOver, failed };
-    // Becomes the listening instance, or hands `handOver` to the one that listens.
+    struct Claim {
+        Role role = Role::failed;
+        // Primary only: the bound socket, listening but not yet accepting.
+        ZuvaFileDescriptor listener;
+    };
+    // Binds the socket at `socketPath` for this process, or hands `handOver` to the instance that listens there.
+    // Needs no Qt application object.
+    static Claim claim(const QString& socketPath, const ZuvaTableHandOver& handOver);
+    // Accepts hand-overs on the socket a primary claim bound (at this link's path); false for any other claim.
+    bool listen(Claim claim);
+    // claim() and listen() in one.
     Role claimOrHandOver(const ZuvaTableHandOver& handOver);
-    // Sends to a listening instance; true once it acknowledged.
+    // Sends to a listening instance; true once it acknowledged. Needs no Qt application object.
     static bool send(const QString& socketPath, const ZuvaTableHandOver& handOver);
     void stopListening();
     bool isListening() const;

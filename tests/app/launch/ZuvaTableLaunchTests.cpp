@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/launch/ZuvaTableInstanceLink.h"
@@ -112,6 +115,70 @@ TEST_F(ZuvaTableInstanceLinkTests, AStaleSocketIsReplaced) {
     ZuvaTableInstanceLink next(path);
     EXPECT_EQ(next.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
     EXPECT_TRUE(next.isListening());
+}
+
+TEST(ZuvaTableHandOverTests, AProcessHandsOverItsArgumentsWithoutQtsOptions) {
+    struct Case {
+        std::vector<const char*> commandLine;
+        QStringList arguments;
+    };
+    const std::vector<Case> cases{
+        {{"ZuvaTable"}, {}},
+        {{"ZuvaTable", "a.csv", "zuvatable://new"}, {"a.csv", "zuvatable://new"}},
+        {{"ZuvaTable", "-platform", "xcb", "a.csv", "-reverse"}, {"a.csv"}},
+        {{"ZuvaTable", "--display", ":1", "-style=fusion", "-qwindowtitle", "T", "b.csv"}, {"b.csv"}},
+        // Not Qt's: kept, as is a lone dash.
+        {{"ZuvaTable", "-x.csv", "-", "-platform"}, {"-x.csv", "-"}},
+        {{"ZuvaTable", "Müşteri listesi.csv"}, {QStringLiteral("Müşteri listesi.csv")}},
+    };
+    test::ScopedEnvironment token("XDG_ACTIVATION_TOKEN", "token-1");
+    for (const Case& item : cases) {
+        std::vector<char*> argv;
+        for (const char* argument : item.commandLine) argv.push_back(const_cast<char*>(argument));
+        const ZuvaTableHandOver handOver = ZuvaTableHandOver::ofThisProcess(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(handOver.arguments, item.arguments) << item.commandLine.size();
+        EXPECT_EQ(handOver.workingFolder, QDir::currentPath());
+        EXPECT_EQ(handOver.activationToken, QByteArray("token-1"));
+    }
+}
+
+// The studio's own start-up order: the claim binds the socket in the user's runtime folder before any UI exists,
+// a later start connects while the studio still builds its window, and is answered once the studio listens.
+TEST(ZuvaTableInstanceClaimTests, ALaterStartIsAnsweredOnceTheClaimingStudioListens) {
+    test::TemporaryFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    const QString path = ZuvaTableInstanceLink::defaultSocketPath();
+    ASSERT_TRUE(path.startsWith(QString::fromStdString(runtime.path().string())));
+
+    ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(path, {"/", {}, {}});
+    ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 077, 0u);  // nobody else may connect
+
+    // The later start, as main() runs it: a claim before any application object, in a process of its own.
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto later = ZuvaTableInstanceLink::claim(path, {"/work", {"b.csv"}, "t"});
+        _exit(later.role == ZuvaTableInstanceLink::Role::handedOver ? 0 : 1);
+    }
+    QTest::qWait(300);  // the studio builds its window meanwhile
+    int exitStatus = 0;
+    EXPECT_EQ(waitpid(child, &exitStatus, WNOHANG), 0) << "the later start must wait for the answer";
+
+    ZuvaTableInstanceLink link(path);
+    std::vector<ZuvaTableHandOver> received;
+    QObject::connect(&link, &ZuvaTableInstanceLink::handOverReceived,
+                     [&](const ZuvaTableHandOver& handOver) { received.push_back(handOver); });
+    ASSERT_TRUE(link.listen(std::move(claim)));
+    EXPECT_FALSE(link.listen(ZuvaTableInstanceLink::Claim{}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(child, &exitStatus, WNOHANG) == child; }, 5000));
+    EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+    EXPECT_EQ(received.front().arguments, QStringList{"b.csv"});
+    EXPECT_EQ(received.front().activationToken, QByteArray("t"));
 }
 
 TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {

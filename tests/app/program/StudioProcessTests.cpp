@@ -50,13 +50,14 @@ protected:
         to_json(json, settings);
         ZuvaUserDefaults("com.velquorix.zuvatable").setDictionary(ZuvaTableSettings::defaultsKey, json);
     }
-    QProcess* start(const QStringList& arguments, const QString& busAddress = {}) {
+    QProcess* start(const QStringList& arguments, const QString& busAddress = {}, bool display = true) {
         auto* process = new QProcess;
         processes.push_back(process);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
         environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress.isEmpty() ? sharedBus->address() : busAddress);
+        if (!display) environment.remove("DISPLAY");
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(documents.string()));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -196,6 +197,14 @@ TEST_F(StudioProcessTests, TwoFirstStartsEndWithOneAndACrashedStudioIsReplaced) 
     handOver({"zuvatable://new"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("Untitled.csv"); }, 20000));
     EXPECT_EQ(tile()->value("senderPID", 0), next->processId());
+    EXPECT_EQ(next->state(), QProcess::Running);
+
+    // A later start builds no UI before it hands over: it does so even where no display can be opened.
+    QProcess* headless = start({"cities.csv"}, {}, false);
+    ASSERT_TRUE(headless->waitForFinished(30000));
+    EXPECT_EQ(headless->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(headless->exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000));
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
