@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/export/SheetExportRows.h"
+#include "core/export/SheetExportWriters.h"
 #include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -57,11 +58,11 @@ private:
 
 }  // namespace
 
-std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                               SheetDelimiterKind delimiter, bool sanitizeFormulas) {
+void SheetExportWriters::delimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                   SheetDelimiterKind delimiter, bool sanitizeFormulas, SheetExportOutput& output) {
     const DelimitedWriter writer(asciiByte(delimiter));
-    std::string out;
-    out.reserve(SheetExportRows::estimatedBytes(rows, columns.size(), 1));
+    std::string& out = output.text();
+    output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 1));
     for (std::size_t j = 0; j < columns.size(); ++j) {
         if (j > 0) out.push_back(writer.delimiter());
         writer.appendField(out, columns[j].name);
@@ -76,23 +77,33 @@ std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSche
                                               else
                                                   writer.appendField(out, values[j]);
                                           }
+                                          output.rowEnded();
                                       });
-    return out;
+}
+
+std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                               SheetDelimiterKind delimiter, bool sanitizeFormulas) {
+    SheetExportOutput out;
+    SheetExportWriters::delimited(columns, rows, delimiter, sanitizeFormulas, out);
+    return std::move(out.text());
+}
+
+std::optional<std::string> SheetExportWriters::inCodePage(std::string_view text, SheetEncodingKind encoding) {
+    // No code page takes more than two bytes for one byte of UTF-8.
+    return convertStrictly(text, "UTF-8", stringEncoding(encoding), text.size() * 2 + 16);
 }
 
 std::string SheetExportEngine::encodeText(std::string text, SheetEncodingKind encoding) {
     switch (encoding) {
         case SheetEncodingKind::utf8: return text;
-        case SheetEncodingKind::utf8BOM: return "\xEF\xBB\xBF" + text;
+        case SheetEncodingKind::utf8BOM: return std::string(SheetExportWriters::utf8ByteOrderMark) + text;
         case SheetEncodingKind::windows1254:
         case SheetEncodingKind::isoLatin5:
         case SheetEncodingKind::windows1252:
         case SheetEncodingKind::utf16LE:
         case SheetEncodingKind::utf16BE: break;
     }
-    // No code page takes more than two bytes for one byte of UTF-8.
-    if (auto converted = convertStrictly(text, "UTF-8", stringEncoding(encoding), text.size() * 2 + 16))
-        return std::move(*converted);
+    if (auto converted = SheetExportWriters::inCodePage(text, encoding)) return std::move(*converted);
     return text;
 }
 

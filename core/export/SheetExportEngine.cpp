@@ -1,13 +1,36 @@
 #include "core/export/SheetExportEngine.h"
 
+#include <functional>
+
+#include "core/export/SheetExportWriters.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 
 namespace zuva {
 namespace {
 
-// The user's file: written whole, through a symbolic link, keeping an existing file's permissions.
-void writeAtomically(const std::filesystem::path& destination, std::string_view bytes) {
-    ZuvaAtomicFile::replaceDocument(destination, bytes);
+using Writer = std::function<void(SheetExportOutput&)>;
+
+// A piece of the text that the chosen encoding cannot hold: the whole file is written again in UTF-8.
+struct NotEncodable {};
+
+// The user's file: streamed to its temporary file piece by piece and replaced whole at the end, through a
+// symbolic link, keeping an existing file's permissions. The text is written in `encoding`.
+void writeStreamed(const std::filesystem::path& destination, const Writer& writer,
+                   SheetEncodingKind encoding = SheetEncodingKind::utf8) {
+    const bool codePage = encoding != SheetEncodingKind::utf8 && encoding != SheetEncodingKind::utf8BOM;
+    ZuvaAtomicFile::streamDocument(destination, [&](const ZuvaAtomicFile::Write& write) {
+        if (encoding == SheetEncodingKind::utf8BOM) write(SheetExportWriters::utf8ByteOrderMark);
+        SheetExportOutput out([&](std::string_view piece) {
+            if (!codePage) return write(piece);
+            // Pieces end where rows end, between whole characters, and none of the code pages keeps a state
+            // from one piece to the next.
+            const auto converted = SheetExportWriters::inCodePage(piece, encoding);
+            if (!converted) throw NotEncodable{};
+            write(*converted);
+        });
+        writer(out);
+        out.finish();
+    });
 }
 
 }  // namespace
@@ -16,17 +39,32 @@ void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& column
                                     SheetExportFormat format, const std::filesystem::path& destination,
                                     SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName) {
     const auto delimited = [&](SheetDelimiterKind delimiter) {
-        writeAtomically(destination, encodeText(renderDelimited(columns, rows, delimiter, sanitizeFormulas), encoding));
+        const Writer writer = [&](SheetExportOutput& out) {
+            SheetExportWriters::delimited(columns, rows, delimiter, sanitizeFormulas, out);
+        };
+        try {
+            writeStreamed(destination, writer, encoding);
+        } catch (const NotEncodable&) {
+            writeStreamed(destination, writer);
+        }
     };
     switch (format) {
         case SheetExportFormat::csvComma: return delimited(SheetDelimiterKind::comma);
         case SheetExportFormat::csvSemicolon: return delimited(SheetDelimiterKind::semicolon);
         case SheetExportFormat::tsv: return delimited(SheetDelimiterKind::tab);
-        case SheetExportFormat::json: return writeAtomically(destination, renderJSON(columns, rows));
-        case SheetExportFormat::jsonl: return writeAtomically(destination, renderJSONL(columns, rows));
-        case SheetExportFormat::markdown: return writeAtomically(destination, renderMarkdown(columns, rows));
+        case SheetExportFormat::json:
+            return writeStreamed(destination,
+                                 [&](SheetExportOutput& out) { SheetExportWriters::json(columns, rows, out); });
+        case SheetExportFormat::jsonl:
+            return writeStreamed(destination,
+                                 [&](SheetExportOutput& out) { SheetExportWriters::jsonl(columns, rows, out); });
+        case SheetExportFormat::markdown:
+            return writeStreamed(destination,
+                                 [&](SheetExportOutput& out) { SheetExportWriters::markdown(columns, rows, out); });
         case SheetExportFormat::sqlInsert:
-            return writeAtomically(destination, renderSQLInserts(columns, rows, tableName));
+            return writeStreamed(destination, [&](SheetExportOutput& out) {
+                SheetExportWriters::sqlInserts(columns, rows, tableName, out);
+            });
         case SheetExportFormat::sqliteDB: return exportToSQLite(columns, rows, tableName, destination);
     }
 }

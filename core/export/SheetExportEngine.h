@@ -19,7 +19,8 @@ struct SheetExportEngine {
     SheetExportEngine() = delete;
 
     // Writes `format` to `destination`, replacing it whole and atomically: through a symbolic link its target
-    // is replaced, an existing file keeps its permissions. Throws std::system_error when the file system
+    // is replaced, an existing file keeps its permissions. The text formats stream row by row to the temporary
+    // file; none is held whole in memory. Throws std::system_error when the file system
     // refuses, SheetSQLError when the SQLite file cannot be built; the old file is then untouched.
     // `encoding` and `sanitizeFormulas` apply to the delimited formats, `tableName` to the SQL formats.
     static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/export/SheetExportRows.h"
+#include "core/export/SheetExportWriters.h"
 #include "core/model/DialectNumberReading.h"
 #include "core/model/DialectTypeInference.h"
 #include "kit/platform/ZuvaJSONWriter.h"
@@ -76,32 +77,49 @@ private:
 
 }  // namespace
 
-std::string SheetExportEngine::renderJSON(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
-    if (rows.empty()) return ZuvaJSONWriter::pretty(nlohmann::json::array());
+void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                              SheetExportOutput& output) {
+    std::string& out = output.text();
+    if (rows.empty()) {
+        out += ZuvaJSONWriter::pretty(nlohmann::json::array());
+        return;
+    }
     RowObject object(columns);
-    std::string out;
-    out.reserve(SheetExportRows::estimatedBytes(rows, columns.size(), 24));
+    output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 24));
     out.push_back('[');
     // The writer's pretty array layout, one element at a time.
     SheetExportRows::forEachPaddedRow(columns.size(), rows,
                                       [&](std::size_t index, const std::vector<std::string_view>& values) {
                                           out += index == 0 ? "\n  " : ",\n  ";
                                           ZuvaJSONWriter::appendPretty(out, object.fill(values), 1);
+                                          output.rowEnded();
                                       });
     out += "\n]";
-    return out;
 }
 
-std::string SheetExportEngine::renderJSONL(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+void SheetExportWriters::jsonl(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                               SheetExportOutput& output) {
     RowObject object(columns);
-    std::string out;
-    out.reserve(SheetExportRows::estimatedBytes(rows, columns.size(), 8));
+    std::string& out = output.text();
+    output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 8));
     SheetExportRows::forEachPaddedRow(columns.size(), rows,
                                       [&](std::size_t index, const std::vector<std::string_view>& values) {
                                           if (index > 0) out.push_back('\n');
                                           ZuvaJSONWriter::appendCompact(out, object.fill(values));
+                                          output.rowEnded();
                                       });
-    return out;
+}
+
+std::string SheetExportEngine::renderJSON(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+    SheetExportOutput out;
+    SheetExportWriters::json(columns, rows, out);
+    return std::move(out.text());
+}
+
+std::string SheetExportEngine::renderJSONL(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+    SheetExportOutput out;
+    SheetExportWriters::jsonl(columns, rows, out);
+    return std::move(out.text());
 }
 
 }  // namespace zuva

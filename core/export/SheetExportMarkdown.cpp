@@ -2,12 +2,14 @@
 #include "core/export/SheetExportEngine.h"
 
 #include "core/export/SheetExportRows.h"
+#include "core/export/SheetExportWriters.h"
 
 namespace zuva {
 
-std::string SheetExportEngine::renderMarkdown(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
-    std::string out;
-    out.reserve(SheetExportRows::estimatedBytes(rows, columns.size(), 3));
+void SheetExportWriters::markdown(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                  SheetExportOutput& output) {
+    std::string& out = output.text();
+    output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 3));
     const auto appendLine = [&](std::size_t count, auto&& valueAt) {
         out += "| ";
         for (std::size_t j = 0; j < count; ++j) {
@@ -28,8 +30,14 @@ std::string SheetExportEngine::renderMarkdown(const std::vector<SheetColumnSchem
                                       [&](std::size_t, const std::vector<std::string_view>& values) {
                                           out.push_back('\n');
                                           appendLine(values.size(), [&](std::size_t j) { return values[j]; });
+                                          output.rowEnded();
                                       });
-    return out;
+}
+
+std::string SheetExportEngine::renderMarkdown(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+    SheetExportOutput out;
+    SheetExportWriters::markdown(columns, rows, out);
+    return std::move(out.text());
 }
 
 }  // namespace zuva

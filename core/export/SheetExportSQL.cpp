@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/export/SheetExportRows.h"
+#include "core/export/SheetExportWriters.h"
 #include "core/model/DialectNumberReading.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -68,9 +69,9 @@ std::string SheetExportEngine::sqlTableName(std::string_view tableName) {
     return name.empty() ? "sheet" : name;
 }
 
-std::string SheetExportEngine::renderSQLInserts(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                                std::string_view tableName) {
-    const std::string table = SQLiteSchema::quotedIdentifier(sqlTableName(tableName));
+void SheetExportWriters::sqlInserts(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                    std::string_view tableName, SheetExportOutput& output) {
+    const std::string table = SQLiteSchema::quotedIdentifier(SheetExportEngine::sqlTableName(tableName));
     std::string insert = "INSERT INTO " + table + " (";
     for (std::size_t j = 0; j < columns.size(); ++j) {
         if (j > 0) insert += ", ";
@@ -78,8 +79,8 @@ std::string SheetExportEngine::renderSQLInserts(const std::vector<SheetColumnSch
     }
     insert += ") VALUES (";
 
-    std::string out;
-    out.reserve(SheetExportRows::estimatedBytes(rows, columns.size(), 4) + rows.rowCount() * (insert.size() + 3));
+    std::string& out = output.text();
+    output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 4) + rows.rowCount() * (insert.size() + 3));
     out += "CREATE TABLE IF NOT EXISTS " + table + " (" + SQLiteSchema::columnDefinitions(columns) + ");";
     SheetExportRows::forEachPaddedRow(columns.size(), rows,
                                       [&](std::size_t, const std::vector<std::string_view>& values) {
@@ -90,8 +91,15 @@ std::string SheetExportEngine::renderSQLInserts(const std::vector<SheetColumnSch
                                               appendLiteral(out, values[j], columns[j].inferredType);
                                           }
                                           out += ");";
+                                          output.rowEnded();
                                       });
-    return out;
+}
+
+std::string SheetExportEngine::renderSQLInserts(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                                std::string_view tableName) {
+    SheetExportOutput out;
+    SheetExportWriters::sqlInserts(columns, rows, tableName, out);
+    return std::move(out.text());
 }
 
 }  // namespace zuva

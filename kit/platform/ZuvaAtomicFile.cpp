@@ -84,12 +84,19 @@ void writeAll(int fd, std::string_view contents, const fs::path& path) {
     }
 }
 
-// Writes, syncs and closes; close() reports late write errors of some file systems, so its result counts.
-void finishFile(ZuvaFileDescriptor& file, std::string_view contents, std::optional<mode_t> mode, const fs::path& path) {
+// What goes into the file: called once with a writer of its pieces.
+using Produce = std::function<void(const ZuvaAtomicFile::Write&)>;
+
+// Writes and syncs; the callers close, as close() reports late write errors of some file systems.
+void finishFile(ZuvaFileDescriptor& file, const Produce& produce, std::optional<mode_t> mode, const fs::path& path) {
     // The umask may have narrowed the mode; the caller's choice wins.
     if (mode) ::fchmod(file.get(), *mode);
-    writeAll(file.get(), contents, path);
+    produce([&](std::string_view piece) { writeAll(file.get(), piece, path); });
     if (::fsync(file.get()) != 0) fail(errno, "Cannot write", path);
+}
+
+Produce whole(std::string_view contents) {
+    return [contents](const ZuvaAtomicFile::Write& write) { write(contents); };
 }
 
 // Puts the written file at `target` through a named temporary, removed again on failure.
@@ -102,21 +109,21 @@ void renameInto(const fs::path& temporary, const fs::path& target) {
 }
 
 // The contents in an unnamed file of `folder`, then linked under a temporary name and renamed over the target.
-// False when the file system has no unnamed files (or /proc is missing): nothing was left behind then.
-bool writeUnnamed(const fs::path& folder, const fs::path& target, std::string_view contents, mode_t createMode,
+// False when the file system has no unnamed files (or /proc is missing): nothing was written or left behind then.
+bool writeUnnamed(const fs::path& folder, const fs::path& target, const Produce& produce, mode_t createMode,
                   std::optional<mode_t> mode) {
+    // The file is linked into the folder through /proc.
+    if (::access("/proc/self/fd", F_OK) != 0) return false;
     ZuvaFileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode));
     if (!file) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
         fail(errno, "Cannot create a file in", folder);
     }
-    finishFile(file, contents, mode, target);
+    finishFile(file, produce, mode, target);
     const fs::path temporary = temporaryPath(folder, target);
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        if (errno == ENOENT) return false;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
         fail(errno, "Cannot create", temporary);
-    }
     if (file.close() != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
@@ -126,13 +133,13 @@ bool writeUnnamed(const fs::path& folder, const fs::path& target, std::string_vi
     return true;
 }
 
-void writeNamed(const fs::path& folder, const fs::path& target, std::string_view contents, mode_t createMode,
+void writeNamed(const fs::path& folder, const fs::path& target, const Produce& produce, mode_t createMode,
                 std::optional<mode_t> mode) {
     const fs::path temporary = temporaryPath(folder, target);
     ZuvaFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode));
     if (!file) fail(errno, "Cannot create", temporary);
     try {
-        finishFile(file, contents, mode, target);
+        finishFile(file, produce, mode, target);
     } catch (...) {
         file.reset();
         ::unlink(temporary.c_str());
@@ -147,11 +154,10 @@ void writeNamed(const fs::path& folder, const fs::path& target, std::string_view
 }
 
 // `createMode` is what the new file is created with (the umask applies); `mode`, when given, is set exactly.
-void replace(const fs::path& target, std::string_view contents, mode_t createMode, std::optional<mode_t> mode) {
+void replace(const fs::path& target, const Produce& produce, mode_t createMode, std::optional<mode_t> mode) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     removeStaleTemporaries(folder, target);
-    if (!writeUnnamed(folder, target, contents, createMode, mode))
-        writeNamed(folder, target, contents, createMode, mode);
+    if (!writeUnnamed(folder, target, produce, createMode, mode)) writeNamed(folder, target, produce, createMode, mode);
 }
 
 // Where a chain of symbolic links ends (the last link's target, which need not exist).
@@ -191,13 +197,17 @@ void removeWithCompanions(const fs::path& file) {
 
 void ZuvaAtomicFile::write(const fs::path& path, std::string_view contents, mode_t mode, bool createFolders) {
     if (createFolders && path.has_parent_path()) fs::create_directories(path.parent_path());
-    replace(path, contents, mode, mode);
+    replace(path, whole(contents), mode, mode);
 }
 
 void ZuvaAtomicFile::replaceDocument(const fs::path& path, std::string_view contents) {
+    streamDocument(path, whole(contents));
+}
+
+void ZuvaAtomicFile::streamDocument(const fs::path& path, const std::function<void(const Write&)>& produce) {
     const fs::path target = resolvedLinks(path);
     const std::optional<mode_t> mode = existingMode(target);
-    replace(target, contents, mode.value_or(0666), mode);
+    replace(target, produce, mode.value_or(0666), mode);
 }
 
 void ZuvaAtomicFile::replaceDocument(const fs::path& path, const std::function<void(const fs::path&)>& build) {

@@ -22,6 +22,12 @@ struct ZuvaAtomicFile {
     // stays; an existing file keeps its permission bits, a new one gets those the umask leaves of 0666. The
     // folder must exist. Throws std::system_error on failure; the old file is then untouched.
     static void replaceDocument(const std::filesystem::path& path, std::string_view contents);
+    // The same for contents too large to hold at once: `produce` calls `write` with each piece in order, and the
+    // file replaces the target once it returns. When `produce` or a write throws, nothing is left behind, the
+    // exception passes on and the old file is untouched.
+    using Write = std::function<void(std::string_view piece)>;
+    static void streamDocument(const std::filesystem::path& path,
+                               const std::function<void(const Write& write)>& produce);
     // The same for a file another library writes itself (a database): `build` writes the new file at the path
     // it is given, in the same folder; once it returns, the file gets the permissions above, is synced and
     // replaces the target. When `build` throws, its file (and any "-journal", "-wal" or "-shm" beside it) is

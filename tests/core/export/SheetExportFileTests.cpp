@@ -185,6 +185,93 @@ TEST(SheetExportFileTests, ExportsKeepTheFilesModeAndReplaceALinksTarget) {
     }
 }
 
+// Rows of Turkish text several megabytes long, so a file export is written in many pieces; `odd` puts a
+// character that no Turkish code page holds in one row near the end.
+SheetRows turkishRows(std::size_t count, bool odd = false) {
+    SheetRowsBuilder builder(2);
+    for (std::size_t i = 0; i < count; ++i) {
+        builder.appendCell(std::to_string(i));
+        builder.appendCell(odd && i == count - 7 ? "北京" : "Şükrü \"İnce\", Ağaç; line\n" + std::to_string(i));
+        builder.endRow();
+    }
+    return builder.finish();
+}
+
+// A file written piece by piece holds exactly the text rendered whole, in every text format and encoding; a
+// code page that cannot hold one late character gives a file in UTF-8 throughout.
+TEST(SheetExportFileTests, TextExportsWrittenInPiecesEqualTheirWholeText) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "out";
+    const SheetRows rows = turkishRows(100000);
+    const SheetRows odd = turkishRows(100000, true);
+    const auto exported = [&](SheetExportFormat format, SheetEncodingKind encoding, const SheetRows& sheet) {
+        SheetExportEngine::exportSheet(twoColumns, sheet, format, path, encoding, true, "t");
+        return test::readFile(path);
+    };
+    struct DelimitedCase {
+        SheetExportFormat format;
+        SheetDelimiterKind delimiter;
+        SheetEncodingKind encoding;
+        const SheetRows& rows;
+    };
+    for (const DelimitedCase& item :
+         {DelimitedCase{SheetExportFormat::csvComma, SheetDelimiterKind::comma, SheetEncodingKind::utf8, rows},
+          DelimitedCase{SheetExportFormat::csvSemicolon, SheetDelimiterKind::semicolon, SheetEncodingKind::utf8BOM,
+                        rows},
+          DelimitedCase{SheetExportFormat::tsv, SheetDelimiterKind::tab, SheetEncodingKind::windows1254, rows},
+          DelimitedCase{SheetExportFormat::csvComma, SheetDelimiterKind::comma, SheetEncodingKind::utf16BE, rows},
+          DelimitedCase{SheetExportFormat::csvComma, SheetDelimiterKind::comma, SheetEncodingKind::isoLatin5, odd}}) {
+        const std::string whole = SheetExportEngine::encodeText(
+            SheetExportEngine::renderDelimited(twoColumns, item.rows, item.delimiter, true), item.encoding);
+        ASSERT_GT(whole.size(), std::size_t{3} << 20);
+        EXPECT_TRUE(exported(item.format, item.encoding, item.rows) == whole)
+            << rawValue(item.format) << " " << rawValue(item.encoding);
+    }
+    EXPECT_NE(exported(SheetExportFormat::csvComma, SheetEncodingKind::isoLatin5, odd).find("Şükrü"),
+              std::string::npos);
+    EXPECT_TRUE(exported(SheetExportFormat::json, SheetEncodingKind::utf8, rows) ==
+                SheetExportEngine::renderJSON(twoColumns, rows));
+    EXPECT_TRUE(exported(SheetExportFormat::jsonl, SheetEncodingKind::utf8, rows) ==
+                SheetExportEngine::renderJSONL(twoColumns, rows));
+    EXPECT_TRUE(exported(SheetExportFormat::markdown, SheetEncodingKind::utf8, rows) ==
+                SheetExportEngine::renderMarkdown(twoColumns, rows));
+    EXPECT_TRUE(exported(SheetExportFormat::sqlInsert, SheetEncodingKind::utf8, rows) ==
+                SheetExportEngine::renderSQLInserts(twoColumns, rows, "t"));
+    EXPECT_EQ(otherFiles(folder.path(), {"out"}), std::vector<std::string>{});
+}
+
+// A full disk (here a file size limit) stops a text export after its first pieces are written: it fails with
+// the reason, and the old file stays as it was with nothing left beside it.
+TEST(SheetExportFileTests, ATextExportFailingPartwayLeavesTheOldFileWhole) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "kept";
+    test::writeFile(path, "old");
+    for (const auto format : {SheetExportFormat::csvComma, SheetExportFormat::json, SheetExportFormat::jsonl,
+                              SheetExportFormat::markdown, SheetExportFormat::sqlInsert}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit limit{3 << 20, 3 << 20};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+            try {
+                SheetExportEngine::exportSheet(twoColumns, manyRows(100000), format, path, SheetEncodingKind::utf8,
+                                               true, "t");
+            } catch (const std::system_error& error) {
+                _exit(error.code().value() == EFBIG ? 0 : 3);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << rawValue(format);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << rawValue(format) << " 1: success, 2: another error, 3: another reason";
+        EXPECT_EQ(test::readFile(path), "old") << rawValue(format);
+        EXPECT_EQ(otherFiles(folder.path(), {"kept"}), std::vector<std::string>{}) << rawValue(format);
+    }
+}
+
 // A full disk (here a file size limit) fails the export with its reason; the old file stays as it was.
 TEST(SheetExportFileTests, AFailedSQLiteExportLeavesTheOldFileWhole) {
     test::TemporaryFolder folder;

@@ -82,6 +82,35 @@ TEST(ZuvaAtomicFile, ADocumentWrittenThroughALinkReplacesTheTarget) {
     EXPECT_EQ(test::readFile(folder / "real" / "data.csv"), "new");
 }
 
+// A document written piece by piece replaces the old one only once every piece is in; a failure partway leaves
+// the old file as it was and nothing beside it.
+TEST(ZuvaAtomicFile, AStreamedDocumentReplacesTheOldOneOnlyWhenComplete) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "export.json";
+    test::writeFile(path, "old");
+    chmod(path.c_str(), 0640);
+    const std::string piece(300000, 'p');
+    const auto failAfter = [&](int pieces) {
+        ZuvaAtomicFile::streamDocument(path, [&](const ZuvaAtomicFile::Write& write) {
+            for (int i = 0; i < pieces; ++i) write(piece);
+            throw std::runtime_error("stopped");
+        });
+    };
+    for (const int pieces : {0, 1, 3}) {
+        EXPECT_THROW(failAfter(pieces), std::runtime_error) << pieces;
+        EXPECT_EQ(test::readFile(path), "old") << pieces;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << pieces;
+    }
+    ZuvaAtomicFile::streamDocument(path, [&](const ZuvaAtomicFile::Write& write) {
+        write("[");
+        write(piece);
+        write("]");
+    });
+    EXPECT_EQ(test::readFile(path), "[" + piece + "]");
+    EXPECT_EQ(modeOf(path), 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
 // 255 bytes is the longest file name; the temporary name may not grow past it.
 TEST(ZuvaAtomicFile, NamesUpToTheFileSystemsLimitWork) {
     test::TemporaryFolder folder;
