@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Times `zuvatable sql` against sqlite3's own CSV import (`sqlite3 :memory: -cmd '.import --csv …'`) on the
-# engine benchmark's generated CSV, for a count and for a group-by with sum and avg. Prints, for each, the
-# best of several runs of both programs as wall time and as CPU time (user + system; steadier on a busy
-# machine), the ratios, and zuvatable's peak memory against the file size.
+# Times `zuvatable sql` against sqlite3's own CSV import (`sqlite3 :memory: -cmd '.import --csv …'`) and against
+# DuckDB on one thread (the duckdb stand-in, over a view of read_csv) on the engine benchmark's generated CSV:
+# a count, a group-by with two aggregates, and a filter with order and limit. Prints for each the median of
+# several runs of every program as wall time and as CPU time (user + system; steadier on a busy machine), the
+# ratios, zuvatable's peak memory against the file size, and the load average before and after the runs (a
+# loaded machine slows every program, not always evenly: compare the figures of one run only).
 # Usage: bench/compare.sh [rows (1000000)] [runs (3)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bin="${ZUVA_BUILD_DIR:-$root/build}/bin"
+build="${ZUVA_BUILD_DIR:-$root/build}"
+bin="$build/bin"
+duckdb="$build/share/zuvatable/bin/duckdb"
 rows="${1:-1000000}"
 runs="${2:-3}"
 
@@ -15,6 +19,7 @@ for needed in "$bin/zuvatable" "$bin/generate_rows_csv"; do
 done
 command -v sqlite3 >/dev/null || { echo "compare.sh: the sqlite3 program is missing" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "compare.sh: /usr/bin/time is missing (package: time)" >&2; exit 1; }
+[ -x "$duckdb" ] || { echo "compare.sh: $duckdb is missing; DuckDB is left out" >&2; duckdb=""; }
 
 work="$(mktemp -d /tmp/zuvatable-compare.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -22,36 +27,51 @@ csv="$work/rows.csv"
 "$bin/generate_rows_csv" "$csv" "$rows" >/dev/null
 bytes="$(stat -c %s "$csv")"
 
-# Runs a command `runs` times; prints the best wall time and the best CPU time in seconds and the highest
-# peak resident size in KiB.
+# Runs a command `runs` times; prints the median wall time and the median CPU time in seconds and the highest
+# peak resident size in KiB. A failing run stops the script.
 measure() {
-  local wall="" cpu="" peak=0 seconds user system kib
+  local walls=() cpus=() peak=0 seconds user system kib
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
+      { echo "compare.sh: failed: $*" >&2; cat "$work/err" >&2; exit 1; }
     read -r seconds user system kib <"$work/time"
-    wall="$(LC_ALL=C awk -v a="$seconds" -v b="$wall" 'BEGIN { print (b == "" || a < b) ? a : b }')"
-    cpu="$(LC_ALL=C awk -v a="$user" -v s="$system" -v b="$cpu" 'BEGIN { c = a + s; print (b == "" || c < b) ? c : b }')"
+    walls+=("$seconds")
+    cpus+=("$(LC_ALL=C awk -v a="$user" -v s="$system" 'BEGIN { print a + s }')")
     ((kib > peak)) && peak="$kib"
   done
-  echo "$wall $cpu $peak"
+  echo "$(median "${walls[@]}") $(median "${cpus[@]}") $peak"
 }
+median() { printf '%s\n' "$@" | LC_ALL=C sort -g | LC_ALL=C awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 queries=(
-  "SELECT count(*) FROM sheet"
-  "SELECT city, sum(amount) AS total, avg(quantity) AS average FROM sheet GROUP BY city ORDER BY city"
+  "count|SELECT count(*) FROM sheet"
+  "group-by|SELECT city, sum(amount) AS total, avg(quantity) AS average FROM sheet GROUP BY city ORDER BY city"
+  "top-20|SELECT id, first_name, amount FROM sheet WHERE quantity > 250 ORDER BY amount DESC LIMIT 20"
 )
 
-LC_ALL=C awk -v rows="$rows" -v bytes="$bytes" 'BEGIN { printf "file: %d rows, %.1f MB (%s)\n\n", rows, bytes / 1e6, "generate_rows_csv" }'
-printf '%-10s %-22s %-22s %-8s %-8s %-10s %s\n' "query" "zuvatable wall/cpu (s)" "sqlite3 wall/cpu (s)" \
-  "wall x" "cpu x" "peak (MB)" "peak/file"
-for query in "${queries[@]}"; do
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
+LC_ALL=C awk -v rows="$rows" -v bytes="$bytes" -v runs="$runs" \
+  'BEGIN { printf "file: %d rows, %.1f MB (generate_rows_csv); medians of %d runs\n\n", rows, bytes / 1e6, runs }'
+printf '%-9s %-17s %-17s %-17s %-15s %-15s %-9s %s\n' "query" "zuvatable wall/cpu" "sqlite3 wall/cpu" \
+  "duckdb-1t wall/cpu" "x sqlite3 w/c" "x duckdb w/c" "peak MB" "peak/file"
+for entry in "${queries[@]}"; do
+  label="${entry%%|*}"
+  query="${entry#*|}"
   read -r our_wall our_cpu our_kib < <(measure "$bin/zuvatable" sql "$csv" "$query" --limit 50000)
-  read -r their_wall their_cpu _ < <(measure sqlite3 :memory: -cmd ".import --csv '$csv' sheet" "$query")
-  [[ "$query" == *"GROUP BY"* ]] && label="group-by" || label="count(*)"
-  LC_ALL=C awk -v l="$label" -v ow="$our_wall" -v oc="$our_cpu" -v tw="$their_wall" -v tc="$their_cpu" \
-    -v k="$our_kib" -v b="$bytes" 'BEGIN {
-      printf "%-10s %-22s %-22s %-8.2f %-8.2f %-10.1f %.2f\n", l, sprintf("%.2f / %.2f", ow, oc),
-        sprintf("%.2f / %.2f", tw, tc), ow / tw, oc / tc, k * 1024 / 1e6, k * 1024 / b }'
+  read -r lite_wall lite_cpu _ < <(measure sqlite3 :memory: -cmd ".import --csv '$csv' sheet" "$query")
+  duck_wall=0 duck_cpu=0
+  if [ -n "$duckdb" ]; then
+    read -r duck_wall duck_cpu _ < <(measure "$duckdb" -csv -c \
+      "SET threads TO 1; CREATE VIEW sheet AS SELECT * FROM read_csv('$csv'); $query")
+  fi
+  LC_ALL=C awk -v l="$label" -v ow="$our_wall" -v oc="$our_cpu" -v sw="$lite_wall" -v sc="$lite_cpu" \
+    -v dw="$duck_wall" -v dc="$duck_cpu" -v k="$our_kib" -v b="$bytes" 'BEGIN {
+      duck = dw > 0 ? sprintf("%.2f / %.2f", dw, dc) : "-"
+      xduck = dw > 0 ? sprintf("%.2f / %.2f", ow / dw, oc / dc) : "-"
+      printf "%-9s %-17s %-17s %-17s %-15s %-15s %-9.1f %.2f\n", l, sprintf("%.2f / %.2f", ow, oc),
+        sprintf("%.2f / %.2f", sw, sc), duck, sprintf("%.2f / %.2f", ow / sw, oc / sc), xduck,
+        k * 1024 / 1e6, k * 1024 / b }'
 done
 echo
-echo "x = zuvatable / sqlite3 (below 1: zuvatable is faster); peak = zuvatable's peak resident memory"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "x = zuvatable / other (below 1: zuvatable is faster); times in seconds; peak = zuvatable's peak resident memory"

@@ -1,5 +1,6 @@
-// The SQL engine copies the whole sheet into a fresh SQLite table for every query, so loading dominates:
-// these measure a full execute() over a typed sheet for a count and for a grouped sum and average.
+// A full execute() over a typed sheet for a count, a grouped sum and average, and a filter with order and
+// limit; the second argument 0 reads the rows in place, 1 copies them into a fresh table first (the way every
+// query once went, where loading dominated).
 #include "core/sql/SheetSQLEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -40,19 +41,30 @@ SheetRows benchRows(std::size_t count) {
 
 void runQuery(benchmark::State& state, const char* sql) {
     const SheetRows rows = benchRows(static_cast<std::size_t>(state.range(0)));
-    const SheetSQLEngine engine;
+    const bool copying = state.range(1) != 0;
+    const SheetSQLEngine engine(copying ? SheetSQLEngine::Strategy::copying : SheetSQLEngine::Strategy::automatic);
+    state.SetLabel(copying ? "copying" : "in place");
     for (auto _ : state) benchmark::DoNotOptimize(engine.execute(sql, benchColumns(), rows, 50000));
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void sizesAndStrategies(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgsProduct({{10000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 }
 
 void BM_SQLCount(benchmark::State& state) {
     runQuery(state, "SELECT count(*) FROM sheet");
 }
-BENCHMARK(BM_SQLCount)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLCount)->Apply(sizesAndStrategies);
 
 void BM_SQLGroupBy(benchmark::State& state) {
     runQuery(state, "SELECT region, sum(amount), avg(amount) FROM sheet GROUP BY region ORDER BY region");
 }
-BENCHMARK(BM_SQLGroupBy)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLGroupBy)->Apply(sizesAndStrategies);
+
+void BM_SQLFilterOrderLimit(benchmark::State& state) {
+    runQuery(state, "SELECT id, region, amount FROM sheet WHERE paid = 'true' ORDER BY amount DESC LIMIT 20");
+}
+BENCHMARK(BM_SQLFilterOrderLimit)->Apply(sizesAndStrategies);
 
 }  // namespace

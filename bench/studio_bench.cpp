@@ -10,10 +10,13 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchmarkSheet.h"
 #include "PrivateHome.h"
@@ -50,7 +53,8 @@ public:
 
 // Runs the event loop until the future finishes; returns the longest gap between two ticks of a 1 ms timer,
 // in ms: how long the GUI thread was held at most. The loop sleeps between ticks, leaving the cores to the work.
-double waitMeasuringStalls(const QFuture<void>& future) {
+// `onTick` runs at every tick.
+double waitMeasuringStalls(const QFuture<void>& future, const std::function<void()>& onTick = {}) {
     QEventLoop loop;
     QFutureWatcher<void> watcher;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
@@ -60,6 +64,7 @@ double waitMeasuringStalls(const QFuture<void>& future) {
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        if (onTick) onTick();
         sinceTick.restart();
     });
     sinceTick.start();
@@ -132,23 +137,46 @@ void BM_StartProfiling(benchmark::State& state) {
 }
 BENCHMARK(BM_StartProfiling)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A GROUP BY from the click to its result on the GUI thread: the first query on a sheet just loaded, then the
+// next ones on the unchanged sheet. Counters: "first_ms", "next_ms" (the median of the next ones),
+// "gui_stall_ms", and "extra_rss_mb", the most that resident memory grew while a query ran (a copy of the
+// rows would show there).
 void BM_QueryThroughController(benchmark::State& state) {
     auto model = loadedModel();
     model->setSQLText(groupedQuery);
-    double stall = 0;
-    for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->runSQLQuery()));
+    double stall = 0, extraMB = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double before = residentMB();
+        double peak = before;
+        QElapsedTimer clock;
+        clock.start();
+        stall =
+            std::max(stall, waitMeasuringStalls(model->runSQLQuery(), [&] { peak = std::max(peak, residentMB()); }));
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        extraMB = std::max(extraMB, std::max(peak, residentMB()) - before);
+        if (model->sqlErrorText() || !model->sqlResult()) state.SkipWithError("the query failed");
+    }
+    state.counters["first_ms"] = times.front();
+    std::vector<double> next(times.begin() + 1, times.end());
+    std::sort(next.begin(), next.end());
+    state.counters["next_ms"] = next.empty() ? 0 : next[next.size() / 2];
     state.counters["gui_stall_ms"] = stall;
+    state.counters["extra_rss_mb"] = extraMB;
 }
 BENCHMARK(BM_QueryThroughController)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// Argument 0 reads the rows in place, 1 copies them into a table first (the way every query once went).
 void BM_QueryEngineDirect(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(sheetRows);
-    const SheetSQLEngine engine;
+    const bool copying = state.range(0) != 0;
+    const SheetSQLEngine engine(copying ? SheetSQLEngine::Strategy::copying : SheetSQLEngine::Strategy::automatic);
+    state.SetLabel(copying ? "copying" : "in place");
     for (auto _ : state)
         benchmark::DoNotOptimize(
             engine.execute(groupedQuery, sheet.columns, sheet.rows, SheetStudioViewModel::sqlResultCap));
 }
-BENCHMARK(BM_QueryEngineDirect)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_QueryEngineDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // From the call to isLoadingFile false: read, load, refresh, pivot, toast.
 void BM_OpenFile(benchmark::State& state) {

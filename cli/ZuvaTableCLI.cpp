@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "core/read/TabularFileReader.h"
-#include "core/sql/SheetSQLEngine.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -188,7 +187,7 @@ std::vector<std::string> ZuvaTableCLI::collectPositionals(const std::vector<std:
 }
 
 int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& streams,
-                      const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
+                      const std::shared_ptr<ZuvaCancellationToken>& cancellation, SheetSQLEngine::Strategy strategy) {
     if (arguments.empty()) {
         streams.out += usageText();
         return 0;
@@ -206,7 +205,7 @@ int ZuvaTableCLI::run(const std::vector<std::string>& arguments, Streams& stream
         return 0;
     }
     if (isOneOf(command, {"schema", "info"})) return runSchema(commandArguments, jsonMode, streams);
-    if (isOneOf(command, {"sql", "query"})) return runSQL(commandArguments, jsonMode, streams, cancellation);
+    if (isOneOf(command, {"sql", "query"})) return runSQL(commandArguments, jsonMode, streams, cancellation, strategy);
     return emitError("Unknown command '" + command + "'. Run `zuvatable --help`.", jsonMode, 2, streams);
 }
 
@@ -242,7 +241,8 @@ int ZuvaTableCLI::runSchema(const std::vector<std::string>& arguments, bool json
 }
 
 int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams,
-                         const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
+                         const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                         SheetSQLEngine::Strategy strategy) {
     const std::int64_t limit = rowLimit(arguments);
     const auto positionals = collectPositionals(arguments, {std::string(limitOption)});
     if (positionals.size() < 2)
@@ -259,7 +259,8 @@ int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMod
     if (!payload) return emitError(failure, jsonMode, 1, streams);
     SheetSQLResult result;
     try {
-        result = SheetSQLEngine().execute(query, payload->columns, std::move(payload->rows), limit, cancellation);
+        result =
+            SheetSQLEngine(strategy).execute(query, payload->columns, std::move(payload->rows), limit, cancellation);
     } catch (const std::exception& error) {
         return emitError(error.what(), jsonMode, 1, streams);
     }

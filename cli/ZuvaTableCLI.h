@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/sql/SheetSQLEngine.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
@@ -36,9 +37,11 @@ public:
     // returns the exit status (0 success, 1 read or query failure, 2 usage error). SIGINT and SIGTERM end it
     // with status 1: a running query is cancelled and reported as such. No exception leaves it.
     static int main(int argc, char** argv);
-    // One run over the arguments without the program path; `cancellation` stops a running query.
+    // One run over the arguments without the program path; `cancellation` stops a running query. `strategy`
+    // is how the query reaches the rows (the tests compare both).
     static int run(const std::vector<std::string>& arguments, Streams& streams,
-                   const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
+                   const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr,
+                   SheetSQLEngine::Strategy strategy = SheetSQLEngine::Strategy::automatic);
 
     static std::string usageText();
     static std::string versionLine();
@@ -60,7 +63,7 @@ public:
 private:
     static int runSchema(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams);
     static int runSQL(const std::vector<std::string>& arguments, bool jsonMode, Streams& streams,
-                      const std::shared_ptr<ZuvaCancellationToken>& cancellation);
+                      const std::shared_ptr<ZuvaCancellationToken>& cancellation, SheetSQLEngine::Strategy strategy);
 };
 
 }  // namespace zuva

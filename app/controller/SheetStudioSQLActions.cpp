@@ -57,15 +57,15 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
         emit sqlChanged();
     });
 
-    // The worker gets the query as typed and the visible rows in their order; its copy shares the sheet's
-    // storage and is moved into the engine, which lets go of it once the table is filled.
+    // The worker gets the query as typed, the sheet's rows (a copy that shares their chunks, which later
+    // edits cannot change) and the visible order as row numbers: the engine reads the rows where they lie.
     return runThenApply(
         this,
-        [engine = sqlEngine_, sql = sqlText_, columns = store_.columns(), rows = store_.allVisibleRows(),
-         token]() mutable {
+        [engine = sqlEngine_, sql = sqlText_, columns = store_.columns(), rows = store_.rows(),
+         order = store_.visibleRowIndices(), token]() mutable {
             // The token also stops the engine itself, so a stopped query frees its worker at once.
             return attempt<SheetSQLResult>(
-                [&] { return engine.execute(sql, columns, std::move(rows), sqlResultCap, token); });
+                [&] { return engine.execute(sql, columns, std::move(rows), order, sqlResultCap, token); });
         },
         [this, token](Outcome<SheetSQLResult> outcome) {
             // Stopped (time limit, document closed): whoever stopped it has settled the state.

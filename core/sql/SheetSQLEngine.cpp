@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/sql/SheetSQLInPlaceCheck.h"
+#include "core/sql/SheetSQLTable.h"
 #include "core/sqlite/SQLiteHandles.h"
 #include "core/sqlite/SQLiteInterrupter.h"
 #include "core/sqlite/SQLiteSchema.h"
@@ -19,24 +21,24 @@ namespace {
 // Rows loaded between two looks at the cancellation and the deadline.
 constexpr std::size_t rowsBetweenLooks = 4096;
 
-bool equalsIgnoringASCIICase(const char* text, std::string_view word) {
-    if (!text || std::strlen(text) != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != word[i]) return false;
-    }
-    return true;
+using RowOrder = std::optional<std::span<const std::uint32_t>>;
+
+std::size_t rowCount(const SheetRows& rows, const RowOrder& order) {
+    return order ? order->size() : rows.rowCount();
 }
 
 // The query may change only its own private database. ATTACH is allowed only for the private temporary
 // database that a plain VACUUM uses: attaching a named file, and VACUUM INTO (which attaches its target),
 // would create or change files outside the call. The two pragmas that set process-wide folders for temporary
 // and data files would change every other connection of the process.
-int authorizeQuery(void*, int action, const char* first, const char*, const char*, const char*) {
+// `footprint`, when given, learns everything the statement asks for.
+int authorizeQuery(void* footprint, int action, const char* first, const char* second, const char* database,
+                   const char*) {
     if (action == SQLITE_ATTACH && first && first[0] != '\0') return SQLITE_DENY;
-    if (action == SQLITE_PRAGMA && (equalsIgnoringASCIICase(first, "temp_store_directory") ||
-                                    equalsIgnoringASCIICase(first, "data_store_directory")))
+    if (action == SQLITE_PRAGMA && first &&
+        (sqlite3_stricmp(first, "temp_store_directory") == 0 || sqlite3_stricmp(first, "data_store_directory") == 0))
         return SQLITE_DENY;
+    if (footprint) static_cast<SheetSQLInPlaceCheck::Footprint*>(footprint)->record(action, first, second, database);
     return SQLITE_OK;
 }
 
@@ -60,30 +62,48 @@ SQLiteDatabaseHandle openPrivateDatabase() {
     return db;
 }
 
-// The table `sheet`, filled in one transaction. A row SQLite refuses is left out; the query still runs.
-void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-               SQLiteInterrupter& interrupter) {
+// The empty table `sheet`.
+void createSheetTable(sqlite3* db, const std::vector<SheetColumnSchema>& columns) {
     const std::string create = "CREATE TABLE sheet (" + SQLiteSchema::columnDefinitions(columns) + ");";
     if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
+}
+
+// The table `sheet`, filled in one transaction. A row SQLite refuses is left out; the query still runs.
+void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows, const RowOrder& order,
+               SQLiteInterrupter& interrupter) {
+    createSheetTable(db, columns);
     SQLiteSheetInsert insert(db, "sheet", columns, SQLiteBindingRules::query);
     if (!insert.prepared()) throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
 
     sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
-    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+    const auto insertRow = [&](std::size_t index, const SheetRowView& row) {
         insert.insertRow([&](std::size_t i) { return i < row.size() ? row[i] : std::string_view{}; });
         return index % rowsBetweenLooks != 0 || interrupter.check() == SQLiteInterrupter::Reason::none;
-    });
+    };
+    if (order) {
+        for (std::size_t i = 0; i < order->size() && insertRow(i, rows.row((*order)[i])); ++i) {}
+    } else {
+        rows.forEachRow(insertRow);
+    }
     if (interrupter.reason() != SQLiteInterrupter::Reason::none) throwStopped(interrupter.reason());
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
 }
 
-// The query compiled under the authorizer; only its first statement.
-SQLiteStatementHandle prepareQuery(sqlite3* db, const std::string& query) {
-    sqlite3_set_authorizer(db, authorizeQuery, nullptr);
+// The query compiled under the authorizer; only its first statement. Empty when it does not compile.
+SQLiteStatementHandle compileQuery(sqlite3* db, const std::string& query,
+                                   SheetSQLInPlaceCheck::Footprint* footprint = nullptr) {
+    sqlite3_set_authorizer(db, authorizeQuery, footprint);
     // No single value may grow past what a whole result may hold.
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(SheetSQLEngine::maxResultBytes));
     SQLiteStatementHandle statement = prepareSQLiteStatement(db, query);
+    sqlite3_set_authorizer(db, authorizeQuery, nullptr);
+    return statement;
+}
+
+SQLiteStatementHandle prepareQuery(sqlite3* db, const std::string& query,
+                                   SheetSQLInPlaceCheck::Footprint* footprint = nullptr) {
+    SQLiteStatementHandle statement = compileQuery(db, query, footprint);
     if (!statement) throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db));
     return statement;
 }
@@ -128,27 +148,107 @@ SheetRows collectRows(sqlite3* db, sqlite3_stmt* statement, std::int64_t maxRows
     return collected.finish();
 }
 
+// A query compiled over the virtual table; members end in reverse order, the statement first.
+struct InPlaceQuery {
+    std::unique_ptr<SheetSQLTable> table;
+    SQLiteDatabaseHandle db;
+    SQLiteStatementHandle statement;
+};
+
+// The query compiled over the rows in place when that gives the copy's answer; none when it must copy.
+// Throws what the copy would throw before its query runs: the table's creation failing, the call stopped
+// while the rows load, the query not compiling.
+std::optional<InPlaceQuery> compileInPlace(const std::string& query, const std::vector<SheetColumnSchema>& columns,
+                                           const SheetRows& rows, const RowOrder& order,
+                                           const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                           std::optional<SheetSQLEngine::Deadline> deadline) {
+    // The copied table's schema without its rows: the query compiles here as it would over the copy.
+    const SQLiteDatabaseHandle reference = openPrivateDatabase();
+    createSheetTable(reference.get(), columns);
+    SQLiteInterrupter interrupter(reference.get(), cancellation, deadline);
+    if (rowCount(rows, order) > 0 && interrupter.check() != SQLiteInterrupter::Reason::none)
+        throwStopped(interrupter.reason());
+    SheetSQLInPlaceCheck::Footprint footprint;
+    const SQLiteStatementHandle compiled = prepareQuery(reference.get(), query, &footprint);
+    if (!footprint.readsOnly() || !sqlite3_stmt_readonly(compiled.get()) || sqlite3_stmt_isexplain(compiled.get()))
+        return std::nullopt;
+
+    InPlaceQuery inPlace;
+    inPlace.table = std::make_unique<SheetSQLTable>(columns, rows, order);
+    inPlace.db = openPrivateDatabase();
+    if (!inPlace.table->attach(inPlace.db.get())) return std::nullopt;
+    inPlace.statement = compileQuery(inPlace.db.get(), query);
+    if (!inPlace.statement) return std::nullopt;
+    // Another plan could bring the rows in another order.
+    const char* statement = sqlite3_sql(compiled.get());
+    const auto expected = SheetSQLInPlaceCheck::plan(reference.get(), statement);
+    if (!expected || SheetSQLInPlaceCheck::plan(inPlace.db.get(), statement) != expected) return std::nullopt;
+    return inPlace;
+}
+
 }  // namespace
 
 SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
                                        SheetRows rows, std::int64_t maxResultRows,
                                        const std::shared_ptr<ZuvaCancellationToken>& cancellation,
                                        std::optional<Deadline> deadline) const {
+    return run(sql, columns, std::move(rows), std::nullopt, maxResultRows, cancellation, deadline);
+}
+
+SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                                       SheetRows rows, std::span<const std::uint32_t> order, std::int64_t maxResultRows,
+                                       const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                       std::optional<Deadline> deadline) const {
+    return run(sql, columns, std::move(rows), order, maxResultRows, cancellation, deadline);
+}
+
+bool SheetSQLEngine::readsInPlace(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const {
+    if (strategy_ != Strategy::automatic || columns.empty()) return false;
+    const std::string query(ZuvaUnicode::trimmedView(sql));
+    if (query.empty()) return false;
+    try {
+        const SheetRows noRows(columns.size());
+        return compileInPlace(query, columns, noRows, std::nullopt, nullptr, std::nullopt).has_value();
+    } catch (const SheetSQLError&) {
+        return false;
+    }
+}
+
+SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
+                                   std::optional<std::span<const std::uint32_t>> order, std::int64_t maxResultRows,
+                                   const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                   std::optional<Deadline> deadline) const {
     // A copy, so that SQLite reads the query up to its end or its first NUL like any C string.
     const std::string query(ZuvaUnicode::trimmedView(sql));
     if (query.empty()) throw SheetSQLError::queryFailed("SQL query is empty.");
     if (columns.empty()) throw SheetSQLError::queryFailed("No sheet columns loaded.");
 
     const double start = ZuvaClock::monotonicSeconds();
-    const SQLiteDatabaseHandle db = openPrivateDatabase();
-    SQLiteInterrupter interrupter(db.get(), cancellation, deadline);
-    loadSheet(db.get(), columns, rows, interrupter);
-    rows = SheetRows();  // the table holds the cells now
-
-    const SQLiteStatementHandle statement = prepareQuery(db.get(), query);
     SheetSQLResult result;
-    result.columns = resultColumns(statement.get());
-    result.rows = collectRows(db.get(), statement.get(), maxResultRows, interrupter);
+    bool answered = false;
+    if (strategy_ == Strategy::automatic) {
+        if (auto inPlace = compileInPlace(query, columns, rows, order, cancellation, deadline)) {
+            const SQLiteInterrupter interrupter(inPlace->db.get(), cancellation, deadline);
+            try {
+                result.columns = resultColumns(inPlace->statement.get());
+                result.rows = collectRows(inPlace->db.get(), inPlace->statement.get(), maxResultRows, interrupter);
+                answered = true;
+            } catch (const SheetSQLError&) {
+                // A row too large to read in place: the copy answers, all over again.
+                if (!inPlace->table->needsCopiedTable()) throw;
+            }
+        }
+    }
+    if (!answered) {
+        const SQLiteDatabaseHandle db = openPrivateDatabase();
+        SQLiteInterrupter interrupter(db.get(), cancellation, deadline);
+        loadSheet(db.get(), columns, rows, order, interrupter);
+        rows = SheetRows();  // the table holds the cells now
+
+        const SQLiteStatementHandle statement = prepareQuery(db.get(), query);
+        result.columns = resultColumns(statement.get());
+        result.rows = collectRows(db.get(), statement.get(), maxResultRows, interrupter);
+    }
     const double end = ZuvaClock::monotonicSeconds();
 
     result.elapsedMs = (end - start) * 1000.0;

@@ -1,11 +1,16 @@
 #pragma once
-// Runs one SQL query over a sheet held in memory. Every call copies the sheet into a table named `sheet` of
-// a private in-memory SQLite database, runs the query there and closes the database again: nothing survives
-// the call, and a query that writes changes only that copy.
+// Runs one SQL query over a sheet held in memory, as if the sheet were a table named `sheet` of a private
+// in-memory SQLite database: nothing survives the call, and a query that writes changes only its own copy.
+//
+// A query that only reads (SELECT, with its subqueries, CTEs, joins and window functions) reads the rows where
+// they lie, through a virtual table that answers every cell, rowid, type and error as the copied table
+// would (SheetSQLTable, SheetSQLInPlaceCheck). Every other statement, and any query whose answer might
+// differ that way, gets a fresh table filled with a copy of the rows, as it always has.
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,18 +30,40 @@ public:
     static constexpr std::chrono::seconds studioTimeLimit{120};
     using Deadline = std::chrono::steady_clock::time_point;
 
-    SheetSQLEngine() = default;
+    // How a query reaches the rows: `automatic` reads them in place whenever that gives the copy's answer;
+    // `copying` always fills a table with them (the reference the in-place reading is compared with).
+    enum class Strategy { automatic, copying };
+
+    explicit SheetSQLEngine(Strategy strategy = Strategy::automatic) : strategy_(strategy) {}
 
     // Only the first statement of `sql` runs. At most `maxResultRows` rows are collected (none when it is
     // zero or less), and at most maxResultBytes of their text. Throws SheetSQLError; cancelled() when
     // `cancellation` is cancelled before the call ends, timedOut() when it runs past `deadline`. Safe to call
     // from several threads at once.
-    // `rows` is taken by value (a copy shares the caller's cells): once they are in the table the call lets
-    // go of them, so a caller that moves its rows in does not hold the sheet twice while the query runs.
+    // `rows` is taken by value (a copy shares the caller's cells): a query that copies them lets go of them
+    // once they are in its table, so a caller that moves its rows in does not hold the sheet twice.
     SheetSQLResult execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
                            std::int64_t maxResultRows,
                            const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr,
                            std::optional<Deadline> deadline = std::nullopt) const;
+    // The same over the rows `order` names (indices into `rows`, each at most once), in that order, as if
+    // they were the whole sheet. `order` must stay valid for the call.
+    SheetSQLResult execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
+                           std::span<const std::uint32_t> order, std::int64_t maxResultRows,
+                           const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr,
+                           std::optional<Deadline> deadline = std::nullopt) const;
+
+    // Whether execute() would read the rows of a sheet with these columns in place for `sql` (short of a
+    // row too large for it, which makes it copy after all). False for a query that does not compile.
+    bool readsInPlace(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const;
+
+private:
+    SheetSQLResult run(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
+                       std::optional<std::span<const std::uint32_t>> order, std::int64_t maxResultRows,
+                       const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                       std::optional<Deadline> deadline) const;
+
+    Strategy strategy_;
 };
 
 }  // namespace zuva

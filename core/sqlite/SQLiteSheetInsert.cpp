@@ -4,9 +4,6 @@
 
 namespace zuva {
 
-const SQLiteBindingRules SQLiteBindingRules::query{ZuvaTrimSet::whitespace, true};
-const SQLiteBindingRules SQLiteBindingRules::file{ZuvaTrimSet::spacesAndTabs, false};
-
 SQLiteSheetInsert::SQLiteSheetInsert(sqlite3* db, std::string_view table, const std::vector<SheetColumnSchema>& columns,
                                      SQLiteBindingRules rules)
     : statement_(prepareSQLiteStatement(db, SQLiteSchema::insertStatement(table, columns.size()))), rules_(rules) {

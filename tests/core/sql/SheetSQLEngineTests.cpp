@@ -24,18 +24,34 @@ SheetRows sheet(const std::vector<std::vector<std::string>>& rows, std::size_t c
     return SheetRows::fromVectors(rows, columnCount);
 }
 
-// Runs a query that must fail and returns the error.
-SheetSQLError failure(std::string_view sql, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
-    try {
-        SheetSQLEngine().execute(sql, columns, rows, 100);
-    } catch (const SheetSQLError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "query did not fail: " << sql;
-    return SheetSQLError::queryFailed("");
+using Strategy = SheetSQLEngine::Strategy;
+
+std::string strategyName(const testing::TestParamInfo<Strategy>& info) {
+    return info.param == Strategy::automatic ? "automatic" : "copying";
 }
 
-TEST(SheetSQLEngine, EmptyQueryIsReportedBeforeMissingColumns) {
+// Every behaviour holds both when the engine reads the rows in place and when it copies them.
+class SheetSQLEngineTests : public testing::TestWithParam<Strategy> {
+protected:
+    SheetSQLEngine engine() const { return SheetSQLEngine(GetParam()); }
+
+    // Runs a query that must fail and returns the error.
+    SheetSQLError failure(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                          const SheetRows& rows) const {
+        try {
+            engine().execute(sql, columns, rows, 100);
+        } catch (const SheetSQLError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "query did not fail: " << sql;
+        return SheetSQLError::queryFailed("");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Strategies, SheetSQLEngineTests, testing::Values(Strategy::automatic, Strategy::copying),
+                         strategyName);
+
+TEST_P(SheetSQLEngineTests, EmptyQueryIsReportedBeforeMissingColumns) {
     const auto columns = schema({{"a", SheetColumnType::text}});
     for (const std::string sql : {"", "   ", " \n\t\r\n "}) {
         for (const auto& cols : {std::vector<SheetColumnSchema>{}, columns}) {
@@ -46,21 +62,21 @@ TEST(SheetSQLEngine, EmptyQueryIsReportedBeforeMissingColumns) {
     }
 }
 
-TEST(SheetSQLEngine, QueryWithoutColumnsFailsEvenWhenItReadsNoTable) {
+TEST_P(SheetSQLEngineTests, QueryWithoutColumnsFailsEvenWhenItReadsNoTable) {
     const auto error = failure("SELECT 1", {}, SheetRows());
     EXPECT_EQ(error.code(), SheetSQLErrorCode::queryFailed);
     EXPECT_EQ(error.errorDescription(), "No sheet columns loaded.");
 }
 
-TEST(SheetSQLEngine, MissingAndEmptyCellsAreNull) {
+TEST_P(SheetSQLEngineTests, MissingAndEmptyCellsAreNull) {
     const auto columns = schema({{"a", SheetColumnType::integer}, {"b", SheetColumnType::text}});
     // Rows narrower than the schema: column b is missing in every row.
     const SheetRows rows = sheet({{"1"}, {""}}, 1);
-    const auto result = SheetSQLEngine().execute(
+    const auto result = engine().execute(
         "SELECT count(*) FILTER (WHERE a IS NULL), count(*) FILTER (WHERE b IS NULL) FROM sheet", columns, rows, 10);
     EXPECT_EQ(result.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1", "2"}}));
 
-    const auto plain = SheetSQLEngine().execute("SELECT a, b FROM sheet", columns, rows, 10);
+    const auto plain = engine().execute("SELECT a, b FROM sheet", columns, rows, 10);
     EXPECT_EQ(plain.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1", ""}, {"", ""}}));
 }
 
@@ -75,12 +91,12 @@ void PrintTo(const BindingCase& c, std::ostream* out) {
     *out << rawValue(c.type) << " cell '" << c.cell << "'";
 }
 
-class SheetSQLEngineBinding : public testing::TestWithParam<BindingCase> {};
+class SheetSQLEngineBinding : public testing::TestWithParam<std::tuple<BindingCase, Strategy>> {};
 
 TEST_P(SheetSQLEngineBinding, CellIsBoundByColumnType) {
-    const auto& c = GetParam();
-    const auto result =
-        SheetSQLEngine().execute("SELECT typeof(v), v FROM sheet", schema({{"v", c.type}}), sheet({{c.cell}}, 1), 10);
+    const auto& [c, strategy] = GetParam();
+    const auto result = SheetSQLEngine(strategy).execute("SELECT typeof(v), v FROM sheet", schema({{"v", c.type}}),
+                                                         sheet({{c.cell}}, 1), 10);
     ASSERT_EQ(result.rows.rowCount(), 1u);
     EXPECT_EQ(result.rows.cell(0, 0), c.storedType) << c.cell;
     EXPECT_EQ(result.rows.cell(0, 1), c.readBack) << c.cell;
@@ -88,68 +104,69 @@ TEST_P(SheetSQLEngineBinding, CellIsBoundByColumnType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, SheetSQLEngineBinding,
-    testing::Values(BindingCase{SheetColumnType::integer, " 42 ", "integer", "42"},
-                    BindingCase{SheetColumnType::integer, "\t+7\xC2\xA0", "integer", "7"},       // tab, no-break space
-                    BindingCase{SheetColumnType::integer, "\xE2\x80\x83-15", "integer", "-15"},  // em space
-                    BindingCase{SheetColumnType::integer, "1,000", "text", "1,000"},
-                    BindingCase{SheetColumnType::integer, "\xC2\xA0x ", "text", "\xC2\xA0x "},
-                    BindingCase{SheetColumnType::integer, "", "null", ""},
-                    BindingCase{SheetColumnType::integer, "   ", "text", "   "},
-                    BindingCase{SheetColumnType::decimal, "12", "real", "12.0"},
-                    BindingCase{SheetColumnType::decimal, "2.5", "real", "2.5"},
-                    BindingCase{SheetColumnType::decimal, "n/a", "text", "n/a"},
-                    BindingCase{SheetColumnType::decimal, "", "null", ""},
-                    BindingCase{SheetColumnType::boolean, "true", "text", "true"},
-                    BindingCase{SheetColumnType::boolean, "1", "integer", "1"},
-                    BindingCase{SheetColumnType::date, "2024-01-15", "text", "2024-01-15"},
-                    BindingCase{SheetColumnType::text, " padded ", "text", " padded "},
-                    BindingCase{SheetColumnType::text, "", "null", ""}));
+    testing::Combine(
+        testing::Values(BindingCase{SheetColumnType::integer, " 42 ", "integer", "42"},
+                        BindingCase{SheetColumnType::integer, "\t+7\xC2\xA0", "integer", "7"},  // tab, no-break space
+                        BindingCase{SheetColumnType::integer, "\xE2\x80\x83-15", "integer", "-15"},  // em space
+                        BindingCase{SheetColumnType::integer, "1,000", "text", "1,000"},
+                        BindingCase{SheetColumnType::integer, "\xC2\xA0x ", "text", "\xC2\xA0x "},
+                        BindingCase{SheetColumnType::integer, "", "null", ""},
+                        BindingCase{SheetColumnType::integer, "   ", "text", "   "},
+                        BindingCase{SheetColumnType::decimal, "12", "real", "12.0"},
+                        BindingCase{SheetColumnType::decimal, "2.5", "real", "2.5"},
+                        BindingCase{SheetColumnType::decimal, "n/a", "text", "n/a"},
+                        BindingCase{SheetColumnType::decimal, "", "null", ""},
+                        BindingCase{SheetColumnType::boolean, "true", "text", "true"},
+                        BindingCase{SheetColumnType::boolean, "1", "integer", "1"},
+                        BindingCase{SheetColumnType::date, "2024-01-15", "text", "2024-01-15"},
+                        BindingCase{SheetColumnType::text, " padded ", "text", " padded "},
+                        BindingCase{SheetColumnType::text, "", "null", ""}),
+        testing::Values(Strategy::automatic, Strategy::copying)));
 
-TEST(SheetSQLEngine, DecimalsBindTheSameUnderACommaDecimalLocale) {
+TEST_P(SheetSQLEngineTests, DecimalsBindTheSameUnderACommaDecimalLocale) {
     test::ScopedLocale locale({"de_DE.UTF-8", "de_DE.utf8", "tr_TR.UTF-8", "tr_TR.utf8"});
-    const auto result = SheetSQLEngine().execute("SELECT v * 2 FROM sheet", schema({{"v", SheetColumnType::decimal}}),
-                                                 sheet({{"2.25"}}, 1), 10);
+    const auto result = engine().execute("SELECT v * 2 FROM sheet", schema({{"v", SheetColumnType::decimal}}),
+                                         sheet({{"2.25"}}, 1), 10);
     EXPECT_EQ(result.rows.cell(0, 0), "4.5");
 }
 
-TEST(SheetSQLEngine, QuoteInColumnNameIsDoubled) {
-    const auto result = SheetSQLEngine().execute(
-        "SELECT \"say \"\"hi\"\"\" FROM sheet", schema({{"say \"hi\"", SheetColumnType::text}}), sheet({{"x"}}, 1), 10);
+TEST_P(SheetSQLEngineTests, QuoteInColumnNameIsDoubled) {
+    const auto result = engine().execute("SELECT \"say \"\"hi\"\"\" FROM sheet",
+                                         schema({{"say \"hi\"", SheetColumnType::text}}), sheet({{"x"}}, 1), 10);
     EXPECT_EQ(result.columns, std::vector<std::string>{"say \"hi\""});
     EXPECT_EQ(result.rows.cell(0, 0), "x");
 }
 
-TEST(SheetSQLEngine, ColumnNamesDifferingOnlyInCaseFailTableCreation) {
+TEST_P(SheetSQLEngineTests, ColumnNamesDifferingOnlyInCaseFailTableCreation) {
     const auto columns = schema({{"Name", SheetColumnType::text}, {"name", SheetColumnType::text}});
     const auto error = failure("SELECT 1", columns, SheetRows(2));
     EXPECT_EQ(error.code(), SheetSQLErrorCode::engineInitFailed);
     EXPECT_EQ(error.errorDescription(), "duplicate column name: name");
 }
 
-TEST(SheetSQLEngine, OnlyTheFirstStatementRuns) {
+TEST_P(SheetSQLEngineTests, OnlyTheFirstStatementRuns) {
     const auto columns = schema({{"n", SheetColumnType::integer}});
     const SheetRows rows = sheet({{"1"}, {"2"}}, 1);
-    const auto select =
-        SheetSQLEngine().execute("SELECT n FROM sheet ORDER BY n; DELETE FROM sheet", columns, rows, 10);
+    const auto select = engine().execute("SELECT n FROM sheet ORDER BY n; DELETE FROM sheet", columns, rows, 10);
     EXPECT_EQ(select.columns, std::vector<std::string>{"n"});
     EXPECT_EQ(select.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
 
     // A DELETE yields no columns; the SELECT after it never runs.
-    const auto remove = SheetSQLEngine().execute("DELETE FROM sheet; SELECT n FROM sheet", columns, rows, 10);
+    const auto remove = engine().execute("DELETE FROM sheet; SELECT n FROM sheet", columns, rows, 10);
     EXPECT_TRUE(remove.columns.empty());
     EXPECT_EQ(remove.rows.rowCount(), 0u);
     EXPECT_EQ(remove.engineName, "SQLite 3 (:memory:)");
     EXPECT_GE(remove.elapsedMs, 0.0);
 }
 
-TEST(SheetSQLEngine, ResultColumnsAreNamedAsSQLiteNamesThem) {
-    const auto result = SheetSQLEngine().execute("SELECT count(*), n AS total, n + 1 FROM sheet",
-                                                 schema({{"n", SheetColumnType::integer}}), sheet({{"4"}}, 1), 10);
+TEST_P(SheetSQLEngineTests, ResultColumnsAreNamedAsSQLiteNamesThem) {
+    const auto result = engine().execute("SELECT count(*), n AS total, n + 1 FROM sheet",
+                                         schema({{"n", SheetColumnType::integer}}), sheet({{"4"}}, 1), 10);
     EXPECT_EQ(result.columns, (std::vector<std::string>{"count(*)", "total", "n + 1"}));
     EXPECT_EQ(result.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1", "4", "5"}}));
 }
 
-TEST(SheetSQLEngine, RowCapKeepsTheFirstRowsWithoutError) {
+TEST_P(SheetSQLEngineTests, RowCapKeepsTheFirstRowsWithoutError) {
     SheetRowsBuilder builder(1);
     for (int i = 0; i < 120000; ++i) {
         builder.appendCell(std::to_string(i));
@@ -157,19 +174,19 @@ TEST(SheetSQLEngine, RowCapKeepsTheFirstRowsWithoutError) {
     }
     const SheetRows rows = builder.finish();
     const auto columns = schema({{"i", SheetColumnType::integer}});
-    const auto capped = SheetSQLEngine().execute("SELECT i FROM sheet ORDER BY i", columns, rows, 50000);
+    const auto capped = engine().execute("SELECT i FROM sheet ORDER BY i", columns, rows, 50000);
     ASSERT_EQ(capped.rows.rowCount(), 50000u);
     EXPECT_EQ(capped.rows.cell(0, 0), "0");
     EXPECT_EQ(capped.rows.cell(49999, 0), "49999");
 
     for (const std::int64_t cap : {0, -5}) {
-        const auto none = SheetSQLEngine().execute("SELECT i, i * 2 AS twice FROM sheet", columns, rows, cap);
+        const auto none = engine().execute("SELECT i, i * 2 AS twice FROM sheet", columns, rows, cap);
         EXPECT_EQ(none.columns, (std::vector<std::string>{"i", "twice"}));
         EXPECT_EQ(none.rows.rowCount(), 0u);
     }
 }
 
-TEST(SheetSQLEngine, CompileAndStepErrorsCarrySQLiteMessages) {
+TEST_P(SheetSQLEngineTests, CompileAndStepErrorsCarrySQLiteMessages) {
     const auto columns = schema({{"n", SheetColumnType::integer}});
     const SheetRows rows = sheet({{"9223372036854775807"}, {"1"}}, 1);
 
@@ -184,15 +201,15 @@ TEST(SheetSQLEngine, CompileAndStepErrorsCarrySQLiteMessages) {
     EXPECT_EQ(failure("-- only a comment", columns, rows).code(), SheetSQLErrorCode::queryFailed);
 }
 
-TEST(SheetSQLEngine, ResultTextIsCutAtNulAndRepaired) {
-    const auto result = SheetSQLEngine().execute("SELECT CAST(X'41FF42' AS TEXT), CAST(X'41004200' AS TEXT), NULL",
-                                                 schema({{"a", SheetColumnType::text}}), SheetRows(1), 10);
+TEST_P(SheetSQLEngineTests, ResultTextIsCutAtNulAndRepaired) {
+    const auto result = engine().execute("SELECT CAST(X'41FF42' AS TEXT), CAST(X'41004200' AS TEXT), NULL",
+                                         schema({{"a", SheetColumnType::text}}), SheetRows(1), 10);
     EXPECT_EQ(result.rows.toVectors(), (std::vector<std::vector<std::string>>{{"A\xEF\xBF\xBD"
                                                                                "B",
                                                                                "A", ""}}));
 }
 
-TEST(SheetSQLEngine, QueriesCannotWriteFilesOutsideTheCall) {
+TEST_P(SheetSQLEngineTests, QueriesCannotWriteFilesOutsideTheCall) {
     test::TemporaryFolder folder;
     const auto columns = schema({{"a", SheetColumnType::text}});
     const SheetRows rows = sheet({{"x"}}, 1);
@@ -217,11 +234,11 @@ TEST(SheetSQLEngine, QueriesCannotWriteFilesOutsideTheCall) {
         EXPECT_EQ(failure(sql, columns, rows).code(), SheetSQLErrorCode::queryFailed) << sql;
 
     // A plain VACUUM only rebuilds the private copy.
-    EXPECT_TRUE(SheetSQLEngine().execute("VACUUM", columns, rows, 10).columns.empty());
+    EXPECT_TRUE(engine().execute("VACUUM", columns, rows, 10).columns.empty());
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST(SheetSQLEngine, CallsOnSeveralThreadsShareNothing) {
+TEST_P(SheetSQLEngineTests, CallsOnSeveralThreadsShareNothing) {
     const auto columns = schema({{"n", SheetColumnType::integer}});
     std::vector<std::thread> threads;
     std::vector<std::string> sums(4);
@@ -232,8 +249,7 @@ TEST(SheetSQLEngine, CallsOnSeveralThreadsShareNothing) {
                 builder.appendCell(std::to_string(i));
                 builder.endRow();
             }
-            sums[t] =
-                SheetSQLEngine().execute("SELECT sum(n) FROM sheet", columns, builder.finish(), 1).rows.cell(0, 0);
+            sums[t] = engine().execute("SELECT sum(n) FROM sheet", columns, builder.finish(), 1).rows.cell(0, 0);
         });
     }
     for (auto& thread : threads) thread.join();
@@ -246,7 +262,7 @@ TEST(SheetSQLEngine, CallsOnSeveralThreadsShareNothing) {
 constexpr std::string_view endless =
     "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) FROM r";
 
-TEST(SheetSQLEngine, AQueryThatNeverEndsStopsWhenCancelledOrWhenItsDeadlinePasses) {
+TEST_P(SheetSQLEngineTests, AQueryThatNeverEndsStopsWhenCancelledOrWhenItsDeadlinePasses) {
     const auto columns = schema({{"a", SheetColumnType::text}});
     const SheetRows rows = sheet({{"x"}}, 1);
 
@@ -256,7 +272,7 @@ TEST(SheetSQLEngine, AQueryThatNeverEndsStopsWhenCancelledOrWhenItsDeadlinePasse
         token->cancel();
     });
     try {
-        SheetSQLEngine().execute(endless, columns, rows, 10, token);
+        engine().execute(endless, columns, rows, 10, token);
         ADD_FAILURE() << "the query ended";
     } catch (const SheetSQLError& error) {
         EXPECT_EQ(error.code(), SheetSQLErrorCode::cancelled);
@@ -266,7 +282,7 @@ TEST(SheetSQLEngine, AQueryThatNeverEndsStopsWhenCancelledOrWhenItsDeadlinePasse
 
     try {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        SheetSQLEngine().execute(endless, columns, rows, 10, nullptr, deadline);
+        engine().execute(endless, columns, rows, 10, nullptr, deadline);
         ADD_FAILURE() << "the query ended";
     } catch (const SheetSQLError& error) {
         EXPECT_EQ(error.code(), SheetSQLErrorCode::timedOut);
@@ -274,7 +290,7 @@ TEST(SheetSQLEngine, AQueryThatNeverEndsStopsWhenCancelledOrWhenItsDeadlinePasse
     }
 }
 
-TEST(SheetSQLEngine, ACancelledCallLoadsNoMoreRows) {
+TEST_P(SheetSQLEngineTests, ACancelledCallLoadsNoMoreRows) {
     const auto columns = schema({{"n", SheetColumnType::integer}});
     SheetRowsBuilder builder(1);
     for (int i = 0; i < 100000; ++i) {
@@ -284,7 +300,7 @@ TEST(SheetSQLEngine, ACancelledCallLoadsNoMoreRows) {
     const auto token = ZuvaCancellationToken::make();
     token->cancel();
     try {
-        SheetSQLEngine().execute("SELECT 1", columns, builder.finish(), 10, token);
+        engine().execute("SELECT 1", columns, builder.finish(), 10, token);
         ADD_FAILURE() << "the query ran";
     } catch (const SheetSQLError& error) {
         EXPECT_EQ(error.code(), SheetSQLErrorCode::cancelled);
@@ -292,18 +308,17 @@ TEST(SheetSQLEngine, ACancelledCallLoadsNoMoreRows) {
 }
 
 // One huge cell per row: the result is bounded by its text, not only by its row count.
-TEST(SheetSQLEngine, AResultOfTooMuchTextFailsInsteadOfExhaustingMemory) {
+TEST_P(SheetSQLEngineTests, AResultOfTooMuchTextFailsInsteadOfExhaustingMemory) {
     const auto columns = schema({{"a", SheetColumnType::text}});
     const SheetRows rows = sheet({{"1"}, {"2"}, {"3"}, {"4"}}, 1);
     const auto error = failure("SELECT printf('%.*c', 100000000, 'x') FROM sheet", columns, rows);
     EXPECT_EQ(error.code(), SheetSQLErrorCode::queryFailed);
     EXPECT_EQ(error.errorDescription(), "The result holds more than 256 MB of text; ask for fewer rows or columns.");
     // No single value may outgrow the cap either: SQLite's printf gives up on it (NULL) instead of building it.
-    const auto tooLong = SheetSQLEngine().execute("SELECT printf('%.*c', 300000000, 'x') IS NULL", columns, rows, 1);
+    const auto tooLong = engine().execute("SELECT printf('%.*c', 300000000, 'x') IS NULL", columns, rows, 1);
     EXPECT_EQ(tooLong.rows.toVectors(), (std::vector<std::vector<std::string>>{{"1"}}));
     // Under the cap the same kind of query is answered.
-    const auto result =
-        SheetSQLEngine().execute("SELECT length(printf('%.*c', 1000000, 'x')) FROM sheet", columns, rows, 10);
+    const auto result = engine().execute("SELECT length(printf('%.*c', 1000000, 'x')) FROM sheet", columns, rows, 10);
     EXPECT_EQ(result.rows.rowCount(), 4u);
 }
 

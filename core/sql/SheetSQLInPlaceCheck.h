@@ -1,0 +1,29 @@
+#pragma once
+// Whether a query may read the sheet in place (SheetSQLTable) and still give exactly what the copied table
+// gives. It may when, compiled over the copied table's schema, it only reads: it reads no table but `sheet`,
+// asks no pragma, and calls no function that reports on the connection
+// rather than on values (rows changed, last rowid, a row's offset in the file); and when SQLite plans it over
+// the virtual table step for step as over the copied table, so that rows come in the same order.
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zuva::SheetSQLInPlaceCheck {
+
+// What one statement asked for while it compiled, fed by the engine's authorizer.
+class Footprint {
+public:
+    void record(int action, const char* first, const char* second, const char* database);
+    bool readsOnly() const { return readsOnly_; }
+
+private:
+    bool readsOnly_ = true;
+};
+
+// The query plan of the statement `text` on `db` (EXPLAIN QUERY PLAN), one line per step with its depth,
+// the virtual table's index details left out; none when it cannot be had.
+std::optional<std::vector<std::string>> plan(sqlite3* db, const char* text);
+
+}  // namespace zuva::SheetSQLInPlaceCheck

@@ -1,0 +1,110 @@
+#include "core/sql/SheetSQLStoredValue.h"
+
+#include <limits>
+
+#include "core/sqlite/SheetSQLError.h"
+
+namespace zuva {
+namespace {
+
+// The leading bytes SQLite skips before a number (sqlite3Isspace).
+bool isSQLiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// False only for text that SQLite cannot read as a number: after its spaces and one sign, a number starts
+// with a digit or a point.
+bool mayBeNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isSQLiteSpace(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    return i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.');
+}
+
+// A real as an INTEGER-affinity column keeps it: an integer when it is exactly one, short of both ends of
+// the 64-bit range (SQLite's own rule for turning a stored real into an integer).
+bool exactInteger(double value, std::int64_t& integer) {
+    constexpr std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    if (value <= static_cast<double>(smallest))
+        integer = smallest;
+    else if (value >= static_cast<double>(largest))
+        integer = largest;
+    else
+        integer = static_cast<std::int64_t>(value);
+    return value == static_cast<double>(integer) && integer > smallest && integer < largest;
+}
+
+SQLiteTypedCell integerCell(std::int64_t value) {
+    SQLiteTypedCell cell;
+    cell.kind = SQLiteTypedCell::Kind::integer;
+    cell.integer = value;
+    return cell;
+}
+
+SQLiteTypedCell realCell(double value) {
+    SQLiteTypedCell cell;
+    cell.kind = SQLiteTypedCell::Kind::real;
+    cell.real = value;
+    return cell;
+}
+
+}  // namespace
+
+SheetSQLStoredValue::Affinity SheetSQLStoredValue::affinity(SheetColumnType type) {
+    const std::string_view word = sqliteAffinity(type);
+    if (word == "INTEGER") return Affinity::integer;
+    if (word == "REAL") return Affinity::real;
+    return Affinity::text;
+}
+
+SQLiteTypedCell SheetSQLStoredValue::stored(Affinity affinity, SQLiteTypedCell typed) {
+    switch (typed.kind) {
+        case SQLiteTypedCell::Kind::null: return typed;
+        case SQLiteTypedCell::Kind::integer:
+            return affinity == Affinity::real ? realCell(static_cast<double>(typed.integer)) : typed;
+        case SQLiteTypedCell::Kind::real: {
+            std::int64_t integer = 0;
+            if (affinity == Affinity::integer && exactInteger(typed.real, integer)) return integerCell(integer);
+            return affinity == Affinity::real ? realCell(storedReal(typed.real)) : typed;
+        }
+        case SQLiteTypedCell::Kind::text: return affinity == Affinity::text ? typed : numericText(affinity, typed);
+    }
+    return typed;
+}
+
+SQLiteTypedCell SheetSQLStoredValue::numericText(Affinity affinity, SQLiteTypedCell typed) {
+    if (!mayBeNumber(typed.text)) return typed;
+    // Plain digits (a boolean column's 0 and 1) are the same integer under SQLite's rule.
+    if (affinity == Affinity::integer)
+        if (const auto value = ZuvaNumbers::parseInt64(typed.text)) return integerCell(*value);
+    std::int64_t integer = 0;
+    double real = 0;
+    switch (numericType(typed.text, integer, real)) {
+        case SQLITE_INTEGER: return stored(affinity, integerCell(integer));
+        case SQLITE_FLOAT: return stored(affinity, realCell(real));
+        default: return typed;
+    }
+}
+
+int SheetSQLStoredValue::numericType(std::string_view text, std::int64_t& integer, double& real) {
+    if (!echo_) {
+        db_ = openSQLiteDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        if (db_) echo_ = prepareSQLiteStatement(db_.get(), "SELECT ?1");
+        if (!echo_) throw SheetSQLError::engineInitFailed("Failed to initialize in-memory SQLite engine.");
+    }
+    sqlite3_stmt* echo = echo_.get();
+    sqlite3_bind_text64(echo, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_value* value =
+        sqlite3_step(echo) == SQLITE_ROW ? sqlite3_value_dup(sqlite3_column_value(echo, 0)) : nullptr;
+    sqlite3_reset(echo);
+    sqlite3_clear_bindings(echo);
+    if (!value) throw SheetSQLError::engineInitFailed("Failed to initialize in-memory SQLite engine.");
+    const int type = sqlite3_value_numeric_type(value);
+    integer = sqlite3_value_int64(value);
+    real = sqlite3_value_double(value);
+    sqlite3_value_free(value);
+    return type;
+}
+
+}  // namespace zuva

@@ -1,0 +1,66 @@
+#pragma once
+// The table `sheet` read where the rows lie: an eponymous SQLite virtual table over a SheetRows (every row,
+// or the rows of a given order), declared with the copied table's column names and types, that returns every
+// cell as the value the copied table would hold (SheetSQLStoredValue) and numbers its rows 1, 2, … in order,
+// as the copied table's rowids run. Nothing is copied: the cells stay in the rows' chunks, and a text value
+// points into them for as long as the statement uses it.
+//
+// A row so large that SQLite might refuse or cut it on insert stops the scan instead (needsCopiedTable()); the
+// caller then runs the query on the copied table, which decides that row the way it always has.
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetRows.h"
+#include "core/sql/SheetSQLStoredValue.h"
+
+namespace zuva {
+
+class SheetSQLTable {
+public:
+    // The rows and the order must outlive every connection the table is attached to.
+    SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                  std::optional<std::span<const std::uint32_t>> order);
+    SheetSQLTable(const SheetSQLTable&) = delete;
+    SheetSQLTable& operator=(const SheetSQLTable&) = delete;
+
+    // Makes the table known to `db` as `sheet`; false when SQLite refuses the module.
+    bool attach(sqlite3* db);
+
+    // True once a scan met a row the copied table might not hold as it is.
+    bool needsCopiedTable() const { return needsCopiedTable_; }
+
+private:
+    struct Cursor;
+    static const sqlite3_module module;
+
+    static int connect(sqlite3* db, void* self, int, const char* const*, sqlite3_vtab** table, char** error);
+    static int bestIndex(sqlite3_vtab* table, sqlite3_index_info* info);
+    static int disconnect(sqlite3_vtab* table);
+    static int open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor);
+    static int close(sqlite3_vtab_cursor* cursor);
+    static int filter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**);
+    static int next(sqlite3_vtab_cursor* cursor);
+    static int eof(sqlite3_vtab_cursor* cursor);
+    static int column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column);
+    static int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid);
+
+    std::size_t rowCount() const { return order_ ? order_->size() : rows_.rowCount(); }
+    // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
+    bool load(Cursor& cursor);
+
+    std::vector<SheetColumnType> types_;
+    std::vector<SheetSQLStoredValue::Affinity> affinities_;
+    std::string declaration_;
+    const SheetRows& rows_;
+    std::optional<std::span<const std::uint32_t>> order_;
+    SheetSQLStoredValue storedValues_;
+    bool needsCopiedTable_ = false;
+};
+
+}  // namespace zuva

@@ -1,0 +1,91 @@
+// `zuvatable sql` prints the same bytes, as text and as JSON, with the same exit status, whether the query
+// reads the file's rows in place or copies them: every query of the differential cases, over a CSV file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/ZuvaTableCLI.h"
+#include "tests/core/sql/SheetSQLDifferentialCases.h"
+#include "tests/support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using Strategy = SheetSQLEngine::Strategy;
+
+struct Printed {
+    int status = -1;
+    std::string out;
+    std::string err;
+    bool operator==(const Printed&) const = default;
+};
+
+void PrintTo(const Printed& printed, std::ostream* out) {
+    *out << "status " << printed.status << "\nout: " << testing::PrintToString(printed.out.substr(0, 4000))
+         << "\nerr: " << testing::PrintToString(printed.err);
+}
+
+// The JSON object without the two places that show the time the query took.
+std::string withoutTimes(std::string json) {
+    const std::string elapsed = "\"elapsedMs\":";
+    if (const auto at = json.find(elapsed); at != std::string::npos) {
+        const auto end = json.find(",\"ok\":", at);
+        json.replace(at + elapsed.size(), end - at - elapsed.size(), "T");
+    }
+    const std::string in = " row(s) in ";
+    if (const auto at = json.rfind(in); at != std::string::npos) {
+        const auto end = json.find(" ms.\"", at);
+        json.replace(at + in.size(), end - at - in.size(), "T");
+    }
+    return json;
+}
+
+Printed run(Strategy strategy, const std::vector<std::string>& arguments) {
+    ZuvaTableCLI::Streams streams;
+    Printed printed;
+    printed.status = ZuvaTableCLI::run(arguments, streams, nullptr, strategy);
+    printed.out = withoutTimes(streams.out);
+    printed.err = streams.err;
+    return printed;
+}
+
+std::string csvField(const std::string& cell) {
+    std::string field = "\"";
+    for (const char c : cell) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return field + "\"";
+}
+
+TEST(ZuvaTableCLIInPlace, EveryQueryPrintsTheSameAsOverTheCopiedTable) {
+    test::TemporaryFolder folder;
+    const auto sheet = test::differentialSheet(40);
+    std::string csv;
+    for (std::size_t i = 0; i < sheet.columns.size(); ++i) csv += (i ? "," : "") + csvField(sheet.columns[i].name);
+    csv += "\n";
+    for (const auto& row : sheet.cells) {
+        for (std::size_t i = 0; i < row.size(); ++i) csv += (i ? "," : "") + csvField(row[i]);
+        csv += "\n";
+    }
+    const auto file = folder / "sheet.csv";
+    test::writeFile(file, csv);
+
+    const auto projectQueries = test::projectTestQueries();
+    auto queries = test::generatedQueries(sheet.columns);
+    queries.insert(queries.end(), projectQueries.begin(), projectQueries.end());
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        const std::string& query = queries[q];
+        std::vector<std::vector<std::string>> optionSets = {{}, {"--json"}};
+        // The project's own queries also under a row limit.
+        if (q + projectQueries.size() >= queries.size()) optionSets.push_back({"--json", "--limit", "3"});
+        for (const auto& options : optionSets) {
+            std::vector<std::string> arguments = {"sql", file.string(), query};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const Printed inPlace = run(Strategy::automatic, arguments);
+            EXPECT_EQ(inPlace, run(Strategy::copying, arguments)) << query;
+            EXPECT_TRUE(inPlace.status == 0 || inPlace.status == 1) << query;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,325 @@
+#pragma once
+// The sheet and the queries of the differential tests, which run every query both over the copied table and
+// over the rows in place and compare the answers byte for byte. The sheet holds every column type, mixed
+// columns, empty cells, cells that only some of SQLite's rules read as numbers, NUL bytes, invalid UTF-8 and
+// text in several scripts; the queries are those of the engine's and the program's own tests plus queries
+// generated over every column.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetRows.h"
+
+namespace zuva::test {
+
+struct DifferentialSheet {
+    std::vector<SheetColumnSchema> columns;
+    SheetRows rows;
+    std::vector<std::vector<std::string>> cells;  // the same rows as text
+};
+
+inline DifferentialSheet differentialSheet(std::size_t rowCount = 120) {
+    using namespace std::string_literals;
+    struct Column {
+        const char* name;
+        SheetColumnType type;
+        std::vector<std::string> pool;
+    };
+    const std::vector<Column> columns = {
+        {"id",
+         SheetColumnType::integer,
+         {"1",
+          "2",
+          "3",
+          "42",
+          " 42 ",
+          "-7",
+          "+7",
+          "007",
+          "0",
+          "-0",
+          "9223372036854775807",
+          "-9223372036854775808",
+          "9223372036854775808",
+          "1,000",
+          "1.5",
+          "1.0",
+          " 2.0 ",
+          "1e3",
+          "\n5\n",
+          "\t+7\xC2\xA0",
+          "abc",
+          "0x10",
+          "",
+          "",
+          "  ",
+          "\xD9\xA1\xD9\xA2",
+          "12abc",
+          ".5",
+          "5.",
+          "-.5e1",
+          "1e400"}},
+        {"amount",
+         SheetColumnType::decimal,
+         {"12",
+          "2.5",
+          "-0",
+          "-0.0",
+          "0",
+          "n/a",
+          "$1,234.50",
+          "1.234,56",
+          "1e308",
+          "1e-5",
+          "",
+          "",
+          ".5",
+          "5.",
+          " 7 ",
+          "1,5",
+          "abc",
+          "12%",
+          "\xE2\x82\xAC"
+          "3",
+          "9007199254740993",
+          "0.1",
+          "-2.75",
+          "1e400",
+          "-1e400",
+          "1e-400",
+          "NaN",
+          "inf",
+          "Infinity",
+          "\n8\n",
+          "0x1p3",
+          "10",
+          "3"}},
+        {"flag",
+         SheetColumnType::boolean,
+         {"true", "false", "1", "0", "yes", "no", "", " 1", "1.0", "2e0", "TRUE", "-1", "+1", "01", "1 ", "0.5"}},
+        {"day", SheetColumnType::date, {"2024-01-15", "2023-12-31", "", "15.01.2024", "2024-01-15 10:00", "12", "0"}},
+        {"name",
+         SheetColumnType::text,
+         {"\xC3\x84rger",
+          "\xC3\xA4rger",
+          "\xC3\x9F",
+          "SS",
+          "\xC4\xB0stanbul",
+          "istanbul",
+          "\xE6\x9D\xB1\xE4\xBA\xAC",
+          "\xF0\x9F\x98\x80 emoji",
+          "",
+          " padded ",
+          "a\0b"s,
+          "\0lead"s,
+          "\xFF\xFE bad",
+          "5",
+          "10",
+          "9",
+          "-0",
+          "1e3",
+          "abc",
+          "ABC",
+          "Zebra",
+          "zebra",
+          "na\xC3\xAFve",
+          "nai\xCC\x88ve",
+          "NULL",
+          "'quote'",
+          "tab\there",
+          "line\nbreak",
+          "\xC3\x89t\xC3\xA9",
+          "a"}},
+        {"mixed", SheetColumnType::integer, {"1", "2", "x", "y", "", "3.5", "10", "-", "NaN", "1e2", "2"}},
+        {"say \"hi\"", SheetColumnType::text, {"a", "b", "", "A"}},
+    };
+
+    DifferentialSheet sheet;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        sheet.columns.push_back(SheetColumnSchema{i, columns[i].name, columns[i].type});
+    std::mt19937 random(20240115);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        std::vector<std::string> row;
+        for (const auto& column : columns) {
+            // Every value of every pool appears in the first rows; the rest are drawn at random.
+            const std::size_t pick = r < column.pool.size() ? r : random() % column.pool.size();
+            row.push_back(column.pool[pick]);
+        }
+        sheet.cells.push_back(std::move(row));
+    }
+    sheet.rows = SheetRows::fromVectors(sheet.cells, columns.size());
+    return sheet;
+}
+
+// Queries of the engine's and the program's tests, as they stand there.
+inline std::vector<std::string> projectTestQueries() {
+    return {
+        "SELECT count(*) FILTER (WHERE id IS NULL), count(*) FILTER (WHERE name IS NULL) FROM sheet",
+        "SELECT id, name FROM sheet",
+        "SELECT typeof(id), id FROM sheet",
+        "SELECT typeof(amount), amount FROM sheet",
+        "SELECT typeof(flag), flag FROM sheet",
+        "SELECT amount * 2 FROM sheet",
+        "SELECT \"say \"\"hi\"\"\" FROM sheet",
+        "SELECT id FROM sheet ORDER BY id; DELETE FROM sheet",
+        "DELETE FROM sheet; SELECT id FROM sheet",
+        "SELECT count(*), id AS total, id + 1 FROM sheet",
+        "SELECT rowid FROM sheet ORDER BY rowid",
+        "SELECT id, id * 2 AS twice FROM sheet",
+        "SELEC id FROM sheet",
+        "SELECT sum(id) FROM sheet",
+        "-- only a comment",
+        "SELECT CAST(X'41FF42' AS TEXT), CAST(X'41004200' AS TEXT), NULL",
+        "ATTACH DATABASE ':memory:' AS other",
+        "SELECT load_extension('libm')",
+        "SELECT fts3_tokenizer('mine', X'0100000000000000')",
+        "PRAGMA TEMP_STORE_DIRECTORY = ''",
+        "PRAGMA data_store_directory = '/tmp'",
+        "PRAGMA main.temp_store_directory",
+        "VACUUM",
+        "SELECT printf('%.*c', 300000000, 'x') IS NULL",
+        "SELECT length(printf('%.*c', 1000000, 'x')) FROM sheet",
+        "SELECT sum(id), group_concat(name, '+') FROM sheet",
+        "SELECT 1",
+        "SELECT name, amount, 'x' || char(9) || 'y' AS t FROM sheet ORDER BY id",
+        "SELECT name FROM sheet WHERE 0",
+        "DELETE FROM sheet",
+        "SELECT name, amount FROM sheet ORDER BY id DESC",
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 600) SELECT x FROM c",
+        "ATTACH '/nonexistent/x.db' AS x",
+        "SELECT id AS \"x\xC3\" FROM sheet",
+        "SELECT * FROM sheet",
+        "SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total FROM sheet GROUP BY city",
+        "SELECT COUNT(*) FROM sheet",
+        "SELECT region, sum(amount), avg(amount) FROM sheet GROUP BY region ORDER BY region",
+    };
+}
+
+// Queries over every column: projections, types, comparisons whose answer depends on the column's affinity,
+// grouping, ordering with NULLs, windows, joins of the sheet with itself, subqueries, CTEs, compound
+// selects, rowids, and statements that must not read in place (writes, pragmas, the schema).
+inline std::vector<std::string> generatedQueries(const std::vector<SheetColumnSchema>& columns) {
+    std::vector<std::string> queries = {
+        "SELECT * FROM sheet",
+        "SELECT rowid, * FROM sheet",
+        "SELECT _rowid_, oid, rowid FROM sheet WHERE rowid % 7 = 0",
+        "SELECT count(*), count(id), count(name) FROM sheet",
+        "SELECT * FROM sheet ORDER BY rowid",
+        "SELECT * FROM sheet ORDER BY rowid DESC LIMIT 5",
+        "SELECT * FROM sheet WHERE rowid = 3",
+        "SELECT name FROM sheet WHERE rowid BETWEEN 5 AND 9",
+        "SELECT name FROM sheet WHERE rowid > 100",
+        "SELECT * FROM sheet LIMIT 10 OFFSET 5",
+        "SELECT * FROM sheet LIMIT -1 OFFSET 100",
+        "SELECT max(rowid), min(rowid), sum(rowid) FROM sheet",
+        "SELECT * FROM sheet ORDER BY amount, rowid LIMIT 7 OFFSET 3",
+        "SELECT * FROM (SELECT * FROM sheet ORDER BY name DESC) LIMIT 5",
+        "SELECT id, name FROM sheet GROUP BY id",
+        "SELECT typeof(id), typeof(amount), typeof(flag), count(*) FROM sheet GROUP BY 1, 2, 3",
+        "SELECT id = '42', amount = '12', flag = 1, name = 5, '5' = name, id < '9', name > 9, day = 12 FROM sheet",
+        "SELECT id FROM sheet WHERE id = '42'",
+        "SELECT id FROM sheet WHERE id = ' 42 '",
+        "SELECT amount FROM sheet WHERE amount = '12'",
+        "SELECT amount FROM sheet WHERE amount > '2'",
+        "SELECT flag FROM sheet WHERE flag = 1",
+        "SELECT flag FROM sheet WHERE flag = 'true'",
+        "SELECT name FROM sheet WHERE name = 5",
+        "SELECT name FROM sheet WHERE name < 10",
+        "SELECT name FROM sheet WHERE name < '\xC3\x89' ORDER BY name",
+        "SELECT name FROM sheet ORDER BY name COLLATE NOCASE, rowid",
+        "SELECT name FROM sheet ORDER BY name COLLATE RTRIM DESC, rowid",
+        "SELECT upper(name), lower(name), length(name), substr(name, 2, 3), instr(name, 'a'), unicode(name), "
+        "hex(name), trim(name), replace(name, 'a', 'b') FROM sheet",
+        "SELECT a.rowid, b.rowid FROM sheet a JOIN sheet b ON a.id = b.flag",
+        "SELECT a.rowid, b.rowid FROM sheet a, sheet b WHERE a.name < b.name AND a.rowid < 20 AND b.rowid < 20",
+        "SELECT a.rowid, b.rowid, a.name FROM sheet a, sheet b WHERE a.rowid < 4 AND b.rowid < 4",
+        "SELECT a.rowid, b.name FROM sheet a LEFT JOIN sheet b ON a.id = b.mixed",
+        "SELECT a.rowid, b.rowid FROM sheet a JOIN sheet b USING (day)",
+        "SELECT a.rowid, (SELECT count(*) FROM sheet b WHERE b.id = a.id) FROM sheet a",
+        "SELECT a.name, (SELECT b.day FROM sheet b WHERE b.flag = a.flag) FROM sheet a",
+        "SELECT rowid FROM sheet WHERE EXISTS (SELECT 1 FROM sheet b WHERE b.id = sheet.amount)",
+        "SELECT rowid, name FROM sheet WHERE id IN (SELECT flag FROM sheet)",
+        "SELECT rowid FROM sheet WHERE amount > (SELECT avg(amount) FROM sheet)",
+        "WITH t AS (SELECT id, amount FROM sheet WHERE amount > 1) SELECT * FROM t ORDER BY amount, id",
+        "WITH t AS MATERIALIZED (SELECT name FROM sheet) SELECT * FROM t",
+        "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 10) "
+        "SELECT n, (SELECT name FROM sheet WHERE rowid = n) FROM r",
+        "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 5) SELECT * FROM r, sheet "
+        "WHERE sheet.rowid < 3",
+        "SELECT name FROM sheet UNION SELECT day FROM sheet",
+        "SELECT id FROM sheet INTERSECT SELECT flag FROM sheet",
+        "SELECT id FROM sheet EXCEPT SELECT mixed FROM sheet",
+        "SELECT name FROM sheet UNION ALL SELECT name FROM sheet",
+        "SELECT value, name FROM json_each('[1, 2, 3]') JOIN sheet ON sheet.id = value",
+        "SELECT sheet.rowid, j.value FROM sheet, json_each('[\"a\", \"b\"]') AS j WHERE sheet.rowid < 4",
+        "SELECT rowid, row_number() OVER (ORDER BY amount), rank() OVER (ORDER BY name), "
+        "sum(amount) OVER (PARTITION BY flag ORDER BY rowid), lag(name) OVER (ORDER BY rowid), "
+        "lead(id, 2) OVER (ORDER BY rowid), first_value(day) OVER (PARTITION BY mixed) FROM sheet",
+        "SELECT rowid, ntile(4) OVER w, cume_dist() OVER w FROM sheet WINDOW w AS (ORDER BY id)",
+        "SELECT total(amount), sum(amount), avg(amount), min(amount), max(amount) FROM sheet",
+        "SELECT abs(-9223372036854775807 - 1)",
+        "SELECT * FROM sheet WHERE rowid IN (1, 3, 5) ORDER BY name",
+        "SELECT * FROM sheet AS s WHERE s.rowid < 3",
+        "SELECT * FROM main.sheet WHERE rowid < 3",
+        "SELECT * FROM SHEET WHERE ROWID < 3",
+        "SELECT * FROM temp.sheet",
+        "SELECT * FROM sheets",
+        "SELECT nosuch FROM sheet",
+        "SELECT * FROM sheet(1)",
+        "SELECT 1; DELETE FROM sheet",
+        "EXPLAIN QUERY PLAN SELECT * FROM sheet",
+        "PRAGMA table_info(sheet)",
+        "PRAGMA table_xinfo(sheet)",
+        "SELECT * FROM pragma_table_info('sheet')",
+        "SELECT type, name, sql FROM sqlite_schema",
+        "SELECT count(*) FROM sqlite_master",
+        "SELECT changes(), total_changes(), last_insert_rowid()",
+        "SELECT sqlite_offset(id) IS NULL FROM sheet LIMIT 3",
+        "SELECT * FROM pragma_table_list",
+        "DELETE FROM sheet WHERE id > 1",
+        "UPDATE sheet SET id = 1 WHERE rowid = 2",
+        "INSERT INTO sheet (id) VALUES (1)",
+        "CREATE TABLE t AS SELECT * FROM sheet",
+        "BEGIN",
+        "COMMIT",
+        "ANALYZE",
+        "REINDEX",
+        "VACUUM INTO '/nonexistent/x.db'",
+    };
+    for (const auto& column : columns) {
+        std::string c = "\"";
+        for (const char ch : column.name) c += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        c += "\"";
+        queries.push_back("SELECT " + c + ", typeof(" + c + "), quote(" + c + "), length(" + c + "), hex(" + c +
+                          ") FROM sheet");
+        queries.push_back("SELECT " + c + ", count(*), sum(" + c + "), total(" + c + "), avg(" + c + "), min(" + c +
+                          "), max(" + c + "), group_concat(rowid) FROM sheet GROUP BY " + c);
+        queries.push_back("SELECT " + c + ", rowid FROM sheet ORDER BY " + c);
+        queries.push_back("SELECT " + c + ", rowid FROM sheet ORDER BY " + c + " DESC");
+        queries.push_back("SELECT " + c + " FROM sheet ORDER BY " + c + " NULLS LAST, rowid DESC");
+        queries.push_back("SELECT DISTINCT " + c + " FROM sheet");
+        queries.push_back("SELECT " + c + " + 0, " + c + " || '', CAST(" + c + " AS INTEGER), CAST(" + c +
+                          " AS REAL), CAST(" + c + " AS TEXT), " + c + " * 1.0, -" + c + " FROM sheet");
+        for (const char* literal : {"0", "1", "'1'", "'abc'", "1.5", "'1.5'", "NULL", "''", "' 42 '", "42", "-0.0",
+                                    "'2024-01-15'", "10", "'10'", "'5'", "12.0", "'12.0'", "9223372036854775807"})
+            for (const char* op : {"=", "<", ">=", "<>", "IS", "IS NOT"})
+                queries.push_back("SELECT rowid, " + c + " FROM sheet WHERE " + c + " " + op + " " + literal);
+        queries.push_back("SELECT rowid FROM sheet WHERE " + c + " IS NULL");
+        queries.push_back("SELECT rowid FROM sheet WHERE " + c + " LIKE '%a%'");
+        queries.push_back("SELECT rowid FROM sheet WHERE " + c + " GLOB '*1*'");
+        queries.push_back("SELECT rowid FROM sheet WHERE " + c + " BETWEEN 1 AND 10");
+        queries.push_back("SELECT rowid FROM sheet WHERE " + c + " IN (1, '2', 'abc', 42.0, 'true')");
+        queries.push_back("SELECT rowid FROM sheet WHERE " + c + " IN (SELECT " + c + " FROM sheet WHERE rowid < 10)");
+        queries.push_back("SELECT rowid, " + c + ", row_number() OVER (ORDER BY " + c +
+                          "), dense_rank() OVER (ORDER BY " + c + " DESC) FROM sheet");
+        queries.push_back("SELECT a.rowid, b.rowid FROM sheet a JOIN sheet b ON a." + c + " = b." + c +
+                          " WHERE a.rowid < 30");
+        queries.push_back("SELECT a.rowid, b.rowid FROM sheet a JOIN sheet b ON a." + c +
+                          " < b.id WHERE a.rowid < 10 "
+                          "AND b.rowid < 10");
+    }
+    return queries;
+}
+
+}  // namespace zuva::test

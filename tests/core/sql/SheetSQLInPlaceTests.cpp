@@ -1,0 +1,246 @@
+// The rows read in place answer every query exactly as the copied table does: the differential test over the
+// engine, and the cases where the engine must copy after all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/sql/SheetSQLEngine.h"
+#include "core/sqlite/SheetSQLError.h"
+#include "tests/core/sql/SheetSQLDifferentialCases.h"
+
+namespace zuva {
+namespace {
+
+using Strategy = SheetSQLEngine::Strategy;
+
+// A result or a failure, everything of it that a caller sees but the time.
+struct Answer {
+    bool failed = false;
+    SheetSQLErrorCode code = SheetSQLErrorCode::queryFailed;
+    std::string message;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+
+    bool operator==(const Answer&) const = default;
+};
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    if (answer.failed) {
+        *out << "failure " << static_cast<int>(answer.code) << ": " << answer.message;
+        return;
+    }
+    *out << answer.rows.size() << " rows;";
+    for (const auto& column : answer.columns) *out << " [" << column << "]";
+    for (std::size_t r = 0; r < std::min<std::size_t>(answer.rows.size(), 40); ++r) {
+        *out << "\n ";
+        for (const auto& cell : answer.rows[r]) *out << " |" << testing::PrintToString(cell);
+    }
+}
+
+Answer answer(Strategy strategy, const std::string& sql, const test::DifferentialSheet& sheet,
+              const std::vector<std::uint32_t>* order, std::int64_t cap = 50000) {
+    Answer answer;
+    try {
+        const SheetSQLEngine engine(strategy);
+        const SheetSQLResult result = order ? engine.execute(sql, sheet.columns, sheet.rows, *order, cap)
+                                            : engine.execute(sql, sheet.columns, sheet.rows, cap);
+        EXPECT_EQ(result.engineName, "SQLite 3 (:memory:)");
+        answer.columns = result.columns;
+        answer.rows = result.rows.toVectors();
+    } catch (const SheetSQLError& error) {
+        answer.failed = true;
+        answer.code = error.code();
+        answer.message = error.errorDescription();
+    }
+    return answer;
+}
+
+std::vector<std::string> allQueries(const test::DifferentialSheet& sheet) {
+    auto queries = test::projectTestQueries();
+    const auto generated = test::generatedQueries(sheet.columns);
+    queries.insert(queries.end(), generated.begin(), generated.end());
+    return queries;
+}
+
+TEST(SheetSQLInPlace, EveryQueryAnswersAsOverTheCopiedTable) {
+    const auto sheet = test::differentialSheet();
+    // The studio's case: a filtered, reordered view of the sheet.
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < sheet.rows.rowCount(); i += 3) order.push_back(i);
+    std::reverse(order.begin(), order.end());
+
+    std::size_t inPlace = 0;
+    const auto queries = allQueries(sheet);
+    for (const auto& query : queries) {
+        EXPECT_EQ(answer(Strategy::automatic, query, sheet, nullptr), answer(Strategy::copying, query, sheet, nullptr))
+            << query;
+        EXPECT_EQ(answer(Strategy::automatic, query, sheet, &order), answer(Strategy::copying, query, sheet, &order))
+            << query;
+        if (SheetSQLEngine().readsInPlace(query, sheet.columns)) ++inPlace;
+    }
+    // Most of them read in place, or the comparison proves little.
+    EXPECT_GT(inPlace * 10, queries.size() * 7) << inPlace << " of " << queries.size();
+}
+
+// Text that may or may not read as a number, in every column type: the stored type and the exact value
+// (quote() writes a real with all its digits when 15 are not enough) match the copied table's.
+TEST(SheetSQLInPlace, NumberLikeTextIsStoredAsTheCopiedTableStoresIt) {
+    const char* const spaces[] = {"", " ", "\t", "\n", "\xC2\xA0"};
+    const char* const signs[] = {"", "-", "+", "--"};
+    const char* const bodies[] = {"0",
+                                  "00",
+                                  "7",
+                                  "1.0",
+                                  "1.5",
+                                  ".5",
+                                  "5.",
+                                  "1e3",
+                                  "1E-3",
+                                  "2.5e+2",
+                                  "1e400",
+                                  "1e-400",
+                                  "9223372036854775807",
+                                  "9223372036854775808",
+                                  "18446744073709551616",
+                                  "4503599627370497",
+                                  "9007199254740993",
+                                  "0.1",
+                                  "123456789012345678901234567890",
+                                  "1.7976931348623157e308",
+                                  "0x10",
+                                  "1_000",
+                                  "1,5",
+                                  "abc",
+                                  "e5",
+                                  ".",
+                                  "1e",
+                                  "1.2.3"};
+    std::vector<std::vector<std::string>> cells;
+    for (const char* space : spaces)
+        for (const char* sign : signs)
+            for (const char* body : bodies) {
+                const std::string cell = std::string(space) + sign + body + space;
+                cells.push_back({cell, cell, cell, cell});
+            }
+    const std::vector<SheetColumnSchema> columns = {{0, "i", SheetColumnType::integer},
+                                                    {1, "d", SheetColumnType::decimal},
+                                                    {2, "b", SheetColumnType::boolean},
+                                                    {3, "t", SheetColumnType::text}};
+    const SheetRows rows = SheetRows::fromVectors(cells, columns.size());
+    // atan2 tells -0.0 from 0.0, which print alike.
+    const std::string query = "SELECT typeof(i), quote(i), typeof(d), quote(d), typeof(b), quote(b), typeof(t), "
+                              "quote(t), i = d, d > b, atan2(i, -1), atan2(d, -1) FROM sheet";
+    ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns));
+    const auto inPlace = SheetSQLEngine().execute(query, columns, rows, 50000);
+    const auto copied = SheetSQLEngine(Strategy::copying).execute(query, columns, rows, 50000);
+    ASSERT_EQ(inPlace.rows.rowCount(), cells.size());
+    for (std::size_t r = 0; r < cells.size(); ++r)
+        EXPECT_EQ(inPlace.rows.row(r).strings(), copied.rows.row(r).strings()) << testing::PrintToString(cells[r][0]);
+}
+
+// A long scan over the rows in place stops as soon as the call is cancelled.
+TEST(SheetSQLInPlace, ACancelledScanStops) {
+    const auto sheet = test::differentialSheet(400);
+    const std::string query = "SELECT count(*) FROM sheet a, sheet b, sheet c WHERE a.name < c.name";
+    ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, sheet.columns));
+    const auto token = ZuvaCancellationToken::make();
+    std::thread canceller([token] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        token->cancel();
+    });
+    try {
+        SheetSQLEngine().execute(query, sheet.columns, sheet.rows, 10, token);
+        ADD_FAILURE() << "the query ended";
+    } catch (const SheetSQLError& error) {
+        EXPECT_EQ(error.code(), SheetSQLErrorCode::cancelled);
+    }
+    canceller.join();
+}
+
+TEST(SheetSQLInPlace, ReadingQueriesReadInPlace) {
+    const auto sheet = test::differentialSheet(10);
+    for (const std::string query : {
+             "SELECT * FROM sheet",
+             "SELECT count(*) FROM sheet",
+             "SELECT rowid, typeof(id), quote(amount) FROM sheet ORDER BY rowid",
+             "SELECT name, count(*), sum(amount), avg(amount) FROM sheet GROUP BY name ORDER BY 2 DESC",
+             "SELECT * FROM sheet WHERE amount > 1 ORDER BY amount DESC LIMIT 10 OFFSET 2",
+             "SELECT DISTINCT flag FROM sheet",
+             "SELECT rowid, sum(amount) OVER (PARTITION BY flag ORDER BY rowid) FROM sheet",
+             "WITH t AS (SELECT id FROM sheet) SELECT * FROM t",
+             "SELECT rowid FROM sheet WHERE amount > (SELECT avg(amount) FROM sheet)",
+             "SELECT name FROM sheet UNION SELECT day FROM sheet",
+             "SELECT sqlite_version(), upper(name) FROM sheet",
+         })
+        EXPECT_TRUE(SheetSQLEngine().readsInPlace(query, sheet.columns)) << query;
+}
+
+TEST(SheetSQLInPlace, StatementsThatWriteOrInspectTheDatabaseCopy) {
+    const auto sheet = test::differentialSheet(10);
+    for (const std::string query : {
+             "DELETE FROM sheet",
+             "UPDATE sheet SET id = 1",
+             "INSERT INTO sheet (id) VALUES (1)",
+             "CREATE TABLE t (a)",
+             "PRAGMA table_info(sheet)",
+             "PRAGMA cache_size",
+             "SELECT * FROM pragma_table_info('sheet')",
+             "SELECT * FROM sqlite_schema",
+             "SELECT changes()",
+             "SELECT total_changes()",
+             "SELECT last_insert_rowid()",
+             "SELECT sqlite_offset(id) FROM sheet",
+             "EXPLAIN SELECT * FROM sheet",
+             "EXPLAIN QUERY PLAN SELECT * FROM sheet",
+             "BEGIN",
+             "VACUUM",
+             "SELEC 1",
+         })
+        EXPECT_FALSE(SheetSQLEngine().readsInPlace(query, sheet.columns)) << query;
+    EXPECT_FALSE(SheetSQLEngine(Strategy::copying).readsInPlace("SELECT * FROM sheet", sheet.columns));
+}
+
+// A plan that differs over the virtual table (an automatic index the copied table would get) could bring the
+// rows in another order: such a query copies.
+TEST(SheetSQLInPlace, AJoinPlannedDifferentlyCopies) {
+    const auto sheet = test::differentialSheet(10);
+    EXPECT_FALSE(SheetSQLEngine().readsInPlace("SELECT a.rowid, b.name FROM sheet a JOIN sheet b ON a.id = b.id",
+                                               sheet.columns));
+}
+
+// Past what SQLite lets a copied row or value be, the copy decides: the same query answers the same.
+TEST(SheetSQLInPlace, ARowTooLargeToReadInPlaceIsCopied) {
+    const std::vector<SheetColumnSchema> columns = {{0, "a", SheetColumnType::text},
+                                                    {1, "b", SheetColumnType::integer}};
+    const std::string large((std::size_t{16} << 20) + 1, 'x');
+    const SheetRows rows = SheetRows::fromVectors({{"small", "1"}, {large, "2"}, {"after", "3"}}, 2);
+    const std::string query = "SELECT length(a), b, rowid FROM sheet";
+    ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns));
+    const auto copied = SheetSQLEngine(Strategy::copying).execute(query, columns, rows, 10);
+    const auto automatic = SheetSQLEngine().execute(query, columns, rows, 10);
+    EXPECT_EQ(automatic.rows, copied.rows);
+    EXPECT_EQ(automatic.rows.toVectors(),
+              (std::vector<std::vector<std::string>>{
+                  {"5", "1", "1"}, {std::to_string(large.size()), "2", "2"}, {"5", "3", "3"}}));
+}
+
+TEST(SheetSQLInPlace, AnOrderPicksAndArrangesTheRows) {
+    const std::vector<SheetColumnSchema> columns = {{0, "n", SheetColumnType::integer}};
+    const SheetRows rows = SheetRows::fromVectors({{"10"}, {"20"}, {"30"}, {"40"}}, 1);
+    const std::vector<std::uint32_t> order = {3, 0, 2};
+    for (const Strategy strategy : {Strategy::automatic, Strategy::copying}) {
+        const auto result = SheetSQLEngine(strategy).execute("SELECT rowid, n FROM sheet", columns, rows, order, 10);
+        EXPECT_EQ(result.rows.toVectors(),
+                  (std::vector<std::vector<std::string>>{{"1", "40"}, {"2", "10"}, {"3", "30"}}));
+        const auto none = SheetSQLEngine(strategy).execute("SELECT count(*) FROM sheet", columns, rows,
+                                                           std::span<const std::uint32_t>(), 10);
+        EXPECT_EQ(none.rows.cell(0, 0), "0");
+    }
+}
+
+}  // namespace
+}  // namespace zuva
