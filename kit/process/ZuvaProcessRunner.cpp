@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/process/ZuvaProcessError.h"
@@ -236,12 +237,13 @@ pid_t spawnChild(const std::filesystem::path& executable, const std::vector<std:
 }
 
 // Takes what the child writes into the bounded buffer and hands each valid UTF-8 chunk to the handler; or,
-// with a consumer, hands standard output to it as it comes and keeps none of it.
+// with a consumer, hands standard output to it as it comes and keeps none of it. Both are held by value: a
+// handler made from nullptr at the call is a temporary that ends before the run does.
 class OutputCollector {
 public:
-    OutputCollector(bool captureFullStdout, const ZuvaProcessRunner::OutputHandler& onOutput,
-                    const ZuvaProcessRunner::StdoutConsumer* consume = nullptr)
-        : onOutput_(onOutput), consume_(consume), scratch_(256 * 1024) {
+    OutputCollector(bool captureFullStdout, ZuvaProcessRunner::OutputHandler onOutput,
+                    ZuvaProcessRunner::StdoutConsumer consume = nullptr)
+        : onOutput_(std::move(onOutput)), consume_(std::move(consume)), scratch_(256 * 1024) {
         buffer_.keepFullStdout = captureFullStdout;
     }
 
@@ -270,7 +272,7 @@ public:
 private:
     void takeStdout(std::string_view chunk) {
         if (consume_) {
-            if (!stopped_ && !(*consume_)(chunk)) stopped_ = true;
+            if (!stopped_ && !consume_(chunk)) stopped_ = true;
             return;
         }
         buffer_.appendStdout(chunk);
@@ -281,8 +283,8 @@ private:
         if (onOutput_ && ZuvaUnicode::isValidUTF8(chunk)) onOutput_(std::string(chunk));
     }
 
-    const ZuvaProcessRunner::OutputHandler& onOutput_;
-    const ZuvaProcessRunner::StdoutConsumer* consume_;
+    const ZuvaProcessRunner::OutputHandler onOutput_;
+    const ZuvaProcessRunner::StdoutConsumer consume_;
     bool stopped_ = false;
     BoundedBuffer buffer_;
     std::vector<char> scratch_;
@@ -381,7 +383,7 @@ ZuvaProcessRunner::run(const std::filesystem::path& executable, const std::vecto
 
 ZuvaProcessResult ZuvaProcessRunner::stream(const std::filesystem::path& executable,
                                             const std::vector<std::string>& arguments, const StdoutConsumer& consume) {
-    OutputCollector output(false, nullptr, &consume);
+    OutputCollector output(false, nullptr, consume);
     return runChild(executable, arguments, std::nullopt, std::nullopt, output, nullptr);
 }
 

@@ -84,6 +84,19 @@ TEST(ProcessRunner, StreamedOutputArrivesWholeAndInOrderWithoutBeingKept) {
     EXPECT_TRUE(result.stdout.empty());
 }
 
+TEST(ProcessRunner, AStreamKeepsWhatTheProgramWritesToStandardErrorWhileItRuns) {
+    // The pause lets the error line be read while the program still runs, not drained after it ends.
+    std::string received;
+    const auto result = ZuvaProcessRunner::stream("/bin/sh", {"-c", "echo warning >&2; sleep 0.2; echo done"},
+                                                  [&](std::string_view chunk) {
+                                                      received.append(chunk);
+                                                      return true;
+                                                  });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(received, "done\n");
+    EXPECT_EQ(result.stderrString(), "warning\n");
+}
+
 TEST(ProcessRunner, AStreamThatWantsNoMoreEndsAProgramThatWouldNeverEnd) {
     std::size_t received = 0;
     const auto result = ZuvaProcessRunner::stream("/usr/bin/yes", {}, [&](std::string_view chunk) {
