@@ -136,7 +136,9 @@ void SheetStudioWindowController::saveFrame() {
 }
 
 bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_) {
+    // The window's events reach the filter while it is destroyed too, when it is no longer a QMainWindow and
+    // window_ must not be read as one: it is compared only once the watched object is a whole QMainWindow.
+    if (qobject_cast<QMainWindow*>(watched) != nullptr && watched == window_) {
         switch (event->type()) {
             case QEvent::Move:
             case QEvent::Resize:
