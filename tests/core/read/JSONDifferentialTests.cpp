@@ -58,6 +58,8 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 TEST(JSONDifferential, AwkwardInputsReadAsTheReferenceReadsThem) {
+    // Inputs holding a NUL are std::string literals, which keep it and take their length from the literal.
+    using namespace std::string_literals;
     const std::vector<std::string> inputs = {
         "",
         " ",
@@ -96,10 +98,10 @@ TEST(JSONDifferential, AwkwardInputsReadAsTheReferenceReadsThem) {
         "[{\"s\":\"\\u12\"}]",
         "[{\"s\":\"\\x\"}]",
         "[{\"s\":\"a\\u0000b\",\"k\\u0000ey\":1}]",
-        std::string("[{\"s\":\"a\0b\"}]", 13),
-        std::string("[{\"a\":1}]\0garbage", 17),
-        std::string("[{\"a\":1}\0]", 11),
-        std::string("{\"a\":1}\0 x\n{\"a\":2}\n\0", 22),
+        "[{\"s\":\"a\0b\"}]"s,
+        "[{\"a\":1}]\0garbage"s,
+        "[{\"a\":1}\0]"s,
+        "{\"a\":1}\0 x\n{\"a\":2}\n\0"s,
         "[{\"s\":\"tab\there\"}]",
         "[{\"s\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}]",
         "[{\"s\":\"\xC0\xAF\"}]",
@@ -108,7 +110,7 @@ TEST(JSONDifferential, AwkwardInputsReadAsTheReferenceReadsThem) {
         "[{\"s\":\"\xFF\"}]\n{\"s\":\"\xFF\"}",
         "[{\"s\":\"\xE2\x82\"}]",
         "{\"k\xFF\":1}\n{\"a\":[\"\xC3\"]}\n\xFF{\"a\":2}\n{\"a\":3}\xFF\n{\"a\":\"\xE2\x82\"}\r\n{\"a\":\"\x80\"}",
-        std::string("{\"a\":1}\0\xFF\n{\"a\":\"ok\"}\xC2\xA0\n\xC2\xA0\xFF\n\xEF\xBB\xBF{\"b\":\"\xF0\x9F\"}", 40),
+        "{\"a\":1}\0\xFF\n{\"a\":\"ok\"}\xC2\xA0\n\xC2\xA0\xFF\n\xEF\xBB\xBF{\"b\":\"\xF0\x9F\"}"s,
         "{\"a\":\"\xED\xA0\x80\"}\n{\"a\":\"\xF4\x90\x80\x80\"}\n{\"a\":\"\xC0\xAF\"}\n{\"\xFE\":\"\xFF\"}",
         "[{\"nested\":[1,\"two\",{\"three\":[true,false,null,{}]},[],-0,1.50,\"/\",\"\\u0000\"]}]",
         "[{\"b\":1,\"a\":2,\"b\":3}]",
