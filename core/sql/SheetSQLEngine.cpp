@@ -57,7 +57,11 @@ SQLiteDatabaseHandle openPrivateDatabase() {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-    sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA temp_store = MEMORY;", nullptr,
+    // The sorter of a GROUP BY or ORDER BY spills its sorted runs to temporary files (deleted as soon as they
+    // are made, readable by no one else) rather than to memory: kept in memory, SQLite sorts all rows in one
+    // list of separate allocations, about twice as slow on a million rows and with more memory at its peak.
+    // Both sorts are stable, so every answer is the same.
+    sqlite3_exec(db.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF; PRAGMA temp_store = FILE;", nullptr,
                  nullptr, nullptr);
     return db;
 }
