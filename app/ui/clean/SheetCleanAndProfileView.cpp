@@ -210,7 +210,11 @@ void SheetCleanAndProfileView::fillColumnMenu(SheetMenuChipButton& chip, const Q
     const auto add = [&](const QString& title, const QString& name, int index) {
         QAction* action = menu->addAction(title);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, store, index] { (viewModel_.*store)(index); });
+        // The action lives in the view's menu and the view is the context, so the slot never outlives the view.
+        // It captures the view model itself: g++ 12's UndefinedBehaviorSanitizer reports a null `this` for a
+        // pointer-to-member call through `this->viewModel_` inside a slot lambda while the view is alive.
+        connect(action, &QAction::triggered, this,
+                [viewModel = &viewModel_, store, index] { (viewModel->*store)(index); });
     };
     add(text("All Columns", "Tüm Sütunlar"), prefix + ".all", -1);
     menu->addSeparator();
