@@ -437,10 +437,10 @@ void ZuvaCreditsAccountStore::runDeviceSignIn(Flow& flow) {
     const auto start = manager_.startDeviceSignIn(appNameFallback(), flow.cancellation);
     if (!updateIfCurrent(flow.id, [&](State& state) { state.pendingDeviceSignIn = start; })) return;
 
-    // Verification addresses come from the gateway: only web addresses are opened.
+    // Verification addresses come from the gateway: only web addresses are opened, as the very text checked.
     for (const auto& candidate : {start.verificationURIComplete, start.verificationURI}) {
         if (auto url = ZuvaURL::parse(candidate); url && url->isHTTP() && !url->host.empty()) {
-            ZuvaOpener::open(url->string());
+            ZuvaOpener::open(candidate);
             break;
         }
     }

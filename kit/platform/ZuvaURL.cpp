@@ -1,8 +1,10 @@
 #include "kit/platform/ZuvaURL.h"
 
+#include <arpa/inet.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/platform/ZuvaFolders.h"
@@ -63,6 +65,68 @@ std::string lowercaseASCII(std::string_view text) {
     return out;
 }
 
+bool isSubDelimiter(char c) {
+    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+// Unreserved characters, sub-delimiters, escapes and the characters in `alsoAllowed` (RFC 3986). Bytes past
+// ASCII pass as the UTF-8 of an internationalised name (RFC 3987).
+bool isComponent(std::string_view text, std::string_view alsoAllowed) {
+    for (const char c : text)
+        if (!isUnreserved(c) && !isSubDelimiter(c) && c != '%' && static_cast<unsigned char>(c) < 0x80 &&
+            alsoAllowed.find(c) == std::string_view::npos)
+            return false;
+    return ZuvaURL::hasWellFormedEscapes(text);
+}
+
+// authority = [ userinfo "@" ] host [ ":" port ], host = "[" IPv6 "]" / IPv4 / reg-name (RFC 3986 3.2). A name
+// whose escapes stand for a delimiter or a control character names no host and is refused, so that the host
+// written back is the host read.
+bool parseAuthority(std::string_view authority, ZuvaURL& url) {
+    if (const std::size_t at = authority.find('@'); at != std::string_view::npos) {
+        const std::string_view userInfo = authority.substr(0, at);
+        if (!isComponent(userInfo, ":")) return false;
+        authority = authority.substr(at + 1);
+        const std::size_t separator = userInfo.find(':');
+        url.user = ZuvaURL::percentDecode(userInfo.substr(0, separator));
+        if (separator != std::string_view::npos) url.password = ZuvaURL::percentDecode(userInfo.substr(separator + 1));
+    }
+    std::string_view portText;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return false;
+        const std::string literal(authority.substr(1, close - 1));
+        in6_addr address{};
+        // IPvFuture literals ("[v1.x]") have no address on any network this kit reaches.
+        if (inet_pton(AF_INET6, literal.c_str(), &address) != 1) return false;
+        url.host = literal;
+        const std::string_view after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') return false;
+            portText = after.substr(1);
+        }
+    } else {
+        if (const std::size_t portColon = authority.find(':'); portColon != std::string_view::npos) {
+            portText = authority.substr(portColon + 1);
+            authority = authority.substr(0, portColon);
+        }
+        if (!isComponent(authority, "")) return false;
+        url.host = ZuvaURL::percentDecode(authority);
+        for (const char c : url.host) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F || std::string_view(":/?#[]@").find(c) != std::string_view::npos)
+                return false;
+        }
+    }
+    if (!portText.empty()) {
+        if (!std::all_of(portText.begin(), portText.end(), isDigit)) return false;
+        const auto port = ZuvaNumbers::parseInt64(portText);
+        if (!port || *port > 65535) return false;
+        url.port = static_cast<int>(*port);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ZuvaURL::percentEncodeQueryComponent(std::string_view text) {
@@ -91,6 +155,12 @@ std::string ZuvaURL::percentDecode(std::string_view text) {
     return out;
 }
 
+bool ZuvaURL::hasWellFormedEscapes(std::string_view text) {
+    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 3))
+        if (at + 2 >= text.size() || hexValue(text[at + 1]) < 0 || hexValue(text[at + 2]) < 0) return false;
+    return true;
+}
+
 std::optional<ZuvaURL> ZuvaURL::parse(std::string_view text) {
     // Scheme.
     std::size_t colon = text.find(':');
@@ -116,38 +186,8 @@ std::optional<ZuvaURL> ZuvaURL::parse(std::string_view text) {
     if (rest.substr(0, 2) == "//") {
         rest = rest.substr(2);
         const std::size_t slash = rest.find('/');
-        std::string_view authority = rest.substr(0, slash);
+        if (!parseAuthority(rest.substr(0, slash), url)) return std::nullopt;
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
-        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-            const std::string_view userInfo = authority.substr(0, at);
-            authority = authority.substr(at + 1);
-            const std::size_t separator = userInfo.find(':');
-            url.user = percentDecode(userInfo.substr(0, separator));
-            if (separator != std::string_view::npos) url.password = percentDecode(userInfo.substr(separator + 1));
-        }
-        std::string_view portText;
-        if (!authority.empty() && authority.front() == '[') {
-            const std::size_t close = authority.find(']');
-            if (close == std::string_view::npos) return std::nullopt;
-            url.host = std::string(authority.substr(1, close - 1));
-            const std::string_view after = authority.substr(close + 1);
-            if (!after.empty()) {
-                if (after.front() != ':') return std::nullopt;
-                portText = after.substr(1);
-            }
-        } else {
-            const std::size_t portColon = authority.rfind(':');
-            if (portColon != std::string_view::npos) {
-                portText = authority.substr(portColon + 1);
-                authority = authority.substr(0, portColon);
-            }
-            url.host = percentDecode(authority);
-        }
-        if (!portText.empty()) {
-            const auto port = ZuvaNumbers::parseInt64(portText);
-            if (!port || *port < 0 || *port > 65535 || portText.front() == '+') return std::nullopt;
-            url.port = static_cast<int>(*port);
-        }
     }
     url.path = percentDecode(rest);
     return url;

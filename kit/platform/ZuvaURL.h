@@ -26,7 +26,10 @@ struct ZuvaURL {
     std::optional<std::string> query;     // raw, without "?"
     std::optional<std::string> fragment;  // raw, without "#"
 
-    // Parses an absolute URL ("scheme:..."); none when there is no valid scheme or the authority is malformed.
+    // Parses an absolute URL ("scheme:..."); none when there is no valid scheme or the authority does not
+    // follow RFC 3986: user information, then a bracketed IPv6 address or a name (IPv4 dotted quads included)
+    // of unreserved characters, sub-delimiters and well-formed escapes that decode to no delimiter or control
+    // character, then a port of digits up to 65535.
     static std::optional<ZuvaURL> parse(std::string_view text);
     std::string string() const;
 
@@ -46,6 +49,8 @@ struct ZuvaURL {
     static std::string percentEncodeQueryComponent(std::string_view text);
     static std::string percentEncodePath(std::string_view text);
     static std::string percentDecode(std::string_view text);  // "+" stays "+"; bad escapes are kept as they are
+    // Every "%" starts two hex digits, as RFC 3986 has it.
+    static bool hasWellFormedEscapes(std::string_view text);
 };
 
 }  // namespace zuva

@@ -150,6 +150,21 @@ TEST_F(DeviceSignIn, StartFailuresAndPageChoice) {
     store.startDeviceSignIn();
     ASSERT_TRUE(store.waitForSignIn(10));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://portal.example/device"}));
+
+    // A host that is no host is refused; an accepted address is opened as the gateway wrote it.
+    const std::pair<const char*, const char*> pages[] = {
+        {"https://user:p%40ple.com:8443/a", "https://portal.example/device"},
+        {"https://portal.example/a%2Fb?code=X%20Y", "https://portal.example/a%2Fb?code=X%20Y"},
+    };
+    for (const auto& [complete, expected] : pages) {
+        opened.clear();
+        auto reply = startReply(600, 5);
+        reply["verification_uri_complete"] = complete;
+        gateway.reply("POST", "/v1/device/code", Reply::json(200, reply.dump()));
+        store.startDeviceSignIn();
+        ASSERT_TRUE(store.waitForSignIn(10));
+        EXPECT_EQ(opened, (std::vector<std::string>{expected})) << complete;
+    }
 }
 
 TEST_F(DeviceSignIn, PollReplies) {
