@@ -11,11 +11,16 @@ namespace {
 constexpr std::string_view scheme = "zuvatable";
 
 // Item name (lower-cased) → decoded value; items without "=" are skipped and a later item replaces an
-// earlier one of the same name.
-std::map<std::string, std::string> queryValues(const ZuvaURL& url) {
+// earlier one of the same name. A link that RFC 3986 cannot split (a broken escape anywhere, or an escaped NUL,
+// which would end the value early wherever it is read as a C string) has no items.
+std::map<std::string, std::string> queryValues(std::string_view text, const ZuvaURL& url) {
     std::map<std::string, std::string> values;
-    for (auto& item : url.queryItems())
+    if (!ZuvaURL::hasWellFormedEscapes(text)) return values;
+    for (auto& item : url.queryItems()) {
+        if (item.name.find('\0') != std::string::npos || (item.value && item.value->find('\0') != std::string::npos))
+            return {};
         if (item.value) values[ZuvaUnicode::lowercased(item.name)] = std::move(*item.value);
+    }
     return values;
 }
 
@@ -35,7 +40,7 @@ std::optional<SheetURLCommand> SheetURLCommand::parse(std::string_view text) {
     const std::string host = ZuvaUnicode::lowercased(url->host);
     if (host == "new") return newBlank();
     if (host != "open" && host != "sql") return std::nullopt;
-    const auto values = queryValues(*url);
+    const auto values = queryValues(text, *url);
     if (host == "open") {
         if (auto path = nonEmptyValue(values, "path")) return openFile(std::move(*path));
         return std::nullopt;

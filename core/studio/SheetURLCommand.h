@@ -29,8 +29,9 @@ struct SheetURLCommand {
     static SheetURLCommand newBlank() { return {NewBlank{}}; }
 
     // Scheme, host and item names compare lower-cased; values are percent-decoded ("+" stays "+").
-    // An item named twice takes its last value. A value whose bytes are not UTF-8 counts as absent. None for
-    // any other scheme or host, a URL without a host, or a missing or empty value.
+    // An item named twice takes its last value. A value whose bytes are not UTF-8 counts as absent. A link with
+    // a broken escape or an escaped NUL has no items. None for any other scheme or host, a URL without a host,
+    // or a missing or empty value.
     static std::optional<SheetURLCommand> parse(std::string_view url);
 
     bool operator==(const SheetURLCommand&) const = default;

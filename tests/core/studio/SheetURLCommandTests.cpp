@@ -45,7 +45,18 @@ TEST(SheetURLCommandTests, Parse) {
         // Decoded bytes that are not UTF-8 count as no value.
         {"zuvatable://open?path=%FF%FE", std::nullopt},
         {"zuvatable://sql?query=%C3%A7ay", SheetURLCommand::runSQL("çay")},
-        {"zuvatable://open?path=%zz", SheetURLCommand::openFile("%zz")},  // a bad escape stays as written
+        // A link that cannot be split (a broken escape anywhere, an escaped NUL in a name or value) has no
+        // items; "new" needs none.
+        {"zuvatable://open?path=%zz", std::nullopt},
+        {"zuvatable://sql?query=50%", std::nullopt},
+        {"zuvatable://sql?query=SELECT%2", std::nullopt},
+        {"zuvatable://open?path=/a.csv&x=%g0", std::nullopt},
+        {"zuvatable://open?path=/a.csv#%", std::nullopt},
+        {"zuvatable://open?path=%2Fhome%2Fu%2Fsecret%00.csv", std::nullopt},
+        {"zuvatable://sql?query=SELECT%201%00", std::nullopt},
+        {"zuvatable://open?path=/a.csv&x%00=1", std::nullopt},
+        {"zuvatable://new?x=%zz", SheetURLCommand::newBlank()},
+        {"zuvatable://open?path=/a%25zz.csv", SheetURLCommand::openFile("/a%zz.csv")},
     };
     for (const auto& c : cases) EXPECT_EQ(SheetURLCommand::parse(c.url), c.expected) << c.url;
 }
