@@ -4,6 +4,7 @@
 // text with a URL scheme is a studio link, or nothing when it is not one of ours.
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <filesystem>
 #include <optional>
 #include <variant>
@@ -20,10 +21,16 @@ struct ZuvaTableLaunchRoute {
     const std::filesystem::path& file() const { return std::get<std::filesystem::path>(target); }
     const SheetURLCommand& command() const { return std::get<SheetURLCommand>(target); }
 
-    // None for text that is neither a file nor a studio link.
+    // None for text that is neither a file nor a studio link, and for what cannot name a file: a file URL that
+    // `localFile` refuses, text holding a NUL.
     static std::optional<ZuvaTableLaunchRoute> route(const QString& argument, const QString& workingFolder);
     // Every argument in order, the dropped ones left out.
     static std::vector<ZuvaTableLaunchRoute> routeAll(const QStringList& arguments, const QString& workingFolder);
+
+    // The file a URL names on this machine: a file URL with an absolute path free of NUL and no host other than
+    // "localhost". None for any other URL (a file URL naming another host would otherwise read as a local path).
+    // Dropped files follow the same rule.
+    static std::optional<std::filesystem::path> localFile(const QUrl& url);
 };
 
 }  // namespace zuva

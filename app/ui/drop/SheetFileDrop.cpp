@@ -1,24 +1,15 @@
 #include "app/ui/drop/SheetFileDrop.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/launch/ZuvaTableLaunchRoute.h"
 
 namespace zuva::SheetFileDrop {
 
 std::optional<std::filesystem::path> localFile(const QUrl& url) {
-    if (!url.isLocalFile()) return std::nullopt;
-    const QString host = url.host();
-    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
-    QUrl onThisMachine(url);
-    onThisMachine.setHost(QString());
-    const QString path = onThisMachine.toLocalFile();
-    // A relative path would be read from wherever the program was started.
-    if (!QDir::isAbsolutePath(path)) return std::nullopt;
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return ZuvaTableLaunchRoute::localFile(url);
 }
 
 std::vector<std::filesystem::path> localFiles(const QMimeData* data) {

@@ -16,8 +16,7 @@ class SheetStudioViewModel;
 
 namespace SheetFileDrop {
 
-// The file a URL names on this machine: a file URL with an absolute path and no host other than "localhost".
-// None for any other URL (a file URL naming another host would otherwise read as a local path).
+// The file a URL names on this machine, by the rule of start-up arguments (`ZuvaTableLaunchRoute::localFile`).
 std::optional<std::filesystem::path> localFile(const QUrl& url);
 // The local files the data carries, in its order.
 std::vector<std::filesystem::path> localFiles(const QMimeData* data);

@@ -37,6 +37,17 @@ TEST(ZuvaTableLaunchRouteTests, ArgumentsRouteToFilesLinksOrNothing) {
         {"zuvatable://sql?query=SELECT%201", std::nullopt, SheetURLCommand::runSQL("SELECT 1")},
         {"https://example.com/a.csv", std::nullopt, std::nullopt},
         {"zuvatable://unknown", std::nullopt, std::nullopt},
+        // File URLs follow the rule of dropped files: this machine only, an absolute path, no NUL.
+        {"file://localhost" + QString::fromStdString(file("a.csv")), file("a.csv"), std::nullopt},
+        {"FILE://" + QString::fromStdString(file("a.csv")), file("a.csv"), std::nullopt},
+        {"file://tmp" + QString::fromStdString(file("a.csv")), std::nullopt, std::nullopt},
+        {"file://nec-0[0dw~", std::nullopt, std::nullopt},
+        {"file://", std::nullopt, std::nullopt},
+        {"file:a.csv", std::nullopt, std::nullopt},
+        {"file:///tmp/a%00b.csv", std::nullopt, std::nullopt},
+        {QString::fromStdString(file("a.csv")) + QChar(0) + "x", std::nullopt, std::nullopt},
+        {"zuvatable://open?path=%2Ftmp%2Fsecret%00.csv", std::nullopt, std::nullopt},
+        {"zuvatable://sql?query=50%", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto routed = ZuvaTableLaunchRoute::route(c.argument, cwd);
