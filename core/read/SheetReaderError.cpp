@@ -35,4 +35,10 @@ SheetReaderError SheetReaderError::tooLarge(std::uint64_t rows, std::uint64_t co
                                          most + " hücre okunabilir."));
 }
 
+SheetReaderError SheetReaderError::notTextTable(const std::string& fileName) {
+    return SheetReaderError(SheetReaderErrorCode::notTextTable,
+                            zuvaText(fileName + " is not a text table: it holds binary data.",
+                                     fileName + " bir metin tablosu değil: ikili veri içeriyor."));
+}
+
 }  // namespace zuva

@@ -18,6 +18,7 @@ enum class SheetReaderErrorCode {
     sqliteFailed,
     emptyFile,
     tooLarge,
+    notTextTable,
 };
 
 template <>
@@ -29,6 +30,7 @@ struct ZuvaEnumCases<SheetReaderErrorCode> {
         std::pair{SheetReaderErrorCode::sqliteFailed, std::string_view{"sqliteFailed"}},
         std::pair{SheetReaderErrorCode::emptyFile, std::string_view{"emptyFile"}},
         std::pair{SheetReaderErrorCode::tooLarge, std::string_view{"tooLarge"}},
+        std::pair{SheetReaderErrorCode::notTextTable, std::string_view{"notTextTable"}},
     };
 };
 
@@ -46,6 +48,9 @@ public:
     // The sheet would hold more cells than a read may lay out; the message, in the current language, names
     // the sizes.
     static SheetReaderError tooLarge(std::uint64_t rows, std::uint64_t columns, std::uint64_t maximumCells);
+
+    // A file read as delimited text that holds binary data; the message, in the current language, names it.
+    static SheetReaderError notTextTable(const std::string& fileName);
 
 private:
     SheetReaderError(SheetReaderErrorCode code, std::string message) : ZuvaCodedError(code, std::move(message)) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,10 +39,29 @@ std::string_view characterPrefix(std::string_view text, std::size_t count) {
     }
 }
 
-// Records go to a small side list until the first 200 have fixed the column count, then straight into rows.
+// Whether the start of a decoded text reads as text: no NUL, and controls other than tab, CR and LF (C0, DEL and
+// C1) at most one character in twenty. Random bytes hold about one in nine.
+bool startsAsText(std::string_view text) {
+    const std::string_view sample = text.substr(0, DialectDetector::encodingSampleBytes);
+    std::size_t characters = 0, controls = 0;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(sample[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        ++characters;
+        if (byte == 0) return false;
+        const bool c0 = byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+        const bool c1 = byte == 0xC2 && i + 1 < sample.size() && static_cast<unsigned char>(sample[i + 1]) <= 0x9F;
+        if (c0 || c1 || byte == 0x7F) ++controls;
+    }
+    return controls * 20 <= characters;
+}
+
+// Records go to a small side list until the first 200 have fixed the column count, then straight into rows. The
+// text past the sample is checked for NUL as the records are taken, before its pages are released.
 class RowCollector {
 public:
-    RowCollector(std::string_view text, MappedFile* releasable) : text_(text), releasable_(releasable) {}
+    RowCollector(std::string_view text, MappedFile* releasable, std::string fileName)
+        : text_(text), releasable_(releasable), fileName_(std::move(fileName)) {}
 
     void field(std::string_view text) {
         if (builder_)
@@ -58,9 +78,9 @@ public:
             if (head_.size() == widthScanRecords) startRows(next);
         }
         // Everything before `next` has been copied; the mapped pages behind it may go.
-        if (releasable_ && next - released_ >= releaseStep) {
-            releasable_->release(next);
-            released_ = next;
+        if (next - checked_ >= releaseStep) {
+            requireNoNUL(next);
+            if (releasable_) releasable_->release(next);
         }
     }
 
@@ -69,12 +89,20 @@ public:
     std::vector<std::string_view> header() const { return head_.record(0); }
 
     SheetRows finish() {
+        requireNoNUL(text_.size());
         if (!builder_) startRows(text_.size());
         return builder_->finish();
     }
 
 private:
     static constexpr std::size_t releaseStep = std::size_t{8} << 20;
+
+    void requireNoNUL(std::size_t end) {
+        end = std::min(end, text_.size());
+        if (end > checked_ && std::memchr(text_.data() + checked_, '\0', end - checked_))
+            throw SheetReaderError::notTextTable(fileName_);
+        checked_ = std::max(checked_, end);
+    }
 
     // Short records are padded to the width of the first ones, so a wide first line over many short ones would
     // lay out far more cells than the file holds. No record is shorter than its line break: when the line
@@ -103,7 +131,8 @@ private:
 
     std::string_view text_;
     MappedFile* releasable_;
-    std::size_t released_ = 0;
+    std::string fileName_;
+    std::size_t checked_ = 0;
     DelimitedRecords head_;
     std::optional<SheetRowsBuilder> builder_;
     std::size_t columnCount_ = 0;
@@ -218,10 +247,14 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     if (text.starts_with(DialectDetector::utf8ByteOrderMark))
         text.remove_prefix(DialectDetector::utf8ByteOrderMark.size());
 
+    // Blank text has no rows to read, whatever a parse would make of it.
+    if (ZuvaUnicode::isBlank(text)) throw SheetReaderError::emptyFile();
+    if (!startsAsText(text)) throw SheetReaderError::notTextTable(url.filename().string());
+
     const SheetDelimiterKind delimiter = delimiterOverride.value_or(
         DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
 
-    RowCollector collector(text, releasable);
+    RowCollector collector(text, releasable, url.filename().string());
     DelimitedParser(text, asciiByte(delimiter)).parse(collector);
     if (collector.empty()) throw SheetReaderError::emptyFile();
     SheetRows rows = collector.finish();

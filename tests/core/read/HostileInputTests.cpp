@@ -122,10 +122,10 @@ TEST_F(HostileInputTests, AStrayLastByteOfUTF16BecomesOneReplacementCharacter) {
     EXPECT_EQ(payload.metadata.encoding, SheetEncodingKind::utf16LE);
 }
 
-// A NUL cuts a name short for SQLite, so the name shown and the name a query uses would differ.
+// A NUL cuts a name short for SQLite, so the name shown and the name a query uses would differ. (Delimited text
+// holding a NUL is refused as binary data.)
 TEST_F(HostileInputTests, ANULInAColumnNameIsReplacedSoQueriesSeeTheNameShown) {
     const std::vector<std::filesystem::path> files = {
-        write("nul.csv", std::string("a\0b,c\n1,2\n", 10)),
         write("nul.json", std::string("[{\"a\\u0000b\": 1, \"c\": 2}]")),
     };
     for (const auto& path : files) {
@@ -135,6 +135,70 @@ TEST_F(HostileInputTests, ANULInAColumnNameIsReplacedSoQueriesSeeTheNameShown) {
             SheetSQLEngine().execute("SELECT \"a\uFFFDb\" + c FROM sheet", payload.columns, payload.rows, 10);
         EXPECT_EQ(result.rows.toVectors(), (Rows{{"3"}})) << path;
     }
+}
+
+// Bytes that are no text are refused by name, whatever their encoding reads them as; text in any encoding with a
+// few control characters is read.
+TEST_F(HostileInputTests, BinaryDataIsNotATextTable) {
+    std::string randomBytes;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245 + 12345;
+        randomBytes.push_back(static_cast<char>(std::max<std::uint32_t>((state >> 16) & 0xFF, 1)));  // no NUL
+    }
+    // A NUL past the sample, found before the pages around it are released.
+    std::string longText = "a,b\n";
+    while (longText.size() < 100000) longText += "1,2\n";
+    longText += std::string("3,\0\n", 4);
+    while (longText.size() < (std::size_t{9} << 20)) longText += "1,2\n";
+    const std::vector<std::pair<std::string, std::string>> binary = {
+        {"nul.csv", std::string("a\0b,c\n1,2\n", 10)},
+        {"nul-1254.csv", std::string("ad,\xFE"
+                                     "ehir\n1,\0\n",
+                                     12)},  // Windows-1254 with a NUL
+        {"nul-late.csv", longText},
+        {"random.csv", randomBytes},
+        {"controls.tsv", "a\x01\x02\x03\tb\x1B\n\x7F\x7F\x7F\x7F\t1\n"},
+        {"c1.csv", "a,\xC2\x85\xC2\x85\n\xC2\x9F,\xC2\x80\n"},
+        {"utf16-nul.csv", std::string("\xFF\xFE"
+                                      "a\0,\0\0\0\n\0",
+                                      10)},  // a U+0000 in UTF-16
+    };
+    for (const auto& [name, contents] : binary) {
+        const SheetReaderError error = readError(write(name, contents));
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::notTextTable) << name;
+        EXPECT_EQ(std::string(error.what()), name + " is not a text table: it holds binary data.");
+    }
+    const std::vector<std::pair<std::string, Rows>> text = {
+        {std::string("\xFF\xFE"
+                     "a\0,\0b\0\n\0"
+                     "1\0,\0\x5F\x01\n\0",
+                     18),
+         Rows{{"1", "ş"}}},  // UTF-16 LE
+        {std::string("\xFE\xFF\0a\0,\0b\0\n\0"
+                     "1\0,\x01\x5F\0\n",
+                     18),
+         Rows{{"1", "ş"}}},  // UTF-16 BE
+        {"a,b\n1,first line\x0Bsecond line\n2,\x1B[1mbold\n",
+         Rows{{"1", "first line\x0Bsecond line"}, {"2", "\x1B[1mbold"}}},
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto payload = readSheet(write("text" + std::to_string(i) + ".csv", text[i].first));
+        EXPECT_EQ(cells(payload), text[i].second) << i;
+    }
+}
+
+TEST_F(HostileInputTests, BlankTextHasNoRows) {
+    for (const char* contents : {" ", "  \n \t \r\n", "\xC2\xA0\n\xE2\x80\x83", "\xEF\xBB\xBF \n"}) {
+        EXPECT_EQ(readError(write("blank.csv", contents)).code(), SheetReaderErrorCode::emptyFile) << contents;
+    }
+}
+
+TEST_F(HostileInputTests, TheBinaryDataErrorSpeaksTurkish) {
+    ScopedEnvironment turkish{"LANGUAGE", "tr"};
+    ScopedEnvironment turkishLocale{"LC_ALL", "tr_TR.UTF-8"};
+    EXPECT_STREQ(readError(write("x.csv", std::string("a\0", 2))).what(),
+                 "x.csv bir metin tablosu değil: ikili veri içeriyor.");
 }
 
 }  // namespace
