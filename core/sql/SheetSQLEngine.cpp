@@ -185,8 +185,9 @@ std::optional<InPlaceQuery> compileInPlace(const std::string& query, const std::
     if (!inPlace.statement) return std::nullopt;
     // Another plan could bring the rows in another order.
     const char* statement = sqlite3_sql(compiled.get());
-    const auto expected = SheetSQLInPlaceCheck::plan(reference.get(), statement);
-    if (!expected || SheetSQLInPlaceCheck::plan(inPlace.db.get(), statement) != expected) return std::nullopt;
+    const auto copiedPlan = SheetSQLInPlaceCheck::plan(reference.get(), statement);
+    const auto inPlacePlan = SheetSQLInPlaceCheck::plan(inPlace.db.get(), statement);
+    if (!copiedPlan || !inPlacePlan || !SheetSQLInPlaceCheck::samePlan(*copiedPlan, *inPlacePlan)) return std::nullopt;
     return inPlace;
 }
 

@@ -62,4 +62,19 @@ std::optional<std::vector<std::string>> plan(sqlite3* db, const char* text) {
     return lines;
 }
 
+bool samePlan(const std::vector<std::string>& copied, const std::vector<std::string>& inPlace) {
+    const auto isSort = [](const std::string& line) {
+        const std::string_view step = std::string_view(line).substr(line.find(' ') + 1);
+        return step == "USE TEMP B-TREE FOR ORDER BY" || step == "USE TEMP B-TREE FOR GROUP BY";
+    };
+    std::size_t j = 0;
+    for (const auto& line : copied) {
+        if (j < inPlace.size() && line == inPlace[j])
+            ++j;
+        else if (!isSort(line))
+            return false;
+    }
+    return j == inPlace.size();
+}
+
 }  // namespace zuva::SheetSQLInPlaceCheck

@@ -26,4 +26,8 @@ private:
 // the virtual table's index details left out; none when it cannot be had.
 std::optional<std::vector<std::string>> plan(sqlite3* db, const char* text);
 
+// Whether the plan over the virtual table takes the copied table's steps in the same order. It may leave out
+// a sort for an ORDER BY or GROUP BY: the virtual table then hands its rows over in that sort's order.
+bool samePlan(const std::vector<std::string>& copied, const std::vector<std::string>& inPlace);
+
 }  // namespace zuva::SheetSQLInPlaceCheck

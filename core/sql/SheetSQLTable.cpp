@@ -1,7 +1,14 @@
 #include "core/sql/SheetSQLTable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <functional>
+#include <numeric>
+#include <sstream>
+#include <unordered_map>
 
+#include "core/sql/SheetSQLValueOrder.h"
 #include "core/sqlite/SQLiteSchema.h"
 
 namespace zuva {
@@ -17,6 +24,10 @@ constexpr std::size_t largestRowBytes = std::size_t{16} << 20;
 constexpr double plannedRows = 1048576;
 constexpr double plannedScanCost = 3 * plannedRows;
 
+// The index plans: 0 scans in row order, 1 hands the rows over sorted by the keys written in the plan's text.
+constexpr int scanPlan = 0;
+constexpr int sortedPlan = 1;
+
 struct Table : sqlite3_vtab {
     SheetSQLTable* self = nullptr;
 };
@@ -25,8 +36,11 @@ struct Table : sqlite3_vtab {
 
 struct SheetSQLTable::Cursor : sqlite3_vtab_cursor {
     SheetSQLTable* table = nullptr;
-    std::size_t position = 0;
+    std::size_t step = 0;
+    std::optional<std::vector<std::uint32_t>> sorted;  // the positions in the order asked for
     SheetRowView row;
+
+    std::size_t position() const { return sorted ? (*sorted)[step] : step; }
 };
 
 const sqlite3_module SheetSQLTable::module = {
@@ -86,8 +100,24 @@ int SheetSQLTable::connect(sqlite3* db, void* self, int, const char* const*, sql
 int SheetSQLTable::bestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
     info->estimatedRows = static_cast<sqlite3_int64>(plannedRows);
     info->estimatedCost = plannedScanCost;
+    info->idxNum = scanPlan;
+    if (info->nOrderBy == 0) return SQLITE_OK;
     // Rows come in rowid order, as the copied table's do.
-    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc) info->orderByConsumed = 1;
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc) {
+        info->orderByConsumed = 1;
+        return SQLITE_OK;
+    }
+    // A GROUP BY gets every row in its sorter's order. Not an ORDER BY, which SQLite sorts after filtering and
+    // with its LIMIT in mind; not a DISTINCT, which the copied table answers in row order.
+    if (sqlite3_vtab_distinct(info) != 1) return SQLITE_OK;
+    std::string keys;
+    for (int i = 0; i < info->nOrderBy; ++i)
+        keys += std::to_string(info->aOrderBy[i].iColumn) + (info->aOrderBy[i].desc ? "d " : "a ");
+    info->idxStr = sqlite3_mprintf("%s", keys.c_str());
+    if (!info->idxStr) return SQLITE_NOMEM;
+    info->needToFreeIdxStr = 1;
+    info->idxNum = sortedPlan;
+    info->orderByConsumed = 1;
     return SQLITE_OK;
 }
 
@@ -108,43 +138,142 @@ int SheetSQLTable::close(sqlite3_vtab_cursor* cursor) {
     return SQLITE_OK;
 }
 
-int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**) {
+int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyText, int, sqlite3_value**) {
     auto& cursor = *static_cast<Cursor*>(base);
-    cursor.position = 0;
-    return cursor.table->load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    SheetSQLTable& table = *cursor.table;
+    cursor.step = 0;
+    cursor.sorted.reset();
+    if (plan == sortedPlan) {
+        std::vector<SortKey> keys;
+        std::istringstream words(keyText ? keyText : "");
+        for (std::string word; words >> word;)
+            keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
+        try {
+            cursor.sorted = table.sortedPositions(keys);
+        } catch (const std::exception&) {
+            table.needsCopiedTable_ = true;
+        }
+        if (!cursor.sorted) return SQLITE_ERROR;
+    }
+    return table.load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
 int SheetSQLTable::next(sqlite3_vtab_cursor* base) {
     auto& cursor = *static_cast<Cursor*>(base);
-    ++cursor.position;
+    ++cursor.step;
     return cursor.table->load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
 int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
     const auto& cursor = *static_cast<Cursor*>(base);
-    return cursor.position >= cursor.table->rowCount() ? 1 : 0;
+    return cursor.step >= cursor.table->rowCount() ? 1 : 0;
 }
 
 bool SheetSQLTable::load(Cursor& cursor) {
-    if (cursor.position >= rowCount()) return true;
-    cursor.row = rows_.row(order_ ? (*order_)[cursor.position] : cursor.position);
-    const std::size_t columns = cursor.row.size();
-    if (columns == 0) return true;
-    const std::string_view first = cursor.row[0], last = cursor.row[columns - 1];
-    if (static_cast<std::size_t>(last.data() + last.size() - first.data()) <= largestRowBytes) return true;
+    if (cursor.step >= rowCount()) return true;
+    cursor.row = sourceRow(cursor.position());
+    return !tooLarge(cursor.row);
+}
+
+bool SheetSQLTable::tooLarge(const SheetRowView& row) {
+    const std::size_t columns = row.size();
+    if (columns == 0) return false;
+    const std::string_view first = row[0], last = row[columns - 1];
+    if (static_cast<std::size_t>(last.data() + last.size() - first.data()) <= largestRowBytes) return false;
     needsCopiedTable_ = true;
-    return false;
+    return true;
+}
+
+SQLiteTypedCell SheetSQLTable::storedValue(const SheetRowView& row, std::size_t column) {
+    // Rows narrower than the columns end in empty cells, as the copy pads them.
+    const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
+    return storedValues_.stored(affinities_[column],
+                                SQLiteTypedCell::of(types_[column], cell, SQLiteBindingRules::query));
+}
+
+std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
+    // The rows fall into groups of equal keys (equal as SQLite compares them: 1 equals 1.0), the groups go in
+    // key order, and each keeps its rows in their order: what a stable sort gives, in one pass over the rows
+    // and a sort of the groups alone.
+    using Key = std::span<const SQLiteTypedCell>;
+    const std::size_t count = rowCount(), width = keys.size();
+    const auto compareKeys = [&](Key a, Key b) {
+        for (std::size_t k = 0; k < width; ++k) {
+            const int order = SheetSQLValueOrder::compare(a[k], b[k]);
+            if (order != 0) return keys[k].descending ? -order : order;
+        }
+        return 0;
+    };
+    const auto hashOf = [](Key key) {
+        std::size_t hash = 0;
+        for (const SQLiteTypedCell& value : key) {
+            std::size_t one = 0x9E3779B9;  // NULL
+            if (value.kind == SQLiteTypedCell::Kind::integer) {
+                one = std::hash<std::int64_t>()(value.integer);
+            } else if (value.kind == SQLiteTypedCell::Kind::real) {
+                // A real equal to an integer hashes as that integer.
+                const bool whole = value.real == std::trunc(value.real) && std::abs(value.real) < 0x1p63;
+                one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
+                            : std::hash<double>()(value.real);
+            } else if (value.kind == SQLiteTypedCell::Kind::text) {
+                one = std::hash<std::string_view>()(value.text);
+            }
+            hash = hash * 0x100000001B3ULL ^ one;
+        }
+        return hash;
+    };
+
+    std::vector<SQLiteTypedCell> key(width), groupKeys;  // the key of each group, one after the other
+    std::vector<std::uint32_t> groupOf(count), groupSizes;
+    std::unordered_multimap<std::size_t, std::uint32_t> groupsByHash;
+    const auto groupKey = [&](std::uint32_t group) { return Key(groupKeys).subspan(group * width, width); };
+    for (std::size_t position = 0; position < count; ++position) {
+        const SheetRowView row = sourceRow(position);
+        if (tooLarge(row)) return std::nullopt;
+        for (std::size_t k = 0; k < width; ++k) {
+            if (keys[k].column >= 0) {
+                key[k] = storedValue(row, static_cast<std::size_t>(keys[k].column));
+            } else {
+                key[k] = SQLiteTypedCell();
+                key[k].kind = SQLiteTypedCell::Kind::integer;
+                key[k].integer = static_cast<std::int64_t>(position + 1);
+            }
+        }
+        const std::size_t hash = hashOf(key);
+        std::optional<std::uint32_t> group;
+        for (auto [at, end] = groupsByHash.equal_range(hash); at != end && !group; ++at)
+            if (compareKeys(groupKey(at->second), key) == 0) group = at->second;
+        if (!group) {
+            group = static_cast<std::uint32_t>(groupSizes.size());
+            groupKeys.insert(groupKeys.end(), key.begin(), key.end());
+            groupSizes.push_back(0);
+            groupsByHash.emplace(hash, *group);
+        }
+        groupOf[position] = *group;
+        ++groupSizes[*group];
+    }
+
+    std::vector<std::uint32_t> groups(groupSizes.size());
+    std::iota(groups.begin(), groups.end(), 0);
+    std::sort(groups.begin(), groups.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compareKeys(groupKey(a), groupKey(b)) < 0; });
+    std::vector<std::size_t> next(groups.size());
+    std::size_t start = 0;
+    for (const std::uint32_t group : groups) {
+        next[group] = start;
+        start += groupSizes[group];
+    }
+    std::vector<std::uint32_t> positions(count);
+    for (std::size_t position = 0; position < count; ++position)
+        positions[next[groupOf[position]]++] = static_cast<std::uint32_t>(position);
+    return positions;
 }
 
 int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
     const auto& cursor = *static_cast<Cursor*>(base);
     SheetSQLTable& table = *cursor.table;
-    const auto i = static_cast<std::size_t>(index);
-    // Rows narrower than the columns end in empty cells, as the copy pads them.
-    const std::string_view cell = i < cursor.row.size() ? cursor.row[i] : std::string_view{};
     try {
-        const SQLiteTypedCell value = table.storedValues_.stored(
-            table.affinities_[i], SQLiteTypedCell::of(table.types_[i], cell, SQLiteBindingRules::query));
+        const SQLiteTypedCell value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
         switch (value.kind) {
             case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
             case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
@@ -162,7 +291,7 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
 }
 
 int SheetSQLTable::rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-    *rowid = static_cast<sqlite3_int64>(static_cast<Cursor*>(base)->position + 1);
+    *rowid = static_cast<sqlite3_int64>(static_cast<Cursor*>(base)->position() + 1);
     return SQLITE_OK;
 }
 

@@ -5,6 +5,9 @@
 // as the copied table's rowids run. Nothing is copied: the cells stay in the rows' chunks, and a text value
 // points into them for as long as the statement uses it.
 //
+// A GROUP BY of plain columns is answered by the table itself: it hands the rows over in the
+// order SQLite's stable sorter would put them in (SheetSQLValueOrder, ties in row order), so no sorter runs.
+//
 // A row so large that SQLite might refuse or cut it on insert stops the scan instead (needsCopiedTable()); the
 // caller then runs the query on the copied table, which decides that row the way it always has.
 #include <sqlite3.h>
@@ -50,9 +53,20 @@ private:
     static int column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column);
     static int rowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid);
 
+    struct SortKey {
+        int column;  // -1: the rowid
+        bool descending;
+    };
+
     std::size_t rowCount() const { return order_ ? order_->size() : rows_.rowCount(); }
+    SheetRowView sourceRow(std::size_t position) const { return rows_.row(order_ ? (*order_)[position] : position); }
+    // The value the copied table holds in `column` of `row`.
+    SQLiteTypedCell storedValue(const SheetRowView& row, std::size_t column);
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
+    bool tooLarge(const SheetRowView& row);
+    // Every position, in the order SQLite's sorter would give the rows for `keys`; none when a row is too large.
+    std::optional<std::vector<std::uint32_t>> sortedPositions(const std::vector<SortKey>& keys);
 
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;

@@ -207,6 +207,15 @@ inline std::vector<std::string> generatedQueries(const std::vector<SheetColumnSc
         "SELECT count(*), count(id), count(name) FROM sheet",
         "SELECT * FROM sheet ORDER BY rowid",
         "SELECT * FROM sheet ORDER BY rowid DESC LIMIT 5",
+        "SELECT rowid, name FROM sheet ORDER BY rowid DESC",
+        "SELECT rowid FROM sheet ORDER BY id, amount DESC, name",
+        "SELECT rowid FROM sheet ORDER BY flag DESC, rowid DESC LIMIT 30 OFFSET 4",
+        "SELECT a.rowid, b.rowid FROM sheet a, sheet b WHERE a.rowid < 5 AND b.rowid < 5 ORDER BY a.name, b.name",
+        "SELECT name, count(*) FROM sheet GROUP BY name HAVING count(*) > 1 ORDER BY count(*) DESC, name",
+        "SELECT day, flag, group_concat(rowid), sum(amount) FROM sheet GROUP BY day, flag ORDER BY flag DESC",
+        "SELECT * FROM (SELECT name, rowid AS r FROM sheet ORDER BY name) WHERE r > 10",
+        "SELECT DISTINCT name FROM sheet ORDER BY name",
+        "SELECT DISTINCT name, flag FROM sheet ORDER BY flag",
         "SELECT * FROM sheet WHERE rowid = 3",
         "SELECT name FROM sheet WHERE rowid BETWEEN 5 AND 9",
         "SELECT name FROM sheet WHERE rowid > 100",
@@ -299,6 +308,10 @@ inline std::vector<std::string> generatedQueries(const std::vector<SheetColumnSc
         queries.push_back("SELECT " + c + ", rowid FROM sheet ORDER BY " + c + " DESC");
         queries.push_back("SELECT " + c + " FROM sheet ORDER BY " + c + " NULLS LAST, rowid DESC");
         queries.push_back("SELECT DISTINCT " + c + " FROM sheet");
+        queries.push_back("SELECT " + c + ", count(*), group_concat(rowid) FROM sheet GROUP BY " + c + " ORDER BY " +
+                          c + " DESC");
+        queries.push_back("SELECT rowid, " + c + " FROM sheet ORDER BY " + c + " DESC, name LIMIT 25");
+        queries.push_back("SELECT " + c + ", flag, total(amount) FROM sheet GROUP BY " + c + ", flag");
         queries.push_back("SELECT " + c + " + 0, " + c + " || '', CAST(" + c + " AS INTEGER), CAST(" + c +
                           " AS REAL), CAST(" + c + " AS TEXT), " + c + " * 1.0, -" + c + " FROM sheet");
         for (const char* literal : {"0", "1", "'1'", "'abc'", "1.5", "'1.5'", "NULL", "''", "' 42 '", "42", "-0.0",
