@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
 # Builds ZuvaTable and runs every test inside a private session: its own D-Bus session bus, an unlocked
 # keyring daemon, a virtual X display and temporary home and XDG folders.
-# Usage: scripts/test.sh [--sanitize] [ctest arguments…]
+# Usage: scripts/test.sh [--sanitize] [--layers kit,core] [ctest arguments…]
+#   --sanitize        builds in <build>-sanitize with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
+#   --layers a,b      builds and runs only the test programs of these top folders (kit, core, kit-ui, app, ...)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   sanitize=OFF
-  if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
+  layers=""
+  while (($#)); do
+    case "$1" in
+      --sanitize) sanitize=ON; shift ;;
+      --layers) layers="${2:?--layers needs a list such as kit,core}"; shift 2 ;;
+      *) break ;;
+    esac
+  done
   build_dir="${ZUVA_BUILD_DIR:-$root/build}"
-  [ "$sanitize" = ON ] && build_dir="$build_dir-sanitize"
+  configure=(-DZUVA_SANITIZE="$sanitize")
+  if [ "$sanitize" = ON ]; then
+    build_dir="$build_dir-sanitize"
+    configure+=(-DZUVA_BUILD_BENCH=OFF)
+  fi
+  targets=()
+  if [ -n "$layers" ]; then
+    for layer in ${layers//,/ }; do targets+=(--target "tests_$layer"); done
+    set -- -L "^(${layers//,/|})\$" "$@"
+  fi
 
   bash "$root/scripts/bootstrap.sh"
   format_status=0
   bash "$root/scripts/format.sh" --check || format_status=1
-  cmake -S "$root" -B "$build_dir" -G Ninja -DZUVA_SANITIZE="$sanitize" >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
 
   session="$(mktemp -d /tmp/zuvatable-test.XXXXXX)"
   trap 'rm -rf "$session"' EXIT
