@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "BenchmarkSheet.h"
 #include "PrivateHome.h"
 #include "app/controller/SheetStudioViewModel.h"
@@ -39,17 +40,7 @@ double residentMB() {
     return 0;
 }
 
-// Saves where the benchmark says, answers nothing else.
-class BenchPlatform final : public SheetStudioPlatform {
-public:
-    std::filesystem::path saveTo;
-    std::optional<std::filesystem::path> chooseFileToOpen() override { return std::nullopt; }
-    std::optional<std::filesystem::path> chooseSaveLocation(const std::string&) override { return saveTo; }
-    std::vector<std::string> clipboardFormats() override { return {}; }
-    std::optional<std::string> clipboardText() override { return std::nullopt; }
-    void revealFile(const std::filesystem::path&) override {}
-    bool openURL(const std::string&) override { return false; }
-};
+using bench::BenchPlatform;
 
 // Runs the event loop until the future finishes; returns the longest gap between two ticks of a 1 ms timer,
 // in ms: how long the GUI thread was held at most. The loop sleeps between ticks, leaving the cores to the work.
@@ -102,12 +93,19 @@ void BM_SyncStateFromStore(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncStateFromStore)->Unit(benchmark::kMillisecond);
 
+// From the request until the pivot is shown; it runs on a worker, so the stall is what the GUI thread pays.
 void BM_ComputePivotNow(benchmark::State& state) {
     auto model = loadedModel();
-    model->setPivotSpec(SheetPivotSpec{3, 4, SheetAggregateKind::sum, 20});
-    for (auto _ : state) model->computePivotNow();
+    double stall = 0;
+    for (auto _ : state) {
+        // Another group each time, so no request joins one still running.
+        const int group = static_cast<int>(state.iterations() % 2) == 0 ? 3 : 1;
+        model->setPivotSpec(SheetPivotSpec{group, 4, SheetAggregateKind::sum, 20});
+        stall = std::max(stall, waitMeasuringStalls(model->computePivotNow()));
+    }
+    state.counters["gui_stall_ms"] = stall;
 }
-BENCHMARK(BM_ComputePivotNow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputePivotNow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The part of a query run the GUI thread waits for: taking the copies and starting the worker.
 void BM_StartQuery(benchmark::State& state) {

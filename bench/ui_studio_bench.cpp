@@ -12,14 +12,12 @@
 #include <fstream>
 #include <string>
 
-#include "PrivateHome.h"
 #include "RowsCSVGenerator.h"
+#include "StudioBenchmarkMain.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "core/read/TabularFileReader.h"
-#include "kit-ui/qt/ZuvaQtMainQueue.h"
-#include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
 namespace zuva {
@@ -150,13 +148,5 @@ BENCHMARK(BM_ShowToast)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iteration
 }  // namespace zuva
 
 int main(int argc, char** argv) {
-    zuva::bench::usePrivateHome("studio-window");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    zuva::ZuvaKitLook::apply(application);
-    zuva::ZuvaQtMainQueue::install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zuva::bench::runStudioBenchmarks(argc, argv, "studio-window");
 }

@@ -39,21 +39,37 @@ QFuture<void> SheetProjectionRunner::clearSort() {
     return wish();
 }
 
+QFuture<void> SheetProjectionRunner::refresh() {
+    beginWish();
+    return wish();
+}
+
+QFuture<void> SheetProjectionRunner::settled() {
+    if (!running_) return QtFuture::makeReadyFuture();
+    return waitForRest();
+}
+
 void SheetProjectionRunner::beginWish() {
     // The first wish after a rest starts from the store's sort; later ones build on the wishes still waiting.
     if (!running_) sortWish_ = sortBase_ = model_.store().sortSpec();
 }
 
-QFuture<void> SheetProjectionRunner::wish() {
+QFuture<void> SheetProjectionRunner::waitForRest() {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     waiting_.push_back(promise);
+    return promise->future();
+}
+
+QFuture<void> SheetProjectionRunner::wish() {
+    QFuture<void> done = waitForRest();
     ++wishes_;
     if (!running_) {
         running_ = true;
+        model_.beginWork();
         start();
     }
-    return promise->future();
+    return done;
 }
 
 void SheetProjectionRunner::start() {
@@ -74,6 +90,7 @@ void SheetProjectionRunner::start() {
             running_ = false;
             auto done = std::move(waiting_);
             waiting_.clear();
+            model_.endWork();
             model_.syncStateFromStore();
             for (auto& promise : done) promise->finish();
         });

@@ -1,10 +1,11 @@
 #pragma once
-// Re-projects the controller's store off the GUI thread, for the changes a user makes often on a large sheet:
-// a search keystroke (about 150 ms of matching per keystroke at a million rows) and a header sort (up to a
-// second for text). The projection is computed on a worker from the store's input (rows shared, not
-// copied) and applied on the GUI thread only if the store has not changed since; otherwise it is computed
-// again. A newer wish supersedes one still waiting, and each applied projection is followed by the
-// controller's syncStateFromStore(). The store's own rebuildProjection() gives the same rows.
+// Re-projects the controller's store off the GUI thread: after a search keystroke (about 150 ms of matching per
+// keystroke at a million rows), a header sort (up to a second for text), and after the controller changed the
+// store with SheetDataStore::Projection::later (filters, cleaning steps, promotions, undo and redo). The projection is
+// computed on a worker from the store's input (rows shared, not copied) and applied on the GUI thread only if the store
+// has not changed since; otherwise it is computed again. A newer wish supersedes one still waiting, and each applied
+// projection is followed by the controller's syncStateFromStore(). The store's own rebuildProjection() gives the same
+// rows.
 //
 // The search wish is the controller's search text, set at once so the field and "Reset" follow the typing; a
 // search text changed by anyone else (a reset, a new document) is the wish from then on. A sort wish is
@@ -36,13 +37,19 @@ public:
     // No sort → ascending → descending → no sort on the same column; ascending on another one.
     QFuture<void> toggleSort(int columnIndex);
     QFuture<void> clearSort();
+    // The store's projection as its search, rules and sort now ask.
+    QFuture<void> refresh();
+    // Finishes once no projection is being computed (at once when none is).
+    QFuture<void> settled();
 
+    // While busy, the controller counts one piece of work in flight.
     bool isBusy() const { return running_; }
 
 private:
     explicit SheetProjectionRunner(SheetStudioViewModel& model);
     void beginWish();
     QFuture<void> wish();
+    QFuture<void> waitForRest();
     void start();
 
     SheetStudioViewModel& model_;

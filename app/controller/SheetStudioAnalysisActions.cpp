@@ -4,6 +4,7 @@
 #include "core/transform/SheetTransformEngine.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 namespace {
@@ -14,13 +15,37 @@ std::optional<int> columnOrAll(int index) {
 
 }  // namespace
 
-void SheetStudioViewModel::computePivotNow() {
+QFuture<void> SheetStudioViewModel::computePivotNow() {
     requireGUIThread();
-    if (columns_.empty())
+    if (columns_.empty()) {
         pivotResult_.reset();
-    else
-        pivotResult_ = SheetTransformEngine::computePivot(store_.columns(), store_.allVisibleRows(), pivotSpec_);
-    emit pivotChanged();
+        emit pivotChanged();
+        return QtFuture::makeReadyFuture();
+    }
+    // The same pivot of the same rows already on its way: this request joins it.
+    const std::pair<SheetPivotSpec, std::uint64_t> wanted{pivotSpec_, store_.version()};
+    if (pivotRunning_ == wanted) return pivotFuture_;
+    pivotRunning_ = wanted;
+    const std::uint64_t request = ++pivotRequest_;
+    const std::uint64_t generation = documentGeneration_;
+    beginWork();
+    pivotFuture_ = afterProjection([this, request, generation] {
+        return runThenApply(
+            this,
+            [snapshot = store_.snapshot(), spec = pivotSpec_] {
+                return SheetTransformEngine::computePivot(snapshot, spec);
+            },
+            [this, request, generation](SheetPivotResult result) {
+                endWork();
+                // A newer pivot was asked for, or the document it describes is gone.
+                if (request != pivotRequest_) return;
+                pivotRunning_.reset();
+                if (generation != documentGeneration_) return;
+                pivotResult_ = std::move(result);
+                emit pivotChanged();
+            });
+    });
+    return pivotFuture_;
 }
 
 QFuture<void> SheetStudioViewModel::runColumnProfiling() {
@@ -31,20 +56,19 @@ QFuture<void> SheetStudioViewModel::runColumnProfiling() {
     isProfiling_ = true;
     emit profilesChanged();
     const std::uint64_t generation = documentGeneration_;
-    profilingFuture_ = runThenApply(
-        this,
-        [columns = store_.columns(), rows = store_.allVisibleRows()] {
-            return SheetTransformEngine::profileColumns(columns, rows);
-        },
-        [this, generation](std::vector<SheetColumnProfile> profiles) {
-            if (generation == documentGeneration_) columnProfiles_ = std::move(profiles);
-            isProfiling_ = false;
-            emit profilesChanged();
-        });
+    profilingFuture_ = afterProjection([this, generation] {
+        return runThenApply(
+            this, [snapshot = store_.snapshot()] { return SheetTransformEngine::profileColumns(snapshot); },
+            [this, generation](std::vector<SheetColumnProfile> profiles) {
+                if (generation == documentGeneration_) columnProfiles_ = std::move(profiles);
+                isProfiling_ = false;
+                emit profilesChanged();
+            });
+    });
     return profilingFuture_;
 }
 
-void SheetStudioViewModel::addFilterRule() {
+QFuture<void> SheetStudioViewModel::addFilterRule() {
     requireGUIThread();
     std::string value = ZuvaUnicode::trimmed(newFilterValue_);
     const bool testsEmptiness =
@@ -52,95 +76,151 @@ void SheetStudioViewModel::addFilterRule() {
     if (!testsEmptiness && value.empty()) {
         showToast(text("Enter a value or regex pattern to filter by.", "Filtrelemek için bir değer veya regex girin."),
                   true);
-        return;
+        return QtFuture::makeReadyFuture();
     }
     std::vector<SheetFilterRule> rules = filterRules_;
     rules.push_back(
         SheetFilterRule{ZuvaIdentifiers::uuidString(), newFilterColumnIndex_, newFilterOp_, std::move(value)});
-    store_.setFilterRules(std::move(rules));  // rebuilds the projection
+    store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
     setNewFilterValue({});
     syncStateFromStore();
+    return projected;
 }
 
-void SheetStudioViewModel::removeFilterRule(const std::string& ruleID) {
+QFuture<void> SheetStudioViewModel::removeFilterRule(const std::string& ruleID) {
     requireGUIThread();
     std::vector<SheetFilterRule> rules;
     for (const auto& rule : filterRules_)
         if (rule.id != ruleID) rules.push_back(rule);
-    store_.setFilterRules(std::move(rules));
+    store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
+    return projected;
 }
 
-void SheetStudioViewModel::clearAllFilters() {
+QFuture<void> SheetStudioViewModel::clearAllFilters() {
     requireGUIThread();
     setSearchText({});
     // Search and filters go together; the sort stays.
-    store_.setSearchQuery({});
-    store_.setFilterRules({});
+    store_.setSearchQuery({}, SheetDataStore::Projection::later);
+    store_.setFilterRules({}, SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
+    return projected;
 }
 
-void SheetStudioViewModel::deleteSelectedRow() {
+QFuture<void> SheetStudioViewModel::deleteSelectedRow() {
     requireGUIThread();
-    if (!selectedRowIndex_) return;
-    store_.deleteVisibleRow(*selectedRowIndex_);
+    if (!selectedRowIndex_) return QtFuture::makeReadyFuture();
+    store_.deleteVisibleRow(*selectedRowIndex_, SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
     setSelectedRowIndex(std::nullopt);
     syncStateFromStore();
+    return projected;
 }
 
-void SheetStudioViewModel::applyCleaningResult(std::vector<SheetColumnSchema> columns, SheetRows rows,
-                                               const std::string& toast) {
-    store_.replaceDataset(std::move(columns), std::move(rows), true);
-    syncStateFromStore();
-    showToast(toast);
+QFuture<void> SheetStudioViewModel::runCleaningStep(
+    std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step) {
+    if (isCleaning_) return QtFuture::makeReadyFuture();
+    isCleaning_ = true;
+    beginWork();
+    emit workingChanged();
+    const std::uint64_t generation = documentGeneration_;
+    const std::uint64_t dataVersion = store_.dataVersion();
+    struct Attempt {
+        std::optional<CleaningOutcome> outcome;
+        std::string errorText;
+    };
+    return runThenApply(
+        this,
+        [step = std::move(step), columns = store_.columns(), rows = store_.rows()]() -> Attempt {
+            try {
+                return {step(columns, rows), {}};
+            } catch (const std::exception& error) {
+                return {std::nullopt, error.what()};
+            }
+        },
+        [this, generation, dataVersion](Attempt attempt) -> QFuture<void> {
+            isCleaning_ = false;
+            endWork();
+            emit workingChanged();
+            if (generation != documentGeneration_) return QtFuture::makeReadyFuture();  // its document is gone
+            if (!attempt.outcome) {
+                showToast(attempt.errorText, true);
+                return QtFuture::makeReadyFuture();
+            }
+            // The rows changed meanwhile (an edit, an undo): the user's change stays, the step's result goes.
+            if (store_.dataVersion() != dataVersion) {
+                showToast(text("The sheet changed while cleaning; the step was not applied. Run it again.",
+                               "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın."),
+                          true);
+                return QtFuture::makeReadyFuture();
+            }
+            store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
+                                  SheetDataStore::Projection::later);
+            QFuture<void> projected = projectStoreLater();
+            syncStateFromStore();
+            showToast(attempt.outcome->toast);
+            return projected;
+        });
 }
 
-void SheetStudioViewModel::applyTrimWhitespace() {
+QFuture<void> SheetStudioViewModel::applyTrimWhitespace() {
     requireGUIThread();
-    auto result = SheetTransformEngine::trimAllWhitespace(store_.rows());
-    const std::string n = std::to_string(result.cellsChanged);
-    applyCleaningResult(store_.columns(), std::move(result.rows),
-                        text("Trimmed " + n + " cells.", n + " hücredeki boşluklar temizlendi."));
+    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
+        auto result = SheetTransformEngine::trimAllWhitespace(rows);
+        const std::string n = std::to_string(result.cellsChanged);
+        return CleaningOutcome{
+            columns, std::move(result.rows),
+            zuvaText("Trimmed " + n + " cells.", n + " hücredeki boşluklar temizlendi.", {}, language)};
+    });
 }
 
-void SheetStudioViewModel::applyDeduplicate() {
+QFuture<void> SheetStudioViewModel::applyDeduplicate() {
     requireGUIThread();
-    auto result = SheetTransformEngine::deduplicate(store_.rows(), columnOrAll(dedupeColumnIndex_));
-    const std::string n = std::to_string(result.removedCount);
-    applyCleaningResult(store_.columns(), std::move(result.rows),
-                        text("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı."));
+    return runCleaningStep(
+        [language = language_, by = columnOrAll(dedupeColumnIndex_)](const auto& columns, const SheetRows& rows) {
+            auto result = SheetTransformEngine::deduplicate(rows, by);
+            const std::string n = std::to_string(result.removedCount);
+            return CleaningOutcome{
+                columns, std::move(result.rows),
+                zuvaText("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı.", {}, language)};
+        });
 }
 
-void SheetStudioViewModel::applyDropEmptyRows() {
+QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
     requireGUIThread();
-    auto result = SheetTransformEngine::dropEmptyRows(store_.rows());
-    const std::string n = std::to_string(result.removedCount);
-    applyCleaningResult(store_.columns(), std::move(result.rows),
-                        text("Dropped " + n + " empty rows.", n + " boş satır silindi."));
+    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
+        auto result = SheetTransformEngine::dropEmptyRows(rows);
+        const std::string n = std::to_string(result.removedCount);
+        return CleaningOutcome{columns, std::move(result.rows),
+                               zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language)};
+    });
 }
 
-void SheetStudioViewModel::applyRegexReplace() {
+QFuture<void> SheetStudioViewModel::applyRegexReplace() {
     requireGUIThread();
-    if (regexPattern_.empty()) return;
-    SheetTransformEngine::RegexReplaceResult result;
-    try {
-        result = SheetTransformEngine::regexReplace(store_.rows(), regexPattern_, regexReplacement_,
-                                                    columnOrAll(regexColumnIndex_));
-    } catch (const std::exception& error) {
-        showToast(error.what(), true);
-        return;
-    }
-    const std::string n = std::to_string(result.replacements);
-    applyCleaningResult(store_.columns(), std::move(result.rows),
-                        text("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi."));
+    if (regexPattern_.empty()) return QtFuture::makeReadyFuture();
+    return runCleaningStep([language = language_, pattern = regexPattern_, replacement = regexReplacement_,
+                            column = columnOrAll(regexColumnIndex_)](const auto& columns, const SheetRows& rows) {
+        auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column);
+        const std::string n = std::to_string(result.replacements);
+        return CleaningOutcome{
+            columns, std::move(result.rows),
+            zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
+    });
 }
 
-void SheetStudioViewModel::applyTurkishMojibakeRepair() {
+QFuture<void> SheetStudioViewModel::applyTurkishMojibakeRepair() {
     requireGUIThread();
-    auto result = SheetTransformEngine::repairTurkishMojibake(store_.columns(), store_.rows());
-    const std::string n = std::to_string(result.cellsChanged);
-    applyCleaningResult(std::move(result.columns), std::move(result.rows),
-                        text("Repaired " + n + " Turkish characters/cells.", n + " Türkçe karakter/hücre onarıldı."));
+    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
+        auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows);
+        const std::string n = std::to_string(result.cellsChanged);
+        return CleaningOutcome{std::move(result.columns), std::move(result.rows),
+                               zuvaText("Repaired " + n + " Turkish characters/cells.",
+                                        n + " Türkçe karakter/hücre onarıldı.", {}, language)};
+    });
 }
 
 }  // namespace zuva

@@ -47,6 +47,13 @@ std::string quotedIdentifier(std::string_view name) {
 
 }  // namespace
 
+void SheetStudioViewModel::supersedeOpens() {
+    ++openRequest_;
+    if (!isLoadingFile_) return;
+    isLoadingFile_ = false;
+    emit loadingChanged();
+}
+
 void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     // Whatever still runs for the previous document brings nothing back into this one.
     ++documentGeneration_;
@@ -96,7 +103,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                                              std::optional<SheetDelimiterKind> delimiterOverride,
                                              std::optional<std::string> sheetNameOverride) {
     requireGUIThread();
-    // No guard: opens started close together each apply their own result, the last to finish stays.
+    const std::uint64_t request = ++openRequest_;
     isLoadingFile_ = true;
     emit loadingChanged();
     return runThenApply(
@@ -108,7 +115,13 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                 return ReadOutcome{std::nullopt, error.what()};
             }
         },
-        [this, file](ReadOutcome outcome) -> QFuture<void> {
+        [this, file, request](ReadOutcome outcome) -> QFuture<void> {
+            if (request != openRequest_) {
+                // A later open, paste, blank sheet or link took over: this one shows nothing.
+                if (outcome.payload)
+                    releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
+                return QtFuture::makeReadyFuture();
+            }
             if (!outcome.payload) {
                 logger_->log(ZuvaLogLevel::error, "io",
                              "Failed opening " + file.filename().string() + ": " + outcome.errorText);
@@ -120,23 +133,29 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             const std::size_t rowCount = outcome.payload->rows.rowCount();
             const std::size_t columnCount = outcome.payload->columns.size();
             const double loadMs = outcome.payload->metadata.loadDurationMs;
-            store_.load(std::move(*outcome.payload));
+            releaseOffThread(store_.load(std::move(*outcome.payload)));
             recordRecentFile(file);
             resetForNewDocument(false);
             deriveDefaultAnalysis();
             emit sqlChanged();
             syncStateFromStore();
-            // The pivot in a turn of its own: on a large sheet the refresh and the pivot together would hold
-            // the GUI thread too long.
-            return inNextTurn(this, [this, rowCount, columnCount, loadMs] {
-                computePivotNow();
-                const std::string rows = std::to_string(rowCount), cols = std::to_string(columnCount);
-                const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
-                showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
-                               rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
-                isLoadingFile_ = false;
-                emit loadingChanged();
-            });
+            // The rest in a turn of its own, so the window shows the new document first; the open is done once
+            // its pivot is there.
+            auto pivot = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
+            return inNextTurn(this,
+                              [this, rowCount, columnCount, loadMs, request, pivot] {
+                                  if (request != openRequest_) return;
+                                  *pivot = computePivotNow();
+                                  const std::string rows = std::to_string(rowCount);
+                                  const std::string cols = std::to_string(columnCount);
+                                  const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
+                                  showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
+                                                 rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
+                                  isLoadingFile_ = false;
+                                  emit loadingChanged();
+                              })
+                .then(this, [pivot] { return *pivot; })
+                .unwrap();
         });
 }
 
@@ -152,6 +171,8 @@ QFuture<void> SheetStudioViewModel::reloadWithDialect(std::optional<SheetEncodin
 
 void SheetStudioViewModel::createNewBlankSheet() {
     requireGUIThread();
+    supersedeOpens();
+    releaseOffThread(store_.clear());
     store_.createBlankSheet(blankSheetColumns, blankSheetRows, text("Untitled.csv", "AdsizTablo.csv"));
     resetForNewDocument(true);
     syncStateFromStore();
@@ -186,11 +207,14 @@ void SheetStudioViewModel::pasteTableFromClipboard() {
                   true);
         return;
     }
-    if (!store_.loadDelimitedText(*clipboard, text("Clipboard.csv", "PanoTablosu.csv"))) {
+    SheetDataStore pasted;
+    if (!pasted.loadDelimitedText(*clipboard, text("Clipboard.csv", "PanoTablosu.csv"))) {
         showToast(text("Could not parse tabular data from clipboard.", "Panodaki metin tablo olarak ayrıştırılamadı."),
                   true);
         return;
     }
+    supersedeOpens();
+    releaseOffThread(store_.load({pasted.columns(), pasted.rows(), pasted.metadata()}));
     resetForNewDocument(true);
     syncStateFromStore();
     computePivotNow();
@@ -201,15 +225,17 @@ void SheetStudioViewModel::pasteTableFromClipboard() {
 
 void SheetStudioViewModel::closeActiveDocument() {
     requireGUIThread();
-    store_.clear();
+    std::shared_ptr<void> previous = store_.clear();
     resetForNewDocument(false);
     setWorkspaceMode(SheetWorkspaceMode::grid);  // the query text stays in the editor
     syncStateFromStore();
+    releaseOffThread(std::move(previous));
 }
 
 QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter) {
     requireGUIThread();
-    if (columns_.empty()) return QtFuture::makeReadyFuture();
+    // One export at a time: a click while one is written does nothing.
+    if (columns_.empty() || isExporting_) return QtFuture::makeReadyFuture();
     const std::string baseName = SheetExportNaming::baseName(metadata_.title);
 
     std::filesystem::path destination;
@@ -237,57 +263,72 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
         sanitize = settings_.sanitizeCSVFormulasOnExport;
     }
 
-    // The write can take longer than a frame on a large sheet: it runs on the shared rows off the GUI thread.
-    return runThenApply(
-        this,
-        [columns = store_.columns(), rows = store_.allVisibleRows(), format, destination, encoding, sanitize,
-         baseName]() -> std::optional<std::string> {
-            try {
-                SheetExportEngine::exportSheet(columns, rows, format, destination, encoding, sanitize, baseName);
-                return std::nullopt;
-            } catch (const std::exception& error) {
-                return std::string(error.what());
-            }
-        },
-        [this, destination, openInZuvaAlmanacAfter](std::optional<std::string> failure) {
-            if (failure) {
-                showToast(*failure, true);  // the export sheet stays open
-                return;
-            }
-            if (!openInZuvaAlmanacAfter) {
-                setShowExportSheet(false);
-                const std::string name = destination.filename().string();
-                showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
-                if (platform_) platform_->revealFile(destination);
-                return;
-            }
-            // A success toast only when an app is there to take the file.
-            const bool handedOver =
-                zuvaAlmanacInstalled() && platform_ && platform_->openURL(SheetExportNaming::handOverURL(destination));
-            if (handedOver) {
-                showToast(text("Exported SQLite & opened in ZuvaAlmanac.",
-                               "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
-            } else {
-                const std::string file = destination.string();
-                showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
-                               file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
-                          true);
-            }
-        });
+    // The write can take longer than a frame on a large sheet: it runs on a snapshot off the GUI thread.
+    isExporting_ = true;
+    beginWork();
+    return afterProjection([=, this] {
+        return runThenApply(
+            this,
+            [snapshot = store_.snapshot(), format, destination, encoding, sanitize,
+             baseName]() -> std::optional<std::string> {
+                try {
+                    SheetExportEngine::exportSheet(snapshot.columns, snapshot.visibleRows(), format, destination,
+                                                   encoding, sanitize, baseName);
+                    return std::nullopt;
+                } catch (const std::exception& error) {
+                    return std::string(error.what());
+                }
+            },
+            [this, destination, openInZuvaAlmanacAfter](std::optional<std::string> failure) {
+                isExporting_ = false;
+                endWork();
+                finishExport(destination, openInZuvaAlmanacAfter, failure);
+            });
+    });
 }
 
-void SheetStudioViewModel::undoEdit() {
+void SheetStudioViewModel::finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter,
+                                        const std::optional<std::string>& failure) {
+    if (failure) {
+        showToast(*failure, true);  // the export sheet stays open
+        return;
+    }
+    if (!openInZuvaAlmanacAfter) {
+        setShowExportSheet(false);
+        const std::string name = destination.filename().string();
+        showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
+        if (platform_) platform_->revealFile(destination);
+        return;
+    }
+    // A success toast only when an app is there to take the file.
+    const bool handedOver =
+        zuvaAlmanacInstalled() && platform_ && platform_->openURL(SheetExportNaming::handOverURL(destination));
+    if (handedOver) {
+        showToast(text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
+    } else {
+        const std::string file = destination.string();
+        showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
+                       file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
+                  true);
+    }
+}
+
+QFuture<void> SheetStudioViewModel::undoEdit() {
     requireGUIThread();
-    if (!store_.undo()) return;
+    if (!store_.undo(SheetDataStore::Projection::later)) return QtFuture::makeReadyFuture();
+    QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     showToast(text("Undid last edit.", "Son değişiklik geri alındı."));
+    return projected;
 }
 
-void SheetStudioViewModel::redoEdit() {
+QFuture<void> SheetStudioViewModel::redoEdit() {
     requireGUIThread();
-    if (!store_.redo()) return;
+    if (!store_.redo(SheetDataStore::Projection::later)) return QtFuture::makeReadyFuture();
+    QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     showToast(text("Redid edit.", "Değişiklik yinelendi."));
+    return projected;
 }
 
 bool SheetStudioViewModel::zuvaAlmanacInstalled() const {

@@ -57,15 +57,15 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
         emit sqlChanged();
     });
 
-    // The worker gets the query as typed, the sheet's rows (a copy that shares their chunks, which later
-    // edits cannot change) and the visible order as row numbers: the engine reads the rows where they lie.
+    // The worker gets the query as typed and a snapshot of the sheet: its rows (sharing their chunks, which
+    // later edits cannot change) and the visible order, shared too; the engine reads the rows where they lie.
     return runThenApply(
         this,
-        [engine = sqlEngine_, sql = sqlText_, columns = store_.columns(), rows = store_.rows(),
-         order = store_.visibleRowIndices(), token]() mutable {
+        [engine = sqlEngine_, sql = sqlText_, snapshot = store_.snapshot(), token]() mutable {
             // The token also stops the engine itself, so a stopped query frees its worker at once.
-            return attempt<SheetSQLResult>(
-                [&] { return engine.execute(sql, columns, std::move(rows), order, sqlResultCap, token); });
+            return attempt<SheetSQLResult>([&] {
+                return engine.execute(sql, snapshot.columns, snapshot.rows, *snapshot.visible, sqlResultCap, token);
+            });
         },
         [this, token](Outcome<SheetSQLResult> outcome) {
             // Stopped (time limit, document closed): whoever stopped it has settled the state.
@@ -80,18 +80,20 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
         });
 }
 
-void SheetStudioViewModel::promoteSQLResultToSheet() {
+QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
     requireGUIThread();
-    if (!sqlResult_ || sqlResult_->columns.empty()) return;
+    if (!sqlResult_ || sqlResult_->columns.empty()) return QtFuture::makeReadyFuture();
     const SheetSQLResult& result = *sqlResult_;
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
-    store_.replaceDataset(std::move(schema), result.rows, true);
+    store_.replaceDataset(std::move(schema), result.rows, true, SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();
     const std::string n = std::to_string(rowCount);
     showToast(text("Promoted SQL result (" + n + " rows) to active sheet.",
                    "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı."));
+    return projected;
 }
 
 QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {

@@ -2,10 +2,13 @@
 
 #include <QLocale>
 #include <QThread>
+#include <malloc.h>
 #include <unistd.h>
 
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
+#include "app/controller/SheetStudioTasks.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/text/ZuvaText.h"
 
@@ -238,16 +241,88 @@ void SheetStudioViewModel::showToast(const std::string& message, bool isError) {
     toastTimer_.start(toastDuration_);
 }
 
-// Quick statistics.
+// Work in flight.
+
+void SheetStudioViewModel::beginWork() {
+    requireGUIThread();
+    if (workInFlight_++ == 0) emit workingChanged();
+}
+
+void SheetStudioViewModel::endWork() {
+    requireGUIThread();
+    if (workInFlight_ > 0 && --workInFlight_ == 0) emit workingChanged();
+}
+
+QFuture<void> SheetStudioViewModel::projectStoreLater() {
+    if (!store_.projectionIsStale()) return QtFuture::makeReadyFuture();
+    return SheetProjectionRunner::of(*this).refresh();
+}
+
+QFuture<void> SheetStudioViewModel::afterProjection(std::function<QFuture<void>()> start) {
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(*this);
+    if (!runner.isBusy()) return start();
+    return runner.settled().then(this, std::move(start)).unwrap();
+}
+
+void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held) {
+    // Freeing a million rows takes a while, and glibc keeps freed pages unless asked to give them back.
+    (void)QtConcurrent::run([held = std::move(held)]() mutable {
+        held.reset();
+        ::malloc_trim(0);
+    });
+}
+
+// Quick statistics: computed on a worker, and only when the column or the store changed.
 
 void SheetStudioViewModel::recomputeQuickStats() {
     requireGUIThread();
-    std::string next;
-    if (!columns_.empty()) {
-        const int column = std::clamp(selectedColumnIndex_, 0, static_cast<int>(columns_.size()) - 1);
-        next = zuva::quickStatsText(columns_[static_cast<std::size_t>(column)].name, store_.quickColumnSummary(column),
-                                    language_);
+    if (columns_.empty()) {
+        quickStatsKey_.reset();
+        if (assign(quickStatsText_, std::string())) emit quickStatsChanged();
+        return;
     }
+    const int column = std::clamp(selectedColumnIndex_, 0, static_cast<int>(columns_.size()) - 1);
+    const std::pair<int, std::uint64_t> key{column, store_.version()};
+    if (quickStatsKey_ == key) {
+        if (!quickStatsRunning_) showQuickStats();  // the language may have changed
+        return;
+    }
+    quickStatsKey_ = key;
+    if (store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows && !quickStatsRunning_) {
+        // A small sheet costs less than the trip to a worker.
+        quickSummary_ = store_.quickColumnSummary(column);
+        showQuickStats();
+        return;
+    }
+    // A summary still being computed starts again for the newest key when it ends.
+    if (!quickStatsRunning_) startQuickStats();
+}
+
+void SheetStudioViewModel::startQuickStats() {
+    quickStatsRunning_ = true;
+    const std::pair<int, std::uint64_t> key = *quickStatsKey_;
+    runThenApply(
+        this,
+        [snapshot = store_.snapshot(), column = key.first] {
+            return SheetDataStore::quickColumnSummary(snapshot, column);
+        },
+        [this, key](SheetQuickColumnSummary summary) {
+            quickStatsRunning_ = false;
+            if (!quickStatsKey_) return;  // the document was closed meanwhile
+            if (*quickStatsKey_ != key) {
+                startQuickStats();
+                return;
+            }
+            quickSummary_ = summary;
+            showQuickStats();
+        });
+}
+
+void SheetStudioViewModel::showQuickStats() {
+    std::string next;
+    if (quickStatsKey_ && static_cast<std::size_t>(quickStatsKey_->first) < columns_.size())
+        next = zuva::quickStatsText(columns_[static_cast<std::size_t>(quickStatsKey_->first)].name, quickSummary_,
+                                    language_);
     if (assign(quickStatsText_, std::move(next))) emit quickStatsChanged();
 }
 

@@ -5,10 +5,13 @@
 // actions; they may also change the store directly and then call syncStateFromStore().
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
-// does. Reading a file, a query, a profiling run and an AI request run on worker threads over copies that
-// share the sheet's storage; their results are applied back on the GUI thread, in the controller's context,
-// so a result that arrives after the controller is gone is dropped. Such actions return a future that
-// finishes once the result is applied; callers may ignore it.
+// does. Anything that touches every row runs on a worker over a snapshot that shares the sheet's storage:
+// reading a file, the projection after a filter change, a cleaning step, a promotion or an undo (through
+// SheetProjectionRunner), the pivot, profiles, the quick column summary, a query, an export, freeing a closed
+// document; so does an AI request. Results are applied back on the GUI thread, in the controller's context, and
+// only while the document is still the one the work started on; a result that arrives after the controller
+// is gone is dropped. Such actions return a future that finishes once the result is applied (or dropped);
+// callers may ignore it. A request that would start the same work again while it runs does nothing.
 #include <QFuture>
 #include <QObject>
 #include <QTimer>
@@ -88,6 +91,9 @@ public:
     int selectedColumnIndex() const { return selectedColumnIndex_; }
     std::optional<int> selectedRowIndex() const { return selectedRowIndex_; }
     bool isLoadingFile() const { return isLoadingFile_; }
+    // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
+    bool isWorking() const { return workInFlight_ > 0; }
+    bool isCleaning() const { return isCleaning_; }
     const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
     int newFilterColumnIndex() const { return newFilterColumnIndex_; }
     SheetFilterOperator newFilterOp() const { return newFilterOp_; }
@@ -157,20 +163,28 @@ public:
     // Removes the live tile for good (on quit), after any tile still being written.
     void withdrawLiveTile();
 
-    // Analysis and cleaning.
-    void computePivotNow();
-    QFuture<void> runColumnProfiling();
-    void addFilterRule();
-    void removeFilterRule(const std::string& ruleID);
-    void clearAllFilters();
-    void deleteSelectedRow();
-    void applyTrimWhitespace();
-    void applyDeduplicate();
-    void applyDropEmptyRows();
-    void applyRegexReplace();
-    void applyTurkishMojibakeRepair();
+    // Whole-sheet work in flight, for isWorking(): each begin is matched by one end.
+    void beginWork();
+    void endWork();
 
-    // Documents in and out.
+    // Analysis and cleaning.
+    QFuture<void> computePivotNow();
+    QFuture<void> runColumnProfiling();
+    // These four, undo, redo and a promotion return a future that finishes once the new projection is shown.
+    QFuture<void> addFilterRule();
+    QFuture<void> removeFilterRule(const std::string& ruleID);
+    QFuture<void> clearAllFilters();
+    QFuture<void> deleteSelectedRow();
+    // One cleaning step at a time; a step asked for while one runs is dropped. An edit made while a step runs
+    // wins: the step's result is then refused with an error toast.
+    QFuture<void> applyTrimWhitespace();
+    QFuture<void> applyDeduplicate();
+    QFuture<void> applyDropEmptyRows();
+    QFuture<void> applyRegexReplace();
+    QFuture<void> applyTurkishMojibakeRepair();
+
+    // Documents in and out. The newest request wins: a later open, paste, blank sheet or link supersedes an
+    // open still reading, whose result is then dropped.
     QFuture<void> openFile(const std::filesystem::path& file,
                            std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
                            std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
@@ -185,8 +199,8 @@ public:
     // Saves the visible rows through the save dialog, or, with the flag, writes them as an SQLite file into
     // the private exports folder and hands it to ZuvaAlmanac. The write runs off the GUI thread.
     QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false);
-    void undoEdit();
-    void redoEdit();
+    QFuture<void> undoEdit();
+    QFuture<void> redoEdit();
 
     // Links and suite commands: each asks for the studio window first (a suite command of a kind the studio
     // does not take is ignored entirely), then starts its open or query and returns.
@@ -195,7 +209,7 @@ public:
 
     // SQL and AI.
     QFuture<void> runSQLQuery();
-    void promoteSQLResultToSheet();
+    QFuture<void> promoteSQLResultToSheet();
     QFuture<void> askAIToWriteSQL();
     QFuture<void> askAIForInsights();
 
@@ -208,6 +222,7 @@ signals:
     void searchTextChanged();
     void selectionChanged();  // selectedColumnIndex, selectedRowIndex
     void loadingChanged();
+    void workingChanged();         // isWorking, isCleaning
     void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
     void profilesChanged();        // columnProfiles, isProfiling
     void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
@@ -224,9 +239,28 @@ private:
     void requireGUIThread() const;
     std::string text(std::string_view en, std::string_view tr) const;
     void loadRecentFiles();
-    // Replaces the rows (and columns) with a cleaning step's result: one undo step and a dirty document even
-    // when nothing changed, then the count's toast.
-    void applyCleaningResult(std::vector<SheetColumnSchema> columns, SheetRows rows, const std::string& toast);
+    struct CleaningOutcome {
+        std::vector<SheetColumnSchema> columns;
+        SheetRows rows;
+        std::string toast;
+    };
+    // Runs a cleaning step on a worker over the store's columns and rows; its result replaces them (one undo
+    // step and a dirty document even when nothing changed, then its toast) if the document and its data are
+    // unchanged. A step that throws shows the error.
+    QFuture<void> runCleaningStep(
+        std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step);
+    // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread.
+    QFuture<void> projectStoreLater();
+    // Runs `start` once no projection is being computed, so whole-sheet work reads the visible rows the user sees.
+    QFuture<void> afterProjection(std::function<QFuture<void>()> start);
+    // Frees `held` on a worker, then gives freed memory back to the system.
+    static void releaseOffThread(std::shared_ptr<void> held);
+    void startQuickStats();
+    void showQuickStats();
+    // Ends a superseded open: the loading flag goes with it.
+    void supersedeOpens();
+    void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter,
+                      const std::optional<std::string>& failure);
     void cancelRunningQuery();
     // The view state a new, pasted, opened or closed document starts from.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
@@ -291,6 +325,19 @@ private:
     std::chrono::milliseconds toastDuration_ = defaultToastDuration;
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
     QFuture<void> profilingFuture_;
+    std::size_t workInFlight_ = 0;
+    bool isCleaning_ = false;
+    bool isExporting_ = false;
+    // Raised by every open, paste, blank sheet and link: only the newest open's result is applied.
+    std::uint64_t openRequest_ = 0;
+    // The pivot running (its spec and the store's version) and the newest asked for.
+    QFuture<void> pivotFuture_;
+    std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning_;
+    std::uint64_t pivotRequest_ = 0;
+    // The quick summary shown or being computed: its column and the store's version.
+    std::optional<std::pair<int, std::uint64_t>> quickStatsKey_;
+    SheetQuickColumnSummary quickSummary_;
+    bool quickStatsRunning_ = false;
     // Raised whenever the document is replaced or closed: a profiling run or query started on an earlier
     // document brings back nothing that describes the current one.
     std::uint64_t documentGeneration_ = 0;

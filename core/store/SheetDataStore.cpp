@@ -18,9 +18,14 @@
 #include <unicode/coll.h>
 #include <unicode/regex.h>
 #include <unicode/utext.h>
+#include <utility>
 
 namespace zuva {
 namespace {
+
+std::shared_ptr<const std::vector<std::uint32_t>> emptyProjection() {
+    return std::make_shared<const std::vector<std::uint32_t>>();
+}
 
 SheetDocumentMetadata emptyMetadata(std::string title) {
     SheetDocumentMetadata metadata;
@@ -222,7 +227,7 @@ std::vector<std::uint32_t> collatedOrder(const SheetRows& rows, std::vector<std:
 
 }  // namespace
 
-SheetDataStore::SheetDataStore() : metadata_(emptyMetadata("Untitled")) {}
+SheetDataStore::SheetDataStore() : visibleRowIndices_(emptyProjection()), metadata_(emptyMetadata("Untitled")) {}
 
 std::string SheetDataStore::columnLetter(std::size_t position) {
     std::string letters;
@@ -243,22 +248,39 @@ void SheetDataStore::resetViewState() {
     redoStack_.clear();
 }
 
-void SheetDataStore::load(LoadedSheetPayload payload) {
+std::shared_ptr<void> SheetDataStore::takeContents() {
+    struct Contents {
+        SheetRows rows;
+        std::shared_ptr<const std::vector<std::uint32_t>> visible;
+        std::vector<Snapshot> undo, redo;
+    };
+    auto taken = std::make_shared<Contents>(Contents{std::exchange(rows_, SheetRows()),
+                                                     std::exchange(visibleRowIndices_, emptyProjection()),
+                                                     std::exchange(undoStack_, {}), std::exchange(redoStack_, {})});
+    return taken;
+}
+
+std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload) {
+    std::shared_ptr<void> previous = takeContents();
     columns_ = std::move(payload.columns);
     rows_ = std::move(payload.rows);
     metadata_ = std::move(payload.metadata);
     resetViewState();
     ++version_;
+    ++dataVersion_;
     rebuildProjection();
+    return previous;
 }
 
-void SheetDataStore::clear() {
+std::shared_ptr<void> SheetDataStore::clear() {
+    std::shared_ptr<void> previous = takeContents();
     columns_.clear();
-    rows_ = SheetRows();
-    visibleRowIndices_.clear();
     metadata_ = emptyMetadata("ZuvaTable");
     resetViewState();
     ++version_;
+    ++dataVersion_;
+    projectionIsStale_ = false;
+    return previous;
 }
 
 void SheetDataStore::createBlankSheet(int columnCount, int rowCount, const std::string& title) {
@@ -310,16 +332,16 @@ bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string&
     return true;
 }
 
-void SheetDataStore::setSearchQuery(std::string query) {
+void SheetDataStore::setSearchQuery(std::string query, Projection timing) {
     searchQuery_ = std::move(query);
     ++version_;
-    rebuildProjection();
+    reproject(timing);
 }
 
-void SheetDataStore::setFilterRules(std::vector<SheetFilterRule> rules) {
+void SheetDataStore::setFilterRules(std::vector<SheetFilterRule> rules, Projection timing) {
     filterRules_ = std::move(rules);
     ++version_;
-    rebuildProjection();
+    reproject(timing);
 }
 
 std::optional<SheetSortSpec> SheetDataStore::toggledSort(const std::optional<SheetSortSpec>& sort, int columnIndex) {
@@ -384,11 +406,32 @@ std::vector<std::uint32_t> projectRows(const std::vector<SheetColumnSchema>& col
 }  // namespace
 
 void SheetDataStore::rebuildProjection() {
-    visibleRowIndices_ = projectRows(columns_, rows_, searchQuery_, filterRules_, sortSpec_);
+    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(
+        projectRows(columns_, rows_, searchQuery_, filterRules_, sortSpec_));
+    projectionIsStale_ = false;
+}
+
+void SheetDataStore::reproject(Projection timing) {
+    const bool narrowsOrOrders = !ZuvaUnicode::trimmedView(searchQuery_).empty() || !filterRules_.empty() || sortSpec_;
+    if (timing == Projection::now || !narrowsOrOrders || rows_.rowCount() <= immediateProjectionRows) {
+        rebuildProjection();
+        return;
+    }
+    const std::vector<std::uint32_t>& previous = *visibleRowIndices_;
+    auto provisional = std::make_shared<std::vector<std::uint32_t>>();
+    provisional->reserve(previous.size());
+    for (const std::uint32_t row : previous)
+        if (row < rows_.rowCount()) provisional->push_back(row);
+    visibleRowIndices_ = std::move(provisional);
+    projectionIsStale_ = true;
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
     return {columns_, rows_, searchQuery_, filterRules_, sortSpec_, version_};
+}
+
+SheetStoreSnapshot SheetDataStore::snapshot() const {
+    return {columns_, rows_, visibleRowIndices_, dataVersion_};
 }
 
 std::vector<std::uint32_t> SheetDataStore::computeProjection(const SheetProjectionInput& input) {
@@ -400,58 +443,60 @@ bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vec
     searchQuery_ = input.searchQuery;
     filterRules_ = input.filterRules;
     sortSpec_ = input.sortSpec;
-    visibleRowIndices_ = std::move(visible);
+    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(visible));
+    projectionIsStale_ = false;
     ++version_;
     return true;
 }
 
 std::string_view SheetDataStore::value(long visibleRow, long column) const {
-    if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visibleRowIndices_.size()) return {};
-    const std::uint32_t row = visibleRowIndices_[static_cast<std::size_t>(visibleRow)];
+    const std::vector<std::uint32_t>& visible = *visibleRowIndices_;
+    if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visible.size()) return {};
+    const std::uint32_t row = visible[static_cast<std::size_t>(visibleRow)];
     if (column < 0 || row >= rows_.rowCount() || static_cast<std::size_t>(column) >= rows_.columnCount()) return {};
     return rows_.cell(row, static_cast<std::size_t>(column));
 }
 
 std::vector<std::string> SheetDataStore::visibleRow(long at) const {
-    if (at < 0 || static_cast<std::size_t>(at) >= visibleRowIndices_.size()) return {};
-    return rows_.row(visibleRowIndices_[static_cast<std::size_t>(at)]).strings();
+    const std::vector<std::uint32_t>& visible = *visibleRowIndices_;
+    if (at < 0 || static_cast<std::size_t>(at) >= visible.size()) return {};
+    return rows_.row(visible[static_cast<std::size_t>(at)]).strings();
 }
 
 SheetRows SheetDataStore::allVisibleRows() const {
-    bool identity = visibleRowIndices_.size() == rows_.rowCount();
-    for (std::size_t i = 0; identity && i < visibleRowIndices_.size(); ++i) identity = visibleRowIndices_[i] == i;
-    if (identity) return rows_;
-    return rows_.selecting(visibleRowIndices_);
+    return snapshot().visibleRows();
 }
 
-void SheetDataStore::pushUndoSnapshot() {
+void SheetDataStore::pushUndoSnapshot(bool isCellEdit) {
     // Every change of the rows or columns (other than a new document) starts here.
     ++version_;
-    undoStack_.push_back({columns_, rows_});
+    ++dataVersion_;
+    undoStack_.push_back({columns_, rows_, isCellEdit});
     if (undoStack_.size() > maxUndoDepth) undoStack_.erase(undoStack_.begin());
     redoStack_.clear();
 }
 
 void SheetDataStore::updateCell(long visibleRow, long column, std::string_view newValue) {
-    if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visibleRowIndices_.size()) return;
+    const std::vector<std::uint32_t>& visible = *visibleRowIndices_;
+    if (visibleRow < 0 || static_cast<std::size_t>(visibleRow) >= visible.size()) return;
     if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return;
-    const std::size_t row = visibleRowIndices_[static_cast<std::size_t>(visibleRow)];
+    const std::size_t row = visible[static_cast<std::size_t>(visibleRow)];
     if (row >= rows_.rowCount() || static_cast<std::size_t>(column) >= rows_.columnCount()) return;
     if (canonicallyEqual(rows_.cell(row, static_cast<std::size_t>(column)), newValue)) return;
-    pushUndoSnapshot();
+    pushUndoSnapshot(true);
     rows_.setCell(row, static_cast<std::size_t>(column), newValue);
     metadata_.isDirty = true;
 }
 
-void SheetDataStore::appendEmptyRow() {
+void SheetDataStore::appendEmptyRow(Projection timing) {
     pushUndoSnapshot();
     const std::vector<std::string_view> empty(rows_.columnCount());
     rows_.appendRow(std::span<const std::string_view>(empty));
     metadata_.isDirty = true;
-    rebuildProjection();
+    reproject(timing);
 }
 
-void SheetDataStore::appendColumn(std::optional<std::string> named) {
+void SheetDataStore::appendColumn(std::optional<std::string> named, Projection timing) {
     pushUndoSnapshot();
     const std::size_t position = columns_.size();
     std::string name = named ? ZuvaUnicode::trimmed(*named) : std::string();
@@ -459,54 +504,64 @@ void SheetDataStore::appendColumn(std::optional<std::string> named) {
     columns_.push_back({position, std::move(name), SheetColumnType::text});
     if (rows_.columnCount() < columns_.size()) rows_.insertColumn(rows_.columnCount());
     metadata_.isDirty = true;
-    rebuildProjection();
+    reproject(timing);
 }
 
-void SheetDataStore::deleteVisibleRow(long at) {
-    if (at < 0 || static_cast<std::size_t>(at) >= visibleRowIndices_.size()) return;
-    const std::size_t row = visibleRowIndices_[static_cast<std::size_t>(at)];
+void SheetDataStore::deleteVisibleRow(long at, Projection timing) {
+    const std::vector<std::uint32_t>& visible = *visibleRowIndices_;
+    if (at < 0 || static_cast<std::size_t>(at) >= visible.size()) return;
+    const std::size_t row = visible[static_cast<std::size_t>(at)];
     if (row >= rows_.rowCount()) return;
     pushUndoSnapshot();
     rows_.removeRow(row);
     metadata_.isDirty = true;
-    rebuildProjection();
+    reproject(timing);
 }
 
-void SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty) {
+void SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
+                                    Projection timing) {
     pushUndoSnapshot();
     columns_ = std::move(columns);
     rows_ = std::move(rows);
     if (markDirty) metadata_.isDirty = true;
-    rebuildProjection();
+    reproject(timing);
 }
 
-bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing) {
     if (from.empty()) return false;
     Snapshot taken = std::move(from.back());
     from.pop_back();
-    to.push_back({std::move(columns_), std::move(rows_)});
+    const bool isCellEdit = taken.isCellEdit;
+    to.push_back({std::move(columns_), std::move(rows_), isCellEdit});
     columns_ = std::move(taken.columns);
     rows_ = std::move(taken.rows);
     ++version_;
-    rebuildProjection();
+    ++dataVersion_;
+    // A cell edit left the projection alone; taking it back or again does too.
+    if (!isCellEdit) reproject(timing);
     return true;
 }
 
-bool SheetDataStore::undo() {
-    return restore(undoStack_, redoStack_);
+bool SheetDataStore::undo(Projection timing) {
+    return restore(undoStack_, redoStack_, timing);
 }
 
-bool SheetDataStore::redo() {
-    return restore(redoStack_, undoStack_);
+bool SheetDataStore::redo(Projection timing) {
+    return restore(redoStack_, undoStack_, timing);
 }
 
 SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) const {
+    return quickColumnSummary(snapshot(), columnIndex);
+}
+
+SheetQuickColumnSummary SheetDataStore::quickColumnSummary(const SheetStoreSnapshot& snapshot, long columnIndex) {
     SheetQuickColumnSummary summary;
-    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= columns_.size() || visibleRowIndices_.empty())
+    const std::size_t visibleCount = snapshot.visibleRowCount();
+    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= snapshot.columns.size() || visibleCount == 0)
         return summary;
     const std::size_t column = static_cast<std::size_t>(columnIndex);
-    summary.count = visibleRowIndices_.size();
-    if (column >= rows_.columnCount()) return summary;
+    summary.count = visibleCount;
+    if (column >= snapshot.rows.columnCount()) return summary;
 
     // Blocks of a fixed size, summed in order: the same result on any number of threads (and, for a sheet of
     // one block, the plain running sum).
@@ -515,24 +570,24 @@ SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) con
         double sum = 0, low = 0, high = 0;
     };
     constexpr std::size_t blockRows = 16384;
-    const std::size_t blocks = (visibleRowIndices_.size() + blockRows - 1) / blockRows;
+    const std::size_t blocks = (visibleCount + blockRows - 1) / blockRows;
     std::vector<Part> parts(blocks);
     ZuvaParallel::forRanges(blocks, 1, [&](std::size_t, std::size_t firstBlock, std::size_t endBlock) {
         for (std::size_t b = firstBlock; b < endBlock; ++b) {
             Part& part = parts[b];
-            const std::size_t end = std::min(visibleRowIndices_.size(), (b + 1) * blockRows);
-            for (std::size_t i = b * blockRows; i < end; ++i) {
-                const std::string_view trimmed = ZuvaUnicode::trimmedView(rows_.cell(visibleRowIndices_[i], column));
-                if (trimmed.empty()) continue;
+            snapshot.forEachVisibleRow(b * blockRows, (b + 1) * blockRows, [&](std::size_t, const SheetRowView& row) {
+                const std::string_view trimmed = ZuvaUnicode::trimmedView(row[column]);
+                if (trimmed.empty()) return true;
                 ++part.nonEmpty;
                 const auto number = DialectDetector::parseNumericValue(trimmed);
-                if (!number) continue;
+                if (!number) return true;
                 if (part.numeric == 0) part.low = part.high = *number;
                 part.low = std::min(part.low, *number);
                 part.high = std::max(part.high, *number);
                 part.sum += *number;
                 ++part.numeric;
-            }
+                return true;
+            });
         }
     });
     std::size_t numeric = 0;

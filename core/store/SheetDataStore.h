@@ -3,9 +3,12 @@
 // sort) and a 20-step undo history. Used from one thread; operations never throw.
 //
 // Snapshots and results share row storage with the live sheet (SheetRows is copy-on-write per chunk), so the
-// history costs only the chunks that edits touched.
+// history costs only the chunks that edits touched. The visible-row list is shared too: snapshot() hands work on
+// other threads the sheet as it is, and a change that needs a new projection can leave computing it to such
+// work (Projection::later).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include "core/model/LoadedSheetPayload.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetSortSpec.h"
+#include "core/store/SheetStoreSnapshot.h"
 
 namespace zuva {
 
@@ -38,24 +42,34 @@ class SheetDataStore {
 public:
     static constexpr std::size_t maxUndoDepth = 20;
 
+    // When a change that needs a new projection computes it: at once, or later, elsewhere
+    // (projectionInput/computeProjection/applyProjection). Until then the store keeps a provisional projection:
+    // the previous order without the rows that are gone. Later is now when nothing is searched, filtered or
+    // sorted, or the sheet has at most `immediateProjectionRows` rows: then the projection costs less than the
+    // trip to another thread.
+    enum class Projection { now, later };
+    static constexpr std::size_t immediateProjectionRows = 16384;
+
     SheetDataStore();
 
     const std::vector<SheetColumnSchema>& columns() const { return columns_; }
     const SheetRows& rows() const { return rows_; }
-    const std::vector<std::uint32_t>& visibleRowIndices() const { return visibleRowIndices_; }
+    const std::vector<std::uint32_t>& visibleRowIndices() const { return *visibleRowIndices_; }
     const SheetDocumentMetadata& metadata() const { return metadata_; }
     const std::string& searchQuery() const { return searchQuery_; }
     const std::optional<SheetSortSpec>& sortSpec() const { return sortSpec_; }
     const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
 
     std::size_t totalRowCount() const { return rows_.rowCount(); }
-    std::size_t visibleRowCount() const { return visibleRowIndices_.size(); }
+    std::size_t visibleRowCount() const { return visibleRowIndices_->size(); }
     std::size_t columnCount() const { return columns_.size(); }
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
 
-    void load(LoadedSheetPayload payload);
-    void clear();
+    // Both hand back what the store held before (rows, history, projection), so a caller can free a large
+    // sheet away from its thread; dropping the result frees it at once.
+    std::shared_ptr<void> load(LoadedSheetPayload payload);
+    std::shared_ptr<void> clear();
     void createBlankSheet(int columnCount, int rowCount, const std::string& title);
     bool loadDelimitedText(std::string_view text, const std::string& title);
 
@@ -66,14 +80,19 @@ public:
     //
     // Counts every change of the rows, columns, query, rules or sort (a rebuilt projection alone is none).
     std::uint64_t version() const { return version_; }
+    // Counts every change of the rows or columns and every new document (a search, rule or sort is none).
+    std::uint64_t dataVersion() const { return dataVersion_; }
+    // True while the projection is a provisional one left by a change made with Projection::later.
+    bool projectionIsStale() const { return projectionIsStale_; }
+    SheetStoreSnapshot snapshot() const;
     SheetProjectionInput projectionInput() const;
     // Reads only the input; safe on any thread.
     static std::vector<std::uint32_t> computeProjection(const SheetProjectionInput& input);
     // Takes the input's query, rules and sort with `visible`, their projection. Refused (false, nothing
     // changes) when the store has changed since the input was taken.
     bool applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible);
-    void setSearchQuery(std::string query);
-    void setFilterRules(std::vector<SheetFilterRule> rules);
+    void setSearchQuery(std::string query, Projection timing = Projection::now);
+    void setFilterRules(std::vector<SheetFilterRule> rules, Projection timing = Projection::now);
     // No sort → ascending → descending → no sort on the same column; ascending on another one.
     void toggleSort(int columnIndex);
     static std::optional<SheetSortSpec> toggledSort(const std::optional<SheetSortSpec>& sort, int columnIndex);
@@ -84,15 +103,19 @@ public:
     // The rows in projection order (shares storage with the store when nothing is hidden or reordered).
     SheetRows allVisibleRows() const;
 
+    // A cell edit keeps the projection (the edited row stays where it is), and so do its undo and redo.
     void updateCell(long visibleRow, long column, std::string_view newValue);
-    void appendEmptyRow();
-    void appendColumn(std::optional<std::string> named = std::nullopt);
-    void deleteVisibleRow(long at);
-    void replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty);
-    bool undo();
-    bool redo();
+    void appendEmptyRow(Projection timing = Projection::now);
+    void appendColumn(std::optional<std::string> named = std::nullopt, Projection timing = Projection::now);
+    void deleteVisibleRow(long at, Projection timing = Projection::now);
+    void replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
+                        Projection timing = Projection::now);
+    bool undo(Projection timing = Projection::now);
+    bool redo(Projection timing = Projection::now);
 
     SheetQuickColumnSummary quickColumnSummary(long columnIndex) const;
+    // The same over a snapshot's visible rows; safe on any thread.
+    static SheetQuickColumnSummary quickColumnSummary(const SheetStoreSnapshot& snapshot, long columnIndex);
 
     // Bijective base-26 column letters: 0 → "A", 25 → "Z", 26 → "AA", 702 → "AAA".
     static std::string columnLetter(std::size_t position);
@@ -101,15 +124,18 @@ private:
     struct Snapshot {
         std::vector<SheetColumnSchema> columns;
         SheetRows rows;
+        bool isCellEdit = false;  // the change between this state and the next one was one cell's text
     };
 
-    void pushUndoSnapshot();
-    bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
+    void pushUndoSnapshot(bool isCellEdit = false);
+    bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing);
     void resetViewState();
+    void reproject(Projection timing);
+    std::shared_ptr<void> takeContents();
 
     std::vector<SheetColumnSchema> columns_;
     SheetRows rows_;
-    std::vector<std::uint32_t> visibleRowIndices_;
+    std::shared_ptr<const std::vector<std::uint32_t>> visibleRowIndices_;
     SheetDocumentMetadata metadata_;
     std::string searchQuery_;
     std::optional<SheetSortSpec> sortSpec_;
@@ -117,6 +143,8 @@ private:
     std::vector<Snapshot> undoStack_;
     std::vector<Snapshot> redoStack_;
     std::uint64_t version_ = 0;
+    std::uint64_t dataVersion_ = 0;
+    bool projectionIsStale_ = false;
 };
 
 }  // namespace zuva

@@ -33,22 +33,23 @@ bool ranksBefore(const SheetTextTable<ValueCount>::Entry* a, const SheetTextTabl
     return a->key < b->key;
 }
 
-SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetRows& rows) {
+SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetStoreSnapshot& snapshot) {
+    const SheetRows& rows = snapshot.rows;
     SheetColumnProfile profile;
     profile.id = column.id;
     profile.columnName = column.name;
     profile.inferredType = column.inferredType;
-    profile.totalRows = rows.rowCount();
+    profile.totalRows = snapshot.visibleRowCount();
 
     std::vector<double> numbers;
     if (column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal)
-        numbers.reserve(std::min<std::size_t>(rows.rowCount(), 100000));
+        numbers.reserve(std::min<std::size_t>(profile.totalRows, 100000));
 
     SheetTextTable<ValueCount> values;
     std::string scratch;
     const std::size_t k = column.id;
     if (k < rows.columnCount()) {
-        rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+        snapshot.forEachVisibleRow(0, profile.totalRows, [&](std::size_t, const SheetRowView& row) {
             const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
             if (value.empty()) return true;
             ++profile.nonEmptyCount;
@@ -180,6 +181,33 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
     return result;
 }
 
+// The same, with the rows split at chunk borders into ranges rewritten side by side; `rewriterFor(part)` gives
+// each range a rewriter of its own (one may hold state, such as a regex matcher), so counts are kept per part.
+template <typename RewriterFor>
+SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFor) {
+    const std::vector<std::size_t>& starts = rows.chunkStarts();
+    if (starts.empty()) return rows;
+    std::vector<SheetRows> parts(ZuvaParallel::threadCount());
+    constexpr std::size_t chunksPerPart = 16;
+    const std::size_t used = ZuvaParallel::forRanges(
+        starts.size(), chunksPerPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            const std::size_t firstRow = starts[begin];
+            const std::size_t endRow = end < starts.size() ? starts[end] : rows.rowCount();
+            std::vector<std::uint32_t> range(endRow - firstRow);
+            std::iota(range.begin(), range.end(), static_cast<std::uint32_t>(firstRow));
+            // Whole chunks in order: the range shares them, and so does its result where nothing changed.
+            parts[part] = rewriteCells(rows.selecting(range), rewriterFor(part));
+        });
+    if (used == 1) return parts[0];
+    SheetRows result(rows.columnCount());
+    for (std::size_t part = 0; part < used; ++part) result.append(parts[part]);
+    return result;
+}
+
+std::size_t sum(const std::vector<std::size_t>& counts) {
+    return std::accumulate(counts.begin(), counts.end(), std::size_t{0});
+}
+
 // A replacement template: literal text and capture-group references.
 struct TemplatePiece {
     icu::UnicodeString literal;
@@ -224,14 +252,25 @@ std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int gro
 
 std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
                                                                      const SheetRows& rows) {
-    std::vector<SheetColumnProfile> profiles;
-    profiles.reserve(columns.size());
-    for (const auto& column : columns) profiles.push_back(profileColumn(column, rows));
+    return profileColumns(SheetStoreSnapshot{columns, rows, nullptr, 0});
+}
+
+std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const SheetStoreSnapshot& snapshot) {
+    std::vector<SheetColumnProfile> profiles(snapshot.columns.size());
+    ZuvaParallel::forRanges(profiles.size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) profiles[i] = profileColumn(snapshot.columns[i], snapshot);
+    });
     return profiles;
 }
 
 SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColumnSchema>& columns,
                                                     const SheetRows& rows, const SheetPivotSpec& spec) {
+    return computePivot(SheetStoreSnapshot{columns, rows, nullptr, 0}, spec);
+}
+
+SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec) {
+    const std::vector<SheetColumnSchema>& columns = snapshot.columns;
+    const SheetRows& rows = snapshot.rows;
     SheetPivotResult result;
     result.aggregate = spec.aggregate;
     if (spec.groupByColumnIndex < 0 || static_cast<std::size_t>(spec.groupByColumnIndex) >= columns.size())
@@ -241,7 +280,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
         static_cast<std::size_t>(std::clamp(spec.valueColumnIndex, 0, static_cast<int>(columns.size()) - 1));
     result.groupColumnName = columns[groupIndex].name;
     result.valueColumnName = columns[valueIndex].name;
-    result.totalRowsProcessed = rows.rowCount();
+    result.totalRowsProcessed = snapshot.visibleRowCount();
 
     // A count needs no numbers.
     const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
@@ -253,7 +292,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
         // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
         groups.reserve(std::min<std::size_t>(end - begin, std::size_t{1} << 20));
         std::string scratch;
-        rows.forEachRow(begin, end, [&](std::size_t, const SheetRowView& row) {
+        snapshot.forEachVisibleRow(begin, end, [&](std::size_t, const SheetRowView& row) {
             const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
             const std::string_view key = value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
@@ -275,7 +314,8 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
         });
     };
     std::size_t partCount = 1;
-    if (groupIndex < rows.columnCount()) partCount = ZuvaParallel::forRanges(rows.rowCount(), 1 << 16, group);
+    if (groupIndex < rows.columnCount())
+        partCount = ZuvaParallel::forRanges(snapshot.visibleRowCount(), 1 << 16, group);
     SheetTextTable<GroupBucket>& groups = parts[0];
     for (std::size_t part = 1; part < partCount; ++part) {
         // The merged table keeps views of the other tables' keys; they all live until the result is made.
@@ -326,13 +366,15 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
 // - Cleaning
 
 SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const SheetRows& rows) {
-    std::size_t changed = 0;
-    SheetRows trimmed = rewriteCells(rows, [&](std::size_t, std::string_view cell, std::string&) {
-        const std::string_view result = ZuvaUnicode::trimmedView(cell);
-        if (result.size() != cell.size()) ++changed;
-        return result;
+    std::vector<std::size_t> changed(ZuvaParallel::threadCount());
+    SheetRows trimmed = rewriteCellsSideBySide(rows, [&](std::size_t part) {
+        return [&changed, part](std::size_t, std::string_view cell, std::string&) {
+            const std::string_view result = ZuvaUnicode::trimmedView(cell);
+            if (result.size() != cell.size()) ++changed[part];
+            return result;
+        };
     });
-    return {std::move(trimmed), changed};
+    return {std::move(trimmed), sum(changed)};
 }
 
 SheetTransformEngine::MojibakeRepairResult
@@ -353,14 +395,17 @@ SheetTransformEngine::repairTurkishMojibake(const std::vector<SheetColumnSchema>
             ++changed;
         }
     }
-    SheetRows repairedRows = rewriteCells(rows, [&](std::size_t, std::string_view cell, std::string& scratch) {
-        if (!mayBeGarbled(cell)) return cell;
-        scratch = DialectDetector::repairTurkishMojibake(cell);
-        if (scratch == cell) return cell;
-        ++changed;
-        return std::string_view(scratch);
+    std::vector<std::size_t> changedCells(ZuvaParallel::threadCount());
+    SheetRows repairedRows = rewriteCellsSideBySide(rows, [&](std::size_t part) {
+        return [&changedCells, &mayBeGarbled, part](std::size_t, std::string_view cell, std::string& scratch) {
+            if (!mayBeGarbled(cell)) return cell;
+            scratch = DialectDetector::repairTurkishMojibake(cell);
+            if (scratch == cell) return cell;
+            ++changedCells[part];
+            return std::string_view(scratch);
+        };
     });
-    return {std::move(repairedColumns), std::move(repairedRows), changed};
+    return {std::move(repairedColumns), std::move(repairedRows), changed + sum(changedCells)};
 }
 
 SheetTransformEngine::RowRemovalResult SheetTransformEngine::deduplicate(const SheetRows& rows,
@@ -424,9 +469,9 @@ SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(cons
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(utf16(pattern), 0, parseError, status));
     if (U_FAILURE(status) || !compiled) throw SheetTransformError::invalidPattern(pattern);
     if (rows.empty()) return {rows, 0};
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
-    if (U_FAILURE(status) || !matcher) throw SheetTransformError::invalidPattern(pattern);
-    const int groupCount = matcher->groupCount();
+    std::unique_ptr<icu::RegexMatcher> probe(compiled->matcher(status));
+    if (U_FAILURE(status) || !probe) throw SheetTransformError::invalidPattern(pattern);
+    const int groupCount = probe->groupCount();
     const std::vector<TemplatePiece> pieces = parseTemplate(utf16(replacement), groupCount);
 
     const bool allColumns = !columnIndex.has_value();
@@ -435,42 +480,58 @@ SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(cons
     if (!allColumns && !oneColumn) return {rows, 0};
     const std::size_t only = oneColumn ? static_cast<std::size_t>(*columnIndex) : 0;
 
-    std::size_t replacements = 0;
-    icu::UnicodeString input;
-    icu::UnicodeString output;
-    SheetRows replaced = rewriteCells(rows, [&](std::size_t column, std::string_view cell, std::string& scratch) {
-        if (!allColumns && column != only) return cell;
-        input = utf16(cell);
-        matcher->reset(input);
-        std::size_t matches = 0;
-        int32_t copied = 0;
-        output.remove();
-        UErrorCode findStatus = U_ZERO_ERROR;
-        while (matcher->find(findStatus) && U_SUCCESS(findStatus)) {
-            UErrorCode groupStatus = U_ZERO_ERROR;
-            const int32_t start = matcher->start(groupStatus);
-            const int32_t end = matcher->end(groupStatus);
-            output.append(input, copied, start - copied);
-            for (const auto& piece : pieces) {
-                if (piece.group < 0) {
-                    output.append(piece.literal);
-                } else if (piece.group <= groupCount) {
-                    UErrorCode pieceStatus = U_ZERO_ERROR;
-                    const int32_t from = matcher->start(piece.group, pieceStatus);
-                    const int32_t to = matcher->end(piece.group, pieceStatus);
-                    if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
+    // Each part matches with a matcher of its own (a matcher holds state; the compiled pattern is shared).
+    struct Part {
+        std::unique_ptr<icu::RegexMatcher> matcher;
+        icu::UnicodeString input, output;
+        std::size_t replacements = 0;
+    };
+    std::vector<Part> parts(ZuvaParallel::threadCount());
+    for (Part& part : parts) {
+        UErrorCode partStatus = U_ZERO_ERROR;
+        part.matcher.reset(compiled->matcher(partStatus));
+        if (U_FAILURE(partStatus) || !part.matcher) throw SheetTransformError::invalidPattern(pattern);
+    }
+    SheetRows replaced = rewriteCellsSideBySide(rows, [&](std::size_t part) {
+        return [&, mine = &parts[part]](std::size_t column, std::string_view cell, std::string& scratch) {
+            if (!allColumns && column != only) return cell;
+            icu::RegexMatcher* matcher = mine->matcher.get();
+            icu::UnicodeString& input = mine->input;
+            icu::UnicodeString& output = mine->output;
+            input = utf16(cell);
+            matcher->reset(input);
+            std::size_t matches = 0;
+            int32_t copied = 0;
+            output.remove();
+            UErrorCode findStatus = U_ZERO_ERROR;
+            while (matcher->find(findStatus) && U_SUCCESS(findStatus)) {
+                UErrorCode groupStatus = U_ZERO_ERROR;
+                const int32_t start = matcher->start(groupStatus);
+                const int32_t end = matcher->end(groupStatus);
+                output.append(input, copied, start - copied);
+                for (const auto& piece : pieces) {
+                    if (piece.group < 0) {
+                        output.append(piece.literal);
+                    } else if (piece.group <= groupCount) {
+                        UErrorCode pieceStatus = U_ZERO_ERROR;
+                        const int32_t from = matcher->start(piece.group, pieceStatus);
+                        const int32_t to = matcher->end(piece.group, pieceStatus);
+                        if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
+                    }
                 }
+                copied = end;
+                ++matches;
             }
-            copied = end;
-            ++matches;
-        }
-        if (matches == 0) return cell;
-        output.append(input, copied, input.length() - copied);
-        replacements += matches;
-        scratch.clear();
-        output.toUTF8String(scratch);
-        return std::string_view(scratch);
+            if (matches == 0) return cell;
+            output.append(input, copied, input.length() - copied);
+            mine->replacements += matches;
+            scratch.clear();
+            output.toUTF8String(scratch);
+            return std::string_view(scratch);
+        };
     });
+    std::size_t replacements = 0;
+    for (const Part& part : parts) replacements += part.replacements;
     return {std::move(replaced), replacements};
 }
 

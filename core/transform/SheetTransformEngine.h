@@ -9,6 +9,7 @@
 
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetRows.h"
+#include "core/store/SheetStoreSnapshot.h"
 #include "core/transform/SheetColumnProfile.h"
 #include "core/transform/SheetPivotResult.h"
 #include "core/transform/SheetPivotSpec.h"
@@ -39,11 +40,15 @@ struct SheetTransformEngine {
         std::size_t replacements = 0;
     };
 
-    // One profile per column, in column order; a column reads the cell at its id.
+    // One profile per column, in column order; a column reads the cell at its id. Columns are profiled side by
+    // side.
     static std::vector<SheetColumnProfile> profileColumns(const std::vector<SheetColumnSchema>& columns,
                                                           const SheetRows& rows);
     static SheetPivotResult computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                          const SheetPivotSpec& spec);
+    // The same over a snapshot's visible rows, in their order, without copying them.
+    static std::vector<SheetColumnProfile> profileColumns(const SheetStoreSnapshot& snapshot);
+    static SheetPivotResult computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec);
 
     static TrimResult trimAllWhitespace(const SheetRows& rows);
     static MojibakeRepairResult repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns,

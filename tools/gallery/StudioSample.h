@@ -1,5 +1,9 @@
 #pragma once
-// The sheet the studio's pictures show: eight orders over four regions, one empty cell, two returns.
+// The sheet the studio's pictures show: eight orders over four regions, one empty cell, two returns; and how a
+// picture waits for the controller's work.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFuture>
 #include <string_view>
 
 namespace zuva::gallery {
@@ -13,5 +17,12 @@ inline constexpr std::string_view studioSampleSales = "region,product,units,reve
                                                       "South,Widget,9,1120.00,no\n"
                                                       "North,Gizmo,4,600.00,yes\n"
                                                       "East,Gadget,11,1540.00,no\n";
+
+// Lets the controller's worker finish and its result arrive, as the studio's event loop would.
+inline void settle(const QFuture<void>& future) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!future.isFinished() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 }  // namespace zuva::gallery

@@ -2,6 +2,7 @@
 #include <QHBoxLayout>
 
 #include "GalleryState.h"
+#include "StudioSample.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/popover/MenuBarSheetPopoverView.h"
 #include "app/ui/sidebar/SheetSidebarView.h"
@@ -70,7 +71,7 @@ GalleryScene sidebarScene(const GalleryContext& context, LoadedSheetPayload payl
         model->store().toggleSort(1);
         model->store().toggleSort(1);
         model->syncStateFromStore();
-        model->applyTrimWhitespace();
+        settle(model->applyTrimWhitespace());
         model->setSelectedColumnIndex(2);
     }
     auto* layout = new QHBoxLayout(holder);

@@ -94,8 +94,9 @@ GalleryScene workspace(const GalleryContext& context, SheetWorkspaceMode mode) {
     holder->loadSample();
     holder->show();
     SheetModeSwitcher::choose(*holder->model, mode);
-    // The profiling run the click started, to its end.
-    while (holder->model->isProfiling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The profiling run or pivot the click started, to its end.
+    while (holder->model->isProfiling() || holder->model->isWorking())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return {holder};
 }
 

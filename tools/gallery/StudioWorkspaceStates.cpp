@@ -1,8 +1,5 @@
 // Gallery states of the studio's workspaces over a real controller holding a small sales sheet: the SQL and
 // AI workbench, the profile-and-clean page and the pivot-and-charts page.
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFuture>
 #include <QVBoxLayout>
 
 #include "GalleryState.h"
@@ -28,13 +25,6 @@ public:
                "• 2 orders were returned; both are small.";
     }
 };
-
-// Lets the controller's worker finish and its result arrive, as the studio's event loop would.
-void settle(const QFuture<void>& future) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!future.isFinished() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // A controller owned by `owner`, in the picture's language, holding the sample sheet.
 SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& context) {
@@ -87,7 +77,7 @@ GalleryScene pivotWorkspace(const GalleryContext& context, SheetAggregateKind ag
     spec.valueColumnIndex = 3;
     spec.aggregate = aggregate;
     model->setPivotSpec(spec);
-    model->computePivotNow();
+    settle(model->computePivotNow());
     return {filled(holder, new SheetPivotAndChartsView(*model, holder))};
 }
 

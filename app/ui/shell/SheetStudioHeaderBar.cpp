@@ -107,6 +107,7 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
 
     connect(&viewModel_, &SheetStudioViewModel::documentChanged, this, &SheetStudioHeaderBar::followDocument);
     connect(&viewModel_, &SheetStudioViewModel::loadingChanged, this, &SheetStudioHeaderBar::followLoading);
+    connect(&viewModel_, &SheetStudioViewModel::workingChanged, this, &SheetStudioHeaderBar::followLoading);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetStudioHeaderBar::relabel);
     relabel();
     followDocument();
@@ -153,7 +154,8 @@ void SheetStudioHeaderBar::followDocument() {
 }
 
 void SheetStudioHeaderBar::followLoading() {
-    loading_->setVisible(viewModel_.isLoadingFile());
+    // Also while whole-sheet work (a projection, pivot, cleaning step or export) runs off the GUI thread.
+    loading_->setVisible(viewModel_.isLoadingFile() || viewModel_.isWorking());
 }
 
 }  // namespace zuva

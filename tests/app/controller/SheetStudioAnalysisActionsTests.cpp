@@ -24,12 +24,12 @@ protected:
 };
 
 TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
-    model.computePivotNow();
+    EXPECT_TRUE(model.computePivotNow().isFinished());
     EXPECT_FALSE(model.pivotResult());
 
     loadCities();
     model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
-    model.computePivotNow();
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
     ASSERT_TRUE(model.pivotResult());
     EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u);
     EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
@@ -38,7 +38,7 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("Ankara");
     model.addFilterRule();
-    model.computePivotNow();
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
     EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 1u);
     EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Ankara");
 }
@@ -147,7 +147,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
     const struct {
         const char* name;
         std::function<void(SheetStudioViewModel&)> configure;
-        std::function<void(SheetStudioViewModel&)> apply;
+        std::function<QFuture<void>(SheetStudioViewModel&)> apply;
         std::string toast;
         std::string turkishToast;
         std::size_t rowsAfter;
@@ -209,7 +209,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
             if (c.configure) c.configure(fresh);
             const SheetRows before = fresh.store().rows();
             const auto revision = fresh.dataRevision();
-            c.apply(fresh);
+            ASSERT_TRUE(test::finish(c.apply(fresh))) << c.name;
             EXPECT_EQ(fresh.totalRowCount(), c.rowsAfter) << c.name;
             EXPECT_EQ(fresh.toastMessage(), language == ZuvaLanguage::en ? c.toast : c.turkishToast) << c.name;
             EXPECT_FALSE(fresh.toastIsError());
@@ -223,13 +223,13 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
 
 TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
     loadCities();
-    model.applyRegexReplace();  // empty: nothing at all
+    EXPECT_TRUE(model.applyRegexReplace().isFinished());  // empty: nothing at all
     EXPECT_FALSE(model.toastMessage());
     EXPECT_FALSE(model.store().canUndo());
 
     model.setRegexPattern("(");
     const SheetRows before = model.store().rows();
-    model.applyRegexReplace();
+    ASSERT_TRUE(test::finish(model.applyRegexReplace()));
     ASSERT_TRUE(model.toastMessage());
     EXPECT_TRUE(model.toastIsError());
     EXPECT_FALSE(model.toastMessage()->empty());
@@ -241,15 +241,119 @@ TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
 TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere) {
     loadCities();
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    model.computePivotNow();
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
     const auto profiles = model.columnProfiles();
     const auto pivot = model.pivotResult();
-    model.applyDropEmptyRows();
+    ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
     model.setDedupeColumnIndex(0);
-    model.applyDeduplicate();
+    ASSERT_TRUE(test::finish(model.applyDeduplicate()));
     EXPECT_EQ(model.totalRowCount(), 3u);
     EXPECT_EQ(model.columnProfiles(), profiles);
     EXPECT_EQ(model.pivotResult(), pivot);
+}
+
+// An edit made while a cleaning step runs stays; the step's result is refused and the toast says so. A second
+// step asked for meanwhile does nothing.
+TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) {
+    loadSheet(model, test::textColumns({"name"}), test::rowsOf({{" a "}, {" b "}}));
+    const SheetRows before = model.store().rows();
+    const QFuture<void> step = model.applyTrimWhitespace();
+    EXPECT_TRUE(model.isCleaning());
+    EXPECT_TRUE(model.isWorking());
+    EXPECT_TRUE(model.applyDropEmptyRows().isFinished());  // dropped: one step at a time
+    model.store().updateCell(1, 0, "edited");
+    model.syncStateFromStore();
+    ASSERT_TRUE(test::finish(step));
+    EXPECT_FALSE(model.isCleaning());
+    EXPECT_FALSE(model.isWorking());
+    EXPECT_EQ(test::visibleRows(model), (Rows{{" a "}, {"edited"}}));
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+    // Only the edit is in the history.
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_EQ(model.store().rows(), before);
+    EXPECT_FALSE(model.store().canUndo());
+
+    // Without an edit, the next step goes through.
+    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"a"}, {"b"}}));
+}
+
+// On a large sheet the projection after a filter change, a cleaning step or an undo is computed off the GUI
+// thread: the store holds a provisional one meanwhile and the controller shows the studio as working.
+TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunner) {
+    std::vector<std::vector<std::string>> cells;
+    const std::size_t count = SheetDataStore::immediateProjectionRows + 1000;
+    for (std::size_t i = 0; i < count; ++i) cells.push_back({i % 10 == 0 ? "ten " : "other", std::to_string(i)});
+    loadSheet(model, test::columnsOf({{"kind", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
+              test::rowsOf(cells));
+    const std::size_t tens = (count + 9) / 10;
+    const auto visibleIsRebuilt = [&] {
+        SheetDataStore copy = model.store();
+        copy.rebuildProjection();
+        return copy.visibleRowIndices() == model.store().visibleRowIndices();
+    };
+
+    model.setNewFilterColumnIndex(0);
+    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.setNewFilterValue("ten");
+    const QFuture<void> filtered = model.addFilterRule();
+    EXPECT_TRUE(model.store().projectionIsStale());
+    EXPECT_TRUE(model.isWorking());
+    ASSERT_TRUE(test::finish(filtered));
+    EXPECT_FALSE(model.isWorking());
+    EXPECT_EQ(model.visibleRowCount(), tens);
+
+    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // "ten " becomes "ten"
+    EXPECT_FALSE(model.store().projectionIsStale());
+    EXPECT_EQ(model.visibleRowCount(), tens);
+    EXPECT_TRUE(visibleIsRebuilt());
+    EXPECT_EQ(model.store().value(0, 0), "ten");
+
+    const QFuture<void> undone = model.undoEdit();
+    EXPECT_TRUE(model.store().projectionIsStale());
+    ASSERT_TRUE(test::finish(undone));
+    EXPECT_TRUE(visibleIsRebuilt());
+    EXPECT_EQ(model.store().value(0, 0), "ten ");
+
+    // A cell edit and its undo leave the projection as it is: nothing to compute.
+    model.store().updateCell(0, 1, "edited");
+    model.syncStateFromStore();
+    const QFuture<void> editUndone = model.undoEdit();
+    EXPECT_TRUE(editUndone.isFinished());
+    EXPECT_FALSE(model.isWorking());
+    EXPECT_EQ(model.store().value(0, 1), "0");
+
+    // The pivot waits for the projection, so it reads the rows the user sees.
+    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::count, 20});
+    model.removeFilterRule(model.filterRules().front().id);
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, count);
+}
+
+// The quick summary of a large sheet is computed on a worker, for the newest column asked for.
+TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSelection) {
+    std::vector<std::vector<std::string>> cells;
+    const std::size_t count = SheetDataStore::immediateProjectionRows + 1000;
+    for (std::size_t i = 0; i < count; ++i) cells.push_back({"1", "2", i == 0 ? "" : "x"});
+    loadSheet(model,
+              test::columnsOf(
+                  {{"a", SheetColumnType::integer}, {"b", SheetColumnType::integer}, {"c", SheetColumnType::text}}),
+              test::rowsOf(cells));
+    const std::string n = std::to_string(count);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return model.quickStatsText() == "a · Count: " + n + " · Sum: " + n + ".00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
+    }));
+    model.setSelectedColumnIndex(1);
+    model.setSelectedColumnIndex(2);  // asked for before the first answer: only the newest is shown
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return model.quickStatsText() == "c · Non-empty: " + std::to_string(count - 1) + " / " + n; }));
+    test::SignalCounter changes(&model, &SheetStudioViewModel::quickStatsChanged);
+    model.setLanguage(ZuvaLanguage::tr);  // the same summary in other words, at once
+    EXPECT_EQ(model.quickStatsText(), "c · Dolu: " + std::to_string(count - 1) + " / " + n);
+    EXPECT_EQ(changes.count(), 1);
 }
 
 }  // namespace

@@ -61,14 +61,17 @@ TEST_F(SheetStudioCommandsTests, Links) {
     EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
 }
 
-TEST_F(SheetStudioCommandsTests, SeveralLinksStartSeveralOpens) {
+// Each link starts its open; the newest wins, whichever read ends first.
+TEST_F(SheetStudioCommandsTests, SeveralLinksStartSeveralOpensAndTheNewestWins) {
     const auto first = folder / "a.csv", second = folder / "b.csv";
     test::writeFile(first, "x\n1\n");
     test::writeFile(second, "y\n2\n3\n");
     model.handleURLCommand(SheetURLCommand::openFile(first.string()));
     model.handleURLCommand(SheetURLCommand::openFile(second.string()));
-    ASSERT_TRUE(test::spinUntil([&] { return model.recentFileURLs().size() == 2; }));
+    ASSERT_TRUE(test::spinUntil([&] { return model.metadata().title == "b.csv" && !model.isLoadingFile(); }));
     settle();
+    EXPECT_EQ(model.metadata().title, "b.csv");
+    EXPECT_EQ(model.recentFileURLs(), std::vector<std::filesystem::path>{second});
     EXPECT_EQ(studioRequests, 2);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,7 +214,7 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     EXPECT_FALSE(model.metadata().sourceURL);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
-    EXPECT_TRUE(model.pivotResult());
+    EXPECT_TRUE(test::spinUntil([&] { return model.pivotResult().has_value(); }));  // computed on a worker
 }
 
 TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
@@ -360,6 +361,87 @@ TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
     model.redoEdit();
     EXPECT_EQ(model.totalRowCount(), 2u);
     EXPECT_EQ(model.toastMessage(), "Değişiklik yinelendi.");
+}
+
+// The newest request wins: the result of an open that a later open, blank sheet or paste took over is never
+// shown, however late it arrives.
+TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
+    std::string large = "id,name\n";
+    for (int i = 0; i < 200000; ++i) large += std::to_string(i) + ",name " + std::to_string(i) + "\n";
+    const auto big = write("big.csv", large);
+    const auto small = write("cities.csv", "city,pop\nIzmir,4\n");
+    platform->text = "a\tb\n1\t2\n";
+    const struct {
+        const char* name;
+        std::function<QFuture<void>(SheetStudioViewModel&)> supersede;
+        std::string shown;
+    } cases[] = {
+        {"a later open", [&](SheetStudioViewModel& m) { return m.openFile(small); }, "cities.csv"},
+        {"a blank sheet",
+         [](SheetStudioViewModel& m) {
+             m.createNewBlankSheet();
+             return QtFuture::makeReadyFuture();
+         },
+         "Untitled.csv"},
+        {"a paste",
+         [](SheetStudioViewModel& m) {
+             m.pasteTableFromClipboard();
+             return QtFuture::makeReadyFuture();
+         },
+         "Clipboard.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetStudioViewModel fresh{assistant, platform};
+        fresh.setLanguage(ZuvaLanguage::en);
+        std::vector<std::string> titles;
+        QObject::connect(&fresh, &SheetStudioViewModel::documentChanged,
+                         [&] { titles.push_back(fresh.metadata().title); });
+        const QFuture<void> first = fresh.openFile(big);
+        const QFuture<void> second = c.supersede(fresh);
+        ASSERT_TRUE(test::finish(first));
+        ASSERT_TRUE(test::finish(second));
+        EXPECT_EQ(fresh.metadata().title, c.shown);
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), "big.csv"), 0);
+        EXPECT_FALSE(fresh.isLoadingFile());
+        ASSERT_TRUE(fresh.toastMessage());
+        EXPECT_EQ(fresh.toastMessage()->find("200000"), std::string::npos);
+    }
+}
+
+// Work started on a document that is closed meanwhile brings nothing back.
+TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
+    const struct {
+        const char* name;
+        std::function<QFuture<void>(SheetStudioViewModel&)> start;
+    } cases[] = {
+        {"pivot", [](SheetStudioViewModel& m) { return m.computePivotNow(); }},
+        {"profiles", [](SheetStudioViewModel& m) { return m.runColumnProfiling(); }},
+        {"cleaning step", [](SheetStudioViewModel& m) { return m.applyTrimWhitespace(); }},
+        {"regex replace",
+         [](SheetStudioViewModel& m) {
+             m.setRegexPattern("z");
+             return m.applyRegexReplace();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetStudioViewModel fresh{assistant, platform};
+        loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
+                  test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
+        fresh.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+        const QFuture<void> work = c.start(fresh);
+        fresh.closeActiveDocument();
+        ASSERT_TRUE(test::finish(work));
+        EXPECT_FALSE(fresh.pivotResult());
+        EXPECT_TRUE(fresh.columnProfiles().empty());
+        EXPECT_FALSE(fresh.isProfiling());
+        EXPECT_FALSE(fresh.isWorking());
+        EXPECT_EQ(fresh.totalRowCount(), 0u);
+        EXPECT_TRUE(fresh.columns().empty());
+        EXPECT_FALSE(fresh.store().canUndo());
+        EXPECT_FALSE(fresh.toastMessage());
+    }
 }
 
 }  // namespace

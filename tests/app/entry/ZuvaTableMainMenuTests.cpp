@@ -146,7 +146,7 @@ TEST_F(ZuvaTableMainMenuTests, StudioFirstItemsShowTheWindowBeforeActing) {
 
     action("actionModePivot")->trigger();
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::pivot);
-    EXPECT_TRUE(model.pivotResult().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.pivotResult().has_value(); }));
     action("mainMenu.app.settings")->trigger();
     EXPECT_TRUE(model.showSettingsSheet());
     // Closing the sheet does not ask for the window.
@@ -174,7 +174,7 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
 TEST_F(ZuvaTableMainMenuTests, CtrlZUndoesTypingInATextFieldAndSheetEditsElsewhere) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QMainWindow& main = shownWindow();
-    model.applyTrimWhitespace();  // one sheet edit to undo
+    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // one sheet edit to undo
     ASSERT_TRUE(model.store().canUndo());
     model.setToastDuration(std::chrono::minutes(1));
 

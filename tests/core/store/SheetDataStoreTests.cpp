@@ -283,6 +283,146 @@ TEST(SheetDataStore, SnapshotsShareUnchangedRows) {
     EXPECT_EQ(store.rows(), original);
 }
 
+// A sheet larger than the ones projected at once: numbers counting down, and every seventh row tagged.
+SheetDataStore largeStore() {
+    std::vector<std::vector<std::string>> rows;
+    const int count = static_cast<int>(SheetDataStore::immediateProjectionRows) + 4000;
+    for (int i = 0; i < count; ++i) rows.push_back({std::to_string(count - i), i % 7 == 0 ? "tag" : "plain"});
+    SheetDataStore store;
+    store.load(payload({"n", "kind"}, {SheetColumnType::integer, SheetColumnType::text}, rows));
+    return store;
+}
+
+TEST(SheetDataStore, ALaterProjectionIsProvisionalUntilApplied) {
+    const auto sortedKept = [](const SheetDataStore& store) {
+        SheetDataStore copy = store;
+        copy.rebuildProjection();
+        return copy.visibleRowIndices();
+    };
+    const struct {
+        const char* name;
+        std::function<void(SheetDataStore&)> change;
+        std::function<void(SheetDataStore&)> prepare = {};
+    } changes[] = {
+        {"filter rules",
+         [](SheetDataStore& s) {
+             s.setFilterRules({rule(1, SheetFilterOperator::equals, "tag")}, SheetDataStore::Projection::later);
+         }},
+        {"search", [](SheetDataStore& s) { s.setSearchQuery("plain", SheetDataStore::Projection::later); }},
+        {"fewer rows",
+         [](SheetDataStore& s) {
+             std::vector<std::uint32_t> kept(SheetDataStore::immediateProjectionRows + 100);
+             for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<std::uint32_t>(kept.size() - i);
+             s.replaceDataset(s.columns(), s.rows().selecting(kept), true, SheetDataStore::Projection::later);
+         }},
+        {"undo of a step", [](SheetDataStore& s) { s.undo(SheetDataStore::Projection::later); },
+         [](SheetDataStore& s) {
+             s.replaceDataset(s.columns(), s.rows().selecting(std::vector<std::uint32_t>{2, 4}), true);
+         }},
+        {"a deleted row", [](SheetDataStore& s) { s.deleteVisibleRow(0, SheetDataStore::Projection::later); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        SheetDataStore store = largeStore();
+        store.toggleSort(0);
+        if (c.prepare) c.prepare(store);
+        const std::vector<std::uint32_t> before = store.visibleRowIndices();
+        c.change(store);
+        ASSERT_TRUE(store.projectionIsStale());
+        // The previous order, without the rows that are gone.
+        std::vector<std::uint32_t> provisional;
+        for (const std::uint32_t row : before)
+            if (row < store.totalRowCount()) provisional.push_back(row);
+        EXPECT_EQ(store.visibleRowIndices(), provisional);
+
+        const SheetProjectionInput input = store.projectionInput();
+        ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
+        EXPECT_FALSE(store.projectionIsStale());
+        EXPECT_EQ(store.visibleRowIndices(), sortedKept(store));
+    }
+
+    // Nothing searched, filtered or sorted, or a small sheet: computed at once.
+    SheetDataStore plain = largeStore();
+    plain.replaceDataset(plain.columns(), plain.rows().selecting(std::vector<std::uint32_t>{5, 3, 1}), true,
+                         SheetDataStore::Projection::later);
+    EXPECT_FALSE(plain.projectionIsStale());
+    EXPECT_EQ(plain.visibleRowCount(), 3u);
+    auto small = cityStore();
+    small.toggleSort(0);
+    small.setFilterRules({rule(1, SheetFilterOperator::greaterThan, "0")}, SheetDataStore::Projection::later);
+    EXPECT_FALSE(small.projectionIsStale());
+    EXPECT_EQ(visibleColumn(small, 0), (std::vector<std::string>{"ANKARA", "Istanbul"}));
+}
+
+TEST(SheetDataStore, ACellEditItsUndoAndRedoKeepTheProjection) {
+    SheetDataStore store = largeStore();
+    store.toggleSort(0);  // ascending: the last stored row first
+    const std::vector<std::uint32_t> sorted = store.visibleRowIndices();
+    const std::uint64_t dataVersion = store.dataVersion();
+    store.updateCell(0, 0, "999999");  // would sort last
+    EXPECT_GT(store.dataVersion(), dataVersion);
+    EXPECT_EQ(store.value(0, 0), "999999");
+    for (const auto& step : {std::function<bool()>([&] { return store.undo(SheetDataStore::Projection::later); }),
+                             std::function<bool()>([&] { return store.redo(SheetDataStore::Projection::later); })}) {
+        ASSERT_TRUE(step());
+        EXPECT_FALSE(store.projectionIsStale());
+        EXPECT_EQ(store.visibleRowIndices(), sorted);
+    }
+    EXPECT_EQ(store.value(0, 0), "999999");
+    ASSERT_TRUE(store.undo(SheetDataStore::Projection::later));
+    EXPECT_EQ(store.value(0, 0), "1");
+
+    // A step's undo is projected anew.
+    store.replaceDataset(store.columns(), store.rows(), true);
+    ASSERT_TRUE(store.undo(SheetDataStore::Projection::later));
+    EXPECT_TRUE(store.projectionIsStale());
+}
+
+TEST(SheetDataStore, ASnapshotStaysAsTakenAndReadsTheVisibleOrder) {
+    auto store = cityStore();
+    store.setFilterRules({rule(1, SheetFilterOperator::greaterThan, "0")});
+    store.toggleSort(1);
+    store.toggleSort(1);  // descending: Istanbul 15, ANKARA 5
+    const SheetStoreSnapshot snapshot = store.snapshot();
+    EXPECT_EQ(snapshot.dataVersion, store.dataVersion());
+    EXPECT_EQ(snapshot.rows.unsharedBytes(store.rows()), 0u);
+    EXPECT_EQ(snapshot.visible.get(), &store.visibleRowIndices());  // shared, not copied
+
+    store.updateCell(0, 0, "changed");
+    store.setFilterRules({});
+    EXPECT_GT(store.dataVersion(), snapshot.dataVersion);
+    std::vector<std::string> seen;
+    std::vector<std::size_t> positions;
+    snapshot.forEachVisibleRow(0, 10, [&](std::size_t position, const SheetRowView& row) {
+        positions.push_back(position);
+        seen.emplace_back(row[0]);
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"Istanbul", "ANKARA"}));
+    EXPECT_EQ(positions, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(snapshot.visibleRows().toVectors(),
+              (std::vector<std::vector<std::string>>{{"Istanbul", "15", ""}, {"ANKARA", "5", " x "}}));
+    EXPECT_EQ(SheetDataStore::quickColumnSummary(snapshot, 1).sum, 20.0);
+
+    const SheetStoreSnapshot everything{store.columns(), store.rows(), nullptr, 0};
+    EXPECT_EQ(everything.visibleRowCount(), 5u);
+    EXPECT_EQ(everything.visibleRows(), store.rows());
+}
+
+TEST(SheetDataStore, LoadAndClearHandBackWhatTheStoreHeld) {
+    auto store = cityStore();
+    store.updateCell(0, 0, "x");
+    EXPECT_TRUE(store.load(payload({"a"}, {SheetColumnType::text}, {{"1"}})));
+    EXPECT_EQ(store.totalRowCount(), 1u);
+    EXPECT_FALSE(store.canUndo());
+    store.updateCell(0, 0, "2");
+    EXPECT_TRUE(store.clear());
+    EXPECT_EQ(store.totalRowCount(), 0u);
+    EXPECT_EQ(store.visibleRowCount(), 0u);
+    EXPECT_FALSE(store.canUndo());
+    EXPECT_EQ(store.metadata().title, "ZuvaTable");
+}
+
 TEST(SheetDataStore, RowsAndColumns) {
     auto store = cityStore();
     store.setSearchQuery("bursa");

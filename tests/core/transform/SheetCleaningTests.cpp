@@ -54,6 +54,33 @@ TEST(SheetCleaningTests, UnchangedChunksAreShared) {
     EXPECT_LT(replaced.rows.unsharedBytes(dirty), dirty.memoryBytes() / 3);
 }
 
+// A sheet of many chunks is rewritten in ranges side by side: the counts of every range add up, the rows keep
+// their order and the chunks without a change are still shared.
+TEST(SheetCleaningTests, ManyChunksAreRewrittenSideBySide) {
+    auto table = bigTable(100000);
+    std::size_t padded = 0;
+    for (std::size_t r = 0; r < table.size(); r += 997, ++padded) table[r][1] = " " + table[r][1];
+    table[99999][0] = "Ã‡ay";
+    const auto dirty = rowsOf(table);
+
+    const auto trimmed = SheetTransformEngine::trimAllWhitespace(dirty);
+    EXPECT_EQ(trimmed.cellsChanged, padded);
+    auto expected = table;
+    for (std::size_t r = 0; r < expected.size(); r += 997) expected[r][1].erase(0, 1);
+    EXPECT_EQ(trimmed.rows.toVectors(), expected);
+
+    const auto replaced = SheetTransformEngine::regexReplace(dirty, "^ v(\\d+)$", "w$1", 1);
+    EXPECT_EQ(replaced.replacements, padded);
+    EXPECT_EQ(replaced.rows.rowCount(), dirty.rowCount());
+    EXPECT_EQ(replaced.rows.cell(997, 1), "w" + std::to_string(997 % 13));
+    EXPECT_EQ(replaced.rows.cell(998, 1), table[998][1]);
+
+    const auto repaired = SheetTransformEngine::repairTurkishMojibake(test::textColumns({"a", "b"}), dirty);
+    EXPECT_EQ(repaired.cellsChanged, 1u);
+    EXPECT_EQ(repaired.rows.cell(99999, 0), "Çay");
+    EXPECT_LT(repaired.rows.unsharedBytes(dirty), dirty.memoryBytes() / 20);
+}
+
 TEST(SheetCleaningTests, MojibakeIsRepairedInNamesAndCells) {
     const std::vector<SheetColumnSchema> columns = {{0, "Ä°l", SheetColumnType::text},
                                                     {1, "note", SheetColumnType::integer}};

@@ -179,5 +179,28 @@ TEST(SheetPivotTests, LargeSheetsGiveTheResultOfOnePass) {
     }
 }
 
+// Over a snapshot the visible rows are read where they are stored, in the visible order, without a copy: the
+// same pivot and profiles as over those rows gathered into a sheet of their own.
+TEST(SheetPivotTests, ASnapshotsVisibleRowsInTheirOrder) {
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 3000; ++i)
+        cells.push_back({i % 3 == 0 ? "Izmir" : (i % 3 == 1 ? " izmir" : "Bursa"), std::to_string(i % 17), "n"});
+    const SheetRows rows = rowsOf(cells);
+    std::vector<std::uint32_t> order;
+    for (int i = 2999; i > 0; i -= 2) order.push_back(static_cast<std::uint32_t>(i));  // every other row, backwards
+    const SheetStoreSnapshot snapshot{cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(order), 0};
+    const SheetRows gathered = rows.selecting(order);
+    for (const auto aggregate : allCases<SheetAggregateKind>()) {
+        const SheetPivotSpec spec(0, 1, aggregate, 20);
+        EXPECT_EQ(SheetTransformEngine::computePivot(snapshot, spec),
+                  SheetTransformEngine::computePivot(cityColumns, gathered, spec));
+    }
+    EXPECT_EQ(SheetTransformEngine::computePivot(snapshot, SheetPivotSpec(0, 1, SheetAggregateKind::count, 20))
+                  .totalRowsProcessed,
+              1500u);
+    EXPECT_EQ(SheetTransformEngine::profileColumns(snapshot),
+              SheetTransformEngine::profileColumns(cityColumns, gathered));
+}
+
 }  // namespace
 }  // namespace zuva

@@ -145,12 +145,14 @@ TEST_F(SheetCleanAndProfileViewTests, RegexFieldsAndTheReplaceButton) {
         EXPECT_EQ(replace->isEnabled(), entry.enabled);
     }
     QTest::mouseClick(replace, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }));
     EXPECT_EQ(model.store().allVisibleRows().cell(0, 0), "north");
 }
 
 TEST_F(SheetCleanAndProfileViewTests, StepsChangeTheSheet) {
     find<QAction>("dedupeColumn.0")->trigger();
     QTest::mouseClick(find<ZuvaGlassButton>("cleanWorkspace.deduplicate"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }));
     EXPECT_EQ(model.totalRowCount(), 4u);  // one row per region
     EXPECT_EQ(model.toastMessage(), "Removed 4 duplicate rows.");
 }

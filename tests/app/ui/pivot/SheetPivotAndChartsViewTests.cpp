@@ -78,6 +78,10 @@ protected:
     T* find(const char* name) {
         return test::requiredPart<T>(view, name);
     }
+    // Lets the pivot asked for arrive from its worker.
+    void settle() {
+        ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    }
     QString label(const char* name) { return find<QLabel>(name)->text(); }
     std::vector<QString> rowTexts(const char* part) {
         std::vector<QString> texts;
@@ -95,8 +99,11 @@ protected:
 
 TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     find<QAction>("groupBy.0")->trigger();
+    settle();
     find<QAbstractButton>("aggregate.sum")->click();
+    settle();
     find<QAction>("valueColumn.3")->trigger();
+    settle();
     EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
     EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 8721.50 (8 rows)");
     EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"North", "West", "East", "South"}));
@@ -105,10 +112,12 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
 
     // sum → count → sum keeps the value column.
     find<QAbstractButton>("aggregate.count")->click();
+    settle();
     EXPECT_EQ(label("pivotWorkspace.title"), "region → COUNT(*)");
     EXPECT_TRUE(find<QWidget>("pivotWorkspace.valueColumn")->parentWidget()->isHidden());
     EXPECT_EQ(rowTexts("pivotRow.value").front(), "3");
     find<QAbstractButton>("aggregate.sum")->click();
+    settle();
     EXPECT_EQ(model.pivotSpec().valueColumnIndex, 3);
     EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
     EXPECT_TRUE(find<QAbstractButton>("aggregate.sum")->isChecked());
@@ -117,6 +126,7 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     // The current choice recomputes too: a changed sheet shows after choosing the same column again.
     model.store().updateCell(0, 3, "100000");
     find<QAction>("valueColumn.3")->trigger();
+    settle();
     EXPECT_EQ(rowTexts("pivotRow.value").front(), "101580.25");
 }
 
@@ -126,11 +136,13 @@ TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
     spec.groupByColumnIndex = 9;
     model.setPivotSpec(spec);
     model.computePivotNow();
+    settle();
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, "—");
     EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
 
     model.closeActiveDocument();
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
+    settle();
     EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.valueColumn")->content().title, "—");
     EXPECT_TRUE(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->menu()->actions().isEmpty());
@@ -145,6 +157,7 @@ TEST_F(SheetPivotAndChartsViewTests, CountsAreGroupedAndSharesShown) {
     spec.aggregate = SheetAggregateKind::count;
     model.setPivotSpec(spec);
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
+    settle();
     EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"1,500", "1"}));
     EXPECT_EQ(rowTexts("pivotRow.share"), (std::vector<QString>{"99.9%", "0.1%"}));
     EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1501.00 (1501 rows)");

@@ -70,11 +70,11 @@ TEST_F(MainSheetStudioViewTests, ProfileAndCleanProfilesOnlyWithoutProfiles) {
 TEST_F(MainSheetStudioViewTests, PivotRecomputesOnEveryClick) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(part<QAbstractButton>(view, "modeButton.pivot"));
-    ASSERT_TRUE(fixture.model.pivotResult().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.pivotResult().has_value(); }));
     int recomputed = 0;
     QObject::connect(&fixture.model, &SheetStudioViewModel::pivotChanged, [&] { ++recomputed; });
     test::click(part<QAbstractButton>(view, "modeButton.pivot"));
-    EXPECT_GT(recomputed, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recomputed > 0; }));
 }
 
 TEST_F(MainSheetStudioViewTests, OnlyLocalFileDragsAreAccepted) {
@@ -105,8 +105,8 @@ TEST_F(MainSheetStudioViewTests, OnlyLocalFileDragsAreAccepted) {
     }
 }
 
-// Every dropped file is opened; the opens run side by side and the one that finishes last stays.
-TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpened) {
+// Every dropped file starts an open; the newest, the last one dropped, wins however the reads end.
+TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpenedAndTheLastWins) {
     const auto first = test::studioFixture("regional-sales.csv");
     const auto second = test::studioFixture("sales.csv");
     QMimeData data;
@@ -121,9 +121,9 @@ TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpened) {
         const auto& recent = fixture.model.recentFileURLs();
         return std::find(recent.begin(), recent.end(), file) != recent.end();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(first) && opened(second) && !fixture.model.isLoadingFile(); }));
-    const std::string title = fixture.model.metadata().title;
-    EXPECT_TRUE(title == first.filename().string() || title == second.filename().string()) << title;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(second) && !fixture.model.isLoadingFile(); }));
+    EXPECT_EQ(fixture.model.metadata().title, second.filename().string());
+    EXPECT_FALSE(opened(first));
     EXPECT_FALSE(fixture.model.columns().empty());
 }
 

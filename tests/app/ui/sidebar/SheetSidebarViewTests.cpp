@@ -69,7 +69,7 @@ TEST_F(SheetSidebarViewTests, DocumentCardShowsTitleSourceDirtyMarkAndClose) {
     EXPECT_EQ(text("sidebar.rowCounts"), "6 / 6");
     EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Close Active Sheet (Ctrl+Shift+W)");
 
-    model.applyTrimWhitespace();  // a cleaning step marks the document edited
+    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // a cleaning step marks the document edited
     ASSERT_TRUE(model.metadata().isDirty);
     EXPECT_TRUE(shown("sidebar.dirtyMark"));
     EXPECT_EQ(part(sidebar, "sidebar.dirtyMark")->toolTip(), "Unsaved edits");
@@ -133,7 +133,7 @@ TEST_F(SheetSidebarViewTests, SheetButtonReloadsThatSheetIncludingTheActiveOne) 
     EXPECT_TRUE(sheetButton("Regions")->isActive());
 
     // The active sheet reloads as well: the edited sheet comes back clean.
-    model.applyTrimWhitespace();
+    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
     ASSERT_TRUE(model.metadata().isDirty);
     test::click(sheetButton("Regions"));
     ASSERT_TRUE(test::spinUntil([&] { return !model.metadata().isDirty && !model.isLoadingFile(); }));
@@ -249,7 +249,7 @@ TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     model.store().toggleSort(0);
     model.syncStateFromStore();
-    model.applyTrimWhitespace();
+    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
     auto* language = part<ZuvaLanguageMenuButton>(sidebar, "sidebar.language");
     language->rebuildMenu();
     QAction* turkish = language->menu()->findChild<QAction*>("language.tr");

@@ -1,0 +1,27 @@
+#pragma once
+// The main of a benchmark that runs the studio's window: a private home, the offscreen platform unless
+// QT_QPA_PLATFORM names another, the kit look and the Qt main queue, then the benchmarks.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "PrivateHome.h"
+#include "kit-ui/qt/ZuvaQtMainQueue.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
+
+namespace zuva::bench {
+
+inline int runStudioBenchmarks(int argc, char** argv, const char* homeName) {
+    usePrivateHome(homeName);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    ZuvaKitLook::apply(application);
+    ZuvaQtMainQueue::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace zuva::bench
