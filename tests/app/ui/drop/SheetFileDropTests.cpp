@@ -47,7 +47,7 @@ protected:
     }
 };
 
-// The opens run side by side: every file is opened, and whichever finishes last stays.
+// Every file starts an open, others are skipped; the newest open, the last file's, wins however the reads end.
 TEST_F(SheetFileDropOpenTests, EveryDroppedFileIsOpenedOnceOthersAreSkipped) {
     const std::vector<std::filesystem::path> files = {test::studioFixture("sales.csv"),
                                                       test::studioFixture("regional-sales.csv"),
@@ -57,14 +57,9 @@ TEST_F(SheetFileDropOpenTests, EveryDroppedFileIsOpenedOnceOthersAreSkipped) {
     data.setText("a,b\n1,2");
     EXPECT_EQ(SheetFileDrop::localFiles(&data), files);
     ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &data));
-    ASSERT_TRUE(test::spinUntil([&] {
-        return std::all_of(files.begin(), files.end(), [&](const auto& file) { return opened(file); }) &&
-               !fixture.model.isLoadingFile();
-    }));
-    EXPECT_EQ(fixture.model.recentFileURLs().size(), files.size());
-    const std::string title = fixture.model.metadata().title;
-    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const auto& file) { return file.filename() == title; }))
-        << title;
+    ASSERT_TRUE(test::spinUntil([&] { return opened(files.back()) && !fixture.model.isLoadingFile(); }));
+    EXPECT_EQ(fixture.model.recentFileURLs(), std::vector<std::filesystem::path>{files.back()});
+    EXPECT_EQ(fixture.model.metadata().title, files.back().filename().string());
     EXPECT_FALSE(fixture.model.toastIsError());
 }
 
