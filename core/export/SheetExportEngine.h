@@ -28,7 +28,8 @@ struct SheetExportEngine {
                             SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName);
 
     // Header line and row lines joined by "\n", no line feed at the end. With `sanitizeFormulas`, a value
-    // that starts with = + - @ tab or carriage return gets a leading apostrophe and quotes.
+    // that starts with = + - @ tab or carriage return gets a leading apostrophe and quotes, unless the whole
+    // value is a plain number (sign, digits, one decimal point, exponent: -1102.85, +1, -1e3).
     static std::string renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                        SheetDelimiterKind delimiter, bool sanitizeFormulas);
     // A pretty-printed array of one object per row, keys sorted, values typed by the column types.

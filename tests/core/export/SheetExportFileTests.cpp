@@ -143,6 +143,29 @@ TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
               1);
 }
 
+// Numbers with a sign are data and come back as written; texts that a spreadsheet would run as a formula come
+// back with the guard's apostrophe, in every delimited format.
+TEST(SheetExportFileTests, GuardedDelimitedExportsReadBackTheirNumbers) {
+    const auto columns = columnsOf({{"tutar", SheetColumnType::decimal}, {"not", SheetColumnType::text}});
+    const auto rows = rowsOf({{"-5", "=SUM(A1)"}, {"-1102.85", "@x"}, {"-1e3", "-x"}, {"+1", "-1+2"}});
+    const std::vector<std::vector<std::string>> expected = {
+        {"-5", "'=SUM(A1)"}, {"-1102.85", "'@x"}, {"-1e3", "'-x"}, {"+1", "'-1+2"}};
+    const std::pair<SheetExportFormat, SheetDelimiterKind> formats[] = {
+        {SheetExportFormat::csvComma, SheetDelimiterKind::comma},
+        {SheetExportFormat::csvSemicolon, SheetDelimiterKind::semicolon},
+        {SheetExportFormat::tsv, SheetDelimiterKind::tab},
+    };
+    for (const auto& [format, delimiter] : formats) {
+        test::TemporaryFolder folder;
+        const auto path = folder / ("out." + std::string(fileExtension(format)));
+        SheetExportEngine::exportSheet(columns, rows, format, path, SheetEncodingKind::utf8, true, "");
+        const LoadedSheetPayload payload = TabularFileReader().readFile(path, std::nullopt, delimiter);
+        EXPECT_EQ(payload.rows.toVectors(), expected) << rawValue(format);
+        ASSERT_EQ(payload.columns.size(), 2u) << rawValue(format);
+        EXPECT_EQ(payload.columns[0].inferredType, SheetColumnType::decimal) << rawValue(format);
+    }
+}
+
 // The names in the folder other than the given ones.
 std::vector<std::string> otherFiles(const std::filesystem::path& folder, const std::vector<std::string>& known) {
     std::vector<std::string> others;
