@@ -12,12 +12,32 @@ std::string placeholder(std::size_t index) {
     return "{" + std::to_string(index) + "}";
 }
 
-void replaceAll(std::string& text, std::string_view pattern, std::string_view value) {
+// The translation with every "{i}" of a known value replaced by it, in one pass over the translation: a value
+// that itself holds "{1}" stays as it is.
+std::string filled(std::string_view translation, const std::vector<std::string_view>& values) {
+    std::string result;
     std::size_t position = 0;
-    while ((position = text.find(pattern, position)) != std::string::npos) {
-        text.replace(position, pattern.size(), value);
-        position += value.size();
+    for (std::size_t open = translation.find('{'); open != std::string_view::npos;
+         open = translation.find('{', open + 1)) {
+        std::size_t close = open + 1;
+        std::size_t index = 0;
+        while (close < translation.size() && translation[close] >= '0' && translation[close] <= '9' &&
+               index < values.size()) {
+            index = index * 10 + static_cast<std::size_t>(translation[close] - '0');
+            ++close;
+        }
+        const std::string_view digits = translation.substr(open + 1, close - open - 1);
+        // The placeholders are written as placeholder() writes them: no sign, no leading zero.
+        if (digits.empty() || (digits.size() > 1 && digits.front() == '0') || index >= values.size() ||
+            close >= translation.size() || translation[close] != '}')
+            continue;
+        result.append(translation.substr(position, open - position));
+        result.append(values[index]);
+        position = close + 1;
+        open = close;
     }
+    result.append(translation.substr(position));
+    return result;
 }
 
 // The character (grapheme cluster) boundaries of a text, asked for by byte offset.
@@ -113,9 +133,7 @@ std::optional<std::string> CompiledTemplate::apply(std::string_view text, std::s
     if (position >= body.size()) return std::nullopt;  // the last value is empty
     values.push_back(body.substr(position));
 
-    std::string result = targetTemplate;
-    for (std::size_t i = 0; i < values.size(); ++i) replaceAll(result, placeholder(i), values[i]);
-    return result;
+    return filled(targetTemplate, values);
 }
 
 }  // namespace zuva

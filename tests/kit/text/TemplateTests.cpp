@@ -47,12 +47,29 @@ TEST(Template, Applying) {
         {"AB{0}q{1}YZ", "<{0}|{1}>", "ABxq\u0301yqwYZ", "<xq\u0301y|w>"},
         {"AB{0}q{1}YZ", "<{0}|{1}>", "ABxq\u0301yYZ", std::nullopt},
         {"x{0}\r{1}", "<{0}|{1}>", "xa\r\nb\rc", "<a\r\nb|c>"},  // CR LF is one character
+        // Values are filled in one pass: placeholders inside a value stay as they are.
+        {"Move {0} to {1}", "{1} <- {0}", "Move {1} to {0}", "{0} <- {1}"},
+        {"Move {0} to {1}", "{0}{1}{0}", "Move {1}{1} to x", "{1}{1}x{1}{1}"},
+        // Only the placeholders of known values are filled; other braces stay.
+        {"Move {0} to {1}", "{2}{01}{}{1{0}}{-1}{", "Move a to b", "{2}{01}{}{1a}{-1}{"},
     };
     for (const auto& c : cases) {
         const auto compiled = CompiledTemplate::compile(c.source, c.target);
         ASSERT_TRUE(compiled) << c.source;
         EXPECT_EQ(compiled->apply(c.text), c.expected) << c.source << " / " << c.text;
     }
+}
+
+// Filling in one pass: a value full of placeholders is copied as it is, not multiplied by the other value.
+TEST(Template, AValueFullOfPlaceholdersIsCopiedOnce) {
+    const auto compiled = CompiledTemplate::compile("Move {0} to {1}", "{1} {0} {1}");
+    ASSERT_TRUE(compiled);
+    std::string first;
+    for (int i = 0; i < 20000; ++i) first += "{1}";
+    const std::string second(20000, 'x');
+    const auto result = compiled->apply("Move " + first + " to " + second);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, second + " " + first + " " + second);
 }
 
 LoadedLanguageCatalog catalogOf(ZuvaTextMap strings, ZuvaTextMap templates) {
