@@ -40,10 +40,19 @@ struct RedactionRule {
     icu::UnicodeString replacement;
 };
 
+// The names whose assigned values are masked (the name may be quoted), with the separator.
+constexpr std::string_view kSecretAssignment = R"((?:api[_-]?key|token|secret|password)["']?\s*[=:])";
+
+// One character of an assigned value that does not begin another assignment.
+std::string valueCharacter(std::string_view character) {
+    return "(?:(?!" + std::string(kSecretAssignment) + ")" + std::string(character) + ")";
+}
+
 // Applied in this order, each to the output of the one before.
 const std::vector<RedactionRule>& redactionRules() {
     static const std::vector<RedactionRule> rules = [] {
-        const std::pair<const char*, const char*> sources[] = {
+        const std::string assignment = std::string(kSecretAssignment);
+        const std::pair<std::string, const char*> sources[] = {
             // Bearer tokens: the word and the white space stay.
             {R"((?i)(bearer\s+)[A-Za-z0-9._\-]{8,})", "$1[REDACTED]"},
             // Secret API keys of the two vendors whose keys begin "sk-" and "AIza".
@@ -51,12 +60,14 @@ const std::vector<RedactionRule>& redactionRules() {
             {R"(\bAIza[0-9A-Za-z\-_]{16,}\b)", "[REDACTED_KEY]"},
             // An empty quoted value right before another value ("" "secret", ""secret) is dropped, so that the
             // next rule masks what follows it instead of the empty quotes.
-            {R"((?i)((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*)(?:""|'')[ \t]*(?=[^\s,;]))", "$1"},
+            {"(?i)(" + assignment + R"(\s*)(?:""|'')[ \t]*(?=[^\s,;]))", "$1"},
             // Assignments: the name (quoted or not) and the separator stay. A quoted value is masked up to its
             // closing quote, which stays (a doubled quote inside it does not close it), or, unclosed, to the end
             // of the text, whatever lines it spans; a bare value up to white space, comma, semicolon or quote.
-            {R"((?i)((?:api[_-]?key|token|secret|password)["']?\s*[=:]\s*))"
-             R"((?:(")(?:[^"]|"")*("?)|(')(?:[^']|'')*('?)|[^\s,;"']+))",
+            // Either ends before another assignment (api_key="abc password: "…", token= password: "…"): a value
+            // that swallowed the next name would leave the next value bare.
+            {"(?i)(" + assignment + R"re(\s*)(?:("))re" + valueCharacter(R"re((?:[^"]|""))re") + R"re(*("?)|('))re" +
+                 valueCharacter(R"re((?:[^']|''))re") + R"re(*('?)|)re" + valueCharacter(R"re([^\s,;"'])re") + "+)",
              "$1$2$4[REDACTED]$3$5"},
         };
         std::vector<RedactionRule> result;

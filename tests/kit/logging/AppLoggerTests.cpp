@@ -187,6 +187,10 @@ TEST(AppLogger, Redaction) {
         {"token='\nhunter22", "token='[REDACTED]"},
         // A doubled quote does not end a quoted value.
         {"token:\"a\"\"hunter22\"", "token:\"[REDACTED]\""},
+        // A value ends where another assignment begins, so the first value cannot swallow the next name.
+        {"api_key=\"abc password: \"Zq9Xk2Lm7Pw4Rt8Y\"", "api_key=\"[REDACTED]password: \"[REDACTED]\""},
+        {"x token= password: \"Zq9Xk2Lm7Pw4Rt8Y\"", "x token= password: \"[REDACTED]\""},
+        {"token=abcpassword:Zq9Xk2Lm7Pw4Rt8Y", "token=[REDACTED]password:[REDACTED]"},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(ZuvaAppLogger::redactSecrets(input), expected) << input;
 }
@@ -195,8 +199,23 @@ TEST(AppLogger, Redaction) {
 TEST(AppLogger, RedactionLeavesNoSecretInAnyMaskedShape) {
     const std::vector<std::string> names = {"token", "password", "Secret", "api_key", "API-KEY", "apikey"};
     const std::vector<std::string> shapes = {
-        "{n}={s}",          "{n}: {s}",    "{n} = \"{s}\"", "\"{n}\":\"{s}\"", "{n}='{s}'",     "{n}=\"{s}",
-        "{n}=\"\" \"{s}\"", "{n}=\"\"{s}", "{n}=''{s}",     "{n}=\"\n{s}\"",   "{n}: '\n\n{s}", "{n}=\"x\"\"{s}\"",
+        "{n}={s}",
+        "{n}: {s}",
+        "{n} = \"{s}\"",
+        "\"{n}\":\"{s}\"",
+        "{n}='{s}'",
+        "{n}=\"{s}",
+        "{n}=\"\" \"{s}\"",
+        "{n}=\"\"{s}",
+        "{n}=''{s}",
+        "{n}=\"\n{s}\"",
+        "{n}: '\n\n{s}",
+        "{n}=\"x\"\"{s}\"",
+        // After an earlier assignment on the same line, whose value could swallow this name.
+        "api_key=\"abc {n}: \"{s}\"",
+        "x token= {n}: \"{s}\"",
+        "secret='a {n}='{s}'",
+        "Password:x{n}={s}",
     };
     const std::string alphabet = "abcXYZ019 \t\n,;:=\"'{}[]-_./";
     std::mt19937 random(20261213);
