@@ -30,6 +30,12 @@ std::string formatted(double value, std::chars_format format) {
     return std::string(buffer.data(), result.ptr);
 }
 
+ZuvaDecodingError tooDeep(const std::string& path) {
+    return ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted, path,
+                             "The value nests more than " + std::to_string(AnySendableValue::maxDepth) +
+                                 " arrays and objects deep.");
+}
+
 // The tagged form's case names, in the order of Kind.
 constexpr std::array<std::string_view, 6> kCaseNames{"string", "number", "bool", "array", "object", "null"};
 constexpr std::string_view kPayloadKey = "_0";
@@ -91,6 +97,10 @@ nlohmann::json AnySendableValue::toFoundation() const {
 }
 
 AnySendableValue AnySendableValue::fromFoundation(const nlohmann::json& value) {
+    return fromFoundation(value, 0);
+}
+
+AnySendableValue AnySendableValue::fromFoundation(const nlohmann::json& value, std::size_t depth) {
     switch (value.type()) {
         case nlohmann::json::value_t::string: return string(value.get<std::string>());
         case nlohmann::json::value_t::boolean: return boolean(value.get<bool>());
@@ -98,15 +108,17 @@ AnySendableValue AnySendableValue::fromFoundation(const nlohmann::json& value) {
         case nlohmann::json::value_t::number_unsigned:
         case nlohmann::json::value_t::number_float: return number(value.get<double>());
         case nlohmann::json::value_t::array: {
+            if (depth == maxDepth) return null();
             Array elements;
             elements.reserve(value.size());
-            for (const auto& element : value) elements.push_back(fromFoundation(element));
+            for (const auto& element : value) elements.push_back(fromFoundation(element, depth + 1));
             return array(std::move(elements));
         }
         case nlohmann::json::value_t::object: {
+            if (depth == maxDepth) return null();
             Object members;
             for (auto it = value.begin(); it != value.end(); ++it)
-                members.emplace(it.key(), fromFoundation(it.value()));
+                members.emplace(it.key(), fromFoundation(it.value(), depth + 1));
             return object(std::move(members));
         }
         default: return null();
@@ -190,7 +202,7 @@ void to_json(nlohmann::json& json, const AnySendableValue& value) {
     json = nlohmann::json{{name, nlohmann::json{{std::string(kPayloadKey), std::move(payload)}}}};
 }
 
-void from_json(const nlohmann::json& json, AnySendableValue& value) {
+AnySendableValue AnySendableValue::fromTagged(const nlohmann::json& json, std::size_t depth) {
     using Error = ZuvaDecodingError;
     using Code = ZuvaDecodingErrorCode;
     if (!json.is_object()) throw Error(Code::typeMismatch, {}, "Expected to decode a keyed container.");
@@ -206,12 +218,8 @@ void from_json(const nlohmann::json& json, AnySendableValue& value) {
     const std::string name(kCaseNames[caseIndex]);
     const auto& inner = json.at(name);
     if (!inner.is_object()) throw Error(Code::typeMismatch, name, "Expected to decode a keyed container.");
-    using Kind = AnySendableValue::Kind;
     const auto kind = static_cast<Kind>(caseIndex);
-    if (kind == Kind::null) {
-        value = AnySendableValue::null();
-        return;
-    }
+    if (kind == Kind::null) return null();
     const auto payloadPath = name + "." + std::string(kPayloadKey);
     const auto payload = inner.find(kPayloadKey);
     if (payload == inner.end()) throw Error(Code::keyNotFound, payloadPath);
@@ -220,33 +228,36 @@ void from_json(const nlohmann::json& json, AnySendableValue& value) {
     switch (kind) {
         case Kind::string:
             if (!payload->is_string()) throw mismatch();
-            value = AnySendableValue::string(payload->get<std::string>());
-            return;
+            return string(payload->get<std::string>());
         case Kind::number:
             if (!payload->is_number()) throw mismatch();
-            value = AnySendableValue::number(payload->get<double>());
-            return;
+            return number(payload->get<double>());
         case Kind::boolean:
             if (!payload->is_boolean()) throw mismatch();
-            value = AnySendableValue::boolean(payload->get<bool>());
-            return;
+            return boolean(payload->get<bool>());
         case Kind::array: {
             if (!payload->is_array()) throw mismatch();
-            AnySendableValue::Array elements;
-            for (const auto& element : *payload) elements.push_back(element.get<AnySendableValue>());
-            value = AnySendableValue::array(std::move(elements));
-            return;
+            if (depth == maxDepth) throw tooDeep(payloadPath);
+            Array elements;
+            elements.reserve(payload->size());
+            for (const auto& element : *payload) elements.push_back(fromTagged(element, depth + 1));
+            return array(std::move(elements));
         }
         case Kind::object: {
             if (!payload->is_object()) throw mismatch();
-            AnySendableValue::Object members;
+            if (depth == maxDepth) throw tooDeep(payloadPath);
+            Object members;
             for (auto it = payload->begin(); it != payload->end(); ++it)
-                members.emplace(it.key(), it.value().get<AnySendableValue>());
-            value = AnySendableValue::object(std::move(members));
-            return;
+                members.emplace(it.key(), fromTagged(it.value(), depth + 1));
+            return object(std::move(members));
         }
         case Kind::null: break;
     }
+    return null();
+}
+
+void from_json(const nlohmann::json& json, AnySendableValue& value) {
+    value = AnySendableValue::fromTagged(json, 0);
 }
 
 }  // namespace zuva

@@ -3,6 +3,7 @@
 // a double), a boolean, an array, an object or null. Converts to and from the untyped JSON of the platform
 // (nlohmann::json), offers three lenient accessors, and has a tagged JSON form of its own in which each value
 // is an object with one member named after its case: {"string":{"_0":"abc"}}, {"null":{}}.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
@@ -38,8 +39,12 @@ public:
 
     // Numbers always become JSON floating-point numbers, integral ones too.
     nlohmann::json toFoundation() const;
+    // Arrays and objects one inside another that a value may hold: conversions and the tagged form recurse once
+    // per level, so input never decides how deep the stack grows.
+    static constexpr std::size_t maxDepth = 512;
+
     // Booleans are tested before numbers; every number becomes a double; null and anything outside the JSON
-    // model become null. Never fails.
+    // model become null, as does an array or object nested deeper than maxDepth. Never fails.
     static AnySendableValue fromFoundation(const nlohmann::json& value);
 
     // Text: the string; a number as integer digits when integral (-0 gives "0"), else its shortest round-trip
@@ -54,13 +59,18 @@ public:
     bool operator==(const AnySendableValue& other) const;
 
 private:
+    friend void from_json(const nlohmann::json& json, AnySendableValue& value);
+    static AnySendableValue fromFoundation(const nlohmann::json& value, std::size_t depth);
+    static AnySendableValue fromTagged(const nlohmann::json& json, std::size_t depth);
+
     // In the order of Kind.
     std::variant<std::string, double, bool, Array, Object, std::monostate> storage_{std::monostate{}};
 };
 
 // The tagged form. Writing a number that is not finite throws ZuvaEncodingError. Reading counts only the six
 // case names among the outer members: not exactly one is a type mismatch ("Invalid number of keys found,
-// expected one."); a missing "_0" is keyNotFound, a payload of the wrong type a type mismatch (ZuvaDecodingError).
+// expected one."); a missing "_0" is keyNotFound, a payload of the wrong type a type mismatch, arrays and objects
+// nested deeper than maxDepth dataCorrupted (ZuvaDecodingError).
 void to_json(nlohmann::json& json, const AnySendableValue& value);
 void from_json(const nlohmann::json& json, AnySendableValue& value);
 

@@ -62,7 +62,8 @@ public:
     // One call written into the reply text: a "```json" fenced object or a bare {…}, only when the text holds
     // "tool" in quotes. Never throws.
     static std::optional<ZuvaAgentToolCall> parseFallbackJSONToolCall(std::string_view text);
-    // The tool calls of a reply message; entries without a function name stay only in the raw list.
+    // The tool calls of a reply message; entries without a function name stay only in the raw list, entries
+    // nested deeper than ZuvaJSONNesting::limit are in neither.
     static NativeToolCalls parseNativeToolCalls(const nlohmann::json& message);
     // The text to show for an error of runAgentLoop, in the given language.
     static std::string friendlyErrorMessage(const std::exception& error, ZuvaLanguage language);

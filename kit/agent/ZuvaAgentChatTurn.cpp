@@ -8,6 +8,7 @@
 #include "kit/ai/ZuvaAIRequestRules.h"
 #include "kit/ai/ZuvaBillingBalance.h"
 #include "kit/platform/ZuvaIdentifiers.h"
+#include "kit/platform/ZuvaJSONNesting.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -82,6 +83,8 @@ ZuvaAgentChatEngine::NativeToolCalls ZuvaAgentChatEngine::parseNativeToolCalls(c
     const auto* list = objectArrayMember(message, "tool_calls");
     if (!list) return result;
     for (const auto& entry : *list) {
+        // Copying a value recurses once per level: an entry nested deeper than the bound is no call.
+        if (ZuvaJSONNesting::valueIsTooDeep(entry)) continue;
         result.raw.push_back(entry);
         const auto* function = objectMember(entry, "function");
         const auto* name = function ? stringMember(*function, "name") : nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/platform/ZuvaJSONNesting.h"
+
 namespace zuva {
 
 namespace {
@@ -20,7 +22,7 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
 }  // namespace
 
 std::optional<nlohmann::json> parseJSONObject(std::string_view text) {
-    auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    auto value = ZuvaJSONNesting::parse(text);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

@@ -8,7 +8,8 @@
 
 namespace zuva {
 
-// The body as a JSON object; none for text that is not JSON or JSON of another type.
+// The body as a JSON object; none for text that is not JSON, JSON of another type, or JSON nested deeper than
+// ZuvaJSONNesting::limit.
 std::optional<nlohmann::json> parseJSONObject(std::string_view text);
 // The member when `object` is an object and the member is of that type.
 const nlohmann::json* objectMember(const nlohmann::json& object, std::string_view key);

@@ -1,12 +1,18 @@
 #include "kit/net/ZuvaJSONDecoding.h"
 
 #include <cmath>
+#include <string>
+
+#include "kit/platform/ZuvaJSONNesting.h"
 
 namespace zuva {
 
 using JSON = nlohmann::json;
 
 JSON ZuvaJSONDecoding::parse(std::string_view body) {
+    if (ZuvaJSONNesting::isTooDeep(body))
+        throw ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted, {},
+                                "The JSON nests more than " + std::to_string(ZuvaJSONNesting::limit) + " levels deep.");
     JSON value = JSON::parse(body.begin(), body.end(), nullptr, false);
     if (value.is_discarded()) throw ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted);
     return value;

@@ -17,7 +17,7 @@ namespace zuva {
 struct ZuvaJSONDecoding {
     using JSON = nlohmann::json;
 
-    // Parses a whole body; text that is not JSON is dataCorrupted.
+    // Parses a whole body; text that is not JSON, or nests deeper than ZuvaJSONNesting::limit, is dataCorrupted.
     static JSON parse(std::string_view body);
     // The value must be an object (typeMismatch otherwise).
     static const JSON& object(const JSON& value);

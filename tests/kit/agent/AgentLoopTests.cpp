@@ -181,6 +181,14 @@ TEST_F(AgentLoop, ParseFallbackJSONToolCallTable) {
         {"no arguments", R"({"tool":"clock"})", std::pair{"clock", V::Object{}}},
         {"not JSON", R"({"tool": clock})", std::nullopt},
         {"text around a bare object", "Use " + object, std::nullopt},
+        // Nested deeper than the bound: refused as a whole, like text that is not JSON.
+        {"arguments nested 50,000 deep",
+         R"({"tool":"clock","arguments":{"a":)" + std::string(50000, '[') + std::string(50000, ']') + "}}",
+         std::nullopt},
+        {"arguments at the bound",
+         R"({"tool":"clock","arguments":{"a":)" + std::string(510, '[') + std::string(510, ']') + "}}",
+         std::pair{"clock", V::Object{{"a", V::fromFoundation(nlohmann::json::parse(std::string(510, '[') +
+                                                                                    std::string(510, ']')))}}}},
     };
     for (const auto& c : cases) {
         const auto call = ZuvaAgentChatEngine::parseFallbackJSONToolCall(c.text);

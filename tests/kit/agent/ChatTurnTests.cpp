@@ -196,6 +196,30 @@ TEST_F(ChatTurn, NativeToolCallsTable) {
     }
 }
 
+// A tool call nested 50,000 levels deep (a 100 KB reply) is refused, in the arguments' text, in the reply's own
+// JSON, and in a value parsed elsewhere without the bound; the calls around it stay.
+TEST_F(ChatTurn, ToolCallsNestedTooDeeplyAreRefused) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const json message = {
+        {"tool_calls", json::array({
+                           {{"id", "text"}, {"function", {{"name", "a"}, {"arguments", "{\"x\":" + deep + "}"}}}},
+                           {{"id", "object"}, {"function", {{"name", "b"}, {"arguments", {{"x", json::parse(deep)}}}}}},
+                           {{"id", "fine"}, {"function", {{"name", "c"}, {"arguments", {{"x", 1}}}}}},
+                       })}};
+    const auto parsed = ZuvaAgentChatEngine::parseNativeToolCalls(message);
+    ASSERT_EQ(parsed.calls.size(), 2u);
+    EXPECT_EQ(parsed.calls[0], (ZuvaAgentToolCall{"text", "a", {}}));
+    EXPECT_EQ(parsed.calls[1], (ZuvaAgentToolCall{"fine", "c", {{"x", AnySendableValue::number(1)}}}));
+    ASSERT_EQ(parsed.raw.size(), 2u);
+    EXPECT_EQ(parsed.raw[1], message["tool_calls"][2]);
+
+    // The same nesting in the reply's JSON itself: the reply does not read.
+    chat.reply(FakeChatServer::error(200, R"({"choices":[{"message":{"content":"x","tool_calls":[{"id":"deep",)"
+                                          R"("function":{"name":"b","arguments":{"x":)" +
+                                              deep + "}}}]}}]}"));
+    EXPECT_EQ(clientError([&] { run(); }), ZuvaAIClientError::emptyResponse());
+}
+
 TEST_F(ChatTurn, GatewayBalanceReachesTheStoreBeforeTheReplyIsRead) {
     auto reply = FakeChatServer::openAIReply("ok", json::parse(R"({"available_usd":"7.25"})"));
     chat.reply(reply);

@@ -186,6 +186,45 @@ TEST(AnySendableValue, TaggedFormIgnoresOtherMembers) {
     EXPECT_EQ(json::parse(R"({"null":{"_0":5}})").get<V>(), V::null());
 }
 
+// `depth` arrays one inside another, written as text (the parser reads any depth without recursion).
+std::string nestedArrays(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// How many arrays lie one inside another along the first elements, counted without recursion.
+std::size_t arrayDepth(const V& value) {
+    std::size_t depth = 0;
+    for (const V* item = &value; item->ifArray(); item = &item->ifArray()->front()) {
+        ++depth;
+        if (item->ifArray()->empty()) break;
+    }
+    return depth;
+}
+
+// Input nested deeper than the bound: what is deeper becomes null in the conversion, which never fails, and the
+// tagged form fails with dataCorrupted; neither recurses as deep as the input.
+TEST(AnySendableValue, DeepNestingIsCutOrRefusedWithoutRecursingAsDeep) {
+    const auto atLimit = V::fromFoundation(json::parse(nestedArrays(V::maxDepth)));
+    EXPECT_EQ(arrayDepth(atLimit), V::maxDepth);
+    const auto deep = V::fromFoundation(json::parse(nestedArrays(50000)));
+    EXPECT_EQ(arrayDepth(deep), V::maxDepth);
+    EXPECT_EQ(arrayDepth(V::fromFoundation(json::parse(nestedArrays(V::maxDepth + 1)))), V::maxDepth);
+
+    // The tagged form of 50,000 arrays, nested: {"array":{"_0":[{"array":{"_0":[ … ]}}]}}.
+    std::string tagged;
+    for (int i = 0; i < 50000; ++i) tagged += R"({"array":{"_0":[)";
+    for (int i = 0; i < 50000; ++i) tagged += "]}}";
+    try {
+        json::parse(tagged).get<V>();
+        ADD_FAILURE() << "a value nested 50,000 deep was read";
+    } catch (const ZuvaDecodingError& error) {
+        EXPECT_EQ(error.code(), ZuvaDecodingErrorCode::dataCorrupted);
+    }
+    // Up to the bound it reads, and writes back the same.
+    const json written = atLimit;
+    EXPECT_EQ(written.get<V>(), atLimit);
+}
+
 TEST(AgentToolDefinition, OpenAIEntryHasExactlyTheNamedMembers) {
     const ZuvaAgentToolDefinition empty{"clock", "Tells the time.", {}};
     EXPECT_EQ(empty.toOpenAIDictionary(),
