@@ -19,7 +19,7 @@ std::vector<ZuvaReleaseLogRecord> ZuvaReleaseLogReader::loadBundled(const std::o
 
 std::vector<ZuvaReleaseLogRecord> ZuvaReleaseLogReader::load(const std::filesystem::path& from,
                                                              const std::optional<std::string>& forApp) {
-    const std::optional<std::string> contents = ZuvaFileContents::read(from);
+    const std::optional<std::string> contents = ZuvaFileContents::read(from, ZuvaFileContents::settingsLimit);
     if (!contents) return {};
     const std::string& text = *contents;
     if (text.empty() || !ZuvaUnicode::isValidUTF8(text)) return {};

@@ -127,7 +127,7 @@ std::optional<std::vector<std::string>> expandedWord(const ExecWord& word, const
 }  // namespace
 
 std::optional<ZuvaDesktopEntry> ZuvaDesktopEntry::read(const std::filesystem::path& path) {
-    const auto text = ZuvaFileContents::read(path);
+    const auto text = ZuvaFileContents::read(path, ZuvaFileContents::recordLimit);
     if (!text) return std::nullopt;
     return parse(*text, path);
 }

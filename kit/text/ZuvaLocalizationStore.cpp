@@ -96,7 +96,7 @@ std::shared_ptr<const LoadedLanguageCatalog> ZuvaLocalizationStore::loadCatalogF
             const std::filesystem::path path = *directory / name;
             std::error_code error;
             if (!std::filesystem::exists(path, error)) continue;
-            auto bytes = ZuvaFileContents::read(path);
+            auto bytes = ZuvaFileContents::read(path, ZuvaFileContents::catalogLimit);
             if (!bytes) continue;
             if (isCompressedPackName(path)) {
                 try {
@@ -176,10 +176,14 @@ void ZuvaLocalizationStore::registerSearchDirectory(const std::filesystem::path&
 }
 
 void ZuvaLocalizationStore::loadJSONPack(const std::filesystem::path& from) {
-    std::optional<std::string> contents = ZuvaFileContents::read(from);
-    if (!contents)
-        throw std::filesystem::filesystem_error("cannot read the language pack", from,
-                                                std::error_code(errno, std::generic_category()));
+    std::optional<std::string> contents = ZuvaFileContents::read(from, ZuvaFileContents::catalogLimit);
+    if (!contents) {
+        const int error = errno;
+        throw std::filesystem::filesystem_error(
+            "cannot read the language pack: " +
+                ZuvaFileContents::failureDescription(from, error, ZuvaFileContents::catalogLimit),
+            from, std::error_code(error, std::generic_category()));
+    }
     std::string bytes = std::move(*contents);
     if (isCompressedPackName(from)) bytes = decompressPack(bytes);
     const nlohmann::json json = nlohmann::json::parse(bytes);  // throws its parse error

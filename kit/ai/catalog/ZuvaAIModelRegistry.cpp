@@ -76,7 +76,7 @@ ZuvaAIModelCatalogDocument ZuvaAIModelRegistry::loadBundledFallback() {
 
 std::optional<ZuvaAIModelCatalogDocument>
 ZuvaAIModelRegistry::readBundledCatalog(const std::filesystem::path& resource) {
-    const auto bytes = ZuvaFileContents::read(resource);
+    const auto bytes = ZuvaFileContents::read(resource, ZuvaFileContents::catalogLimit);
     if (!bytes) return std::nullopt;
     try {
         return ZuvaAIModelCatalogDocument::parse(*bytes);
@@ -97,12 +97,14 @@ ZuvaAIModelRegistry::Current ZuvaAIModelRegistry::loadCurrent() {
 
 std::optional<ZuvaAIModelRegistry::Current> ZuvaAIModelRegistry::readCache() const {
     std::optional<ZuvaAIModelSyncMeta> meta;
-    if (const auto bytes = ZuvaFileContents::read(metaFilePath())) {
+    if (const auto bytes =
+            ZuvaFileContents::read(metaFilePath(), ZuvaFileContents::catalogLimit, ZuvaFileContents::Links::refuse)) {
         try {
             meta = ZuvaAIModelSyncMeta::decode(ZuvaJSONDecoding::parse(*bytes));
         } catch (const std::exception&) {}
     }
-    const auto bytes = ZuvaFileContents::read(modelsFilePath());
+    const auto bytes =
+        ZuvaFileContents::read(modelsFilePath(), ZuvaFileContents::catalogLimit, ZuvaFileContents::Links::refuse);
     if (!bytes) return std::nullopt;
     try {
         auto document = ZuvaAIModelCatalogDocument::parse(*bytes);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ std::optional<ZuvaSuiteCommandEnvelope> acceptable(std::string_view text, ZuvaSu
     if (!envelope || envelope->targetApp != app) return std::nullopt;
     if (!ZuvaSuiteFreshness::isWithinAge(envelope->timestamp, now, maxAgeSeconds)) return std::nullopt;
     return envelope;
+}
+
+// Only the mailbox's sender writes it, always whole: a link or anything but a small regular file is not its.
+std::optional<std::string> readMailbox(const std::filesystem::path& path) {
+    return ZuvaFileContents::read(path, ZuvaFileContents::recordLimit, ZuvaFileContents::Links::refuse);
 }
 
 // An unreadable mailbox stays where it was, unless a newer command has taken its place meanwhile.
@@ -78,7 +84,7 @@ bool ZuvaSuiteCommandBus::enqueue(const ZuvaSuiteCommandEnvelope& envelope) cons
 
 std::optional<ZuvaSuiteCommandEnvelope>
 ZuvaSuiteCommandBus::peekPendingCommand(ZuvaSuiteApp app, ZuvaClock::WallTime now, double maxAgeSeconds) const {
-    const auto text = ZuvaFileContents::read(mailboxPath(app));
+    const auto text = readMailbox(mailboxPath(app));
     if (!text) return std::nullopt;
     return acceptable(*text, app, now, maxAgeSeconds);
 }
@@ -92,7 +98,7 @@ ZuvaSuiteCommandBus::consumePendingCommand(ZuvaSuiteApp app, ZuvaClock::WallTime
     const std::filesystem::path claimed =
         commandsDirectory_ / ("." + mailbox.filename().string() + "." + ZuvaIdentifiers::uuidString() + ".claim");
     if (::rename(mailbox.c_str(), claimed.c_str()) != 0) return std::nullopt;
-    const auto text = ZuvaFileContents::read(claimed);
+    const auto text = readMailbox(claimed);
     if (!text) {
         giveBack(claimed, mailbox);
         return std::nullopt;
@@ -104,19 +110,24 @@ ZuvaSuiteCommandBus::consumePendingCommand(ZuvaSuiteApp app, ZuvaClock::WallTime
 ZuvaSuiteCommandBus::Token ZuvaSuiteCommandBus::startListening(ZuvaSuiteApp app, Handler handler) {
     const std::weak_ptr<ZuvaSuiteCommandBus> weakBus = weak_from_this();
     auto shared = std::make_shared<Handler>(std::move(handler));
-    // Runs on the main queue only, so two passes never overlap and the pass that takes the file is the one
-    // that hands the command over.
-    auto pass = [weakBus, app, shared] {
-        const auto bus = weakBus.lock();
-        if (!bus) return;
-        if (auto envelope = bus->consumePendingCommand(app, ZuvaClock::now(), listenerMaxAgeSeconds))
-            (*shared)(*envelope);
+    // The mailbox lies in a shared folder: it is read on a thread of its own, never on the main queue, and the
+    // command is handed over on the main queue. One pass at a time, so commands are handed over in the order
+    // they were taken.
+    auto passes = std::make_shared<std::mutex>();
+    auto pass = [weakBus, app, shared, passes] {
+        std::thread([weakBus, app, shared, passes] {
+            std::lock_guard lock(*passes);
+            const auto bus = weakBus.lock();
+            if (!bus) return;
+            if (auto envelope = bus->consumePendingCommand(app, ZuvaClock::now(), listenerMaxAgeSeconds))
+                ZuvaMainQueue::post([shared, envelope = std::move(*envelope)] { (*shared)(envelope); });
+        }).detach();
     };
     const Token token = ZuvaDistributedNotificationCenter::defaultCenter().addObserver(
         notificationName(app), [pass](const std::optional<std::string>&) { pass(); });
     std::thread([pass] {
         std::this_thread::sleep_for(startupPassDelay);  // a steady-clock wait
-        ZuvaMainQueue::post(pass);
+        pass();
     }).detach();
     return token;
 }

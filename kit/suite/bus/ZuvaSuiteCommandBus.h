@@ -60,8 +60,8 @@ public:
                                                                   double maxAgeSeconds) const;
 
     // Hands each fresh command for `app` to `handler` on the main queue: on every command notification, and
-    // once 0.35 s after this call. Passes of a bus that no longer exists do nothing. The token is removed
-    // from ZuvaDistributedNotificationCenter::defaultCenter() to stop.
+    // once 0.35 s after this call. The mailbox is read off the main queue. Passes of a bus that no longer exists
+    // do nothing. The token is removed from ZuvaDistributedNotificationCenter::defaultCenter() to stop.
     Token startListening(ZuvaSuiteApp app, Handler handler);
     // Calls `handler` on the main queue whenever `app` announces that its data changed.
     Token observeDataChanged(ZuvaSuiteApp app, std::function<void()> handler);

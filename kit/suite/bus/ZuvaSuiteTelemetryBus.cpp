@@ -38,6 +38,12 @@ bool writeRecord(const std::filesystem::path& path, const Record& record) {
     return true;
 }
 
+// Status files and tiles are written only whole, by their app: a link or anything but a small regular file is
+// passed over.
+std::optional<std::string> readRecordFile(const std::filesystem::path& path) {
+    return ZuvaFileContents::read(path, ZuvaFileContents::recordLimit, ZuvaFileContents::Links::refuse);
+}
+
 }  // namespace
 
 ZuvaSuiteTelemetryBus& ZuvaSuiteTelemetryBus::shared() {
@@ -61,7 +67,7 @@ void ZuvaSuiteTelemetryBus::publish(const Record& record, ZuvaSuiteApp app, bool
 template <typename Record>
 std::optional<Record> ZuvaSuiteTelemetryBus::read(ZuvaSuiteApp app, ZuvaClock::WallTime now,
                                                   double maxAgeSeconds) const {
-    const auto text = ZuvaFileContents::read(statusPath(app));
+    const auto text = readRecordFile(statusPath(app));
     if (!text) return std::nullopt;
     auto record = ZuvaSuiteJSON::decode<Record>(*text);
     if (!record || !record->isFresh(now, maxAgeSeconds)) return std::nullopt;
@@ -195,7 +201,7 @@ std::vector<ZuvaLiveActivityTile> ZuvaSuiteTelemetryBus::readLiveTiles(ZuvaClock
         // Hidden names include the atomic writer's temporary files, so a half-written tile is never read.
         if (path.filename().string().starts_with('.')) continue;
         if (ZuvaUnicode::lowercased(path.extension().string()) != ".json") continue;
-        const auto text = ZuvaFileContents::read(path);
+        const auto text = readRecordFile(path);
         if (!text) continue;
         auto tile = ZuvaSuiteJSON::decode<ZuvaLiveActivityTile>(*text);
         if (tile && tile->isFresh(now, maxAgeSeconds)) tiles.push_back(std::move(*tile));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -121,6 +122,23 @@ TEST(LocalizationStore, CatalogsAreCachedUntilReloaded) {
     writeJSON(folder / "sv.json", {{"Save", "Spara igen"}});
     store.registerSearchDirectory(folder.path());  // already registered: only empties the cache
     EXPECT_EQ(store.resolve({}, "Save", "", ZuvaLanguage::sv), "Spara igen");
+}
+
+// A FIFO among the packs never stalls the store: it is passed over, and the farther folder's pack is read.
+// Chosen as the custom pack, it fails with a clear reason instead of waiting.
+TEST(LocalizationStore, APackThatIsNoRegularFileIsPassedOver) {
+    ScopedHome home;
+    writeJSON(ZuvaLocalizationStore::sharedSuiteLocalizationsDirectory() / "de.json", {{"Save", "Speichern"}});
+    TemporaryFolder registered;
+    ASSERT_EQ(::mkfifo((registered / "de.json").c_str(), 0600), 0);
+    ZuvaLocalizationStore store({registered.path()});
+    EXPECT_EQ(store.resolve({}, "Save", "Kaydet", ZuvaLanguage::de), "Speichern");
+    try {
+        store.loadJSONPack(registered / "de.json");
+        ADD_FAILURE() << "a FIFO was loaded";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a regular file"), std::string::npos) << error.what();
+    }
 }
 
 TEST(LocalizationStore, CustomOverridesForEveryLanguage) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/platform/ZuvaMainQueue.h"
 #include "kit/platform/ZuvaSessionBus.h"
@@ -112,6 +116,36 @@ TEST_F(CommandBus, PeekKeepsAndConsumeTakes) {
         EXPECT_EQ(entry.path().filename(), "zuvatable-cmd.json") << "no claimed file is left behind";
 }
 
+// Only a small regular file is a mailbox: a FIFO never stalls the reader, a link is never followed (its target is
+// neither read nor touched), and a file past the cap is not read. Each stays where it was, unread.
+TEST_F(CommandBus, AFIFOALinkOrAnOversizedFileIsPassedOver) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaTable;
+    fs::create_directories(bus->commandsDirectory());
+    const fs::path mailbox = bus->mailboxPath(app);
+    const fs::path outside = base / "outside.json";
+    const std::string outsideText = *ZuvaSuiteJSON::encode(command(app));
+    test::writeFile(outside, outsideText);
+    const auto makeFIFO = [&] { ASSERT_EQ(::mkfifo(mailbox.c_str(), 0600), 0); };
+    const auto makeLink = [&] { fs::create_symlink(outside, mailbox); };
+    const auto makeLarge = [&] {
+        std::string text = *ZuvaSuiteJSON::encode(command(app));
+        text.insert(text.size() - 1, std::string(ZuvaFileContents::recordLimit, ' '));
+        test::writeFile(mailbox, text);
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"FIFO", makeFIFO}, {"link", makeLink}, {"oversized", makeLarge}};
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        EXPECT_FALSE(bus->peekPendingCommand(app, now, 25));
+        EXPECT_FALSE(bus->consumePendingCommand(app, now, 25));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(mailbox)));
+        EXPECT_EQ(test::readFile(outside), outsideText);
+        fs::remove(mailbox);
+    }
+    EXPECT_TRUE(fs::exists(outside));
+}
+
 TEST_F(CommandBus, AConsumerNeverDropsNorRepeatsACommandWrittenMeanwhile) {
     // A sender replaces the mailbox atomically, as fast as a rename goes, while the target consumes. Whatever
     // lands between the target's read and its removal must not be lost: the last command written is always
@@ -156,8 +190,10 @@ protected:
     std::vector<ZuvaSuiteCommandBus::Token> tokens;
 
     // Posts the app's command notification and waits until an observer added after the bus's own has seen
-    // it, so the bus's pass for it has run.
-    void announceAndSettle(ZuvaSuiteApp app) {
+    // it, so the bus's pass for it has started; then pumps the main queue until `handedOver` holds. The pass
+    // reads the mailbox off the main queue: where nothing is to arrive, the pump goes on a while longer than a
+    // pass takes, so that a command handed over by mistake is seen.
+    void announceAndSettle(ZuvaSuiteApp app, const std::function<bool()>& handedOver = {}) {
         auto& center = ZuvaDistributedNotificationCenter::defaultCenter();
         bool seen = false;
         const auto witness = center.addObserver(ZuvaSuiteCommandBus::notificationName(app),
@@ -165,7 +201,12 @@ protected:
         center.post(ZuvaSuiteCommandBus::notificationName(app));
         ASSERT_TRUE(ZuvaMainQueue::pumpUntil([&] { return seen; }, 20));
         center.removeObserver(witness);
+        if (handedOver)
+            ASSERT_TRUE(ZuvaMainQueue::pumpUntil(handedOver, 20));
+        else
+            ZuvaMainQueue::pumpUntil([] { return false; }, quietSeconds);
     }
+    static constexpr double quietSeconds = 0.5;
     static void waitPastStartupPass() {
         ZuvaMainQueue::pumpUntil([] { return false; },
                                  3 * std::chrono::duration<double>(ZuvaSuiteCommandBus::startupPassDelay).count());
@@ -194,7 +235,7 @@ TEST_F(CommandBusListening, EachCommandIsHandedOverOnceAndANotificationWithoutOn
     EXPECT_TRUE(handled.empty());
 
     ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "first")));
-    announceAndSettle(app);
+    announceAndSettle(app, [&] { return !handled.empty(); });
     announceAndSettle(app);  // the file is gone: nothing more
     EXPECT_EQ(handled, std::vector<std::string>{"first"});
 
@@ -206,7 +247,7 @@ TEST_F(CommandBusListening, EachCommandIsHandedOverOnceAndANotificationWithoutOn
     ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "second")));
     announceAndSettle(ZuvaSuiteApp::zuvaCoffer);
     EXPECT_EQ(handled, std::vector<std::string>{"first"});
-    announceAndSettle(app);
+    announceAndSettle(app, [&] { return handled.size() > 1; });
     EXPECT_EQ(handled, (std::vector<std::string>{"first", "second"}));
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "PostedSignalRecorder.h"
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaSessionBus.h"
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 #include "support/TestSupport.h"
@@ -133,6 +135,14 @@ TEST_F(LiveTiles, TheReaderSkipsWhatIsNotAFreshTileOneFileAtATime) {
     };
     for (const auto& [name, text] : files) test::writeFile(tilesFolder() / name, text);
     fs::create_directories(tilesFolder() / "folder.json");  // cannot be read as a file
+    // Neither a FIFO nor a link (to a good tile or to an endless device) nor an oversized file is read.
+    ASSERT_EQ(::mkfifo((tilesFolder() / "fifo.json").c_str(), 0600), 0);
+    test::writeFile(folder / "outside.json", good);
+    fs::create_symlink(folder / "outside.json", tilesFolder() / "link.json");
+    fs::create_symlink("/dev/zero", tilesFolder() / "zero.json");
+    std::string oversized = good;
+    oversized.insert(oversized.size() - 1, std::string(ZuvaFileContents::recordLimit, ' '));
+    test::writeFile(tilesFolder() / "oversized.json", oversized);
 
     const auto tiles = bus.readLiveTiles(now, 30);
     EXPECT_EQ(tiles.size(), 4u);  // A.JSON, mesh-copy, no-secondary, future
