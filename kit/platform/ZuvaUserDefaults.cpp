@@ -6,6 +6,7 @@
 #include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaFileDescriptor.h"
 #include "kit/platform/ZuvaFolders.h"
+#include "kit/platform/ZuvaJSONNesting.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -50,20 +51,39 @@ std::filesystem::path ZuvaUserDefaults::filePath() const {
     return ZuvaFolders::configHome() / "Velquorix" / "defaults" / (domain_ + ".json");
 }
 
-nlohmann::json ZuvaUserDefaults::load() const {
-    const std::optional<std::string> contents = ZuvaFileContents::read(filePath());
-    if (!contents) return nlohmann::json::object();
-    nlohmann::json parsed = nlohmann::json::parse(*contents, nullptr, false);
-    // A damaged file reads as empty rather than failing every lookup.
-    return parsed.is_object() ? parsed : nlohmann::json::object();
+ZuvaUserDefaults::Loaded ZuvaUserDefaults::load() const {
+    const std::optional<std::string> contents =
+        ZuvaFileContents::read(filePath(), ZuvaFileContents::settingsLimit, ZuvaFileContents::Links::follow);
+    if (!contents) return {nlohmann::json::object(), errno != ENOENT && errno != ENOTDIR};
+    if (contents->empty()) return {nlohmann::json::object(), false};
+    nlohmann::json parsed = ZuvaJSONNesting::parse(*contents);
+    // One byte of another encoding would fail the whole file: invalid bytes become U+FFFD and every key stays.
+    if (parsed.is_discarded() && !ZuvaUnicode::isValidUTF8(*contents))
+        parsed = ZuvaJSONNesting::parse(ZuvaUnicode::repairedUTF8(*contents));
+    // A file that still does not read (or nests too deeply) reads as empty rather than failing every lookup.
+    if (!parsed.is_object()) return {nlohmann::json::object(), true};
+    return {std::move(parsed), false};
+}
+
+void ZuvaUserDefaults::setAside(const std::filesystem::path& path) {
+    for (int attempt = 1; attempt <= maxSetAsideFiles; ++attempt) {
+        std::filesystem::path aside = path;
+        aside += attempt == 1 ? ".unreadable" : ".unreadable-" + std::to_string(attempt);
+        std::error_code error;
+        if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) continue;
+        std::filesystem::rename(path, aside);  // throws: nothing is written over a file that was not kept
+        return;
+    }
+    throw std::filesystem::filesystem_error("cannot set the unreadable defaults file aside", path,
+                                            std::make_error_code(std::errc::file_exists));
 }
 
 std::optional<nlohmann::json> ZuvaUserDefaults::value(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    const nlohmann::json all = load();
+    nlohmann::json all = load().values;
     const auto it = all.find(std::string(key));
     if (it == all.end()) return std::nullopt;
-    return *it;
+    return std::move(*it);
 }
 
 void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json> newValue) {
@@ -82,7 +102,10 @@ void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json
     if (lockFile) {
         while (::flock(lockFile.get(), LOCK_EX) != 0 && errno == EINTR) {}
     }
-    nlohmann::json all = load();
+    Loaded loaded = load();
+    // A file that is there but does not read is kept beside itself before a new one starts empty.
+    if (loaded.unreadable) setAside(path);
+    nlohmann::json& all = loaded.values;
     if (newValue)
         all[std::string(key)] = std::move(*newValue);
     else
@@ -143,7 +166,7 @@ std::optional<std::vector<std::string>> ZuvaUserDefaults::stringList(std::string
 std::optional<ZuvaUserDefaults::Dictionary> ZuvaUserDefaults::dictionary(std::string_view key) const {
     const auto v = value(key);
     if (!v || !v->is_object()) return std::nullopt;
-    return *v;
+    return std::move(*v);
 }
 
 void ZuvaUserDefaults::setString(std::string_view key, std::string_view v) {

@@ -2,7 +2,9 @@
 // Per-domain typed preferences in one JSON file, $XDG_CONFIG_HOME/Velquorix/defaults/<domain>.json. Every
 // write is atomic and holds a file lock from its read to its write, so that processes writing at once lose
 // none of each other's changes; a read sees what another process wrote since the last read. A setter whose
-// key or text is not UTF-8 throws std::invalid_argument and stores nothing.
+// key or text is not UTF-8 throws std::invalid_argument and stores nothing. Bytes that are not UTF-8 in the
+// file read as U+FFFD; a file that still does not read (not JSON, nested too deeply, too large, not a regular
+// file) reads as empty and is renamed to "<domain>.json.unreadable" by the next write, never written over.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -43,8 +45,16 @@ public:
     void setDictionary(std::string_view key, const Dictionary& value);
     void remove(std::string_view key);
 
+    // How many unreadable files are kept beside the defaults file (".unreadable", ".unreadable-2", …).
+    static constexpr int maxSetAsideFiles = 20;
+
 private:
-    nlohmann::json load() const;  // reads the file on every call, so other processes' writes are seen
+    struct Loaded {
+        nlohmann::json values;  // an object
+        bool unreadable;        // the file is there but could not be read as an object
+    };
+    Loaded load() const;  // reads the file on every call, so other processes' writes are seen
+    static void setAside(const std::filesystem::path& path);
     void update(std::string_view key, std::optional<nlohmann::json> value);
     std::optional<nlohmann::json> value(std::string_view key) const;
 

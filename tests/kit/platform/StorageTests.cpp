@@ -37,6 +37,49 @@ TEST(ZuvaFileContents, ReadsWholeFilesAndNothingElse) {
     EXPECT_EQ(errno, EISDIR);
 }
 
+// A FIFO or a device at the path never stalls the reader, a link is refused where none is expected, and a file
+// past its cap is not read whole; each failure says why in errno and in words.
+TEST(ZuvaFileContents, ReadsRegularFilesOnlyWithinTheirCap) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "small", "12345");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "small", folder / "link");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero");
+    using Links = ZuvaFileContents::Links;
+    struct Case {
+        const char* name;
+        std::size_t limit;
+        Links links;
+        std::optional<std::string> contents;
+        int error;
+    };
+    const Case cases[] = {
+        {"small", 5, Links::refuse, "12345", 0},
+        {"small", 4, Links::follow, std::nullopt, EFBIG},
+        {"fifo", ZuvaFileContents::recordLimit, Links::follow, std::nullopt, EINVAL},
+        {"link", ZuvaFileContents::recordLimit, Links::follow, "12345", 0},
+        {"link", ZuvaFileContents::recordLimit, Links::refuse, std::nullopt, ELOOP},
+        {"zero", ZuvaFileContents::noLimit, Links::follow, std::nullopt, EINVAL},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.name) + " within " + std::to_string(item.limit));
+        errno = 0;
+        EXPECT_EQ(ZuvaFileContents::read(folder / item.name, item.limit, item.links), item.contents);
+        if (!item.contents) {
+            EXPECT_EQ(errno, item.error);
+        }
+    }
+    // Files under /proc report no size: the cap holds while reading.
+    EXPECT_EQ(ZuvaFileContents::read("/proc/self/maps", 16), std::nullopt);
+    EXPECT_EQ(errno, EFBIG);
+
+    const auto path = folder / "catalog.json";
+    EXPECT_EQ(ZuvaFileContents::failureDescription(path, EFBIG, ZuvaFileContents::catalogLimit),
+              path.string() + " is larger than 32 MiB.");
+    EXPECT_EQ(ZuvaFileContents::failureDescription(path, EINVAL, 10), path.string() + " is not a regular file.");
+    EXPECT_EQ(ZuvaFileContents::failureDescription(path, ENOENT, 10), path.string() + ": No such file or directory.");
+}
+
 TEST(ZuvaAtomicFile, ReplacesWholeWithChosenModeAndLeavesNoTemporary) {
     test::TemporaryFolder folder;
     const auto path = folder / "sub" / "file.json";
@@ -177,6 +220,59 @@ TEST(ZuvaUserDefaults, AValueThatIsNotUTF8FailsAloneAndTheFileStaysReadable) {
     defaults.setString("after", "ok");
     EXPECT_EQ(ZuvaUserDefaults("com.velquorix.test.odd").string("kept"), "yes");
     EXPECT_EQ(ZuvaUserDefaults("com.velquorix.test.odd").string("after"), "ok");
+}
+
+// A byte of another encoding costs no preference: it reads as U+FFFD and the next save keeps every key.
+TEST(ZuvaUserDefaults, AByteOfAnotherEncodingInTheFileCostsNoKey) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test.latin");
+    std::filesystem::create_directories(defaults.filePath().parent_path());
+    test::writeFile(defaults.filePath(),
+                    "{\"recent\": [\"/data/caf\xE9.csv\", \"/data/b.csv\"], \"ai\": {\"model\": \"m\"}}");
+    EXPECT_EQ(defaults.stringList("recent"), (std::vector<std::string>{"/data/caf\uFFFD.csv", "/data/b.csv"}));
+    defaults.setBoolean("saved", true);
+    ZuvaUserDefaults again("com.velquorix.test.latin");
+    EXPECT_EQ(again.stringList("recent"), (std::vector<std::string>{"/data/caf\uFFFD.csv", "/data/b.csv"}));
+    EXPECT_EQ(again.dictionary("ai")->at("model"), "m");
+    EXPECT_EQ(again.boolean("saved"), true);
+    EXPECT_FALSE(std::filesystem::exists(defaults.filePath().string() + ".unreadable"));
+}
+
+// A file that does not read (damaged, nested too deeply, too large, no regular file) reads as empty and is set
+// aside by the next save, never written over; a second one goes beside the first.
+TEST(ZuvaUserDefaults, AnUnreadableFileIsSetAsideBeforeTheNextSave) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test.damaged");
+    const auto path = defaults.filePath();
+    std::filesystem::create_directories(path.parent_path());
+    const std::pair<const char*, std::string> cases[] = {
+        {"damaged", "{\"recent\": [\"a.csv\""},
+        {"deep", std::string(200000, '[') + std::string(200000, ']')},
+        {"large", "{\"recent\": \"" + std::string(ZuvaFileContents::settingsLimit, 'x') + "\"}"},
+    };
+    int setAside = 0;
+    for (const auto& [name, contents] : cases) {
+        SCOPED_TRACE(name);
+        test::writeFile(path, contents);
+        EXPECT_FALSE(defaults.contains("recent"));
+        defaults.setString("fresh", name);
+        ++setAside;
+        const auto aside = path.string() + (setAside == 1 ? ".unreadable" : ".unreadable-" + std::to_string(setAside));
+        ASSERT_TRUE(std::filesystem::exists(aside));
+        EXPECT_EQ(test::readFile(aside), contents);
+        EXPECT_EQ(ZuvaUserDefaults("com.velquorix.test.damaged").string("fresh"), name);
+    }
+    // A FIFO in its place: nothing waits, and it goes aside too.
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(defaults.contains("fresh"));
+    defaults.setString("fresh", "after fifo");
+    EXPECT_EQ(std::filesystem::status(path.string() + ".unreadable-4").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(defaults.string("fresh"), "after fifo");
+    // An empty file is an empty set of preferences, not a damaged one.
+    test::writeFile(path, "");
+    defaults.setString("fresh", "after empty");
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".unreadable-5"));
 }
 
 TEST(ZuvaUserDefaults, TypedValuesPersistAndOtherProcessesWritesAreSeen) {
