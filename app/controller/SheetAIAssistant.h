@@ -36,6 +36,10 @@ public:
                                           const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
                                           const ZuvaTableSettings& settings, ZuvaLanguage language) = 0;
 
+    // Ends every request running now (each fails soon after, as cancelled); requests made later run as usual. The
+    // studio calls it when it quits, so that no reply is waited for. By default nothing is stopped. Any thread.
+    virtual void cancelRequests() {}
+
     // The keys, by default in the system keyring, where the sheet AI service reads them. Saving records the
     // host of `endpointURL` with the key (it is only ever sent there); it throws the keyring's error, whose
     // what() is ready to show, and nothing is recorded then. A keyring that cannot be reached may take

@@ -2,6 +2,9 @@
 // The studio's assistant over the sheet AI service: the service's chat-client failures become texts in the
 // language of the request.
 #include <memory>
+#include <mutex>
+
+#include "kit/platform/ZuvaCancellationToken.h"
 
 #include "app/controller/SheetAIAssistant.h"
 #include "core/studio/ZuvaSibylSheetService.h"
@@ -20,9 +23,15 @@ public:
     std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                   const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
                                   const ZuvaTableSettings& settings, ZuvaLanguage language) override;
+    void cancelRequests() override;
 
 private:
+    // The token the requests starting now carry; cancelling replaces it.
+    std::shared_ptr<ZuvaCancellationToken> currentToken();
+
     std::shared_ptr<const ZuvaSibylSheetService> service_;
+    std::mutex mutex_;
+    std::shared_ptr<ZuvaCancellationToken> token_ = ZuvaCancellationToken::make();
 };
 
 }  // namespace zuva

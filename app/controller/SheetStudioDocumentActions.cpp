@@ -103,6 +103,9 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                                              std::optional<SheetDelimiterKind> delimiterOverride,
                                              std::optional<std::string> sheetNameOverride) {
     requireGUIThread();
+    if (auto asked = askBeforeReplacing(
+            [=, this] { return openFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
+        return *asked;
     const std::uint64_t request = ++openRequest_;
     isLoadingFile_ = true;
     emit loadingChanged();
@@ -171,6 +174,11 @@ QFuture<void> SheetStudioViewModel::reloadWithDialect(std::optional<SheetEncodin
 
 void SheetStudioViewModel::createNewBlankSheet() {
     requireGUIThread();
+    if (askBeforeReplacing([this] {
+            createNewBlankSheet();
+            return QtFuture::makeReadyFuture();
+        }))
+        return;
     supersedeOpens();
     releaseOffThread(store_.clear());
     store_.createBlankSheet(blankSheetColumns, blankSheetRows, text("Untitled.csv", "AdsizTablo.csv"));
@@ -190,6 +198,11 @@ QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
 void SheetStudioViewModel::pasteTableFromClipboard() {
     requireGUIThread();
     if (!platform_) return;
+    if (askBeforeReplacing([this] {
+            pasteTableFromClipboard();
+            return QtFuture::makeReadyFuture();
+        }))
+        return;
     // Refused on the declared formats alone: a secret is never read.
     for (const auto& format : platform_->clipboardFormats()) {
         if (std::find(concealedClipboardFormats.begin(), concealedClipboardFormats.end(), format) !=
@@ -225,6 +238,11 @@ void SheetStudioViewModel::pasteTableFromClipboard() {
 
 void SheetStudioViewModel::closeActiveDocument() {
     requireGUIThread();
+    if (askBeforeReplacing([this] {
+            closeActiveDocument();
+            return QtFuture::makeReadyFuture();
+        }))
+        return;
     std::shared_ptr<void> previous = store_.clear();
     resetForNewDocument(false);
     setWorkspaceMode(SheetWorkspaceMode::grid);  // the query text stays in the editor
@@ -294,10 +312,14 @@ void SheetStudioViewModel::finishExport(const std::filesystem::path& destination
         return;
     }
     if (!openInZuvaAlmanacAfter) {
+        // Saved: what waited for this export goes on once the sheet is closed.
+        const bool continueAfterExport = editsQuestion_ == EditsQuestion::exporting;
+        if (continueAfterExport) editsQuestion_ = EditsQuestion::none;
         setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
         if (platform_) platform_->revealFile(destination);
+        if (continueAfterExport) settleUnsavedEdits(true);
         return;
     }
     // A success toast only when an app is there to take the file.

@@ -152,6 +152,8 @@ void SheetStudioViewModel::setShowSettingsSheet(bool show) {
 void SheetStudioViewModel::setShowExportSheet(bool show) {
     requireGUIThread();
     if (assign(showExportSheet_, show)) emit sheetFlagsChanged();
+    // Closed without a save: what waited for the export is dropped, the edits stay.
+    if (!show && editsQuestion_ == EditsQuestion::exporting) settleUnsavedEdits(false);
 }
 
 void SheetStudioViewModel::setExportFormat(SheetExportFormat format) {

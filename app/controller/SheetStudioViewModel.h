@@ -14,6 +14,7 @@
 // callers may ignore it. A request that would start the same work again while it runs does nothing.
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/controller/SheetAIAssistant.h"
@@ -45,6 +47,9 @@
 #include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
+
+// What the user chose for unsaved edits before the document is closed or replaced.
+enum class SheetUnsavedEditsAnswer { exportFirst, discard, cancel };
 
 class SheetStudioViewModel : public QObject {
     Q_OBJECT
@@ -148,6 +153,17 @@ public:
     // Called when the Dock-icon (taskbar) setting changes, and when a link or command asks for the studio.
     std::function<void(bool hideDockIcon)> onHideDockIconChanged;
     std::function<void()> onOpenStudioRequested;
+
+    // Asks the user what becomes of unsaved edits (the studio window shows the question); the answer comes
+    // through `reply` on the GUI thread, at once or later. Absent: nobody can be asked, and the document is
+    // closed or replaced as asked.
+    std::function<void(std::function<void(SheetUnsavedEditsAnswer)> reply)> onUnsavedEditsQuestion;
+    // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
+    // it; Export… opens the export sheet and runs it after the next successful save from there (closing the
+    // sheet drops it); Cancel drops it. Requests made while the question or its export sheet is open wait for
+    // the same answer. The future follows the action's, and is cancelled when the action is dropped. Opening,
+    // pasting, a blank sheet and closing the document all go through here.
+    QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
 
     // For tests: how long a toast stays, and how long a query may run.
     void setToastDuration(std::chrono::milliseconds duration) { toastDuration_ = duration; }
@@ -269,6 +285,12 @@ private:
     void runQueryFromOutside(std::string query);
     bool zuvaAlmanacInstalled() const;
     QFuture<void> sendInsightsRequest();
+    bool mustAskAboutUnsavedEdits() const;
+    // Called first by each action that closes or replaces the document: none when it may go on; else the
+    // future of `retry`, which runs again, let through, once the user answered.
+    std::optional<QFuture<void>> askBeforeReplacing(std::function<QFuture<void>()> retry);
+    // Runs (or, with `proceed` false, drops) every action waiting for the unsaved-edits answer.
+    void settleUnsavedEdits(bool proceed);
 
     // Owned services.
     SheetDataStore store_;
@@ -343,6 +365,12 @@ private:
     std::uint64_t documentGeneration_ = 0;
     std::shared_ptr<ZuvaCancellationToken> runningQuery_;
     SheetLiveTileWriter liveTileWriter_;
+    // The unsaved-edits question: whether it, or the export sheet it opened, is waiting; the questions asked so
+    // far; the actions that wait for its answer; and whether the action now running was let through by it.
+    enum class EditsQuestion { none, asking, exporting } editsQuestion_ = EditsQuestion::none;
+    std::uint64_t editsQuestionCount_ = 0;
+    std::vector<std::pair<std::function<QFuture<void>()>, std::shared_ptr<QPromise<void>>>> waitingForEdits_;
+    bool replaceLetThrough_ = false;
 };
 
 }  // namespace zuva

@@ -46,7 +46,25 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
     viewModel_->onHideDockIconChanged = [self](bool hide) {
         if (self) self->window_->setSkipTaskbar(hide);
     };
+    window_->hasTray = [self] {
+        return self && self->menuBarController_ && self->menuBarController_->isInstalled() &&
+               MenuBarSheetController::trayAvailable();
+    };
+    connect(window_.get(), &SheetStudioWindowController::quitRequested, this, [] { QCoreApplication::quit(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZuvaTableAppDelegate::tearDown);
+    qApp->installEventFilter(this);
+}
+
+bool ZuvaTableAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Qt's quit first asks every visible top-level window to close and gives up when one refuses. The studio
+    // window refuses (it hides) and, on X11, the tray icon is a window of its own, so whether a quit ended the
+    // studio depended on the order Qt asked them in. A quit ends the event loop directly instead; the
+    // tear-down follows at aboutToQuit.
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        QCoreApplication::exit(0);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ZuvaTableAppDelegate::~ZuvaTableAppDelegate() {
@@ -136,6 +154,8 @@ void ZuvaTableAppDelegate::routeEach(const QStringList& arguments, const QString
 void ZuvaTableAppDelegate::tearDown() {
     if (tornDown_ || !running_) return;
     tornDown_ = true;
+    // A request waiting for its reply would keep the process alive until the reply or the time limit.
+    viewModel_->aiService().cancelRequests();
     if (link_) link_->stopListening();
     if (commandToken_) ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(*commandToken_);
     commandToken_.reset();

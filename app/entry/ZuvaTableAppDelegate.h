@@ -4,7 +4,8 @@
 // builds the main menu and the tray item, listens for suite commands and owns the studio's well-known bus name,
 // shows the window (unless the studio starts in the tray only and a tray exists), routes start-up and
 // handed-over arguments, and tears all of it down at quit (also when SIGTERM, SIGINT or SIGHUP end the event
-// loop). Callbacks it gives away hold it weakly. GUI thread only.
+// loop), cancelling AI requests that still wait for their reply. Without a tray, closing the window quits.
+// Callbacks it gives away hold it weakly. GUI thread only.
 #include <QObject>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -50,6 +51,10 @@ public:
 
     // SIGTERM, SIGINT and SIGHUP quit the event loop through a self-pipe, so the same tear-down runs.
     void installSignalHandlers();
+
+protected:
+    // Every quit (the menus' Quit, Ctrl+Q, a signal, the window closed without a tray) ends the event loop.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupMainMenu();

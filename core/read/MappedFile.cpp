@@ -1,5 +1,6 @@
 #include "core/read/MappedFile.h"
 
+#include "core/read/SheetUnreadableFile.h"
 #include "kit/platform/ZuvaFileDescriptor.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@
 namespace zuva {
 namespace {
 
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error) {
-    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+[[noreturn]] void fail(const std::filesystem::path& path, int error) {
+    throwUnreadableFile(path, std::error_code(error, std::generic_category()));
 }
 
 }  // namespace
@@ -22,11 +23,11 @@ namespace {
 MappedFile::MappedFile(const std::filesystem::path& path) {
     // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
     ZuvaFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file) fail("Cannot open file", path, errno);
+    if (!file) fail(path, errno);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) fail("Cannot read file attributes", path, errno);
-    if (S_ISDIR(info.st_mode)) fail("Cannot read a folder as a file", path, EISDIR);
-    if (!S_ISREG(info.st_mode)) fail("Not a regular file", path, EINVAL);
+    if (::fstat(file.get(), &info) != 0) fail(path, errno);
+    if (S_ISDIR(info.st_mode)) fail(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) fail(path, EINVAL);
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ == 0) return;
     void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
@@ -42,7 +43,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     while (done < size_) {
         const ssize_t got = ::pread(file.get(), buffer_.data() + done, size_ - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail("Cannot read file", path, errno);
+        if (got < 0) fail(path, errno);
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }

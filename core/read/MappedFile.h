@@ -10,7 +10,7 @@ namespace zuva {
 
 class MappedFile {
 public:
-    // Throws std::filesystem::filesystem_error naming the file and the reason.
+    // Throws SheetReaderError::unreadableFile naming the file and the reason (SheetUnreadableFile.h).
     explicit MappedFile(const std::filesystem::path& path);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;

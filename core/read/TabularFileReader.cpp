@@ -15,6 +15,7 @@
 #include "core/read/SQLiteSheetReader.h"
 #include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReaderError.h"
+#include "core/read/SheetUnreadableFile.h"
 #include "core/read/XLSXSheetReader.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaUnicode.h"
@@ -160,10 +161,9 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
     const double startTime = ZuvaClock::monotonicSeconds();
     std::error_code error;
     const auto status = std::filesystem::status(at, error);
-    if (error) throw std::filesystem::filesystem_error("Cannot read file attributes", at, error);
+    if (error) throwUnreadableFile(at, error);
     if (!std::filesystem::exists(status))
-        throw std::filesystem::filesystem_error("No such file", at,
-                                                std::make_error_code(std::errc::no_such_file_or_directory));
+        throwUnreadableFile(at, std::make_error_code(std::errc::no_such_file_or_directory));
     std::int64_t fileSize = 0;
     if (std::filesystem::is_regular_file(status)) {
         const auto size = std::filesystem::file_size(at, error);

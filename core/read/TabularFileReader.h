@@ -17,10 +17,10 @@ class TabularFileReader {
 public:
     TabularFileReader() = default;
 
-    // Picks the format from the file name and reads the file. Throws SheetReaderError, or the platform's
-    // error (std::filesystem::filesystem_error) when the file cannot be read. Delimited text that is blank has
-    // no rows (emptyFile); decoded text holding a NUL, or more than one control character in twenty (tab, CR
-    // and LF aside) in its first 64 KiB, is binary data (notTextTable).
+    // Picks the format from the file name and reads the file. Throws SheetReaderError; a file that is missing
+    // or cannot be opened gives its unreadableFile case, worded in the current language and naming the file.
+    // Delimited text that is blank has no rows (emptyFile); decoded text holding a NUL, or more than one control
+    // character in twenty (tab, CR and LF aside) in its first 64 KiB, is binary data (notTextTable).
     LoadedSheetPayload readFile(const std::filesystem::path& at,
                                 std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
                                 std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,

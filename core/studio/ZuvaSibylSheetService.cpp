@@ -185,17 +185,20 @@ std::string ZuvaSibylSheetService::insightsUserPrompt(const std::vector<SheetCol
 }
 
 std::string ZuvaSibylSheetService::generateSQL(std::string_view prompt, const std::vector<SheetColumnSchema>& columns,
-                                               const SheetRows& sampleRows, const ZuvaTableSettings& settings) const {
+                                               const SheetRows& sampleRows, const ZuvaTableSettings& settings,
+                                               std::shared_ptr<ZuvaCancellationToken> cancellation) const {
     const std::string reply =
-        completeWithFallback(sqlSystemPrompt(), sqlUserPrompt(prompt, columns, sampleRows), settings);
+        completeWithFallback(sqlSystemPrompt(), sqlUserPrompt(prompt, columns, sampleRows), settings, cancellation);
     return extractCleanSQL(reply);
 }
 
 std::string ZuvaSibylSheetService::summarizeInsights(const std::vector<SheetColumnSchema>&,
                                                      const std::vector<SheetColumnProfile>& profiles,
                                                      std::int64_t totalRows, const ZuvaTableSettings& settings,
-                                                     ZuvaLanguage language) const {
-    return completeWithFallback(insightsSystemPrompt(language), insightsUserPrompt(profiles, totalRows), settings);
+                                                     ZuvaLanguage language,
+                                                     std::shared_ptr<ZuvaCancellationToken> cancellation) const {
+    return completeWithFallback(insightsSystemPrompt(language), insightsUserPrompt(profiles, totalRows), settings,
+                                cancellation);
 }
 
 std::optional<std::string> ZuvaSibylSheetService::apiKeyFor(const ZuvaAIConfig& config) const {
@@ -211,13 +214,15 @@ std::optional<std::string> ZuvaSibylSheetService::apiKeyFor(const ZuvaAIConfig& 
     return key;
 }
 
-std::string ZuvaSibylSheetService::completeWithFallback(std::string_view systemPrompt, std::string_view userPrompt,
-                                                        const ZuvaTableSettings& settings) const {
+std::string
+ZuvaSibylSheetService::completeWithFallback(std::string_view systemPrompt, std::string_view userPrompt,
+                                            const ZuvaTableSettings& settings,
+                                            const std::shared_ptr<ZuvaCancellationToken>& cancellation) const {
     const ZuvaAIConfig config = settings.aiConfig();
     try {
-        return aiClient_.complete(systemPrompt, userPrompt, config, apiKeyFor(config));
+        return aiClient_.complete(systemPrompt, userPrompt, config, apiKeyFor(config), cancellation);
     } catch (...) {
-        if (config.provider != ZuvaAIProvider::ollamaLocal ||
+        if ((cancellation && cancellation->isCancelled()) || config.provider != ZuvaAIProvider::ollamaLocal ||
             config.endpointURL.find(localGatewayPort) == std::string::npos)
             throw;
     }
@@ -225,7 +230,7 @@ std::string ZuvaSibylSheetService::completeWithFallback(std::string_view systemP
     // reported.
     const ZuvaAIConfig retry{ZuvaAIProvider::ollamaLocal, localOllamaEndpoint_,
                              settings.aiModel.empty() ? std::string(fallbackModel) : settings.aiModel};
-    return aiClient_.complete(systemPrompt, userPrompt, retry, std::nullopt);
+    return aiClient_.complete(systemPrompt, userPrompt, retry, std::nullopt, cancellation);
 }
 
 }  // namespace zuva

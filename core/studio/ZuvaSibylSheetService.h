@@ -8,6 +8,7 @@
 // sheet calls the key operations on it. Failures are the chat client's errors (ZuvaAIClientError, or the
 // HTTP client's ZuvaHTTPError) passed on unchanged.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,13 +52,16 @@ public:
     // saved without a record). None when no key is stored.
     static std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);
 
-    // `sampleRows`: the sheet's first rows (only five are sent).
+    // `sampleRows`: the sheet's first rows (only five are sent). `cancellation` ends the request early with the
+    // HTTP client's cancelled error, and no fall-back request follows.
     std::string generateSQL(std::string_view prompt, const std::vector<SheetColumnSchema>& columns,
-                            const SheetRows& sampleRows, const ZuvaTableSettings& settings) const;
+                            const SheetRows& sampleRows, const ZuvaTableSettings& settings,
+                            std::shared_ptr<ZuvaCancellationToken> cancellation = nullptr) const;
     // The reply as the model wrote it, untrimmed.
     std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                   const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
-                                  const ZuvaTableSettings& settings, ZuvaLanguage language) const;
+                                  const ZuvaTableSettings& settings, ZuvaLanguage language,
+                                  std::shared_ptr<ZuvaCancellationToken> cancellation = nullptr) const;
 
     static std::string buildSchemaContext(const std::vector<SheetColumnSchema>& columns, const SheetRows& sampleRows);
     static std::string extractCleanSQL(std::string_view reply);
@@ -69,7 +73,8 @@ public:
 
 private:
     std::string completeWithFallback(std::string_view systemPrompt, std::string_view userPrompt,
-                                     const ZuvaTableSettings& settings) const;
+                                     const ZuvaTableSettings& settings,
+                                     const std::shared_ptr<ZuvaCancellationToken>& cancellation) const;
     // The stored openAI key when the configured endpoint's host is the one it was saved for.
     std::optional<std::string> apiKeyFor(const ZuvaAIConfig& config) const;
 

@@ -198,6 +198,9 @@ void ZuvaAIUnifiedSettingsCard::replaceSection(QWidget*& slot, QWidget* next) {
     const int index = sections_->indexOf(slot);
     const FocusMemory focus = FocusMemory::of(slot);
     sections_->insertWidget(index, next);
+    // Shown now: a layout shows a new child only in a later turn, and until then the card is laid out without
+    // it, shorter, so a scroll area around it loses its place.
+    if (isVisible()) next->show();
     // Detached at once so that lookups see only the new section; deleted once the current event is done (the
     // sender of a click may be in it).
     slot->hide();

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -93,7 +94,8 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     divider->setFixedHeight(1);
     column->addWidget(divider);
 
-    auto* scroll = new QScrollArea(this);
+    scroll_ = new QScrollArea(this);
+    auto* scroll = scroll_;
     scroll->setObjectName("settingsView.scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -188,6 +190,9 @@ void SheetSettingsView::buildCard() {
         copyUIState(card_->uiState(), card->uiState());
         card->refresh();
         content_->replaceWidget(card_, card);
+        // Shown now, not in a later turn: until then the page would be laid out without a card, and the sheet
+        // would lose its scroll position.
+        if (card_->isVisible()) card->show();
         card_->hide();
         card_->setParent(nullptr);
         card_->deleteLater();
@@ -240,6 +245,12 @@ void SheetSettingsView::setLaunchAtLogin(bool enabled) {
 
 void SheetSettingsView::relabel() {
     const ZuvaLanguage language = viewModel_.language();
+    // New texts lay the page out anew, and while that is under way the page is briefly shorter; the place in it
+    // is put back once the new layout is there.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int place = bar->value();
+    QMetaObject::invokeMethod(
+        bar, [bar, place] { bar->setValue(place); }, Qt::QueuedConnection);
     const auto text = [language](std::string_view en, std::string_view tr) {
         return toQString(zuvaText(en, tr, {}, language));
     };

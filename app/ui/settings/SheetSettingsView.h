@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zuva {
@@ -88,6 +89,7 @@ private:
     QCheckBox* trayOnly_;
     QCheckBox* hideTaskbarIcon_;
     QCheckBox* launchAtLogin_;
+    QScrollArea* scroll_;
     QVBoxLayout* content_;
     ZuvaAIUnifiedSettingsCard* card_ = nullptr;
     QLabel* languageLabel_;

@@ -6,7 +6,9 @@
 #include <QScreen>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetModalDialog.h"
 #include "app/ui/shell/MainSheetStudioView.h"
+#include "app/ui/shell/SheetUnsavedEditsView.h"
 #include "kit-ui/window/ZuvaUnifiedTitlebar.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
@@ -38,10 +40,31 @@ SheetStudioWindowController::SheetStudioWindowController(SheetStudioViewModel& v
     saveTimer_.setInterval(frameSaveDelayMs);
     connect(&saveTimer_, &QTimer::timeout, this, &SheetStudioWindowController::saveFrame);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SheetStudioWindowController::saveFrame);
+    viewModel_.onUnsavedEditsQuestion = [this](std::function<void(SheetUnsavedEditsAnswer)> reply) {
+        askAboutUnsavedEdits(std::move(reply));
+    };
 }
 
 SheetStudioWindowController::~SheetStudioWindowController() {
+    viewModel_.onUnsavedEditsQuestion = nullptr;
     delete window_.data();
+}
+
+QDialog* SheetStudioWindowController::askAboutUnsavedEdits(std::function<void(SheetUnsavedEditsAnswer)> reply) {
+    // A link or a suite command may ask while the window is hidden: it comes up first.
+    show();
+    auto* question = new SheetUnsavedEditsView(viewModel_.metadata().title, viewModel_.language());
+    // Escape and the dialog's close button answer Cancel.
+    QDialog* dialog = SheetModalDialog::present(*view_, "unsavedEditsQuestion", question,
+                                                [reply] { reply(SheetUnsavedEditsAnswer::cancel); });
+    connect(question, &SheetUnsavedEditsView::answered, dialog,
+            [dialog, question, reply](SheetUnsavedEditsAnswer answer) {
+                // Answered once: the dialog lingers until deleted, its buttons no longer answer.
+                QObject::disconnect(question, &SheetUnsavedEditsView::answered, nullptr, nullptr);
+                SheetModalDialog::dismiss(dialog);
+                reply(answer);
+            });
+    return dialog;
 }
 
 QRect SheetStudioWindowController::fittedFrame(std::optional<QRect> saved, const QRect& available) {
@@ -145,10 +168,19 @@ bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {
                 if (window_->isVisible()) saveTimer_.start();
                 break;
             case QEvent::Close:
-                // Closing only hides: the document and every view stay as they are.
                 saveFrame();
                 event->ignore();
-                window_->hide();
+                if (hasTray && hasTray()) {
+                    // Closing only hides: the document and every view stay as they are.
+                    window_->hide();
+                } else {
+                    // Nothing would bring a hidden window back: closing quits, after the unsaved-edits question.
+                    QPointer<SheetStudioWindowController> self(this);
+                    viewModel_.afterUnsavedEditsSettled([self] {
+                        if (self) emit self->quitRequested();
+                        return QtFuture::makeReadyFuture();
+                    });
+                }
                 return true;
             default: break;
         }

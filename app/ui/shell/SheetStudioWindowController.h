@@ -1,21 +1,26 @@
 #pragma once
-// The studio window: one QMainWindow made on the first show() and kept for the life of the process. Closing it
-// only hides it, with its document and view state. Its frame is saved when moved or resized (debounced) and at
-// quit, and restored, fitted to a screen and the minimum size, when it is made. GUI thread only.
+// The studio window: one QMainWindow made on the first show() and kept for the life of the process. With a tray,
+// closing it only hides it, with its document and view state; without one (nothing would be left to bring it
+// back) closing it quits the studio, once unsaved edits are exported or given up. Its frame is saved when moved or
+// resized (debounced) and at quit, and restored, fitted to a screen and the minimum size, when it is made. GUI thread
+// only.
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+class QDialog;
 class QScreen;
 
 namespace zuva {
 
 class MainSheetStudioView;
 class SheetStudioViewModel;
+enum class SheetUnsavedEditsAnswer;
 class ZuvaUserDefaults;
 
 class SheetStudioWindowController : public QObject {
@@ -39,16 +44,27 @@ public:
     QMainWindow* window() const { return window_; }
     MainSheetStudioView* view() const { return view_; }
 
+    // Whether the studio lives on in the tray, asked at each close; set by the app delegate. Absent: no tray.
+    std::function<bool()> hasTray;
+
     // Keeps the window off the task bar (the studio lives in the tray) or puts it back.
     void setSkipTaskbar(bool skip);
     // Writes the current frame now.
     void saveFrame();
+    // Shows the window and, over it, the question before unsaved edits are lost; `reply` gets the answer once
+    // (Escape: Cancel). The controller's onUnsavedEditsQuestion. Returns the question's dialog, which goes
+    // when answered.
+    QDialog* askAboutUnsavedEdits(std::function<void(SheetUnsavedEditsAnswer)> reply);
 
     // The frame to open at: `saved` fitted into `available` and grown to the minimum, or the default size
     // centred on `available` when nothing is saved.
     static QRect fittedFrame(std::optional<QRect> saved, const QRect& available);
     // The visible area to fit `saved` into: that of the screen it overlaps most, else `primary`.
     static QRect screenAreaFor(std::optional<QRect> saved, const QList<QRect>& screens, const QRect& primary);
+
+signals:
+    // The window was closed without a tray, and no unsaved edits stood in the way: the studio should quit.
+    void quitRequested();
 
 private:
     void build();

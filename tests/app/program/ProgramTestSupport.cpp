@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 #include <sys/wait.h>
@@ -104,6 +105,34 @@ bool TrayHost::isRegistered(const QString& service) {
         },
         Qt::BlockingQueuedConnection);
     return registered;
+}
+
+XEmbedTrayHost::XEmbedTrayHost() {
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty()) return;
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(trayer, {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                            QStringLiteral("--height"), QStringLiteral("24")});
+    if (!process_.waitForStarted(10000)) return;
+    // Serving once its panel window is there (it claims the tray selection before it maps the panel).
+    serving_ = QTest::qWaitFor(
+        [this] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(process_.processId())});
+            return process_.state() == QProcess::Running && search.waitForFinished(5000) && search.exitCode() == 0;
+        },
+        10000);
+}
+
+XEmbedTrayHost::~XEmbedTrayHost() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
 }
 
 }  // namespace zuva::test

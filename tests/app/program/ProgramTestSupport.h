@@ -76,4 +76,20 @@ private:
     bool serving_ = false;
 };
 
+// A real XEmbed tray host (trayer) on the X display while it lives: the tray icon becomes a top-level window of
+// the studio, as on desktops with a classic system tray.
+class XEmbedTrayHost {
+public:
+    XEmbedTrayHost();
+    ~XEmbedTrayHost();
+    XEmbedTrayHost(const XEmbedTrayHost&) = delete;
+    XEmbedTrayHost& operator=(const XEmbedTrayHost&) = delete;
+    // False when trayer is not installed (scripts/bootstrap.sh installs it) or did not come up.
+    bool isServing() const { return serving_; }
+
+private:
+    QProcess process_;
+    bool serving_ = false;
+};
+
 }  // namespace zuva::test

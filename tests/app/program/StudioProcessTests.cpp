@@ -78,6 +78,35 @@ protected:
                                  "--name", "by Velquorix"});
         return search.waitForFinished(10000) && search.exitCode() == 0 && !search.readAllStandardOutput().isEmpty();
     }
+    // Sends `keys` to the studio's window until the process ends. The native window can be replaced while it
+    // settles (a window flag change makes a new one), so keys sent to a window that just went are sent again to
+    // the new one.
+    static bool pressUntilEnded(QProcess& studio, const char* keys) {
+        const auto xdotool = [](const QStringList& arguments, QString* output = nullptr) {
+            QProcess run;
+            run.start("xdotool", arguments);
+            if (!run.waitForFinished(5000)) {
+                run.kill();
+                run.waitForFinished();
+                return false;
+            }
+            if (output) *output = QString::fromUtf8(run.readAllStandardOutput());
+            return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+        };
+        const auto press = [&] {
+            QString found;
+            xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(studio.processId()), "--name",
+                     "by Velquorix"},
+                    &found);
+            for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) {
+                const QString window = line.trimmed();
+                if (xdotool({"windowfocus", "--sync", window, "key", "--window", window, keys})) return true;
+            }
+            return false;
+        };
+        return QTest::qWaitFor(
+            [&] { return studio.state() == QProcess::NotRunning || (press() && studio.waitForFinished(3000)); }, 30000);
+    }
     std::filesystem::path tileFile() const {
         return home.path() / "data/Velquorix/SuiteTelemetry/LiveTiles/zuvatable.json";
     }
@@ -137,45 +166,66 @@ TEST_F(StudioProcessTests, LaterStartsHandOverAPathALinkAndNothing) {
     EXPECT_FALSE(sharedTrayHost->isRegistered("com.velquorix.zuvatable"));
 }
 
-TEST_F(StudioProcessTests, WithoutATrayTheWindowOpensAndQuitClearsTheTile) {
+TEST_F(StudioProcessTests, WithoutATrayTheWindowOpensAndQuitOrCloseEndsItWithItsTearDown) {
     PrivateSessionBus trayless;
     ASSERT_FALSE(trayless.address().isEmpty());
     startInTrayOnly();
-    QProcess* first = start({"cities.csv"}, trayless.address());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000));
-    EXPECT_NE(log().find("No system tray: opening the window"), std::string::npos);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000));
+    // Ctrl+W closes the window: with no tray to bring it back, that quits too.
+    for (const char* keys : {"ctrl+q", "ctrl+w"}) {
+        QProcess* first = start({"cities.csv"}, trayless.address());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000)) << keys;
+        EXPECT_NE(log().find("No system tray: opening the window"), std::string::npos);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000)) << keys;
 
-    // Quit from the keyboard (Ctrl+Q in the window). The native window can be replaced while it settles (a
-    // window flag change makes a new one), so a key sent to a window that just went is sent again to the new one.
-    const auto xdotool = [](const QStringList& arguments, QString* output = nullptr) {
-        QProcess run;
-        run.start("xdotool", arguments);
-        if (!run.waitForFinished(5000)) {
-            run.kill();
-            run.waitForFinished();
-            return false;
-        }
-        if (output) *output = QString::fromUtf8(run.readAllStandardOutput());
-        return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+        ASSERT_TRUE(pressUntilEnded(*first, keys)) << keys;
+        EXPECT_EQ(first->exitStatus(), QProcess::NormalExit) << keys;
+        EXPECT_EQ(first->exitCode(), 0) << keys;
+        EXPECT_FALSE(std::filesystem::exists(tileFile())) << keys;
+    }
+}
+
+// Quit once asked every visible top-level window to close; the studio window hides instead, and on X11 the tray
+// icon is a window too, so about half the quits only hid the window. Every quit, under either kind of tray
+// host, ends the process with its tear-down.
+TEST_F(StudioProcessTests, WithATrayEveryQuitEndsTheStudio) {
+    PrivateSessionBus trayless;  // no status-notifier watcher on it: the XEmbed tray is used
+    ASSERT_FALSE(trayless.address().isEmpty());
+    XEmbedTrayHost xembed;
+    if (!xembed.isServing()) GTEST_SKIP() << "needs trayer, installed by scripts/bootstrap.sh";
+    startInTrayOnly();
+    struct Tray {
+        const char* name;
+        QString busAddress;
     };
-    const auto pressQuit = [&] {
-        QString found;
-        xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(first->processId()), "--name",
-                 "by Velquorix"},
-                &found);
-        for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) {
-            const QString window = line.trimmed();
-            if (xdotool({"windowfocus", "--sync", window, "key", "--window", window, "ctrl+q"})) return true;
+    std::vector<Tray> trays{{"XEmbed tray", trayless.address()}};
+    if (sharedTrayHost) trays.push_back({"status-notifier tray", sharedBus->address()});
+    constexpr int runs = 4;
+    for (const Tray& tray : trays) {
+        for (const char* way : {"SIGTERM", "ctrl+q"}) {
+            for (int run = 1; run <= runs; ++run) {
+                const std::string what = std::string(tray.name) + ", " + way + ", run " + std::to_string(run);
+                QProcess* studio = start({"cities.csv"}, tray.busAddress);
+                // A file argument shows the window although the studio starts in the tray.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*studio); }, 20000)) << what;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000)) << what;
+                EXPECT_EQ(log().find("No system tray"), std::string::npos) << what;
+
+                if (std::string(way) == "SIGTERM") {
+                    studio->terminate();
+                    ASSERT_TRUE(studio->waitForFinished(20000)) << what;
+                } else {
+                    ASSERT_TRUE(pressUntilEnded(*studio, way)) << what;
+                }
+                EXPECT_EQ(studio->exitStatus(), QProcess::NormalExit) << what;
+                EXPECT_EQ(studio->exitCode(), 0) << what;
+                EXPECT_FALSE(std::filesystem::exists(tileFile())) << what;
+                if (tray.busAddress == sharedBus->address())
+                    EXPECT_TRUE(
+                        QTest::qWaitFor([] { return !sharedTrayHost->isRegistered("com.velquorix.zuvatable"); }, 10000))
+                        << what;
+            }
         }
-        return false;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return first->state() == QProcess::NotRunning || (pressQuit() && first->waitForFinished(3000)); },
-        30000));
-    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first->exitCode(), 0);
-    EXPECT_FALSE(std::filesystem::exists(tileFile()));
+    }
 }
 
 TEST_F(StudioProcessTests, TwoFirstStartsEndWithOneAndACrashedStudioIsReplaced) {

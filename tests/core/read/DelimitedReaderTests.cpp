@@ -146,10 +146,16 @@ TEST_F(DelimitedReaderTests, HeaderOnlyAndEmptyFiles) {
     }
 }
 
-TEST_F(DelimitedReaderTests, UnreadablePathsThrowThePlatformError) {
-    EXPECT_THROW(TabularFileReader().readFile(folder / "missing.csv"), std::filesystem::filesystem_error);
+TEST_F(DelimitedReaderTests, UnreadablePathsThrowTheUnreadableFileError) {
     std::filesystem::create_directory(folder / "dir.csv");
-    EXPECT_THROW(TabularFileReader().readFile(folder / "dir.csv"), std::filesystem::filesystem_error);
+    for (const char* name : {"missing.csv", "dir.csv"}) {
+        try {
+            TabularFileReader().readFile(folder / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const SheetReaderError& error) {
+            EXPECT_EQ(error.code(), SheetReaderErrorCode::unreadableFile) << name;
+        }
+    }
 }
 
 TEST_F(DelimitedReaderTests, InvalidUTF8AfterTheSampleBecomesOneReplacement) {

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/read/SheetReaderError.h"
+#include "core/read/SheetUnreadableFile.h"
 #include "support/ReaderTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -12,21 +14,24 @@ using test::readSheet;
 
 const std::vector<std::string> extensions = {"csv", "json", "jsonl", "db", "xlsx", "parquet"};
 
-// The error names the file and says why it could not be read.
+// The error names the file, in quotes, and says in words why it could not be read.
 void expectRefused(const std::filesystem::path& path, const std::string& reason) {
     try {
         readSheet(path);
         ADD_FAILURE() << path << " was read";
-    } catch (const std::filesystem::filesystem_error& error) {
+    } catch (const SheetReaderError& error) {
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::unreadableFile);
         const std::string message = error.what();
-        EXPECT_NE(message.find(path.filename().string()), std::string::npos) << message;
+        EXPECT_NE(message.find("“" + path.filename().string() + "”"), std::string::npos) << message;
         EXPECT_NE(message.find(reason), std::string::npos) << message;
+        EXPECT_EQ(message.find("filesystem error"), std::string::npos) << message;
+        EXPECT_EQ(message.find(path.parent_path().string()), std::string::npos) << message;
     }
 }
 
 TEST(ReaderDispatchTest, MissingFilesAreReportedBeforeAnyReaderRuns) {
     test::TemporaryFolder folder;
-    for (const auto& extension : extensions) expectRefused(folder / ("absent." + extension), "No such file");
+    for (const auto& extension : extensions) expectRefused(folder / ("absent." + extension), "there is no such file");
 }
 
 TEST(ReaderDispatchTest, FoldersFIFOsAndDevicesAreRefusedUnread) {
@@ -34,13 +39,13 @@ TEST(ReaderDispatchTest, FoldersFIFOsAndDevicesAreRefusedUnread) {
     for (const auto& extension : extensions) {
         const auto directory = folder / ("folder." + extension);
         std::filesystem::create_directory(directory);
-        expectRefused(directory, "directory");
+        expectRefused(directory, "is a folder");
         // Opening a FIFO for reading would wait for a writer forever.
         const auto fifo = folder / ("pipe." + extension);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        expectRefused(fifo, "regular file");
+        expectRefused(fifo, "not a regular file");
     }
-    expectRefused("/dev/null", "regular file");
+    expectRefused("/dev/null", "not a regular file");
 }
 
 TEST(ReaderDispatchTest, UnreadableFilesAreRefused) {
@@ -50,8 +55,41 @@ TEST(ReaderDispatchTest, UnreadableFilesAreRefused) {
         const auto path = folder / ("secret." + extension);
         test::writeFile(path, "[{\"a\": 1}]");
         std::filesystem::permissions(path, std::filesystem::perms::none);
-        expectRefused(path, "Permission denied");
+        expectRefused(path, "you don’t have permission");
     }
+}
+
+TEST(ReaderDispatchTest, UnreadableFilesAreWordedInEnglishAndTurkish) {
+    const std::filesystem::path file = "/data/Satışlar 2024.csv";
+    const auto errc = [](std::errc code) { return std::make_error_code(code); };
+    struct Case {
+        std::error_code reason;
+        ZuvaLanguage language;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {errc(std::errc::no_such_file_or_directory), ZuvaLanguage::en,
+         "The file “Satışlar 2024.csv” couldn’t be opened because there is no such file."},
+        {errc(std::errc::no_such_file_or_directory), ZuvaLanguage::tr,
+         "“Satışlar 2024.csv” dosyası bulunamadığı için açılamadı."},
+        // A folder on the way that is a file is as missing as the file.
+        {errc(std::errc::not_a_directory), ZuvaLanguage::en,
+         "The file “Satışlar 2024.csv” couldn’t be opened because there is no such file."},
+        {errc(std::errc::permission_denied), ZuvaLanguage::en,
+         "The file “Satışlar 2024.csv” couldn’t be opened because you don’t have permission to read it."},
+        {errc(std::errc::permission_denied), ZuvaLanguage::tr,
+         "“Satışlar 2024.csv” dosyasını okuma izniniz olmadığı için dosya açılamadı."},
+        {errc(std::errc::is_a_directory), ZuvaLanguage::tr,
+         "“Satışlar 2024.csv” bir dosya değil, klasör; tablo olarak açılamaz."},
+        {errc(std::errc::invalid_argument), ZuvaLanguage::en,
+         "“Satışlar 2024.csv” is not a regular file and can’t be opened as a sheet."},
+        // Any other reason keeps the system's own words after the file's name.
+        {errc(std::errc::io_error), ZuvaLanguage::en,
+         "The file “Satışlar 2024.csv” couldn’t be read: " + errc(std::errc::io_error).message() + "."},
+        {errc(std::errc::io_error), ZuvaLanguage::tr,
+         "“Satışlar 2024.csv” dosyası okunamadı: " + errc(std::errc::io_error).message() + "."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(unreadableFileText(file, c.reason, c.language), c.text) << c.reason.message();
 }
 
 TEST(ReaderDispatchTest, MetadataDescribesTheRead) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "core/studio/ZuvaSibylSheetService.h"
 #include "kit/account/ZuvaCreditsAccountManager.h"
@@ -9,6 +11,7 @@
 #include "kit/keychain/ZuvaKeychainError.h"
 #include "kit/keychain/ZuvaKeychainStore.h"
 #include "kit/net/ZuvaHTTPClient.h"
+#include "kit/net/ZuvaHTTPError.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/process/ZuvaBinaryLocator.h"
 #include "kit/process/ZuvaProcessRunner.h"
@@ -130,6 +133,31 @@ TEST_F(ZuvaSibylSheetServiceRequestTests, OneFallBackOnlyForTheLocalGatewayPort)
         chatSeen = chat.requestCount();
         ollamaSeen = ollama.requestCount();
     }
+}
+
+// A cancelled request (the studio quitting) ends while the server still holds its reply, and no fall-back
+// request follows it, also from the local gateway's port.
+TEST_F(ZuvaSibylSheetServiceRequestTests, ACancelledRequestEndsWithoutItsReplyAndWithoutAFallBack) {
+    test::FakeChatServer::Reply never;
+    never.stall = true;
+    gateway.reply(never);
+    ollama.reply(test::FakeChatServer::ollamaChatReply("SELECT 1"));
+    const std::vector<SheetColumnSchema> columns{{0, "city", SheetColumnType::text}};
+    auto token = ZuvaCancellationToken::make();
+    std::thread canceller([&] {
+        while (gateway.requestCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        token->cancel();
+    });
+    try {
+        service.generateSQL("q", columns, SheetRows::fromVectors({{"Izmir"}}, 1),
+                            settings(ZuvaAIProvider::ollamaLocal, gateway.endpoint()), token);
+        ADD_FAILURE() << "the request was answered";
+    } catch (const ZuvaHTTPError& error) {
+        EXPECT_EQ(error.code(), ZuvaHTTPErrorCode::cancelled);
+    }
+    canceller.join();
+    EXPECT_EQ(gateway.requestCount(), 1u);
+    EXPECT_EQ(ollama.requestCount(), 0u);
 }
 
 TEST_F(ZuvaSibylSheetServiceRequestTests, AFailedFallBackReportsItsOwnFailure) {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <cstdlib>
@@ -269,6 +271,52 @@ TEST_F(SheetSettingsViewTests, TheCardReadsTheStoredConfigurationTrimmedAndWrite
     for (const ZuvaTableSettings& settings : {fixture.model.settings(), ZuvaTableSettings::load()})
         EXPECT_EQ(settings.aiEndpointURL, "https://llm.example.test/v1/chat/completions ");
     EXPECT_TRUE(dockChanges.empty());
+}
+
+// Each keystroke in the advanced fields rebuilds the card's other sections; the sheet must not scroll away from
+// the field (a next click would land on a quick pick and switch the provider). A language change rebuilds the
+// whole card and keeps the place too.
+TEST_F(SheetSettingsViewTests, RebuildingKeepsTheScrollPositionAndTheFocusedFieldInView) {
+    useProvider(ZuvaAIProvider::openAI, "https://llm.example.test/v1/chat/completions");
+    open();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    card().uiState().showAdvancedSettings = true;
+    card().refresh();
+    auto* scroll = part<QScrollArea>(*view, "settingsView.scroll");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    for (const char* name : {"endpointField", "modelIdField"}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));  // laid out, taller than the sheet
+        QTest::qWait(50);                                                  // the card's first refreshes are over
+        auto* field = part<QLineEdit>(card(), name);
+        ASSERT_NE(field, nullptr) << name;
+        // The field in the middle of the sheet.
+        bar->setValue(bar->value() + field->mapTo(scroll->viewport(), QPoint()).y() - scroll->viewport()->height() / 2);
+        QTest::qWait(20);
+        ASSERT_GT(bar->value(), 0) << name;  // the fields lie below the first screen
+        const int scrolled = bar->value();
+        field->setFocus();
+        field->end(false);
+        for (const char* typed : {"x", "y", "z"}) {
+            QTest::keyClicks(field, typed);
+            QTest::qWait(20);  // the rebuilt sections are laid out
+            EXPECT_EQ(bar->value(), scrolled) << name << " after " << typed;
+            field = part<QLineEdit>(card(), name);
+            ASSERT_NE(field, nullptr);
+            const QRect shown(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << name << " after " << typed;
+            EXPECT_TRUE(field->hasFocus()) << name;
+        }
+    }
+    EXPECT_EQ(fixture.model.settings().aiProvider, ZuvaAIProvider::openAI);
+    EXPECT_EQ(fixture.model.settings().aiEndpointURL, "https://llm.example.test/v1/chat/completionsxyz");
+
+    const int scrolled = bar->value();
+    fixture.model.setLanguage(ZuvaLanguage::tr);
+    QTest::qWait(20);
+    EXPECT_EQ(bar->value(), scrolled);
+    fixture.model.setLanguage(ZuvaLanguage::en);
 }
 
 TEST_F(SheetSettingsViewTests, DoneClosesTheSheet) {

@@ -1,16 +1,22 @@
-// The studio window on the offscreen platform: built once and kept, closing hides it with its document, the
-// minimum size, a minimised window brought back, and a saved frame fitted to the screen when the window is made.
+// The studio window on the offscreen platform: built once and kept, closing hides it with its document when there
+// is a tray and quits when there is none, the question before unsaved edits are lost, the minimum size, a
+// minimised window brought back, and a saved frame fitted to the screen when the window is made.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "app/ui/shell/SheetUnsavedEditsView.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
 namespace zuva {
@@ -26,6 +32,7 @@ protected:
 
 TEST_F(StudioWindowTests, ClosingHidesAndShowBringsTheSameDocumentBack) {
     SheetStudioWindowController controller(fixture.model, &defaults);
+    controller.hasTray = [] { return true; };
     controller.show();
     QMainWindow* window = controller.window();
     ASSERT_TRUE(fixture.open("sales.csv"));
@@ -41,6 +48,133 @@ TEST_F(StudioWindowTests, ClosingHidesAndShowBringsTheSameDocumentBack) {
     EXPECT_EQ(part<QStackedWidget>(*window, "workspaceStack")->currentWidget(), page);
     EXPECT_FALSE(part(*window, "welcomeView")->isVisibleTo(window));
     EXPECT_EQ(fixture.model.metadata().title, "sales.csv");
+}
+
+// Edits `sales.csv`, opened in the fixture, so that closing or replacing it must ask first.
+void edit(test::StudioFixture& fixture) {
+    fixture.model.store().clear();  // an edited document from before goes unasked
+    fixture.model.syncStateFromStore();
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    fixture.model.store().updateCell(0, 0, "edited");
+    fixture.model.syncStateFromStore();
+    ASSERT_TRUE(fixture.model.metadata().isDirty);
+}
+
+QDialog* openQuestion(const QMainWindow& window) {
+    return window.findChild<QDialog*>("unsavedEditsQuestion");
+}
+
+TEST_F(StudioWindowTests, WithoutATrayClosingQuitsAfterTheUnsavedEditsQuestion) {
+    SheetStudioWindowController controller(fixture.model, &defaults);
+    bool tray = false;
+    controller.hasTray = [&] { return tray; };
+    QSignalSpy quits(&controller, &SheetStudioWindowController::quitRequested);
+    controller.show();
+    QMainWindow* window = controller.window();
+
+    // Nothing unsaved: the close quits at once.
+    window->close();
+    EXPECT_EQ(quits.count(), 1);
+    EXPECT_EQ(openQuestion(*window), nullptr);
+
+    // Unsaved edits: the question comes first; Cancel keeps the window and the edits.
+    edit(fixture);
+    window->close();
+    EXPECT_EQ(quits.count(), 1);
+    QDialog* question = openQuestion(*window);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+    EXPECT_TRUE(question->isModal());
+    test::click(test::requiredPart<QAbstractButton>(*question, "unsavedEditsView.cancel"));
+    EXPECT_EQ(quits.count(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(fixture.model.metadata().isDirty);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openQuestion(*window) == nullptr; }));
+
+    // Escape is Cancel too.
+    window->close();
+    question = openQuestion(*window);
+    ASSERT_NE(question, nullptr);
+    QTest::keyClick(question, Qt::Key_Escape);
+    EXPECT_EQ(quits.count(), 1);
+    // An answered question goes; its buttons answer no later one.
+    QPointer<QAbstractButton> stale = test::requiredPart<QAbstractButton>(*question, "unsavedEditsView.discard");
+    window->close();
+    if (stale) test::click(stale);
+    EXPECT_EQ(quits.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChildren<QDialog*>("unsavedEditsQuestion").size() == 1; }));
+
+    // Discard: the studio quits.
+    test::click(test::requiredPart<QAbstractButton>(*openQuestion(*window), "unsavedEditsView.discard"));
+    EXPECT_EQ(quits.count(), 2);
+
+    // With a tray the window only hides, edits and all, without a question.
+    tray = true;
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(openQuestion(*window), nullptr);
+    EXPECT_EQ(quits.count(), 2);
+    EXPECT_TRUE(fixture.model.metadata().isDirty);
+}
+
+TEST_F(StudioWindowTests, TheUnsavedEditsQuestionBringsTheWindowUpAndEachButtonAnswers) {
+    SheetStudioWindowController controller(fixture.model, &defaults);
+    controller.hasTray = [] { return true; };
+    test::writeFile(fixture.home.path() / "other.csv", "x,y\n1,2\n");
+    const struct {
+        const char* button;
+        bool replaced;
+        bool exportSheet;
+    } cases[] = {
+        {"unsavedEditsView.cancel", false, false},
+        {"unsavedEditsView.discard", true, false},
+        {"unsavedEditsView.export", false, true},
+    };
+    for (const auto& c : cases) {
+        edit(fixture);
+        fixture.model.setShowExportSheet(false);
+        if (controller.window()) controller.window()->hide();
+        // A link while the window is hidden: the window comes up with the question over it.
+        fixture.model.handleURLCommand(SheetURLCommand::openFile((fixture.home.path() / "other.csv").string()));
+        QMainWindow* window = controller.window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible()) << c.button;
+        QDialog* question = openQuestion(*window);
+        ASSERT_NE(question, nullptr) << c.button;
+        EXPECT_EQ(test::requiredPart<QLabel>(*question, "unsavedEditsView.title")->text(),
+                  QStringLiteral("“⁨sales.csv⁩” has unsaved edits"));
+        test::click(test::requiredPart<QAbstractButton>(*question, c.button));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return openQuestion(*window) == nullptr; })) << c.button;
+        if (c.replaced)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.model.metadata().title == "other.csv"; })) << c.button;
+        else
+            EXPECT_EQ(fixture.model.metadata().title, "sales.csv") << c.button;
+        EXPECT_EQ(fixture.model.showExportSheet(), c.exportSheet) << c.button;
+    }
+}
+
+TEST(SheetUnsavedEditsViewTests, TheQuestionSpeaksEnglishAndTurkish) {
+    const struct {
+        ZuvaLanguage language;
+        QString title, message, discard, cancel, exportFirst;
+    } cases[] = {
+        {ZuvaLanguage::en, QStringLiteral("“⁨Satışlar.csv⁩” has unsaved edits"),
+         QStringLiteral("Export the sheet to keep your edits, or discard them. Discarded edits cannot be brought "
+                        "back."),
+         "Discard", "Cancel", "Export…"},
+        {ZuvaLanguage::tr, QStringLiteral("“⁨Satışlar.csv⁩” tablosunda kaydedilmemiş değişiklikler var"),
+         QStringLiteral("Değişikliklerinizi korumak için tabloyu dışa aktarın ya da değişiklikleri atın. Atılan "
+                        "değişiklikler geri getirilemez."),
+         "Değişiklikleri At", "İptal", "Dışa Aktar…"},
+    };
+    for (const auto& c : cases) {
+        SheetUnsavedEditsView view("Satışlar.csv", c.language);
+        EXPECT_EQ(test::requiredPart<QLabel>(view, "unsavedEditsView.title")->text(), c.title);
+        EXPECT_EQ(test::requiredPart<QLabel>(view, "unsavedEditsView.message")->text(), c.message);
+        EXPECT_EQ(test::requiredPart<QAbstractButton>(view, "unsavedEditsView.discard")->text(), c.discard);
+        EXPECT_EQ(test::requiredPart<QAbstractButton>(view, "unsavedEditsView.cancel")->text(), c.cancel);
+        EXPECT_EQ(test::requiredPart<QAbstractButton>(view, "unsavedEditsView.export")->text(), c.exportFirst);
+    }
 }
 
 TEST_F(StudioWindowTests, TheWindowCannotBeMadeSmallerThanItsMinimum) {

@@ -1,0 +1,192 @@
+// Unsaved edits are never lost without a word: every way of closing or replacing a dirty document asks first,
+// and each answer does what it says.
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+#include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaIdentifiers.h"
+
+namespace zuva {
+namespace {
+
+using test::finish;
+using test::spinUntil;
+
+class SheetStudioUnsavedEditsTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        model.setToastDuration(std::chrono::minutes(1));
+        model.onOpenStudioRequested = [this] { events.push_back("studio"); };
+        model.onUnsavedEditsQuestion = [this](std::function<void(SheetUnsavedEditsAnswer)> reply) {
+            events.push_back("question");
+            if (answer)
+                reply(*answer);
+            else
+                pendingReply = std::move(reply);
+        };
+        test::writeFile(other, "x,y\n1,2\n3,4\n");
+        platform->text = "p,q\n5,6\n";
+    }
+
+    // sales.csv, opened from its file, with one cell edited (whatever was there before goes unasked).
+    void openEdited() {
+        model.store().clear();
+        model.syncStateFromStore();
+        ASSERT_TRUE(finish(model.openFile(sales)));
+        model.store().updateCell(0, 0, "edited");
+        model.syncStateFromStore();
+        ASSERT_TRUE(model.metadata().isDirty);
+        events.clear();
+    }
+    bool stillEdited() const {
+        if (model.metadata().title != "sales.csv" || !model.metadata().isDirty) return false;
+        const auto rows = model.store().allVisibleRows().toVectors();
+        return !rows.empty() && !rows[0].empty() && rows[0][0] == "edited";
+    }
+    int questions() const { return static_cast<int>(std::count(events.begin(), events.end(), "question")); }
+
+    struct Replacement {
+        const char* name;
+        std::function<QFuture<void>(SheetStudioViewModel&)> run;
+        std::string titleAfter;  // the document that replaces the edited one ("" when it is closed)
+    };
+    std::vector<Replacement> replacements() {
+        const auto ready = [](auto action) {
+            return [action](SheetStudioViewModel& m) {
+                action(m);
+                return QtFuture::makeReadyFuture();
+            };
+        };
+        const std::string path = other.string();
+        return {
+            {"open", [this](SheetStudioViewModel& m) { return m.openFile(other); }, "other.csv"},
+            {"reload in another dialect",
+             [](SheetStudioViewModel& m) { return m.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon); },
+             "sales.csv"},
+            {"paste", ready([](SheetStudioViewModel& m) { m.pasteTableFromClipboard(); }), "Clipboard.csv"},
+            {"new sheet", ready([](SheetStudioViewModel& m) { m.createNewBlankSheet(); }), "Untitled.csv"},
+            {"close", ready([](SheetStudioViewModel& m) { m.closeActiveDocument(); }), ""},
+            {"link", ready([path](SheetStudioViewModel& m) { m.handleURLCommand(SheetURLCommand::openFile(path)); }),
+             "other.csv"},
+            {"suite command", ready([path](SheetStudioViewModel& m) {
+                 m.handleSuiteCommand(ZuvaSuiteCommandEnvelope{
+                     ZuvaIdentifiers::uuidString(), ZuvaClock::now(), ZuvaSuiteApp::zuvaAlmanac,
+                     ZuvaSuiteApp::zuvaTable, ZuvaSuiteCommandKind::tableOpenFile, std::nullopt, std::nullopt, path});
+             }),
+             "other.csv"},
+        };
+    }
+    // Waits until the document is the one `replacement` makes.
+    bool replacedBy(const Replacement& replacement) {
+        return spinUntil(
+            [&] {
+                if (replacement.titleAfter.empty()) return model.columns().empty();
+                return model.metadata().title == replacement.titleAfter && !stillEdited() && !model.isLoadingFile();
+            },
+            20000);
+    }
+
+    test::ScopedHome home;
+    test::TemporaryFolder folder;
+    std::filesystem::path sales = test::fixturePath("studio/sales.csv");
+    std::filesystem::path other = folder / "other.csv";
+    std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
+    SheetStudioViewModel model{std::make_shared<test::FakeAssistant>(), platform};
+    std::optional<SheetUnsavedEditsAnswer> answer;  // none: the test answers later through pendingReply
+    std::function<void(SheetUnsavedEditsAnswer)> pendingReply;
+    std::vector<std::string> events;
+};
+
+TEST_F(SheetStudioUnsavedEditsTests, CancelKeepsTheEditedDocumentWhateverWouldHaveReplacedIt) {
+    answer = SheetUnsavedEditsAnswer::cancel;
+    for (const Replacement& replacement : replacements()) {
+        openEdited();
+        const QFuture<void> done = replacement.run(model);
+        spinUntil([&] { return done.isFinished(); }, 2000);
+        EXPECT_EQ(questions(), 1) << replacement.name;
+        EXPECT_TRUE(stillEdited()) << replacement.name;
+        EXPECT_FALSE(model.showExportSheet()) << replacement.name;
+        EXPECT_EQ(platform->textReads, 0) << replacement.name;  // a refused paste reads nothing
+    }
+}
+
+TEST_F(SheetStudioUnsavedEditsTests, DiscardGoesOnWithTheReplacement) {
+    answer = SheetUnsavedEditsAnswer::discard;
+    for (const Replacement& replacement : replacements()) {
+        openEdited();
+        replacement.run(model);
+        EXPECT_TRUE(replacedBy(replacement)) << replacement.name << ": " << model.metadata().title;
+        EXPECT_EQ(questions(), 1) << replacement.name;
+        // Links and suite commands bring the window up before they ask.
+        if (std::string(replacement.name) == "link" || std::string(replacement.name) == "suite command") {
+            EXPECT_EQ(events.front(), "studio") << replacement.name;
+        }
+    }
+}
+
+TEST_F(SheetStudioUnsavedEditsTests, ACleanDocumentOrARunWithoutDesktopIsReplacedWithoutAQuestion) {
+    ASSERT_TRUE(finish(model.openFile(sales)));
+    ASSERT_TRUE(finish(model.openFile(other)));
+    EXPECT_EQ(questions(), 0);
+    EXPECT_EQ(model.metadata().title, "other.csv");
+
+    // Nobody to ask: the controller replaces as it always did.
+    openEdited();
+    model.onUnsavedEditsQuestion = nullptr;
+    ASSERT_TRUE(finish(model.openFile(other)));
+    EXPECT_EQ(model.metadata().title, "other.csv");
+}
+
+TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAndClosingTheSheetDropsIt) {
+    answer = SheetUnsavedEditsAnswer::exportFirst;
+    openEdited();
+    QFuture<void> opened = model.openFile(other);
+    EXPECT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(stillEdited());
+
+    // The sheet's Cancel: nothing is replaced, and the next replacement asks again.
+    model.setShowExportSheet(false);
+    spinUntil([&] { return opened.isFinished(); }, 2000);
+    EXPECT_TRUE(opened.isCanceled());
+    EXPECT_TRUE(stillEdited());
+
+    opened = model.openFile(other);
+    EXPECT_EQ(questions(), 2);
+    ASSERT_TRUE(model.showExportSheet());
+    // A failed save leaves the sheet and the waiting open as they are.
+    platform->saveLocation = folder / "no-such-folder" / "sales.csv";
+    finish(model.exportActiveView());
+    EXPECT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(stillEdited());
+
+    platform->saveLocation = folder / "kept.csv";
+    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(opened));
+    EXPECT_FALSE(opened.isCanceled());
+    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_NE(test::readFile(folder / "kept.csv").find("edited"), std::string::npos);
+}
+
+TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsAnswer) {
+    for (const SheetUnsavedEditsAnswer given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
+        openEdited();
+        // Two files dropped at once, then a blank sheet asked for before the answer.
+        std::vector<QFuture<void>> futures{model.openFile(other), model.openFile(other)};
+        model.createNewBlankSheet();
+        EXPECT_EQ(questions(), 1);
+        ASSERT_TRUE(pendingReply);
+        std::exchange(pendingReply, nullptr)(given);
+        for (QFuture<void>& future : futures) {
+            ASSERT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
+            EXPECT_EQ(future.isCanceled(), given == SheetUnsavedEditsAnswer::cancel);
+        }
+        ASSERT_TRUE(spinUntil([&] { return !model.isLoadingFile(); }, 20000));
+        EXPECT_EQ(stillEdited(), given == SheetUnsavedEditsAnswer::cancel);
+        EXPECT_EQ(questions(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace zuva
