@@ -28,9 +28,11 @@ TEST(ZuvaTableAppDelegateTests, TheTearDownAtQuitCancelsAnAIRequestWaitingForIts
     settings.aiModel = "m";
     settings.save();
 
+    const QString socket = QString::fromStdString((home.path() / "runtime" / "studio.socket").string());
+    ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOver{});
+    ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
     ZuvaTableAppDelegate delegate;
-    ASSERT_EQ(delegate.launch({}, QString::fromStdString((home.path() / "runtime" / "studio.socket").string())),
-              ZuvaTableAppDelegate::Start::running);
+    delegate.launch({}, std::move(claim), socket);
     SheetStudioViewModel& model = delegate.viewModel();
     model.setLanguage(ZuvaLanguage::en);
     test::loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
