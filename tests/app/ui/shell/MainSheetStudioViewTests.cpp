@@ -203,6 +203,7 @@ TEST(SheetStudioWindowTests, BuiltOnceClosingHidesAndTheFrameIsKept) {
     ZuvaUserDefaults& defaults = ZuvaUserDefaults::standard();
     {
         SheetStudioWindowController controller(fixture.model, &defaults);
+        controller.hasTray = [] { return true; };  // closing hides only while a tray can bring it back
         EXPECT_EQ(controller.window(), nullptr);
         controller.show();
         QMainWindow* window = controller.window();

@@ -112,7 +112,7 @@ TEST_F(StudioWindowTests, WithoutATrayClosingQuitsAfterTheUnsavedEditsQuestion) 
     tray = true;
     window->close();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(openQuestion(*window), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openQuestion(*window) == nullptr; }));  // the answered one went
     EXPECT_EQ(quits.count(), 2);
     EXPECT_TRUE(fixture.model.metadata().isDirty);
 }
