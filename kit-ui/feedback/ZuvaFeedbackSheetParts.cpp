@@ -145,6 +145,8 @@ void AccentButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isDown() ? 0.8 : isEnabled() ? 1.0 : 0.6);
     ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), metrics().cornerRadius, accent_, QColor());
+    // Only the fill fades while disabled: the dark title stays readable on it ("Sending…" while busy).
+    painter.setOpacity(isDown() ? 0.8 : 1.0);
     QRectF labelArea = rect();
     if (busy_) {
         // The spinner leads the title; the pair is centred together.

@@ -43,6 +43,33 @@ void clearLayout(QVBoxLayout* layout) {
     }
 }
 
+// The logs card's toolbar: the title beside the controls, or above them when both do not fit on one line (a
+// long title, as the Turkish one, would otherwise wrap beside them).
+class TitledToolbar : public QWidget {
+public:
+    TitledToolbar(QWidget* title, int titleWidth, QWidget* controls)
+        : controls_(controls), titleWidth_(titleWidth), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+        layout_->setContentsMargins(0, 0, 0, 0);
+        layout_->setSpacing(spacing);
+        layout_->addWidget(title, 1);
+        layout_->addWidget(controls);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const bool stacked = width() < titleWidth_ + spacing + controls_->sizeHint().width();
+        const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (layout_->direction() != direction) layout_->setDirection(direction);
+    }
+
+private:
+    static constexpr int spacing = 8;
+    QWidget* controls_;
+    int titleWidth_;
+    QBoxLayout* layout_;
+};
+
 }  // namespace
 
 ZuvaVersionAndLogsView::ZuvaVersionAndLogsView(std::string appName, ZuvaAppVersion version,
@@ -171,12 +198,15 @@ QWidget* ZuvaVersionAndLogsView::makeReleaseCard() {
 
 QWidget* ZuvaVersionAndLogsView::makeLogsCard() {
     ZuvaGlassCard* logsCard = card(12);
-    auto* toolbar = new QHBoxLayout;
+    const QFont titleFont = ZuvaKitLook::font(ZuvaTextStyle::headline);
+    const QString title = text("Rotating Runtime Logs", "Uygulama Çalışma Logları");
+    const QFontMetrics titleMetrics(titleFont);
+    // The symbol (as wide as the font's ascent), its spacing and the title on one line.
+    const int titleWidth = titleMetrics.ascent() + 6 + titleMetrics.horizontalAdvance(title) + 1;
+    auto* controls = new QWidget;
+    auto* toolbar = new QHBoxLayout(controls);
+    toolbar->setContentsMargins(0, 0, 0, 0);
     toolbar->setSpacing(8);
-    toolbar->addWidget(symbolTitle("doc.text.magnifyingglass",
-                                   text("Rotating Runtime Logs", "Uygulama Çalışma Logları"),
-                                   ZuvaKitLook::font(ZuvaTextStyle::headline), T::textPrimary),
-                       1);
     toolbar->addWidget(
         new LevelFilter(selectedMinLevel_, language_, [this](ZuvaLogLevel level) { selectLevel(level); }));
 
@@ -197,7 +227,11 @@ QWidget* ZuvaVersionAndLogsView::makeLogsCard() {
     ZuvaGlassButton* clear = actionButton(text("Clear", "Temizle"), "trash", "versionAndLogsView.clear");
     connect(clear, &QAbstractButton::clicked, this, [this] { clearLog(); });
     toolbar->addWidget(clear);
-    logsCard->contentLayout()->addLayout(toolbar);
+    toolbar->addStretch(1);
+    auto* header = new TitledToolbar(symbolTitle("doc.text.magnifyingglass", title, titleFont, T::textPrimary),
+                                     titleWidth, controls);
+    header->setObjectName("versionAndLogsView.logsToolbar");
+    logsCard->contentLayout()->addWidget(header);
 
     logRows_ = new QVBoxLayout;
     logRows_->setContentsMargins(0, 0, 0, 0);

@@ -14,6 +14,7 @@
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/text/ZuvaText.h"
@@ -171,9 +172,16 @@ QWidget* releaseRow(const ZuvaReleaseLogRecord& record, ZuvaLanguage language, c
         column->addWidget(styledLabel(toQString(summary), ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::Medium),
                                       T::textPrimary, true));
     }
+    // In a right-to-left language the bullet leads from the right edge and the line keeps its own direction (an
+    // English line would otherwise put its bullet at the left).
+    const Qt::LayoutDirection direction = zuvaLayoutDirection(language);
     for (const std::string& detail : record.localizedDetails(language)) {
-        column->addWidget(
-            styledLabel("• " + toQString(detail), ZuvaKitLook::font(ZuvaTextStyle::caption2), T::textSecondary, true));
+        const QString line = direction == Qt::RightToLeft
+                                 ? zuvaDirectionalText("• " + zuvaIsolatedText(toQString(detail)), direction)
+                                 : "• " + toQString(detail);
+        auto* label = styledLabel(line, ZuvaKitLook::font(ZuvaTextStyle::caption2), T::textSecondary, true);
+        label->setObjectName("versionAndLogsView.releaseDetail");
+        column->addWidget(label);
     }
     return panel;
 }

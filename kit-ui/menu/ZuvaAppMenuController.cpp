@@ -15,6 +15,7 @@
 #include "kit-ui/menu/ZuvaMenuShortcut.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/feedback/ZuvaFeedbackService.h"
 #include "kit/release/ZuvaAppVersion.h"
 #include "kit/text/ZuvaText.h"
@@ -26,10 +27,24 @@ using M = ZuvaMenuModifiers;
 
 // A menu text as Qt shows it: "&" is Qt's mnemonic marker and is doubled to show as itself; in a right-to-left
 // layout the text is led by the direction's mark, so a row that starts with a neutral character (the check
-// mark) still reads from the leading edge.
+// mark) still reads from the leading edge, and the title after such a mark is isolated, so one in a
+// left-to-right script keeps its own order ("Settings…", not "…Settings").
 QString menuText(const std::string& title) {
     QString text = toQString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
-    if (QGuiApplication::layoutDirection() == Qt::RightToLeft) text = zuvaDirectionalText(text, Qt::RightToLeft);
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft) return text;
+    // A leading mark ("✓ ") stays outside the isolate, at the leading edge.
+    qsizetype start = 0;
+    while (start < text.size() && !text.at(start).isLetterOrNumber()) ++start;
+    return zuvaDirectionalText(text.left(start) + zuvaIsolatedText(text.mid(start)), Qt::RightToLeft);
+}
+
+// An item's text with its shortcut: in a right-to-left layout the shortcut is written after a tab (where the
+// menu shows shortcuts) as an isolated left-to-right run, so it reads "Ctrl+," and not ",+Ctrl".
+QString itemText(const std::string& title, const QAction& action) {
+    QString text = menuText(title);
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft && !action.shortcut().isEmpty())
+        text +=
+            QLatin1Char('\t') + zuvaIsolatedText(action.shortcut().toString(QKeySequence::NativeText), Qt::LeftToRight);
     return text;
 }
 
@@ -117,9 +132,10 @@ QMenu* ZuvaAppMenuController::makeMenu(const ZuvaMenuTitle& title, const QString
 
 QAction* ZuvaAppMenuController::addBoundItem(QMenu& menu, ItemBinding binding, const QKeySequence& shortcut,
                                              const QString& objectName) {
-    auto* action = new QAction(menuText(binding.title()), &menu);
+    auto* action = new QAction(&menu);
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
+    action->setText(itemText(binding.title(), *action));
     if (binding.isHidden) action->setVisible(!binding.isHidden());
     itemBindings_[action] = std::move(binding);
     connect(action, &QAction::triggered, this, [this, action] { handleMenuAction(action); });
@@ -130,9 +146,10 @@ QAction* ZuvaAppMenuController::addBoundItem(QMenu& menu, ItemBinding binding, c
 QAction* ZuvaAppMenuController::addKitItem(QMenu& menu, ZuvaMenuTitle title, const QKeySequence& shortcut,
                                            const QString& objectName, ZuvaMenuCondition isEnabled,
                                            std::function<void()> handler) {
-    auto* action = new QAction(menuText(title()), &menu);
+    auto* action = new QAction(&menu);
     action->setObjectName(objectName);
     action->setShortcut(shortcut);
+    action->setText(itemText(title(), *action));
     titleUpdaters_[action] = std::move(title);
     if (isEnabled) {
         action->setEnabled(isEnabled());
@@ -270,6 +287,7 @@ void ZuvaAppMenuController::appendElements(const std::vector<ZuvaMenuElement>& e
                          zuvaMenuShortcut(item->keyEquivalent, item->modifiers), toQString(item->identifier));
         } else if (const auto* submenu = std::get_if<ZuvaMenuSubmenu>(&element.value())) {
             auto* child = new QMenu(&menu);
+            zuvaMakeMenuScrollable(*child);
             child->setTitle(menuText(submenu->title()));
             QAction* opener = child->menuAction();
             opener->setObjectName(toQString(submenu->identifier));
@@ -312,7 +330,7 @@ void ZuvaAppMenuController::menuNeedsUpdate(QMenu& menu) {
 void ZuvaAppMenuController::refreshItem(QAction& action) {
     if (auto found = itemBindings_.find(&action); found != itemBindings_.end()) {
         const ItemBinding& binding = found->second;
-        action.setText(menuText(binding.title()));
+        action.setText(itemText(binding.title(), action));
         const bool hidden = binding.isHidden && binding.isHidden();
         action.setVisible(!hidden);
         if (hidden)
@@ -324,7 +342,7 @@ void ZuvaAppMenuController::refreshItem(QAction& action) {
         return;
     }
     if (auto found = titleUpdaters_.find(&action); found != titleUpdaters_.end())
-        action.setText(menuText(found->second()));
+        action.setText(action.menu() ? menuText(found->second()) : itemText(found->second(), action));
     if (auto found = hiddenChecks_.find(&action); found != hiddenChecks_.end()) action.setVisible(!found->second());
     if (auto found = kitEnabledRules_.find(&action); found != kitEnabledRules_.end())
         action.setEnabled(found->second());
@@ -371,12 +389,14 @@ void ZuvaAppMenuController::refreshWindowList() {
     separator->setSeparator(true);
     windowEntries_.push_back(separator);
     QWidget* active = QApplication::activeWindow();
+    // The active window is marked with a check mark; the others have no mark (a checkable entry would draw an
+    // empty box).
+    const QIcon checkmark = ZuvaSymbols::icon("checkmark", windowsMenu_->palette().color(QPalette::Text));
     for (QWidget* window : windows) {
         QString title = window->windowTitle();
         if (title.isEmpty()) title = QGuiApplication::applicationDisplayName();
-        auto* entry = new QAction(title, windowsMenu_);
-        entry->setCheckable(true);
-        entry->setChecked(window == active);
+        auto* entry = new QAction(menuText(toUTF8(title)), windowsMenu_);
+        if (window == active) entry->setIcon(checkmark);
         connect(entry, &QAction::triggered, this, [target = QPointer<QWidget>(window)] {
             if (target) ZuvaAppWindows::bringToFront(*target);
         });

@@ -1,5 +1,6 @@
 #include "kit-ui/settings/ZuvaAIModelList.h"
 
+#include <QListView>
 #include <QPainter>
 #include <QStyle>
 #include <cmath>
@@ -110,17 +111,27 @@ QVariant ZuvaAIModelListModel::data(const QModelIndex& index, int role) const {
 ZuvaAIModelRowDelegate::ZuvaAIModelRowDelegate(QColor accent, ZuvaLanguage language, QObject* parent)
     : QStyledItemDelegate(parent), accent_(accent), language_(language) {}
 
-int ZuvaAIModelRowDelegate::rowHeight() {
-    const qreal title =
-        std::max(QFontMetricsF(ZuvaKitLook::font(12, QFont::DemiBold)).height(), RowPainter::chipHeight());
-    const qreal summary = 2 * QFontMetricsF(ZuvaKitLook::font(11)).lineSpacing();
-    return static_cast<int>(
-        std::ceil(2 * verticalPadding + title + stackSpacing + summary + stackSpacing + RowPainter::chipHeight()));
+int ZuvaAIModelRowDelegate::summaryLineCount(const ZuvaUnifiedModelRowItem& row, qreal width) {
+    if (row.summaryText.empty()) return 0;
+    const qreal room = width - 2 * horizontalPadding;
+    return QFontMetricsF(ZuvaKitLook::font(11)).horizontalAdvance(toQString(row.summaryText)) <= room ? 1 : 2;
 }
 
-// One height for every row (the list lays out thousands of rows without measuring them).
-QSize ZuvaAIModelRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 300, rowHeight());
+int ZuvaAIModelRowDelegate::rowHeight(const ZuvaUnifiedModelRowItem& row, qreal width) {
+    const qreal title =
+        std::max(QFontMetricsF(ZuvaKitLook::font(12, QFont::DemiBold)).height(), RowPainter::chipHeight());
+    const int lines = summaryLineCount(row, width);
+    const qreal summary = lines > 0 ? lines * QFontMetricsF(ZuvaKitLook::font(11)).lineSpacing() + stackSpacing : 0;
+    return static_cast<int>(std::ceil(2 * verticalPadding + title + stackSpacing + summary + RowPainter::chipHeight()));
+}
+
+// The width is the list's: one measure of the summary's advance per row, no text layout.
+QSize ZuvaAIModelRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const ZuvaAIModelListModel*>(index.model());
+    const auto* view = qobject_cast<const QListView*>(option.widget);
+    const int width =
+        view ? view->viewport()->width() - 2 * view->spacing() : (option.rect.width() > 0 ? option.rect.width() : 300);
+    return QSize(width, model ? rowHeight(model->rowAt(index.row()), width) : 0);
 }
 
 void ZuvaAIModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -191,11 +202,12 @@ void ZuvaAIModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     for (int i = 0; i < badges.size(); ++i) x += rows.chip(x, chipTop, badges[i], badgeTints[i]) + 6;
     top += lineHeight + stackSpacing;
 
-    // Summary, at most two lines.
+    // Summary, in the lines its row was given (one or two).
     if (!row.summaryText.empty()) {
         const QFont summaryFont = ZuvaKitLook::font(11);
-        const QFontMetricsF summaryMetrics(summaryFont);
-        const qreal twoLines = 2 * summaryMetrics.lineSpacing();
+        // What the row's height leaves between the title line and the chips (see rowHeight).
+        const qreal summaryHeight = std::max<qreal>(0, option.rect.height() - 2 * verticalPadding - lineHeight -
+                                                           2 * stackSpacing - RowPainter::chipHeight());
         painter->setFont(summaryFont);
         painter->setPen(T::textSecondary);
         // Placed at the leading edge of the row; the text keeps its own direction (an English summary keeps its
@@ -204,12 +216,12 @@ void ZuvaAIModelRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         QTextOption wrap((option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         wrap.setWrapMode(QTextOption::WordWrap);
         wrap.setTextDirection(summary.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        const QRectF box(left, top, right - left, twoLines);
+        const QRectF box(left, top, right - left, summaryHeight);
         painter->save();
         painter->setClipRect(box);
         painter->drawText(box, summary, wrap);
         painter->restore();
-        top += twoLines + stackSpacing;
+        top += summaryHeight + stackSpacing;
     }
 
     // Chips: price tier, memory or size, capability.

@@ -40,8 +40,10 @@ class ZuvaAIModelRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    // Padding, the title line, two summary lines and the chip line.
-    static int rowHeight();
+    // Padding, the title line, the summary's lines and the chip line: no summary line for a row without one,
+    // one when it fits `width` (the row's), else two.
+    static int rowHeight(const ZuvaUnifiedModelRowItem& row, qreal width);
+    static int summaryLineCount(const ZuvaUnifiedModelRowItem& row, qreal width);
 
     ZuvaAIModelRowDelegate(QColor accent, ZuvaLanguage language, QObject* parent = nullptr);
 

@@ -359,7 +359,7 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeModelsSection() {
     listModel_->setParent(list_);  // goes with its section
     list_->setModel(listModel_);
     list_->setItemDelegate(new ZuvaAIModelRowDelegate(accent_, language, list_));
-    list_->setUniformItemSizes(true);
+    list_->setResizeMode(QListView::Adjust);  // rows measure their summary at the list's width
     list_->setSpacing(listSpacing / 2);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -408,9 +408,12 @@ void ZuvaAIUnifiedSettingsCard::refilter() {
         if (matchesFolded(rows_[i], uiState_->selectedCategory, query)) listed.push_back(i);
     }
     const auto count = static_cast<int>(listed.size());
+    // As tall as the rows need, within the bounds (measured only until the bound is reached).
+    const qreal width = list_->viewport()->width() > 100 ? list_->viewport()->width() - listSpacing : 0;
+    int content = 4;
+    for (std::size_t i = 0; i < listed.size() && content < listMaxHeight; ++i)
+        content += ZuvaAIModelRowDelegate::rowHeight(rows_[listed[i]], width) + listSpacing;
     listModel_->setListed(rows_, std::move(listed));
-    // As tall as the rows need, within the bounds.
-    const int content = count * (ZuvaAIModelRowDelegate::rowHeight() + listSpacing) + 4;
     list_->setFixedHeight(std::clamp(content, listMinHeight, listMaxHeight));
     list_->setVisible(count > 0);
     emptyText_->setVisible(count == 0);

@@ -8,6 +8,16 @@
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::ZuvaAppBudgetSummary {
+namespace {
+
+// In a right-to-left language the figures are one left-to-right isolate, so the amount comes before the limit
+// as in English ("40 / 50 cr", not "50 / 40").
+std::string readInOrder(std::string value, ZuvaLanguage language) {
+    if (layoutDirection(language) != ZuvaLayoutDirection::rightToLeft) return value;
+    return "\u2066" + value + "\u2069";
+}
+
+}  // namespace
 
 std::int64_t percent(double ratio) {
     const double rounded = std::round(ratio * 100);
@@ -30,13 +40,15 @@ SpendRow spendRow(std::string label, double spent, std::optional<double> limit, 
     const std::string spentText = ZuvaCreditsUIFormatter::formatCredits(spent, language);
     row.hasCap = limit && *limit > 0;
     if (!row.hasCap) {
-        row.valueText = spentText + " " + unit + " \u00B7 " + zuvaText("No cap", "Limitsiz", {}, language);
+        row.valueText =
+            readInOrder(spentText + " " + unit + " \u00B7 " + zuvaText("No cap", "Limitsiz", {}, language), language);
         return row;
     }
     row.ratio = ratio.value_or(spent / *limit);
     row.tone = tone(row.ratio, exceeded);
-    row.valueText = spentText + " / " + ZuvaCreditsUIFormatter::formatCredits(*limit, language) + " " + unit + " (" +
-                    ZuvaNumbers::integer(percent(row.ratio)) + "%)";
+    row.valueText = readInOrder(spentText + " / " + ZuvaCreditsUIFormatter::formatCredits(*limit, language) + " " +
+                                    unit + " (" + ZuvaNumbers::integer(percent(row.ratio)) + "%)",
+                                language);
     return row;
 }
 

@@ -1,9 +1,12 @@
 #include "kit-ui/settings/ZuvaCreditsAuthBlock.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -35,6 +38,36 @@ std::optional<ZuvaURL> webAddress(std::string_view text) {
     if (url && url->isHTTP() && !url->host.empty()) return url;
     return std::nullopt;
 }
+
+// Keeps a field's placeholder whole where it fits and cut in its middle where it does not, so its end (the
+// code's "vqx_…" form) always shows; the whole text stays in the tooltip.
+class MiddleElidedPlaceholder : public QObject {
+public:
+    MiddleElidedPlaceholder(QLineEdit& field, QString placeholder)
+        : QObject(&field), field_(field), placeholder_(std::move(placeholder)) {
+        field.setPlaceholderText(placeholder_);
+        field.setToolTip(placeholder_);
+        field.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+            QStyleOptionFrame option;
+            option.initFrom(&field_);
+            const QMargins margins = field_.textMargins();
+            // Less the line edit's own two pixels on each side.
+            const int room = field_.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field_).width() -
+                             margins.left() - margins.right() - 4;
+            field_.setPlaceholderText(field_.fontMetrics().elidedText(placeholder_, Qt::ElideMiddle, room));
+        }
+        return false;
+    }
+
+private:
+    QLineEdit& field_;
+    QString placeholder_;
+};
 
 void openInBrowser(const ZuvaURL& url) {
     ZuvaOpener::open(url.string());
@@ -188,7 +221,7 @@ QWidget* ZuvaCreditsAuthBlock::makeEntryRow() {
     tokenField_->setObjectName(QStringLiteral("authTokenField"));
     tokenField_->setEchoMode(QLineEdit::Password);
     ZuvaGlassInputField::apply(*tokenField_, 8, 8, 6);
-    tokenField_->setPlaceholderText(toQString(tokenPlaceholder(language_)));
+    new MiddleElidedPlaceholder(*tokenField_, toQString(tokenPlaceholder(language_)));
     connect(tokenField_, &QLineEdit::textEdited, this, [this](const QString& text) {
         state_.manualTokenInput = toUTF8(text);
         render();

@@ -33,7 +33,8 @@ bool isNearWhole(double value) {
 std::optional<std::string> formatDecimal(double value, ZuvaLanguage language, int minimumFraction,
                                          int maximumFraction) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = icu::Locale::forLanguageTag(localeIdentifier(language), status);
+    // Latin digits in every language, like the "$%.2f" and "%.0f MB" figures beside the amounts.
+    const icu::Locale locale = icu::Locale::forLanguageTag(localeIdentifier(language) + "-u-nu-latn", status);
     if (U_FAILURE(status)) return std::nullopt;
     UNumberFormat* format = unum_open(UNUM_DECIMAL, nullptr, 0, locale.getName(), nullptr, &status);
     if (U_FAILURE(status) || !format) return std::nullopt;

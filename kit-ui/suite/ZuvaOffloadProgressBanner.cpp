@@ -251,10 +251,11 @@ void ZuvaOffloadProgressBanner::rebuild() {
                                        content_);
     badge->setObjectName(part("stepBadge"));
     header->addWidget(badge);
-    header->addWidget(new ZuvaElidedLabel(toQString(model_.phaseTitle),
-                                          ZuvaKitLook::font(c ? 11 : 12.5, QFont::DemiBold), T::textPrimary, 1,
-                                          Qt::ElideRight, content_),
-                      1);
+    // Two lines in the compact banner, whose header leaves the title little room beside the figures.
+    auto* phase = new ZuvaElidedLabel(toQString(model_.phaseTitle), ZuvaKitLook::font(c ? 11 : 12.5, QFont::DemiBold),
+                                      T::textPrimary, c ? 2 : 1, Qt::ElideRight, content_);
+    phase->setObjectName(part("phaseTitle"));
+    header->addWidget(phase, 1);
     header->addSpacing(4);
     if (model_.bytes) {
         auto* bytes = makeSuiteLabel(*model_.bytes, ZuvaKitLook::monospacedFont(c ? 9.5 : 10.5, QFont::DemiBold),

@@ -244,14 +244,16 @@ QWidget* ZuvaVirtualMemoryGaugeCard::buildGauges(QWidget* parent) {
         column->setSpacing(5);
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(new ZuvaElidedLabel(toQString(model.title),
-                                           ZuvaKitLook::font(ZuvaTextStyle::caption2, QFont::Bold), T::textSecondary, 1,
-                                           Qt::ElideRight, view),
-                       1);
+        // Up to two lines: beside its figures a gauge's title has little room in a two-column or narrow card.
+        auto* title =
+            new ZuvaElidedLabel(toQString(model.title), ZuvaKitLook::font(ZuvaTextStyle::caption2, QFont::Bold),
+                                T::textSecondary, 2, Qt::ElideRight, view);
+        title->setObjectName(part(suffix) + QStringLiteral(".title"));
+        row->addWidget(title, 1);
         auto* value =
             makeSuiteLabel(model.valueText, ZuvaKitLook::monospacedFont(10.5, QFont::DemiBold), T::textPrimary, view);
         value->setObjectName(part(suffix) + QStringLiteral(".value"));
-        row->addWidget(value);
+        row->addWidget(value, 0, Qt::AlignTop);
         column->addLayout(row);
         auto* bar = new ZuvaGaugeBar(model.fraction,
                                      {.height = 6,

@@ -7,6 +7,7 @@
 #include "kit/text/ZuvaLanguage.h"
 
 class QApplication;
+class QMenu;
 class QWidget;
 
 namespace zuva {
@@ -17,12 +18,24 @@ Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language);
 // Sets both on `widget`; its children inherit them unless they set their own.
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language);
 // A label aligns by its own text's direction, so an English text in a right-to-left layout (a language without
-// texts of its own) would start at the far edge. From this call on, every label of the application that starts
-// at its leading edge (Qt's default) starts at the leading edge of its layout direction instead, as it is first
-// shown and whenever its direction changes; centred and trailing labels stay as they are.
+// texts of its own) would start at the far edge; a text field does the same with its placeholder and a Latin
+// text. From this call on, every label and one-line text field of the application that starts at its leading
+// edge (Qt's default) starts at the leading edge of its layout direction instead, as it is first shown and
+// whenever its direction changes; centred and trailing ones stay as they are.
 void alignLabelsToLeadingEdges(QApplication& application);
 // `text` led by an invisible mark of the direction, so a text that starts in another script ("العربية (Arabic)")
 // still reads in the direction of the surrounding layout.
 QString zuvaDirectionalText(const QString& text, Qt::LayoutDirection direction);
+// A number written by a locale, in Latin digits: every decimal digit of another script becomes its ASCII digit
+// and the Arabic group and decimal separators become "," and ".", as the locale writes them with Latin digits.
+// The studio's views write every figure in one digit system, and fixed formats ("%.2f") are always Latin.
+QString zuvaLatinDigits(const QString& number);
+// Makes a long menu (the 37 languages) one column that scrolls on a short screen, instead of Qt's extra columns
+// that the screen's edge cuts off.
+void zuvaMakeMenuScrollable(QMenu& menu);
+// `text` as a directional isolate: in its own first strong direction (the default), or in `direction`, so a run
+// such as "24,000 / 48,000" or "Ctrl+," keeps its order inside a text of the other direction.
+QString zuvaIsolatedText(const QString& text);
+QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction);
 
 }  // namespace zuva

@@ -27,6 +27,7 @@ constexpr qreal verticalPadding = 4;
 
 ZuvaLanguageMenuButton::ZuvaLanguageMenuButton(ZuvaLanguage language, QWidget* parent)
     : QAbstractButton(parent), language_(language), menu_(new QMenu(this)) {
+    zuvaMakeMenuScrollable(*menu_);
     setObjectName(QStringLiteral("languageMenuButton"));
     menu_->setObjectName(QStringLiteral("languageMenuButton.menu"));
     setFont(ZuvaKitLook::font(fontSize, QFont::DemiBold));

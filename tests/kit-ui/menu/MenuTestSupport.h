@@ -13,10 +13,12 @@
 
 namespace zuva::test {
 
-// A menu text as shown: "&&" is one "&", and the direction mark of a right-to-left layout is not part of it.
+// A menu text as shown: "&&" is one "&", and the direction marks and isolates of a right-to-left layout and
+// the shortcut written after a tab are not part of it.
 inline std::string shown(const QString& text) {
-    QString plain = text;
-    plain.remove(QChar(0x200F)).replace(QLatin1String("&&"), QLatin1String("&"));
+    QString plain = text.section(QLatin1Char('\t'), 0, 0);
+    for (const char16_t mark : {u'\u200F', u'\u2066', u'\u2068', u'\u2069'}) plain.remove(QChar(mark));
+    plain.replace(QLatin1String("&&"), QLatin1String("&"));
     return toUTF8(plain);
 }
 

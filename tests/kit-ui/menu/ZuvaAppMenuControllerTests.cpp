@@ -157,6 +157,26 @@ TEST(AppMenuController, AGivenSettingsTitleAndActionAreUsed) {
     EXPECT_EQ(opened, 1);
 }
 
+// In a right-to-left layout a title keeps its own order (isolated after the leading mark) and the shortcut is an
+// isolated left-to-right run after the tab, so "Settings…" and "Ctrl+," do not turn into "…Settings" and ",+Ctrl".
+TEST(AppMenuController, RightToLeftTitlesAndShortcutsKeepTheirOrder) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    L language = L::ar;
+    ZuvaAppMenuController controller(studioLike(language));
+    QAction* settings = actionNamed(controller, QStringLiteral("mainMenu.app.settings"));
+    QAction* feedback = actionNamed(controller, QStringLiteral("mainMenu.app.feedback"));
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_NE(settings, nullptr);
+    const QString shortcut = settings->shortcut().toString(QKeySequence::NativeText);
+    EXPECT_EQ(settings->text().section(QLatin1Char('\t'), 1),
+              QStringLiteral("\u2066") + shortcut + QStringLiteral("\u2069"));
+    const QString title = settings->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("\u200F\u2068"))) << toUTF8(title);
+    EXPECT_TRUE(title.endsWith(QChar(0x2069))) << toUTF8(title);
+    EXPECT_EQ(shown(settings->text()), shown(title));
+    EXPECT_FALSE(feedback->text().contains(QLatin1Char('\t'))) << "no shortcut, no tab";
+}
+
 TEST(AppMenuController, AnEmptyFileListMeansNoFileMenu) {
     L language = L::en;
     auto configuration = studioLike(language);
@@ -511,10 +531,13 @@ TEST(AppMenuControllerWindows, HideShowAllAndTheWindowList) {
 
     EXPECT_EQ(rows(*controller.windowsMenu()),
               (Rows{"Minimize", "Close Window", "-", "Bring All to Front", "-", "cities.csv", "sales.csv"}));
-    std::vector<bool> checked;
-    for (QAction* action : controller.windowsMenu()->actions())
-        if (action->isCheckable()) checked.push_back(action->isChecked());
-    EXPECT_EQ(checked, (std::vector<bool>{true, false})) << "the active window is checked";
+    std::vector<bool> marked;
+    const QList<QAction*> entries = controller.windowsMenu()->actions();
+    for (auto entry = entries.end() - 2; entry != entries.end(); ++entry) {
+        EXPECT_FALSE((*entry)->isCheckable()) << "no empty check box before a window";
+        marked.push_back(!(*entry)->icon().isNull());
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, false})) << "the active window is marked";
     EXPECT_EQ(rows(*controller.windowsMenu()).size(), 7u) << "the list is replaced, not added to, at each opening";
 
     QAction* hideOthers = actionNamed(controller, QStringLiteral("mainMenu.app.hideOthers"));

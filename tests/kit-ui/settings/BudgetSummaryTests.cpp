@@ -126,6 +126,13 @@ TEST(AppBudgetSummary, TitleBadgeAndNoBudgetTextsInBothLanguages) {
                                       L::tr);
     EXPECT_EQ(labelText(turkish, "budgetTodayValue"), "1.234 / 2.000 kr (62%)");
     EXPECT_EQ(labelText(turkish, "budgetMonthValue"), "1.234 kr · Limitsiz");
+
+    // Right to left: Latin digits and one left-to-right isolate, so the amount is read before the limit.
+    const auto arabic = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), L::ar);
+    ASSERT_TRUE(arabic.valueText.starts_with("\u2066"
+                                             "1,234 / 2,000 "))
+        << arabic.valueText;
+    EXPECT_TRUE(arabic.valueText.ends_with(" (62%)\u2069")) << arabic.valueText;
 }
 
 TEST(AppBudgetSummary, WarningsArePlainTextAndCriticalIgnoresCase) {

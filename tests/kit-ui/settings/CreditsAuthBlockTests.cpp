@@ -201,6 +201,19 @@ protected:
     }
 };
 
+// In a narrow field the placeholder is cut in its middle, so the code's form at its end still shows.
+TEST_F(ConnectionCodeTest, ANarrowFieldKeepsTheEndOfItsPlaceholder) {
+    openEntry();
+    block.resize(280, block.sizeHint().height());
+    block.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&block));
+    const QString shown = field().placeholderText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("(vqx_…)…"))) << toUTF8(shown);
+    EXPECT_LT(shown.size(), field().toolTip().size()) << "cut: " << toUTF8(shown);
+    EXPECT_LE(field().fontMetrics().horizontalAdvance(shown), field().width());
+    EXPECT_EQ(toUTF8(field().toolTip()), "Paste account.velquorix.com connection code (vqx_…)…");
+}
+
 TEST_F(ConnectionCodeTest, SaveIsDisabledWhenBlankAndSendsTheTextAsTyped) {
     openEntry();
     EXPECT_EQ(field().echoMode(), QLineEdit::Password);

@@ -27,10 +27,11 @@ const CreditsCase creditCases[] = {
     {1234, L::tr, "1.234"},                              // the locale groups digits
     {1234, L::en, "1,234"},   {1234.5, L::en, "1,234"},  // half to even
     {1235.5, L::en, "1,236"}, {99.996, L::en, "100"},    // near-whole: at most one decimal
-    {7.004, L::en, "7"},      {0.5, L::en, "0.5"},      {0.5, L::tr, "0,5"},
-    {12.34, L::en, "12.34"},  {12.345, L::en, "12.34"},  // ICU rounds the shortest decimal form: a half, to even
-    {42.5, L::de, "42,5"},    {-3, L::en, "0"},         {nan, L::en, "0"},
-    {infinity, L::en, "0"},   {-infinity, L::tr, "0"},
+    {7.004, L::en, "7"},      {0.5, L::en, "0.5"},      {0.5, L::tr, "0,5"},     {12.34, L::en, "12.34"},
+    {12.345, L::en, "12.34"},  // ICU rounds the shortest decimal form: a half, to even
+    {42.5, L::de, "42,5"},    {-3, L::en, "0"},         {nan, L::en, "0"},       {infinity, L::en, "0"},
+    {-infinity, L::tr, "0"},  {1234, L::ar, "1,234"},   {12.34, L::ar, "12.34"},  // Latin digits, like the dollar
+                                                                                  // figure beside them
 };
 
 void expectCreditCases() {

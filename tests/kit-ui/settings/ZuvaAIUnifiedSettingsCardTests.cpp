@@ -13,6 +13,7 @@
 #include "CreditsTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/settings/ZuvaAIModelList.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
 #include "kit-ui/settings/ZuvaCreditsWidgets.h"
 #include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
@@ -77,6 +78,22 @@ protected:
     int writes = 0;
     int connects = 0;
 };
+
+// A model row keeps room only for the summary it has: none, one line when it fits, two when it does not.
+TEST(ModelRowHeight, FollowsTheSummary) {
+    ZuvaUnifiedModelRowItem row;
+    row.displayName = "Gemini 2.5 Flash";
+    const int none = ZuvaAIModelRowDelegate::rowHeight(row, 600);
+    row.summaryText = "Fast model.";
+    const int one = ZuvaAIModelRowDelegate::rowHeight(row, 600);
+    row.summaryText = std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z');
+    const int two = ZuvaAIModelRowDelegate::rowHeight(row, 600);
+    EXPECT_LT(none, one);
+    EXPECT_LT(one, two);
+    EXPECT_EQ(ZuvaAIModelRowDelegate::summaryLineCount(row, 600), 2);
+    EXPECT_EQ(ZuvaAIModelRowDelegate::summaryLineCount(row, 4000), 1);
+    EXPECT_EQ(ZuvaAIModelRowDelegate::rowHeight(row, 4000), one) << "a summary that fits is one line";
+}
 
 TEST_F(CardTest, RowClickWritesTheConfigurationAndMarksTheRow) {
     auto card = makeCard();

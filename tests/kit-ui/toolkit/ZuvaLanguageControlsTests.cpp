@@ -1,6 +1,9 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <optional>
@@ -261,6 +264,35 @@ TEST(ZuvaLanguageLayoutTests, LabelsStartAtTheLeadingEdgeOfTheirLayoutWhateverTh
     QLabel* later = add({}, true);
     later->show();
     EXPECT_EQ(horizontal(later), Qt::AlignRight | Qt::AlignAbsolute);
+}
+
+// The 37 languages are one column that scrolls on a short screen, never columns cut off by its edge.
+TEST(ZuvaLanguageLayoutTests, TheLanguageMenuScrolls) {
+    ZuvaLanguageMenuButton button(L::en);
+    QMenu* menu = button.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, menu));
+    EXPECT_EQ(menu->style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay, nullptr, menu),
+              QApplication::style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay, nullptr, menu))
+        << "everything else as the application's style";
+}
+
+// A text field's placeholder and a Latin text start at the leading edge of a right-to-left layout too.
+TEST(ZuvaLanguageLayoutTests, TextFieldsStartAtTheLeadingEdgeOfTheirLayout) {
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(QStringLiteral("Search…"));
+    auto* centred = new QLineEdit;
+    centred->setAlignment(Qt::AlignCenter);
+    layout->addWidget(field);
+    layout->addWidget(centred);
+    applyZuvaLanguage(root, L::ar);
+    root.show();
+    EXPECT_EQ(field->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight | Qt::AlignAbsolute);
+    EXPECT_EQ(centred->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    applyZuvaLanguage(root, L::en);
+    EXPECT_EQ(field->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignLeft | Qt::AlignAbsolute);
 }
 
 }  // namespace
