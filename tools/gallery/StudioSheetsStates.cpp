@@ -1,9 +1,13 @@
 // Gallery states of the studio's two sheets over a real controller: the export sheet for a delimited format
-// (with its encoding row) and for JSON (without), and the settings sheet as it opens and with an own key saved.
+// (with its encoding row) and for JSON (without), with each chip's menu open, and the settings sheet as it
+// opens, at its minimum size and with an own key saved.
 // The key lives in the pictures' assistant, never in a keyring; the account and the catalog are scripted.
+#include <QMenu>
+
 #include "GalleryState.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/export/SheetExportSheetView.h"
+#include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/settings/SheetSettingsView.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
 #include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
@@ -48,23 +52,26 @@ SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& con
     return model;
 }
 
-GalleryState exportSheet(const char* name, SheetExportFormat format) {
-    return {name, SheetExportSheetView::size, GalleryBackground::ground(), [format](const GalleryContext& context) {
+// `openChip`: the object name of the chip whose menu is drawn open, if any.
+GalleryState exportSheet(const char* name, SheetExportFormat format, const char* openChip = nullptr) {
+    return {name, SheetExportSheetView::size, GalleryBackground::ground(),
+            [format, openChip](const GalleryContext& context) {
                 auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
                 model->setExportFormat(format);
                 model->setExportEncoding(SheetEncodingKind::windows1254);
                 auto* view = new SheetExportSheetView(*model);
                 model->setParent(view);
-                return GalleryScene{view};
+                auto* chip = openChip ? view->findChild<SheetMenuChipButton*>(openChip) : nullptr;
+                if (!chip) return GalleryScene{view};
+                emit chip->menu()->aboutToShow();
+                return GalleryScene{view, chip->menu(), chip};
             }};
 }
 
-// `height`: the sheet as it opens, or drawn out far enough to show the card's own-key section and the language.
-GalleryState settingsSheet(const char* name, int height, bool keySaved) {
-    return {name,
-            {SheetSettingsView::idealSize.width(), height},
-            GalleryBackground::ground(),
-            [keySaved](const GalleryContext& context) {
+// `size`: the sheet as it opens, at its minimum size, or drawn out far enough to show the card's own-key section
+// and the language.
+GalleryState settingsSheet(const char* name, QSize size, bool keySaved) {
+    return {name, size, GalleryBackground::ground(), [keySaved](const GalleryContext& context) {
                 auto assistant = std::make_shared<KeyedAssistant>();
                 auto* model = sampleController(nullptr, context, assistant);
                 if (keySaved) {
@@ -92,8 +99,11 @@ const GalleryRegistrar registrar([] {
     return std::vector<GalleryState>{
         exportSheet("studio.export-sheet.csv", SheetExportFormat::csvComma),
         exportSheet("studio.export-sheet.json", SheetExportFormat::json),
-        settingsSheet("studio.settings-sheet.default", SheetSettingsView::idealSize.height(), false),
-        settingsSheet("studio.settings-sheet.key-saved", 1200, true),
+        exportSheet("studio.export-sheet.format-menu", SheetExportFormat::csvComma, "exportView.format"),
+        exportSheet("studio.export-sheet.encoding-menu", SheetExportFormat::csvComma, "exportView.encoding"),
+        settingsSheet("studio.settings-sheet.default", SheetSettingsView::idealSize, false),
+        settingsSheet("studio.settings-sheet.minimum", SheetSettingsView::minimumSize, false),
+        settingsSheet("studio.settings-sheet.key-saved", {SheetSettingsView::idealSize.width(), 1200}, true),
     };
 });
 

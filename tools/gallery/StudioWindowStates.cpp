@@ -1,20 +1,33 @@
 // Gallery states of the whole studio window content (MainSheetStudioView) at the window's size: the welcome
 // screen fresh and with recent files, each workspace over a small sales sheet, a load under way, the two toasts
-// and a file dragged over the window.
+// and a file dragged over the window; every mode and the welcome screen at the window's minimum size; the busy
+// states (a query, an AI request, profiling, insights); large, empty and no-match results; the blank sheet; a
+// cell being edited; and every chip's menu open. The sample is opened as a user opens a file, through the
+// controller.
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "GalleryState.h"
 #include "StudioSample.h"
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
+#include "app/ui/shell/SheetStudioWindowController.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
@@ -22,6 +35,7 @@ namespace zuva::gallery {
 namespace {
 
 const QSize windowSize(1380, 860);
+const QSize minimumSize = SheetStudioWindowController::minimumSize;
 
 ZuvaCreditsAccountState signedIn() {
     ZuvaCreditsAccountState state;
@@ -36,15 +50,49 @@ ZuvaCreditsAccountState signedIn() {
     return state;
 }
 
-// Holds the controller, the account and the view; the view goes first, before what it shows.
+// The assistant of the pictures: fixed answers, no network; while held, a request waits (a busy picture) until
+// the picture is done.
+class HeldAssistant final : public SheetAIAssistant {
+public:
+    std::atomic<bool> held = false;
+
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage) override {
+        wait();
+        return "SELECT region, SUM(revenue) AS revenue FROM sheet GROUP BY region;";
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+        wait();
+        return "• North leads revenue.";
+    }
+
+private:
+    void wait() const {
+        while (held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+};
+
+// Lets the controller's worker finish and its result arrive, as the studio's event loop would.
+void settle(const QFuture<void>& future) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!future.isFinished() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Holds the controller, the account and the view; the view goes first, before what it shows. A held request is
+// let go when the picture is done.
 class StudioHolder : public QWidget {
 public:
     StudioHolder(const GalleryContext& context, ZuvaCreditsAccountState account)
-        : model(std::make_unique<SheetStudioViewModel>()),
+        : assistant(std::make_shared<HeldAssistant>()), model(std::make_unique<SheetStudioViewModel>(assistant)),
           account_(std::make_unique<ZuvaScriptedCreditsAccount>(std::move(account))) {
         model->setLanguage(context.language);
     }
-    ~StudioHolder() override { delete view; }
+    ~StudioHolder() override {
+        assistant->held = false;
+        delete view;
+    }
     StudioHolder(const StudioHolder&) = delete;
     StudioHolder& operator=(const StudioHolder&) = delete;
 
@@ -55,11 +103,22 @@ public:
         layout->addWidget(view);
         return view;
     }
-    void loadSample() {
-        model->store().loadDelimitedText(studioSampleSales, "sales.csv");
-        model->syncStateFromStore();
+    // The sample written to a file and opened through the controller, its rows repeated `repeats` times.
+    void openSample(int repeats = 1) {
+        const auto file = folder.filePath(QStringLiteral("sales.csv")).toStdString();
+        std::ofstream out(file);
+        out << studioSampleSales;
+        const std::string_view rows = studioSampleSales.substr(studioSampleSales.find('\n') + 1);
+        for (int i = 1; i < repeats; ++i) out << rows;
+        out.close();
+        settle(model->openFile(file));
+    }
+    template <typename T>
+    T* part(const char* name) const {
+        return view->findChild<T*>(QString::fromLatin1(name));
     }
 
+    std::shared_ptr<HeldAssistant> assistant;
     std::unique_ptr<SheetStudioViewModel> model;
     MainSheetStudioView* view = nullptr;
     QTemporaryDir folder;
@@ -69,35 +128,120 @@ private:
     std::unique_ptr<ZuvaCreditsAccount> account_;
 };
 
-GalleryScene welcome(const GalleryContext& context, bool withRecentFiles) {
+GalleryScene welcome(const GalleryContext& context, int recentCount) {
+    static const char* const names[] = {"Documents/sales-2024.csv",  "Downloads/customers.xlsx",
+                                        "Reports/orders.parquet",    "Reports/returns-q3.jsonl",
+                                        "Archive/inventory.sqlite",  "Documents/payroll-2023.xlsx",
+                                        "Downloads/web-traffic.csv", "Projects/survey-results.json"};
     std::vector<std::string> recent;
     auto* holder = new StudioHolder(context, {});
-    if (withRecentFiles) {
-        for (const char* name : {"Documents/sales-2024.csv", "Downloads/customers.xlsx", "Reports/orders.parquet"}) {
-            const std::filesystem::path file = holder->folder.filePath(QString::fromUtf8(name)).toStdString();
-            std::filesystem::create_directories(file.parent_path());
-            std::ofstream(file) << "a\n1\n";
-            recent.push_back(file.string());
-        }
+    for (int index = 0; index < recentCount; ++index) {
+        const std::filesystem::path file = holder->folder.filePath(QString::fromUtf8(names[index])).toStdString();
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "a\n1\n";
+        recent.push_back(file.string());
     }
     // The list is read when the controller is made: set it, then make a controller that reads it.
     ZuvaUserDefaults::standard().setStringList(SheetStudioViewModel::recentFilesKey, recent);
-    holder->model = std::make_unique<SheetStudioViewModel>();
+    holder->model = std::make_unique<SheetStudioViewModel>(holder->assistant);
     holder->model->setLanguage(context.language);
     holder->show();
     return {holder};
 }
 
 // A document open in `mode`, chosen as a click on its button would.
-GalleryScene workspace(const GalleryContext& context, SheetWorkspaceMode mode) {
+StudioHolder* opened(const GalleryContext& context, SheetWorkspaceMode mode, int repeats = 1) {
     auto* holder = new StudioHolder(context, signedIn());
-    holder->loadSample();
+    holder->openSample(repeats);
     holder->show();
     SheetModeSwitcher::choose(*holder->model, mode);
-    // The profiling run or pivot the click started, to its end.
+    return holder;
+}
+
+GalleryScene workspace(const GalleryContext& context, SheetWorkspaceMode mode) {
+    StudioHolder* holder = opened(context, mode);
+    // The profiling run the click started, to its end.
     while (holder->model->isProfiling() || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (mode == SheetWorkspaceMode::sql) {
+        holder->model->setSQLText(
+            "SELECT region, SUM(revenue) AS revenue, COUNT(*) AS orders FROM sheet GROUP BY region;");
+        settle(holder->model->runSQLQuery());
+    }
     return {holder};
+}
+
+GalleryScene sqlResult(const GalleryContext& context, int repeats, const std::string& query) {
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::sql, repeats);
+    holder->model->setSQLText(query);
+    settle(holder->model->runSQLQuery());
+    return {holder};
+}
+
+// A query long enough to be running when the picture is taken; the controller stops it when it goes.
+GalleryScene sqlRunning(const GalleryContext& context) {
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::sql);
+    holder->model->setSQLText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500000000)\n"
+                              "SELECT COUNT(*) FROM n;");
+    holder->model->runSQLQuery();
+    return {holder};
+}
+
+GalleryScene aiRunning(const GalleryContext& context) {
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::sql);
+    holder->assistant->held = true;
+    holder->model->setAIPromptText(
+        text(context, "Revenue by region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
+    holder->model->askAIToWriteSQL();
+    return {holder};
+}
+
+// A sheet large enough that the profiling the click starts still runs when the picture is taken.
+GalleryScene profiling(const GalleryContext& context) {
+    return {opened(context, SheetWorkspaceMode::clean, 60'000)};
+}
+
+GalleryScene insightsRunning(const GalleryContext& context) {
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::clean);
+    while (holder->model->isProfiling() || holder->model->isWorking())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    holder->assistant->held = true;
+    holder->model->askAIForInsights();
+    return {holder};
+}
+
+GalleryScene noMatches(const GalleryContext& context) {
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
+    settle(SheetProjectionRunner::of(*holder->model).setSearchText("zanzibar"));
+    return {holder};
+}
+
+GalleryScene blankSheet(const GalleryContext& context) {
+    auto* holder = new StudioHolder(context, signedIn());
+    holder->show();
+    holder->model->createNewBlankSheet();
+    return {holder};
+}
+
+GalleryScene editing(const GalleryContext& context) {
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
+    // Opened once the picture's window is shown (the table edits only while visible); the table places the
+    // editor over its cell as it is laid out.
+    if (auto* table = holder->part<VirtualizedSheetTableView>("sheetTable"))
+        QMetaObject::invokeMethod(
+            table, [table] { table->edit(table->model()->index(1, 2)); }, Qt::QueuedConnection);
+    return {holder};
+}
+
+// `mode` open with the menu of the chip named `chip` drawn open below it.
+GalleryScene chipMenu(const GalleryContext& context, SheetWorkspaceMode mode, const char* chip) {
+    StudioHolder* holder = opened(context, mode);
+    while (holder->model->isProfiling() || holder->model->isWorking())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto* button = holder->part<SheetMenuChipButton>(chip);
+    if (!button) return {holder};
+    emit button->menu()->aboutToShow();
+    return {holder, button->menu(), button};
 }
 
 GalleryScene loading(const GalleryContext& context) {
@@ -116,9 +260,7 @@ GalleryScene loading(const GalleryContext& context) {
 }
 
 GalleryScene toast(const GalleryContext& context, bool isError) {
-    auto* holder = new StudioHolder(context, signedIn());
-    holder->loadSample();
-    holder->show();
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
     if (isError) {
         holder->model->showToast(text(context, "Could not read orders.xlsx: the file is not a workbook.",
                                       "orders.xlsx okunamadı: dosya bir çalışma kitabı değil.")
@@ -132,31 +274,61 @@ GalleryScene toast(const GalleryContext& context, bool isError) {
 }
 
 GalleryScene drop(const GalleryContext& context) {
-    auto* holder = new StudioHolder(context, signedIn());
-    holder->loadSample();
-    MainSheetStudioView* view = holder->show();
+    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
     holder->dragged = std::make_unique<QMimeData>();
     holder->dragged->setUrls({QUrl::fromLocalFile(QStringLiteral("/home/user/Documents/orders.csv"))});
     QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, holder->dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &enter);
+    QCoreApplication::sendEvent(holder->view, &enter);
     return {holder};
 }
 
 const GalleryRegistrar registrar([] {
-    const auto state = [](std::string name, std::function<GalleryScene(const GalleryContext&)> build) {
+    using Build = std::function<GalleryScene(const GalleryContext&)>;
+    const auto state = [](std::string name, Build build) {
         return GalleryState{std::move(name), windowSize, GalleryBackground::ground(), std::move(build)};
     };
+    const auto smallest = [](std::string name, Build build) {
+        return GalleryState{std::move(name), minimumSize, GalleryBackground::ground(), std::move(build)};
+    };
+    const auto menu = [&state](std::string name, SheetWorkspaceMode mode, const char* chip) {
+        return state("studio.menu." + name, [mode, chip](const GalleryContext& c) { return chipMenu(c, mode, chip); });
+    };
+    using M = SheetWorkspaceMode;
     return std::vector<GalleryState>{
-        state("studio.welcome", [](const GalleryContext& c) { return welcome(c, false); }),
-        state("studio.welcome.recent", [](const GalleryContext& c) { return welcome(c, true); }),
-        state("studio.grid", [](const GalleryContext& c) { return workspace(c, SheetWorkspaceMode::grid); }),
-        state("studio.sql", [](const GalleryContext& c) { return workspace(c, SheetWorkspaceMode::sql); }),
-        state("studio.pivot", [](const GalleryContext& c) { return workspace(c, SheetWorkspaceMode::pivot); }),
-        state("studio.clean", [](const GalleryContext& c) { return workspace(c, SheetWorkspaceMode::clean); }),
+        state("studio.welcome", [](const GalleryContext& c) { return welcome(c, 0); }),
+        state("studio.welcome.recent", [](const GalleryContext& c) { return welcome(c, 3); }),
+        state("studio.grid", [](const GalleryContext& c) { return workspace(c, M::grid); }),
+        state("studio.sql", [](const GalleryContext& c) { return workspace(c, M::sql); }),
+        state("studio.pivot", [](const GalleryContext& c) { return workspace(c, M::pivot); }),
+        state("studio.clean", [](const GalleryContext& c) { return workspace(c, M::clean); }),
         state("studio.loading", [](const GalleryContext& c) { return loading(c); }),
         state("studio.toast", [](const GalleryContext& c) { return toast(c, false); }),
         state("studio.toast.error", [](const GalleryContext& c) { return toast(c, true); }),
         state("studio.drop", [](const GalleryContext& c) { return drop(c); }),
+        smallest("studio.minimum.welcome", [](const GalleryContext& c) { return welcome(c, 8); }),
+        smallest("studio.minimum.grid", [](const GalleryContext& c) { return workspace(c, M::grid); }),
+        smallest("studio.minimum.sql", [](const GalleryContext& c) { return workspace(c, M::sql); }),
+        smallest("studio.minimum.pivot", [](const GalleryContext& c) { return workspace(c, M::pivot); }),
+        smallest("studio.minimum.clean", [](const GalleryContext& c) { return workspace(c, M::clean); }),
+        state("studio.busy.sql", [](const GalleryContext& c) { return sqlRunning(c); }),
+        state("studio.busy.ai", [](const GalleryContext& c) { return aiRunning(c); }),
+        state("studio.busy.profiling", [](const GalleryContext& c) { return profiling(c); }),
+        state("studio.busy.insights", [](const GalleryContext& c) { return insightsRunning(c); }),
+        state("studio.sql.large-result",
+              [](const GalleryContext& c) { return sqlResult(c, 200, "SELECT * FROM sheet ORDER BY revenue DESC;"); }),
+        state("studio.sql.no-rows",
+              [](const GalleryContext& c) { return sqlResult(c, 1, "SELECT * FROM sheet WHERE units > 1000;"); }),
+        state("studio.grid.no-matches", [](const GalleryContext& c) { return noMatches(c); }),
+        state("studio.grid.blank-sheet", [](const GalleryContext& c) { return blankSheet(c); }),
+        state("studio.grid.editing", [](const GalleryContext& c) { return editing(c); }),
+        menu("encoding", M::grid, "gridWorkspace.encodingMenu"),
+        menu("delimiter", M::grid, "gridWorkspace.delimiterMenu"),
+        menu("filter-column", M::grid, "gridWorkspace.filterColumn"),
+        menu("filter-operator", M::grid, "gridWorkspace.filterOperator"),
+        menu("group-by", M::pivot, "pivotWorkspace.groupBy"),
+        menu("value-column", M::pivot, "pivotWorkspace.valueColumn"),
+        menu("dedupe-column", M::clean, "cleanWorkspace.dedupeColumn"),
+        menu("regex-column", M::clean, "cleanWorkspace.regexColumn"),
     };
 });
 

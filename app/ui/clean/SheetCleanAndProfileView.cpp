@@ -11,6 +11,7 @@
 #include "app/ui/clean/SheetProfileGrid.h"
 #include "app/ui/clean/SheetProfileText.h"
 #include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -71,7 +72,7 @@ SheetCleanAndProfileView::SheetCleanAndProfileView(SheetStudioViewModel& viewMod
     setObjectName("cleanWorkspace");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SheetOverlayScrollBars::attach(*this);
     viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

@@ -80,7 +80,6 @@ int lineHeight(const QFont& font) {
 SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent)
     : ZuvaGlassCard(cardPadding, 12, parent) {
     setObjectName("profileCard");
-    setFixedHeight(heightFor(profile));
     const auto say = [language](std::string_view en, std::string_view tr) {
         return toQString(zuvaText(en, tr, {}, language));
     };
@@ -119,6 +118,7 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
     if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
         auto* line = label(*summary, summaryFont(), SheetVisualStyle::accent(), this);
         line->setObjectName("profileCard.summary");
+        line->setWordWrap(true);
         column->addWidget(line);
     }
 
@@ -150,12 +150,17 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
     column->addStretch(1);
 }
 
-int SheetProfileCard::heightFor(const SheetColumnProfile& profile) {
+int SheetProfileCard::heightFor(const SheetColumnProfile& profile, ZuvaLanguage language, int width) {
     int height = 2 * cardPadding;
     height += std::max(lineHeight(nameFont()), 18);
     height += partSpacing + lineHeight(counterLabelFont()) + 2 + lineHeight(counterValueFont());
-    if (profile.minNumeric && profile.maxNumeric && profile.meanNumeric && profile.medianNumeric)
-        height += partSpacing + lineHeight(summaryFont());
+    if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
+        // Wrapped between figures as the label wraps it, so every figure shows whole.
+        const QRect room(0, 0, std::max(1, width - 2 * cardPadding), 10'000);
+        height +=
+            partSpacing + std::max(lineHeight(summaryFont()),
+                                   QFontMetrics(summaryFont()).boundingRect(room, Qt::TextWordWrap, *summary).height());
+    }
     const int values = static_cast<int>(std::min(profile.topValues.size(), topValueLimit));
     if (values > 0) height += partSpacing + values * lineHeight(topValueFont()) + (values - 1) * topValueSpacing;
     return height;

@@ -1,7 +1,7 @@
 #pragma once
 // One column's profile card: name and type badge, the "Unique" / "Empty" / "Filled" counters, the numeric
 // summary when the column has one, and up to four top values with proportional bars. Its height follows
-// from the profile alone (heightFor), so the grid can place cards it has not built yet.
+// from the profile and the width alone (heightFor), so the grid can place cards it has not built yet.
 #include "core/transform/SheetColumnProfile.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit/text/ZuvaLanguage.h"
@@ -19,7 +19,8 @@ public:
 
     SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent = nullptr);
 
-    static int heightFor(const SheetColumnProfile& profile);
+    // The card's height at `width`: the numeric summary takes a second line when the width requires.
+    static int heightFor(const SheetColumnProfile& profile, ZuvaLanguage language, int width);
 };
 
 }  // namespace zuva

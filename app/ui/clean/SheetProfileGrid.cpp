@@ -20,7 +20,7 @@ void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, Zuv
     profiles_ = std::move(profiles);
     language_ = language;
     heights_.clear();
-    for (const auto& profile : profiles_) heights_.push_back(SheetProfileCard::heightFor(profile));
+    heightsWidth_ = -1;
     cards_.assign(profiles_.size(), nullptr);
     updateGeometry();
     showVisibleCards();
@@ -30,19 +30,30 @@ int SheetProfileGrid::columnCountFor(int width) {
     return std::max(1, (width + gap) / (SheetProfileCard::minimumWidth + gap));
 }
 
+const std::vector<int>& SheetProfileGrid::heightsFor(int cardWidth) const {
+    if (cardWidth != heightsWidth_) {
+        heights_.clear();
+        for (const auto& profile : profiles_)
+            heights_.push_back(SheetProfileCard::heightFor(profile, language_, cardWidth));
+        heightsWidth_ = cardWidth;
+    }
+    return heights_;
+}
+
 SheetProfileGrid::Placement SheetProfileGrid::placementFor(int width) const {
     Placement placement;
     placement.columns = columnCountFor(width);
     placement.cardWidth = std::max(0, (width - (placement.columns - 1) * gap) / placement.columns);
+    const std::vector<int>& heights = heightsFor(placement.cardWidth);
     int top = 0;
-    for (std::size_t first = 0; first < heights_.size(); first += static_cast<std::size_t>(placement.columns)) {
-        const auto last = std::min(heights_.size(), first + static_cast<std::size_t>(placement.columns));
+    for (std::size_t first = 0; first < heights.size(); first += static_cast<std::size_t>(placement.columns)) {
+        const auto last = std::min(heights.size(), first + static_cast<std::size_t>(placement.columns));
         placement.rowTops.push_back(top);
         top +=
-            *std::max_element(heights_.begin() + static_cast<long>(first), heights_.begin() + static_cast<long>(last)) +
+            *std::max_element(heights.begin() + static_cast<long>(first), heights.begin() + static_cast<long>(last)) +
             gap;
     }
-    placement.rowTops.push_back(heights_.empty() ? 0 : top - gap);
+    placement.rowTops.push_back(heights.empty() ? 0 : top - gap);
     return placement;
 }
 
@@ -53,7 +64,7 @@ QRect SheetProfileGrid::cardRect(const Placement& placement, std::size_t index) 
     const int used = placement.columns * placement.cardWidth + (placement.columns - 1) * gap;
     int left = (width() - used) / 2 + column * (placement.cardWidth + gap);
     if (layoutDirection() == Qt::RightToLeft) left = width() - left - placement.cardWidth;
-    return {left, placement.rowTops[index / columns], placement.cardWidth, heights_[index]};
+    return {left, placement.rowTops[index / columns], placement.cardWidth, heightsFor(placement.cardWidth)[index]};
 }
 
 void SheetProfileGrid::showVisibleCards() {

@@ -47,9 +47,12 @@ private:
     };
     Placement placementFor(int width) const;
     QRect cardRect(const Placement& placement, std::size_t index) const;
+    // The cards' heights at `cardWidth`, kept until the width or the profiles change.
+    const std::vector<int>& heightsFor(int cardWidth) const;
 
     std::vector<SheetColumnProfile> profiles_;
-    std::vector<int> heights_;
+    mutable std::vector<int> heights_;
+    mutable int heightsWidth_ = -1;
     std::vector<SheetProfileCard*> cards_;
     ZuvaLanguage language_ = ZuvaLanguage::en;
     std::function<QRect()> visibleArea_;

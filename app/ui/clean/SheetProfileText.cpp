@@ -29,11 +29,14 @@ QString emptyShare(const SheetColumnProfile& profile) {
 std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language) {
     if (!profile.minNumeric || !profile.maxNumeric || !profile.meanNumeric || !profile.medianNumeric)
         return std::nullopt;
-    const auto number = [](double value) { return ZuvaNumbers::fixed(value, 2); };
-    const std::string line = "Min " + number(*profile.minNumeric) + " · " + zuvaText("Median", "Medyan", {}, language) +
-                             " " + number(*profile.medianNumeric) + " · " + zuvaText("Mean", "Ort", {}, language) +
-                             " " + number(*profile.meanNumeric) + " · " + zuvaText("Max", "Maks", {}, language) + " " +
-                             number(*profile.maxNumeric);
+    // A no-break space inside each figure, so a narrow card wraps only between figures.
+    const auto figure = [](const std::string& label, double value) {
+        return label + "\u00A0" + ZuvaNumbers::fixed(value, 2);
+    };
+    const std::string line = figure("Min", *profile.minNumeric) + " · " +
+                             figure(zuvaText("Median", "Medyan", {}, language), *profile.medianNumeric) + " · " +
+                             figure(zuvaText("Mean", "Ort", {}, language), *profile.meanNumeric) + " · " +
+                             figure(zuvaText("Max", "Maks", {}, language), *profile.maxNumeric);
     return toQString(line);
 }
 

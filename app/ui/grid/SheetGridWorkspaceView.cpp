@@ -340,6 +340,10 @@ void SheetGridWorkspaceView::showLanguage() {
     deleteRow_->setToolTip(text("Delete Selected Row", "Seçili Satırı Sil"));
     undo_->setToolTip(text("Undo (Ctrl+Z)", "Geri Al (Ctrl+Z)"));
     redo_->setToolTip(text("Redo (Ctrl+Shift+Z)", "Yinele (Ctrl+Shift+Z)"));
+    // Mirrored in a right-to-left layout: undo points back, towards the leading edge, in every direction.
+    const bool rightToLeft = zuva::layoutDirection(model_.language()) == ZuvaLayoutDirection::rightToLeft;
+    undo_->setIcon(ZuvaSymbols::icon(rightToLeft ? "arrow.uturn.forward" : "arrow.uturn.backward", T::textPrimary));
+    redo_->setIcon(ZuvaSymbols::icon(rightToLeft ? "arrow.uturn.backward" : "arrow.uturn.forward", T::textPrimary));
     filterValue_->setPlaceholderText(text("Value / Regex…", "Değer / Regex…"));
     addFilter_->setText(text("Add Filter", "Filtre Ekle"));
     reset_->setText(text("Reset", "Sıfırla"));

@@ -8,6 +8,7 @@
 #include "app/ui/grid/SheetCellDelegate.h"
 #include "app/ui/grid/SheetHeaderView.h"
 #include "app/ui/grid/SheetTableModel.h"
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
 
 namespace zuva {
@@ -61,8 +62,7 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SheetOverlayScrollBars::attach(*this);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
     QHeaderView* rows = verticalHeader();

@@ -3,10 +3,13 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "app/ui/look/SheetVisualStyle.h"
+
 namespace zuva {
 
 SheetMenuChipButton::SheetMenuChipButton(SheetGlassMenuChip::Content content, QWidget* parent)
     : QToolButton(parent), content_(std::move(content)), menu_(new QMenu(this)) {
+    SheetVisualStyle::applyGlassMenuLook(*menu_);
     setMenu(menu_);
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);

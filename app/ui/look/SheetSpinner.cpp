@@ -1,5 +1,6 @@
 #include "app/ui/look/SheetSpinner.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -17,6 +18,7 @@ const char* const spinnerName = "spinner";
 SheetSpinner::SheetSpinner(QColor color, QWidget* parent) : QWidget(parent), color_(color) {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (parent) parent->installEventFilter(this);
     timer_.setInterval(stepIntervalMs);
     connect(&timer_, &QTimer::timeout, this, [this] {
         step_ = (step_ + 1) % spokeCount;
@@ -27,20 +29,31 @@ SheetSpinner::SheetSpinner(QColor color, QWidget* parent) : QWidget(parent), col
 void SheetSpinner::showOnButton(ZuvaPaintedButton& button, bool busy, const QString& title, const QIcon& icon,
                                 QColor color) {
     SheetSpinner* spinner = onButton(button);
+    const bool wasBusy = spinner && !spinner->isHidden();
     if (busy && !spinner) {
         spinner = new SheetSpinner(color, &button);
         spinner->setObjectName(spinnerName);
     }
+    // While busy the button keeps the size its title gave it, so the row around it does not move.
+    if (busy && !wasBusy) button.setMinimumSize(button.sizeHint().expandedTo(QSize(side + 16, side + 8)));
+    if (!busy && wasBusy) button.setMinimumSize(0, 0);
     button.setText(busy ? QString() : title);
     button.setIcon(busy ? QIcon() : icon);
     if (spinner) {
+        spinner->centreInOwner();
         spinner->setVisible(busy);
-        const QSize room = button.sizeHint().expandedTo(QSize(side + 16, side + 8));
-        button.setMinimumSize(busy ? room : QSize());
-        spinner->move((std::max(room.width(), button.width()) - side) / 2,
-                      (std::max(room.height(), button.height()) - side) / 2);
     }
     button.updateGeometry();
+}
+
+void SheetSpinner::centreInOwner() {
+    if (auto* owner = parentWidget()) move((owner->width() - side) / 2, (owner->height() - side) / 2);
+}
+
+bool SheetSpinner::eventFilter(QObject* watched, QEvent* event) {
+    // Kept centred in its button, whose size changes after the spinner was placed.
+    if (watched == parentWidget() && event->type() == QEvent::Resize) centreInOwner();
+    return QWidget::eventFilter(watched, event);
 }
 
 SheetSpinner* SheetSpinner::onButton(const ZuvaPaintedButton& button) {
@@ -48,11 +61,6 @@ SheetSpinner* SheetSpinner::onButton(const ZuvaPaintedButton& button) {
 }
 
 void SheetSpinner::paintEvent(QPaintEvent*) {
-    // Kept centred in its button, whose size may change after the spinner was placed.
-    if (auto* owner = parentWidget()) {
-        const QPoint centre((owner->width() - side) / 2, (owner->height() - side) / 2);
-        if (pos() != centre) move(centre);
-    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(side / 2.0, side / 2.0);

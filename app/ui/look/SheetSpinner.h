@@ -20,19 +20,22 @@ public:
 
     QSize sizeHint() const override { return {side, side}; }
 
-    // Shows a spinner in place of `button`'s label while `busy`, else the title and icon. The button keeps
-    // at least the spinner's room, so it never collapses.
+    // Shows a spinner, centred, in place of `button`'s label while `busy`, else the title and icon. The
+    // button keeps the size its title gave it while busy, so it never collapses.
     static void showOnButton(ZuvaPaintedButton& button, bool busy, const QString& title, const QIcon& icon = {},
                              QColor color = Qt::white);
     // The spinner a button shows while busy, if it ever was.
     static SheetSpinner* onButton(const ZuvaPaintedButton& button);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void centreInOwner();
+
     QColor color_;
     QTimer timer_;
     int step_ = 0;

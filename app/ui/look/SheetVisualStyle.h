@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+class QMenu;
+
 namespace zuva::SheetVisualStyle {
 
 // The accent of the studio's deep-cyan palette, made once on first use and shared by every view.
@@ -13,6 +15,10 @@ const QColor& accent();
 
 // The system's fixed-pitch font at a design size (logical pixels), for the design's "monospaced" texts.
 QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
+
+// Gives a drop-down menu the studio's dark glass look: a dark ground-coloured panel with a hairline border,
+// light text and an accent-tinted highlight (used by every chip's menu).
+void applyGlassMenuLook(QMenu& menu);
 
 // Every symbol the studio's views name, each drawn in the resources' symbols/ folder.
 inline constexpr std::array<std::string_view, 40> symbolNames = {

@@ -11,6 +11,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotChart.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -126,6 +127,7 @@ SheetPivotAndChartsView::SheetPivotAndChartsView(SheetStudioViewModel& viewModel
     setObjectName("pivotWorkspace");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    SheetOverlayScrollBars::attach(*this);
     viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

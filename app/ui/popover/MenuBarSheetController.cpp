@@ -39,15 +39,19 @@ QPixmap drawIconPixmap(const MenuBarStatusModel& status, int size) {
         ZuvaSymbols::paint(painter, status.symbolName, QRectF(0, 0, size, size), symbolColor);
         return pixmap;
     }
-    // The symbol in the upper part, the count as a badge across the lower part, readable at tray sizes.
-    ZuvaSymbols::paint(painter, status.symbolName, QRectF(size * 0.12, 0, size * 0.76, size * 0.62), symbolColor);
+    // The symbol in the upper part, the count as a badge across the lower part, readable at tray sizes. Below
+    // 24 pixels the badge alone fills the icon: the digits would be too small to read beside the symbol.
+    const bool badgeOnly = size < 24;
+    if (!badgeOnly)
+        ZuvaSymbols::paint(painter, status.symbolName, QRectF(size * 0.12, 0, size * 0.76, size * 0.62), symbolColor);
     const QString badge = QString::fromUtf8(status.title.data(), static_cast<int>(status.title.size())).trimmed();
     QFont font = painter.font();
     font.setBold(true);
-    font.setPixelSize(std::max(6, static_cast<int>(size * 0.42)));
-    const QRectF badgeRect(0, size * 0.52, size, size * 0.48);
+    font.setPixelSize(std::max(6, static_cast<int>(size * (badgeOnly ? 0.72 : 0.42))));
+    const QRectF badgeRect =
+        badgeOnly ? QRectF(0.5, size * 0.14, size - 1, size * 0.72) : QRectF(0, size * 0.52, size, size * 0.48);
     // Shrink the text until it fits the badge.
-    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(badge) > badgeRect.width() - size * 0.12)
+    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(badge) > badgeRect.width() - size * 0.1)
         font.setPixelSize(font.pixelSize() - 1);
     QPainterPath path;
     path.addRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);

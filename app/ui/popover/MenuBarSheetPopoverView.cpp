@@ -37,6 +37,8 @@ MenuBarSheetPopoverView::MenuBarSheetPopoverView(SheetStudioViewModel& viewModel
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(stackSpacing);
+    // The content is centred in the popover's fixed height, so no empty band is left below it.
+    stack->addStretch(1);
 
     auto* header = new QHBoxLayout;
     header->addWidget(new ZuvaBrandMark(emblemSize, ZuvaBrandMarkStyle::app(ZuvaAppIdentity::zuvaTable), this));
@@ -112,7 +114,7 @@ void MenuBarSheetPopoverView::refresh() {
     hint_->setVisible(!hasDocument);
     title_->setText(toQString(viewModel_.metadata().title));
     // Rows grouped by the locale, columns plain.
-    counts_->setText(SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount()) +
+    counts_->setText(SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount(), language) +
                      QLatin1Char(' ') + text("rows", "satır") + QStringLiteral(" · ") +
                      QString::number(viewModel_.columns().size()) + QLatin1Char(' ') + text("cols", "sütun"));
     hint_->setText(text("Drop or open CSV, XLSX, JSONL, SQLite, or Parquet files.",

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetTextLabel.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -99,7 +100,7 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     scroll->setObjectName("settingsView.scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SheetOverlayScrollBars::attach(*scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

@@ -11,8 +11,9 @@
 
 namespace zuva::SheetSidebarText {
 
-// "1,250 / 48,000": both counts grouped by the default locale.
-QString rowCounts(std::size_t visible, std::size_t total);
+// "1,250 / 48,000": both counts grouped by the default locale; a left-to-right isolate in a right-to-left
+// language, so the visible count is read first there too.
+QString rowCounts(std::size_t visible, std::size_t total, ZuvaLanguage language);
 // The source file's path, or the title of a sheet that has none.
 std::string titleTooltip(const SheetDocumentMetadata& metadata);
 // "COLUMNS (12)" / "SÜTUNLAR (12)": the count is never grouped.

@@ -217,7 +217,8 @@ void SheetSidebarView::refreshDocument() {
     title_->setToolTip(toQString(SheetSidebarText::titleTooltip(metadata)));
     dirtyMark_->setVisible(metadata.isDirty);
     formatPill_->setFormat(metadata.format);
-    rowCounts_->setText(SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount()));
+    rowCounts_->setText(
+        SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount(), viewModel_.language()));
     refreshSheets();
     columnsHeader_->setText(
         toQString(SheetSidebarText::columnsHeader(viewModel_.columns().size(), viewModel_.language())));

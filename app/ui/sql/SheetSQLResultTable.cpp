@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextOption>
 
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/sql/SheetSQLResultModel.h"
 
@@ -32,7 +34,11 @@ void drawOneLine(QPainter& painter, const QRect& rect, const QString& text, cons
     painter.setFont(font);
     painter.setPen(color);
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, static_cast<int>(QStyle::visualAlignment(direction, alignment)), shown);
+    // Laid out in the text's own direction, so a cut Latin value ends in its ellipsis in a right-to-left table.
+    QTextOption option(QStyle::visualAlignment(direction, alignment));
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QRectF(rect), shown, option);
 }
 
 class ResultHeader : public QHeaderView {
@@ -53,11 +59,12 @@ protected:
         const int last = count() - 1;
         if (last < 0) return;
         const int end = sectionViewportPosition(last) + sectionSize(last);
+        // One pixel into the last section (same colour), so no seam of the header's own ground shows between them.
         QRect rest = viewport()->rect();
         if (isRightToLeft())
-            rest.setRight(sectionViewportPosition(last) - 1);
+            rest.setRight(sectionViewportPosition(last));
         else
-            rest.setLeft(end);
+            rest.setLeft(end - 1);
         QPainter(viewport()).fillRect(rest, SheetSQLResultTable::headerColor());
     }
 
@@ -110,8 +117,7 @@ SheetSQLResultTable::SheetSQLResultTable(SheetSQLResultModel* model, QWidget* pa
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SheetOverlayScrollBars::attach(*this);
     setCornerButtonEnabled(false);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));

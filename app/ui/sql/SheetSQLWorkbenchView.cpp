@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -169,12 +171,10 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     header->setSpacing(8);
     const QColor accent = SheetVisualStyle::accent();
     header->addWidget(new ZuvaSymbolView("terminal.fill", accent, 12, card));
-    engineLabel_ = new QLabel(card);
+    // Cut with an ellipsis where the result line and the buttons leave it too little room (the smallest window).
+    engineLabel_ = new SheetElidedLabel(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold), accent, card);
     engineLabel_->setObjectName("sqlWorkbench.engineLabel");
-    engineLabel_->setFont(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold));
-    engineLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name()));
-    header->addWidget(engineLabel_);
-    header->addStretch(1);
+    header->addWidget(engineLabel_, 1);
 
     resultLine_ = new QLabel(card);
     resultLine_->setObjectName("sqlWorkbench.resultLine");
@@ -205,10 +205,12 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     editor_->setObjectName("sqlWorkbench.editor");
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setFont(SheetVisualStyle::monospacedFont(13));
-    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     editor_->viewport()->setAutoFillBackground(false);
     editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: white; }"));
     editor_->installEventFilter(new LeaveRunKeyToMenu(editor_));
+    SheetOverlayScrollBars::attach(*editor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string typed = toUTF8(editor_->toPlainText());
         if (typed != viewModel_.sqlText()) viewModel_.setSQLText(typed);

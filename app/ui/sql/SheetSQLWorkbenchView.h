@@ -14,6 +14,7 @@ class QPlainTextEdit;
 
 namespace zuva {
 
+class SheetElidedLabel;
 class SheetPanel;
 class SheetSQLResultModel;
 class SheetSQLResultTable;
@@ -48,7 +49,7 @@ private:
     SheetSQLResultModel* resultModel_;
     QLineEdit* prompt_ = nullptr;
     ZuvaGlassButton* askAI_ = nullptr;
-    QLabel* engineLabel_ = nullptr;
+    SheetElidedLabel* engineLabel_ = nullptr;
     QLabel* resultLine_ = nullptr;
     ZuvaGlassButton* promote_ = nullptr;
     ZuvaPrimaryButton* run_ = nullptr;

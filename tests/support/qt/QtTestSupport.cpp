@@ -36,4 +36,31 @@ bool nearColor(QColor actual, QColor expected, int tolerance) {
            std::abs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
+namespace {
+QtMessageRecorder* activeRecorder = nullptr;
+}
+
+QtMessageRecorder::QtMessageRecorder() : previous_(qInstallMessageHandler(&QtMessageRecorder::record)) {
+    activeRecorder = this;
+}
+
+QtMessageRecorder::~QtMessageRecorder() {
+    activeRecorder = nullptr;
+    qInstallMessageHandler(previous_);
+}
+
+QStringList QtMessageRecorder::containing(const QString& part) const {
+    const std::lock_guard lock(mutex_);
+    return messages_.filter(part);
+}
+
+void QtMessageRecorder::record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!activeRecorder) return;
+    {
+        const std::lock_guard lock(activeRecorder->mutex_);
+        activeRecorder->messages_.append(message);
+    }
+    if (activeRecorder->previous_) activeRecorder->previous_(type, context, message);
+}
+
 }  // namespace zuva::test

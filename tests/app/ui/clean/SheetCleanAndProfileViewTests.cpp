@@ -93,9 +93,9 @@ TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::en), std::nullopt);  // no median
     profile.medianNumeric = 3.625;  // printf rounds the binary value: 3.62
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::en),
-              "Min 1.00 · Median 3.62 · Mean 333.33 · Max 2250.76");
+              "Min\u00A01.00 · Median\u00A03.62 · Mean\u00A0333.33 · Max\u00A02250.76");
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::tr),
-              "Min 1.00 · Medyan 3.62 · Ort 333.33 · Maks 2250.76");
+              "Min\u00A01.00 · Medyan\u00A03.62 · Ort\u00A0333.33 · Maks\u00A02250.76");
 
     EXPECT_EQ(SheetProfileText::topValueBarWidth(0.001, 100), 3);
     EXPECT_EQ(SheetProfileText::topValueBarWidth(0.5, 100), 50);
@@ -191,7 +191,8 @@ TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
     // revenue: eight numbers, all distinct.
     EXPECT_EQ(cardText(3, "profileCard.unique"), "8");
     EXPECT_EQ(cardText(3, "profileCard.empty"), "0.0%");
-    EXPECT_EQ(cardText(3, "profileCard.summary"), "Min 310.00 · Median 1050.12 · Mean 1090.19 · Max 2250.75");
+    EXPECT_EQ(cardText(3, "profileCard.summary"),
+              "Min\u00A0310.00 · Median\u00A01050.12 · Mean\u00A01090.19 · Max\u00A02250.75");
     // units: one empty cell of eight.
     EXPECT_EQ(cardText(2, "profileCard.empty"), "12.5%");
     EXPECT_EQ(cardText(2, "profileCard.filled"), "7");
@@ -199,6 +200,31 @@ TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
     EXPECT_EQ(cardText(0, "profileCard.summary"), "<none>");
     EXPECT_EQ(card(0)->findChildren<QWidget*>("profileCard.topValue").size(), 4);
     EXPECT_EQ(card(0)->findChild<QWidget*>("profileCard.badge") != nullptr, true);
+}
+
+// A narrow card gives the numeric summary a second line, so every figure shows whole; a wide one keeps one.
+TEST(SheetProfileCardTests, TheSummaryWrapsBetweenFiguresWhenTheCardIsNarrow) {
+    SheetColumnProfile profile;
+    profile.columnName = "revenue";
+    profile.totalRows = 8;
+    profile.nonEmptyCount = 8;
+    profile.minNumeric = 310;
+    profile.medianNumeric = 1050.125;
+    profile.meanNumeric = 1090.1875;
+    profile.maxNumeric = 2250.75;
+    for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar}) {
+        const int narrow = SheetProfileCard::heightFor(profile, language, SheetProfileCard::minimumWidth);
+        const int wide = SheetProfileCard::heightFor(profile, language, 1200);
+        EXPECT_GT(narrow, wide) << rawValue(language);
+        SheetProfileCard card(profile, language);
+        card.resize(SheetProfileCard::minimumWidth, narrow);
+        card.show();
+        QCoreApplication::processEvents();
+        auto* summary = card.findChild<QLabel*>("profileCard.summary");
+        ASSERT_NE(summary, nullptr);
+        EXPECT_GE(summary->height(), summary->heightForWidth(summary->width())) << rawValue(language);
+        EXPECT_LE(summary->geometry().bottom(), card.height()) << rawValue(language);
+    }
 }
 
 TEST_F(SheetCleanAndProfileViewTests, CountersAreGroupedTopCountsAreNot) {

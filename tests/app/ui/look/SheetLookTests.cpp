@@ -1,4 +1,8 @@
 #include <QLocale>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -7,6 +11,7 @@
 #include "app/ui/look/SheetGlassMenuChip.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetNumberText.h"
+#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
@@ -164,9 +169,9 @@ TEST(SheetMenuChipButtonTests, OpensItsMenuAtOnceAndDrawsOnlyTheChip) {
 TEST(SheetNumberTextTests, CountsAreGroupedByTheDefaultLocale) {
     const QLocale saved;
     const std::pair<QLocale::Language, const char*> cases[] = {
-        {QLocale::English, "1,234,567"},
-        {QLocale::Turkish, "1.234.567"},
-        {QLocale::German, "1.234.567"},
+        {QLocale::English, "1,234,567"}, {QLocale::Turkish, "1.234.567"}, {QLocale::German, "1.234.567"},
+        {QLocale::Arabic, "1,234,567"},  // Latin digits, like the fixed decimals beside them
+        {QLocale::Persian, "1,234,567"},
     };
     for (const auto& [language, expected] : cases) {
         QLocale::setDefault(QLocale(language));
@@ -185,6 +190,60 @@ TEST(SheetSymbolTests, EverySymbolOfTheStudioViewsResolves) {
         const QPixmap image = ZuvaSymbols::pixmap(name, Qt::white, QSizeF(16, 16));
         EXPECT_FALSE(image.toImage().isNull()) << name;
     }
+}
+
+// The area's own bars are off; thin bars float over the viewport's trailing and bottom edges, show while the
+// content scrolls and hide after a pause; moving one scrolls the area.
+TEST(SheetOverlayScrollBarsTests, ThinBarsOverTheViewportThatHideThemselves) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QScrollArea area;
+        area.setLayoutDirection(direction);
+        auto* content = new QWidget;
+        content->setFixedSize(900, 2000);
+        area.setWidget(content);
+        SheetOverlayScrollBars* bars = SheetOverlayScrollBars::attach(area);
+        EXPECT_EQ(SheetOverlayScrollBars::attach(area), bars) << "one set per area";
+        area.resize(400, 300);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        EXPECT_FALSE(area.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+        EXPECT_EQ(area.viewport()->width(), area.contentsRect().width()) << "the bars take no room from the content";
+        // Hidden after a pause (the pointer may have entered the window as it was shown).
+        ASSERT_TRUE(test::processEventsUntil([&] { return !bars->vertical()->isVisible(); },
+                                             SheetOverlayScrollBars::idleMs * 4));
+
+        area.verticalScrollBar()->setValue(500);
+        ASSERT_TRUE(bars->vertical()->isVisible());
+        ASSERT_TRUE(bars->horizontal()->isVisible());
+        const QRect vertical = bars->vertical()->geometry();
+        EXPECT_EQ(vertical.width(), SheetOverlayScrollBars::thickness);
+        EXPECT_EQ(direction == Qt::LeftToRight ? vertical.right() : vertical.left(),
+                  direction == Qt::LeftToRight ? area.viewport()->geometry().right()
+                                               : area.viewport()->geometry().left());
+        EXPECT_EQ(bars->horizontal()->geometry().height(), SheetOverlayScrollBars::thickness);
+        EXPECT_EQ(bars->vertical()->value(), 500);
+
+        bars->vertical()->setValue(800);
+        EXPECT_EQ(area.verticalScrollBar()->value(), 800);
+
+        EXPECT_TRUE(test::processEventsUntil([&] { return !bars->vertical()->isVisible(); },
+                                             SheetOverlayScrollBars::idleMs * 4));
+        EXPECT_FALSE(bars->horizontal()->isVisible());
+    }
+}
+
+// A chip's menu is drawn in the studio's dark glass, not as a plain light menu.
+TEST(SheetMenuChipButtonTests, TheMenuIsDarkGlass) {
+    SheetMenuChipButton chip({QStringLiteral("UTF-8"), std::nullopt, std::nullopt, std::nullopt});
+    for (const char* choice : {"UTF-8", "Windows-1254", "ISO-8859-9"})
+        chip.menu()->addAction(QString::fromLatin1(choice));
+    chip.menu()->ensurePolished();
+    chip.menu()->resize(chip.menu()->sizeHint());
+    const QImage image = chip.menu()->grab().toImage();
+    // Beside the items' text, inside the menu's padding.
+    const QColor ground = image.pixelColor(image.width() - 8, image.height() / 2);
+    EXPECT_LT(ground.lightness(), 90) << ground.name().toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -11,7 +12,9 @@
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "support/qt/QtTestSupport.h"
 
 namespace zuva {
 namespace {
@@ -177,6 +180,41 @@ TEST_F(MainSheetStudioViewTests, TurkishTexts) {
     EXPECT_EQ(part<QAbstractButton>(view, "headerOpen")->text(), QStringLiteral("Aç"));
     EXPECT_EQ(part<QAbstractButton>(view, "modeButton.sql")->text(), QStringLiteral("SQL & AI"));
     EXPECT_EQ(part<QAbstractButton>(view, "headerSettings")->toolTip(), QStringLiteral("Ayarlar"));
+}
+
+// At the window's minimum size every mode fits in English, Turkish and Arabic, with a query's result shown and
+// with a full list of recent files on the welcome screen (which scrolls when it must).
+TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
+    const QSize minimum = SheetStudioWindowController::minimumSize;
+    for (std::size_t index = 0; index < SheetStudioViewModel::recentFileLimit; ++index) {
+        const auto file = fixture.home.path() / ("recent-file-with-a-long-name-" + std::to_string(index) + ".csv");
+        std::ofstream(file) << "a,b\n1,2\n";
+        ASSERT_TRUE(test::finish(fixture.model.openFile(file)));
+    }
+    ASSERT_EQ(fixture.model.recentFileURLs().size(), SheetStudioViewModel::recentFileLimit);
+    for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar}) {
+        fixture.model.setLanguage(language);
+        applyZuvaLanguage(view, language);
+        fixture.model.closeActiveDocument();
+        view.resize(minimum);
+        QCoreApplication::processEvents();
+        const QSize welcome = view.minimumSizeHint();
+        EXPECT_LE(welcome.width(), minimum.width()) << rawValue(language);
+        EXPECT_LE(welcome.height(), minimum.height()) << rawValue(language) << " welcome";
+
+        ASSERT_TRUE(fixture.open("sales.csv"));
+        fixture.model.setSQLText("SELECT * FROM sheet;");
+        ASSERT_TRUE(test::finish(fixture.model.runSQLQuery()));
+        for (const SheetWorkspaceMode mode : {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql,
+                                              SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
+            fixture.model.setWorkspaceMode(mode);
+            test::processEventsUntil([&] { return !fixture.model.isProfiling(); });
+            QCoreApplication::processEvents();
+            const QSize needed = view.minimumSizeHint();
+            EXPECT_LE(needed.width(), minimum.width()) << rawValue(language) << " " << rawValue(mode);
+            EXPECT_LE(needed.height(), minimum.height()) << rawValue(language) << " " << rawValue(mode);
+        }
+    }
 }
 
 TEST(SheetStudioWindowFrameTests, SavedFramesAreFittedToTheScreenAndTheMinimum) {

@@ -275,16 +275,22 @@ TEST(SheetSidebarTextTests, RowCountsGroupWithTheLocaleAndTheColumnCountNever) {
     const QLocale saved;
     const struct {
         const char* locale;
+        ZuvaLanguage language;
         std::size_t visible, total;
         const char* expected;
     } cases[] = {
-        {"en_US", 1250, 48000, "1,250 / 48,000"},
-        {"tr_TR", 1234, 5000, "1.234 / 5.000"},
-        {"en_US", 7, 7, "7 / 7"},
+        {"en_US", ZuvaLanguage::en, 1250, 48000, "1,250 / 48,000"},
+        {"tr_TR", ZuvaLanguage::tr, 1234, 5000, "1.234 / 5.000"},
+        {"en_US", ZuvaLanguage::en, 7, 7, "7 / 7"},
+        // Latin digits, and one left-to-right isolate so the visible count still reads first.
+        {"ar_EG", ZuvaLanguage::ar, 24000, 48000,
+         "\u2066"
+         "24,000 / 48,000\u2069"},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(QLocale(c.locale));
-        EXPECT_EQ(SheetSidebarText::rowCounts(c.visible, c.total), QString::fromUtf8(c.expected)) << c.locale;
+        EXPECT_EQ(SheetSidebarText::rowCounts(c.visible, c.total, c.language), QString::fromUtf8(c.expected))
+            << c.locale;
     }
     QLocale::setDefault(QLocale("en_US"));
     EXPECT_EQ(SheetSidebarText::columnsHeader(2000, ZuvaLanguage::en), "COLUMNS (2000)");

@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/sql/SheetSQLResultModel.h"
 #include "app/ui/sql/SheetSQLResultTable.h"
@@ -71,7 +75,7 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
     EXPECT_FALSE(shown("sqlWorkbench.resultLine"));
     EXPECT_FALSE(shown("sqlWorkbench.promote"));
     EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
-    EXPECT_EQ(find<QLabel>("sqlWorkbench.engineLabel")->text(),
+    EXPECT_EQ(find<SheetElidedLabel>("sqlWorkbench.engineLabel")->text(),
               "Embedded SQLite 3 (:memory:) — Active table name: `sheet`");
 
     runAndWait("SELECT region, revenue FROM sheet;");
@@ -218,6 +222,47 @@ TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     ASSERT_TRUE(test::processEventsUntil([&] { return model.sqlResult().has_value(); }));
     EXPECT_EQ(model.sqlResult()->columns, std::vector<std::string>{"total_rows"});
     EXPECT_EQ(view.resultModel().cellText(0, 1), "8");
+}
+
+// While a query runs the Run button keeps its size and shows its spinner, centred and whole, once laid out;
+// showing and hiding the spinner sets no negative minimum size.
+TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsItsSize) {
+    test::QtMessageRecorder messages;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* run = find<ZuvaPrimaryButton>("sqlWorkbench.run");
+    const QSize idle = run->size();
+    for (int round = 0; round < 2; ++round) {
+        model.setSQLText("SELECT region FROM sheet;");
+        const QFuture<void> running = model.runSQLQuery();
+        ASSERT_TRUE(model.isRunningSQL());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        SheetSpinner* spinner = SheetSpinner::onButton(*run);
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_EQ(run->size(), idle) << "the button keeps the size its title gave it";
+        EXPECT_FALSE(spinner->geometry().isEmpty());
+        EXPECT_TRUE(run->rect().contains(spinner->geometry())) << "the spinner lies inside its button";
+        EXPECT_LE(std::abs(spinner->geometry().center().x() - run->rect().center().x()), 1);
+        ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
+        EXPECT_FALSE(spinner->isVisible());
+        EXPECT_EQ(run->text(), "Run SQL (Ctrl+Enter)");
+    }
+    EXPECT_TRUE(messages.containing("Negative sizes").isEmpty())
+        << messages.containing("Negative").join("\n").toStdString();
+}
+
+TEST_F(SheetSQLWorkbenchViewTests, TheEditorWrapsLongLines) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* editor = find<QPlainTextEdit>("sqlWorkbench.editor");
+    QString query = QStringLiteral("SELECT region");
+    for (int i = 0; i < 40; ++i) query += QStringLiteral(", revenue AS revenue_%1").arg(i);
+    editor->setPlainText(query + QStringLiteral(" FROM sheet;"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->document()->blockCount(), 1);
+    EXPECT_GT(editor->document()->firstBlock().layout()->lineCount(), 1) << "one long line, shown on several";
+    EXPECT_EQ(editor->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
 }
 
 TEST_F(SheetSQLWorkbenchViewTests, CtrlReturnInTheEditorReachesTheMenuAction) {
