@@ -1,3 +1,4 @@
+#include <QCursor>
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
@@ -206,6 +207,8 @@ TEST(SheetOverlayScrollBarsTests, ThinBarsOverTheViewportThatHideThemselves) {
         area.resize(400, 300);
         area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        // The pointer away from the window: a bar under it stays shown.
+        QCursor::setPos(area.mapToGlobal(QPoint(area.width() + 200, area.height() + 200)));
         EXPECT_FALSE(area.verticalScrollBar()->isVisible());
         EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
         EXPECT_EQ(area.viewport()->width(), area.contentsRect().width()) << "the bars take no room from the content";
