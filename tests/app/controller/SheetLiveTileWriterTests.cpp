@@ -25,6 +25,8 @@ ZuvaLiveActivityTile tileShowing(int rows) {
 
 // A burst of publishes (a search typed fast) ends with the newest tile on disk, and a clear after it wins.
 TEST(SheetLiveTileWriterTests, TheNewestPublishIsTheOneWritten) {
+    // A tile folder of its own: studio program tests running beside this one clear the studio's tile.
+    test::ScopedHome home;
     ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable);
     SheetLiveTileWriter writer;
     for (int rows = 1; rows <= 200; ++rows) writer.publish(tileShowing(rows));
