@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)plain.stringValue();
         (void)plain.intValue();
         try {
-            const AnySendableValue tagged = value.get<AnySendableValue>();
+            // Called directly: clang 14 cannot pick nlohmann's get<> for a type that holds itself.
+            AnySendableValue tagged;
+            from_json(value, tagged);
             (void)nlohmann::json(tagged).dump();
         } catch (const ZuvaError&) {}
         (void)ZuvaAgentChatEngine::parseNativeToolCalls(value);
@@ -45,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ZuvaAIConfig config =
         ZuvaAIConfig::make(size % 2 ? ZuvaAIProvider::openAI : ZuvaAIProvider::ollamaLocal, "http://127.0.0.1:9/", "m");
     try {
-        (void)engine.runAgentLoop("system", {}, "user", {tool}, config, "key", 3, {},
-                                  [](const ZuvaAgentToolCall& call) {
-                                      if (call.name.empty()) std::abort();
-                                      return ZuvaAgentToolResult{true, "done", false};
-                                  });
+        (void)engine.runAgentLoop(
+            "system", {}, "user", {tool}, config, "key", 3, [](const ZuvaAgentStepRecord&) {},
+            [](const ZuvaAgentToolCall& call) {
+                if (call.name.empty()) std::abort();
+                return ZuvaAgentToolResult{true, "done", false};
+            });
     } catch (const ZuvaAIClientError&) {
     } catch (const ZuvaHTTPError&) {
     } catch (const ZuvaError&) {}
