@@ -1,6 +1,8 @@
-// The ZuvaTable studio: one per user session. A later start hands its arguments to the running studio and exits;
-// it decides that before it builds any Qt application object or window, so a hand-over costs no UI start-up.
+// The ZuvaTable studio: one per user session. The launcher (launcher.cpp) has usually claimed the session's
+// socket and passed it on; started directly, the studio claims it itself, before it builds any Qt application
+// object or window, and a later start hands its arguments over and exits.
 #include <QApplication>
+#include <QFile>
 #include <clocale>
 
 #include "app/entry/ZuvaTableAppDelegate.h"
@@ -9,8 +11,12 @@
 
 int main(int argc, char** argv) {
     const QString socketPath = zuva::ZuvaTableInstanceLink::defaultSocketPath();
-    zuva::ZuvaTableInstanceLink::Claim claim =
-        zuva::ZuvaTableInstanceLink::claim(socketPath, zuva::ZuvaTableHandOver::ofThisProcess(argc, argv));
+    zuva::ZuvaTableInstanceLink::Claim claim;
+    claim.listener = zuva::ZuvaTableInstanceClaim::inherited(QFile::encodeName(socketPath).toStdString());
+    if (claim.listener)
+        claim.role = zuva::ZuvaTableInstanceLink::Role::primary;
+    else
+        claim = zuva::ZuvaTableInstanceLink::claim(socketPath, zuva::ZuvaTableHandOver::ofThisProcess(argc, argv));
     if (claim.role == zuva::ZuvaTableInstanceLink::Role::handedOver) return 0;
 
     QApplication application(argc, argv);

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "kit/lzfse/ZuvaLZFSEDecoder.h"
+#include "kit/platform/ZuvaBundle.h"
 
 namespace {
 
 std::string readFixture(const std::string& name) {
     const std::filesystem::path path =
-        std::filesystem::path(ZUVA_SOURCE_RESOURCES_DIR).parent_path() / "tests" / "fixtures" / "lzfse" / name;
+        zuva::ZuvaBundle::sourceResourcesFolder().parent_path() / "tests" / "fixtures" / "lzfse" / name;
     std::ifstream stream(path, std::ios::binary);
     if (!stream) throw std::runtime_error("cannot read " + path.string());
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};

@@ -32,15 +32,31 @@ export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_
 cp "$root/examples/cities.csv" "$work/cities.csv"
 
 now_ms() { date +%s%3N; }
+# Waits until the studio's window is mapped. `xdotool search --sync` sleeps half a second between searches,
+# which would round every start up by as much; one search every 10 ms measures the start itself.
+wait_mapped() {
+  local deadline=$(($(now_ms) + 30000))
+  until xdotool search --onlyvisible --pid "$1" --name 'by Velquorix' >/dev/null 2>&1; do
+    [ "$(now_ms)" -lt "$deadline" ] || { echo "studio_launch.sh: no window within 30 s" >&2; exit 1; }
+    sleep 0.01
+  done
+}
+# CPU seconds (user + system) of the finished children of this shell so far (`times` must run in this shell, not
+# in a pipeline's or a substitution's).
+children_cpu() {
+  times >"$work/times"
+  awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%.3f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$work/times"
+}
 # Median and maximum of the numbers on standard input.
 summary() { sort -n | awk '{ v[NR] = $1 } END { printf "median %d ms, worst %d ms (%d runs)\n", v[int((NR + 1) / 2)], v[NR], NR }'; }
 
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 cold=()
 for _ in $(seq "$runs"); do
   start="$(now_ms)"
   "$bin/ZuvaTable" >/dev/null 2>&1 &
   studio=$!
-  xdotool search --sync --onlyvisible --pid "$studio" --name 'by Velquorix' >/dev/null
+  wait_mapped "$studio"
   cold+=($(($(now_ms) - start)))
   kill "$studio"; wait "$studio" 2>/dev/null || true
   studio=""
@@ -48,13 +64,18 @@ done
 
 "$bin/ZuvaTable" >/dev/null 2>&1 &
 studio=$!
-xdotool search --sync --onlyvisible --pid "$studio" --name 'by Velquorix' >/dev/null
+wait_mapped "$studio"
 handover=()
+children_cpu >"$work/cpu-before"
 for _ in $(seq "$runs"); do
   start="$(now_ms)"
   (cd "$work" && "$bin/ZuvaTable" cities.csv >/dev/null 2>&1)
   handover+=($(($(now_ms) - start)))
 done
+children_cpu >"$work/cpu-after"
+cpu_per_handover="$(awk -v a="$(cat "$work/cpu-before")" -v b="$(cat "$work/cpu-after")" -v n="$runs" \
+  'BEGIN { printf "%.0f", (b - a) * 1000 / n }')"
 
 echo "cold start to the mapped welcome window: $(printf '%s\n' "${cold[@]}" | summary)"
-echo "hand-over of a file to the running studio: $(printf '%s\n' "${handover[@]}" | summary)"
+echo "hand-over of a file to the running studio: $(printf '%s\n' "${handover[@]}" | summary), ${cpu_per_handover} ms CPU each"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

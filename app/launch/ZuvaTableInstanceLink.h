@@ -1,12 +1,10 @@
 #pragma once
-// One studio per user session. The first process listens on a local socket in $XDG_RUNTIME_DIR that only the
-// user may reach, and reads a connection only when the peer's uid (SO_PEERCRED) is the user's. A later start
-// checks the same of the listener, sends its working folder, arguments and activation token as one size-capped
-// JSON message, waits for the acknowledgement and exits. A socket left by a crash is replaced; a lock file makes two
-// first starts at once end with one listener.
-// The claim (hand over, or bind the socket) uses plain sockets and needs no Qt application object, so a later
-// start decides before it builds any; the studio that stays accepts on the bound socket once its event loop
-// exists, and a hand-over that arrives in between waits in the socket's backlog. GUI thread (the server side).
+// One studio per user session: the studio's side of ZuvaTableInstanceClaim. It reads a connection only when the
+// peer's uid (SO_PEERCRED) is the user's, and a message only up to a size cap.
+// The claim (hand over, or bind the socket) uses plain sockets and needs no Qt application object; the
+// `ZuvaTable` launcher makes it and passes the bound socket on to the studio program, which accepts on it once
+// its event loop exists; a hand-over that arrives in between waits in the socket's backlog. GUI thread (the
+// server side).
 #include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
@@ -17,7 +15,7 @@
 #include <optional>
 #include <sys/types.h>
 
-#include "kit/platform/ZuvaFileDescriptor.h"
+#include "app/launch/claim/ZuvaTableInstanceClaim.h"
 
 namespace zuva {
 
@@ -39,7 +37,7 @@ class ZuvaTableInstanceLink : public QObject {
 
 public:
     static constexpr qint64 messageLimit = 256 * 1024;
-    static constexpr int sendTimeoutMs = 3000;
+    static constexpr int sendTimeoutMs = ZuvaTableInstanceClaim::sendTimeoutMs;
     static constexpr int receiveTimeoutMs = 5000;
 
     // `socketPath` empty: the session's default path.
@@ -51,12 +49,8 @@ public:
     static QString defaultSocketPath();
     const QString& socketPath() const { return socketPath_; }
 
-    enum class Role { primary, handedOver, failed };
-    struct Claim {
-        Role role = Role::failed;
-        // Primary only: the bound socket, listening but not yet accepting.
-        ZuvaFileDescriptor listener;
-    };
+    using Role = ZuvaTableInstanceClaim::Role;
+    using Claim = ZuvaTableInstanceClaim::Result;
     // Binds the socket at `socketPath` for this process, or hands `handOver` to the instance that listens there.
     // Needs no Qt application object.
     static Claim claim(const QString& socketPath, const ZuvaTableHandOver& handOver);

@@ -14,12 +14,14 @@ std::filesystem::path findResources() {
     if (const char* override = std::getenv("ZUVA_RESOURCES_DIR"); override && override[0]) return override;
     std::error_code error;
     const std::filesystem::path executable = ZuvaBundle::executablePath();
-    if (!executable.empty()) {
-        const std::filesystem::path installed = executable.parent_path().parent_path() / "share" / "zuvatable";
+    // <prefix>/bin/program, or <prefix>/libexec/zuvatable/program.
+    std::filesystem::path prefix = executable.parent_path().parent_path();
+    for (int level = 0; level < 2 && !executable.empty(); ++level, prefix = prefix.parent_path()) {
+        const std::filesystem::path installed = prefix / "share" / "zuvatable";
         if (std::filesystem::is_directory(installed, error)) return installed;
     }
     // Run from the build tree: the source tree's resources.
-    return ZUVA_SOURCE_RESOURCES_DIR;
+    return ZuvaBundle::sourceResourcesFolder();
 }
 
 ZuvaBundle makeDefault() {
@@ -52,6 +54,10 @@ const ZuvaBundle& ZuvaBundle::main() {
 void ZuvaBundle::setMain(ZuvaBundle bundle) {
     std::lock_guard lock(bundleMutex());
     storage() = std::move(bundle);
+}
+
+std::filesystem::path ZuvaBundle::sourceResourcesFolder() {
+    return ZUVA_SOURCE_RESOURCES_DIR;
 }
 
 std::filesystem::path ZuvaBundle::executablePath() {

@@ -16,8 +16,11 @@ struct ZuvaBundle {
     std::filesystem::path resourcesFolder;
 
     // The running program: compiled-in values; resources at <prefix>/share/zuvatable next to the executable's
-    // bin/ folder, or the source tree's resources/ when run from the build tree. ZUVA_RESOURCES_DIR overrides.
+    // bin/ folder (or two levels up, from libexec/zuvatable/), or the source tree's resources/ when run from the
+    // build tree. ZUVA_RESOURCES_DIR overrides.
     static const ZuvaBundle& main();
+    // The resources/ folder of the source tree this program was built from.
+    static std::filesystem::path sourceResourcesFolder();
     // A program with an identity of its own (the command-line tool) sets it once, before anything reads it.
     static void setMain(ZuvaBundle bundle);
     static std::filesystem::path executablePath();

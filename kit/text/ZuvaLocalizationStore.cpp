@@ -79,9 +79,7 @@ std::vector<std::filesystem::path> ZuvaLocalizationStore::candidateDirectories()
     const auto& resources = ZuvaBundle::main().resourcesFolder;
     if (!resources.empty()) directories.push_back(resources / "Localizations");
     directories.push_back(sharedSuiteLocalizationsDirectory());
-#ifdef ZUVA_SOURCE_RESOURCES_DIR
-    directories.push_back(std::filesystem::path(ZUVA_SOURCE_RESOURCES_DIR) / "Localizations");
-#endif
+    directories.push_back(ZuvaBundle::sourceResourcesFolder() / "Localizations");
     return directories;
 }
 

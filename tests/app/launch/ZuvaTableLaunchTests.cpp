@@ -5,12 +5,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "app/launch/ZuvaTableLaunchRoute.h"
+#include "app/launch/claim/ZuvaTableHandOverRequest.h"
 #include "support/TestSupport.h"
 
 namespace zuva {
@@ -190,6 +193,70 @@ TEST(ZuvaTableInstanceClaimTests, ALaterStartIsAnsweredOnceTheClaimingStudioList
     EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
     EXPECT_EQ(received.front().arguments, QStringList{"b.csv"});
     EXPECT_EQ(received.front().activationToken, QByteArray("t"));
+}
+
+// The launcher's message, made without Qt, is the one the studio reads; a name that is not UTF-8 arrives with
+// U+FFFD in place of its bad bytes rather than breaking the message.
+TEST(ZuvaTableHandOverTests, TheLaunchersMessageIsReadByTheStudio) {
+    const ZuvaTableHandOverRequest request{"/home/ü", {"a \"b\".csv", "bad\xff.csv", "zuvatable://new"}, "tok"};
+    const auto decoded = ZuvaTableHandOver::decode(QByteArray::fromStdString(request.encode()));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->workingFolder, QStringLiteral("/home/ü"));
+    EXPECT_EQ(decoded->arguments, (QStringList{"a \"b\".csv", QStringLiteral("bad\uFFFD.csv"), "zuvatable://new"}));
+    EXPECT_EQ(decoded->activationToken, QByteArray("tok"));
+}
+
+// The launcher claims the socket and passes it on across exec(); the studio takes only a listening socket of
+// the session's path, and the variable does not reach the programs it starts.
+TEST(ZuvaTableInstanceClaimTests, TheStudioTakesOnlyTheListenerTheLauncherPassedOn) {
+    test::TemporaryFolder folder;
+    const std::string path = (folder.path() / "instance").string();
+    test::ScopedEnvironment clean(ZuvaTableInstanceClaim::listenerVariable, std::nullopt);
+    EXPECT_FALSE(ZuvaTableInstanceClaim::inherited(path).valid());
+
+    ZuvaTableInstanceClaim::Result claim = ZuvaTableInstanceClaim::claim(path, "{}\n");
+    ASSERT_EQ(claim.role, ZuvaTableInstanceClaim::Role::primary);
+    ASSERT_TRUE(ZuvaTableInstanceClaim::passOn(claim.listener));
+    EXPECT_EQ(::fcntl(claim.listener.get(), F_GETFD) & FD_CLOEXEC, 0);
+
+    // Another path, text, a file, a socket that does not listen: refused, and the variable is gone each time.
+    ZuvaFileDescriptor file(::open(folder.path().c_str(), O_RDONLY | O_CLOEXEC));
+    ZuvaFileDescriptor unbound(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {std::to_string(claim.listener.get()), path + ".other"},
+        {std::to_string(claim.listener.get()) + "x", path},
+        {"-1", path},
+        {std::to_string(file.get()), path},
+        {std::to_string(unbound.get()), path}};
+    for (const auto& [value, expected] : refused) {
+        ::setenv(ZuvaTableInstanceClaim::listenerVariable, value.c_str(), 1);
+        EXPECT_FALSE(ZuvaTableInstanceClaim::inherited(expected).valid()) << value << " " << expected;
+        EXPECT_EQ(std::getenv(ZuvaTableInstanceClaim::listenerVariable), nullptr);
+    }
+
+    ASSERT_TRUE(ZuvaTableInstanceClaim::passOn(claim.listener));
+    ZuvaFileDescriptor taken = ZuvaTableInstanceClaim::inherited(path);
+    ASSERT_EQ(taken.get(), claim.listener.get());
+    claim.listener.release();  // now owned by `taken`
+    EXPECT_EQ(std::getenv(ZuvaTableInstanceClaim::listenerVariable), nullptr);
+    EXPECT_NE(::fcntl(taken.get(), F_GETFD) & FD_CLOEXEC, 0);
+
+    // A later start is answered by a link that listens on the taken socket.
+    ZuvaTableInstanceLink link(QString::fromStdString(path));
+    std::vector<ZuvaTableHandOver> received;
+    QObject::connect(&link, &ZuvaTableInstanceLink::handOverReceived,
+                     [&](const ZuvaTableHandOver& handOver) { received.push_back(handOver); });
+    ASSERT_TRUE(link.listen({ZuvaTableInstanceClaim::Role::primary, std::move(taken)}));
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto later = ZuvaTableInstanceClaim::claim(path, ZuvaTableHandOverRequest{"/w", {"c.csv"}, {}}.encode());
+        _exit(later.role == ZuvaTableInstanceClaim::Role::handedOver ? 0 : 1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 5000));
+    int status = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 5000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(received.front().arguments, QStringList{"c.csv"});
 }
 
 TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {
