@@ -28,8 +28,8 @@ std::string studioProgram() {
 int main(int argc, char** argv) {
     using zuva::ZuvaTableInstanceClaim;
     const std::string socketPath = ZuvaTableInstanceClaim::defaultSocketPath();
-    const ZuvaTableInstanceClaim::Result claim = ZuvaTableInstanceClaim::claim(
-        socketPath, zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv).encode());
+    const ZuvaTableInstanceClaim::Result claim =
+        ZuvaTableInstanceClaim::claim(socketPath, zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv).encode());
     if (claim.role == ZuvaTableInstanceClaim::Role::handedOver) return 0;
     // Without a socket of its own (no private runtime folder) the studio runs on its own.
     if (claim.role == ZuvaTableInstanceClaim::Role::primary && !ZuvaTableInstanceClaim::passOn(claim.listener))

@@ -7,9 +7,11 @@
 
 #include "app/entry/ZuvaTableAppDelegate.h"
 #include "app/launch/ZuvaTableInstanceLink.h"
+#include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 
 int main(int argc, char** argv) {
+    zuva::SheetHeapPolicy::apply();
     const QString socketPath = zuva::ZuvaTableInstanceLink::defaultSocketPath();
     zuva::ZuvaTableInstanceLink::Claim claim;
     claim.listener = zuva::ZuvaTableInstanceClaim::inherited(QFile::encodeName(socketPath).toStdString());

@@ -1,18 +1,20 @@
 #pragma once
-// The main of a benchmark that runs the studio's window: a private home, the offscreen platform unless
-// QT_QPA_PLATFORM names another, the kit look and the Qt main queue, then the benchmarks.
+// The main of a benchmark that runs the studio's window: the studio's heap policy, a private home, the offscreen
+// platform unless QT_QPA_PLATFORM names another, the kit look and the Qt main queue, then the benchmarks.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "PrivateHome.h"
+#include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 
 namespace zuva::bench {
 
 inline int runStudioBenchmarks(int argc, char** argv, const char* homeName) {
+    SheetHeapPolicy::apply();
     usePrivateHome(homeName);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);

@@ -210,7 +210,12 @@ void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
             s.measure(name, [&] { return m.exportActiveView(); });
         }
         const double peakMB = peakResidentMB();
+        // The sheet has unsaved edits: the user answers the question with Discard.
+        m.onUnsavedEditsQuestion = [](const std::function<void(SheetUnsavedEditsAnswer)>& reply) {
+            reply(SheetUnsavedEditsAnswer::discard);
+        };
         s.measure("close", [&] { return s.now([&] { m.closeActiveDocument(); }); });
+        if (m.totalRowCount() != 0) state.SkipWithError("the sheet did not close");
         // Freed memory goes back on a worker: give it a moment.
         QElapsedTimer settle;
         settle.start();

@@ -2,13 +2,13 @@
 
 #include <QLocale>
 #include <QThread>
-#include <malloc.h>
 #include <unistd.h>
 
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
 #include "app/controller/SheetStudioTasks.h"
+#include "core/model/SheetHeapPolicy.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/text/ZuvaText.h"
 
@@ -270,7 +270,7 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held) {
     // Freeing a million rows takes a while, and glibc keeps freed pages unless asked to give them back.
     (void)QtConcurrent::run([held = std::move(held)]() mutable {
         held.reset();
-        ::malloc_trim(0);
+        SheetHeapPolicy::giveBackFreedMemory();
     });
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// How a program that holds large sheets keeps freed memory. glibc gives each thread that allocates at the same
+// time as another an arena of its own; malloc_trim() hands back the free pages inside every arena but shrinks
+// only the main arena's top, so what the workers' arenas freed last (the transients of a pivot, profile or
+// clean over a million rows) stays resident after the document closes: 229 MB of a 1M-row session did. With
+// one arena, every freed page goes back at the next trim; the heavy-actions benchmark spent the same CPU time
+// with it (34 s over the whole session), and peaked 30% lower. Lowering the trim threshold instead returns
+// memory at every free, but the pages then fault in again: 35–60% more CPU time over the same session.
+namespace zuva {
+
+class SheetHeapPolicy {
+public:
+    // At the start of main, before any other thread runs.
+    static void apply();
+    // Gives the memory freed so far back to the system; call it where much has just been freed (a document
+    // closed, a large result dropped), off the GUI thread when that may take a while.
+    static void giveBackFreedMemory();
+};
+
+}  // namespace zuva

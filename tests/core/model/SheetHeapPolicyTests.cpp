@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "core/model/SheetHeapPolicy.h"
+
+namespace zuva {
+namespace {
+
+long residentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+// Runs in a process of its own, since the policy holds for a whole process. Workers allocate side by side, as
+// a parallel pivot does, after a large block came and went (which raises glibc's trim threshold, as a session
+// does); once all of it is freed, a trim gives it back. Without the policy 98 of the 96 + 2 MB stay resident.
+int residentGrowthAfterWorkersFreed() {
+    SheetHeapPolicy::apply();
+    std::free(std::memset(std::malloc(std::size_t{16} << 20), 1, std::size_t{16} << 20));
+    const long before = residentMB();
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([] {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            for (int i = 0; i < 24 * 1024; ++i) {
+                blocks.emplace_back(new char[1024]);
+                std::memset(blocks.back().get(), 1, 1024);
+            }
+        });
+    for (auto& worker : workers) worker.join();
+    SheetHeapPolicy::giveBackFreedMemory();
+    return static_cast<int>(residentMB() - before);
+}
+
+TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(std::clamp(residentGrowthAfterWorkersFreed(), 0, 255));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 96 MB were allocated; a few MB of it may stay.
+    EXPECT_LE(WEXITSTATUS(status), 8);
+}
+
+}  // namespace
+}  // namespace zuva
