@@ -2,6 +2,8 @@
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
+#include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/text/ZuvaText.h"
@@ -170,7 +172,7 @@ QFuture<void> SheetStudioViewModel::applyTrimWhitespace() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::trimAllWhitespace(rows);
-        const std::string n = std::to_string(result.cellsChanged);
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
         return CleaningOutcome{
             columns, std::move(result.rows),
             zuvaText("Trimmed " + n + " cells.", n + " hücredeki boşluklar temizlendi.", {}, language)};
@@ -182,7 +184,7 @@ QFuture<void> SheetStudioViewModel::applyDeduplicate() {
     return runCleaningStep(
         [language = language_, by = columnOrAll(dedupeColumnIndex_)](const auto& columns, const SheetRows& rows) {
             auto result = SheetTransformEngine::deduplicate(rows, by);
-            const std::string n = std::to_string(result.removedCount);
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedCount)));
             return CleaningOutcome{
                 columns, std::move(result.rows),
                 zuvaText("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı.", {}, language)};
@@ -193,7 +195,7 @@ QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::dropEmptyRows(rows);
-        const std::string n = std::to_string(result.removedCount);
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedCount)));
         return CleaningOutcome{columns, std::move(result.rows),
                                zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language)};
     });
@@ -205,7 +207,7 @@ QFuture<void> SheetStudioViewModel::applyRegexReplace() {
     return runCleaningStep([language = language_, pattern = regexPattern_, replacement = regexReplacement_,
                             column = columnOrAll(regexColumnIndex_)](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column);
-        const std::string n = std::to_string(result.replacements);
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
         return CleaningOutcome{
             columns, std::move(result.rows),
             zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
@@ -216,7 +218,7 @@ QFuture<void> SheetStudioViewModel::applyTurkishMojibakeRepair() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows);
-        const std::string n = std::to_string(result.cellsChanged);
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
         return CleaningOutcome{std::move(result.columns), std::move(result.rows),
                                zuvaText("Repaired " + n + " Turkish characters/cells.",
                                         n + " Türkçe karakter/hücre onarıldı.", {}, language)};

@@ -7,6 +7,8 @@
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/export/SheetExportEngine.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
+#include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/suite/ZuvaSuitePresence.h"
@@ -149,7 +151,8 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                               [this, rowCount, columnCount, loadMs, request, pivot] {
                                   if (request != openRequest_) return;
                                   *pivot = computePivotNow();
-                                  const std::string rows = std::to_string(rowCount);
+                                  const std::string rows =
+                                      toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
                                   const std::string cols = std::to_string(columnCount);
                                   const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
                                   showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
@@ -231,7 +234,8 @@ void SheetStudioViewModel::pasteTableFromClipboard() {
     resetForNewDocument(true);
     syncStateFromStore();
     computePivotNow();
-    const std::string rows = std::to_string(store_.totalRowCount()), cols = std::to_string(store_.columnCount());
+    const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
+    const std::string cols = std::to_string(store_.columnCount());
     showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
                    "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
 }

@@ -2,6 +2,8 @@
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/read/DialectDetector.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
+#include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -90,7 +92,7 @@ QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();
-    const std::string n = std::to_string(rowCount);
+    const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
     showToast(text("Promoted SQL result (" + n + " rows) to active sheet.",
                    "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı."));
     return projected;

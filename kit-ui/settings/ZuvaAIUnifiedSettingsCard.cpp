@@ -30,6 +30,7 @@
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -364,7 +365,7 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeModelsSection() {
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->verticalScrollBar()->setSingleStep(12);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ZuvaOverlayScrollBars::attach(*list_);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setMouseTracking(false);
     list_->setCursor(Qt::PointingHandCursor);

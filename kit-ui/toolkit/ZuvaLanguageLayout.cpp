@@ -82,20 +82,6 @@ QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction) {
            QChar(popDirectionalIsolate);
 }
 
-QString zuvaLatinDigits(const QString& number) {
-    constexpr char16_t arabicDecimalSeparator = 0x066B, arabicThousandsSeparator = 0x066C;
-    QString latin = number;
-    for (QChar& c : latin) {
-        if (c.isDigit() && c.unicode() > 0x7F)
-            c = QChar(u'0' + c.digitValue());
-        else if (c.unicode() == arabicThousandsSeparator)
-            c = QLatin1Char(',');
-        else if (c.unicode() == arabicDecimalSeparator)
-            c = QLatin1Char('.');
-    }
-    return latin;
-}
-
 void zuvaMakeMenuScrollable(QMenu& menu) {
     // The application's style that answers "menus scroll": one for the application, made on first use (a style
     // sheet would answer too, but draws the menu's rows with another text direction).

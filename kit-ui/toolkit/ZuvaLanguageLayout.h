@@ -4,6 +4,7 @@
 #include <QString>
 #include <Qt>
 
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit/text/ZuvaLanguage.h"
 
 class QApplication;
@@ -26,10 +27,6 @@ void alignLabelsToLeadingEdges(QApplication& application);
 // `text` led by an invisible mark of the direction, so a text that starts in another script ("العربية (Arabic)")
 // still reads in the direction of the surrounding layout.
 QString zuvaDirectionalText(const QString& text, Qt::LayoutDirection direction);
-// A number written by a locale, in Latin digits: every decimal digit of another script becomes its ASCII digit
-// and the Arabic group and decimal separators become "," and ".", as the locale writes them with Latin digits.
-// The studio's views write every figure in one digit system, and fixed formats ("%.2f") are always Latin.
-QString zuvaLatinDigits(const QString& number);
 // Makes a long menu (the 37 languages) one column that scrolls on a short screen, instead of Qt's extra columns
 // that the screen's edge cuts off.
 void zuvaMakeMenuScrollable(QMenu& menu);

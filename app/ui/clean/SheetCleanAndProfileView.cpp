@@ -11,7 +11,6 @@
 #include "app/ui/clean/SheetProfileGrid.h"
 #include "app/ui/clean/SheetProfileText.h"
 #include "app/ui/look/SheetMenuChipButton.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -21,6 +20,7 @@
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -72,7 +72,7 @@ SheetCleanAndProfileView::SheetCleanAndProfileView(SheetStudioViewModel& viewMod
     setObjectName("cleanWorkspace");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    SheetOverlayScrollBars::attach(*this);
+    ZuvaOverlayScrollBars::attach(*this);
     viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

@@ -8,8 +8,8 @@
 #include "app/ui/clean/SheetProfileText.h"
 #include "app/ui/look/SheetColumnTypeBadge.h"
 #include "app/ui/look/SheetElidedLabel.h"
-#include "app/ui/look/SheetNumberText.h"
 #include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
@@ -108,10 +108,10 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
         counters->addLayout(pill);
     };
     counter("profileCard.unique", say("Unique", "Tekil"),
-            SheetNumberText::groupedCount(static_cast<std::int64_t>(profile.uniqueCount)));
+            zuvaGroupedCount(static_cast<std::int64_t>(profile.uniqueCount)));
     counter("profileCard.empty", say("Empty", "Boş"), SheetProfileText::emptyShare(profile));
     counter("profileCard.filled", say("Filled", "Dolu"),
-            SheetNumberText::groupedCount(static_cast<std::int64_t>(profile.nonEmptyCount)));
+            zuvaGroupedCount(static_cast<std::int64_t>(profile.nonEmptyCount)));
     counters->addStretch(1);
     column->addLayout(counters);
 

@@ -10,10 +10,10 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetCaseNames.h"
 #include "app/ui/look/SheetMenuChipButton.h"
-#include "app/ui/look/SheetNumberText.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetTextLabel.h"
 #include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
@@ -166,7 +166,7 @@ void SheetExportSheetView::relabel() {
 
 void SheetExportSheetView::followCount() {
     const ZuvaLanguage language = viewModel_.language();
-    const QString count = SheetNumberText::groupedCount(static_cast<std::int64_t>(viewModel_.visibleRowCount()));
+    const QString count = zuvaGroupedCount(static_cast<std::int64_t>(viewModel_.visibleRowCount()));
     title_->setText(toQString(zuvaText("Export Filtered View (", "Filtrelenmiş Görünümü Dışa Aktar (", {}, language)) +
                     count + toQString(zuvaText(" rows)", " satır)", {}, language)));
 }

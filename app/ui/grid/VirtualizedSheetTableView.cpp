@@ -8,8 +8,8 @@
 #include "app/ui/grid/SheetCellDelegate.h"
 #include "app/ui/grid/SheetHeaderView.h"
 #include "app/ui/grid/SheetTableModel.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 
 namespace zuva {
 namespace {
@@ -62,7 +62,7 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    SheetOverlayScrollBars::attach(*this);
+    ZuvaOverlayScrollBars::attach(*this);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
     QHeaderView* rows = verticalHeader();

@@ -11,7 +11,6 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotChart.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -20,6 +19,7 @@
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/platform/ZuvaEnum.h"
@@ -127,7 +127,7 @@ SheetPivotAndChartsView::SheetPivotAndChartsView(SheetStudioViewModel& viewModel
     setObjectName("pivotWorkspace");
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    SheetOverlayScrollBars::attach(*this);
+    ZuvaOverlayScrollBars::attach(*this);
     viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/look/SheetNumberText.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -35,8 +35,7 @@ QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
 }
 
 QString valueText(const SheetPivotEntry& entry, SheetAggregateKind aggregate) {
-    if (aggregate == SheetAggregateKind::count)
-        return SheetNumberText::groupedCount(static_cast<std::int64_t>(entry.rowCount));
+    if (aggregate == SheetAggregateKind::count) return zuvaGroupedCount(static_cast<std::int64_t>(entry.rowCount));
     return toQString(ZuvaNumbers::fixed(entry.metricValue, 2));
 }
 

@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "app/controller/SheetStudioViewModel.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetTextLabel.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -21,6 +20,7 @@
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaLanguagePicker.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit/account/ZuvaCreditsAccountManager.h"
 #include "kit/system/ZuvaLaunchAtLogin.h"
@@ -100,7 +100,7 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     scroll->setObjectName("settingsView.scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    SheetOverlayScrollBars::attach(*scroll);
+    ZuvaOverlayScrollBars::attach(*scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto* page = new QWidget;
     page->setAutoFillBackground(false);

@@ -1,6 +1,6 @@
 #include "app/ui/sidebar/SheetSidebarText.h"
 
-#include "app/ui/look/SheetNumberText.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -13,8 +13,8 @@ constexpr std::string_view noValue = "\u2014";
 }
 
 QString rowCounts(std::size_t visible, std::size_t total, ZuvaLanguage language) {
-    const QString counts = SheetNumberText::groupedCount(static_cast<std::int64_t>(visible)) + QStringLiteral(" / ") +
-                           SheetNumberText::groupedCount(static_cast<std::int64_t>(total));
+    const QString counts = zuvaGroupedCount(static_cast<std::int64_t>(visible)) + QStringLiteral(" / ") +
+                           zuvaGroupedCount(static_cast<std::int64_t>(total));
     // Isolated in a right-to-left language, so the visible count still comes first.
     if (layoutDirection(language) == ZuvaLayoutDirection::rightToLeft) return zuvaIsolatedText(counts, Qt::LeftToRight);
     return counts;

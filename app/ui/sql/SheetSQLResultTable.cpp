@@ -5,9 +5,9 @@
 #include <QStyledItemDelegate>
 #include <QTextOption>
 
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/sql/SheetSQLResultModel.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 
 namespace zuva {
 namespace {
@@ -117,7 +117,7 @@ SheetSQLResultTable::SheetSQLResultTable(SheetSQLResultModel* model, QWidget* pa
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    SheetOverlayScrollBars::attach(*this);
+    ZuvaOverlayScrollBars::attach(*this);
     setCornerButtonEnabled(false);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));

@@ -13,7 +13,6 @@
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -26,6 +25,7 @@
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -210,7 +210,7 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     editor_->viewport()->setAutoFillBackground(false);
     editor_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: white; }"));
     editor_->installEventFilter(new LeaveRunKeyToMenu(editor_));
-    SheetOverlayScrollBars::attach(*editor_);
+    ZuvaOverlayScrollBars::attach(*editor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string typed = toUTF8(editor_->toPlainText());
         if (typed != viewModel_.sqlText()) viewModel_.setSQLText(typed);

@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "app/controller/SheetStudioViewModel.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetTextLabel.h"
 #include "app/ui/welcome/SheetRecentFileRow.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
@@ -51,7 +51,7 @@ SheetRecentFilesCard::SheetRecentFilesCard(SheetStudioViewModel& viewModel, QWid
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
-    SheetOverlayScrollBars::attach(*scroll_);
+    ZuvaOverlayScrollBars::attach(*scroll_);
     auto* rows = new QWidget;
     list_ = new QVBoxLayout(rows);
     list_->setContentsMargins(0, 0, 0, 0);

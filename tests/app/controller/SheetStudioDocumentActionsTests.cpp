@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,27 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheVi
     EXPECT_EQ(model.toastMessage()->rfind("Loaded 3 rows × 2 cols in ", 0), 0u) << *model.toastMessage();
     EXPECT_EQ(model.toastMessage()->substr(model.toastMessage()->size() - 3), " ms");
     EXPECT_FALSE(model.toastIsError());
+}
+
+// Counts in the toasts are grouped by the user's locale, in Latin digits like the times beside them.
+TEST_F(SheetStudioDocumentActionsTests, TheLoadToastGroupsItsRowCountByTheLocale) {
+    std::string contents = "n\n";
+    for (int row = 0; row < 1234; ++row) contents += std::to_string(row) + "\n";
+    const auto file = write("counts.csv", contents);
+    const QLocale saved;
+    const struct {
+        QLocale locale;
+        const char* expected;
+    } cases[] = {{QLocale(QLocale::English), "Loaded 1,234 rows × 1 cols in "},
+                 {QLocale(QLocale::Turkish), "Loaded 1.234 rows × 1 cols in "},
+                 {QLocale(QLocale::Arabic), "Loaded 1,234 rows × 1 cols in "}};
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        open(file);
+        ASSERT_TRUE(model.toastMessage());
+        EXPECT_EQ(model.toastMessage()->rfind(c.expected, 0), 0u) << *model.toastMessage();
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {

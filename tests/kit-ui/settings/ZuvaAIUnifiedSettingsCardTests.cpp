@@ -19,6 +19,7 @@
 #include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit/ai/catalog/ZuvaAIModelRegistry.h"
 #include "support/TestSupport.h"
 #include "support/qt/QtTestSupport.h"
@@ -110,6 +111,8 @@ TEST_F(CardTest, RowClickWritesTheConfigurationAndMarksTheRow) {
     EXPECT_EQ(text(*card, "aiActivePill"), "Active: Velquorix Compass (Budget-Aware Dispatcher)");
     EXPECT_TRUE(find<QAbstractButton>(*card, "quickPick.auto") != nullptr);
     EXPECT_EQ(find<QListView>(*card, "modelList"), list);  // the list stays; only its marks change
+    EXPECT_NE(ZuvaOverlayScrollBars::of(*list), nullptr) << "the thin overlay bars of the dark views";
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "no classic bar beside the rows";
 }
 
 TEST_F(CardTest, SearchAndChipsFilterTheListAndTheTitleCountsAllRows) {

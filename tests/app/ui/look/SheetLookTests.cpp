@@ -1,9 +1,4 @@
-#include <QCursor>
-#include <QLocale>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -11,8 +6,6 @@
 #include "app/ui/look/SheetFormatPill.h"
 #include "app/ui/look/SheetGlassMenuChip.h"
 #include "app/ui/look/SheetMenuChipButton.h"
-#include "app/ui/look/SheetNumberText.h"
-#include "app/ui/look/SheetOverlayScrollBars.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
@@ -167,72 +160,12 @@ TEST(SheetMenuChipButtonTests, OpensItsMenuAtOnceAndDrawsOnlyTheChip) {
     EXPECT_EQ(button.content().title, QStringLiteral("Win-1252"));
 }
 
-TEST(SheetNumberTextTests, CountsAreGroupedByTheDefaultLocale) {
-    const QLocale saved;
-    const std::pair<QLocale::Language, const char*> cases[] = {
-        {QLocale::English, "1,234,567"}, {QLocale::Turkish, "1.234.567"}, {QLocale::German, "1.234.567"},
-        {QLocale::Arabic, "1,234,567"},  // Latin digits, like the fixed decimals beside them
-        {QLocale::Persian, "1,234,567"},
-    };
-    for (const auto& [language, expected] : cases) {
-        QLocale::setDefault(QLocale(language));
-        EXPECT_EQ(SheetNumberText::groupedCount(1234567), QString::fromUtf8(expected));
-        EXPECT_EQ(SheetNumberText::groupedCount(999), QStringLiteral("999"));
-    }
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(SheetNumberText::groupedCount(1234567), QStringLiteral("1,234,567")) << "grouped even in C";
-    QLocale::setDefault(saved);
-}
-
 // Every symbol the studio's views name has an image.
 TEST(SheetSymbolTests, EverySymbolOfTheStudioViewsResolves) {
     for (const auto name : SheetVisualStyle::symbolNames) {
         EXPECT_TRUE(ZuvaSymbols::exists(name)) << name;
         const QPixmap image = ZuvaSymbols::pixmap(name, Qt::white, QSizeF(16, 16));
         EXPECT_FALSE(image.toImage().isNull()) << name;
-    }
-}
-
-// The area's own bars are off; thin bars float over the viewport's trailing and bottom edges, show while the
-// content scrolls and hide after a pause; moving one scrolls the area.
-TEST(SheetOverlayScrollBarsTests, ThinBarsOverTheViewportThatHideThemselves) {
-    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        QScrollArea area;
-        area.setLayoutDirection(direction);
-        auto* content = new QWidget;
-        content->setFixedSize(900, 2000);
-        area.setWidget(content);
-        SheetOverlayScrollBars* bars = SheetOverlayScrollBars::attach(area);
-        EXPECT_EQ(SheetOverlayScrollBars::attach(area), bars) << "one set per area";
-        area.resize(400, 300);
-        area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-        // The pointer away from the window: a bar under it stays shown.
-        QCursor::setPos(area.mapToGlobal(QPoint(area.width() + 200, area.height() + 200)));
-        EXPECT_FALSE(area.verticalScrollBar()->isVisible());
-        EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
-        EXPECT_EQ(area.viewport()->width(), area.contentsRect().width()) << "the bars take no room from the content";
-        // Hidden after a pause (the pointer may have entered the window as it was shown).
-        ASSERT_TRUE(test::processEventsUntil([&] { return !bars->vertical()->isVisible(); },
-                                             SheetOverlayScrollBars::idleMs * 4));
-
-        area.verticalScrollBar()->setValue(500);
-        ASSERT_TRUE(bars->vertical()->isVisible());
-        ASSERT_TRUE(bars->horizontal()->isVisible());
-        const QRect vertical = bars->vertical()->geometry();
-        EXPECT_EQ(vertical.width(), SheetOverlayScrollBars::thickness);
-        EXPECT_EQ(direction == Qt::LeftToRight ? vertical.right() : vertical.left(),
-                  direction == Qt::LeftToRight ? area.viewport()->geometry().right()
-                                               : area.viewport()->geometry().left());
-        EXPECT_EQ(bars->horizontal()->geometry().height(), SheetOverlayScrollBars::thickness);
-        EXPECT_EQ(bars->vertical()->value(), 500);
-
-        bars->vertical()->setValue(800);
-        EXPECT_EQ(area.verticalScrollBar()->value(), 800);
-
-        EXPECT_TRUE(test::processEventsUntil([&] { return !bars->vertical()->isVisible(); },
-                                             SheetOverlayScrollBars::idleMs * 4));
-        EXPECT_FALSE(bars->horizontal()->isVisible());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/ui/look/SheetOverlayScrollBars.h"
+#include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -25,16 +25,16 @@ bool hasRange(const QScrollBar& bar) {
 
 }  // namespace
 
-SheetOverlayScrollBars* SheetOverlayScrollBars::attach(QAbstractScrollArea& area) {
+ZuvaOverlayScrollBars* ZuvaOverlayScrollBars::attach(QAbstractScrollArea& area) {
     if (auto* existing = of(area)) return existing;
-    return new SheetOverlayScrollBars(area);
+    return new ZuvaOverlayScrollBars(area);
 }
 
-SheetOverlayScrollBars* SheetOverlayScrollBars::of(const QAbstractScrollArea& area) {
-    return area.findChild<SheetOverlayScrollBars*>(overlayName, Qt::FindDirectChildrenOnly);
+ZuvaOverlayScrollBars* ZuvaOverlayScrollBars::of(const QAbstractScrollArea& area) {
+    return area.findChild<ZuvaOverlayScrollBars*>(overlayName, Qt::FindDirectChildrenOnly);
 }
 
-SheetOverlayScrollBars::SheetOverlayScrollBars(QAbstractScrollArea& area) : QObject(&area), area_(area) {
+ZuvaOverlayScrollBars::ZuvaOverlayScrollBars(QAbstractScrollArea& area) : QObject(&area), area_(area) {
     setObjectName(overlayName);
     area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -42,13 +42,13 @@ SheetOverlayScrollBars::SheetOverlayScrollBars(QAbstractScrollArea& area) : QObj
     horizontal_ = follow(area.horizontalScrollBar(), Qt::Horizontal);
     idle_.setSingleShot(true);
     idle_.setInterval(idleMs);
-    connect(&idle_, &QTimer::timeout, this, &SheetOverlayScrollBars::sleep);
+    connect(&idle_, &QTimer::timeout, this, &ZuvaOverlayScrollBars::sleep);
     area.installEventFilter(this);
     area.viewport()->installEventFilter(this);
     place();
 }
 
-QScrollBar* SheetOverlayScrollBars::follow(QScrollBar* source, Qt::Orientation orientation) {
+QScrollBar* ZuvaOverlayScrollBars::follow(QScrollBar* source, Qt::Orientation orientation) {
     auto* bar = new QScrollBar(orientation, &area_);
     bar->setObjectName(orientation == Qt::Vertical ? "overlayScrollBar.vertical" : "overlayScrollBar.horizontal");
     bar->setStyleSheet(barStyle.arg(thickness));
@@ -75,13 +75,13 @@ QScrollBar* SheetOverlayScrollBars::follow(QScrollBar* source, Qt::Orientation o
     return bar;
 }
 
-void SheetOverlayScrollBars::wake() {
+void ZuvaOverlayScrollBars::wake() {
     awake_ = true;
     place();
     idle_.start();
 }
 
-void SheetOverlayScrollBars::sleep() {
+void ZuvaOverlayScrollBars::sleep() {
     // Not while the pointer rests on a bar or drags its handle.
     for (auto* bar : {vertical_, horizontal_}) {
         if (bar->isVisible() && (bar->underMouse() || bar->isSliderDown())) {
@@ -93,7 +93,7 @@ void SheetOverlayScrollBars::sleep() {
     place();
 }
 
-void SheetOverlayScrollBars::place() {
+void ZuvaOverlayScrollBars::place() {
     const QRect port = area_.viewport()->geometry();
     const bool showVertical = awake_ && hasRange(*area_.verticalScrollBar());
     const bool showHorizontal = awake_ && hasRange(*area_.horizontalScrollBar());
@@ -110,7 +110,7 @@ void SheetOverlayScrollBars::place() {
     }
 }
 
-bool SheetOverlayScrollBars::eventFilter(QObject* watched, QEvent* event) {
+bool ZuvaOverlayScrollBars::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Resize:
         case QEvent::Move:

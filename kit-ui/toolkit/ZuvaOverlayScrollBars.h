@@ -1,6 +1,6 @@
 #pragma once
-// Thin overlay scroll bars for a studio scroll area: the area's own bars are switched off (they keep the
-// range, the value and the wheel) and two slim bars float over the viewport's trailing and bottom edges.
+// Thin overlay scroll bars for a scroll area of the dark glass views: the area's own bars are switched off (they
+// keep the range, the value and the wheel) and two slim bars float over the viewport's trailing and bottom edges.
 // They show while the content scrolls or the pointer is over the area, and hide themselves after a pause.
 #include <QObject>
 #include <QTimer>
@@ -10,7 +10,7 @@ class QScrollBar;
 
 namespace zuva {
 
-class SheetOverlayScrollBars : public QObject {
+class ZuvaOverlayScrollBars : public QObject {
     Q_OBJECT
 
 public:
@@ -18,9 +18,9 @@ public:
     static constexpr int idleMs = 1200;
 
     // Gives `area` overlay bars for as long as it lives.
-    static SheetOverlayScrollBars* attach(QAbstractScrollArea& area);
+    static ZuvaOverlayScrollBars* attach(QAbstractScrollArea& area);
     // The overlay bars of `area`, if it has them.
-    static SheetOverlayScrollBars* of(const QAbstractScrollArea& area);
+    static ZuvaOverlayScrollBars* of(const QAbstractScrollArea& area);
 
     QScrollBar* vertical() const { return vertical_; }
     QScrollBar* horizontal() const { return horizontal_; }
@@ -31,7 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit SheetOverlayScrollBars(QAbstractScrollArea& area);
+    explicit ZuvaOverlayScrollBars(QAbstractScrollArea& area);
     QScrollBar* follow(QScrollBar* source, Qt::Orientation orientation);
     void place();
     void sleep();

@@ -1,0 +1,16 @@
+#pragma once
+// Numbers written by the user's locale for the views, always in Latin digits, so a view never mixes two digit
+// systems: fixed formats ("%.2f") are Latin, and counts follow them. QtCore only.
+#include <QString>
+#include <cstdint>
+
+namespace zuva {
+
+// A number written by a locale, in Latin digits: every decimal digit of another script becomes its ASCII digit
+// and the Arabic group and decimal separators become "," and ".", as the locale writes them with Latin digits.
+QString zuvaLatinDigits(const QString& number);
+// A count with the default locale's group separators (1,234,567 in English, 1.234.567 in Turkish), in Latin
+// digits; grouped even where the default locale omits grouping (the C locale).
+QString zuvaGroupedCount(std::int64_t count);
+
+}  // namespace zuva
