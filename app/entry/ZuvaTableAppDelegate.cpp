@@ -17,6 +17,7 @@
 #include "app/ui/popover/MenuBarSheetController.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit/logging/ZuvaLaunchLine.h"
 #include "kit/release/ZuvaAppVersion.h"
 #include "kit/suite/ZuvaSuitePresence.h"
@@ -36,6 +37,9 @@ void writeSignal(int number) {
 }  // namespace
 
 ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
+    // The kit's look (style, font, labels and fields that start at their layout's leading edge) before any
+    // widget is made.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) ZuvaKitLook::apply(*application);
     auto platform = std::make_shared<SheetQtStudioPlatform>();
     viewModel_ = std::make_shared<SheetStudioViewModel>(nullptr, platform);
     window_ = std::make_unique<SheetStudioWindowController>(*viewModel_);

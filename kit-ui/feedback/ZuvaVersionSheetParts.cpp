@@ -250,6 +250,8 @@ void LogRow::changeEvent(QEvent* event) {
 void LogRow::paintEvent(QPaintEvent* event) {
     RoundedPanel::paintEvent(event);
     QPainter painter(this);
+    // A painter takes the application's direction, not the row's: leading follows the row.
+    painter.setLayoutDirection(layoutDirection());
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     int x = rowHorizontalInset;
     const auto column = [&](const QString& text, const QFont& font, const QColor& color, int width) {

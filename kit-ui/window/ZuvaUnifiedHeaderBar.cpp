@@ -1,9 +1,11 @@
 #include "kit-ui/window/ZuvaUnifiedHeaderBar.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "kit-ui/window/ZuvaTitlebarMetricsFollower.h"
 #include "kit-ui/window/ZuvaWindowChrome.h"
@@ -65,6 +67,42 @@ int pixels(qreal length) {
     return qRound(length);
 }
 
+constexpr const char* strutProperty = "zuvaHeaderBarStrut";
+
+// The row is at least `height` tall and never shorter than its content: a strut in its box layout rather than a
+// minimum height, which would replace the layout's own minimum and let a crowded window squeeze the row's
+// buttons below their height.
+void keepHeight(QWidget& row, int height, int verticalPadding) {
+    auto* box = qobject_cast<QBoxLayout*>(row.layout());
+    if (!box) {
+        row.setMinimumHeight(height);
+        return;
+    }
+    // Inside the row's padding and its layout's own margins (measured now).
+    const QMargins margins = box->contentsMargins();
+    const int strut = std::max(0, height - 2 * verticalPadding - margins.top() - margins.bottom());
+    // Across the row it takes no room.
+    const bool across = box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+    const auto shape = [&](QSpacerItem& spacer) {
+        if (across)
+            spacer.changeSize(0, strut, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        else
+            spacer.changeSize(strut, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    };
+    auto* known = static_cast<QSpacerItem*>(row.property(strutProperty).value<void*>());
+    for (int index = 0; known && index < box->count(); ++index) {
+        if (box->itemAt(index) == known) {
+            shape(*known);
+            box->invalidate();
+            return;
+        }
+    }
+    auto* spacer = new QSpacerItem(0, 0);
+    shape(*spacer);
+    box->addItem(spacer);
+    row.setProperty(strutProperty, QVariant::fromValue(static_cast<void*>(spacer)));
+}
+
 }  // namespace
 
 ZuvaWindowDragArea* zuvaUnifiedHeaderBar(QWidget* row, qreal minHeight, qreal trailingPadding, qreal verticalPadding,
@@ -83,7 +121,7 @@ ZuvaWindowDragArea* zuvaUnifiedHeaderBar(QWidget* row, qreal minHeight, qreal tr
     // Bottom to top: the colour, the drag area, then the row's own children.
     dragArea->lower();
     background->lower();
-    row->setMinimumHeight(pixels(minHeight));
+    keepHeight(*row, pixels(minHeight), pixels(verticalPadding));
     ZuvaTitlebarMetricsFollower::follow(
         *row, QStringLiteral("headerBarClearance"),
         [row, trailingPadding, verticalPadding](const ZuvaUnifiedTitlebarMetrics& metrics) {

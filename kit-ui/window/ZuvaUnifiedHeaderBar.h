@@ -16,10 +16,11 @@ class ZuvaWindowDragArea;
 
 // Makes `row` the header bar at the top of a unified-titlebar window: contents margins of the current leading
 // clearance on the left (the buttons' side in every layout direction), `trailingPadding` on the right and
-// `verticalPadding` above and below; a minimum height of `minHeight`; `backgroundColor` painted over the whole
-// row with a ZuvaWindowDragArea over it, both behind the row's children, so an empty part of the row drags the
-// window; and the row raised above its siblings. Calling it again replaces the settings. In a unified-header
-// window the window's menu bar sits directly below the row (see ZuvaWindowChrome). Returns the drag area.
+// `verticalPadding` above and below; at least `minHeight` tall, and never shorter than its content; `backgroundColor`
+// painted over the whole row with a ZuvaWindowDragArea over it, both behind the row's children, so an empty part of the
+// row drags the window; and the row raised above its siblings. Calling it again replaces the settings. In a
+// unified-header window the window's menu bar sits directly below the row (see ZuvaWindowChrome). Returns the drag
+// area.
 ZuvaWindowDragArea* zuvaUnifiedHeaderBar(QWidget* row, qreal minHeight = ZuvaUnifiedTitlebarMetrics::standardHeight,
                                          qreal trailingPadding = 14, qreal verticalPadding = 8,
                                          QColor backgroundColor = zuvaBlack(0.24));

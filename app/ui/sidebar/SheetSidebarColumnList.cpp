@@ -79,6 +79,8 @@ public:
         const auto state = list_.rowState(index.row());
         const QColor& accent = SheetVisualStyle::accent();
         painter->save();
+        // A painter takes the application's direction, not the row's: leading follows the list.
+        painter->setLayoutDirection(option.direction);
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -SheetSidebarColumnList::rowSpacing);
         if (state.selected)

@@ -70,6 +70,8 @@ QSize SheetRecentFileRow::minimumSizeHint() const {
 
 void SheetRecentFileRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // A painter takes the application's direction, not the widget's: leading and trailing follow the row.
+    painter.setLayoutDirection(layoutDirection());
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown()) painter.setOpacity(pressedOpacity);
     const Geometry parts = geometry();

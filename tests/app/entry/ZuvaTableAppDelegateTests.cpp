@@ -1,6 +1,8 @@
 // The studio program's lifecycle in this process: quitting does not wait for an AI request's reply.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 
@@ -8,10 +10,28 @@
 #include "app/entry/ZuvaTableAppDelegate.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "core/studio/ZuvaTableSettings.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "support/FakeChatServer.h"
 
 namespace zuva {
 namespace {
+
+// The program's window has the kit's look, as the gallery's pictures do: its font, and text fields whose
+// placeholder starts at the leading edge of a right-to-left layout.
+TEST(ZuvaTableAppDelegateTests, TheStudioTakesTheKitLook) {
+    test::ScopedHome home;
+    const QFont saved = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Serif"), 31));
+    ZuvaTableAppDelegate delegate;
+    EXPECT_EQ(QApplication::font(), ZuvaKitLook::font(ZuvaTextStyle::body));
+    QLineEdit field;
+    field.setLayoutDirection(Qt::RightToLeft);
+    field.setPlaceholderText(QStringLiteral("Ask in plain English"));
+    field.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field.alignment() & (Qt::AlignLeft | Qt::AlignRight), Qt::AlignRight);
+    QApplication::setFont(saved);
+}
 
 TEST(ZuvaTableAppDelegateTests, TheTearDownAtQuitCancelsAnAIRequestWaitingForItsReply) {
     test::ScopedHome home;

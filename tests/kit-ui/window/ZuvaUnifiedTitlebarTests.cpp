@@ -317,7 +317,7 @@ TEST(ZuvaTitlebarMetricsSourceTests, HeaderBarAndSidebarFollowTheirWindow) {
     EXPECT_EQ(ZuvaTitlebarMetricsSource::find(header), source);
     EXPECT_EQ(source->metrics(), (Metrics{93, 26, 33, 47, false}));
     EXPECT_EQ(sidebar->contentsMargins().top(), 5 + 10 + 47);
-    EXPECT_EQ(header->minimumHeight(), 52);
+    EXPECT_EQ(header->minimumSizeHint().height(), 52);
 
     window.show();
     window.showFullScreen();
@@ -333,6 +333,37 @@ TEST(ZuvaTitlebarMetricsSourceTests, HeaderBarAndSidebarFollowTheirWindow) {
     EXPECT_EQ(dragArea->geometry(), header->rect()) << "the drag area covers the whole row";
     EXPECT_EQ(header->childAt(header->width() - 20, header->height() / 2), dragArea) << "behind the row's children";
     EXPECT_EQ(zuvaUnifiedHeaderBar(header), dragArea) << "applying again reuses it";
+}
+
+// A crowded window never squeezes the row below its content: a tall action keeps its height and the row grows
+// around it; a row of short content keeps the minimum height; a second call changes that minimum.
+TEST(ZuvaTitlebarMetricsSourceTests, TheHeaderBarIsAtLeastItsMinimumAndNeverShorterThanItsContent) {
+    for (const int actionHeight : {20, 48}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* action = new QWidget;
+        action->setFixedSize(80, actionHeight);
+        auto* header = headerRow(new QLabel(QStringLiteral("Sheet")));
+        header->layout()->setContentsMargins(0, 5, 0, 5);  // the layout's own margins come on top of the padding
+        header->layout()->addWidget(action);
+        auto* content = new QWidget;
+        content->setMinimumHeight(300);
+        layout->addWidget(header);
+        layout->addWidget(content, 1);
+        zuvaUnifiedHeaderBar(header, 52, 14, 8);
+        window.resize(600, 200);  // less than the content asks for
+        window.show();
+        flushEvents();
+        const int expected = std::max(52, actionHeight + 2 * 8 + 2 * 5);
+        EXPECT_EQ(header->height(), expected) << actionHeight;
+        EXPECT_EQ(action->height(), actionHeight);
+
+        zuvaUnifiedHeaderBar(header, 90, 14, 8);
+        flushEvents();
+        EXPECT_EQ(header->height(), 90) << "the second call's minimum";
+        EXPECT_EQ(header->layout()->count(), 4) << "one strut: title, stretch, action and the strut";
+    }
 }
 
 TEST(ZuvaTitlebarMetricsSourceTests, TheHeaderBarPaintsItsColourAndKeepsItsClearanceLeftInRightToLeft) {

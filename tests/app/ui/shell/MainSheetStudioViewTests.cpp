@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -201,6 +202,11 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
         const QSize welcome = view.minimumSizeHint();
         EXPECT_LE(welcome.width(), minimum.width()) << rawValue(language);
         EXPECT_LE(welcome.height(), minimum.height()) << rawValue(language) << " welcome";
+        // The header is never squeezed: its buttons keep their height.
+        for (const QAbstractButton* button : part(view, "studioHeader")->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&view))
+                EXPECT_GE(button->height(), button->sizeHint().height())
+                    << rawValue(language) << " " << button->objectName().toStdString();
 
         ASSERT_TRUE(fixture.open("sales.csv"));
         fixture.model.setSQLText("SELECT * FROM sheet;");

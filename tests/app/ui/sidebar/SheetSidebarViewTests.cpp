@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
 #include "kit/format/ZuvaByteFormatter.h"
+#include "support/qt/QtTestSupport.h"
 
 namespace zuva {
 namespace {
@@ -170,6 +173,33 @@ TEST_F(SheetSidebarViewTests, OnlyTheSortedColumnCarriesAnArrow) {
             const auto state = columnList().rowState(row);
             EXPECT_EQ(state.sortAscending.has_value(), row == 2) << row;
             if (row == 2) EXPECT_EQ(*state.sortAscending, ascending);
+        }
+    }
+}
+
+// In a right-to-left sidebar the selected column's name sits beside its badge at the right, whatever the
+// application's own direction: the left half of the row holds no text.
+TEST_F(SheetSidebarViewTests, ColumnNamesLeadFromTheRightInRightToLeft) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        sidebar.setLayoutDirection(direction);
+        sidebar.resize(246, 600);
+        sidebar.show();
+        QCoreApplication::processEvents();
+        const QImage image = test::renderWidget(columnList(), Qt::black);
+        const QRect first = columnList().visualRect(columnList().model()->index(0, 0));
+        int leftText = 0, rightText = 0;
+        for (int y = first.top(); y <= first.bottom(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor pixel = image.pixelColor(x, y); pixel.red() > 200 && pixel.green() > 200)
+                    ++(x < image.width() / 2 ? leftText : rightText);
+        if (direction == Qt::RightToLeft) {
+            EXPECT_EQ(leftText, 0);
+            EXPECT_GT(rightText, 0);
+        } else {
+            EXPECT_GT(leftText, 0);
+            EXPECT_EQ(rightText, 0);
         }
     }
 }
