@@ -12,7 +12,7 @@ runs="${1:-10}"
 
 if [ -z "${ZUVA_LAUNCH_BENCH_INSIDE:-}" ]; then
   [ -x "$bin/ZuvaTable" ] || { echo "studio_launch.sh: $bin/ZuvaTable is missing; build first" >&2; exit 1; }
-  for tool in xvfb-run dbus-run-session xdotool; do
+  for tool in xvfb-run dbus-run-session xdotool /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "studio_launch.sh: $tool is missing (scripts/bootstrap.sh)" >&2; exit 1; }
   done
   export ZUVA_LAUNCH_BENCH_INSIDE=1
@@ -41,12 +41,6 @@ wait_mapped() {
     sleep 0.01
   done
 }
-# CPU seconds (user + system) of the finished children of this shell so far (`times` must run in this shell, not
-# in a pipeline's or a substitution's).
-children_cpu() {
-  times >"$work/times"
-  awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%.3f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$work/times"
-}
 # Median and maximum of the numbers on standard input.
 summary() { sort -n | awk '{ v[NR] = $1 } END { printf "median %d ms, worst %d ms (%d runs)\n", v[int((NR + 1) / 2)], v[NR], NR }'; }
 
@@ -66,15 +60,13 @@ done
 studio=$!
 wait_mapped "$studio"
 handover=()
-children_cpu >"$work/cpu-before"
 for _ in $(seq "$runs"); do
   start="$(now_ms)"
-  (cd "$work" && "$bin/ZuvaTable" cities.csv >/dev/null 2>&1)
+  (cd "$work" && /usr/bin/time -a -o "$work/cpu" -f "%U %S" "$bin/ZuvaTable" cities.csv >/dev/null 2>&1)
   handover+=($(($(now_ms) - start)))
 done
-children_cpu >"$work/cpu-after"
-cpu_per_handover="$(awk -v a="$(cat "$work/cpu-before")" -v b="$(cat "$work/cpu-after")" -v n="$runs" \
-  'BEGIN { printf "%.0f", (b - a) * 1000 / n }')"
+# CPU time (user + system) of the later start, from GNU time.
+cpu_per_handover="$(awk '{ total += $1 + $2 } END { printf "%.0f", total * 1000 / NR }' "$work/cpu")"
 
 echo "cold start to the mapped welcome window: $(printf '%s\n' "${cold[@]}" | summary)"
 echo "hand-over of a file to the running studio: $(printf '%s\n' "${handover[@]}" | summary), ${cpu_per_handover} ms CPU each"

@@ -10,7 +10,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-tur
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-dev libxtst-dev
-  dbus dbus-bin gnome-keyring libsecret-tools xvfb xauth xdotool trayer
+  dbus dbus-bin gnome-keyring libsecret-tools xvfb xauth xdotool trayer time
   imagemagick fonts-dejavu-core
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins fonts-noto-core fonts-noto-cjk
   chromium ccache
