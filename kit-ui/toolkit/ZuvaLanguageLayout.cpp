@@ -82,6 +82,12 @@ QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction) {
            QChar(popDirectionalIsolate);
 }
 
+bool zuvaIsIsolatedText(const QString& text) {
+    constexpr char16_t leftToRightIsolate = 0x2066, firstStrongIsolate = 0x2068, popDirectionalIsolate = 0x2069;
+    return text.size() >= 2 && text.front().unicode() >= leftToRightIsolate &&
+           text.front().unicode() <= firstStrongIsolate && text.back().unicode() == popDirectionalIsolate;
+}
+
 void zuvaMakeMenuScrollable(QMenu& menu) {
     // The application's style that answers "menus scroll": one for the application, made on first use (a style
     // sheet would answer too, but draws the menu's rows with another text direction).

@@ -34,5 +34,7 @@ void zuvaMakeMenuScrollable(QMenu& menu);
 // such as "24,000 / 48,000" or "Ctrl+," keeps its order inside a text of the other direction.
 QString zuvaIsolatedText(const QString& text);
 QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction);
+// Whether `text` is already one isolate made by zuvaIsolatedText.
+bool zuvaIsIsolatedText(const QString& text);
 
 }  // namespace zuva

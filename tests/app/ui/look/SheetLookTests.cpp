@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "support/qt/QtTestSupport.h"
@@ -180,6 +182,22 @@ TEST(SheetMenuChipButtonTests, TheMenuIsDarkGlass) {
     // Beside the items' text, inside the menu's padding.
     const QColor ground = image.pixelColor(image.width() - 8, image.height() / 2);
     EXPECT_LT(ground.lightness(), 90) << ground.name().toStdString();
+}
+
+// In a right-to-left view the chip's menu opens right to left, and a Latin choice keeps its order ("Comma (,)",
+// not "(,) Comma"); a left-to-right menu keeps its choices as they are.
+TEST(SheetMenuChipButtonTests, TheMenuTakesTheChipsDirectionAndIsolatesItsChoices) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SheetMenuChipButton chip({QStringLiteral("Comma (,)"), std::nullopt, std::nullopt, std::nullopt});
+        chip.setLayoutDirection(direction);
+        QAction* comma = chip.menu()->addAction(QStringLiteral("Comma (,)"));
+        chip.menu()->addSeparator();
+        for (int show = 0; show < 2; ++show) emit chip.menu()->aboutToShow();
+        EXPECT_EQ(chip.menu()->layoutDirection(), direction);
+        const QString expected =
+            direction == Qt::RightToLeft ? zuvaIsolatedText(QStringLiteral("Comma (,)")) : QStringLiteral("Comma (,)");
+        EXPECT_EQ(comma->text(), expected) << direction;
+    }
 }
 
 }  // namespace
