@@ -43,6 +43,7 @@ TEST(SheetLiveTileWriterTests, TheNewestPublishIsTheOneWritten) {
 
 // Going away writes what was published last: quitting right after an edit leaves the right tile behind.
 TEST(SheetLiveTileWriterTests, DestructionWritesThePendingTile) {
+    test::ScopedHome home;
     ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable);
     {
         SheetLiveTileWriter writer;
