@@ -16,6 +16,14 @@
 namespace zuva {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 long residentMB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -45,6 +53,8 @@ int residentGrowthAfterWorkersFreed() {
 }
 
 TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
+    // AddressSanitizer's allocator replaces glibc's, arenas and trim alike, and holds freed blocks in quarantine.
+    if (addressSanitizer) GTEST_SKIP() << "the policy tunes glibc's allocator, which AddressSanitizer replaces";
     const pid_t child = ::fork();
     if (child == 0) _exit(std::clamp(residentGrowthAfterWorkersFreed(), 0, 255));
     int status = 0;
