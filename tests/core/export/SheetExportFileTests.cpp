@@ -263,6 +263,35 @@ TEST(SheetExportFileTests, TextExportsWrittenInPiecesEqualTheirWholeText) {
     EXPECT_EQ(otherFiles(folder.path(), {"out"}), std::vector<std::string>{});
 }
 
+// Rows named through an order (a sorted, filtered view) are written exactly as their copy in that order would be,
+// in every format; an empty order writes a sheet without rows.
+TEST(SheetExportFileTests, RowsThroughAnOrderAreWrittenAsTheirCopy) {
+    test::TemporaryFolder folder;
+    const std::vector<std::uint32_t> order = {3, 0, 2};
+    const std::vector<std::uint32_t> none;
+    for (const auto format : {SheetExportFormat::csvComma, SheetExportFormat::csvSemicolon, SheetExportFormat::tsv,
+                              SheetExportFormat::json, SheetExportFormat::jsonl, SheetExportFormat::markdown,
+                              SheetExportFormat::sqlInsert, SheetExportFormat::sqliteDB}) {
+        for (const auto& chosen : {order, none}) {
+            const auto ordered = folder / ("ordered." + std::string(fileExtension(format)));
+            const auto copied = folder / ("copied." + std::string(fileExtension(format)));
+            SheetExportEngine::exportSheet(typedColumns, SheetExportSource(typedRows, chosen), format, ordered,
+                                           SheetEncodingKind::utf8, true, "t");
+            SheetExportEngine::exportSheet(typedColumns, typedRows.selecting(chosen), format, copied,
+                                           SheetEncodingKind::utf8, true, "t");
+            if (format == SheetExportFormat::sqliteDB)
+                EXPECT_EQ(TabularFileReader().readFile(ordered).rows.toVectors(),
+                          TabularFileReader().readFile(copied).rows.toVectors())
+                    << chosen.size();
+            else
+                EXPECT_EQ(test::readFile(ordered), test::readFile(copied)) << rawValue(format) << " " << chosen.size();
+        }
+    }
+    SheetExportEngine::exportSheet(typedColumns, SheetExportSource(typedRows, order), SheetExportFormat::csvComma,
+                                   folder / "check.csv", SheetEncodingKind::utf8, false, "t");
+    EXPECT_EQ(TabularFileReader().readFile(folder / "check.csv").rows.cell(0, 4), "=SUM(A1)");
+}
+
 // A full disk (here a file size limit) stops a text export after its first pieces are written: it fails with
 // the reason, and the old file stays as it was with nothing left beside it.
 TEST(SheetExportFileTests, ATextExportFailingPartwayLeavesTheOldFileWhole) {
