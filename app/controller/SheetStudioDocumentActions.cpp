@@ -294,8 +294,12 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
             [snapshot = store_.snapshot(), format, destination, encoding, sanitize,
              baseName]() -> std::optional<std::string> {
                 try {
-                    SheetExportEngine::exportSheet(snapshot.columns, snapshot.visibleRows(), format, destination,
-                                                   encoding, sanitize, baseName);
+                    // The visible rows are read where they lie, in their order: no copy of them is gathered.
+                    const SheetExportSource rows = snapshot.visible
+                                                       ? SheetExportSource(snapshot.rows, *snapshot.visible)
+                                                       : SheetExportSource(snapshot.rows);
+                    SheetExportEngine::exportSheet(snapshot.columns, rows, format, destination, encoding, sanitize,
+                                                   baseName);
                     return std::nullopt;
                 } catch (const std::exception& error) {
                     return std::string(error.what());
