@@ -1,10 +1,12 @@
 // The whole studio (controller, window, real grid, offscreen) through a session of heavy actions on a
 // 1,000,000 × 11 CSV whose first column is text with a million distinct values; from the sort on, a sort and a
-// filter stay active, since those are the costly cases. Per action two counters: "<action>.stallMs", the
+// filter stay active, since those are the costly cases. Per action four counters: "<action>.stallMs", the
 // longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long the window froze at
-// most), and "<action>.totalMs", from the action until its result is shown. Beside them the process's CPU time
-// over the session, the load average before and after (the machine may be shared), the peak resident memory
-// over the file's size, and the resident memory after the close over the one before the open.
+// most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less than the gap: the
+// thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action until its result
+// is shown, and "<action>.guiCPUMs", the GUI thread's processor time over the action. Beside them the process's CPU
+// time over the session, the load average before and after (the machine may be shared), the peak resident memory over
+// the file's size, and the resident memory after the close over the one before the open.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFuture>
@@ -17,12 +19,14 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "BenchPlatform.h"
 #include "RowsCSVGenerator.h"
 #include "StudioBenchmarkMain.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
@@ -60,6 +64,13 @@ double processCPUms() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The calling thread's processor time.
+double threadCPUms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double loadAverage() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
@@ -88,14 +99,19 @@ std::string sheetCSV() {
     return out;
 }
 
+// Files of this run's own (named by the process), so runs at the same time never remove each other's.
+std::filesystem::path temporaryPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("zuvatable-heavy-actions-bench-" + std::to_string(::getpid()) + "-" + name);
+}
+
 const std::filesystem::path& sheetFile() {
     static const std::filesystem::path file = [] {
-        const auto path = std::filesystem::temp_directory_path() / "zuvatable-heavy-actions-bench.csv";
+        const auto path = temporaryPath("sheet.csv");
         std::ofstream(path, std::ios::binary) << sheetCSV();
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove(std::filesystem::temp_directory_path() / "zuvatable-heavy-actions-bench.csv",
-                                    ignored);
+            std::filesystem::remove(temporaryPath("sheet.csv"), ignored);
         });
         return path;
     }();
@@ -108,30 +124,44 @@ struct Session {
     SheetStudioViewModel model{nullptr, platform};
     SheetStudioWindowController window{model, &ZuvaUserDefaults::standard()};
 
+    // Work still running, or rows the grid has yet to show.
     bool busy() const {
+        const SheetTableModel& grid = table().sheetModel();
         return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
-               SheetProjectionRunner::of(const_cast<SheetStudioViewModel&>(model)).isBusy();
+               SheetProjectionRunner::of(const_cast<SheetStudioViewModel&>(model)).isBusy() ||
+               grid.rowCount() != grid.targetRowCount();
     }
 
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
     void measure(const std::string& name, const std::function<QFuture<void>()>& action) {
         QElapsedTimer total, sinceTick;
-        double longest = 0;
+        double longest = 0, longestCPU = 0;
+        const double cpuAtStart = threadCPUms();
+        double cpuAtTick = cpuAtStart;
+        // A stall the GUI thread spent mostly off the processor is the machine's load, not the studio's work.
+        const auto tick = [&] {
+            const double gap = sinceTick.nsecsElapsed() / 1e6, cpu = threadCPUms();
+            if (gap > longest) {
+                longest = gap;
+                longestCPU = cpu - cpuAtTick;
+            }
+            cpuAtTick = cpu;
+            sinceTick.restart();
+        };
         QTimer heartbeat;
         heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
+        QObject::connect(&heartbeat, &QTimer::timeout, tick);
         heartbeat.start(heartbeatMs);
         total.start();
         sinceTick.start();
         const QFuture<void> done = action();
         while (!done.isFinished() || busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, heartbeatMs);
         window.window()->repaint();  // the result on screen
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        tick();
         state.counters[name + ".stallMs"] = longest;
+        state.counters[name + ".stallCPUMs"] = longestCPU;
         state.counters[name + ".totalMs"] = total.nsecsElapsed() / 1e6;
+        state.counters[name + ".guiCPUMs"] = threadCPUms() - cpuAtStart;
     }
 
     QFuture<void> now(const std::function<void()>& action) {
@@ -150,7 +180,7 @@ struct Session {
 void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
     const auto& file = sheetFile();
     const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
-    const auto exports = std::filesystem::temp_directory_path() / "zuvatable-heavy-actions-bench-exports";
+    const auto exports = temporaryPath("exports");
     std::filesystem::create_directories(exports);
     for (auto _ : state) {
         Session s{state};
