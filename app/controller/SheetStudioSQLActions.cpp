@@ -61,25 +61,31 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
 
     // The worker gets the query as typed and a snapshot of the sheet: its rows (sharing their chunks, which
     // later edits cannot change) and the visible order, shared too; the engine reads the rows where they lie.
-    return runThenApply(
-        this,
-        [engine = sqlEngine_, sql = sqlText_, snapshot = store_.snapshot(), token]() mutable {
-            // The token also stops the engine itself, so a stopped query frees its worker at once.
-            return attempt<SheetSQLResult>([&] {
-                return engine.execute(sql, snapshot.columns, snapshot.rows, *snapshot.visible, sqlResultCap, token);
+    // A projection still being computed (a filter just added) is waited for: the query reads the rows the user
+    // sees, not the provisional order.
+    return afterProjection([this, sql = sqlText_, token] {
+        // Stopped while it waited (time limit, document closed).
+        if (token->isCancelled()) return QtFuture::makeReadyFuture();
+        return runThenApply(
+            this,
+            [engine = sqlEngine_, sql, snapshot = store_.snapshot(), token]() mutable {
+                // The token also stops the engine itself, so a stopped query frees its worker at once.
+                return attempt<SheetSQLResult>([&] {
+                    return engine.execute(sql, snapshot.columns, snapshot.rows, *snapshot.visible, sqlResultCap, token);
+                });
+            },
+            [this, token](Outcome<SheetSQLResult> outcome) {
+                // Stopped (time limit, document closed): whoever stopped it has settled the state.
+                if (token->isCancelled()) return;
+                runningQuery_.reset();
+                if (outcome.value)
+                    sqlResult_ = std::move(*outcome.value);
+                else
+                    sqlErrorText_ = std::move(outcome.errorText);  // the last good result stays beside it
+                isRunningSQL_ = false;
+                emit sqlChanged();
             });
-        },
-        [this, token](Outcome<SheetSQLResult> outcome) {
-            // Stopped (time limit, document closed): whoever stopped it has settled the state.
-            if (token->isCancelled()) return;
-            runningQuery_.reset();
-            if (outcome.value)
-                sqlResult_ = std::move(*outcome.value);
-            else
-                sqlErrorText_ = std::move(outcome.errorText);  // the last good result stays beside it
-            isRunningSQL_ = false;
-            emit sqlChanged();
-        });
+    });
 }
 
 QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {

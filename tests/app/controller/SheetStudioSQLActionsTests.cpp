@@ -136,6 +136,38 @@ TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsItsQuery) {
     EXPECT_FALSE(model.sqlErrorText());
 }
 
+// A query started while the projection after a filter change is still computed (a large sheet) waits for it
+// and reads the rows the user is about to see, not the provisional order; closing the document meanwhile stops it.
+TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) {
+    std::vector<std::vector<std::string>> cells;
+    const std::size_t count = SheetDataStore::immediateProjectionRows + 1000;
+    for (std::size_t i = 0; i < count; ++i) cells.push_back({i % 10 == 0 ? "ten" : "other", std::to_string(i)});
+    const auto load = [&] {
+        loadSheet(model, test::columnsOf({{"kind", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
+                  test::rowsOf(cells));
+    };
+    const auto filterAndQuery = [&] {
+        model.setNewFilterColumnIndex(0);
+        model.setNewFilterOp(SheetFilterOperator::equals);
+        model.setNewFilterValue("ten");
+        model.addFilterRule();
+        EXPECT_TRUE(model.store().projectionIsStale());
+        model.setSQLText("SELECT COUNT(*) AS n, MIN(kind) AS k FROM sheet");
+        return model.runSQLQuery();
+    };
+    load();
+    ASSERT_TRUE(test::finish(filterAndQuery()));
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{std::to_string((count + 9) / 10), "ten"}}));
+
+    load();
+    const QFuture<void> query = filterAndQuery();
+    model.closeActiveDocument();
+    ASSERT_TRUE(test::finish(query));
+    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.sqlResult());
+}
+
 TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
     model.promoteSQLResultToSheet();  // no result: nothing
     EXPECT_FALSE(model.toastMessage());
