@@ -43,8 +43,8 @@ bool waitFor(int socket, short events, Clock::time_point deadline) {
     }
 }
 
-Clock::time_point sendDeadline() {
-    return Clock::now() + std::chrono::milliseconds(ZuvaTableInstanceClaim::sendTimeoutMs);
+Clock::time_point deadlineIn(int milliseconds) {
+    return Clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
 bool isPrivateFolder(const std::string& folder) {
@@ -117,63 +117,73 @@ std::optional<uid_t> ZuvaTableInstanceClaim::socketPeerUid(int socket) {
 }
 
 bool ZuvaTableInstanceClaim::send(const std::string& socketPath, const std::string& message) {
+    return deliver(socketPath, message) == Delivery::acknowledged;
+}
+
+ZuvaTableInstanceClaim::Delivery ZuvaTableInstanceClaim::deliver(const std::string& socketPath,
+                                                                 const std::string& message) {
     const std::optional<sockaddr_un> address = socketAddress(socketPath);
-    if (!address) return false;
+    if (!address) return Delivery::nobodyListens;
     ZuvaFileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket) return false;
+    if (!socket) return Delivery::unanswered;
     // Each step has its own time, as a studio still starting up accepts only once its event loop runs.
-    auto deadline = sendDeadline();
+    auto deadline = deadlineIn(sendTimeoutMs);
     while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
         // A full backlog refuses at once; anything else means nobody listens.
-        if (errno != EAGAIN || Clock::now() >= deadline) return false;
+        if (errno != EAGAIN) return Delivery::nobodyListens;
+        if (Clock::now() >= deadline) return Delivery::unanswered;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // The arguments go only to a studio of this user.
     const std::optional<uid_t> listener = socketPeerUid(socket.get());
-    if (!listener || *listener != ::getuid()) return false;
+    if (!listener || *listener != ::getuid()) return Delivery::unanswered;
 
-    deadline = sendDeadline();
+    deadline = deadlineIn(sendTimeoutMs);
     for (std::size_t sent = 0; sent < message.size();) {
         const ssize_t written = ::send(socket.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
         if (written >= 0) {
             sent += static_cast<std::size_t>(written);
         } else if (errno != EINTR && (errno != EAGAIN || !waitFor(socket.get(), POLLOUT, deadline))) {
-            return false;
+            return Delivery::unanswered;
         }
     }
     std::string reply;
-    deadline = sendDeadline();
+    deadline = deadlineIn(answerTimeoutMs);
     while (reply.find('\n') == std::string::npos) {
         std::array<char, 64> buffer{};
         const ssize_t read = ::recv(socket.get(), buffer.data(), buffer.size(), 0);
-        if (read == 0) return false;
+        if (read == 0) return Delivery::unanswered;
         if (read > 0) {
             reply.append(buffer.data(), static_cast<std::size_t>(read));
-            if (reply.size() > sizeof(acknowledgement)) return false;
+            if (reply.size() > sizeof(acknowledgement)) return Delivery::unanswered;
         } else if (errno != EINTR && (errno != EAGAIN || !waitFor(socket.get(), POLLIN, deadline))) {
-            return false;
+            return Delivery::unanswered;
         }
     }
-    return reply == acknowledgement;
+    return reply == acknowledgement ? Delivery::acknowledged : Delivery::unanswered;
 }
 
 ZuvaTableInstanceClaim::Result ZuvaTableInstanceClaim::claim(const std::string& socketPath,
                                                              const std::string& message) {
     Result result;
     if (socketPath.empty()) return result;
-    if (send(socketPath, message)) {
-        result.role = Role::handedOver;
+    // A studio that took the connection but never answered is still there: it is not replaced, and this start
+    // runs on its own.
+    Delivery delivery = deliver(socketPath, message);
+    if (delivery != Delivery::nobodyListens) {
+        if (delivery == Delivery::acknowledged) result.role = Role::handedOver;
         return result;
     }
     // The lock covers "is anyone listening? then bind", so two first starts cannot both listen. It is held
     // only for the claim.
     const FileLock lock(socketPath + ".lock", sendTimeoutMs);
     if (!lock.held()) return result;
-    if (send(socketPath, message)) {
-        result.role = Role::handedOver;
+    delivery = deliver(socketPath, message);
+    if (delivery != Delivery::nobodyListens) {
+        if (delivery == Delivery::acknowledged) result.role = Role::handedOver;
         return result;
     }
-    // Nobody answered: whatever is at the path is left from a crash.
+    // Nobody listens: whatever is at the path is left from a crash.
     ::unlink(socketPath.c_str());
     result.listener = bindListener(socketPath);
     if (result.listener) result.role = Role::primary;

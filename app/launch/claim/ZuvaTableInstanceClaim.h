@@ -4,7 +4,8 @@
 //
 // The first start binds a socket in $XDG_RUNTIME_DIR that only the user may reach; a later start connects,
 // checks that the listener runs as the same user (SO_PEERCRED), sends one size-capped JSON line, waits for the
-// acknowledgement and exits. A socket left by a crash is replaced; a lock on a file beside it (flock, dropped by
+// acknowledgement and exits. A socket left by a crash (nobody listens on it) is replaced, never one a studio
+// still listens on; a lock on a file beside it (flock, dropped by
 // the kernel when its holder dies) makes two first starts at once end with one listener.
 //
 // A primary claim's listening socket goes to the studio program across exec(): passOn() leaves it open and
@@ -20,6 +21,9 @@ namespace zuva {
 class ZuvaTableInstanceClaim {
 public:
     static constexpr int sendTimeoutMs = 3000;
+    // How long a later start waits for the acknowledgement once a studio took its connection: one still starting
+    // answers only when its event loop runs, which on a loaded machine can take seconds.
+    static constexpr int answerTimeoutMs = 30000;
     // The environment variable that names the inherited listening socket.
     static constexpr const char* listenerVariable = "ZUVA_TABLE_LISTENER_FD";
 
@@ -38,6 +42,9 @@ public:
     static Result claim(const std::string& socketPath, const std::string& message);
     // Sends `message` to a listening instance of this user; true once it acknowledged.
     static bool send(const std::string& socketPath, const std::string& message);
+    enum class Delivery { acknowledged, nobodyListens, unanswered };
+    // As send(), and whether anyone listens at all: only a socket nobody listens on is left from a crash.
+    static Delivery deliver(const std::string& socketPath, const std::string& message);
     static std::optional<uid_t> socketPeerUid(int socket);
 
     // Keeps `listener` open across exec() and names it in the environment; false when it cannot.

@@ -11,6 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "app/launch/ZuvaTableLaunchRoute.h"
 #include "app/launch/claim/ZuvaTableHandOverRequest.h"
@@ -257,6 +261,38 @@ TEST(ZuvaTableInstanceClaimTests, TheStudioTakesOnlyTheListenerTheLauncherPassed
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 5000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(received.front().arguments, QStringList{"c.csv"});
+}
+
+// A studio still starting takes a later start's connection but answers only once its event loop runs: the later
+// start waits for it instead of taking the socket over, so two starts never end with two studios.
+TEST(ZuvaTableInstanceClaimTests, AStudioThatAnswersLateIsWaitedForNotReplaced) {
+    test::TemporaryFolder folder;
+    const std::string path = (folder.path() / "instance").string();
+    ZuvaTableInstanceClaim::Result first = ZuvaTableInstanceClaim::claim(path, "{}\n");
+    ASSERT_EQ(first.role, ZuvaTableInstanceClaim::Role::primary);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto later = ZuvaTableInstanceClaim::claim(path, "{\"a\":1}\n");
+        _exit(later.role == ZuvaTableInstanceClaim::Role::handedOver ? 0 : 1);
+    }
+    // Busy past the time a connection and a send may take, then the studio answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ZuvaTableInstanceClaim::sendTimeoutMs + 500));
+    ZuvaFileDescriptor connection(::accept4(first.listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(connection.valid());
+    std::string request(64, '\0');
+    request.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(connection.get(), request.data(), 64, 0))));
+    EXPECT_EQ(request, "{\"a\":1}\n");
+    ASSERT_EQ(::send(connection.get(), "ok\n", 3, MSG_NOSIGNAL), 3);
+
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {
