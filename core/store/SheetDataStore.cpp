@@ -260,7 +260,8 @@ std::shared_ptr<void> SheetDataStore::takeContents() {
     return taken;
 }
 
-std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload) {
+std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload,
+                                           std::shared_ptr<const std::vector<std::uint32_t>> storageOrder) {
     std::shared_ptr<void> previous = takeContents();
     columns_ = std::move(payload.columns);
     rows_ = std::move(payload.rows);
@@ -268,7 +269,13 @@ std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload) {
     resetViewState();
     ++version_;
     ++dataVersion_;
-    rebuildProjection();
+    if (storageOrder && storageOrder->size() == rows_.rowCount()) {
+        visibleRowIndices_ = std::move(storageOrder);
+        projectionIsStale_ = false;
+        projectedRowCount_ = rows_.rowCount();
+    } else {
+        rebuildProjection();
+    }
     return previous;
 }
 
@@ -280,6 +287,7 @@ std::shared_ptr<void> SheetDataStore::clear() {
     ++version_;
     ++dataVersion_;
     projectionIsStale_ = false;
+    projectedRowCount_ = 0;
     return previous;
 }
 
@@ -409,6 +417,13 @@ void SheetDataStore::rebuildProjection() {
     visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(
         projectRows(columns_, rows_, searchQuery_, filterRules_, sortSpec_));
     projectionIsStale_ = false;
+    projectedRowCount_ = rows_.rowCount();
+}
+
+std::shared_ptr<const std::vector<std::uint32_t>> SheetDataStore::storageOrder(std::size_t rowCount) {
+    auto order = std::make_shared<std::vector<std::uint32_t>>(rowCount);
+    std::iota(order->begin(), order->end(), 0u);
+    return order;
 }
 
 void SheetDataStore::reproject(Projection timing) {
@@ -417,13 +432,16 @@ void SheetDataStore::reproject(Projection timing) {
         rebuildProjection();
         return;
     }
+    projectionIsStale_ = true;
+    // No row is gone: the previous order stays as it is, shared (no pass over a million indices here).
+    if (rows_.rowCount() >= projectedRowCount_) return;
     const std::vector<std::uint32_t>& previous = *visibleRowIndices_;
     auto provisional = std::make_shared<std::vector<std::uint32_t>>();
     provisional->reserve(previous.size());
     for (const std::uint32_t row : previous)
         if (row < rows_.rowCount()) provisional->push_back(row);
     visibleRowIndices_ = std::move(provisional);
-    projectionIsStale_ = true;
+    projectedRowCount_ = rows_.rowCount();
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
@@ -445,6 +463,7 @@ bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vec
     sortSpec_ = input.sortSpec;
     visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(visible));
     projectionIsStale_ = false;
+    projectedRowCount_ = rows_.rowCount();
     ++version_;
     return true;
 }
@@ -467,12 +486,23 @@ SheetRows SheetDataStore::allVisibleRows() const {
     return snapshot().visibleRows();
 }
 
+std::optional<SheetDataStore::ShownProjection> SheetDataStore::shownProjection() const {
+    if (projectionIsStale_) return std::nullopt;
+    return ShownProjection{visibleRowIndices_, searchQuery_, filterRules_, sortSpec_};
+}
+
+void SheetDataStore::keepNewestProjections(std::vector<Snapshot>& history) {
+    for (std::size_t i = 0; i + keptProjections < history.size(); ++i) history[i].shown.reset();
+}
+
 void SheetDataStore::pushUndoSnapshot(bool isCellEdit) {
     // Every change of the rows or columns (other than a new document) starts here.
     ++version_;
     ++dataVersion_;
-    undoStack_.push_back({columns_, rows_, isCellEdit});
+    // A cell edit keeps the projection: its undo has none to bring back.
+    undoStack_.push_back({columns_, rows_, isCellEdit, isCellEdit ? std::nullopt : shownProjection()});
     if (undoStack_.size() > maxUndoDepth) undoStack_.erase(undoStack_.begin());
+    keepNewestProjections(undoStack_);
     redoStack_.clear();
 }
 
@@ -532,13 +562,23 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     Snapshot taken = std::move(from.back());
     from.pop_back();
     const bool isCellEdit = taken.isCellEdit;
-    to.push_back({std::move(columns_), std::move(rows_), isCellEdit});
+    to.push_back({std::move(columns_), std::move(rows_), isCellEdit, isCellEdit ? std::nullopt : shownProjection()});
+    keepNewestProjections(to);
     columns_ = std::move(taken.columns);
     rows_ = std::move(taken.rows);
     ++version_;
     ++dataVersion_;
     // A cell edit left the projection alone; taking it back or again does too.
-    if (!isCellEdit) reproject(timing);
+    if (isCellEdit) return true;
+    const auto& shown = taken.shown;
+    if (shown && shown->searchQuery == searchQuery_ && shown->filterRules == filterRules_ &&
+        shown->sortSpec == sortSpec_) {
+        visibleRowIndices_ = shown->visible;
+        projectionIsStale_ = false;
+        projectedRowCount_ = rows_.rowCount();
+        return true;
+    }
+    reproject(timing);
     return true;
 }
 

@@ -68,12 +68,18 @@ public:
 
     // Both hand back what the store held before (rows, history, projection), so a caller can free a large
     // sheet away from its thread; dropping the result frees it at once.
-    std::shared_ptr<void> load(LoadedSheetPayload payload);
+    // `storageOrder`, when given for the payload's row count, is taken as the projection instead of making it
+    // here: a reader's worker can make it (storageOrder()), so a large document arrives without that work.
+    std::shared_ptr<void> load(LoadedSheetPayload payload,
+                               std::shared_ptr<const std::vector<std::uint32_t>> storageOrder = nullptr);
     std::shared_ptr<void> clear();
     void createBlankSheet(int columnCount, int rowCount, const std::string& title);
     bool loadDelimitedText(std::string_view text, const std::string& title);
 
     void rebuildProjection();
+    // Every row in storage order: the projection of a sheet that nothing searches, filters or sorts. Safe on any
+    // thread.
+    static std::shared_ptr<const std::vector<std::uint32_t>> storageOrder(std::size_t rowCount);
 
     // The same projection computed away from the store: take the input (and change its query, rules or sort
     // as wished), compute on any thread, apply on the store's thread. Both ways give identical rows.
@@ -103,7 +109,9 @@ public:
     // The rows in projection order (shares storage with the store when nothing is hidden or reordered).
     SheetRows allVisibleRows() const;
 
-    // A cell edit keeps the projection (the edited row stays where it is), and so do its undo and redo.
+    // A cell edit keeps the projection (the edited row stays where it is), and so do its undo and redo. The undo
+    // or redo of another change shows the projection shown with that state again, at once, when the search,
+    // rules and sort have not changed since; otherwise it reprojects.
     void updateCell(long visibleRow, long column, std::string_view newValue);
     void appendEmptyRow(Projection timing = Projection::now);
     void appendColumn(std::optional<std::string> named = std::nullopt, Projection timing = Projection::now);
@@ -121,12 +129,26 @@ public:
     static std::string columnLetter(std::size_t position);
 
 private:
+    // The projection shown with a state's rows and what it was made for. Undo and redo bring it back with the
+    // rows when the search, rules and sort are still the same, instead of computing it again.
+    struct ShownProjection {
+        std::shared_ptr<const std::vector<std::uint32_t>> visible;
+        std::string searchQuery;
+        std::vector<SheetFilterRule> filterRules;
+        std::optional<SheetSortSpec> sortSpec;
+    };
     struct Snapshot {
         std::vector<SheetColumnSchema> columns;
         SheetRows rows;
         bool isCellEdit = false;  // the change between this state and the next one was one cell's text
+        std::optional<ShownProjection> shown;
     };
+    // Only the newest states of each history keep their projection: each costs an index per visible row.
+    static constexpr std::size_t keptProjections = 2;
 
+    // The projection shown now, when it is the one made for the rows (not a provisional one).
+    std::optional<ShownProjection> shownProjection() const;
+    static void keepNewestProjections(std::vector<Snapshot>& history);
     void pushUndoSnapshot(bool isCellEdit = false);
     bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing);
     void resetViewState();
@@ -145,6 +167,8 @@ private:
     std::uint64_t version_ = 0;
     std::uint64_t dataVersion_ = 0;
     bool projectionIsStale_ = false;
+    // The row count when the projection was made: every visible index is below it.
+    std::size_t projectedRowCount_ = 0;
 };
 
 }  // namespace zuva

@@ -311,9 +311,22 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_TRUE(visibleIsRebuilt());
     EXPECT_EQ(model.store().value(0, 0), "ten");
 
+    // Its undo shows the projection shown before the step again: nothing to compute.
     const QFuture<void> undone = model.undoEdit();
+    EXPECT_FALSE(model.store().projectionIsStale());
+    EXPECT_TRUE(undone.isFinished());
+    EXPECT_FALSE(model.isWorking());
+    EXPECT_TRUE(visibleIsRebuilt());
+    EXPECT_EQ(model.store().value(0, 0), "ten ");
+
+    // Under other rules it is projected anew, off the GUI thread.
+    ASSERT_TRUE(test::finish(model.redoEdit()));
+    model.setNewFilterColumnIndex(1);
+    model.setNewFilterOp(SheetFilterOperator::notEmpty);
+    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    const QFuture<void> undoneAnew = model.undoEdit();
     EXPECT_TRUE(model.store().projectionIsStale());
-    ASSERT_TRUE(test::finish(undone));
+    ASSERT_TRUE(test::finish(undoneAnew));
     EXPECT_TRUE(visibleIsRebuilt());
     EXPECT_EQ(model.store().value(0, 0), "ten ");
 

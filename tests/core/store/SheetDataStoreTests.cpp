@@ -293,6 +293,20 @@ SheetDataStore largeStore() {
     return store;
 }
 
+// A reader's worker makes the projection of a new document; the store takes it as it is, or makes its own when
+// it is for another row count.
+TEST(SheetDataStore, ALoadTakesAStorageOrderMadeElsewhere) {
+    const auto order = SheetDataStore::storageOrder(3);
+    EXPECT_EQ(*order, (std::vector<std::uint32_t>{0, 1, 2}));
+    SheetDataStore store;
+    store.load(payload({"x"}, {SheetColumnType::text}, {{"a"}, {"b"}, {"c"}}), order);
+    EXPECT_EQ(store.snapshot().visible, order);
+    EXPECT_FALSE(store.projectionIsStale());
+    EXPECT_EQ(store.value(2, 0), "c");
+    store.load(payload({"x"}, {SheetColumnType::text}, {{"a"}, {"b"}}), order);
+    EXPECT_EQ(store.visibleRowIndices(), (std::vector<std::uint32_t>{0, 1}));
+}
+
 TEST(SheetDataStore, ALaterProjectionIsProvisionalUntilApplied) {
     const auto sortedKept = [](const SheetDataStore& store) {
         SheetDataStore copy = store;
@@ -315,9 +329,10 @@ TEST(SheetDataStore, ALaterProjectionIsProvisionalUntilApplied) {
              for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<std::uint32_t>(kept.size() - i);
              s.replaceDataset(s.columns(), s.rows().selecting(kept), true, SheetDataStore::Projection::later);
          }},
-        {"undo of a step", [](SheetDataStore& s) { s.undo(SheetDataStore::Projection::later); },
+        {"undo of a step under other rules", [](SheetDataStore& s) { s.undo(SheetDataStore::Projection::later); },
          [](SheetDataStore& s) {
              s.replaceDataset(s.columns(), s.rows().selecting(std::vector<std::uint32_t>{2, 4}), true);
+             s.setFilterRules({rule(1, SheetFilterOperator::notEmpty, "")});
          }},
         {"a deleted row", [](SheetDataStore& s) { s.deleteVisibleRow(0, SheetDataStore::Projection::later); }},
     };
@@ -327,8 +342,12 @@ TEST(SheetDataStore, ALaterProjectionIsProvisionalUntilApplied) {
         store.toggleSort(0);
         if (c.prepare) c.prepare(store);
         const std::vector<std::uint32_t> before = store.visibleRowIndices();
+        const auto beforeShared = store.snapshot().visible;
+        const std::size_t rowsBefore = store.totalRowCount();
         c.change(store);
         ASSERT_TRUE(store.projectionIsStale());
+        if (store.totalRowCount() >= rowsBefore)
+            EXPECT_EQ(store.snapshot().visible, beforeShared) << "no row is gone: the order is shared, not copied";
         // The previous order, without the rows that are gone.
         std::vector<std::uint32_t> provisional;
         for (const std::uint32_t row : before)
@@ -371,10 +390,43 @@ TEST(SheetDataStore, ACellEditItsUndoAndRedoKeepTheProjection) {
     EXPECT_EQ(store.value(0, 0), "999999");
     ASSERT_TRUE(store.undo(SheetDataStore::Projection::later));
     EXPECT_EQ(store.value(0, 0), "1");
+}
 
-    // A step's undo is projected anew.
-    store.replaceDataset(store.columns(), store.rows(), true);
+// The undo or redo of a step shows the projection shown with that state again, at once, while the search, rules and
+// sort are the ones it was made for; after a change of them it is projected anew. A provisional projection is never
+// brought back.
+TEST(SheetDataStore, AStepsUndoAndRedoBringBackTheProjectionShownWithTheirRows) {
+    SheetDataStore store = largeStore();
+    store.toggleSort(0);
+    store.setFilterRules({rule(1, SheetFilterOperator::equals, "plain")});
+    const auto beforeStep = store.snapshot().visible;
+    std::vector<std::uint32_t> reversed(store.totalRowCount());
+    for (std::size_t i = 0; i < reversed.size(); ++i) reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
+    store.replaceDataset(store.columns(), store.rows().selecting(reversed), true);
+    const auto afterStep = store.snapshot().visible;
+    ASSERT_NE(*afterStep, *beforeStep);
+
     ASSERT_TRUE(store.undo(SheetDataStore::Projection::later));
+    EXPECT_FALSE(store.projectionIsStale());
+    EXPECT_EQ(store.snapshot().visible, beforeStep);
+    ASSERT_TRUE(store.redo(SheetDataStore::Projection::later));
+    EXPECT_FALSE(store.projectionIsStale());
+    EXPECT_EQ(store.snapshot().visible, afterStep);
+
+    store.setSearchQuery("9");
+    ASSERT_TRUE(store.undo(SheetDataStore::Projection::later));
+    EXPECT_TRUE(store.projectionIsStale());
+    const SheetProjectionInput input = store.projectionInput();
+    ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
+    SheetDataStore rebuilt = store;
+    rebuilt.rebuildProjection();
+    EXPECT_EQ(store.visibleRowIndices(), rebuilt.visibleRowIndices());
+
+    // Undone while its projection was provisional: the redo projects anew.
+    store.replaceDataset(store.columns(), store.rows().selecting(reversed), true, SheetDataStore::Projection::later);
+    ASSERT_TRUE(store.projectionIsStale());
+    ASSERT_TRUE(store.undo(SheetDataStore::Projection::later));
+    ASSERT_TRUE(store.redo(SheetDataStore::Projection::later));
     EXPECT_TRUE(store.projectionIsStale());
 }
 
