@@ -26,7 +26,6 @@
 #include "StudioBenchmarkMain.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
-#include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
@@ -124,12 +123,9 @@ struct Session {
     SheetStudioViewModel model{nullptr, platform};
     SheetStudioWindowController window{model, &ZuvaUserDefaults::standard()};
 
-    // Work still running, or rows the grid has yet to show.
     bool busy() const {
-        const SheetTableModel& grid = table().sheetModel();
         return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
-               SheetProjectionRunner::of(const_cast<SheetStudioViewModel&>(model)).isBusy() ||
-               grid.rowCount() != grid.targetRowCount();
+               SheetProjectionRunner::of(const_cast<SheetStudioViewModel&>(model)).isBusy();
     }
 
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
