@@ -15,8 +15,6 @@ namespace zuva {
 
 namespace {
 
-constexpr char acknowledgement[] = "ok\n";
-
 ZuvaTableHandOverRequest request(const ZuvaTableHandOver& handOver) {
     ZuvaTableHandOverRequest request{handOver.workingFolder.toStdString(), {}, handOver.activationToken.toStdString()};
     for (const QString& argument : handOver.arguments) request.arguments.push_back(argument.toStdString());
@@ -131,7 +129,7 @@ void ZuvaTableInstanceLink::acceptConnection() {
                 guarded->abort();
                 return;
             }
-            guarded->write(acknowledgement);
+            guarded->write(ZuvaTableInstanceClaim::acknowledgement);
             guarded->flush();
             guarded->disconnectFromServer();
             emit handOverReceived(*handOver);

@@ -21,8 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char acknowledgement[] = "ok\n";
-
 std::optional<sockaddr_un> socketAddress(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -167,22 +165,18 @@ ZuvaTableInstanceClaim::Result ZuvaTableInstanceClaim::claim(const std::string& 
                                                              const std::string& message) {
     Result result;
     if (socketPath.empty()) return result;
-    // A studio that took the connection but never answered is still there: it is not replaced, and this start
-    // runs on its own.
-    Delivery delivery = deliver(socketPath, message);
-    if (delivery != Delivery::nobodyListens) {
+    // Hands over to whoever listens. A studio that took the connection but never answered is still there: it is
+    // not replaced, and this start runs on its own.
+    const auto someoneListens = [&] {
+        const Delivery delivery = deliver(socketPath, message);
         if (delivery == Delivery::acknowledged) result.role = Role::handedOver;
-        return result;
-    }
+        return delivery != Delivery::nobodyListens;
+    };
+    if (someoneListens()) return result;
     // The lock covers "is anyone listening? then bind", so two first starts cannot both listen. It is held
     // only for the claim.
     const FileLock lock(socketPath + ".lock", sendTimeoutMs);
-    if (!lock.held()) return result;
-    delivery = deliver(socketPath, message);
-    if (delivery != Delivery::nobodyListens) {
-        if (delivery == Delivery::acknowledged) result.role = Role::handedOver;
-        return result;
-    }
+    if (!lock.held() || someoneListens()) return result;
     // Nobody listens: whatever is at the path is left from a crash.
     ::unlink(socketPath.c_str());
     result.listener = bindListener(socketPath);

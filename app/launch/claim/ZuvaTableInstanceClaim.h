@@ -24,6 +24,8 @@ public:
     // How long a later start waits for the acknowledgement once a studio took its connection: one still starting
     // answers only when its event loop runs, which on a loaded machine can take seconds.
     static constexpr int answerTimeoutMs = 30000;
+    // What a studio answers once it has taken a hand-over.
+    static constexpr char acknowledgement[] = "ok\n";
     // The environment variable that names the inherited listening socket.
     static constexpr const char* listenerVariable = "ZUVA_TABLE_LISTENER_FD";
 
