@@ -29,6 +29,10 @@ void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language) {
 
 namespace {
 
+// The Unicode directional isolates.
+constexpr char16_t leftToRightIsolate = 0x2066, rightToLeftIsolate = 0x2067, firstStrongIsolate = 0x2068,
+                   popDirectionalIsolate = 0x2069;
+
 // Marked, so that a label or field aligned once follows a later change of direction (unless its alignment was
 // set anew meanwhile).
 template <typename Widget>
@@ -72,18 +76,15 @@ QString zuvaDirectionalText(const QString& text, Qt::LayoutDirection direction) 
 }
 
 QString zuvaIsolatedText(const QString& text) {
-    constexpr char16_t firstStrongIsolate = 0x2068, popDirectionalIsolate = 0x2069;
     return QChar(firstStrongIsolate) + text + QChar(popDirectionalIsolate);
 }
 
 QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction) {
-    constexpr char16_t leftToRightIsolate = 0x2066, rightToLeftIsolate = 0x2067, popDirectionalIsolate = 0x2069;
     return QChar(direction == Qt::RightToLeft ? rightToLeftIsolate : leftToRightIsolate) + text +
            QChar(popDirectionalIsolate);
 }
 
 bool zuvaIsIsolatedText(const QString& text) {
-    constexpr char16_t leftToRightIsolate = 0x2066, firstStrongIsolate = 0x2068, popDirectionalIsolate = 0x2069;
     return text.size() >= 2 && text.front().unicode() >= leftToRightIsolate &&
            text.front().unicode() <= firstStrongIsolate && text.back().unicode() == popDirectionalIsolate;
 }
