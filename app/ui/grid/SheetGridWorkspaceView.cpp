@@ -178,13 +178,17 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(5);
     addRow_ = glassButton("gridWorkspace.addRow", "plus");
+    // On a large sorted or filtered sheet the new projection is computed off the GUI thread; until it is there
+    // the grid shows the previous order (a new row appears with it).
     connect(addRow_, &QAbstractButton::clicked, this, [this] {
-        model_.store().appendEmptyRow();
+        model_.store().appendEmptyRow(SheetDataStore::Projection::later);
+        model_.projectStoreLater();
         model_.syncStateFromStore();
     });
     addColumn_ = glassButton("gridWorkspace.addColumn", "rectangle.badge.plus");
     connect(addColumn_, &QAbstractButton::clicked, this, [this] {
-        model_.store().appendColumn();
+        model_.store().appendColumn(std::nullopt, SheetDataStore::Projection::later);
+        model_.projectStoreLater();
         model_.syncStateFromStore();
     });
     deleteRow_ = glassButton("gridWorkspace.deleteRow", "trash");

@@ -1,5 +1,7 @@
 #include "app/ui/grid/SheetTableModel.h"
 
+#include <QTimer>
+#include <algorithm>
 #include <limits>
 
 #include "app/ui/grid/SheetTableSync.h"
@@ -30,9 +32,9 @@ void SheetTableModel::setColumns(std::vector<SheetColumnSchema> columns, std::op
         beginResetModel();
         columns_ = std::move(columns);
         sortSpec_ = sortSpec;
-        rowCount_ = clampedRowCount(store_.visibleRowCount());
-        ++reloadGeneration_;
+        takeTarget();
         endResetModel();
+        revealLater();
         return;
     }
     const int before = static_cast<int>(columns_.size());
@@ -56,9 +58,33 @@ void SheetTableModel::setColumns(std::vector<SheetColumnSchema> columns, std::op
 
 void SheetTableModel::reload() {
     beginResetModel();
-    rowCount_ = clampedRowCount(store_.visibleRowCount());
-    ++reloadGeneration_;
+    takeTarget();
     endResetModel();
+    revealLater();
+}
+
+void SheetTableModel::takeTarget() {
+    targetRowCount_ = clampedRowCount(store_.visibleRowCount());
+    rowCount_ = std::min(targetRowCount_, std::max(rowCount_, revealStep));
+    ++reloadGeneration_;
+}
+
+void SheetTableModel::revealAtLeast(int rows) {
+    rows = std::min(rows, targetRowCount_);
+    if (rows <= rowCount_) return;
+    beginInsertRows({}, rowCount_, rows - 1);
+    rowCount_ = rows;
+    endInsertRows();
+}
+
+void SheetTableModel::revealLater() {
+    if (rowCount_ >= targetRowCount_ || revealPending_) return;
+    revealPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        revealPending_ = false;
+        revealAtLeast(rowCount_ + std::min(revealStep, targetRowCount_ - rowCount_));
+        revealLater();
+    });
 }
 
 std::optional<int> SheetTableModel::columnIdentifier(int section) const {

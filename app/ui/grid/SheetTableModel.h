@@ -5,6 +5,9 @@
 //
 // The row count changes only in reload(): the store may change under the table before the controller's next
 // revision arrives, and until then the view keeps the old count (cells past the store's end read as empty).
+// Rows beyond those shown before a reload are shown in steps: the view's row header keeps an item per row, and
+// making a million at once would hold the GUI thread for tens of milliseconds; the rest follow in later turns of
+// the event loop, appended (no reset).
 // An edit never writes the store itself: it is handed to onCommitCellEdit, and only when the text differs.
 #include <QAbstractTableModel>
 #include <QColor>
@@ -34,8 +37,15 @@ public:
     // Replaces the columns and the sort arrow. With `reload` the rows are reloaded in the same reset; without,
     // the columns change without a reset (the selection and an open editor stay).
     void setColumns(std::vector<SheetColumnSchema> columns, std::optional<SheetSortSpec> sortSpec, bool reload);
+    // Rows shown at most at once beyond those shown before.
+    static constexpr int revealStep = 131072;
+
     // Takes the store's visible row count and drops every cached view of the rows (one model reset).
     void reload();
+    // The store's visible row count at the last reload: all shown, or on their way.
+    int targetRowCount() const { return targetRowCount_; }
+    // Shows at least `rows` rows (within the target) now.
+    void revealAtLeast(int rows);
     // Counts the resets; an editor opened before the latest one belongs to rows that may have moved.
     std::uint64_t reloadGeneration() const { return reloadGeneration_; }
 
@@ -59,7 +69,13 @@ private:
     const SheetDataStore& store_;
     std::vector<SheetColumnSchema> columns_;
     std::optional<SheetSortSpec> sortSpec_;
+    // Starts a reset: the rows shown after it, the target taken.
+    void takeTarget();
+    void revealLater();
+
     int rowCount_ = 0;
+    int targetRowCount_ = 0;
+    bool revealPending_ = false;
     std::uint64_t reloadGeneration_ = 0;
 };
 

@@ -133,7 +133,8 @@ void VirtualizedSheetTableView::headerClicked(int section) {
 
 void VirtualizedSheetTableView::restoreSelection(std::optional<int> selectedRow) {
     if (!selectedRow) return;
-    if (*selectedRow >= 0 && *selectedRow < model_->rowCount()) {
+    if (*selectedRow >= 0 && *selectedRow < model_->targetRowCount()) {
+        model_->revealAtLeast(*selectedRow + 1);
         selectSilently(*selectedRow);
         return;
     }

@@ -13,6 +13,7 @@
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "support/SheetTestData.h"
 #include "support/qt/QtTestSupport.h"
 
 namespace zuva {
@@ -226,6 +227,36 @@ TEST_F(WorkspaceFixture, UndoRedoFollowTheStoreAndAddRowOrColumnSync) {
     EXPECT_TRUE(part<QWidget>("gridWorkspace.redo")->isEnabled());
     QTest::mouseClick(part<QWidget>("gridWorkspace.redo"), Qt::LeftButton);
     EXPECT_EQ(workspace->table().model()->columnCount(), 7);
+}
+
+// On a large sorted sheet a new row or column is projected off the GUI thread: the studio shows itself busy, the
+// grid keeps the previous order meanwhile, and the new row then appears where the sort puts it.
+TEST_F(WorkspaceFixture, AddRowOrColumnOnALargeSortedSheetProjectsOffTheGUIThread) {
+    const std::size_t count = SheetDataStore::immediateProjectionRows + 100;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < count; ++i) cells.push_back({"name " + std::to_string(i)});
+    LoadedSheetPayload payload;
+    payload.columns = test::textColumns({"name"});
+    payload.rows = test::rowsOf(cells);
+    model.store().load(std::move(payload));
+    model.store().toggleSort(0);
+    model.syncStateFromStore();
+    ASSERT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count));
+
+    QTest::mouseClick(part<QWidget>("gridWorkspace.addRow"), Qt::LeftButton);
+    EXPECT_TRUE(model.store().projectionIsStale());
+    EXPECT_TRUE(model.isWorking());
+    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count)) << "the previous order meanwhile";
+    ASSERT_TRUE(projected());
+    EXPECT_FALSE(model.isWorking());
+    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
+    EXPECT_EQ(model.store().value(0, 0), "") << "the empty row sorts first";
+
+    QTest::mouseClick(part<QWidget>("gridWorkspace.addColumn"), Qt::LeftButton);
+    EXPECT_TRUE(model.store().projectionIsStale());
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(workspace->table().model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("B [TEXT]"));
+    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
 }
 
 TEST_F(WorkspaceFixture, TheDeleteButtonFollowsTheSelectedRow) {

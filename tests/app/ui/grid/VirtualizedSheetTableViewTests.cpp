@@ -301,5 +301,39 @@ TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
     EXPECT_EQ(table.horizontalHeader()->sectionSize(0), 58);
 }
 
+// Rows past those shown before a reload come in steps: the first with the reset, the rest appended in later turns
+// (no second reset); the same count again is shown at once; a selected row past the first step is shown and
+// selected with the reset.
+TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
+    const int count = SheetTableModel::revealStep * 2 + 5;
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
+    LoadedSheetPayload payload;
+    payload.columns = {{0, "x", SheetColumnType::text}};
+    payload.rows = SheetRows::fromVectors(cells, 1);
+    SheetDataStore store;
+    store.load(std::move(payload));
+
+    VirtualizedSheetTableView table(store);
+    QSignalSpy resets(table.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(table.model(), &QAbstractItemModel::rowsInserted);
+    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
+    EXPECT_EQ(table.model()->rowCount(), SheetTableModel::revealStep);
+    EXPECT_EQ(table.sheetModel().targetRowCount(), count);
+    ASSERT_TRUE(test::processEventsUntil([&] { return table.model()->rowCount() == count; }));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 2);
+    table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
+    EXPECT_EQ(table.model()->rowCount(), count);
+
+    VirtualizedSheetTableView selecting(store);
+    std::vector<std::optional<int>> reported;
+    selecting.onSelectRow = [&](std::optional<int> row) { reported.push_back(row); };
+    selecting.sync(1, store.columns(), store.sortSpec(), count - 1);
+    EXPECT_EQ(selecting.model()->rowCount(), count);
+    ASSERT_EQ(selecting.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(selecting.selectionModel()->selectedRows().front().row(), count - 1);
+    EXPECT_TRUE(reported.empty()) << "the row is there: nothing to report";
+}
+
 }  // namespace
 }  // namespace zuva
