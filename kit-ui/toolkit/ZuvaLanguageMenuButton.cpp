@@ -37,6 +37,10 @@ ZuvaLanguageMenuButton::ZuvaLanguageMenuButton(ZuvaLanguage language, QWidget* p
     connect(menu_, &QMenu::aboutToShow, this, &ZuvaLanguageMenuButton::rebuildMenu);
     connect(this, &QAbstractButton::clicked, this, &ZuvaLanguageMenuButton::openMenu);
     rebuildMenu();
+    // A hidden menu lays its items out on the resize Qt sends it before it is first shown, and a render of the
+    // window (a toast fading in) sends every such resize at once. These items name each language in its own
+    // script, which loads a font per script (hundreds of milliseconds): left to the menu's first opening.
+    menu_->setAttribute(Qt::WA_PendingResizeEvent, false);
 }
 
 QString ZuvaLanguageMenuButton::code(ZuvaLanguage language) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -275,6 +276,42 @@ TEST(ZuvaLanguageLayoutTests, TheLanguageMenuScrolls) {
     EXPECT_EQ(menu->style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay, nullptr, menu),
               QApplication::style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay, nullptr, menu))
         << "everything else as the application's style";
+}
+
+// A render of the window (what a fading toast does) lays out no hidden language menu: its 37 scripts' fonts load
+// only when it first opens, and then it lays out every entry.
+TEST(ZuvaLanguageLayoutTests, TheLanguageMenuIsLaidOutWhenItOpensNotWhenTheWindowRenders) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new ZuvaLanguageMenuButton(L::en);
+    layout->addWidget(button);
+    QMenu* menu = button->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    struct ResizeCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Resize) ++count;
+            return false;
+        }
+    } resizes;
+    menu->installEventFilter(&resizes);
+    // A faded label, drawn through its effect: a render of it that sends every pending resize in the window.
+    auto* faded = new QLabel(QStringLiteral("Loaded"));
+    auto* opacity = new QGraphicsOpacityEffect(faded);
+    opacity->setOpacity(0.5);
+    faded->setGraphicsEffect(opacity);
+    layout->addWidget(faded);
+    window.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return window.isVisible(); }));
+    (void)window.grab();
+    EXPECT_EQ(resizes.count, 0);
+
+    button->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return menu->isVisible(); }));
+    EXPECT_GT(resizes.count, 0);
+    for (QAction* each : menu->actions())
+        if (!each->isSeparator()) EXPECT_FALSE(menu->actionGeometry(each).isEmpty()) << toUTF8(each->objectName());
+    menu->hide();
 }
 
 // A text field's placeholder and a Latin text start at the leading edge of a right-to-left layout too.
