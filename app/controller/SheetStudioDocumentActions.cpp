@@ -27,9 +27,16 @@ constexpr std::array concealedClipboardFormats{
     std::string_view{"x-kde-passwordManagerHint"},
 };
 
+// A document read on a worker, with its projection (every row in storage order) made there too.
 struct ReadOutcome {
     std::optional<LoadedSheetPayload> payload;
     std::string errorText;
+    std::shared_ptr<const std::vector<std::uint32_t>> storageOrder;
+
+    static ReadOutcome of(LoadedSheetPayload payload) {
+        auto order = SheetDataStore::storageOrder(payload.rows.rowCount());
+        return {std::move(payload), {}, std::move(order)};
+    }
 };
 
 bool isNumeric(SheetColumnType type) {
@@ -115,9 +122,9 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
         this,
         [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride] {
             try {
-                return ReadOutcome{reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride), {}};
+                return ReadOutcome::of(reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride));
             } catch (const std::exception& error) {
-                return ReadOutcome{std::nullopt, error.what()};
+                return ReadOutcome{std::nullopt, error.what(), nullptr};
             }
         },
         [this, file, request](ReadOutcome outcome) -> QFuture<void> {
@@ -138,8 +145,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             const std::size_t rowCount = outcome.payload->rows.rowCount();
             const std::size_t columnCount = outcome.payload->columns.size();
             const double loadMs = outcome.payload->metadata.loadDurationMs;
-            releaseOffThread(store_.load(std::move(*outcome.payload)));
-            recordRecentFile(file);
+            releaseOffThread(store_.load(std::move(*outcome.payload), std::move(outcome.storageOrder)));
             resetForNewDocument(false);
             deriveDefaultAnalysis();
             emit sqlChanged();
@@ -148,7 +154,8 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             // its pivot is there.
             auto pivot = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
             return inNextTurn(this,
-                              [this, rowCount, columnCount, loadMs, request, pivot] {
+                              [this, file, rowCount, columnCount, loadMs, request, pivot] {
+                                  recordRecentFile(file);  // its write takes a while: not in the first turn
                                   if (request != openRequest_) return;
                                   *pivot = computePivotNow();
                                   const std::string rows =
@@ -198,14 +205,10 @@ QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
     return openFile(*file);
 }
 
-void SheetStudioViewModel::pasteTableFromClipboard() {
+QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     requireGUIThread();
-    if (!platform_) return;
-    if (askBeforeReplacing([this] {
-            pasteTableFromClipboard();
-            return QtFuture::makeReadyFuture();
-        }))
-        return;
+    if (!platform_) return QtFuture::makeReadyFuture();
+    if (auto asked = askBeforeReplacing([this] { return pasteTableFromClipboard(); })) return *asked;
     // Refused on the declared formats alone: a secret is never read.
     for (const auto& format : platform_->clipboardFormats()) {
         if (std::find(concealedClipboardFormats.begin(), concealedClipboardFormats.end(), format) !=
@@ -213,31 +216,51 @@ void SheetStudioViewModel::pasteTableFromClipboard() {
             showToast(text("Clipboard contains concealed/password data — skipped for safety.",
                            "Pano gizli/parola verisi içeriyor — güvenlik nedeniyle yapıştırılmadı."),
                       true);
-            return;
+            return QtFuture::makeReadyFuture();
         }
     }
-    const std::optional<std::string> clipboard = platform_->clipboardText();
+    std::optional<std::string> clipboard = platform_->clipboardText();
     if (!clipboard || ZuvaUnicode::isBlank(*clipboard)) {
         showToast(text("Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.",
                        "Pano boş. Önce CSV, TSV veya tablo hücreleri kopyalayın."),
                   true);
-        return;
+        return QtFuture::makeReadyFuture();
     }
-    SheetDataStore pasted;
-    if (!pasted.loadDelimitedText(*clipboard, text("Clipboard.csv", "PanoTablosu.csv"))) {
-        showToast(text("Could not parse tabular data from clipboard.", "Panodaki metin tablo olarak ayrıştırılamadı."),
-                  true);
-        return;
-    }
-    supersedeOpens();
-    releaseOffThread(store_.load({pasted.columns(), pasted.rows(), pasted.metadata()}));
-    resetForNewDocument(true);
-    syncStateFromStore();
-    computePivotNow();
-    const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
-    const std::string cols = std::to_string(store_.columnCount());
-    showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
-                   "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
+    // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
+    const std::uint64_t request = ++openRequest_;
+    isLoadingFile_ = true;
+    emit loadingChanged();
+    return runThenApply(
+        this,
+        [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv")] {
+            SheetDataStore pasted;
+            if (!pasted.loadDelimitedText(clipboard, title)) return ReadOutcome{};
+            return ReadOutcome::of({pasted.columns(), pasted.rows(), pasted.metadata()});
+        },
+        [this, request](ReadOutcome outcome) {
+            if (request != openRequest_) {
+                // A later open, paste, blank sheet or link took over: this paste shows nothing.
+                if (outcome.payload)
+                    releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
+                return;
+            }
+            isLoadingFile_ = false;
+            emit loadingChanged();
+            if (!outcome.payload) {
+                showToast(text("Could not parse tabular data from clipboard.",
+                               "Panodaki metin tablo olarak ayrıştırılamadı."),
+                          true);
+                return;
+            }
+            releaseOffThread(store_.load(std::move(*outcome.payload), std::move(outcome.storageOrder)));
+            resetForNewDocument(true);
+            syncStateFromStore();
+            computePivotNow();
+            const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
+            const std::string cols = std::to_string(store_.columnCount());
+            showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
+                           "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
+        });
 }
 
 void SheetStudioViewModel::closeActiveDocument() {

@@ -182,6 +182,9 @@ public:
     // Whole-sheet work in flight, for isWorking(): each begin is matched by one end.
     void beginWork();
     void endWork();
+    // After a change made with SheetDataStore::Projection::later (by the controller or a view): the projection
+    // is computed off this thread, if the store left it provisional. Finishes once it is shown.
+    QFuture<void> projectStoreLater();
 
     // Analysis and cleaning.
     QFuture<void> computePivotNow();
@@ -200,7 +203,7 @@ public:
     QFuture<void> applyTurkishMojibakeRepair();
 
     // Documents in and out. The newest request wins: a later open, paste, blank sheet or link supersedes an
-    // open still reading, whose result is then dropped.
+    // open or paste still reading, whose result is then dropped.
     QFuture<void> openFile(const std::filesystem::path& file,
                            std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
                            std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
@@ -210,7 +213,8 @@ public:
                                     std::optional<std::string> sheetName = std::nullopt);
     void createNewBlankSheet();
     QFuture<void> presentOpenFilePanel();
-    void pasteTableFromClipboard();
+    // Parses the clipboard's table on a worker; finishes once it is shown (or refused, or superseded).
+    QFuture<void> pasteTableFromClipboard();
     void closeActiveDocument();
     // Saves the visible rows through the save dialog, or, with the flag, writes them as an SQLite file into
     // the private exports folder and hands it to ZuvaAlmanac. The write runs off the GUI thread.
@@ -265,8 +269,6 @@ private:
     // unchanged. A step that throws shows the error.
     QFuture<void> runCleaningStep(
         std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step);
-    // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread.
-    QFuture<void> projectStoreLater();
     // Runs `start` once no projection is being computed, so whole-sheet work reads the visible rows the user sees.
     QFuture<void> afterProjection(std::function<QFuture<void>()> start);
     // Frees `held` on a worker, then gives freed memory back to the system.

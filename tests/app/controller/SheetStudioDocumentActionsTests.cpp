@@ -227,7 +227,10 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     model.setSQLText("SELECT 1");
     model.setLanguage(ZuvaLanguage::tr);
     platform->text = "\nname\tcount\nIzmir\t3\nAnkara\t4\n  ";  // loaded untrimmed
-    model.pasteTableFromClipboard();
+    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    EXPECT_TRUE(model.isLoadingFile()) << "parsed on a worker";
+    ASSERT_TRUE(test::finish(pasted));
+    EXPECT_FALSE(model.isLoadingFile());
     EXPECT_EQ(model.toastMessage(), "Panodan 2 satır × 2 sütun yapıştırıldı.");
     EXPECT_FALSE(model.toastIsError());
     EXPECT_EQ(model.metadata().title, "PanoTablosu.csv");
@@ -405,12 +408,7 @@ TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
              return QtFuture::makeReadyFuture();
          },
          "Untitled.csv"},
-        {"a paste",
-         [](SheetStudioViewModel& m) {
-             m.pasteTableFromClipboard();
-             return QtFuture::makeReadyFuture();
-         },
-         "Clipboard.csv"},
+        {"a paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

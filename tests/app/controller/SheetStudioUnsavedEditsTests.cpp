@@ -64,7 +64,7 @@ protected:
             {"reload in another dialect",
              [](SheetStudioViewModel& m) { return m.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon); },
              "sales.csv"},
-            {"paste", ready([](SheetStudioViewModel& m) { m.pasteTableFromClipboard(); }), "Clipboard.csv"},
+            {"paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv"},
             {"new sheet", ready([](SheetStudioViewModel& m) { m.createNewBlankSheet(); }), "Untitled.csv"},
             {"close", ready([](SheetStudioViewModel& m) { m.closeActiveDocument(); }), ""},
             {"link", ready([path](SheetStudioViewModel& m) { m.handleURLCommand(SheetURLCommand::openFile(path)); }),

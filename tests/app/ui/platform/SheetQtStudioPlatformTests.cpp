@@ -8,6 +8,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/platform/SheetQtStudioPlatform.h"
 #include "support/TestSupport.h"
+#include "support/qt/QtTestSupport.h"
 
 namespace zuva {
 namespace {
@@ -50,7 +51,8 @@ TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
 
     putOnClipboard({{"text/plain", "name\tcount\nIzmir\t3\n"}});
     EXPECT_EQ(platform->clipboardText(), "name\tcount\nIzmir\t3\n");
-    model.pasteTableFromClipboard();
+    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    ASSERT_TRUE(test::processEventsUntil([&] { return pasted.isFinished(); }));
     EXPECT_EQ(model.toastMessage(), "Pasted 1 rows × 2 cols from clipboard.");
 
     putOnClipboard({{"image/png", "\x89PNG"}});
