@@ -1,16 +1,18 @@
 // The whole studio (controller, window, real grid, offscreen) through a session of heavy actions on a
 // 1,000,000 × 11 CSV whose first column is text with a million distinct values; from the sort on, a sort and a
-// filter stay active, since those are the costly cases. Per action four counters: "<action>.stallMs", the
+// filter stay active, since those are the costly cases. Per action five counters: "<action>.stallMs", the
 // longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long the window froze at
 // most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less than the gap: the
 // thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action until its result
-// is shown, and "<action>.guiCPUMs", the GUI thread's processor time over the action. Beside them the process's CPU
+// is shown, "<action>.guiCPUMs", the GUI thread's processor time over the action, and "<action>.peakMB", the
+// highest resident memory during it. Beside them the process's CPU
 // time over the session, the load average before and after (the machine may be shared), the peak resident memory over
 // the file's size, and the resident memory after the close over the one before the open.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <ctime>
@@ -122,6 +124,7 @@ struct Session {
     std::shared_ptr<bench::BenchPlatform> platform = std::make_shared<bench::BenchPlatform>();
     SheetStudioViewModel model{nullptr, platform};
     SheetStudioWindowController window{model, &ZuvaUserDefaults::standard()};
+    double peakMB = 0;  // the highest resident memory over the actions measured
 
     bool busy() const {
         return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
@@ -148,6 +151,7 @@ struct Session {
         heartbeat.setTimerType(Qt::PreciseTimer);
         QObject::connect(&heartbeat, &QTimer::timeout, tick);
         heartbeat.start(heartbeatMs);
+        std::ofstream("/proc/self/clear_refs") << "5";  // the action's own peak
         total.start();
         sinceTick.start();
         const QFuture<void> done = action();
@@ -158,6 +162,9 @@ struct Session {
         state.counters[name + ".stallCPUMs"] = longestCPU;
         state.counters[name + ".totalMs"] = total.nsecsElapsed() / 1e6;
         state.counters[name + ".guiCPUMs"] = threadCPUms() - cpuAtStart;
+        const double peak = peakResidentMB();
+        state.counters[name + ".peakMB"] = peak;
+        peakMB = std::max(peakMB, peak);
     }
 
     QFuture<void> now(const std::function<void()>& action) {
@@ -183,7 +190,6 @@ void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
         s.window.show();
         QCoreApplication::processEvents();
         const double freshMB = residentMB();
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak from here on, not the file's generation
         const double loadBefore = loadAverage(), cpuBefore = processCPUms();
         SheetStudioViewModel& m = s.model;
         SheetProjectionRunner& runner = SheetProjectionRunner::of(m);
@@ -235,7 +241,6 @@ void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
             m.setExportFormat(format);
             s.measure(name, [&] { return m.exportActiveView(); });
         }
-        const double peakMB = peakResidentMB();
         // The sheet has unsaved edits: the user answers the question with Discard.
         m.onUnsavedEditsQuestion = [](const std::function<void(SheetUnsavedEditsAnswer)>& reply) {
             reply(SheetUnsavedEditsAnswer::discard);
@@ -252,7 +257,7 @@ void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
         state.counters["loadAvg.after"] = loadAverage();
         state.counters["fileMB"] = fileMB;
         state.counters["rss.freshMB"] = freshMB;
-        state.counters["rss.peakOverFile"] = peakMB / fileMB;
+        state.counters["rss.peakOverFile"] = s.peakMB / fileMB;
         state.counters["rss.afterCloseMB"] = residentMB();
         state.counters["rss.afterCloseOverFresh"] = residentMB() / freshMB;
     }

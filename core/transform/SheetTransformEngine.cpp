@@ -4,10 +4,12 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <string>
 
 #include "core/model/DialectMojibakeRepair.h"
@@ -284,62 +286,111 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
 
     // A count needs no numbers.
     const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
+    const auto keyOf = [groupIndex](const SheetRowView& row, std::string& scratch) {
+        const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
+        return std::pair{value, value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch)};
+    };
+    // Counts the row into its group; true when the group is new.
+    const auto add = [&](SheetTextTable<GroupBucket>& groups, const SheetRowView& row, std::string& scratch,
+                         std::uint64_t hash) {
+        const auto [value, key] = keyOf(row, scratch);
+        GroupBucket* bucket = groups.find(key, hash);
+        const bool added = !bucket;
+        if (added) {
+            const bool stable = value.empty() || key.data() == value.data();
+            bucket = &groups.insert(key, stable, value.empty() ? emptyGroupKey : value, true, hash);
+        }
+        ++bucket->count;
+        if (readsNumbers) {
+            if (const auto number = DialectDetector::parseNumericValue(row[valueIndex])) {
+                ++bucket->numCount;
+                bucket->sum += *number;
+                bucket->minVal = std::min(bucket->minVal, *number);
+                bucket->maxVal = std::max(bucket->maxVal, *number);
+            }
+        }
+        return added;
+    };
+
     // Ranges of rows are grouped side by side, each into a table of its own, and the tables are then merged in
     // the order of their ranges: groups keep the order in which they first appear and the text first seen.
+    // A column of very many distinct values would be held once per range and again merged; once the ranges have
+    // found more than `rangeGroupLimit` groups between them, the groups are instead split among threads by their
+    // key's hash (kept from this first pass), so that each group lives in one table only and nothing is merged.
+    constexpr std::size_t rangeGroupLimit = std::size_t{1} << 16;
+    const std::size_t visibleCount = groupIndex < rows.columnCount() ? snapshot.visibleRowCount() : 0;
+    auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(visibleCount);
     std::vector<SheetTextTable<GroupBucket>> parts(ZuvaParallel::threadCount());
-    const auto group = [&](std::size_t part, std::size_t begin, std::size_t end) {
-        SheetTextTable<GroupBucket>& groups = parts[part];
-        // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
-        groups.reserve(std::min<std::size_t>(end - begin, std::size_t{1} << 20));
-        std::string scratch;
-        snapshot.forEachVisibleRow(begin, end, [&](std::size_t, const SheetRowView& row) {
-            const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
-            const std::string_view key = value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch);
-            const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
-            GroupBucket* bucket = groups.find(key, hash);
-            if (!bucket) {
-                const bool stable = value.empty() || key.data() == value.data();
-                bucket = &groups.insert(key, stable, value.empty() ? emptyGroupKey : value, true, hash);
+    std::atomic<std::size_t> groupsFound = 0;
+    std::atomic<bool> manyGroups = false;
+    std::size_t partCount = 1;
+    if (visibleCount > 0)
+        partCount =
+            ZuvaParallel::forRanges(visibleCount, 1 << 16, [&](std::size_t part, std::size_t begin, std::size_t end) {
+                SheetTextTable<GroupBucket>& groups = parts[part];
+                // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
+                groups.reserve(std::min(end - begin, rangeGroupLimit));
+                std::string scratch;
+                snapshot.forEachVisibleRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
+                    const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(keyOf(row, scratch).second);
+                    hashes[position] = hash;
+                    if (manyGroups.load(std::memory_order_relaxed)) return true;
+                    if (add(groups, row, scratch, hash) &&
+                        groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
+                        manyGroups = true;
+                    return true;
+                });
+            });
+    std::vector<SheetTextTable<GroupBucket>> tables;
+    if (!manyGroups) {
+        SheetTextTable<GroupBucket>& groups = parts[0];
+        for (std::size_t part = 1; part < partCount; ++part) {
+            // The merged table keeps views of the other tables' keys; they all live until the result is made.
+            for (const auto& entry : parts[part].entries()) {
+                GroupBucket* bucket = groups.find(entry.key, entry.hash);
+                if (!bucket) {
+                    groups.insert(entry.key, true, entry.display, true, entry.hash) = entry.value;
+                    continue;
+                }
+                bucket->count += entry.value.count;
+                bucket->numCount += entry.value.numCount;
+                bucket->sum += entry.value.sum;
+                bucket->minVal = std::min(bucket->minVal, entry.value.minVal);
+                bucket->maxVal = std::max(bucket->maxVal, entry.value.maxVal);
             }
-            ++bucket->count;
-            if (readsNumbers) {
-                if (const auto number = DialectDetector::parseNumericValue(row[valueIndex])) {
-                    ++bucket->numCount;
-                    bucket->sum += *number;
-                    bucket->minVal = std::min(bucket->minVal, *number);
-                    bucket->maxVal = std::max(bucket->maxVal, *number);
+        }
+    } else {
+        parts.clear();  // the ranges' tables are not needed
+        tables.resize(ZuvaParallel::threadCount());
+        // The table of a hash, from its high bits (its low bits pick the slot within the table).
+        const auto tableOf = [count = tables.size()](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
+        ZuvaParallel::forRanges(tables.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
+            std::string scratch;
+            for (std::size_t table = first; table < last; ++table) {
+                tables[table].reserve(visibleCount / tables.size() + rangeGroupLimit);
+                // Each thread reads the rows of its own groups in order: a group keeps the text first seen.
+                for (std::size_t position = 0; position < visibleCount; ++position) {
+                    if (tableOf(hashes[position]) != table) continue;
+                    add(tables[table], snapshot.visible ? rows.row((*snapshot.visible)[position]) : rows.row(position),
+                        scratch, hashes[position]);
                 }
             }
-            return true;
         });
-    };
-    std::size_t partCount = 1;
-    if (groupIndex < rows.columnCount())
-        partCount = ZuvaParallel::forRanges(snapshot.visibleRowCount(), 1 << 16, group);
-    SheetTextTable<GroupBucket>& groups = parts[0];
-    for (std::size_t part = 1; part < partCount; ++part) {
-        // The merged table keeps views of the other tables' keys; they all live until the result is made.
-        for (const auto& entry : parts[part].entries()) {
-            GroupBucket* bucket = groups.find(entry.key, entry.hash);
-            if (!bucket) {
-                groups.insert(entry.key, true, entry.display, true, entry.hash) = entry.value;
-                continue;
-            }
-            bucket->count += entry.value.count;
-            bucket->numCount += entry.value.numCount;
-            bucket->sum += entry.value.sum;
-            bucket->minVal = std::min(bucket->minVal, entry.value.minVal);
-            bucket->maxVal = std::max(bucket->maxVal, entry.value.maxVal);
-        }
     }
+    hashes.reset();
+    const std::span<const SheetTextTable<GroupBucket>> grouped =
+        manyGroups ? std::span<const SheetTextTable<GroupBucket>>(tables) : std::span(parts).first(1);
 
     struct Ranked {
         const SheetTextTable<GroupBucket>::Entry* entry;
         double metric;
     };
     std::vector<Ranked> ranked;
-    ranked.reserve(groups.size());
-    for (const auto& entry : groups.entries()) ranked.push_back({&entry, metricOf(entry.value, spec.aggregate)});
+    std::size_t groupCount = 0;
+    for (const auto& groups : grouped) groupCount += groups.size();
+    ranked.reserve(groupCount);
+    for (const auto& groups : grouped)
+        for (const auto& entry : groups.entries()) ranked.push_back({&entry, metricOf(entry.value, spec.aggregate)});
     double base = 0;
     double total = 0;
     for (const auto& group : ranked) {

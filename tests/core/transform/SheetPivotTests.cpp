@@ -179,6 +179,46 @@ TEST(SheetPivotTests, LargeSheetsGiveTheResultOfOnePass) {
     }
 }
 
+// A column of very many distinct values is grouped by the keys' hashes instead of by ranges of rows: the same
+// counts and sums as one pass, each group shown as first written, and over a snapshot its visible rows in order.
+TEST(SheetPivotTests, VeryManyGroupsGiveTheResultOfOnePass) {
+    const std::string decomposed = "C\u0327orum", composed = "Çorum";
+    std::vector<std::vector<std::string>> cells;
+    std::map<std::string, std::pair<std::size_t, double>> expected;  // by group shown: count and sum
+    for (int i = 0; i < 200000; ++i) {
+        const std::string group = "g" + std::to_string(i % 100000);
+        cells.push_back({group, std::to_string(i % 7)});
+        ++expected[group].first;
+        expected[group].second += i % 7;
+    }
+    for (int i = 0; i < 5; ++i) cells.push_back({"top", "1000"});
+    expected["top"] = {5, 5000};
+    for (const auto& city : {decomposed, composed, composed, composed}) cells.push_back({city, "100"});
+    expected[decomposed] = {4, 400};
+    const SheetRows rows = rowsOf(cells);
+    for (const auto aggregate : {SheetAggregateKind::count, SheetAggregateKind::sum}) {
+        const auto result = SheetTransformEngine::computePivot(cityColumns, rows, SheetPivotSpec(0, 1, aggregate, 20));
+        ASSERT_EQ(result.entries.size(), 20u);
+        EXPECT_EQ(result.entries[0].groupKey, "top");
+        EXPECT_EQ(result.entries[1].groupKey, decomposed) << "the text first seen";
+        for (const auto& entry : result.entries) {
+            ASSERT_TRUE(expected.count(entry.groupKey)) << entry.groupKey;
+            const auto [count, sum] = expected[entry.groupKey];
+            EXPECT_EQ(entry.rowCount, count) << entry.groupKey;
+            EXPECT_EQ(entry.metricValue, aggregate == SheetAggregateKind::sum ? sum : static_cast<double>(count));
+        }
+        EXPECT_EQ(result.grandTotalValue, aggregate == SheetAggregateKind::sum ? 605394.0 : 200009.0);
+    }
+    std::vector<std::uint32_t> order(cells.size() - 1);  // all but the first row, backwards
+    std::iota(order.rbegin(), order.rend(), 1u);
+    const SheetStoreSnapshot snapshot{cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(order), 0};
+    const auto backwards =
+        SheetTransformEngine::computePivot(snapshot, SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20));
+    EXPECT_EQ(backwards, SheetTransformEngine::computePivot(cityColumns, rows.selecting(order),
+                                                            SheetPivotSpec(0, 1, SheetAggregateKind::sum, 20)));
+    EXPECT_EQ(backwards.entries[1].groupKey, composed);
+}
+
 // Over a snapshot the visible rows are read where they are stored, in the visible order, without a copy: the
 // same pivot and profiles as over those rows gathered into a sheet of their own.
 TEST(SheetPivotTests, ASnapshotsVisibleRowsInTheirOrder) {
