@@ -106,8 +106,8 @@ SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetSto
 // - Pivots
 
 struct GroupBucket {
-    std::size_t count = 0;
-    std::size_t numCount = 0;
+    std::uint32_t count = 0;  // rows are counted in 32 bits throughout (row orders, projections)
+    std::uint32_t numCount = 0;
     double sum = 0;
     double minVal = std::numeric_limits<double>::infinity();
     double maxVal = -std::numeric_limits<double>::infinity();
@@ -385,30 +385,37 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
         const SheetTextTable<GroupBucket>::Entry* entry;
         double metric;
     };
-    std::vector<Ranked> ranked;
-    std::size_t groupCount = 0;
-    for (const auto& groups : grouped) groupCount += groups.size();
-    ranked.reserve(groupCount);
-    for (const auto& groups : grouped)
-        for (const auto& entry : groups.entries()) ranked.push_back({&entry, metricOf(entry.value, spec.aggregate)});
+    const auto ranksHigher = [](const Ranked& a, const Ranked& b) {
+        if (a.metric != b.metric) return a.metric > b.metric;
+        return a.entry->key < b.entry->key;
+    };
+    // Only the reported groups are kept, in a heap whose front is the lowest of them: a column of a million
+    // distinct values needs no list of them all.
+    const auto limit = static_cast<std::size_t>(std::max(spec.topLimit, 0));
+    std::vector<Ranked> top;
+    top.reserve(limit);
     double base = 0;
     double total = 0;
-    for (const auto& group : ranked) {
-        base += std::fabs(group.metric);
-        total += group.metric;
+    for (const auto& groups : grouped) {
+        for (const auto& entry : groups.entries()) {
+            const Ranked group{&entry, metricOf(entry.value, spec.aggregate)};
+            base += std::fabs(group.metric);
+            total += group.metric;
+            if (top.size() < limit) {
+                top.push_back(group);
+                std::push_heap(top.begin(), top.end(), ranksHigher);
+            } else if (limit > 0 && ranksHigher(group, top.front())) {
+                std::pop_heap(top.begin(), top.end(), ranksHigher);
+                top.back() = group;
+                std::push_heap(top.begin(), top.end(), ranksHigher);
+            }
+        }
     }
-    // Only the reported groups need their rank order.
-    const std::size_t limit = std::min(ranked.size(), static_cast<std::size_t>(std::max(spec.topLimit, 0)));
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(limit), ranked.end(),
-                      [](const Ranked& a, const Ranked& b) {
-                          if (a.metric != b.metric) return a.metric > b.metric;
-                          return a.entry->key < b.entry->key;
-                      });
-    result.entries.reserve(limit);
-    for (std::size_t i = 0; i < limit; ++i) {
-        const double share = base > 0 ? std::fabs(ranked[i].metric) / base * 100 : 0;
-        result.entries.push_back(
-            {std::string(ranked[i].entry->display), ranked[i].entry->value.count, ranked[i].metric, share});
+    std::sort_heap(top.begin(), top.end(), ranksHigher);
+    result.entries.reserve(top.size());
+    for (const Ranked& group : top) {
+        const double share = base > 0 ? std::fabs(group.metric) / base * 100 : 0;
+        result.entries.push_back({std::string(group.entry->display), group.entry->value.count, group.metric, share});
     }
     result.grandTotalValue = total;
     return result;
