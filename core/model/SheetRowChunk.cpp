@@ -30,6 +30,27 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
     slabText_ = textCopy;
 }
 
+SheetRowChunk::SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
+                             std::vector<std::shared_ptr<const SheetColumnCells>> overlays)
+    : base_(std::move(base)), overlays_(std::move(overlays)) {
+    if (!base_ || base_->overlaid()) throw std::invalid_argument("An overlaid chunk needs a plain base chunk.");
+    rowCount_ = base_->rowCount();
+    columnCount_ = base_->columnCount();
+    if (overlays_.size() != columnCount_) throw std::invalid_argument("A chunk needs one overlay entry per column.");
+    overlayCells_.reserve(columnCount_);
+    for (const auto& overlay : overlays_) {
+        if (overlay && overlay->size() != rowCount_)
+            throw std::invalid_argument("A column overlay needs one cell per row of its chunk.");
+        overlayCells_.push_back(overlay.get());
+    }
+}
+
+void SheetColumnCells::append(std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) tooLarge();
+    text_.append(text);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
 void SheetRowChunk::appendCell(std::string_view text) {
     if (text.size() > std::numeric_limits<std::uint32_t>::max() - ownText_.size()) tooLarge();
     ownText_.append(text);
@@ -52,6 +73,10 @@ void SheetRowChunk::appendRows(const SheetRowChunk& other, std::size_t from, std
     if (from >= to) return;
     if (columnCount_ == 0) {
         rowCount_ += to - from;
+        return;
+    }
+    if (other.overlaid()) {
+        for (std::size_t row = from; row < to; ++row) appendRow(other.row(row));
         return;
     }
     const std::uint32_t* otherEnds = other.endsData();
@@ -78,6 +103,17 @@ void SheetRowChunk::clear() {
 }
 
 void SheetRowChunk::makeOwned() {
+    if (base_) {
+        // Flattened into buffers of its own, read through the overlays.
+        const SheetRowChunk overlaid(std::move(base_), std::move(overlays_));
+        base_.reset();
+        overlays_.clear();
+        overlayCells_.clear();
+        rowCount_ = 0;
+        reserve(overlaid.rowCount(), overlaid.textBytes());
+        appendRows(overlaid, 0, overlaid.rowCount());
+        return;
+    }
     if (!slab_) return;
     ownText_.assign(slabText_, textSize_);
     ownEnds_.assign(slabEnds_, slabEnds_ + cellCount_);

@@ -3,6 +3,10 @@
 // ends. A chunk being written owns growable buffers; a finished chunk of a large sheet sits in a shared
 // SheetRowSlab instead. Sheets share chunks through shared_ptr<const SheetRowChunk>; only a sheet that holds
 // the sole reference may change one in place.
+//
+// An overlaid chunk holds no cells of its own: it reads the rows of a plain base chunk, shared with the sheet
+// it was rewritten from, except for the columns it has an overlay for. Only plain chunks can be written or
+// have their raw text and offsets copied; appendRows() reads an overlaid one row by row.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,22 +34,41 @@ public:
     // The same, placed in `memory` (packedBytes(text, ends) long) of `slab`.
     SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends,
                   std::shared_ptr<SheetRowSlab> slab, char* memory);
+    // An overlaid chunk over the plain chunk `base`, with one entry per column (null: the base's cells).
+    SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
+                  std::vector<std::shared_ptr<const SheetColumnCells>> overlays);
     static std::size_t packedBytes(std::string_view text, std::span<const std::uint32_t> ends) {
         return ends.size() * sizeof(std::uint32_t) + text.size();
     }
 
     std::size_t rowCount() const { return rowCount_; }
     std::size_t columnCount() const { return columnCount_; }
-    std::size_t textBytes() const { return slab_ ? textSize_ : ownText_.size(); }
+    bool overlaid() const { return base_ != nullptr; }
+    // The plain chunk an overlaid one reads from, and its overlays (empty for a plain chunk).
+    const std::shared_ptr<const SheetRowChunk>& base() const { return base_; }
+    const std::vector<std::shared_ptr<const SheetColumnCells>>& overlays() const { return overlays_; }
+    // For an overlaid chunk, its base's (an estimate, used for sizing).
+    std::size_t textBytes() const {
+        if (base_) return base_->textBytes();
+        return slab_ ? textSize_ : ownText_.size();
+    }
     std::size_t cellCount() const { return slab_ ? cellCount_ : ownEnds_.size(); }
+    // A plain chunk's cells.
     std::string_view text() const { return {textData(), textBytes()}; }
     std::span<const std::uint32_t> ends() const { return {endsData(), cellCount()}; }
+    // Bytes of this chunk alone; an overlaid chunk's base and overlays are counted by the caller, once each
+    // however many chunks share them.
     std::size_t memoryBytes() const {
+        if (base_)
+            return sizeof(*this) + overlays_.capacity() * sizeof(overlays_[0]) +
+                   overlayCells_.capacity() * sizeof(overlayCells_[0]);
         return sizeof(*this) + (slab_ ? packedBytes(text(), ends())
                                       : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
     SheetRowView row(std::size_t index) const {
+        if (base_) [[unlikely]]
+            return SheetRowView(base_->row(index), overlayCells_.data(), static_cast<std::uint32_t>(index));
         const std::size_t first = index * columnCount_;
         const std::uint32_t* ends = endsData();
         const std::uint32_t begin = first == 0 ? 0 : ends[first - 1];
@@ -63,7 +86,7 @@ public:
     void appendRow(const SheetRowView& row);
     // Cells past the column count are dropped, missing ones are empty.
     void appendRow(std::span<const std::string_view> cells);
-    // Copies rows [from, to) of another chunk of the same width.
+    // Copies rows [from, to) of another chunk of the same width (plain or overlaid).
     void appendRows(const SheetRowChunk& other, std::size_t from, std::size_t to);
     void shrinkToFit();
     // Empties the chunk and keeps its buffers for the next rows.
@@ -75,6 +98,9 @@ private:
     const char* textData() const { return slab_ ? slabText_ : ownText_.data(); }
     const std::uint32_t* endsData() const { return slab_ ? slabEnds_ : ownEnds_.data(); }
 
+    std::shared_ptr<const SheetRowChunk> base_;
+    std::vector<std::shared_ptr<const SheetColumnCells>> overlays_;
+    std::vector<const SheetColumnCells*> overlayCells_;  // overlays_ as plain pointers, for row views
     std::string ownText_;
     std::vector<std::uint32_t> ownEnds_;
     std::shared_ptr<SheetRowSlab> slab_;

@@ -272,20 +272,41 @@ bool SheetRows::operator==(const SheetRows& other) const {
     return equal;
 }
 
-std::size_t SheetRows::unsharedBytes(const SheetRows& other) const {
-    std::unordered_set<const SheetRowChunk*> theirs;
-    for (const auto& chunk : other.chunks_) theirs.insert(chunk.get());
+namespace {
+
+// Visits the separately shared parts of `chunk` with their bytes: the chunk itself and, for an overlaid
+// one, its base and overlays.
+template <typename Visit>
+void forEachPart(const SheetRowChunk& chunk, Visit&& visit) {
+    visit(static_cast<const void*>(&chunk), chunk.memoryBytes());
+    if (!chunk.overlaid()) return;
+    visit(static_cast<const void*>(chunk.base().get()), chunk.base()->memoryBytes());
+    for (const auto& overlay : chunk.overlays())
+        if (overlay) visit(static_cast<const void*>(overlay.get()), overlay->memoryBytes());
+}
+
+// Bytes of the parts of `chunks` not in `excluded`, each part counted once.
+std::size_t partBytes(const std::vector<ChunkPointer>& chunks, std::unordered_set<const void*> excluded) {
     std::size_t bytes = 0;
-    for (const auto& chunk : chunks_)
-        if (!theirs.contains(chunk.get())) bytes += chunk->memoryBytes();
+    for (const auto& chunk : chunks)
+        forEachPart(*chunk, [&](const void* part, std::size_t partBytes) {
+            if (excluded.insert(part).second) bytes += partBytes;
+        });
     return bytes;
 }
 
+}  // namespace
+
+std::size_t SheetRows::unsharedBytes(const SheetRows& other) const {
+    std::unordered_set<const void*> theirs;
+    for (const auto& chunk : other.chunks_)
+        forEachPart(*chunk, [&](const void* part, std::size_t) { theirs.insert(part); });
+    return partBytes(chunks_, std::move(theirs));
+}
+
 std::size_t SheetRows::memoryBytes() const {
-    std::size_t bytes =
-        sizeof(*this) + chunks_.capacity() * sizeof(ChunkPointer) + chunkStarts_.capacity() * sizeof(std::size_t);
-    for (const auto& chunk : chunks_) bytes += chunk->memoryBytes();
-    return bytes;
+    return sizeof(*this) + chunks_.capacity() * sizeof(ChunkPointer) + chunkStarts_.capacity() * sizeof(std::size_t) +
+           partBytes(chunks_, {});
 }
 
 // - Changes
@@ -434,6 +455,28 @@ void SheetRows::append(const SheetRows& other) {
     if (other.columnCount_ != columnCount_) throw std::invalid_argument("Appended rows have a different column count.");
     chunks_.insert(chunks_.end(), other.chunks_.begin(), other.chunks_.end());
     recomputeStarts();
+}
+
+void SheetRows::appendChunkReplacingColumns(const SheetRows& source, std::size_t chunk,
+                                            std::vector<std::shared_ptr<const SheetColumnCells>> replaced) {
+    if (source.columnCount_ != columnCount_ && !(rowCount_ == 0 && chunks_.empty()))
+        throw std::invalid_argument("Appended rows have a different column count.");
+    if (chunk >= source.chunks_.size()) throw std::out_of_range("Sheet chunk index out of range.");
+    if (replaced.size() != source.columnCount_)
+        throw std::invalid_argument("A chunk needs one replacement entry per column.");
+    columnCount_ = source.columnCount_;
+    const ChunkPointer& old = source.chunks_[chunk];
+    ChunkPointer base = old;
+    if (old->overlaid()) {
+        // Rewriting a rewritten chunk: its older overlays stay where no new one replaces them.
+        base = old->base();
+        for (std::size_t column = 0; column < replaced.size(); ++column)
+            if (!replaced[column]) replaced[column] = old->overlays()[column];
+    }
+    const bool any = std::any_of(replaced.begin(), replaced.end(), [](const auto& cells) { return cells != nullptr; });
+    chunkStarts_.push_back(rowCount_);
+    chunks_.push_back(any ? std::make_shared<const SheetRowChunk>(std::move(base), std::move(replaced)) : old);
+    rowCount_ += old->rowCount();
 }
 
 void SheetRows::rebuildColumns(std::size_t newColumnCount,

@@ -4,7 +4,8 @@
 // Cell text lives in large shared buffers; each chunk of rows keeps offsets into one buffer, so a cell is a
 // cheap std::string_view. Copies of a SheetRows share their chunks: a copy costs one small vector of chunk
 // pointers, and a change (setCell, appendRow, removeRow, ...) rebuilds only the chunk it touches
-// (copy-on-write). Undo snapshots, projections and results therefore share unchanged rows.
+// (copy-on-write). Undo snapshots, projections and results therefore share unchanged rows. A rewrite of the
+// cells of a few columns (appendChunkReplacingColumns) shares the other columns of each chunk as well.
 //
 // Views returned by cell()/row() stay valid until the SheetRows they came from is changed or destroyed.
 #include <cstddef>
@@ -21,14 +22,48 @@ namespace zuva {
 
 class SheetRowChunk;
 
+// The cells of one column over the rows of one chunk, appended in row order. A chunk whose cells were
+// rewritten in a few columns keeps its other columns shared and reads the rewritten ones from these.
+class SheetColumnCells {
+public:
+    void reserve(std::size_t rows, std::size_t textBytes) {
+        ends_.reserve(rows);
+        text_.reserve(textBytes);
+    }
+    void append(std::string_view text);
+    void shrinkToFit() {
+        text_.shrink_to_fit();
+        ends_.shrink_to_fit();
+    }
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t row) const {
+        const std::uint32_t start = row == 0 ? 0 : ends_[row - 1];
+        return {text_.data() + start, ends_[row] - start};
+    }
+    std::size_t memoryBytes() const {
+        return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t);
+    }
+
+private:
+    std::string text_;
+    std::vector<std::uint32_t> ends_;
+};
+
 // One row seen through its chunk.
 class SheetRowView {
 public:
     SheetRowView() = default;
     SheetRowView(const char* base, const std::uint32_t* ends, std::uint32_t begin, std::size_t columns)
         : base_(base), ends_(ends), begin_(begin), columns_(columns) {}
+    // The same row with some columns read from `overlays` (one entry per column, null where the base holds
+    // the cell); `row` is the row's index in its chunk.
+    SheetRowView(const SheetRowView& base, const SheetColumnCells* const* overlays, std::uint32_t row)
+        : base_(base.base_), ends_(base.ends_), overlays_(overlays), begin_(base.begin_), row_(row),
+          columns_(base.columns_) {}
     std::size_t size() const { return columns_; }
     std::string_view operator[](std::size_t column) const {
+        if (overlays_ && overlays_[column]) [[unlikely]]
+            return (*overlays_[column])[row_];
         const std::uint32_t start = column == 0 ? begin_ : ends_[column - 1];
         return {base_ + start, ends_[column] - start};
     }
@@ -37,7 +72,9 @@ public:
 private:
     const char* base_ = nullptr;
     const std::uint32_t* ends_ = nullptr;
+    const SheetColumnCells* const* overlays_ = nullptr;
     std::uint32_t begin_ = 0;
+    std::uint32_t row_ = 0;
     std::size_t columns_ = 0;
 };
 
@@ -80,8 +117,14 @@ public:
     SheetRows selecting(std::span<const std::uint32_t> rowIndices) const;
     // First row of each chunk, ascending; selecting() a whole chunk's rows in order shares that chunk.
     const std::vector<std::size_t>& chunkStarts() const { return chunkStarts_; }
+    // Appends chunk `chunk` of `source` (same column count) with the columns that have an entry in
+    // `replaced` (one entry per column, null for an unchanged one) read from that entry, which holds one cell
+    // per row of the chunk. The unchanged columns stay shared with `source`.
+    void appendChunkReplacingColumns(const SheetRows& source, std::size_t chunk,
+                                     std::vector<std::shared_ptr<const SheetColumnCells>> replaced);
 
-    // Bytes held by chunks that `other` does not share with this one (for tests and memory checks).
+    // Bytes held by chunks, their bases and column overlays that `other` does not share with this one (for
+    // tests and memory checks); each shared part is counted once.
     std::size_t unsharedBytes(const SheetRows& other) const;
     std::size_t memoryBytes() const;
 

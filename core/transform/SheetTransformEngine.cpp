@@ -128,7 +128,8 @@ double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
 // - Rewriting cells
 
 // The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
-// text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`.
+// text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`; a
+// chunk with changes keeps its unchanged columns shared and holds only its changed columns anew.
 template <typename Rewrite>
 SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
     const std::size_t columns = rows.columnCount();
@@ -136,22 +137,21 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
     SheetRows result(columns);
     bool anyChanged = false;
     std::vector<std::string> scratch(columns);
-    std::vector<std::string_view> cells(columns);
-    std::vector<std::uint32_t> indices;
-    std::optional<SheetRowsBuilder> builder;
+    // Per column, its cells in the current chunk, kept from the column's first change in the chunk on.
+    std::vector<std::shared_ptr<SheetColumnCells>> changedColumns(columns);
     std::size_t chunk = 0;
     std::size_t chunkBegin = 0;
 
     const auto chunkEnd = [&] { return chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount(); };
     const auto finishChunk = [&] {
-        if (builder) {
-            result.append(builder->finish());
-            builder.reset();
-        } else {
-            indices.resize(chunkEnd() - chunkBegin);
-            std::iota(indices.begin(), indices.end(), static_cast<std::uint32_t>(chunkBegin));
-            result.append(rows.selecting(indices));
-        }
+        std::vector<std::shared_ptr<const SheetColumnCells>> replaced(columns);
+        for (std::size_t c = 0; c < columns; ++c)
+            if (changedColumns[c]) {
+                changedColumns[c]->shrinkToFit();
+                replaced[c] = std::move(changedColumns[c]);
+                changedColumns[c].reset();
+            }
+        result.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
     };
 
     rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
@@ -160,22 +160,19 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
             ++chunk;
             chunkBegin = starts[chunk];
         }
-        bool changed = false;
         for (std::size_t c = 0; c < columns; ++c) {
             const std::string_view cell = row[c];
-            cells[c] = rewrite(c, cell, scratch[c]);
-            changed = changed || cells[c].data() != cell.data() || cells[c].size() != cell.size();
-        }
-        if (changed && !builder) {
-            anyChanged = true;
-            builder.emplace(columns);
-            for (std::size_t earlier = chunkBegin; earlier < index; ++earlier) {
-                const SheetRowView same = rows.row(earlier);
-                for (std::size_t c = 0; c < columns; ++c) builder->appendCell(same[c]);
-                builder->endRow();
+            const std::string_view rewritten = rewrite(c, cell, scratch[c]);
+            SheetColumnCells* cells = changedColumns[c].get();
+            if (!cells && (rewritten.data() != cell.data() || rewritten.size() != cell.size())) {
+                anyChanged = true;
+                changedColumns[c] = std::make_shared<SheetColumnCells>();
+                cells = changedColumns[c].get();
+                cells->reserve(chunkEnd() - chunkBegin, 0);
+                for (std::size_t earlier = chunkBegin; earlier < index; ++earlier) cells->append(rows.cell(earlier, c));
             }
+            if (cells) cells->append(rewritten);
         }
-        if (builder) builder->appendRow(cells);
         return true;
     });
     if (!anyChanged) return rows;

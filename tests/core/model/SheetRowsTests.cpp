@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,123 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
         reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
     const SheetRows backwards = rows.selecting(reversed);
     for (std::size_t i : {0u, 1u, 29999u, 60000u}) EXPECT_EQ(backwards.row(i).strings(), model[model.size() - 1 - i]);
+}
+
+// Rows whose chunks read the given columns from overlays: every cell of those columns gets `tag` in front
+// (every fifth one becomes empty), the other columns stay shared with `rows`. `model` is changed to match.
+SheetRows withColumnsRewritten(const SheetRows& rows, Table& model, const std::vector<std::size_t>& columns,
+                               const std::string& tag) {
+    SheetRows result(rows.columnCount());
+    const auto& starts = rows.chunkStarts();
+    for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
+        const std::size_t end = chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount();
+        std::vector<std::shared_ptr<const SheetColumnCells>> replaced(rows.columnCount());
+        for (const std::size_t column : columns) {
+            auto cells = std::make_shared<SheetColumnCells>();
+            for (std::size_t r = starts[chunk]; r < end; ++r) {
+                model[r][column] = r % 5 == 0 ? "" : tag + std::string(rows.cell(r, column));
+                cells->append(model[r][column]);
+            }
+            replaced[column] = std::move(cells);
+        }
+        result.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
+    }
+    return result;
+}
+
+TEST(SheetRowsTests, RewrittenColumnsShareTheOthersWithTheirInput) {
+    Table model = makeTable(5000, 12);
+    const SheetRows rows = SheetRows::fromVectors(model, 12);
+    const SheetRows rewritten = withColumnsRewritten(rows, model, {2}, "new ");
+    EXPECT_EQ(rewritten.toVectors(), model);
+    EXPECT_EQ(rows.toVectors(), makeTable(5000, 12));
+    // Only the one column's cells are held anew, not whole chunks.
+    EXPECT_GT(rewritten.unsharedBytes(rows), 0u);
+    EXPECT_LT(rewritten.unsharedBytes(rows), rows.memoryBytes() / 6);
+    // A sheet holding both counts their shared columns once.
+    SheetRows both = rows;
+    both.append(rewritten);
+    EXPECT_LT(both.memoryBytes(), rows.memoryBytes() + rows.memoryBytes() / 4);
+}
+
+// Every change and read of rows with overlaid chunks gives what it gives on the same rows built plainly.
+TEST(SheetRowsTests, OverlaidChunksBehaveLikePlainOnes) {
+    const std::vector<std::string_view> row3 = {"x", "", "z"};
+    const std::vector<std::string_view> shortRow = {"only"};
+    struct Case {
+        const char* name;
+        std::function<void(SheetRows&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SheetRows&) {}},
+        {"setCell in an overlay", [](SheetRows& rows) { rows.setCell(1024, 1, "set"); }},
+        {"setCell in the base", [](SheetRows& rows) { rows.setCell(1023, 0, ""); }},
+        {"setRow", [&](SheetRows& rows) { rows.setRow(2047, row3); }},
+        {"appendRow", [&](SheetRows& rows) { rows.appendRow(shortRow); }},
+        {"appendRow twice",
+         [&](SheetRows& rows) {
+             rows.appendRow(row3);
+             rows.appendRow(std::vector<std::string>{"a", "b", "c"});
+         }},
+        {"insertRow at a border", [&](SheetRows& rows) { rows.insertRow(1024, row3); }},
+        {"insertRow first", [&](SheetRows& rows) { rows.insertRow(0, shortRow); }},
+        {"removeRow", [](SheetRows& rows) { rows.removeRow(1023); }},
+        {"removeRows",
+         [](SheetRows& rows) {
+             const std::vector<std::size_t> gone = {0, 1, 1024, 2047, 2048, rows.rowCount() - 1};
+             rows.removeRows(gone);
+         }},
+        {"append itself", [](SheetRows& rows) { rows.append(SheetRows(rows)); }},
+        {"insertColumn", [](SheetRows& rows) { rows.insertColumn(1, "fill"); }},
+        {"insertColumn last", [](SheetRows& rows) { rows.insertColumn(rows.columnCount()); }},
+        {"removeColumn overlaid", [](SheetRows& rows) { rows.removeColumn(1); }},
+        {"removeColumn plain", [](SheetRows& rows) { rows.removeColumn(0); }},
+        {"selecting some",
+         [](SheetRows& rows) {
+             const std::vector<std::uint32_t> some = {3000, 5, 1023, 1024, 1025, 0, 2999};
+             rows = rows.selecting(some);
+         }},
+        {"selecting all",
+         [](SheetRows& rows) {
+             std::vector<std::uint32_t> all(rows.rowCount());
+             for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+             rows = rows.selecting(all);
+         }},
+        {"clear", [](SheetRows& rows) { rows.clear(); }},
+    };
+    // Rewritten once in column 1, or twice: columns 1 and 2, then 2 again over the first rewrite.
+    for (const int rewrites : {1, 2}) {
+        Table model = makeTable(3001, 3);
+        SheetRows overlaid = withColumnsRewritten(SheetRows::fromVectors(model, 3), model, {1}, "a ");
+        if (rewrites == 2) {
+            overlaid = withColumnsRewritten(overlaid, model, {2}, "b ");
+            overlaid = withColumnsRewritten(overlaid, model, {2}, "c ");
+        }
+        for (const auto& testCase : cases) {
+            SCOPED_TRACE(std::string(testCase.name) + ", rewrites " + std::to_string(rewrites));
+            SheetRows changed = overlaid;
+            SheetRows plain = SheetRows::fromVectors(model, 3);
+            testCase.change(changed);
+            testCase.change(plain);
+            EXPECT_EQ(changed.toVectors(), plain.toVectors());
+            EXPECT_TRUE(changed == plain);
+            EXPECT_TRUE(plain == changed);
+            EXPECT_EQ(changed.columnCount(), plain.columnCount());
+            for (const std::size_t r : {0u, 1023u, 1024u, 2047u, 2048u, 3000u})
+                if (r < plain.rowCount()) EXPECT_EQ(changed.row(r).strings(), plain.row(r).strings()) << r;
+            EXPECT_GT(changed.memoryBytes(), 0u);
+            EXPECT_EQ(overlaid.toVectors(), model);  // the rows it was changed from stay as they were
+        }
+    }
+
+    // The sole owner of an overlaid last chunk grows it in place.
+    Table model = makeTable(1000, 3);
+    SheetRows sole = withColumnsRewritten(SheetRows::fromVectors(model, 3), model, {0, 2}, "s ");
+    sole.appendRow(row3);
+    model.push_back({"x", "", "z"});
+    sole.setCell(999, 2, "edited");
+    model[999][2] = "edited";
+    EXPECT_EQ(sole.toVectors(), model);
 }
 
 }  // namespace

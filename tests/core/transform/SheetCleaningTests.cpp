@@ -54,6 +54,34 @@ TEST(SheetCleaningTests, UnchangedChunksAreShared) {
     EXPECT_LT(replaced.rows.unsharedBytes(dirty), dirty.memoryBytes() / 3);
 }
 
+// Changing one column of many holds only that column anew; the others stay shared with the input, also when
+// a second change rewrites another column of the already rewritten chunks.
+TEST(SheetCleaningTests, ChangedColumnsAloneAreHeldAnew) {
+    Table table;
+    for (std::size_t r = 0; r < 20000; ++r) {
+        table.push_back({});
+        for (std::size_t c = 0; c < 10; ++c)
+            table.back().push_back("cell " + std::to_string(r) + " " + std::to_string(c));
+        table.back()[3] = r % 3 == 0 ? "İstanbul" : "Ankara";
+    }
+    const auto rows = rowsOf(table);
+    const auto replaced = SheetTransformEngine::regexReplace(rows, "İ", "I", std::nullopt);
+    EXPECT_EQ(replaced.replacements, 6667u);
+    for (auto& row : table)
+        if (row[3] == "İstanbul") row[3] = "Istanbul";
+    EXPECT_EQ(replaced.rows.toVectors(), table);
+    // Column 3 is under a tenth of the sheet; holding every changed chunk anew would be all of it.
+    EXPECT_GT(replaced.rows.unsharedBytes(rows), 0u);
+    EXPECT_LT(replaced.rows.unsharedBytes(rows), rows.memoryBytes() / 10);
+
+    const auto again = SheetTransformEngine::regexReplace(replaced.rows, "^cell (\\d+) 7$", "seven $1", 7);
+    EXPECT_EQ(again.replacements, 20000u);
+    for (std::size_t r = 0; r < table.size(); ++r) table[r][7] = "seven " + std::to_string(r);
+    EXPECT_EQ(again.rows.toVectors(), table);
+    EXPECT_LT(again.rows.unsharedBytes(replaced.rows), rows.memoryBytes() / 5);
+    EXPECT_LT(again.rows.unsharedBytes(rows), rows.memoryBytes() / 4);
+}
+
 // A sheet of many chunks is rewritten in ranges side by side: the counts of every range add up, the rows keep
 // their order and the chunks without a change are still shared.
 TEST(SheetCleaningTests, ManyChunksAreRewrittenSideBySide) {
