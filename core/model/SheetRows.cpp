@@ -473,10 +473,21 @@ void SheetRows::appendChunkReplacingColumns(const SheetRows& source, std::size_t
         for (std::size_t column = 0; column < replaced.size(); ++column)
             if (!replaced[column]) replaced[column] = old->overlays()[column];
     }
-    const bool any = std::any_of(replaced.begin(), replaced.end(), [](const auto& cells) { return cells != nullptr; });
+    const auto isSet = [](const auto& cells) { return cells != nullptr; };
+    ChunkPointer result = old;
+    if (std::all_of(replaced.begin(), replaced.end(), isSet) && !replaced.empty()) {
+        // Nothing of the base is read any more: a plain chunk does not keep it alive.
+        const SheetRowChunk overlaid(std::move(base), std::move(replaced));
+        auto plain = newChunk(columnCount_, overlaid.rowCount(), overlaid.textBytes());
+        plain->appendRows(overlaid, 0, overlaid.rowCount());
+        plain->shrinkToFit();
+        result = std::move(plain);
+    } else if (std::any_of(replaced.begin(), replaced.end(), isSet)) {
+        result = std::make_shared<const SheetRowChunk>(std::move(base), std::move(replaced));
+    }
     chunkStarts_.push_back(rowCount_);
-    chunks_.push_back(any ? std::make_shared<const SheetRowChunk>(std::move(base), std::move(replaced)) : old);
-    rowCount_ += old->rowCount();
+    rowCount_ += result->rowCount();
+    chunks_.push_back(std::move(result));
 }
 
 void SheetRows::rebuildColumns(std::size_t newColumnCount,

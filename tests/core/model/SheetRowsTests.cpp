@@ -239,6 +239,14 @@ TEST(SheetRowsTests, RewrittenColumnsShareTheOthersWithTheirInput) {
     SheetRows both = rows;
     both.append(rewritten);
     EXPECT_LT(both.memoryBytes(), rows.memoryBytes() + rows.memoryBytes() / 4);
+
+    // Rewritten in every column, a chunk holds nothing of its input any more.
+    std::vector<std::size_t> everyColumn(12);
+    for (std::size_t c = 0; c < everyColumn.size(); ++c) everyColumn[c] = c;
+    const SheetRows whole = withColumnsRewritten(rewritten, model, everyColumn, "all ");
+    EXPECT_EQ(whole.toVectors(), model);
+    EXPECT_EQ(whole.unsharedBytes(rows), whole.unsharedBytes(rewritten));
+    EXPECT_LT(whole.memoryBytes() - whole.unsharedBytes(rows), 1024u);
 }
 
 // Every change and read of rows with overlaid chunks gives what it gives on the same rows built plainly.
@@ -286,14 +294,15 @@ TEST(SheetRowsTests, OverlaidChunksBehaveLikePlainOnes) {
          }},
         {"clear", [](SheetRows& rows) { rows.clear(); }},
     };
-    // Rewritten once in column 1, or twice: columns 1 and 2, then 2 again over the first rewrite.
-    for (const int rewrites : {1, 2}) {
+    // Rewritten once in column 1; or again in column 2, twice over; or then in every column.
+    for (const int rewrites : {1, 2, 3}) {
         Table model = makeTable(3001, 3);
         SheetRows overlaid = withColumnsRewritten(SheetRows::fromVectors(model, 3), model, {1}, "a ");
-        if (rewrites == 2) {
+        if (rewrites >= 2) {
             overlaid = withColumnsRewritten(overlaid, model, {2}, "b ");
             overlaid = withColumnsRewritten(overlaid, model, {2}, "c ");
         }
+        if (rewrites == 3) overlaid = withColumnsRewritten(overlaid, model, {0, 1, 2}, "d ");
         for (const auto& testCase : cases) {
             SCOPED_TRACE(std::string(testCase.name) + ", rewrites " + std::to_string(rewrites));
             SheetRows changed = overlaid;
