@@ -464,27 +464,30 @@ void SheetRows::appendChunkReplacingColumns(const SheetRows& source, std::size_t
     if (chunk >= source.chunks_.size()) throw std::out_of_range("Sheet chunk index out of range.");
     if (replaced.size() != source.columnCount_)
         throw std::invalid_argument("A chunk needs one replacement entry per column.");
-    columnCount_ = source.columnCount_;
     const ChunkPointer& old = source.chunks_[chunk];
-    ChunkPointer base = old;
-    if (old->overlaid()) {
-        // Rewriting a rewritten chunk: its older overlays stay where no new one replaces them.
-        base = old->base();
-        for (std::size_t column = 0; column < replaced.size(); ++column)
-            if (!replaced[column]) replaced[column] = old->overlays()[column];
-    }
-    const auto isSet = [](const auto& cells) { return cells != nullptr; };
     ChunkPointer result = old;
-    if (std::all_of(replaced.begin(), replaced.end(), isSet) && !replaced.empty()) {
-        // Nothing of the base is read any more: a plain chunk does not keep it alive.
-        const SheetRowChunk overlaid(std::move(base), std::move(replaced));
-        auto plain = newChunk(columnCount_, overlaid.rowCount(), overlaid.textBytes());
-        plain->appendRows(overlaid, 0, overlaid.rowCount());
-        plain->shrinkToFit();
-        result = std::move(plain);
-    } else if (std::any_of(replaced.begin(), replaced.end(), isSet)) {
-        result = std::make_shared<const SheetRowChunk>(std::move(base), std::move(replaced));
+    const auto isSet = [](const auto& cells) { return cells != nullptr; };
+    if (std::any_of(replaced.begin(), replaced.end(), isSet)) {
+        ChunkPointer base = old;
+        if (old->overlaid()) {
+            // Rewriting a rewritten chunk: its older overlays stay where no new one replaces them.
+            base = old->base();
+            for (std::size_t column = 0; column < replaced.size(); ++column)
+                if (!replaced[column]) replaced[column] = old->overlays()[column];
+        }
+        auto overlaid = std::make_shared<const SheetRowChunk>(std::move(base), std::move(replaced));
+        result = overlaid;
+        if (std::all_of(overlaid->overlays().begin(), overlaid->overlays().end(), isSet)) {
+            // Nothing of the base is read any more: a plain chunk does not keep it alive.
+            auto plain = newChunk(source.columnCount_, overlaid->rowCount(), overlaid->textBytes());
+            plain->appendRows(*overlaid, 0, overlaid->rowCount());
+            plain->shrinkToFit();
+            result = std::move(plain);
+        }
     }
+    chunks_.reserve(chunks_.size() + 1);
+    chunkStarts_.reserve(chunkStarts_.size() + 1);
+    columnCount_ = source.columnCount_;
     chunkStarts_.push_back(rowCount_);
     rowCount_ += result->rowCount();
     chunks_.push_back(std::move(result));

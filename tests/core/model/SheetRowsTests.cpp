@@ -208,7 +208,7 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
 // (every fifth one becomes empty), the other columns stay shared with `rows`. `model` is changed to match.
 SheetRows withColumnsRewritten(const SheetRows& rows, Table& model, const std::vector<std::size_t>& columns,
                                const std::string& tag) {
-    SheetRows result(rows.columnCount());
+    SheetRows result;  // takes the column count of the first chunk appended
     const auto& starts = rows.chunkStarts();
     for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
         const std::size_t end = chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount();
