@@ -15,12 +15,12 @@ namespace {
 
 SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
                              std::span<const std::uint32_t> ends)
-    : ownText_(text), ownEnds_(ends.begin(), ends.end()), rowCount_(rows), columnCount_(columnCount) {}
+    : ownText_(text), ownEnds_(ends.begin(), ends.end()), columnCount_(columnCount), rowCount_(rows) {}
 
 SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
                              std::span<const std::uint32_t> ends, std::shared_ptr<SheetRowSlab> slab, char* memory)
-    : slab_(std::move(slab)), textSize_(text.size()), cellCount_(ends.size()), rowCount_(rows),
-      columnCount_(columnCount) {
+    : slab_(std::move(slab)), columnCount_(columnCount), textSize_(text.size()), cellCount_(ends.size()),
+      rowCount_(rows) {
     // Offsets first (the memory is 4-byte aligned), then the text.
     auto* endsCopy = reinterpret_cast<std::uint32_t*>(memory);
     if (cellCount_ > 0) std::memcpy(endsCopy, ends.data(), cellCount_ * sizeof(std::uint32_t));
@@ -32,7 +32,7 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
 
 SheetRowChunk::SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
                              std::vector<std::shared_ptr<const SheetColumnCells>> overlays)
-    : base_(std::move(base)), overlays_(std::move(overlays)) {
+    : overlays_(std::move(overlays)), base_(std::move(base)) {
     if (!base_ || base_->overlaid()) throw std::invalid_argument("An overlaid chunk needs a plain base chunk.");
     rowCount_ = base_->rowCount();
     columnCount_ = base_->columnCount();

@@ -98,18 +98,19 @@ private:
     const char* textData() const { return slab_ ? slabText_ : ownText_.data(); }
     const std::uint32_t* endsData() const { return slab_ ? slabEnds_ : ownEnds_.data(); }
 
-    std::shared_ptr<const SheetRowChunk> base_;
-    std::vector<std::shared_ptr<const SheetColumnCells>> overlays_;
-    std::vector<const SheetColumnCells*> overlayCells_;  // overlays_ as plain pointers, for row views
     std::string ownText_;
     std::vector<std::uint32_t> ownEnds_;
+    std::vector<std::shared_ptr<const SheetColumnCells>> overlays_;
+    // What row() reads, together.
+    std::shared_ptr<const SheetRowChunk> base_;
     std::shared_ptr<SheetRowSlab> slab_;
     const char* slabText_ = nullptr;
     const std::uint32_t* slabEnds_ = nullptr;
+    std::size_t columnCount_ = 0;
+    std::vector<const SheetColumnCells*> overlayCells_;  // overlays_ as plain pointers, for row views
     std::size_t textSize_ = 0;
     std::size_t cellCount_ = 0;
     std::size_t rowCount_ = 0;
-    std::size_t columnCount_ = 0;
 };
 
 }  // namespace zuva
