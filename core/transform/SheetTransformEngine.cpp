@@ -14,6 +14,7 @@
 
 #include "core/model/DialectMojibakeRepair.h"
 #include "core/model/DialectNumberReading.h"
+#include "core/model/SheetRowSlab.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformError.h"
@@ -139,6 +140,7 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
     std::vector<std::string> scratch(columns);
     // Per column, its cells in the current chunk, kept from the column's first change in the chunk on.
     std::vector<std::shared_ptr<SheetColumnCells>> changedColumns(columns);
+    std::shared_ptr<SheetRowSlab> slab;  // where finished columns are packed
     std::size_t chunk = 0;
     std::size_t chunkBegin = 0;
 
@@ -147,7 +149,7 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
         std::vector<std::shared_ptr<const SheetColumnCells>> replaced(columns);
         for (std::size_t c = 0; c < columns; ++c)
             if (changedColumns[c]) {
-                changedColumns[c]->shrinkToFit();
+                changedColumns[c]->pack(slab);
                 replaced[c] = std::move(changedColumns[c]);
                 changedColumns[c].reset();
             }
@@ -177,6 +179,7 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
     });
     if (!anyChanged) return rows;
     finishChunk();
+    if (slab) slab->releaseUnused();
     return result;
 }
 

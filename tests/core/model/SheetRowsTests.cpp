@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/SheetRowSlab.h"
 #include "core/model/SheetRows.h"
 
 namespace zuva {
@@ -206,9 +207,11 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
 
 // Rows whose chunks read the given columns from overlays: every cell of those columns gets `tag` in front
 // (every fifth one becomes empty), the other columns stay shared with `rows`. `model` is changed to match.
+// Every other chunk's overlays are packed into slabs, as a rewrite leaves them.
 SheetRows withColumnsRewritten(const SheetRows& rows, Table& model, const std::vector<std::size_t>& columns,
                                const std::string& tag) {
     SheetRows result;  // takes the column count of the first chunk appended
+    std::shared_ptr<SheetRowSlab> slab;
     const auto& starts = rows.chunkStarts();
     for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
         const std::size_t end = chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount();
@@ -219,6 +222,7 @@ SheetRows withColumnsRewritten(const SheetRows& rows, Table& model, const std::v
                 model[r][column] = r % 5 == 0 ? "" : tag + std::string(rows.cell(r, column));
                 cells->append(model[r][column]);
             }
+            if (chunk % 2 == 0) cells->pack(slab);
             replaced[column] = std::move(cells);
         }
         result.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
@@ -314,7 +318,9 @@ TEST(SheetRowsTests, OverlaidChunksBehaveLikePlainOnes) {
             EXPECT_TRUE(plain == changed);
             EXPECT_EQ(changed.columnCount(), plain.columnCount());
             for (const std::size_t r : {0u, 1023u, 1024u, 2047u, 2048u, 3000u})
-                if (r < plain.rowCount()) EXPECT_EQ(changed.row(r).strings(), plain.row(r).strings()) << r;
+                if (r < plain.rowCount()) {
+                    EXPECT_EQ(changed.row(r).strings(), plain.row(r).strings()) << r;
+                }
             EXPECT_GT(changed.memoryBytes(), 0u);
             EXPECT_EQ(overlaid.toVectors(), model);  // the rows it was changed from stay as they were
         }
