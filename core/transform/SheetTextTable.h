@@ -1,7 +1,8 @@
 #pragma once
 // An insert-only hash table from text keys to values, for counting and grouping cells. Keys are views: a
 // key that lives as long as the table (a view into the rows being read) is kept as a view, any other key is
-// copied into the table's own storage. Entries stay in insertion order.
+// copied into the table's own storage. Entries stay in insertion order. An entry keeps no hash (a million of them
+// would hold 8 MB more): a growing table hashes its keys again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,6 @@ public:
     struct Entry {
         std::string_view key;
         std::string_view display;  // the text first seen under this key
-        std::uint64_t hash = 0;
         Value value{};
     };
 
@@ -48,13 +48,14 @@ public:
     // Room for `count` entries without moving them; memory is only touched as entries are added.
     void reserve(std::size_t count) { entries_.reserve(count); }
 
+    // `hash` is hashOf(key).
     Value* find(std::string_view key, std::uint64_t hash) {
         if (slots_.empty()) return nullptr;
         for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
             const std::uint32_t index = slots_[slot];
             if (index == 0) return nullptr;
             Entry& entry = entries_[index - 1];
-            if (entry.hash == hash && entry.key == key) return &entry.value;
+            if (entry.key == key) return &entry.value;
         }
     }
 
@@ -66,7 +67,7 @@ public:
         const std::string_view storedDisplay = display.data() == key.data() && display.size() == key.size()
                                                    ? storedKey
                                                    : (displayStable ? display : store(display));
-        entries_.push_back(Entry{storedKey, storedDisplay, hash, Value{}});
+        entries_.push_back(Entry{storedKey, storedDisplay, Value{}});
         place(hash, static_cast<std::uint32_t>(entries_.size()));
         return entries_.back().value;
     }
@@ -82,7 +83,8 @@ private:
         const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
         slots_.assign(capacity, 0);
         mask_ = capacity - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i) place(entries_[i].hash, static_cast<std::uint32_t>(i + 1));
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            place(hashOf(entries_[i].key), static_cast<std::uint32_t>(i + 1));
     }
 
     std::string_view store(std::string_view text) {

@@ -347,9 +347,10 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
         for (std::size_t part = 1; part < partCount; ++part) {
             // The merged table keeps views of the other tables' keys; they all live until the result is made.
             for (const auto& entry : parts[part].entries()) {
-                GroupBucket* bucket = groups.find(entry.key, entry.hash);
+                const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(entry.key);
+                GroupBucket* bucket = groups.find(entry.key, hash);
                 if (!bucket) {
-                    groups.insert(entry.key, true, entry.display, true, entry.hash) = entry.value;
+                    groups.insert(entry.key, true, entry.display, true, hash) = entry.value;
                     continue;
                 }
                 bucket->count += entry.value.count;
