@@ -9,6 +9,7 @@
 #include "app/controller/SheetSibylAssistant.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "core/model/SheetHeapPolicy.h"
+#include "kit/platform/ZuvaUnicode.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/text/ZuvaText.h"
 
@@ -179,17 +180,28 @@ void SheetStudioViewModel::loadRecentFiles() {
     recentFileURLs_ = std::move(existing);
 }
 
-void SheetStudioViewModel::recordRecentFile(const std::filesystem::path& file) {
+QFuture<void> SheetStudioViewModel::recordRecentFile(const std::filesystem::path& file) {
     requireGUIThread();
     std::vector<std::filesystem::path> list{file};
     for (const auto& entry : recentFileURLs_)
         if (entry.native() != file.native()) list.push_back(entry);  // plain text equality, no normalising
     if (list.size() > recentFileLimit) list.resize(recentFileLimit);
     recentFileURLs_ = std::move(list);
+    // The defaults file holds UTF-8 only: a name that is not is listed for this session but not kept.
     std::vector<std::string> paths;
-    for (const auto& entry : recentFileURLs_) paths.push_back(entry.string());
-    ZuvaUserDefaults::standard().setStringList(recentFilesKey, paths);
+    for (const auto& entry : recentFileURLs_)
+        if (ZuvaUnicode::isValidUTF8(entry.native())) paths.push_back(entry.native());
+    // The write locks the defaults file and syncs it to disk: it runs off the GUI thread, each write after the
+    // one before, so the newest list is the one that stays.
+    recentFilesStored_ = recentFilesStored_.then(QtFuture::Launch::Async, [paths = std::move(paths), logger = logger_] {
+        try {
+            ZuvaUserDefaults::standard().setStringList(recentFilesKey, paths);
+        } catch (const std::exception& error) {
+            logger->log(ZuvaLogLevel::error, "io", std::string("Could not store the recent files: ") + error.what());
+        }
+    });
     emit recentFilesChanged();
+    return recentFilesStored_;
 }
 
 // Refresh.

@@ -171,7 +171,8 @@ public:
 
     // Lifecycle.
     void syncStateFromStore();
-    void recordRecentFile(const std::filesystem::path& file);
+    // Puts `file` first in the recent files; the list is stored on a worker, and the future finishes once it is.
+    QFuture<void> recordRecentFile(const std::filesystem::path& file);
     void showToast(const std::string& message, bool isError = false);
     void recomputeQuickStats();
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
@@ -337,6 +338,7 @@ private:
     std::optional<SheetPivotResult> pivotResult_;
     std::string quickStatsText_;
     std::vector<std::filesystem::path> recentFileURLs_;
+    QFuture<void> recentFilesStored_ = QtFuture::makeReadyFuture();  // the latest write of the list
     bool showSettingsSheet_ = false;
     bool showExportSheet_ = false;
     SheetExportFormat exportFormat_ = SheetExportFormat::csvSemicolon;

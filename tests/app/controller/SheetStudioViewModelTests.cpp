@@ -109,13 +109,16 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
     };
     {
         SheetStudioViewModel model(assistant);
-        for (const auto& file : files) model.recordRecentFile(file);
-        // Newest first, eight kept; the stored list always equals the shown one.
+        QFuture<void> stored8;
+        for (const auto& file : files) stored8 = model.recordRecentFile(file);
+        // Newest first, eight kept; the stored list, once written, equals the shown one.
         const std::vector<std::filesystem::path> expected(files.rbegin(), files.rbegin() + 8);
         EXPECT_EQ(model.recentFileURLs(), expected);
+        ASSERT_TRUE(test::finish(stored8));
         EXPECT_EQ(stored(), strings(expected));
 
-        model.recordRecentFile(files[4]);  // already listed: moves to the front, no duplicate
+        // already listed: moves to the front, no duplicate
+        ASSERT_TRUE(test::finish(model.recordRecentFile(files[4])));
         EXPECT_EQ(model.recentFileURLs().front(), files[4]);
         EXPECT_EQ(model.recentFileURLs().size(), 8u);
         EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 1);
@@ -124,20 +127,28 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
         // The same file through a symbolic link is another entry.
         const auto link = folder / "link.csv";
         std::filesystem::create_symlink(files[8], link);
-        model.recordRecentFile(link);
+        ASSERT_TRUE(test::finish(model.recordRecentFile(link)));
         EXPECT_EQ(model.recentFileURLs()[0], link);
         EXPECT_EQ(model.recentFileURLs()[1], files[4]);
+
+        // A name that is not UTF-8 is listed for the session; the stored list keeps the others.
+        const auto latin5 = folder / "\xDDzmir.csv";
+        test::writeFile(latin5, "a\n1\n");
+        ASSERT_TRUE(test::finish(model.recordRecentFile(latin5)));
+        EXPECT_EQ(model.recentFileURLs()[0], latin5);
+        std::vector<std::filesystem::path> kept(model.recentFileURLs().begin() + 1, model.recentFileURLs().end());
+        EXPECT_EQ(stored(), strings(kept));
     }
     // A deleted file is hidden at the next start but stays stored until the next recording.
     const std::vector<std::string> before = stored();
     std::filesystem::remove(files[4]);
     SheetStudioViewModel model(assistant);
-    EXPECT_EQ(model.recentFileURLs().size(), 7u);
+    EXPECT_EQ(model.recentFileURLs().size(), 6u);
     EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 0);
     EXPECT_EQ(stored(), before);
-    model.recordRecentFile(files[0]);
+    ASSERT_TRUE(test::finish(model.recordRecentFile(files[0])));
     EXPECT_EQ(stored(), strings(model.recentFileURLs()));
-    EXPECT_EQ(stored().size(), 8u);
+    EXPECT_EQ(stored().size(), 7u);
 }
 
 TEST_F(SheetStudioViewModelTests, MalformedRecentFilesReadAsNone) {
