@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPromise>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 #include <type_traits>
@@ -45,19 +46,18 @@ QFuture<void> runThenApply(QObject* context, Work&& work, Apply&& apply) {
 }
 
 // Runs `step` on `context`'s thread in a later turn of its event loop, so a long job split into steps never
-// holds the loop for their sum. The future finishes after `step` ran, and is cancelled when `context` goes first.
+// holds the loop for their sum. The turn is a timer's, not a posted call's: posted calls and the repaint they
+// cause are handled in one batch, with no input or timer between them. The future finishes after `step` ran,
+// and is cancelled when `context` goes first.
 template <typename Step>
 QFuture<void> inNextTurn(QObject* context, Step&& step) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
-    QMetaObject::invokeMethod(
-        context,
-        [promise, step = std::forward<Step>(step)]() mutable {
-            step();
-            promise->finish();
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(1, context, [promise, step = std::forward<Step>(step)]() mutable {
+        step();
+        promise->finish();
+    });
     return done;
 }
 

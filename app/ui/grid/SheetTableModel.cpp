@@ -80,7 +80,9 @@ void SheetTableModel::revealAtLeast(int rows) {
 void SheetTableModel::revealLater() {
     if (rowCount_ >= targetRowCount_ || revealPending_) return;
     revealPending_ = true;
-    QTimer::singleShot(0, this, [this] {
+    // A timer's turn rather than a posted call: a posted call would run in one batch with the repaint the reset
+    // asked for, and the window would wait for both.
+    QTimer::singleShot(1, this, [this] {
         revealPending_ = false;
         revealAtLeast(rowCount_ + std::min(revealStep, targetRowCount_ - rowCount_));
         revealLater();
