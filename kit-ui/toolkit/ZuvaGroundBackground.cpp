@@ -1,6 +1,7 @@
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -48,9 +49,11 @@ void ZuvaGroundBackground::setProductPalette(ZuvaProductPalette palette) {
     update();
 }
 
-void ZuvaGroundBackground::paintEvent(QPaintEvent*) {
+void ZuvaGroundBackground::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF bounds = rect();
+    // Only what is exposed is filled: children that are not opaque repaint the ground under them often.
+    const QRectF exposed = QRectF(event->rect()).intersected(bounds);
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const QPointF topLeading = rightToLeft ? bounds.topRight() : bounds.topLeft();
     const QPointF bottomTrailing = rightToLeft ? bounds.bottomLeft() : bounds.bottomRight();
@@ -60,13 +63,17 @@ void ZuvaGroundBackground::paintEvent(QPaintEvent*) {
     ground.setColorAt(0, stops.topLeft);
     ground.setColorAt(0.5, stops.middle);
     ground.setColorAt(1, stops.bottomRight);
-    painter.fillRect(bounds, ground);
+    painter.fillRect(exposed, ground);
 
-    // Two circles around one centre: the gradient starts at the inner radius and ends at the outer one.
+    // Two circles around one centre: the gradient starts at the inner radius and ends at the outer one. Past the
+    // outer radius the glow is clear, so only the square around that circle is filled.
     QRadialGradient glow(topLeading, glowOuterRadius, topLeading, glowInnerRadius);
     glow.setColorAt(0, zuvaWhite(glowOpacity));
     glow.setColorAt(1, zuvaWhite(0));
-    painter.fillRect(bounds, glow);
+    const QRectF glowSquare(topLeading - QPointF(glowOuterRadius, glowOuterRadius),
+                            QSizeF(2 * glowOuterRadius, 2 * glowOuterRadius));
+    const QRectF glowed = exposed.intersected(glowSquare);
+    if (!glowed.isEmpty()) painter.fillRect(glowed, glow);
 }
 
 }  // namespace zuva
