@@ -290,10 +290,10 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
         const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
         return std::pair{value, value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch)};
     };
-    // Counts the row into its group; true when the group is new.
-    const auto add = [&](SheetTextTable<GroupBucket>& groups, const SheetRowView& row, std::string& scratch,
-                         std::uint64_t hash) {
-        const auto [value, key] = keyOf(row, scratch);
+    // Counts the row into its group, whose trimmed value, key (keyOf) and hashed key are given; true when the
+    // group is new.
+    const auto add = [&](SheetTextTable<GroupBucket>& groups, const SheetRowView& row, std::string_view value,
+                         std::string_view key, std::uint64_t hash) {
         GroupBucket* bucket = groups.find(key, hash);
         const bool added = !bucket;
         if (added) {
@@ -332,10 +332,11 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
                 groups.reserve(std::min(end - begin, rangeGroupLimit));
                 std::string scratch;
                 snapshot.forEachVisibleRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
-                    const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(keyOf(row, scratch).second);
+                    const auto [value, key] = keyOf(row, scratch);
+                    const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
                     hashes[position] = hash;
                     if (manyGroups.load(std::memory_order_relaxed)) return true;
-                    if (add(groups, row, scratch, hash) &&
+                    if (add(groups, row, value, key, hash) &&
                         groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
                         manyGroups = true;
                     return true;
@@ -372,8 +373,10 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
                 // Each thread reads the rows of its own groups in order: a group keeps the text first seen.
                 for (std::size_t position = 0; position < visibleCount; ++position) {
                     if (tableOf(hashes[position]) != table) continue;
-                    add(tables[table], snapshot.visible ? rows.row((*snapshot.visible)[position]) : rows.row(position),
-                        scratch, hashes[position]);
+                    const SheetRowView row =
+                        snapshot.visible ? rows.row((*snapshot.visible)[position]) : rows.row(position);
+                    const auto [value, key] = keyOf(row, scratch);
+                    add(tables[table], row, value, key, hashes[position]);
                 }
             }
         });
