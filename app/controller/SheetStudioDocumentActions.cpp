@@ -153,20 +153,20 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             // The rest in a turn of its own, so the window shows the new document first; the open is done once
             // its pivot is there.
             auto pivot = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
-            return inNextTurn(this,
-                              [this, file, rowCount, columnCount, loadMs, request, pivot] {
-                                  recordRecentFile(file);  // its write takes a while: not in the first turn
-                                  if (request != openRequest_) return;
-                                  *pivot = computePivotNow();
-                                  const std::string rows =
-                                      toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
-                                  const std::string cols = std::to_string(columnCount);
-                                  const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
-                                  showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
-                                                 rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
-                                  isLoadingFile_ = false;
-                                  emit loadingChanged();
-                              })
+            return inNextTurn(
+                       this,
+                       [this, file, rowCount, columnCount, loadMs, request, pivot] {
+                           recordRecentFile(file);  // the recent list and the views showing it: not in the first turn
+                           if (request != openRequest_) return;
+                           *pivot = computePivotNow();
+                           const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
+                           const std::string cols = std::to_string(columnCount);
+                           const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
+                           showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
+                                          rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
+                           isLoadingFile_ = false;
+                           emit loadingChanged();
+                       })
                 .then(this, [pivot] { return *pivot; })
                 .unwrap();
         });
