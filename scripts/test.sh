@@ -29,11 +29,14 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
     set -- -L "^(${layers//,/|})\$" "$@"
   fi
 
+  # Counted before OMP_THREAD_LIMIT is set below: GNU nproc honours it, and the limit is for the tests only.
+  jobs="$(nproc)"
+
   bash "$root/scripts/bootstrap.sh"
   format_status=0
   bash "$root/scripts/format.sh" --check || format_status=1
   cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
+  cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 
   session="$(mktemp -d /tmp/zuvatable-test.XXXXXX)"
   trap 'rm -rf "$session"' EXIT
@@ -41,14 +44,27 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   chmod 700 "$session/runtime"
   export HOME="$session/home" XDG_CONFIG_HOME="$session/config" XDG_DATA_HOME="$session/data"
   export XDG_CACHE_HOME="$session/cache" XDG_RUNTIME_DIR="$session/runtime"
-  export OMP_THREAD_LIMIT=1 ZUVA_IN_TEST_SESSION=1 ZUVA_BUILD_DIR="$build_dir"
+  export OMP_THREAD_LIMIT=1 ZUVA_IN_TEST_SESSION=1 ZUVA_BUILD_DIR="$build_dir" ZUVA_TEST_JOBS="$jobs"
+  # Every sanitized program the tests start, test programs and the programs they start alike, writes its report
+  # into the session, so a report from a child whose exit nobody checks still fails the run.
+  reports="$session/sanitizer-reports"
   if [ "$sanitize" = ON ]; then
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    mkdir -p "$reports"
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=$reports/asan:log_exe_name=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
   fi
   set +e
   dbus-run-session -- bash "$root/scripts/test.sh" "$@"
   status=$?
   set -e
+  if [ -d "$reports" ] && [ -n "$(ls -A "$reports")" ]; then
+    for report in "$reports"/*; do
+      printf '\n==== sanitizer report %s ====\n' "${report##*/}" >&2
+      cat "$report" >&2
+    done
+    echo "test.sh: sanitizer reports were written (above); the run fails" >&2
+    status=1
+  fi
   ((status == 0 && format_status != 0)) && status=1
   exit "$status"
 fi
@@ -60,6 +76,5 @@ keyring_pid="${GNOME_KEYRING_PID:-}"
 cleanup() { [ -n "$keyring_pid" ] && kill "$keyring_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-jobs="$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$ZUVA_BUILD_DIR" --output-on-failure --no-tests=error -j "$jobs" "$@"
+  ctest --test-dir "$ZUVA_BUILD_DIR" --output-on-failure --no-tests=error -j "$ZUVA_TEST_JOBS" "$@"
