@@ -160,7 +160,7 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
                 return QtFuture::makeReadyFuture();
             }
             store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
-                                  SheetDataStore::Projection::later);
+                                  SheetDataStore::Projection::later, std::move(attempt.outcome->rowChange));
             QFuture<void> projected = projectStoreLater();
             syncStateFromStore();
             showToast(attempt.outcome->toast);
@@ -184,10 +184,11 @@ QFuture<void> SheetStudioViewModel::applyDeduplicate() {
     return runCleaningStep(
         [language = language_, by = columnOrAll(dedupeColumnIndex_)](const auto& columns, const SheetRows& rows) {
             auto result = SheetTransformEngine::deduplicate(rows, by);
-            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedCount)));
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
             return CleaningOutcome{
                 columns, std::move(result.rows),
-                zuvaText("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı.", {}, language)};
+                zuvaText("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı.", {}, language),
+                SheetRowChange::removing(std::move(result.removedRows))};
         });
 }
 
@@ -195,9 +196,10 @@ QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::dropEmptyRows(rows);
-        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedCount)));
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
         return CleaningOutcome{columns, std::move(result.rows),
-                               zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language)};
+                               zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language),
+                               SheetRowChange::removing(std::move(result.removedRows))};
     });
 }
 

@@ -94,7 +94,8 @@ QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
     const SheetSQLResult& result = *sqlResult_;
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
-    store_.replaceDataset(std::move(schema), result.rows, true, SheetDataStore::Projection::later);
+    store_.replaceDataset(std::move(schema), result.rows, true, SheetDataStore::Projection::later,
+                          SheetRowChange::newRows());
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();

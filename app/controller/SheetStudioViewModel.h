@@ -264,6 +264,7 @@ private:
         std::vector<SheetColumnSchema> columns;
         SheetRows rows;
         std::string toast;
+        SheetRowChange rowChange = SheetRowChange::sameRows();  // how the rows stand to the ones cleaned
     };
     // Runs a cleaning step on a worker over the store's columns and rows; its result replaces them (one undo
     // step and a dirty document even when nothing changed, then its toast) if the document and its data are

@@ -272,7 +272,6 @@ std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload,
     if (storageOrder && storageOrder->size() == rows_.rowCount()) {
         visibleRowIndices_ = std::move(storageOrder);
         projectionIsStale_ = false;
-        projectedRowCount_ = rows_.rowCount();
     } else {
         rebuildProjection();
     }
@@ -287,7 +286,6 @@ std::shared_ptr<void> SheetDataStore::clear() {
     ++version_;
     ++dataVersion_;
     projectionIsStale_ = false;
-    projectedRowCount_ = 0;
     return previous;
 }
 
@@ -417,7 +415,6 @@ void SheetDataStore::rebuildProjection() {
     visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(
         projectRows(columns_, rows_, searchQuery_, filterRules_, sortSpec_));
     projectionIsStale_ = false;
-    projectedRowCount_ = rows_.rowCount();
 }
 
 std::shared_ptr<const std::vector<std::uint32_t>> SheetDataStore::storageOrder(std::size_t rowCount) {
@@ -426,22 +423,16 @@ std::shared_ptr<const std::vector<std::uint32_t>> SheetDataStore::storageOrder(s
     return order;
 }
 
-void SheetDataStore::reproject(Projection timing) {
+void SheetDataStore::reproject(Projection timing, const SheetRowChange& change) {
     const bool narrowsOrOrders = !ZuvaUnicode::trimmedView(searchQuery_).empty() || !filterRules_.empty() || sortSpec_;
     if (timing == Projection::now || !narrowsOrOrders || rows_.rowCount() <= immediateProjectionRows) {
         rebuildProjection();
         return;
     }
     projectionIsStale_ = true;
-    // No row is gone: the previous order stays as it is, shared (no pass over a million indices here).
-    if (rows_.rowCount() >= projectedRowCount_) return;
-    const std::vector<std::uint32_t>& previous = *visibleRowIndices_;
-    auto provisional = std::make_shared<std::vector<std::uint32_t>>();
-    provisional->reserve(previous.size());
-    for (const std::uint32_t row : previous)
-        if (row < rows_.rowCount()) provisional->push_back(row);
-    visibleRowIndices_ = std::move(provisional);
-    projectedRowCount_ = rows_.rowCount();
+    // Every row the user sees keeps its index: the order stays as it is, shared (no pass over a million indices).
+    if (change.keepsEveryIndex(rows_.rowCount())) return;
+    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(change.follow(*visibleRowIndices_));
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
@@ -463,7 +454,6 @@ bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vec
     sortSpec_ = input.sortSpec;
     visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(visible));
     projectionIsStale_ = false;
-    projectedRowCount_ = rows_.rowCount();
     ++version_;
     return true;
 }
@@ -495,12 +485,13 @@ void SheetDataStore::keepNewestProjections(std::vector<Snapshot>& history) {
     for (std::size_t i = 0; i + keptProjections < history.size(); ++i) history[i].shown.reset();
 }
 
-void SheetDataStore::pushUndoSnapshot(bool isCellEdit) {
+void SheetDataStore::pushUndoSnapshot(SheetRowChange rowChange, bool isCellEdit) {
     // Every change of the rows or columns (other than a new document) starts here.
     ++version_;
     ++dataVersion_;
     // A cell edit keeps the projection: its undo has none to bring back.
-    undoStack_.push_back({columns_, rows_, isCellEdit, isCellEdit ? std::nullopt : shownProjection()});
+    undoStack_.push_back(
+        {columns_, rows_, isCellEdit, isCellEdit ? std::nullopt : shownProjection(), std::move(rowChange)});
     if (undoStack_.size() > maxUndoDepth) undoStack_.erase(undoStack_.begin());
     keepNewestProjections(undoStack_);
     redoStack_.clear();
@@ -513,21 +504,21 @@ void SheetDataStore::updateCell(long visibleRow, long column, std::string_view n
     const std::size_t row = visible[static_cast<std::size_t>(visibleRow)];
     if (row >= rows_.rowCount() || static_cast<std::size_t>(column) >= rows_.columnCount()) return;
     if (canonicallyEqual(rows_.cell(row, static_cast<std::size_t>(column)), newValue)) return;
-    pushUndoSnapshot(true);
+    pushUndoSnapshot(SheetRowChange::sameRows(), true);
     rows_.setCell(row, static_cast<std::size_t>(column), newValue);
     metadata_.isDirty = true;
 }
 
 void SheetDataStore::appendEmptyRow(Projection timing) {
-    pushUndoSnapshot();
+    pushUndoSnapshot(SheetRowChange::inserting({rows_.rowCount()}));
     const std::vector<std::string_view> empty(rows_.columnCount());
     rows_.appendRow(std::span<const std::string_view>(empty));
     metadata_.isDirty = true;
-    reproject(timing);
+    reproject(timing, undoStack_.back().rowChange);
 }
 
 void SheetDataStore::appendColumn(std::optional<std::string> named, Projection timing) {
-    pushUndoSnapshot();
+    pushUndoSnapshot(SheetRowChange::sameRows());
     const std::size_t position = columns_.size();
     std::string name = named ? ZuvaUnicode::trimmed(*named) : std::string();
     if (name.empty()) name = columnLetter(position);
@@ -542,19 +533,19 @@ void SheetDataStore::deleteVisibleRow(long at, Projection timing) {
     if (at < 0 || static_cast<std::size_t>(at) >= visible.size()) return;
     const std::size_t row = visible[static_cast<std::size_t>(at)];
     if (row >= rows_.rowCount()) return;
-    pushUndoSnapshot();
+    pushUndoSnapshot(SheetRowChange::removing({row}));
     rows_.removeRow(row);
     metadata_.isDirty = true;
-    reproject(timing);
+    reproject(timing, undoStack_.back().rowChange);
 }
 
 void SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
-                                    Projection timing) {
-    pushUndoSnapshot();
+                                    Projection timing, SheetRowChange change) {
+    pushUndoSnapshot(std::move(change));
     columns_ = std::move(columns);
     rows_ = std::move(rows);
     if (markDirty) metadata_.isDirty = true;
-    reproject(timing);
+    reproject(timing, undoStack_.back().rowChange);
 }
 
 bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing) {
@@ -562,7 +553,8 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     Snapshot taken = std::move(from.back());
     from.pop_back();
     const bool isCellEdit = taken.isCellEdit;
-    to.push_back({std::move(columns_), std::move(rows_), isCellEdit, isCellEdit ? std::nullopt : shownProjection()});
+    to.push_back({std::move(columns_), std::move(rows_), isCellEdit, isCellEdit ? std::nullopt : shownProjection(),
+                  taken.rowChange.reversed()});
     keepNewestProjections(to);
     columns_ = std::move(taken.columns);
     rows_ = std::move(taken.rows);
@@ -575,10 +567,9 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
         shown->sortSpec == sortSpec_) {
         visibleRowIndices_ = shown->visible;
         projectionIsStale_ = false;
-        projectedRowCount_ = rows_.rowCount();
         return true;
     }
-    reproject(timing);
+    reproject(timing, to.back().rowChange);
     return true;
 }
 

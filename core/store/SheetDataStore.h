@@ -16,6 +16,7 @@
 
 #include "core/model/LoadedSheetPayload.h"
 #include "core/store/SheetFilterRule.h"
+#include "core/store/SheetRowChange.h"
 #include "core/store/SheetSortSpec.h"
 #include "core/store/SheetStoreSnapshot.h"
 
@@ -44,7 +45,8 @@ public:
 
     // When a change that needs a new projection computes it: at once, or later, elsewhere
     // (projectionInput/computeProjection/applyProjection). Until then the store keeps a provisional projection:
-    // the previous order without the rows that are gone. Later is now when nothing is searched, filtered or
+    // the rows of the previous order that are still there, at their new indices, in the same order (none when
+    // the rows were replaced by others, such as an SQL result). Later is now when nothing is searched, filtered or
     // sorted, or the sheet has at most `immediateProjectionRows` rows: then the projection costs less than the
     // trip to another thread.
     enum class Projection { now, later };
@@ -116,8 +118,10 @@ public:
     void appendEmptyRow(Projection timing = Projection::now);
     void appendColumn(std::optional<std::string> named = std::nullopt, Projection timing = Projection::now);
     void deleteVisibleRow(long at, Projection timing = Projection::now);
+    // `change` says how the new rows stand to the current ones (a cleaning step keeps or removes rows; an SQL
+    // result is new rows); a provisional projection and the undo history follow the rows through it.
     void replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
-                        Projection timing = Projection::now);
+                        Projection timing = Projection::now, SheetRowChange change = SheetRowChange::newRows());
     bool undo(Projection timing = Projection::now);
     bool redo(Projection timing = Projection::now);
 
@@ -142,6 +146,8 @@ private:
         SheetRows rows;
         bool isCellEdit = false;  // the change between this state and the next one was one cell's text
         std::optional<ShownProjection> shown;
+        // How these rows became the rows of the state that was current when this one was saved.
+        SheetRowChange rowChange;
     };
     // Only the newest states of each history keep their projection: each costs an index per visible row.
     static constexpr std::size_t keptProjections = 2;
@@ -149,10 +155,11 @@ private:
     // The projection shown now, when it is the one made for the rows (not a provisional one).
     std::optional<ShownProjection> shownProjection() const;
     static void keepNewestProjections(std::vector<Snapshot>& history);
-    void pushUndoSnapshot(bool isCellEdit = false);
+    void pushUndoSnapshot(SheetRowChange rowChange, bool isCellEdit = false);
     bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing);
     void resetViewState();
-    void reproject(Projection timing);
+    // After the rows changed as `change` says (or only the search, rules or sort, with the same rows).
+    void reproject(Projection timing, const SheetRowChange& change = SheetRowChange::sameRows());
     std::shared_ptr<void> takeContents();
 
     std::vector<SheetColumnSchema> columns_;
@@ -167,8 +174,6 @@ private:
     std::uint64_t version_ = 0;
     std::uint64_t dataVersion_ = 0;
     bool projectionIsStale_ = false;
-    // The row count when the projection was made: every visible index is below it.
-    std::size_t projectedRowCount_ = 0;
 };
 
 }  // namespace zuva

@@ -503,7 +503,7 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::deduplicate(const S
     });
     SheetRows kept = rows;
     kept.removeRows(removed);
-    return {std::move(kept), removed.size()};
+    return {std::move(kept), std::move(removed)};
 }
 
 SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const SheetRows& rows) {
@@ -516,7 +516,7 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const
     });
     SheetRows kept = rows;
     kept.removeRows(removed);
-    return {std::move(kept), removed.size()};
+    return {std::move(kept), std::move(removed)};
 }
 
 SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(const SheetRows& rows,

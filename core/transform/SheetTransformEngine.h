@@ -33,7 +33,7 @@ struct SheetTransformEngine {
     };
     struct RowRemovalResult {
         SheetRows rows;
-        std::size_t removedCount = 0;
+        std::vector<std::size_t> removedRows;  // ascending: the input's rows left out
     };
     struct RegexReplaceResult {
         SheetRows rows;

@@ -346,6 +346,46 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.pivotResult()->totalRowsProcessed, count);
 }
 
+// Rows dropped by a cleaning step from a large sorted and filtered sheet, all of them hidden: until the new
+// projection arrives the grid shows the very rows the user saw, and an edit made then lands on the row shown.
+TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsTheRowsSeen) {
+    std::vector<std::vector<std::string>> cells;
+    const std::size_t count = SheetDataStore::immediateProjectionRows * 2;
+    for (std::size_t i = 0; i < count; ++i)
+        cells.push_back(i % 4 == 1 ? std::vector<std::string>{"", ""}
+                                   : std::vector<std::string>{std::to_string(i), i % 3 == 0 ? "hidden" : "shown"});
+    loadSheet(model, test::columnsOf({{"n", SheetColumnType::integer}, {"kind", SheetColumnType::text}}),
+              test::rowsOf(cells));
+    model.store().toggleSort(0);
+    model.store().toggleSort(0);  // descending
+    model.syncStateFromStore();
+    model.setNewFilterColumnIndex(1);
+    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.setNewFilterValue("shown");
+    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    const Rows seen = test::visibleRows(model);
+
+    // The step's toast comes once its rows are in the store, before their projection.
+    std::optional<Rows> shownMeanwhile;
+    std::string editedRow;
+    QObject::connect(&model, &SheetStudioViewModel::toastChanged, &model, [&] {
+        if (shownMeanwhile || !model.store().projectionIsStale()) return;
+        shownMeanwhile = test::visibleRows(model);
+        const std::size_t at = shownMeanwhile->size() / 2;
+        editedRow = (*shownMeanwhile)[at][0];
+        model.store().updateCell(static_cast<long>(at), 1, "edited");
+    });
+    ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
+    ASSERT_TRUE(shownMeanwhile);
+    EXPECT_EQ(*shownMeanwhile, seen);
+    std::vector<std::string> edited;
+    model.store().rows().forEachRow([&](std::size_t, const SheetRowView& row) {
+        if (row[1] == "edited") edited.emplace_back(row[0]);
+        return true;
+    });
+    EXPECT_EQ(edited, std::vector<std::string>{editedRow});
+}
+
 // The quick summary of a large sheet is computed on a worker, for the newest column asked for.
 TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSelection) {
     std::vector<std::vector<std::string>> cells;

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QTest>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -182,7 +183,9 @@ TEST(ZuvaTableInstanceClaimTests, ALaterStartIsAnsweredOnceTheClaimingStudioList
         const auto later = ZuvaTableInstanceLink::claim(path, {"/work", {"b.csv"}, "t"});
         _exit(later.role == ZuvaTableInstanceLink::Role::handedOver ? 0 : 1);
     }
-    QTest::qWait(300);  // the studio builds its window meanwhile
+    // The studio builds its window meanwhile; the later start's connection waits on the claimed socket.
+    pollfd connection{claim.listener.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&connection, 1, 30000), 1) << "the later start never connected";
     int exitStatus = 0;
     EXPECT_EQ(waitpid(child, &exitStatus, WNOHANG), 0) << "the later start must wait for the answer";
 

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -109,21 +110,26 @@ bool TrayHost::isRegistered(const QString& service) {
 
 XEmbedTrayHost::XEmbedTrayHost() {
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
-    if (trayer.isEmpty()) return;
+    installed_ = !trayer.isEmpty();
+    if (!installed_) return;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(trayer, {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                             QStringLiteral("--height"), QStringLiteral("24")});
     if (!process_.waitForStarted(10000)) return;
-    // Serving once its panel window is there (it claims the tray selection before it maps the panel).
-    serving_ = QTest::qWaitFor(
+    // Serving once its panel window is there (it claims the tray selection before it maps the panel); a trayer
+    // that ended will not come up.
+    QTest::qWaitFor(
         [this] {
+            if (process_.state() != QProcess::Running || process_.waitForFinished(0)) return true;
             QProcess search;
             search.start(QStringLiteral("xdotool"),
                          {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(process_.processId())});
-            return process_.state() == QProcess::Running && search.waitForFinished(5000) && search.exitCode() == 0;
+            serving_ = search.waitForFinished(5000) && search.exitCode() == 0;
+            return serving_;
         },
-        10000);
+        20000);
+    serving_ = serving_ && process_.state() == QProcess::Running;
 }
 
 XEmbedTrayHost::~XEmbedTrayHost() {
@@ -133,6 +139,32 @@ XEmbedTrayHost::~XEmbedTrayHost() {
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+SanitizerReports::SanitizerReports(bool active) {
+    if (active) folder_ = std::make_unique<TemporaryFolder>();
+}
+
+SanitizerReports::~SanitizerReports() = default;
+
+void SanitizerReports::addTo(QProcessEnvironment& environment) const {
+    if (!folder_) return;
+    // Each process writes <prefix>.<pid>; the later of two log_path options wins.
+    const QString prefix = QString::fromStdString((folder_->path() / "report").string());
+    for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const QString name = QLatin1String(variable);
+        const QString options = environment.value(name);
+        environment.insert(name, (options.isEmpty() ? QString() : options + ':') + "log_path=" + prefix);
+    }
+}
+
+std::vector<std::string> SanitizerReports::reports() const {
+    std::vector<std::string> found;
+    if (!folder_) return found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_->path()))
+        found.push_back(entry.path().filename().string() + "\n" + readFile(entry.path()));
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace zuva::test

@@ -6,14 +6,45 @@
 #include <QMutex>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zuva::test {
+
+class TemporaryFolder;
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool builtWithAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool builtWithAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool builtWithAddressSanitizer = false;
+#endif
+
+// Where the sanitizer reports of the processes a test starts go: a folder of the test's own, rather than their
+// error stream, where a report cut short (a crash while it is written) passes unnoticed. Only under a
+// sanitizer build unless asked; the folder is removed with this object.
+class SanitizerReports {
+public:
+    explicit SanitizerReports(bool active = builtWithAddressSanitizer);
+    ~SanitizerReports();
+    SanitizerReports(const SanitizerReports&) = delete;
+    SanitizerReports& operator=(const SanitizerReports&) = delete;
+
+    // Sends a process's reports to the folder, keeping the options it already has.
+    void addTo(QProcessEnvironment& environment) const;
+    // Each report written so far: its file's name, then its text.
+    std::vector<std::string> reports() const;
+
+private:
+    std::unique_ptr<TemporaryFolder> folder_;  // none when not active
+};
 
 // A dbus-daemon of its own, stopped on destruction.
 class PrivateSessionBus {
@@ -84,11 +115,14 @@ public:
     ~XEmbedTrayHost();
     XEmbedTrayHost(const XEmbedTrayHost&) = delete;
     XEmbedTrayHost& operator=(const XEmbedTrayHost&) = delete;
-    // False when trayer is not installed (scripts/bootstrap.sh installs it) or did not come up.
+    // Whether trayer is installed (scripts/bootstrap.sh installs it).
+    bool isInstalled() const { return installed_; }
+    // False when it is not installed or did not come up.
     bool isServing() const { return serving_; }
 
 private:
     QProcess process_;
+    bool installed_ = false;
     bool serving_ = false;
 };
 

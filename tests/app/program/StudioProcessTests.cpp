@@ -41,6 +41,7 @@ protected:
             }
             delete process;
         }
+        for (const std::string& report : sanitizerReports.reports()) ADD_FAILURE() << "a sanitizer report: " << report;
     }
 
     void startInTrayOnly() {
@@ -58,6 +59,7 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
         environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress.isEmpty() ? sharedBus->address() : busAddress);
         if (!display) environment.remove("DISPLAY");
+        sanitizerReports.addTo(environment);
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QString::fromStdString(documents.string()));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -128,6 +130,7 @@ protected:
     TemporaryFolder runtime;
     std::filesystem::path documents = home.path() / "documents";
     QString program;
+    SanitizerReports sanitizerReports;
     std::vector<QProcess*> processes;
 };
 
@@ -191,14 +194,15 @@ TEST_F(StudioProcessTests, WithATrayEveryQuitEndsTheStudio) {
     PrivateSessionBus trayless;  // no status-notifier watcher on it: the XEmbed tray is used
     ASSERT_FALSE(trayless.address().isEmpty());
     XEmbedTrayHost xembed;
-    if (!xembed.isServing()) GTEST_SKIP() << "needs trayer, installed by scripts/bootstrap.sh";
+    if (!xembed.isInstalled()) GTEST_SKIP() << "needs trayer, installed by scripts/bootstrap.sh";
+    ASSERT_TRUE(xembed.isServing()) << "trayer is installed but its tray did not come up";
+    ASSERT_NE(sharedTrayHost, nullptr) << "the stand-in status-notifier host did not come up";
     startInTrayOnly();
     struct Tray {
         const char* name;
         QString busAddress;
     };
-    std::vector<Tray> trays{{"XEmbed tray", trayless.address()}};
-    if (sharedTrayHost) trays.push_back({"status-notifier tray", sharedBus->address()});
+    const std::vector<Tray> trays{{"XEmbed tray", trayless.address()}, {"status-notifier tray", sharedBus->address()}};
     constexpr int runs = 4;
     for (const Tray& tray : trays) {
         for (const char* way : {"SIGTERM", "ctrl+q"}) {

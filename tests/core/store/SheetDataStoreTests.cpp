@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace zuva;
@@ -307,60 +308,162 @@ TEST(SheetDataStore, ALoadTakesAStorageOrderMadeElsewhere) {
     EXPECT_EQ(store.visibleRowIndices(), (std::vector<std::uint32_t>{0, 1}));
 }
 
-TEST(SheetDataStore, ALaterProjectionIsProvisionalUntilApplied) {
-    const auto sortedKept = [](const SheetDataStore& store) {
-        SheetDataStore copy = store;
-        copy.rebuildProjection();
-        return copy.visibleRowIndices();
+// Until the projection made later arrives, the grid shows the rows the user saw, in the order they were seen,
+// without the ones removed; an edit there changes the row shown. Each row's number is its identity.
+TEST(SheetDataStore, ALaterProjectionShowsTheRowsSeenUntilApplied) {
+    using Removal = std::function<std::vector<std::string>(SheetDataStore&)>;
+    // Removes storage rows as a cleaning step does and names them.
+    const auto removeRows = [](SheetDataStore& s, std::vector<std::size_t> gone) {
+        std::vector<std::string> names;
+        for (const std::size_t row : gone) names.emplace_back(s.rows().cell(row, 0));
+        SheetRows rows = s.rows();
+        rows.removeRows(gone);
+        s.replaceDataset(s.columns(), std::move(rows), true, SheetDataStore::Projection::later,
+                         SheetRowChange::removing(std::move(gone)));
+        return names;
     };
+    const auto deleteShown = [](long position) -> Removal {
+        return [position](SheetDataStore& s) {
+            const long at = position < 0 ? static_cast<long>(s.visibleRowCount()) + position : position;
+            std::vector<std::string> names{std::string(s.value(at, 0))};
+            s.deleteVisibleRow(at, SheetDataStore::Projection::later);
+            return names;
+        };
+    };
+    const std::size_t last = SheetDataStore::immediateProjectionRows + 4000 - 1;
+    std::vector<std::size_t> everyEleventh, blankRuns;
+    for (std::size_t row = 1; row <= last; row += 11) everyEleventh.push_back(row);
+    for (std::size_t row = 0; row <= last; ++row)
+        if (row < 40 || (row > 9000 && row < 9100) || row > last - 40) blankRuns.push_back(row);
+    const auto otherRules = [](SheetDataStore& s) { s.setFilterRules({rule(0, SheetFilterOperator::contains, "1")}); };
+
+    const struct {
+        const char* name;
+        Removal change;
+        std::function<void(SheetDataStore&)> prepare = {};
+    } cases[] = {
+        {"the first row shown", deleteShown(0)},
+        {"a row in the middle", deleteShown(5000)},
+        {"the last row shown", deleteShown(-1)},
+        {"the first stored row", [&](SheetDataStore& s) { return removeRows(s, {0}); }},
+        {"the last stored row", [&](SheetDataStore& s) { return removeRows(s, {last}); }},
+        {"a hidden row", [&](SheetDataStore& s) { return removeRows(s, {7}); }},
+        {"several rows",
+         [&](SheetDataStore& s) {
+             return removeRows(s, {2, 3, 700, 12001, last - 1});
+         }},
+        {"duplicates: every eleventh row", [&](SheetDataStore& s) { return removeRows(s, everyEleventh); }},
+        {"empty rows: runs at both ends and one inside", [&](SheetDataStore& s) { return removeRows(s, blankRuns); }},
+        {"the undo of a deletion under other rules",
+         [](SheetDataStore& s) {
+             s.undo(SheetDataStore::Projection::later);
+             return std::vector<std::string>{};
+         },
+         [&](SheetDataStore& s) {
+             s.deleteVisibleRow(100);
+             otherRules(s);
+         }},
+        {"the redo of a deletion under other rules",
+         [](SheetDataStore& s) {
+             std::vector<std::string> names{std::string(s.rows().cell(300, 0))};
+             s.redo(SheetDataStore::Projection::later);
+             return names;
+         },
+         [&](SheetDataStore& s) {
+             removeRows(s, {300});
+             s.undo();
+             otherRules(s);
+         }},
+        {"the undo of a new row under other rules",
+         [](SheetDataStore& s) {
+             s.undo(SheetDataStore::Projection::later);
+             return std::vector<std::string>{""};
+         },
+         [&](SheetDataStore& s) {
+             s.appendEmptyRow();
+             s.setFilterRules({});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetDataStore store = largeStore();
+        store.toggleSort(0);
+        store.setFilterRules({rule(1, SheetFilterOperator::equals, "plain")});
+        if (c.prepare) c.prepare(store);
+        const std::vector<std::string> seen = visibleColumn(store, 0);
+        const std::vector<std::string> gone = c.change(store);
+        ASSERT_TRUE(store.projectionIsStale());
+        std::vector<std::string> kept;
+        for (const std::string& name : seen)
+            if (std::find(gone.begin(), gone.end(), name) == gone.end()) kept.push_back(name);
+        EXPECT_EQ(visibleColumn(store, 0), kept);
+
+        const long edited = static_cast<long>(kept.size() / 2);
+        store.updateCell(edited, 1, "edited");
+        std::vector<std::string> editedRows;
+        store.rows().forEachRow([&](std::size_t, const SheetRowView& row) {
+            if (row[1] == "edited") editedRows.emplace_back(row[0]);
+            return true;
+        });
+        EXPECT_EQ(editedRows, std::vector<std::string>{kept[static_cast<std::size_t>(edited)]});
+
+        const SheetProjectionInput input = store.projectionInput();
+        ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
+        EXPECT_FALSE(store.projectionIsStale());
+        SheetDataStore rebuilt = store;
+        rebuilt.rebuildProjection();
+        EXPECT_EQ(store.visibleRowIndices(), rebuilt.visibleRowIndices());
+    }
+}
+
+// A change of the search or the rules, or a step that keeps every row, leaves the order shared until the new one
+// arrives; rows from elsewhere show nothing until then. Nothing searched, filtered or sorted, or a small sheet:
+// computed at once.
+TEST(SheetDataStore, ALaterProjectionWithoutRemovalsOrOfNewRows) {
     const struct {
         const char* name;
         std::function<void(SheetDataStore&)> change;
-        std::function<void(SheetDataStore&)> prepare = {};
+        bool shared;
     } changes[] = {
         {"filter rules",
          [](SheetDataStore& s) {
              s.setFilterRules({rule(1, SheetFilterOperator::equals, "tag")}, SheetDataStore::Projection::later);
-         }},
-        {"search", [](SheetDataStore& s) { s.setSearchQuery("plain", SheetDataStore::Projection::later); }},
-        {"fewer rows",
+         },
+         true},
+        {"search", [](SheetDataStore& s) { s.setSearchQuery("plain", SheetDataStore::Projection::later); }, true},
+        {"a new row", [](SheetDataStore& s) { s.appendEmptyRow(SheetDataStore::Projection::later); }, true},
+        {"rewritten cells",
          [](SheetDataStore& s) {
-             std::vector<std::uint32_t> kept(SheetDataStore::immediateProjectionRows + 100);
-             for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<std::uint32_t>(kept.size() - i);
-             s.replaceDataset(s.columns(), s.rows().selecting(kept), true, SheetDataStore::Projection::later);
-         }},
-        {"undo of a step under other rules", [](SheetDataStore& s) { s.undo(SheetDataStore::Projection::later); },
+             SheetRows rows = s.rows();
+             rows.setCell(0, 1, "rewritten");
+             s.replaceDataset(s.columns(), std::move(rows), true, SheetDataStore::Projection::later,
+                              SheetRowChange::sameRows());
+         },
+         true},
+        {"rows from elsewhere",
          [](SheetDataStore& s) {
-             s.replaceDataset(s.columns(), s.rows().selecting(std::vector<std::uint32_t>{2, 4}), true);
-             s.setFilterRules({rule(1, SheetFilterOperator::notEmpty, "")});
-         }},
-        {"a deleted row", [](SheetDataStore& s) { s.deleteVisibleRow(0, SheetDataStore::Projection::later); }},
+             std::vector<std::uint32_t> reversed(s.totalRowCount());
+             for (std::size_t i = 0; i < reversed.size(); ++i)
+                 reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
+             s.replaceDataset(s.columns(), s.rows().selecting(reversed), true, SheetDataStore::Projection::later,
+                              SheetRowChange::newRows());
+         },
+         false},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
         SheetDataStore store = largeStore();
         store.toggleSort(0);
-        if (c.prepare) c.prepare(store);
-        const std::vector<std::uint32_t> before = store.visibleRowIndices();
-        const auto beforeShared = store.snapshot().visible;
-        const std::size_t rowsBefore = store.totalRowCount();
+        store.setFilterRules({rule(1, SheetFilterOperator::equals, "plain")});
+        const auto before = store.snapshot().visible;
         c.change(store);
         ASSERT_TRUE(store.projectionIsStale());
-        if (store.totalRowCount() >= rowsBefore)
-            EXPECT_EQ(store.snapshot().visible, beforeShared) << "no row is gone: the order is shared, not copied";
-        // The previous order, without the rows that are gone.
-        std::vector<std::uint32_t> provisional;
-        for (const std::uint32_t row : before)
-            if (row < store.totalRowCount()) provisional.push_back(row);
-        EXPECT_EQ(store.visibleRowIndices(), provisional);
-
-        const SheetProjectionInput input = store.projectionInput();
-        ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
-        EXPECT_FALSE(store.projectionIsStale());
-        EXPECT_EQ(store.visibleRowIndices(), sortedKept(store));
+        if (c.shared)
+            EXPECT_EQ(store.snapshot().visible, before) << "the order is shared, not copied";
+        else
+            EXPECT_EQ(store.visibleRowCount(), 0u);
     }
 
-    // Nothing searched, filtered or sorted, or a small sheet: computed at once.
     SheetDataStore plain = largeStore();
     plain.replaceDataset(plain.columns(), plain.rows().selecting(std::vector<std::uint32_t>{5, 3, 1}), true,
                          SheetDataStore::Projection::later);

@@ -137,7 +137,7 @@ TEST(SheetCleaningTests, DeduplicationKeepsTheFirstOfEachKey) {
     for (const auto& item : cases) {
         const auto result = SheetTransformEngine::deduplicate(rows, item.column);
         EXPECT_EQ(result.rows.toVectors(), item.kept) << item.column.value_or(-99);
-        EXPECT_EQ(result.removedCount, 3 - item.kept.size());
+        EXPECT_EQ(result.removedRows.size(), 3 - item.kept.size());
     }
 }
 
@@ -157,7 +157,7 @@ TEST(SheetCleaningTests, DeduplicationComparesTextsAsStored) {
                                               {"\xC3\xA9"},
                                               {"a\x1F"
                                                "b"}}));
-    EXPECT_EQ(result.removedCount, 2u);
+    EXPECT_EQ(result.removedRows, (std::vector<std::size_t>{3, 5}));
 
     const auto joined = SheetTransformEngine::deduplicate(rowsOf({{"a", "b"},
                                                                   {"a\x1F"
@@ -165,15 +165,15 @@ TEST(SheetCleaningTests, DeduplicationComparesTextsAsStored) {
                                                                    ""},
                                                                   {"a", "b"}}),
                                                           std::nullopt);
-    EXPECT_EQ(joined.removedCount, 1u);
+    EXPECT_EQ(joined.removedRows, std::vector<std::size_t>{2});
 }
 
 TEST(SheetCleaningTests, EmptyRowsAreDropped) {
     const auto rows = rowsOf({{"", " "}, {"x", ""}, {"\t", "\n"}, {"", "y"}});
     const auto result = SheetTransformEngine::dropEmptyRows(rows);
     EXPECT_EQ(result.rows.toVectors(), (Table{{"x", ""}, {"", "y"}}));
-    EXPECT_EQ(result.removedCount, 2u);
-    EXPECT_EQ(SheetTransformEngine::dropEmptyRows(SheetRows::fromVectors({{}, {}}, 0)).removedCount, 2u);
+    EXPECT_EQ(result.removedRows, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(SheetTransformEngine::dropEmptyRows(SheetRows::fromVectors({{}, {}}, 0)).removedRows.size(), 2u);
 }
 
 TEST(SheetCleaningTests, RegularExpressionReplaceCountsMatches) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -10,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
@@ -22,6 +25,7 @@
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "kit/system/ZuvaLaunchAtLogin.h"
+#include "support/qt/QtTestSupport.h"
 
 namespace zuva {
 namespace {
@@ -273,6 +277,28 @@ TEST_F(SheetSettingsViewTests, TheCardReadsTheStoredConfigurationTrimmedAndWrite
     EXPECT_TRUE(dockChanges.empty());
 }
 
+// Runs the events posted so far, and those they post in turn, round by round, until two rounds in a row leave
+// the sheet's page, its scroll place and the focused field where they were: whatever was rebuilt is laid out.
+void waitUntilLaidOut(QScrollArea& scroll) {
+    const auto place = [&scroll] {
+        const QWidget* focused = QApplication::focusWidget();
+        const bool inPage = focused != nullptr && scroll.widget()->isAncestorOf(focused);
+        return std::tuple(scroll.widget()->geometry(), scroll.verticalScrollBar()->maximum(),
+                          scroll.verticalScrollBar()->value(),
+                          inPage ? QRect(focused->mapTo(scroll.widget(), QPoint()), focused->size()) : QRect());
+    };
+    const QDeadlineTimer deadline(30000);  // against a layout that never settles, not a measured time
+    for (int quietRounds = 0; quietRounds < 2;) {
+        ASSERT_FALSE(deadline.hasExpired()) << "the sheet never settled";
+        const auto before = place();
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            &scroll, [&reached] { reached = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(test::processEventsUntil([&reached] { return reached; }));
+        quietRounds = place() == before ? quietRounds + 1 : 0;
+    }
+}
+
 // Each keystroke in the advanced fields rebuilds the card's other sections; the sheet must not scroll away from
 // the field (a next click would land on a quick pick and switch the provider). A language change rebuilds the
 // whole card and keeps the place too.
@@ -286,21 +312,23 @@ TEST_F(SheetSettingsViewTests, RebuildingKeepsTheScrollPositionAndTheFocusedFiel
     auto* scroll = part<QScrollArea>(*view, "settingsView.scroll");
     ASSERT_NE(scroll, nullptr);
     QScrollBar* bar = scroll->verticalScrollBar();
+    // The card's first refreshes (the credits, then the catalog) are over.
+    ASSERT_TRUE(test::processEventsUntil([&] { return !catalog.refreshes().empty(); }));
     for (const char* name : {"endpointField", "modelIdField"}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));  // laid out, taller than the sheet
-        QTest::qWait(50);                                                  // the card's first refreshes are over
+        waitUntilLaidOut(*scroll);
+        ASSERT_GT(bar->maximum(), 0);  // taller than the sheet
         auto* field = part<QLineEdit>(card(), name);
         ASSERT_NE(field, nullptr) << name;
         // The field in the middle of the sheet.
         bar->setValue(bar->value() + field->mapTo(scroll->viewport(), QPoint()).y() - scroll->viewport()->height() / 2);
-        QTest::qWait(20);
+        waitUntilLaidOut(*scroll);
         ASSERT_GT(bar->value(), 0) << name;  // the fields lie below the first screen
         const int scrolled = bar->value();
         field->setFocus();
         field->end(false);
         for (const char* typed : {"x", "y", "z"}) {
             QTest::keyClicks(field, typed);
-            QTest::qWait(20);  // the rebuilt sections are laid out
+            waitUntilLaidOut(*scroll);
             EXPECT_EQ(bar->value(), scrolled) << name << " after " << typed;
             field = part<QLineEdit>(card(), name);
             ASSERT_NE(field, nullptr);
@@ -314,7 +342,8 @@ TEST_F(SheetSettingsViewTests, RebuildingKeepsTheScrollPositionAndTheFocusedFiel
 
     const int scrolled = bar->value();
     fixture.model.setLanguage(ZuvaLanguage::tr);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::processEventsUntil([&] { return card().uiLanguage() == ZuvaLanguage::tr; }));
+    waitUntilLaidOut(*scroll);
     EXPECT_EQ(bar->value(), scrolled);
     fixture.model.setLanguage(ZuvaLanguage::en);
 }
