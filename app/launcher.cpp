@@ -27,9 +27,15 @@ std::string studioProgram() {
 
 int main(int argc, char** argv) {
     using zuva::ZuvaTableInstanceClaim;
+    const std::string message = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv).encode();
+    // A running studio would drop a longer message, and this start would then become a second studio.
+    if (message.size() > ZuvaTableInstanceClaim::messageLimit) {
+        std::fprintf(stderr, "ZuvaTable: the arguments are too long to hand over (%zu KiB; at most %zu KiB).\n",
+                     (message.size() + 1023) / 1024, ZuvaTableInstanceClaim::messageLimit / 1024);
+        return 2;
+    }
     const std::string socketPath = ZuvaTableInstanceClaim::defaultSocketPath();
-    const ZuvaTableInstanceClaim::Result claim =
-        ZuvaTableInstanceClaim::claim(socketPath, zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv).encode());
+    const ZuvaTableInstanceClaim::Result claim = ZuvaTableInstanceClaim::claim(socketPath, message);
     if (claim.role == ZuvaTableInstanceClaim::Role::handedOver) return 0;
     // Without a socket of its own (no private runtime folder) the studio runs on its own.
     if (claim.role == ZuvaTableInstanceClaim::Role::primary && !ZuvaTableInstanceClaim::passOn(claim.listener))

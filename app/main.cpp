@@ -14,12 +14,14 @@
 int main(int argc, char** argv) {
     zuva::SheetHeapPolicy::apply();
     const QString socketPath = zuva::ZuvaTableInstanceLink::defaultSocketPath();
+    // The arguments as bytes: QApplication::arguments() would replace those of a name that is not UTF-8.
+    const auto startRequest = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv);
     zuva::ZuvaTableInstanceLink::Claim claim;
     claim.listener = zuva::ZuvaTableInstanceClaim::inherited(QFile::encodeName(socketPath).toStdString());
     if (claim.listener)
         claim.role = zuva::ZuvaTableInstanceLink::Role::primary;
     else
-        claim = zuva::ZuvaTableInstanceLink::claim(socketPath, zuva::ZuvaTableHandOver::ofThisProcess(argc, argv));
+        claim = zuva::ZuvaTableInstanceLink::claim(socketPath, startRequest);
     if (claim.role == zuva::ZuvaTableInstanceLink::Role::handedOver) return 0;
 
     QApplication application(argc, argv);
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     zuva::ZuvaQtMainQueue::install();
 
     zuva::ZuvaTableAppDelegate delegate;
-    delegate.launch(QApplication::arguments().mid(1), std::move(claim), socketPath);
+    delegate.launch(startRequest.arguments, std::move(claim), socketPath);
     delegate.installSignalHandlers();
     const int status = QApplication::exec();
     // Work still running on the thread pool (a profile or pivot of the sheet just opened) hands its result to the

@@ -1,7 +1,6 @@
 // Takes arbitrary bytes as one start-up argument of the studio and as a zuvatable:// link: a link gives a
 // command whose value is non-empty UTF-8 free of NUL, and an argument routes to such a command, to a file whose
 // name holds no NUL, or to nothing.
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,9 +31,7 @@ void checkCommand(const SheetURLCommand& command) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto command = SheetURLCommand::parse(text)) checkCommand(*command);
-    const QString argument = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QString folder = QString::fromStdString(fuzz::scratchFolder().string());
-    if (const auto route = ZuvaTableLaunchRoute::route(argument, folder)) {
+    if (const auto route = ZuvaTableLaunchRoute::route(text, fuzz::scratchFolder().string())) {
         if (route->opensFile()) {
             if (route->file().string().find('\0') != std::string::npos) std::abort();
         } else {

@@ -7,6 +7,7 @@
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/export/SheetExportEngine.h"
+#include "core/read/TabularFileReader.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -232,7 +233,11 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     emit loadingChanged();
     return runThenApply(
         this,
-        [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv")] {
+        [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv"),
+         binary = text("Clipboard is not a text table: it holds binary data.",
+                       "Panodaki veri bir metin tablosu değil: ikili veri içeriyor.")] {
+            // The bytes a file read refuses as binary data make no table when pasted either.
+            if (TabularFileReader::holdsBinaryData(clipboard)) return ReadOutcome{std::nullopt, binary, nullptr};
             SheetDataStore pasted;
             if (!pasted.loadDelimitedText(clipboard, title)) return ReadOutcome{};
             return ReadOutcome::of({pasted.columns(), pasted.rows(), pasted.metadata()});
@@ -247,8 +252,9 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
             isLoadingFile_ = false;
             emit loadingChanged();
             if (!outcome.payload) {
-                showToast(text("Could not parse tabular data from clipboard.",
-                               "Panodaki metin tablo olarak ayrıştırılamadı."),
+                showToast(outcome.errorText.empty() ? text("Could not parse tabular data from clipboard.",
+                                                           "Panodaki metin tablo olarak ayrıştırılamadı.")
+                                                    : outcome.errorText,
                           true);
                 return;
             }

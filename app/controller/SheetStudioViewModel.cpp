@@ -351,10 +351,11 @@ void SheetStudioViewModel::publishLiveTile() {
     // The row count with the user's locale's grouping; the rest in plain digits and English in both languages.
     const std::string rows = QLocale().toString(static_cast<qlonglong>(visibleRowCount_)).toStdString() + " rows";
     const std::string shape = std::to_string(columns_.size()) + " cols · " + std::string(shortTag(metadata_.format));
-    liveTileWriter_.publish(ZuvaLiveActivityTile(ZuvaSuiteApp::zuvaTable, ZuvaClock::now(),
-                                                 static_cast<std::int32_t>(::getpid()), metadata_.title,
-                                                 metadata_.title, rows, shape, std::nullopt, std::nullopt,
-                                                 ZuvaLiveActivityTile::Tone::active, liveTilePriority));
+    // A file name need not be UTF-8; the tile is text.
+    const std::string title = ZuvaUnicode::repairedUTF8(metadata_.title);
+    liveTileWriter_.publish(ZuvaLiveActivityTile(
+        ZuvaSuiteApp::zuvaTable, ZuvaClock::now(), static_cast<std::int32_t>(::getpid()), title, title, rows, shape,
+        std::nullopt, std::nullopt, ZuvaLiveActivityTile::Tone::active, liveTilePriority));
 }
 
 void SheetStudioViewModel::withdrawLiveTile() {

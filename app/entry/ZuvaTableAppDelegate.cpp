@@ -1,12 +1,12 @@
 #include "app/entry/ZuvaTableAppDelegate.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -75,7 +75,7 @@ ZuvaTableAppDelegate::~ZuvaTableAppDelegate() {
     tearDown();
 }
 
-void ZuvaTableAppDelegate::launch(const QStringList& arguments, ZuvaTableInstanceLink::Claim claim,
+void ZuvaTableAppDelegate::launch(const std::vector<std::string>& arguments, ZuvaTableInstanceLink::Claim claim,
                                   const QString& socketPath) {
     link_ = std::make_unique<ZuvaTableInstanceLink>(socketPath);
     if (!link_->listen(std::move(claim)))
@@ -83,9 +83,12 @@ void ZuvaTableAppDelegate::launch(const QStringList& arguments, ZuvaTableInstanc
     const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
     running_ = true;
     QPointer<ZuvaTableAppDelegate> self(this);
-    connect(link_.get(), &ZuvaTableInstanceLink::handOverReceived, this, [self](const ZuvaTableHandOver& received) {
-        if (self) self->route(received.arguments, received.workingFolder, received.activationToken);
-    });
+    connect(link_.get(), &ZuvaTableInstanceLink::handOverReceived, this,
+            [self](const ZuvaTableHandOverRequest& received) {
+                if (self)
+                    self->route(received.arguments, received.workingFolder,
+                                QByteArray::fromStdString(received.activationToken));
+            });
 
     ZuvaLaunchLine::log(std::string(SheetStudioViewModel::appName),
                         ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100"));
@@ -115,7 +118,8 @@ void ZuvaTableAppDelegate::launch(const QStringList& arguments, ZuvaTableInstanc
         showWindow = true;
     }
     if (showWindow) openStudioWindow(activationToken);
-    routeEach(arguments, QDir::currentPath(), activationToken);
+    std::error_code noFolder;
+    routeEach(arguments, std::filesystem::current_path(noFolder).string(), activationToken);
 }
 
 void ZuvaTableAppDelegate::setupMainMenu() {
@@ -133,16 +137,16 @@ void ZuvaTableAppDelegate::openStudioWindow(const QByteArray& activationToken) {
         window->setMenuBar(menuController_->mainMenu());
 }
 
-void ZuvaTableAppDelegate::route(const QStringList& arguments, const QString& workingFolder,
+void ZuvaTableAppDelegate::route(const std::vector<std::string>& arguments, const std::string& workingFolder,
                                  const QByteArray& activationToken) {
-    if (arguments.isEmpty()) {
+    if (arguments.empty()) {
         openStudioWindow(activationToken);
         return;
     }
     routeEach(arguments, workingFolder, activationToken);
 }
 
-void ZuvaTableAppDelegate::routeEach(const QStringList& arguments, const QString& workingFolder,
+void ZuvaTableAppDelegate::routeEach(const std::vector<std::string>& arguments, const std::string& workingFolder,
                                      const QByteArray& activationToken) {
     for (const ZuvaTableLaunchRoute& routed : ZuvaTableLaunchRoute::routeAll(arguments, workingFolder)) {
         if (routed.opensFile()) {

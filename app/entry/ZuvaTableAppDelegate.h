@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "kit/platform/ZuvaDistributedNotificationCenter.h"
@@ -32,7 +34,9 @@ public:
 
     // Starts the studio on `claim` of the single instance at `socketPath` (empty: the session's default); a claim
     // that is not primary leaves it running on its own.
-    void launch(const QStringList& arguments, ZuvaTableInstanceLink::Claim claim, const QString& socketPath = {});
+    // `arguments` are the program's, as bytes (ZuvaTableHandOverRequest::ofThisProcess).
+    void launch(const std::vector<std::string>& arguments, ZuvaTableInstanceLink::Claim claim,
+                const QString& socketPath = {});
 
     SheetStudioViewModel& viewModel() const { return *viewModel_; }
     SheetStudioWindowController& window() const { return *window_; }
@@ -44,7 +48,8 @@ public:
     void openStudioWindow(const QByteArray& activationToken = {});
     // Routes arguments as a hand-over gives them: files show the window and open, studio links run, other text
     // is dropped; no arguments at all reopens the window.
-    void route(const QStringList& arguments, const QString& workingFolder, const QByteArray& activationToken = {});
+    void route(const std::vector<std::string>& arguments, const std::string& workingFolder,
+               const QByteArray& activationToken = {});
     // Stops listening (hand-over socket, suite commands, bus name), clears the live tile, removes the tray item.
     // Runs once.
     void tearDown();
@@ -58,7 +63,8 @@ protected:
 
 private:
     void setupMainMenu();
-    void routeEach(const QStringList& arguments, const QString& workingFolder, const QByteArray& activationToken);
+    void routeEach(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                   const QByteArray& activationToken);
 
     std::shared_ptr<SheetStudioViewModel> viewModel_;
     std::unique_ptr<SheetStudioWindowController> window_;

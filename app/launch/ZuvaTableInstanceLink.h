@@ -5,38 +5,24 @@
 // `ZuvaTable` launcher makes it and passes the bound socket on to the studio program, which accepts on it once
 // its event loop exists; a hand-over that arrives in between waits in the socket's backlog. GUI thread (the
 // server side).
-#include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
 
+#include "app/launch/claim/ZuvaTableHandOverRequest.h"
 #include "app/launch/claim/ZuvaTableInstanceClaim.h"
 
 namespace zuva {
-
-struct ZuvaTableHandOver {
-    QString workingFolder;
-    QStringList arguments;
-    QByteArray activationToken;
-
-    // This process's: its working folder, its arguments after the program's name less the options a Qt
-    // application takes for itself (-platform xcb, -reverse, …), and its activation token.
-    static ZuvaTableHandOver ofThisProcess(int argc, char** argv);
-
-    QByteArray encode() const;
-    static std::optional<ZuvaTableHandOver> decode(const QByteArray& message);
-};
 
 class ZuvaTableInstanceLink : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qint64 messageLimit = 256 * 1024;
+    static constexpr qint64 messageLimit = ZuvaTableInstanceClaim::messageLimit;
     static constexpr int sendTimeoutMs = ZuvaTableInstanceClaim::sendTimeoutMs;
     static constexpr int receiveTimeoutMs = 5000;
 
@@ -53,13 +39,13 @@ public:
     using Claim = ZuvaTableInstanceClaim::Result;
     // Binds the socket at `socketPath` for this process, or hands `handOver` to the instance that listens there.
     // Needs no Qt application object.
-    static Claim claim(const QString& socketPath, const ZuvaTableHandOver& handOver);
+    static Claim claim(const QString& socketPath, const ZuvaTableHandOverRequest& handOver);
     // Accepts hand-overs on the socket a primary claim bound (at this link's path); false for any other claim.
     bool listen(Claim claim);
     // claim() and listen() in one.
-    Role claimOrHandOver(const ZuvaTableHandOver& handOver);
+    Role claimOrHandOver(const ZuvaTableHandOverRequest& handOver);
     // Sends to a listening instance; true once it acknowledged. Needs no Qt application object.
-    static bool send(const QString& socketPath, const ZuvaTableHandOver& handOver);
+    static bool send(const QString& socketPath, const ZuvaTableHandOverRequest& handOver);
     void stopListening();
     bool isListening() const;
 
@@ -68,7 +54,7 @@ public:
     static std::optional<uid_t> socketPeerUid(qintptr socket);
 
 signals:
-    void handOverReceived(const zuva::ZuvaTableHandOver& handOver);
+    void handOverReceived(const zuva::ZuvaTableHandOverRequest& handOver);
 
 private:
     void acceptConnection();

@@ -5,47 +5,22 @@
 
 #include "core/export/SheetExportRows.h"
 #include "core/export/SheetExportWriters.h"
+#include "core/model/DialectNumberReading.h"
 #include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The locale-free number rule: an optional sign, digits with at most one decimal point, an optional exponent.
-bool isPlainNumber(std::string_view value) {
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t from = i;
-        while (i < value.size() && isDigit(value[i])) ++i;
-        return i - from;
-    };
-    if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-    std::size_t mantissa = digits();
-    if (i < value.size() && value[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    if (i < value.size() && (value[i] == 'e' || value[i] == 'E')) {
-        ++i;
-        if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    return i == value.size();
-}
-
 // Whether the value's first user-perceived character is one of = + - @ tab carriage return, and the value is
-// not a plain number (a negative amount is data, not a formula).
+// not a number as the readers read one (a negative amount, "-1.234,50" as much as "-1234.5", is data, not a
+// formula: the number rule lets no function call through).
 bool startsWithFormulaCharacter(std::string_view value) {
     if (value.empty()) return false;
     const char first = value.front();
     if (first != '=' && first != '+' && first != '-' && first != '@' && first != '\t' && first != '\r') return false;
     if (value.size() == 1) return true;
-    if ((first == '+' || first == '-') && isPlainNumber(value)) return false;
+    if (DialectDetector::parseNumericValue(value)) return false;
     const auto next = static_cast<unsigned char>(value[1]);
     // Between two ASCII characters there is always a character boundary, except inside CR LF.
     if (next < 0x80) return !(first == '\r' && next == '\n');

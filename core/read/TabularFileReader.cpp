@@ -147,6 +147,10 @@ struct RecordsCollector {
 
 }  // namespace
 
+bool TabularFileReader::holdsBinaryData(std::string_view text) {
+    return !startsAsText(text) || text.find('\0') != std::string_view::npos;
+}
+
 std::string TabularFileReader::withoutNUL(std::string name) {
     // SQLite reads a column name as a C string: a NUL would cut the name the query sees short of the name shown.
     for (std::size_t at = name.find('\0'); at != std::string::npos; at = name.find('\0', at))

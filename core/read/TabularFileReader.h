@@ -34,6 +34,9 @@ public:
     // for repeats.
     static std::vector<std::string> normalizeHeaders(std::span<const std::string_view> headers, std::size_t count);
     static std::vector<std::string> normalizeHeaders(const std::vector<std::string>& headers, std::size_t count);
+    // Whether decoded text is binary data by the rule readFile applies: a NUL anywhere, or more than one control
+    // character in twenty (tab, CR and LF aside) in its first 64 KiB.
+    static bool holdsBinaryData(std::string_view text);
     // The name with every NUL replaced by U+FFFD.
     static std::string withoutNUL(std::string name);
 

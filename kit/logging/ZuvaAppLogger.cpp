@@ -53,8 +53,9 @@ const std::vector<RedactionRule>& redactionRules() {
     static const std::vector<RedactionRule> rules = [] {
         const std::string assignment = std::string(kSecretAssignment);
         const std::pair<std::string, const char*> sources[] = {
-            // Bearer tokens: the word and the white space stay.
-            {R"((?i)(bearer\s+)[A-Za-z0-9._\-]{8,})", "$1[REDACTED]"},
+            // Bearer tokens: the word and the white space stay. A token, like an assigned value, ends before
+            // another assignment (bearer password=…): taking the name would leave its value bare.
+            {R"((?i)(bearer\s+))" + valueCharacter(R"([A-Za-z0-9._\-])") + "{8,}", "$1[REDACTED]"},
             // Secret API keys of the two vendors whose keys begin "sk-" and "AIza".
             {R"(\bsk-[A-Za-z0-9_\-]{10,}\b)", "[REDACTED_KEY]"},
             {R"(\bAIza[0-9A-Za-z\-_]{16,}\b)", "[REDACTED_KEY]"},

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace zuva {
@@ -54,15 +55,27 @@ std::filesystem::path ZuvaUserDefaults::filePath() const {
 ZuvaUserDefaults::Loaded ZuvaUserDefaults::load() const {
     const std::optional<std::string> contents =
         ZuvaFileContents::read(filePath(), ZuvaFileContents::settingsLimit, ZuvaFileContents::Links::follow);
-    if (!contents) return {nlohmann::json::object(), errno != ENOENT && errno != ENOTDIR};
-    if (contents->empty()) return {nlohmann::json::object(), false};
+    if (!contents) {
+        const int error = errno;
+        switch (error) {
+            case ENOENT:
+            case ENOTDIR: return {nlohmann::json::object(), false, 0};
+            // What is there is no settings file of ours: it goes aside rather than being written over.
+            case EISDIR:
+            case EINVAL:
+            case EFBIG: return {nlohmann::json::object(), true, 0};
+            // A full descriptor table, a denied or failing read says nothing about the file, which stays.
+            default: return {nlohmann::json::object(), false, error};
+        }
+    }
+    if (contents->empty()) return {nlohmann::json::object(), false, 0};
     nlohmann::json parsed = ZuvaJSONNesting::parse(*contents);
     // One byte of another encoding would fail the whole file: invalid bytes become U+FFFD and every key stays.
     if (parsed.is_discarded() && !ZuvaUnicode::isValidUTF8(*contents))
         parsed = ZuvaJSONNesting::parse(ZuvaUnicode::repairedUTF8(*contents));
     // A file that still does not read (or nests too deeply) reads as empty rather than failing every lookup.
-    if (!parsed.is_object()) return {nlohmann::json::object(), true};
-    return {std::move(parsed), false};
+    if (!parsed.is_object()) return {nlohmann::json::object(), true, 0};
+    return {std::move(parsed), false, 0};
 }
 
 void ZuvaUserDefaults::setAside(const std::filesystem::path& path) {
@@ -103,6 +116,11 @@ void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json
         while (::flock(lockFile.get(), LOCK_EX) != 0 && errno == EINTR) {}
     }
     Loaded loaded = load();
+    if (loaded.readError != 0)
+        throw std::system_error(
+            loaded.readError, std::generic_category(),
+            "Cannot save the setting " + std::string(key) + ": " +
+                ZuvaFileContents::failureDescription(path, loaded.readError, ZuvaFileContents::settingsLimit));
     // A file that is there but does not read is kept beside itself before a new one starts empty.
     if (loaded.unreadable) setAside(path);
     nlohmann::json& all = loaded.values;

@@ -4,7 +4,9 @@
 // none of each other's changes; a read sees what another process wrote since the last read. A setter whose
 // key or text is not UTF-8 throws std::invalid_argument and stores nothing. Bytes that are not UTF-8 in the
 // file read as U+FFFD; a file that still does not read (not JSON, nested too deeply, too large, not a regular
-// file) reads as empty and is renamed to "<domain>.json.unreadable" by the next write, never written over.
+// file) reads as empty and is renamed to "<domain>.json.unreadable" by the next write, never written over. A
+// read that fails for any other reason (no descriptor free, access denied, an I/O error) also reads as empty,
+// but leaves the file as it is: the next write throws std::system_error and changes nothing.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -52,6 +54,7 @@ private:
     struct Loaded {
         nlohmann::json values;  // an object
         bool unreadable;        // the file is there but could not be read as an object
+        int readError;          // errno of a read that failed for another reason (the file is left alone), or 0
     };
     Loaded load() const;  // reads the file on every call, so other processes' writes are seen
     static void setAside(const std::filesystem::path& path);

@@ -26,7 +26,12 @@ std::string ZuvaSuiteJSON::date(ZuvaClock::WallTime time) {
 std::optional<std::string> ZuvaSuiteJSON::text(const Object& object) {
     // nlohmann would write a non-finite number as null, which no reader of the record accepts.
     if (!allNumbersFinite(object)) return std::nullopt;
-    return object.dump();
+    // Nor text that is not UTF-8 (a file name of another encoding): nlohmann would throw.
+    try {
+        return object.dump();
+    } catch (const nlohmann::json::type_error&) {
+        return std::nullopt;
+    }
 }
 
 ZuvaClock::WallTime ZuvaSuiteJSON::date(const JSON& value) {

@@ -30,7 +30,7 @@ struct ZuvaSuiteJSON {
     static std::string enumeration(E value) {
         return std::string(rawValue(value));
     }
-    // The compact text; none when a number in it is not finite.
+    // The compact text; none when a number in it is not finite or a text in it is not UTF-8.
     static std::optional<std::string> text(const Object& object);
     // T has `Object json() const`.
     template <typename T>

@@ -2,11 +2,11 @@
 
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/platform/ZuvaBundle.h"
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,8 +41,10 @@ std::optional<std::string> quotedExec(const std::string& program) {
 }  // namespace
 
 bool ZuvaLaunchAtLogin::isEnabled() {
-    std::ifstream file(entryPath());
-    if (!file) return false;
+    // Read as desktop entries are: a FIFO or a device in its place never stalls the settings sheet.
+    const auto text = ZuvaFileContents::read(entryPath(), ZuvaFileContents::recordLimit);
+    if (!text) return false;
+    std::istringstream file(*text);
     bool inMainGroup = false;
     std::string line;
     while (std::getline(file, line)) {

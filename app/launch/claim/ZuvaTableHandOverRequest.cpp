@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -28,6 +29,31 @@ std::string currentFolder() {
     }
     folder.resize(folder.find('\0'));
     return folder;
+}
+
+// JSON holds text only as UTF-8: other bytes (a file name in another encoding) go as the array of their values,
+// so that the studio opens the very file the user named.
+nlohmann::json bytesValue(const std::string& bytes) {
+    nlohmann::json text(bytes);
+    try {
+        (void)text.dump();
+        return text;
+    } catch (const nlohmann::json::type_error&) {
+        nlohmann::json values = nlohmann::json::array();
+        for (const char byte : bytes) values.push_back(static_cast<unsigned char>(byte));
+        return values;
+    }
+}
+
+std::optional<std::string> bytesOf(const nlohmann::json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (!value.is_array()) return std::nullopt;
+    std::string bytes;
+    for (const auto& byte : value) {
+        if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 0xFF) return std::nullopt;
+        bytes.push_back(static_cast<char>(byte.get<std::uint64_t>()));
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -58,8 +84,30 @@ ZuvaTableHandOverRequest ZuvaTableHandOverRequest::ofThisProcess(int argc, char*
 }
 
 std::string ZuvaTableHandOverRequest::encode() const {
-    const nlohmann::json object{{"cwd", workingFolder}, {"args", arguments}, {"token", activationToken}};
+    nlohmann::json args = nlohmann::json::array();
+    for (const std::string& argument : arguments) args.push_back(bytesValue(argument));
+    const nlohmann::json object{
+        {"cwd", bytesValue(workingFolder)}, {"args", std::move(args)}, {"token", activationToken}};
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+
+std::optional<ZuvaTableHandOverRequest> ZuvaTableHandOverRequest::decode(std::string_view message) {
+    const nlohmann::json object = nlohmann::json::parse(message, nullptr, false);
+    if (!object.is_object() || !object.contains("cwd") || !object.contains("args") || !object["args"].is_array())
+        return std::nullopt;
+    ZuvaTableHandOverRequest request;
+    if (auto folder = bytesOf(object["cwd"]))
+        request.workingFolder = std::move(*folder);
+    else
+        return std::nullopt;
+    for (const auto& value : object["args"]) {
+        auto argument = bytesOf(value);
+        if (!argument) return std::nullopt;
+        request.arguments.push_back(std::move(*argument));
+    }
+    if (const auto token = object.find("token"); token != object.end() && token->is_string())
+        request.activationToken = token->get<std::string>();
+    return request;
 }
 
 }  // namespace zuva

@@ -1,7 +1,10 @@
 #pragma once
 // What a later start hands to the running studio, without Qt: its working folder, its arguments and its
-// activation token, sent as one JSON line. The studio reads it with ZuvaTableHandOver::decode.
+// activation token, sent as one JSON line. Folder and arguments are bytes as the system gives them, and arrive
+// unchanged: a file name need not be UTF-8.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zuva {
@@ -15,8 +18,10 @@ struct ZuvaTableHandOverRequest {
     // application takes for itself (-platform xcb, -reverse, …), and its activation token.
     static ZuvaTableHandOverRequest ofThisProcess(int argc, char** argv);
 
-    // One line of JSON; bytes that are not UTF-8 become U+FFFD.
+    // One line of JSON. A folder or argument that is UTF-8 is a string; any other is the array of its bytes.
     std::string encode() const;
+    // None for a message that is not such a line (an activation token that is not UTF-8 reads as empty).
+    static std::optional<ZuvaTableHandOverRequest> decode(std::string_view message);
 };
 
 }  // namespace zuva

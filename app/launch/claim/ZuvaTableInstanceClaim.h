@@ -10,6 +10,7 @@
 //
 // A primary claim's listening socket goes to the studio program across exec(): passOn() leaves it open and
 // names it in the environment; the studio takes it with inherited().
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -24,6 +25,8 @@ public:
     // How long a later start waits for the acknowledgement once a studio took its connection: one still starting
     // answers only when its event loop runs, which on a loaded machine can take seconds.
     static constexpr int answerTimeoutMs = 30000;
+    // The largest hand-over message a studio reads, its line feed included; a longer one is dropped unanswered.
+    static constexpr std::size_t messageLimit = 256 * 1024;
     // What a studio answers once it has taken a hand-over.
     static constexpr char acknowledgement[] = "ok\n";
     // The environment variable that names the inherited listening socket.

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -44,6 +46,40 @@ void giveBack(const std::filesystem::path& claimed, const std::filesystem::path&
         return;
     std::filesystem::remove(claimed, error);
 }
+
+// One reader thread per listener at most, alive while passes are wanted: a notification that comes while it
+// reads asks for one more pass, never for another thread, so a burst of notifications costs one thread and
+// commands are handed over in the order they were taken. Without a thread to be had the pass waits for the
+// next notification rather than failing the caller, which runs on the main queue.
+class MailboxReader : public std::enable_shared_from_this<MailboxReader> {
+public:
+    void request(const std::function<void()>& pass, std::chrono::milliseconds delay) {
+        std::lock_guard lock(mutex_);
+        wanted_ = true;
+        if (running_) return;
+        try {
+            std::thread([self = shared_from_this(), pass, delay] { self->run(pass, delay); }).detach();
+            running_ = true;
+        } catch (const std::system_error&) {}
+    }
+
+private:
+    void run(const std::function<void()>& pass, std::chrono::milliseconds delay) {
+        std::this_thread::sleep_for(delay);  // a steady-clock wait
+        std::unique_lock lock(mutex_);
+        while (wanted_) {
+            wanted_ = false;
+            lock.unlock();
+            pass();
+            lock.lock();
+        }
+        running_ = false;
+    }
+
+    std::mutex mutex_;
+    bool wanted_ = false;
+    bool running_ = false;
+};
 
 }  // namespace
 
@@ -111,24 +147,19 @@ ZuvaSuiteCommandBus::Token ZuvaSuiteCommandBus::startListening(ZuvaSuiteApp app,
     const std::weak_ptr<ZuvaSuiteCommandBus> weakBus = weak_from_this();
     auto shared = std::make_shared<Handler>(std::move(handler));
     // The mailbox lies in a shared folder: it is read on a thread of its own, never on the main queue, and the
-    // command is handed over on the main queue. One pass at a time, so commands are handed over in the order
-    // they were taken.
-    auto passes = std::make_shared<std::mutex>();
-    auto pass = [weakBus, app, shared, passes] {
-        std::thread([weakBus, app, shared, passes] {
-            std::lock_guard lock(*passes);
-            const auto bus = weakBus.lock();
-            if (!bus) return;
-            if (auto envelope = bus->consumePendingCommand(app, ZuvaClock::now(), listenerMaxAgeSeconds))
-                ZuvaMainQueue::post([shared, envelope = std::move(*envelope)] { (*shared)(envelope); });
-        }).detach();
+    // command is handed over on the main queue.
+    auto readOnce = [weakBus, app, shared] {
+        const auto bus = weakBus.lock();
+        if (!bus) return;
+        if (auto envelope = bus->consumePendingCommand(app, ZuvaClock::now(), listenerMaxAgeSeconds))
+            ZuvaMainQueue::post([shared, envelope = std::move(*envelope)] { (*shared)(envelope); });
     };
+    auto reader = std::make_shared<MailboxReader>();
     const Token token = ZuvaDistributedNotificationCenter::defaultCenter().addObserver(
-        notificationName(app), [pass](const std::optional<std::string>&) { pass(); });
-    std::thread([pass] {
-        std::this_thread::sleep_for(startupPassDelay);  // a steady-clock wait
-        pass();
-    }).detach();
+        notificationName(app), [reader, readOnce](const std::optional<std::string>&) {
+            reader->request(readOnce, std::chrono::milliseconds(0));
+        });
+    reader->request(readOnce, startupPassDelay);
     return token;
 }
 

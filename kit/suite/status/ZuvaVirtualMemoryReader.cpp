@@ -237,7 +237,10 @@ int pressureLevelOf(const fs::path& root, const std::map<std::string, std::int64
 
 std::vector<fs::path> poolFolders(const ZuvaVirtualMemorySystem& system) {
     std::vector<fs::path> folders{system.defaultPoolFolder};
-    const auto text = ZuvaFileContents::read(system.mnemoConfigFile);
+    // Another app's settings in the user's folder: within the settings cap, and never through a link, which
+    // could name any file at all.
+    const auto text = ZuvaFileContents::read(system.mnemoConfigFile, ZuvaFileContents::settingsLimit,
+                                             ZuvaFileContents::Links::refuse);
     if (!text) return folders;
     const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) return folders;

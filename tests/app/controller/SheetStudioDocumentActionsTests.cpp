@@ -2,11 +2,13 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetExportNaming.h"
+#include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
 namespace {
@@ -240,6 +242,39 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
     EXPECT_TRUE(test::spinUntil([&] { return model.pivotResult().has_value(); }));  // computed on a worker
+}
+
+// Bytes that a file read refuses as binary data make no table when pasted either; the paste says so in its own
+// words and the open sheet stays.
+TEST_F(SheetStudioDocumentActionsTests, PastedBinaryDataIsRefusedAsAFileOfItIs) {
+    std::mt19937 random(20261213);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>(1 + random() % 255);
+    // As a clipboard holds them: text, so bytes that are no UTF-8 have become U+FFFD.
+    const std::pair<const char*, std::string> cases[] = {
+        {"an image", ZuvaUnicode::repairedUTF8(std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\xAE", 20) + noise)},
+        {"controls without NUL", ZuvaUnicode::repairedUTF8(noise)},
+    };
+    const std::pair<ZuvaLanguage, const char*> messages[] = {
+        {ZuvaLanguage::en, "Clipboard is not a text table: it holds binary data."},
+        {ZuvaLanguage::tr, "Panodaki veri bir metin tablosu değil: ikili veri içeriyor."},
+    };
+    loadSheet(model, test::textColumns({"kept"}), test::rowsOf({{"x"}}));
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        model.setLanguage(ZuvaLanguage::en);
+        ASSERT_TRUE(test::finish(model.openFile(write("data.csv", bytes))));
+        EXPECT_EQ(model.toastMessage(), "data.csv is not a text table: it holds binary data.");
+        platform->text = bytes;
+        for (const auto& [language, message] : messages) {
+            model.setLanguage(language);
+            ASSERT_TRUE(test::finish(model.pasteTableFromClipboard()));
+            EXPECT_EQ(model.toastMessage(), message);
+            EXPECT_TRUE(model.toastIsError());
+            ASSERT_EQ(model.columns().size(), 1u);
+            EXPECT_EQ(model.columns()[0].name, "kept");
+        }
+    }
 }
 
 TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/controller/ControllerTestSupport.h"
 #include "app/entry/ZuvaTableAppDelegate.h"
@@ -49,7 +51,7 @@ TEST(ZuvaTableAppDelegateTests, TheTearDownAtQuitCancelsAnAIRequestWaitingForIts
     settings.save();
 
     const QString socket = QString::fromStdString((home.path() / "runtime" / "studio.socket").string());
-    ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOver{});
+    ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOverRequest{});
     ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
     ZuvaTableAppDelegate delegate;
     delegate.launch({}, std::move(claim), socket);
@@ -67,6 +69,53 @@ TEST(ZuvaTableAppDelegateTests, TheTearDownAtQuitCancelsAnAIRequestWaitingForIts
     EXPECT_FALSE(model.isRunningAI());
     EXPECT_TRUE(model.toastIsError());
     EXPECT_EQ(server.requestCount(), 1u);  // no fall-back request after a cancel
+    if (delegate.window().window()) delegate.window().window()->hide();
+}
+
+// A file whose name is not UTF-8 opens by its bytes, named on the command line of the first start and of a later
+// start that hands it over.
+TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromALaterStart) {
+    test::ScopedHome home;
+    test::ScopedEnvironment runtime{"XDG_RUNTIME_DIR", (home.path() / "runtime").string()};
+    std::filesystem::create_directories(home.path() / "runtime");
+    test::TemporaryFolder folder;
+    const std::filesystem::path first = folder.path() / "caf\xE9.csv";  // Latin-1
+    const std::filesystem::path later = folder.path() / "\xFEehir.csv";
+    test::writeFile(first, "city\nIzmir\n");
+    test::writeFile(later, "city\nAnkara\nRome\n");
+
+    const QString socket = QString::fromStdString((home.path() / "runtime" / "studio.socket").string());
+    ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOverRequest{});
+    ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
+    ZuvaTableAppDelegate delegate;
+    SheetStudioViewModel& model = delegate.viewModel();
+    const auto opened = [&](const std::filesystem::path& file) {
+        return test::spinUntil([&] { return model.metadata().sourceURL == file && !model.isLoadingFile(); }, 30000);
+    };
+    char program[] = "ZuvaTable";
+    std::string firstName = first.string();
+    char* firstStart[] = {program, firstName.data()};
+    delegate.launch(ZuvaTableHandOverRequest::ofThisProcess(2, firstStart).arguments, std::move(claim), socket);
+    EXPECT_TRUE(opened(first)) << model.toastMessage().value_or("");
+    EXPECT_EQ(model.totalRowCount(), 1u);
+
+    // The later start names the file relative to its own folder, as `ZuvaTable şehir.csv` in a Latin-5 shell would.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::chdir(folder.path().c_str()) != 0) _exit(2);
+        std::string name = later.filename().string();
+        char* laterStart[] = {program, name.data()};
+        const auto handedOver = ZuvaTableInstanceClaim::claim(
+            socket.toStdString(), ZuvaTableHandOverRequest::ofThisProcess(2, laterStart).encode());
+        _exit(handedOver.role == ZuvaTableInstanceClaim::Role::handedOver ? 0 : 1);
+    }
+    EXPECT_TRUE(opened(later)) << model.toastMessage().value_or("");
+    EXPECT_EQ(model.totalRowCount(), 2u);
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(test::spinUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }, 30000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    delegate.tearDown();
     if (delegate.window().window()) delegate.window().window()->hide();
 }
 

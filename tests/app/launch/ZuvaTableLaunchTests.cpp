@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTest>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/launch/ZuvaTableInstanceLink.h"
@@ -28,17 +29,23 @@ TEST(ZuvaTableLaunchRouteTests, ArgumentsRouteToFilesLinksOrNothing) {
     test::TemporaryFolder folder;
     test::writeFile(folder.path() / "a.csv", "a\n1\n");
     test::writeFile(folder.path() / "zuvatable:odd.csv", "a\n1\n");
-    const QString cwd = QString::fromStdString(folder.path().string());
+    test::writeFile(folder.path() / "caf\xE9.csv", "a\n1\n");  // Latin-1, not UTF-8
+    const std::string cwd = folder.path().string();
     const auto file = [&](const char* name) { return (folder.path() / name).string(); };
     struct Case {
-        QString argument;
+        std::string argument;
         std::optional<std::string> file;
         std::optional<SheetURLCommand> command;
     };
     const std::vector<Case> cases = {
         {"a.csv", file("a.csv"), std::nullopt},
-        {QString::fromStdString(file("a.csv")), file("a.csv"), std::nullopt},
-        {"file://" + QString::fromStdString(file("a.csv")), file("a.csv"), std::nullopt},
+        {file("a.csv"), file("a.csv"), std::nullopt},
+        {"file://" + file("a.csv"), file("a.csv"), std::nullopt},
+        {"./sub/../a.csv", file("a.csv"), std::nullopt},
+        // A name that is not UTF-8 keeps its bytes, given as they are or percent-encoded in a file URL.
+        {"caf\xE9.csv", file("caf\xE9.csv"), std::nullopt},
+        {"file://" + cwd + "/caf%E9.csv", file("caf\xE9.csv"), std::nullopt},
+        {"file://" + cwd + "/caf%C3%A9.csv", file("caf\xC3\xA9.csv"), std::nullopt},
         {"zuvatable:odd.csv", file("zuvatable:odd.csv"), std::nullopt},  // an existing file wins
         {"missing.csv", file("missing.csv"), std::nullopt},              // the open reports it
         {"zuvatable://new", std::nullopt, SheetURLCommand::newBlank()},
@@ -46,20 +53,20 @@ TEST(ZuvaTableLaunchRouteTests, ArgumentsRouteToFilesLinksOrNothing) {
         {"https://example.com/a.csv", std::nullopt, std::nullopt},
         {"zuvatable://unknown", std::nullopt, std::nullopt},
         // File URLs follow the rule of dropped files: this machine only, an absolute path, no NUL.
-        {"file://localhost" + QString::fromStdString(file("a.csv")), file("a.csv"), std::nullopt},
-        {"FILE://" + QString::fromStdString(file("a.csv")), file("a.csv"), std::nullopt},
-        {"file://tmp" + QString::fromStdString(file("a.csv")), std::nullopt, std::nullopt},
+        {"file://localhost" + file("a.csv"), file("a.csv"), std::nullopt},
+        {"FILE://" + file("a.csv"), file("a.csv"), std::nullopt},
+        {"file://tmp" + file("a.csv"), std::nullopt, std::nullopt},
         {"file://nec-0[0dw~", std::nullopt, std::nullopt},
         {"file://", std::nullopt, std::nullopt},
         {"file:a.csv", std::nullopt, std::nullopt},
         {"file:///tmp/a%00b.csv", std::nullopt, std::nullopt},
-        {QString::fromStdString(file("a.csv")) + QChar(0) + "x", std::nullopt, std::nullopt},
+        {file("a.csv") + std::string(1, '\0') + "x", std::nullopt, std::nullopt},
         {"zuvatable://open?path=%2Ftmp%2Fsecret%00.csv", std::nullopt, std::nullopt},
         {"zuvatable://sql?query=50%", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto routed = ZuvaTableLaunchRoute::route(c.argument, cwd);
-        SCOPED_TRACE(c.argument.toStdString());
+        SCOPED_TRACE(c.argument);
         if (c.file) {
             ASSERT_TRUE(routed && routed->opensFile());
             EXPECT_EQ(routed->file().string(), *c.file);
@@ -72,15 +79,26 @@ TEST(ZuvaTableLaunchRouteTests, ArgumentsRouteToFilesLinksOrNothing) {
     }
 }
 
+// Folders and arguments arrive byte for byte, whether or not they are UTF-8.
 TEST(ZuvaTableHandOverTests, MessagesRoundTripAndBadOnesAreRefused) {
-    const ZuvaTableHandOver handOver{"/home/u", {"a.csv", "zuvatable://new"}, "token-1"};
-    const auto decoded = ZuvaTableHandOver::decode(handOver.encode());
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->workingFolder, handOver.workingFolder);
-    EXPECT_EQ(decoded->arguments, handOver.arguments);
-    EXPECT_EQ(decoded->activationToken, handOver.activationToken);
-    for (const char* bad : {"", "[]", "{\"cwd\":1,\"args\":[]}", "{\"cwd\":\"/\",\"args\":[1]}", "not json"}) {
-        EXPECT_FALSE(ZuvaTableHandOver::decode(bad).has_value()) << bad;
+    const ZuvaTableHandOverRequest handOvers[] = {
+        {"/home/u", {"a.csv", "zuvatable://new"}, "token-1"},
+        {"/home/\xFC", {"caf\xE9.csv", "a \"b\".csv", "M\xC3\xBC\xC5\x9Fteri.csv", "\xFF\xFE", ""}, ""},
+    };
+    for (const auto& handOver : handOvers) {
+        const std::string message = handOver.encode();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+        EXPECT_EQ(message.back(), '\n');
+        const auto decoded = ZuvaTableHandOverRequest::decode(message);
+        ASSERT_TRUE(decoded.has_value()) << message;
+        EXPECT_EQ(decoded->workingFolder, handOver.workingFolder);
+        EXPECT_EQ(decoded->arguments, handOver.arguments);
+        EXPECT_EQ(decoded->activationToken, handOver.activationToken);
+    }
+    for (const char* bad : {"", "[]", "{\"cwd\":1,\"args\":[]}", "{\"cwd\":\"/\",\"args\":[1]}", "not json",
+                            "{\"cwd\":\"/\"}", "{\"cwd\":\"/\",\"args\":[[256]]}", "{\"cwd\":\"/\",\"args\":[[-1]]}",
+                            "{\"cwd\":\"/\",\"args\":[[\"a\"]]}", "{\"cwd\":[1.5],\"args\":[]}"}) {
+        EXPECT_FALSE(ZuvaTableHandOverRequest::decode(bad).has_value()) << bad;
     }
 }
 
@@ -93,9 +111,9 @@ protected:
 TEST_F(ZuvaTableInstanceLinkTests, TheFirstListensAndALaterStartHandsOver) {
     ZuvaTableInstanceLink first(path);
     ASSERT_EQ(first.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
-    std::vector<ZuvaTableHandOver> received;
+    std::vector<ZuvaTableHandOverRequest> received;
     QObject::connect(&first, &ZuvaTableInstanceLink::handOverReceived,
-                     [&](const ZuvaTableHandOver& handOver) { received.push_back(handOver); });
+                     [&](const ZuvaTableHandOverRequest& handOver) { received.push_back(handOver); });
     // The sender blocks for the acknowledgement, so it runs in a process of its own.
     const pid_t child = fork();
     if (child == 0) {
@@ -106,8 +124,8 @@ TEST_F(ZuvaTableInstanceLinkTests, TheFirstListensAndALaterStartHandsOver) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(received.front().workingFolder, QStringLiteral("/work"));
-    EXPECT_EQ(received.front().arguments, QStringList{"b.csv"});
+    EXPECT_EQ(received.front().workingFolder, "/work");
+    EXPECT_EQ(received.front().arguments, std::vector<std::string>{"b.csv"});
 }
 
 TEST_F(ZuvaTableInstanceLinkTests, AnotherUsersConnectionIsRefused) {
@@ -139,7 +157,7 @@ TEST_F(ZuvaTableInstanceLinkTests, AStaleSocketIsReplaced) {
 TEST(ZuvaTableHandOverTests, AProcessHandsOverItsArgumentsWithoutQtsOptions) {
     struct Case {
         std::vector<const char*> commandLine;
-        QStringList arguments;
+        std::vector<std::string> arguments;
     };
     const std::vector<Case> cases{
         {{"ZuvaTable"}, {}},
@@ -148,16 +166,17 @@ TEST(ZuvaTableHandOverTests, AProcessHandsOverItsArgumentsWithoutQtsOptions) {
         {{"ZuvaTable", "--display", ":1", "-style=fusion", "-qwindowtitle", "T", "b.csv"}, {"b.csv"}},
         // Not Qt's: kept, as is a lone dash.
         {{"ZuvaTable", "-x.csv", "-", "-platform"}, {"-x.csv", "-"}},
-        {{"ZuvaTable", "Müşteri listesi.csv"}, {QStringLiteral("Müşteri listesi.csv")}},
+        {{"ZuvaTable", "Müşteri listesi.csv"}, {"Müşteri listesi.csv"}},
+        {{"ZuvaTable", "caf\xE9.csv"}, {"caf\xE9.csv"}},
     };
     test::ScopedEnvironment token("XDG_ACTIVATION_TOKEN", "token-1");
     for (const Case& item : cases) {
         std::vector<char*> argv;
         for (const char* argument : item.commandLine) argv.push_back(const_cast<char*>(argument));
-        const ZuvaTableHandOver handOver = ZuvaTableHandOver::ofThisProcess(static_cast<int>(argv.size()), argv.data());
+        const auto handOver = ZuvaTableHandOverRequest::ofThisProcess(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(handOver.arguments, item.arguments) << item.commandLine.size();
-        EXPECT_EQ(handOver.workingFolder, QDir::currentPath());
-        EXPECT_EQ(handOver.activationToken, QByteArray("token-1"));
+        EXPECT_EQ(handOver.workingFolder, std::filesystem::current_path().string());
+        EXPECT_EQ(handOver.activationToken, "token-1");
     }
 }
 
@@ -190,27 +209,16 @@ TEST(ZuvaTableInstanceClaimTests, ALaterStartIsAnsweredOnceTheClaimingStudioList
     EXPECT_EQ(waitpid(child, &exitStatus, WNOHANG), 0) << "the later start must wait for the answer";
 
     ZuvaTableInstanceLink link(path);
-    std::vector<ZuvaTableHandOver> received;
+    std::vector<ZuvaTableHandOverRequest> received;
     QObject::connect(&link, &ZuvaTableInstanceLink::handOverReceived,
-                     [&](const ZuvaTableHandOver& handOver) { received.push_back(handOver); });
+                     [&](const ZuvaTableHandOverRequest& handOver) { received.push_back(handOver); });
     ASSERT_TRUE(link.listen(std::move(claim)));
     EXPECT_FALSE(link.listen(ZuvaTableInstanceLink::Claim{}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(child, &exitStatus, WNOHANG) == child; }, 5000));
     EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
-    EXPECT_EQ(received.front().arguments, QStringList{"b.csv"});
-    EXPECT_EQ(received.front().activationToken, QByteArray("t"));
-}
-
-// The launcher's message, made without Qt, is the one the studio reads; a name that is not UTF-8 arrives with
-// U+FFFD in place of its bad bytes rather than breaking the message.
-TEST(ZuvaTableHandOverTests, TheLaunchersMessageIsReadByTheStudio) {
-    const ZuvaTableHandOverRequest request{"/home/ü", {"a \"b\".csv", "bad\xff.csv", "zuvatable://new"}, "tok"};
-    const auto decoded = ZuvaTableHandOver::decode(QByteArray::fromStdString(request.encode()));
-    ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(decoded->workingFolder, QStringLiteral("/home/ü"));
-    EXPECT_EQ(decoded->arguments, (QStringList{"a \"b\".csv", QStringLiteral("bad\uFFFD.csv"), "zuvatable://new"}));
-    EXPECT_EQ(decoded->activationToken, QByteArray("tok"));
+    EXPECT_EQ(received.front().arguments, std::vector<std::string>{"b.csv"});
+    EXPECT_EQ(received.front().activationToken, "t");
 }
 
 // The launcher claims the socket and passes it on across exec(); the studio takes only a listening socket of
@@ -250,9 +258,9 @@ TEST(ZuvaTableInstanceClaimTests, TheStudioTakesOnlyTheListenerTheLauncherPassed
 
     // A later start is answered by a link that listens on the taken socket.
     ZuvaTableInstanceLink link(QString::fromStdString(path));
-    std::vector<ZuvaTableHandOver> received;
+    std::vector<ZuvaTableHandOverRequest> received;
     QObject::connect(&link, &ZuvaTableInstanceLink::handOverReceived,
-                     [&](const ZuvaTableHandOver& handOver) { received.push_back(handOver); });
+                     [&](const ZuvaTableHandOverRequest& handOver) { received.push_back(handOver); });
     ASSERT_TRUE(link.listen({ZuvaTableInstanceClaim::Role::primary, std::move(taken)}));
     const pid_t child = fork();
     if (child == 0) {
@@ -263,7 +271,7 @@ TEST(ZuvaTableInstanceClaimTests, TheStudioTakesOnlyTheListenerTheLauncherPassed
     int status = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 5000));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(received.front().arguments, QStringList{"c.csv"});
+    EXPECT_EQ(received.front().arguments, std::vector<std::string>{"c.csv"});
 }
 
 // A studio still starting takes a later start's connection but answers only once its event loop runs: the later
@@ -316,6 +324,40 @@ TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {
     std::filesystem::remove(folder);
     std::filesystem::create_directory_symlink(temporary.path(), folder);
     EXPECT_TRUE(ZuvaTableInstanceLink::defaultSocketPath().isEmpty());
+}
+
+// The launcher hands over a message up to the size a studio reads; a later start with more refuses with its
+// reason and a failure status instead of becoming a second studio.
+TEST(ZuvaTableLauncherTests, ArgumentsTooLongToHandOverAreRefused) {
+    test::TemporaryFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    ZuvaTableInstanceLink studio;
+    ASSERT_EQ(studio.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
+    std::vector<ZuvaTableHandOverRequest> received;
+    QObject::connect(&studio, &ZuvaTableInstanceLink::handOverReceived,
+                     [&](const ZuvaTableHandOverRequest& handOver) { received.push_back(handOver); });
+    // One argument may hold at most 128 KiB; the message is the sum of them.
+    const QString part(100 * 1024, QLatin1Char('a'));
+    const auto run = [](const QStringList& arguments) {
+        auto later = std::make_unique<QProcess>();
+        later->start(QString::fromStdString((test::binaryFolder() / "ZuvaTable").string()), arguments);
+        EXPECT_TRUE(later->waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return later->state() == QProcess::NotRunning; }, 60000));
+        return later;
+    };
+
+    const auto fits = run({part, part});
+    EXPECT_EQ(fits->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(fits->exitCode(), 0);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received.front().arguments, (std::vector<std::string>{part.toStdString(), part.toStdString()}));
+
+    const auto tooLong = run({part, part, part});
+    EXPECT_EQ(tooLong->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(tooLong->exitCode(), 0);
+    EXPECT_TRUE(tooLong->readAllStandardError().contains("the arguments are too long to hand over"));
+    EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(ZuvaTableInstanceLinkTests, APeerThatNeverFinishesItsMessageIsDropped) {

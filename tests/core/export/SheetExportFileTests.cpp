@@ -143,13 +143,19 @@ TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
               1);
 }
 
-// Numbers with a sign are data and come back as written; texts that a spreadsheet would run as a formula come
-// back with the guard's apostrophe, in every delimited format.
+// Numbers with a sign, in either convention the readers take, are data and come back as written; texts that a
+// spreadsheet would run as a formula come back with the guard's apostrophe, in every delimited format.
 TEST(SheetExportFileTests, GuardedDelimitedExportsReadBackTheirNumbers) {
     const auto columns = columnsOf({{"tutar", SheetColumnType::decimal}, {"not", SheetColumnType::text}});
-    const auto rows = rowsOf({{"-5", "=SUM(A1)"}, {"-1102.85", "@x"}, {"-1e3", "-x"}, {"+1", "-1+2"}});
+    const std::vector<std::vector<std::string>> written = {
+        {"-5", "=SUM(A1)"},      {"-1102.85", "@x"},     {"-1e3", "-x"},         {"+1", "-1+2"},
+        {"-1.234,50", "-1,2,3"}, {"+1.234.567,89", "+"}, {"-0,5", "=-1.234,50"},
+    };
     const std::vector<std::vector<std::string>> expected = {
-        {"-5", "'=SUM(A1)"}, {"-1102.85", "'@x"}, {"-1e3", "'-x"}, {"+1", "'-1+2"}};
+        {"-5", "'=SUM(A1)"},      {"-1102.85", "'@x"},     {"-1e3", "'-x"},         {"+1", "'-1+2"},
+        {"-1.234,50", "'-1,2,3"}, {"+1.234.567,89", "'+"}, {"-0,5", "'=-1.234,50"},
+    };
+    const auto rows = rowsOf(written);
     const std::pair<SheetExportFormat, SheetDelimiterKind> formats[] = {
         {SheetExportFormat::csvComma, SheetDelimiterKind::comma},
         {SheetExportFormat::csvSemicolon, SheetDelimiterKind::semicolon},

@@ -60,7 +60,7 @@ TEST(SheetExportFormatsTests, DelimitedTextBytes) {
               "1,\"Ayşe \"\"Ayo\"\" Yılmaz\",\"1.234,50\",Evet,2024-01-15,\"'=SUM(A1)\"\n"
               " 2,\"Şükrü, İnce\",3,hayır,,\"line1\nline2\"\n"
               "x7,,abc,maybe,15.01.2024,a|b;c\td\n"
-              ",Ömer/Öz,\"'-0,5\",,2024-02-30,-5");
+              ",Ömer/Öz,\"-0,5\",,2024-02-30,-5");
     EXPECT_EQ(exported(SheetExportFormat::csvSemicolon, SheetEncodingKind::utf8, false),
               "id;ad soyad;tutar;aktif;tarih;not\n"
               "1;\"Ayşe \"\"Ayo\"\" Yılmaz\";1.234,50;Evet;2024-01-15;=SUM(A1)\n"
@@ -72,7 +72,7 @@ TEST(SheetExportFormatsTests, DelimitedTextBytes) {
               "1\t\"Ayşe \"\"Ayo\"\" Yılmaz\"\t1.234,50\tEvet\t2024-01-15\t\"'=SUM(A1)\"\n"
               " 2\tŞükrü, İnce\t3\thayır\t\t\"line1\nline2\"\n"
               "x7\t\tabc\tmaybe\t15.01.2024\t\"a|b;c\td\"\n"
-              "\tÖmer/Öz\t\"'-0,5\"\t\t2024-02-30\t-5");
+              "\tÖmer/Öz\t-0,5\t\t2024-02-30\t-5");
 }
 
 TEST(SheetExportFormatsTests, FormulaGuard) {
@@ -83,23 +83,30 @@ TEST(SheetExportFormatsTests, FormulaGuard) {
     };
     const Case cases[] = {
         {"=SUM(A1)", "\"'=SUM(A1)\""},
-        // Plain numbers with a sign are written as they are; anything else after a sign is guarded.
+        // Numbers as the readers read them, in either convention, are written as they are; anything else after
+        // a sign is guarded.
         {"-5", "-5"},
         {"+1", "+1"},
         {"-1102.85", "-1102.85"},
         {"-1e3", "-1e3"},
         {"+.5E-7", "+.5E-7"},
         {"-7.", "-7."},
-        {"-0,5", "\"'-0,5\""},
+        {"-0,5", "\"-0,5\""},
+        {"-1.234,50", "\"-1.234,50\""},
+        {"+1.234.567,89", "\"+1.234.567,89\""},
+        {"-1,234.50", "\"-1,234.50\""},
+        {"-₺1.234,50", "\"-₺1.234,50\""},
+        {"-5 ", "-5 "},
+        {"-0x1p3", "-0x1p3"},
+        {"-1,2,3", "\"'-1,2,3\""},
+        {"-1.234,5,6", "\"'-1.234,5,6\""},
         {"-1+2", "\"'-1+2\""},
         {"-x", "\"'-x\""},
         {"-", "\"'-\""},
         {"-.", "\"'-.\""},
         {"-1e", "\"'-1e\""},
         {"-1.2.3", "\"'-1.2.3\""},
-        {"-5 ", "\"'-5 \""},
         {"-inf", "\"'-inf\""},
-        {"-0x1p3", "\"'-0x1p3\""},
         {"@x", "\"'@x\""},
         {"\tx", "\"'\tx\""},
         {"\rx", "\"'\rx\""},

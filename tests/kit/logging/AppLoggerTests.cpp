@@ -191,6 +191,10 @@ TEST(AppLogger, Redaction) {
         {"api_key=\"abc password: \"Zq9Xk2Lm7Pw4Rt8Y\"", "api_key=\"[REDACTED]password: \"[REDACTED]\""},
         {"x token= password: \"Zq9Xk2Lm7Pw4Rt8Y\"", "x token= password: \"[REDACTED]\""},
         {"token=abcpassword:Zq9Xk2Lm7Pw4Rt8Y", "token=[REDACTED]password:[REDACTED]"},
+        // Nor can a bearer token.
+        {"scheme=bearer password=hunter2hunter2", "scheme=bearer password=[REDACTED]"},
+        {"auth=bearer password: \"hunter2hunter2\"", "auth=bearer password: \"[REDACTED]\""},
+        {"Bearer abcdefghijpassword=hunter2hunter2", "Bearer [REDACTED]password=[REDACTED]"},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(ZuvaAppLogger::redactSecrets(input), expected) << input;
 }
@@ -216,6 +220,9 @@ TEST(AppLogger, RedactionLeavesNoSecretInAnyMaskedShape) {
         "x token= {n}: \"{s}\"",
         "secret='a {n}='{s}'",
         "Password:x{n}={s}",
+        // After a bearer scheme, whose token could swallow this name.
+        "scheme=bearer {n}={s}",
+        "auth=bearer {n}: \"{s}\"",
     };
     const std::string alphabet = "abcXYZ019 \t\n,;:=\"'{}[]-_./";
     std::mt19937 random(20261213);

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,6 +276,40 @@ TEST(ZuvaUserDefaults, AnUnreadableFileIsSetAsideBeforeTheNextSave) {
     test::writeFile(path, "");
     defaults.setString("fresh", "after empty");
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".unreadable-5"));
+}
+
+// A read that fails for a reason of the moment (here: no descriptor free) says nothing about the file: it is
+// neither set aside nor written over, and the save fails with the reason.
+TEST(ZuvaUserDefaults, AFailedReadLeavesTheFileAloneAndFailsTheSave) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test.busy");
+    defaults.setString("kept", "yes");
+    defaults.setInteger("count", 3);
+    const std::string before = test::readFile(defaults.filePath());
+    enum Outcome { failedWithTheReason, saved, failedOtherwise };
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit few{32, 32};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        while (::open("/dev/null", O_RDONLY) >= 0) {}
+        try {
+            defaults.setString("fresh", "x");
+            _exit(saved);
+        } catch (const std::system_error& error) {
+            const bool clear = error.code() == std::errc::too_many_files_open &&
+                               std::string(error.what()).find(defaults.filePath().string()) != std::string::npos;
+            _exit(clear ? failedWithTheReason : failedOtherwise);
+        } catch (...) {
+            _exit(failedOtherwise);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), failedWithTheReason);
+    EXPECT_EQ(test::readFile(defaults.filePath()), before);
+    EXPECT_FALSE(std::filesystem::exists(defaults.filePath().string() + ".unreadable"));
+    EXPECT_EQ(defaults.string("kept"), "yes");
 }
 
 TEST(ZuvaUserDefaults, TypedValuesPersistAndOtherProcessesWritesAreSeen) {

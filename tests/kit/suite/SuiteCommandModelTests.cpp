@@ -89,6 +89,15 @@ ZuvaSuiteCommandEnvelope envelope() {
             .payload = std::nullopt};
 }
 
+// A record that JSON cannot carry is not written, rather than failing its writer (often a worker thread).
+TEST(SuiteCommandEnvelope, ARecordWithTextThatIsNotUTF8IsNotWritten) {
+    auto odd = envelope();
+    odd.payload = "/data/caf\xE9.csv";
+    EXPECT_EQ(ZuvaSuiteJSON::encode(odd), std::nullopt);
+    odd.payload = "/data/caf\xC3\xA9.csv";
+    EXPECT_TRUE(ZuvaSuiteJSON::encode(odd).has_value());
+}
+
 TEST(SuiteCommandEnvelope, WritesTheFiveRequiredKeysAndPresentOptionalsOnly) {
     auto bare = envelope();
     bare.id = "e621e1f8-c36c-495a-93fc-0c247a3e6e5f";

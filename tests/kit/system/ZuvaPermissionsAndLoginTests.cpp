@@ -8,8 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace zuva;
@@ -100,6 +107,27 @@ TEST(ZuvaLaunchAtLogin, AnEntryTurnedOffByTheDesktopIsNotEnabled) {
         test::writeFile(entry, test::readFile(entry) + line + "\n");
         EXPECT_FALSE(ZuvaLaunchAtLogin::isEnabled()) << line;
     }
+}
+
+// A FIFO in the entry's place (nobody writes to it) is no entry, and asking does not wait for a writer.
+TEST(ZuvaLaunchAtLogin, AFIFOInTheEntrysPlaceIsNotEnabledAndStallsNothing) {
+    test::ScopedHome home;
+    const auto entry = ZuvaFolders::configHome() / "autostart" / "com.velquorix.zuvatable.desktop";
+    fs::create_directories(entry.parent_path());
+    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+    const pid_t child = fork();
+    if (child == 0) _exit(ZuvaLaunchAtLogin::isEnabled() ? 1 : 0);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child) << "the read waited for a writer";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(ZuvaLaunchAtLogin, AFolderThatCannotBeWrittenReportsFailure) {

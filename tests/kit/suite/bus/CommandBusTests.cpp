@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <thread>
@@ -262,6 +266,63 @@ TEST_F(CommandBusListening, ABusThatIsGoneDoesNothing) {
     announceAndSettle(app);
     EXPECT_EQ(handled, 0);
     EXPECT_TRUE(fs::exists(bus->mailboxPath(app))) << "nobody took it";
+}
+
+// While it lasts, no thread can be started: new threads get a stack larger than the address space left. Stacks
+// of ended threads that the C library keeps for reuse are all smaller.
+class NoNewThreads {
+public:
+    NoNewThreads() {
+        pthread_getattr_default_np(&saved_);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{64} << 30);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+        getrlimit(RLIMIT_AS, &limit_);
+        const rlimit narrow{addressSpaceInUse() + (std::size_t{2} << 30), limit_.rlim_max};
+        setrlimit(RLIMIT_AS, &narrow);
+    }
+    ~NoNewThreads() {
+        setrlimit(RLIMIT_AS, &limit_);
+        pthread_setattr_default_np(&saved_);
+        pthread_attr_destroy(&saved_);
+    }
+
+private:
+    static rlim_t addressSpaceInUse() {
+        std::size_t pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    }
+    pthread_attr_t saved_;
+    rlimit limit_{};
+};
+
+// A burst of notifications asks one reader thread for one more pass, never for a thread each; where no thread
+// can be had, nothing fails on the main queue and a later notification reads the command.
+TEST_F(CommandBusListening, NotificationsWithoutAThreadToBeHadFailNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory leaves no address-space limit to set";
+#endif
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaWattage;
+    std::vector<std::string> handled;
+    tokens.push_back(bus->startListening(app, [&](const auto& envelope) { handled.push_back(*envelope.payload); }));
+    waitPastStartupPass();
+    ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "waiting")));
+    {
+        NoNewThreads noThreads;
+        for (int i = 0; i < 20; ++i)
+            ZuvaDistributedNotificationCenter::defaultCenter().post(ZuvaSuiteCommandBus::notificationName(app));
+        announceAndSettle(app);
+    }
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(fs::exists(bus->mailboxPath(app)));
+    announceAndSettle(app, [&] { return !handled.empty(); });
+    EXPECT_EQ(handled, std::vector<std::string>{"waiting"});
 }
 
 TEST_F(CommandBusListening, DataChangesReachTheirObservers) {

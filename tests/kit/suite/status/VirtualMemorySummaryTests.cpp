@@ -6,6 +6,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/suite/status/ZuvaVirtualMemoryReader.h"
 #include "support/TestSupport.h"
 
@@ -332,6 +333,19 @@ TEST(VirtualMemoryReader, MountedPoolImagesFromBothFolders) {
         const auto defaultOnly = ZuvaVirtualMemoryReader::detectMountedZuvaMnemoSparseDisks(tree.system);
         EXPECT_EQ(defaultOnly.names, std::vector<std::string>{"A"}) << config;
     }
+    // So does a configuration that is a link or larger than settings may be.
+    const std::string valid = R"({"customPoolDirectory":")" + custom.string() + R"("})";
+    const fs::path elsewhere = tree.folder / "elsewhere.json";
+    test::writeFile(elsewhere, valid);
+    fs::remove(tree.system.mnemoConfigFile);
+    fs::create_symlink(elsewhere, tree.system.mnemoConfigFile);
+    EXPECT_EQ(ZuvaVirtualMemoryReader::detectMountedZuvaMnemoSparseDisks(tree.system).names,
+              std::vector<std::string>{"A"});
+    fs::remove(tree.system.mnemoConfigFile);
+    test::writeFile(tree.system.mnemoConfigFile, valid.substr(0, valid.size() - 1) + R"(,"notes":")" +
+                                                     std::string(ZuvaFileContents::settingsLimit, 'x') + R"("})");
+    EXPECT_EQ(ZuvaVirtualMemoryReader::detectMountedZuvaMnemoSparseDisks(tree.system).names,
+              std::vector<std::string>{"A"});
 }
 
 TEST(VirtualMemoryReader, AFreshStatusIsUsedWithoutListingPools) {
