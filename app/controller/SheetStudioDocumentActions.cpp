@@ -200,7 +200,10 @@ void SheetStudioViewModel::createNewBlankSheet() {
 QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
     requireGUIThread();
     if (!platform_) return QtFuture::makeReadyFuture();
-    const auto file = platform_->chooseFileToOpen();
+    // The panel starts where the last file was opened from.
+    std::optional<std::filesystem::path> startFolder;
+    if (!recentFileURLs_.empty()) startFolder = recentFileURLs_.front().parent_path();
+    const auto file = platform_->chooseFileToOpen(startFolder);
     if (!file) return QtFuture::makeReadyFuture();
     return openFile(*file);
 }
