@@ -78,12 +78,17 @@ void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     // Set directly: the refresh that follows recomputes the statistics once, for the new document.
     selectedColumnIndex_ = 0;
     selectedRowIndex_.reset();
+    // The rule being built named the previous document's column.
+    newFilterColumnIndex_ = 0;
+    newFilterOp_ = SheetFilterOperator::contains;
+    newFilterValue_.clear();
     if (resetWorkspaceAndQuery) {
         setWorkspaceMode(SheetWorkspaceMode::grid);
         sqlText_ = defaultSQLText;
     }
     emit searchTextChanged();
     emit selectionChanged();
+    emit filterBuilderChanged();
     emit sqlChanged();
     emit profilesChanged();
     emit pivotChanged();
