@@ -82,8 +82,8 @@ void ZuvaGlassCheckBox::paintEvent(QPaintEvent*) {
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     const qreal textStart = ringMargin + boxSide + spacing;
-    const QRectF textArea = rightToLeft ? QRectF(0, 0, width() - textStart, height())
-                                        : QRectF(textStart, 0, width() - textStart, height());
+    const QRectF textArea =
+        rightToLeft ? QRectF(0, 0, width() - textStart, height()) : QRectF(textStart, 0, width() - textStart, height());
     const QFontMetricsF metrics(font());
     const QString shown = metrics.elidedText(text(), Qt::ElideRight, textArea.width());
     // Against the box whatever the text's own direction.

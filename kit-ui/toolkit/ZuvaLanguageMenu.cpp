@@ -20,8 +20,8 @@ void fill(QMenu& menu, ZuvaLanguage language, bool followingSystem, Qt::LayoutDi
         return action;
     };
 
-    QAction* system = addEntry(ZuvaLanguageChoice::systemEntryTitle(language), QString::fromLatin1(systemItemData),
-                               followingSystem);
+    QAction* system =
+        addEntry(ZuvaLanguageChoice::systemEntryTitle(language), QString::fromLatin1(systemItemData), followingSystem);
     QObject::connect(system, &QAction::triggered, &menu, [onFollowingSystem, onSelect] {
         onFollowingSystem(true);
         ZuvaLanguageChoice::chooseSystem(onSelect);
