@@ -79,12 +79,17 @@ void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     // Set directly: the refresh that follows recomputes the statistics once, for the new document.
     selectedColumnIndex_ = 0;
     selectedRowIndex_.reset();
+    // The rule being built named the previous document's column.
+    newFilterColumnIndex_ = 0;
+    newFilterOp_ = SheetFilterOperator::contains;
+    newFilterValue_.clear();
     if (resetWorkspaceAndQuery) {
         setWorkspaceMode(SheetWorkspaceMode::grid);
         sqlText_ = defaultSQLText;
     }
     emit searchTextChanged();
     emit selectionChanged();
+    emit filterBuilderChanged();
     emit sqlChanged();
     emit profilesChanged();
     emit pivotChanged();
@@ -201,7 +206,10 @@ void SheetStudioViewModel::createNewBlankSheet() {
 QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
     requireGUIThread();
     if (!platform_) return QtFuture::makeReadyFuture();
-    const auto file = platform_->chooseFileToOpen();
+    // The panel starts where the last file was opened from.
+    std::optional<std::filesystem::path> startFolder;
+    if (!recentFileURLs_.empty()) startFolder = recentFileURLs_.front().parent_path();
+    const auto file = platform_->chooseFileToOpen(startFolder);
     if (!file) return QtFuture::makeReadyFuture();
     return openFile(*file);
 }

@@ -13,8 +13,10 @@ class SheetStudioPlatform {
 public:
     virtual ~SheetStudioPlatform() = default;
 
-    // One existing file of the formats the studio reads; none when cancelled.
-    virtual std::optional<std::filesystem::path> chooseFileToOpen() = 0;
+    // One existing file of the formats the studio reads; none when cancelled. The panel starts in `startFolder`
+    // when one is given.
+    virtual std::optional<std::filesystem::path>
+    chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) = 0;
     // Where to save, proposing `proposedName`; the dialog asks before replacing a file. None when cancelled.
     virtual std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) = 0;
     // The formats (MIME types) the clipboard's owner declares, without reading any content.

@@ -9,8 +9,8 @@
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
-#include "kit-ui/toolkit/ZuvaLanguageChoice.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaLanguageMenu.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/text/ZuvaText.h"
 
@@ -63,32 +63,10 @@ void ZuvaLanguageMenuButton::setLanguage(ZuvaLanguage language) {
 }
 
 void ZuvaLanguageMenuButton::rebuildMenu() {
-    menu_->clear();
-    const Qt::LayoutDirection direction = layoutDirection();
-    const QIcon checkmark = ZuvaSymbols::icon("checkmark", menu_->palette().color(QPalette::Text));
-    const auto onSelect = [this](ZuvaLanguage chosen) { emit languageSelected(chosen); };
-    const auto addEntry = [&](const std::string& title, const QString& name, bool marked) {
-        QAction* action = menu_->addAction(zuvaDirectionalText(toQString(title), direction));
-        action->setObjectName(name);
-        if (marked) action->setIcon(checkmark);
-        return action;
-    };
-
-    QAction* system = addEntry(ZuvaLanguageChoice::systemEntryTitle(language_), QStringLiteral("language.system"),
-                               state_.isFollowingSystem());
-    connect(system, &QAction::triggered, this, [this, onSelect] {
-        state_.setFollowingSystem(true);
-        ZuvaLanguageChoice::chooseSystem(onSelect);
-    });
-    menu_->addSeparator();
-    for (const ZuvaLanguage each : ZuvaLanguages::sortedCases()) {
-        QAction* action = addEntry(displayName(each), QStringLiteral("language.") + toQString(rawValue(each)),
-                                   !state_.isFollowingSystem() && each == language_);
-        connect(action, &QAction::triggered, this, [this, each, onSelect] {
-            state_.setFollowingSystem(false);
-            ZuvaLanguageChoice::choose(each, onSelect);
-        });
-    }
+    ZuvaLanguageMenu::fill(
+        *menu_, language_, state_.isFollowingSystem(), layoutDirection(),
+        [this](bool following) { state_.setFollowingSystem(following); },
+        [this](ZuvaLanguage chosen) { emit languageSelected(chosen); });
 }
 
 void ZuvaLanguageMenuButton::openMenu() {

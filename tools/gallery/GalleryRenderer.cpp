@@ -34,6 +34,8 @@ QPoint menuPosition(const QWidget& host, const QWidget* anchor, const QMenu& men
 }
 
 void drawMenu(QPainter& painter, QWidget& host, QMenu& menu, const QWidget* anchor) {
+    // What the menu's owner does as it pops up, now that the anchor is laid out at its size.
+    emit menu.aboutToShow();
     menu.setLayoutDirection(host.layoutDirection());
     menu.ensurePolished();
     menu.resize(menu.sizeHint());

@@ -63,7 +63,6 @@ GalleryState exportSheet(const char* name, SheetExportFormat format, const char*
                 model->setParent(view);
                 auto* chip = openChip ? view->findChild<SheetMenuChipButton*>(openChip) : nullptr;
                 if (!chip) return GalleryScene{view};
-                emit chip->menu()->aboutToShow();
                 return GalleryScene{view, chip->menu(), chip};
             }};
 }

@@ -240,7 +240,6 @@ GalleryScene chipMenu(const GalleryContext& context, SheetWorkspaceMode mode, co
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     auto* button = holder->part<SheetMenuChipButton>(chip);
     if (!button) return {holder};
-    emit button->menu()->aboutToShow();
     return {holder, button->menu(), button};
 }
 

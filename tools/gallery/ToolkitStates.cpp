@@ -1,4 +1,5 @@
 // Gallery states of the toolkit: tokens, palettes, ground, glass components, flow layout and language controls.
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +15,14 @@
 #include "kit-ui/toolkit/ZuvaFlowLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit-ui/toolkit/ZuvaGlassInputField.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
 #include "kit-ui/toolkit/ZuvaLanguagePicker.h"
+#include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
@@ -164,6 +167,43 @@ GalleryScene languagePicker(const GalleryContext& context, bool showTitle) {
     return {centered(new ZuvaLanguagePicker(context.language, showTitle))};
 }
 
+// The untitled picker (as on a settings sheet) with its menu open below it.
+GalleryScene openLanguagePicker(const GalleryContext& context) {
+    auto* picker = new ZuvaLanguagePicker(context.language, false);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(picker, 0, Qt::AlignTop | Qt::AlignLeading);
+    layout->addStretch();
+    return {holder, picker->chip()->menu(), picker->chip()};
+}
+
+// Two check boxes, off and on; `focused`: the first one holds the keyboard focus.
+GalleryScene checkBoxes(const GalleryContext& context, bool focused) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    auto* off = new ZuvaGlassCheckBox(text(context, "Start in System Tray only", "Yalnızca Sistem Tepsisinde başlat"));
+    auto* on = new ZuvaGlassCheckBox(text(context, "Sanitize spreadsheet formulas against CSV injection",
+                                          "CSV formül enjeksiyonuna karşı koruma uygula"));
+    on->setChecked(true);
+    layout->addWidget(off);
+    layout->addWidget(on);
+    layout->addStretch();
+    // Once the picture's window is shown: only a widget of the active window holds the focus.
+    if (focused)
+        QMetaObject::invokeMethod(
+            off,
+            [off] {
+                QApplication::setActiveWindow(off->window());
+                off->setFocus(Qt::TabFocusReason);
+                off->window()->setAttribute(Qt::WA_KeyboardFocusChange);  // as a Tab key press leaves it
+            },
+            Qt::QueuedConnection);
+    return {holder};
+}
+
 // The menu of an open button, as it is when it pops up.
 GalleryScene openLanguageMenu(ZuvaLanguage language, bool followingSystem, ZuvaLanguage restore) {
     // The check mark follows the stored choice when the button is made; the picture's own choice comes back
@@ -259,6 +299,18 @@ const GalleryRegistrar registrar([] {
          {400, 80},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return languagePicker(c, false); }},
+        {"toolkit.language-picker.open",
+         {400, 1040},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return openLanguagePicker(c); }},
+        {"toolkit.glass-check-box.off-and-on",
+         {420, 100},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return checkBoxes(c, false); }},
+        {"toolkit.glass-check-box.focused",
+         {420, 100},
+         GalleryBackground::ground(),
+         [](const GalleryContext& c) { return checkBoxes(c, true); }},
         {"toolkit.language-menu-button.closed",
          {200, 80},
          GalleryBackground::ground(),

@@ -16,6 +16,7 @@
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
@@ -87,11 +88,8 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     encodingRow_ = chipRow(encodingLabel_, encoding_, this);
     column->addWidget(encodingRow_);
 
-    guard_ = new QCheckBox(this);
+    guard_ = new ZuvaGlassCheckBox(QString(), this);
     guard_->setObjectName("exportView.guard");
-    QPalette guardPalette = guard_->palette();
-    guardPalette.setColor(QPalette::WindowText, Qt::white);
-    guard_->setPalette(guardPalette);
     column->addWidget(guard_);
 
     auto* divider = new SheetPanel({T::borderSubtle}, this);

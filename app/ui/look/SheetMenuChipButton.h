@@ -1,33 +1,15 @@
 #pragma once
-// A studio pop-up menu: a tool button drawn as a SheetGlassMenuChip that opens its own menu at once on a
-// press. The menu belongs to the button; callers add the choices and their actions to menu().
-#include <QToolButton>
-
+// A studio pop-up menu: the kit's menu chip button in the studio's palette, its menu in the studio's dark glass.
 #include "app/ui/look/SheetGlassMenuChip.h"
-
-class QMenu;
+#include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 
 namespace zuva {
 
-class SheetMenuChipButton : public QToolButton {
+class SheetMenuChipButton : public ZuvaMenuChipButton {
     Q_OBJECT
 
 public:
     explicit SheetMenuChipButton(SheetGlassMenuChip::Content content, QWidget* parent = nullptr);
-
-    QMenu* menu() const { return menu_; }
-    const SheetGlassMenuChip::Content& content() const { return content_; }
-    void setTitle(const QString& title);
-
-    QSize sizeHint() const override { return SheetGlassMenuChip::sizeFor(content_); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    SheetGlassMenuChip::Content content_;
-    QMenu* menu_;
 };
 
 }  // namespace zuva

@@ -6,7 +6,8 @@
 namespace zuva::SheetModalDialog {
 
 QDialog* present(QWidget& host, const QString& name, QWidget* content, std::function<void()> onDismissed) {
-    auto* dialog = new QDialog(host.window());
+    // Frameless under a window manager too: the sheet draws its own look, attached to the window.
+    auto* dialog = new QDialog(host.window(), Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setObjectName(name);
     dialog->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(dialog);

@@ -1,5 +1,6 @@
 #pragma once
-// How the studio window shows a sheet: a window-modal dialog around one content view, made when the controller's
+// How the studio window shows a sheet: a frameless window-modal dialog around one content view (no title bar of the
+// window manager over the sheet's own look), centred over the window, made when the controller's
 // flag turns true and taken down when it turns false. Closing the dialog from outside (Escape, the window's
 // close button) runs `onDismissed`, which clears that flag.
 #include <QString>

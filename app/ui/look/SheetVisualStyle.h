@@ -16,8 +16,8 @@ const QColor& accent();
 // The system's fixed-pitch font at a design size (logical pixels), for the design's "monospaced" texts.
 QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
 
-// Gives a drop-down menu the studio's dark glass look: a dark ground-coloured panel with a hairline border,
-// light text and an accent-tinted highlight (used by every chip's menu).
+// Gives a menu the studio's dark glass look (ZuvaGlassMenuLook in the studio's palette), as every chip's menu
+// has it.
 void applyGlassMenuLook(QMenu& menu);
 
 // Every symbol the studio's views name, each drawn in the resources' symbols/ folder.

@@ -22,8 +22,13 @@ std::optional<std::filesystem::path> chosenFile(QFileDialog& dialog) {
 
 SheetQtStudioPlatform::SheetQtStudioPlatform(QWidget* window) : window_(window) {}
 
-std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeOpenDialog(QWidget* parent) {
+std::unique_ptr<QFileDialog>
+SheetQtStudioPlatform::makeOpenDialog(QWidget* parent, const std::optional<std::filesystem::path>& startFolder) {
     auto dialog = std::make_unique<QFileDialog>(parent);
+    // A folder that has gone since leaves the dialog in its own start folder.
+    std::error_code error;
+    if (startFolder && std::filesystem::is_directory(*startFolder, error))
+        dialog->setDirectory(toQString(startFolder->string()));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);  // one existing file, no folders
     dialog->setNameFilter(QString::fromLatin1(openFilter));
@@ -39,8 +44,9 @@ std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeSaveDialog(QWidget* pare
     return dialog;
 }
 
-std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseFileToOpen() {
-    return chosenFile(*makeOpenDialog(window_));
+std::optional<std::filesystem::path>
+SheetQtStudioPlatform::chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) {
+    return chosenFile(*makeOpenDialog(window_, startFolder));
 }
 
 std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::string& proposedName) {

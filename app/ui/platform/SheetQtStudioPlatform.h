@@ -21,7 +21,8 @@ public:
     // `window` parents the dialogs (may be null).
     explicit SheetQtStudioPlatform(QWidget* window = nullptr);
 
-    std::optional<std::filesystem::path> chooseFileToOpen() override;
+    std::optional<std::filesystem::path>
+    chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) override;
     std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) override;
     std::vector<std::string> clipboardFormats() override;
     std::optional<std::string> clipboardText() override;
@@ -29,7 +30,8 @@ public:
     bool openURL(const std::string& url) override;
 
     // The dialogs as they are shown, for tests.
-    static std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* parent);
+    static std::unique_ptr<QFileDialog>
+    makeOpenDialog(QWidget* parent, const std::optional<std::filesystem::path>& startFolder = std::nullopt);
     static std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& proposedName);
 
 private:

@@ -81,6 +81,7 @@ MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, 
 
     menu_ = new QMenu(popover);
     menu_->setObjectName("trayMenu");
+    SheetVisualStyle::applyGlassMenuLook(*menu_);
     QPointer<MenuBarSheetController> self(this);
     const auto studio = [self] {
         if (self && self->onOpenStudio_) self->onOpenStudio_();

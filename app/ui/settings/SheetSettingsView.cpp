@@ -16,6 +16,7 @@
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
@@ -37,11 +38,8 @@ constexpr int contentSpacing = 14;
 constexpr int toggleSpacing = 10;
 
 QCheckBox* toggle(const char* name, QWidget* parent) {
-    auto* box = new QCheckBox(parent);
+    auto* box = new ZuvaGlassCheckBox(QString(), parent);
     box->setObjectName(QString::fromLatin1(name));
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    box->setPalette(palette);
     return box;
 }
 
@@ -125,7 +123,7 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     languageLabel_ = makeSheetTextLabel(ZuvaKitLook::font(ZuvaTextStyle::body), Qt::white, languageCard);
     languageRow->addWidget(languageLabel_);
     languageRow->addStretch(1);
-    language_ = new ZuvaLanguagePicker(viewModel_.language(), false, std::nullopt, languageCard);
+    language_ = new ZuvaLanguagePicker(viewModel_.language(), false, std::nullopt, languageCard, productPalette());
     language_->setObjectName("settingsView.language");
     languageRow->addWidget(language_);
     languageCard->contentLayout()->addLayout(languageRow);

@@ -114,13 +114,16 @@ public:
     bool opensURLs = true;
 
     int openDialogs = 0;
+    std::vector<std::optional<std::filesystem::path>> openStartFolders;
     int textReads = 0;
     std::vector<std::string> proposedNames;
     std::vector<std::filesystem::path> revealed;
     std::vector<std::string> openedURLs;
 
-    std::optional<std::filesystem::path> chooseFileToOpen() override {
+    std::optional<std::filesystem::path>
+    chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) override {
         ++openDialogs;
+        openStartFolders.push_back(startFolder);
         return fileToOpen;
     }
     std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) override {

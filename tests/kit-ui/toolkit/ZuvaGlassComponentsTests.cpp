@@ -1,16 +1,23 @@
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "kit-ui/toolkit/ZuvaColor.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit-ui/toolkit/ZuvaGlassInputField.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
@@ -200,6 +207,77 @@ TEST(ZuvaToastBannerTests, IconAndMessageOnADarkCapsule) {
     ZuvaToastBanner toast(QStringLiteral("x"), false);
     toast.setError(true);
     EXPECT_EQ(toast.findChild<ZuvaSymbolView*>()->symbolName(), "exclamationmark.triangle.fill");
+}
+
+// On the ground of a sheet: off, the box's border stands clearly apart from the ground around it; on, the box
+// is the accent with a dark tick; with the keyboard focus, a ring in the accent surrounds it.
+TEST(ZuvaGlassCheckBoxTests, ABorderAtRestTheAccentWhenOnAndARingWithTheFocus) {
+    ZuvaGroundBackground ground(ZuvaProductPalette::deepCyan);
+    auto* layout = new QHBoxLayout(&ground);
+    // First in the focus chain, so it holds the focus the window gives as it opens.
+    auto* before = new ZuvaGlassCheckBox(QStringLiteral("Other"), &ground);
+    auto* box = new ZuvaGlassCheckBox(QStringLiteral("Sanitize formulas"), &ground);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    ground.resize(420, 60);
+    ground.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ground));
+    QApplication::setActiveWindow(&ground);
+    const auto render = [&] { return test::renderWidget(ground); };
+    const QRectF square = box->boxRect().translated(box->pos());
+    const int middle = qRound(square.center().y());
+    const QPoint border(qFloor(square.left()), middle);
+    const QPoint outside(qFloor(square.left()) - 2, middle);
+    const QPoint inside = square.topLeft().toPoint() + QPoint(3, 3);  // clear of the tick
+
+    const QImage off = render();
+    const auto difference = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    EXPECT_GE(difference(off.pixelColor(border), off.pixelColor(outside)), 60)
+        << off.pixelColor(border).name().toStdString() << " on " << off.pixelColor(outside).name().toStdString();
+
+    box->setChecked(true);
+    const QImage on = render();
+    EXPECT_TRUE(nearColor(on.pixelColor(inside), accentColor(ZuvaProductPalette::deepCyan), 12))
+        << on.pixelColor(inside).name().toStdString();
+    EXPECT_GE(difference(on.pixelColor(inside), off.pixelColor(inside)), 200);
+    const QPoint tickCorner = (square.topLeft() + QPointF(6.8, 11.3)).toPoint();
+    EXPECT_LT(on.pixelColor(tickCorner).lightness(), 90) << "a dark tick on the accent";
+
+    EXPECT_EQ(on.pixelColor(outside), off.pixelColor(outside)) << "no ring without the keyboard's focus";
+    before->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(box->hasFocus());
+    const QImage focused = render();
+    EXPECT_GE(difference(focused.pixelColor(outside), on.pixelColor(outside)), 60);
+}
+
+// A chip's menu is never narrower than the chip, in either direction, and lines up with the chip's leading edge.
+TEST(ZuvaMenuChipButtonTests, TheMenuIsAtLeastAsWideAsItsChip) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        ZuvaMenuChipButton chip({QStringLiteral("Group by"), std::nullopt, 150, 190}, ZuvaProductPalette::deepCyan);
+        chip.setLayoutDirection(direction);
+        for (const char* choice : {"city", "units"}) chip.menu()->addAction(QString::fromLatin1(choice));
+        chip.resize(chip.sizeHint());
+        chip.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chip));
+        ASSERT_EQ(chip.width(), 150);
+        QRect shown;
+        QTimer::singleShot(0, chip.menu(), [&] {
+            shown = chip.menu()->geometry();
+            chip.menu()->close();
+        });
+        chip.showMenu();
+        ASSERT_FALSE(shown.isEmpty()) << direction;
+        EXPECT_GE(shown.width(), chip.width()) << direction;
+        const QRect chipOnScreen(chip.mapToGlobal(QPoint(0, 0)), chip.size());
+        // (Qt places a right-to-left menu one pixel short of the chip's trailing edge.)
+        if (direction == Qt::LeftToRight)
+            EXPECT_EQ(shown.left(), chipOnScreen.left());
+        else
+            EXPECT_NEAR(shown.right(), chipOnScreen.right(), 1);
+    }
 }
 
 }  // namespace

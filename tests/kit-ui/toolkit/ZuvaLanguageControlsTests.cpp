@@ -1,5 +1,5 @@
+#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +14,10 @@
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaLanguageChoice.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaLanguageMenu.h"
 #include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
 #include "kit-ui/toolkit/ZuvaLanguagePicker.h"
+#include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/text/ZuvaLanguagePersistenceGuard.h"
 #include "support/TestSupport.h"
@@ -145,51 +147,55 @@ TEST_F(LanguageControlsTest, StoredSystemInAnyCaseAbsentOrBlankOpensWithTheSyste
         EXPECT_EQ(picker.isFollowingSystem(), c.following) << label;
         EXPECT_EQ(button.isFollowingSystem(), c.following) << label;
         // Whatever language is stored, the marked entry is the control's own language.
-        EXPECT_EQ(picker.comboBox()->currentData().toString(),
-                  c.following ? QStringLiteral("system") : QStringLiteral("tr"))
-            << label;
+        EXPECT_EQ(picker.chosenEntry(), c.following ? QStringLiteral("system") : QStringLiteral("tr")) << label;
     }
 }
 
 TEST_F(LanguageControlsTest, ControlsResynchroniseWhenShownOnlyWhenTheStoredChoiceDiffers) {
     store("tr");
     ZuvaLanguagePicker picker(L::tr, true);
-    EXPECT_EQ(picker.comboBox()->currentIndex(), picker.comboBox()->findData(QStringLiteral("tr")));
+    EXPECT_EQ(picker.chosenEntry(), QStringLiteral("tr"));
     store("system");
     EXPECT_FALSE(picker.isFollowingSystem()) << "not listening";
     picker.show();
     EXPECT_TRUE(picker.isFollowingSystem());
-    EXPECT_EQ(picker.comboBox()->currentIndex(), 0);
+    EXPECT_EQ(picker.chosenEntry(), QStringLiteral("system"));
+    EXPECT_TRUE(picker.chip()->content().title.endsWith(QStringLiteral("Sistem Dili (English)")));
 }
 
 TEST_F(LanguageControlsTest, PickerEntriesAndChoices) {
     store("system");
     ZuvaLanguagePicker picker(L::en, true);
-    QComboBox* combo = picker.findChild<QComboBox*>(QStringLiteral("languagePicker.combo"));
+    // The picker is a menu chip like every other pop-up menu of the kit, its menu in the same glass.
+    auto* chip = picker.findChild<ZuvaMenuChipButton*>(QStringLiteral("languagePicker.chip"));
     QLabel* title = picker.findChild<QLabel*>(QStringLiteral("languagePicker.title"));
-    ASSERT_TRUE(combo && title);
+    ASSERT_TRUE(chip && title);
+    EXPECT_EQ(chip, picker.chip());
     EXPECT_EQ(title->text(), QStringLiteral("Language"));
-    ASSERT_EQ(combo->count(), 2 + 37);
-    EXPECT_TRUE(combo->itemText(0).endsWith(QStringLiteral("System Language (English)")));
-    EXPECT_EQ(combo->itemData(1, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
+    EXPECT_TRUE(chip->content().title.endsWith(QStringLiteral("System Language (English)")));
+    const QList<QAction*> entries = chip->menu()->actions();
+    ASSERT_EQ(entries.size(), 2 + 37);
+    EXPECT_TRUE(entries[0]->text().endsWith(QStringLiteral("System Language (English)")));
+    EXPECT_EQ(entries[0], ZuvaLanguageMenu::markedEntry(*chip->menu()));
+    EXPECT_TRUE(entries[1]->isSeparator());
     const auto& sorted = ZuvaLanguages::sortedCases();
     for (std::size_t i = 0; i < sorted.size(); ++i)
-        EXPECT_EQ(combo->itemData(static_cast<int>(i) + 2).toString(), toQString(rawValue(sorted[i])));
+        EXPECT_EQ(entries[static_cast<int>(i) + 2]->data().toString(), toQString(rawValue(sorted[i])));
 
     std::vector<L> selected;
     QObject::connect(&picker, &ZuvaLanguagePicker::languageSelected, [&](L language) { selected.push_back(language); });
-    const int turkish = combo->findData(QStringLiteral("tr"));
-    combo->setCurrentIndex(turkish);
-    emit combo->activated(turkish);
+    chip->menu()->findChild<QAction*>(QStringLiteral("language.tr"))->trigger();
     EXPECT_EQ(stored(), "tr");
     EXPECT_EQ(selected, std::vector<L>{L::tr});
     EXPECT_FALSE(picker.isFollowingSystem());
     picker.setLanguage(L::tr);
     EXPECT_EQ(title->text(), QStringLiteral("Dil"));
-    EXPECT_TRUE(combo->itemText(0).endsWith(QStringLiteral("Sistem Dili (English)")));
+    EXPECT_TRUE(chip->content().title.endsWith(toQString(displayName(L::tr))));
+    emit chip->menu()->aboutToShow();
+    EXPECT_TRUE(chip->menu()->actions()[0]->text().endsWith(QStringLiteral("Sistem Dili (English)")));
+    EXPECT_EQ(ZuvaLanguageMenu::markedEntry(*chip->menu())->data().toString(), QStringLiteral("tr"));
 
-    combo->setCurrentIndex(0);
-    emit combo->activated(0);
+    chip->menu()->findChild<QAction*>(QStringLiteral("language.system"))->trigger();
     EXPECT_EQ(stored(), "system");
     EXPECT_EQ(selected.back(), L::en);
     EXPECT_EQ(guardDepth(), 0);

@@ -14,6 +14,7 @@
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "support/SheetTestData.h"
+#include "support/TestSupport.h"
 #include "support/qt/QtTestSupport.h"
 
 namespace zuva {
@@ -198,6 +199,23 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(model.filterRules().size(), 2u);
     EXPECT_EQ(model.filterRules().front().id, "outside");
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"? Dolu", "city Boş"}));
+}
+
+// A rule half built for one file is not carried into the next: the builder starts over with the document.
+TEST_F(WorkspaceFixture, TheFilterBuilderStartsOverWhenAnotherFileLoads) {
+    menuAction("gridWorkspace.filterColumn", "filterColumn.2")->trigger();
+    menuAction("gridWorkspace.filterOperator", "filterOperator.greaterThan")->trigger();
+    QTest::keyClicks(part<QLineEdit>("gridWorkspace.filterValue"), QStringLiteral("5"));
+    ASSERT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral(">"));
+
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "stock.csv", "item,count,shelf\nbolt,4,A\nnut,9,B\n");
+    open(folder / "stock.csv");
+    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::contains);
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("item"));
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
+    EXPECT_TRUE(shown("gridWorkspace.filterValue"));
+    EXPECT_EQ(part<QLineEdit>("gridWorkspace.filterValue")->text(), QString());
 }
 
 TEST_F(WorkspaceFixture, ResetShowsWithRulesOrSearchAndClearsBoth) {

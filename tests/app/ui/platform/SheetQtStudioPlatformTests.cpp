@@ -7,6 +7,7 @@
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/platform/SheetQtStudioPlatform.h"
+#include "kit-ui/qt/ZuvaQtString.h"
 #include "support/TestSupport.h"
 #include "support/qt/QtTestSupport.h"
 
@@ -73,6 +74,12 @@ TEST(SheetQtStudioPlatformTests, Dialogs) {
     for (const char* pattern : {"*.csv", "*.tsv", "*.tab", "*.json", "*.xlsx", "*.jsonl", "*.ndjson", "*.parquet",
                                 "*.sqlite", "*.db", "*.dsv"})
         EXPECT_TRUE(open->nameFilters().front().contains(pattern)) << pattern;
+
+    // Started in a given folder; a folder that has gone since leaves the dialog in a folder that exists.
+    test::TemporaryFolder folder;
+    EXPECT_EQ(SheetQtStudioPlatform::makeOpenDialog(nullptr, folder.path())->directory().absolutePath(),
+              toQString(folder.path().string()));
+    EXPECT_TRUE(SheetQtStudioPlatform::makeOpenDialog(nullptr, folder.path() / "gone")->directory().exists());
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ TEST(MenuBarSheetControllerTests, WithoutATrayNothingIsInstalledButThePopoverAnd
     tray.handleStatusClick(QSystemTrayIcon::Context, {});
     EXPECT_FALSE(tray.isPopoverShown());
     EXPECT_TRUE(tray.menu()->isVisible());
+    // In the dark glass of the studio's chip menus, not the light stock menu.
+    const QImage menu = tray.menu()->grab().toImage();
+    EXPECT_LT(menu.pixelColor(menu.width() - 8, menu.height() / 2).lightness(), 90);
     tray.menu()->hide();
     tray.menu()->findChild<QAction*>("trayMenuOpen")->trigger();
     EXPECT_EQ(studioRequests, 1);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,6 +22,8 @@
 #include "kit-ui/settings/ZuvaAIUnifiedSettingsCard.h"
 #include "kit-ui/settings/ZuvaScriptedAIModelCatalog.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
+#include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 #include "kit/ai/catalog/ZuvaAIModelRegistry.h"
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/process/ZuvaProcessRunner.h"
@@ -114,7 +117,9 @@ TEST_F(SheetSettingsViewTests, EachToggleIsStoredAtOnceAndOnlyTheTaskbarOneIsAnn
         {"settingsView.hideTaskbarIcon", &ZuvaTableSettings::hideDockIcon, true},
     };
     for (const Case& c : cases) {
-        auto* box = part<QCheckBox>(*view, c.name);
+        // Drawn in the kit's glass look, as every check box on the glass sheets.
+        auto* box = part<ZuvaGlassCheckBox>(*view, c.name);
+        ASSERT_NE(box, nullptr) << c.name;
         const bool before = fixture.model.settings().*c.field;
         EXPECT_EQ(box->isChecked(), before) << c.name;
         for (const bool expected : {!before, before}) {
@@ -357,11 +362,9 @@ TEST_F(SheetSettingsViewTests, DoneClosesTheSheet) {
 TEST_F(SheetSettingsViewTests, TheWholeSheetFollowsALanguageChangeAtOnce) {
     open();
     ASSERT_EQ(card().uiLanguage(), ZuvaLanguage::en);
-    auto* combo = part<QComboBox>(*view, "languagePicker.combo");
-    ASSERT_NE(combo, nullptr);
-    const int turkish = combo->findData(QStringLiteral("tr"));
-    combo->setCurrentIndex(turkish);
-    emit combo->activated(turkish);
+    auto* chip = part<ZuvaMenuChipButton>(*view, "languagePicker.chip");
+    ASSERT_NE(chip, nullptr);
+    chip->menu()->findChild<QAction*>(QStringLiteral("language.tr"))->trigger();
     EXPECT_EQ(fixture.model.language(), ZuvaLanguage::tr);
     EXPECT_EQ(ZuvaLanguages::current(), ZuvaLanguage::tr);
 

@@ -156,6 +156,8 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         ASSERT_NE(dialog, nullptr) << c.dialog;
         EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal) << c.dialog;
+        // No window manager's title bar over the sheet's own look.
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint)) << c.dialog;
         EXPECT_TRUE(dialog->isVisible()) << c.dialog;
         ASSERT_NE(part(*dialog, c.content), nullptr) << c.dialog;
         test::click(part<QAbstractButton>(*dialog, c.closeButton));

@@ -85,6 +85,7 @@ TEST_F(StudioWindowTests, WithoutATrayClosingQuitsAfterTheUnsavedEditsQuestion) 
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
     EXPECT_TRUE(question->isModal());
+    EXPECT_TRUE(question->windowFlags().testFlag(Qt::FramelessWindowHint)) << "a sheet of the window";
     test::click(test::requiredPart<QAbstractButton>(*question, "unsavedEditsView.cancel"));
     EXPECT_EQ(quits.count(), 1);
     EXPECT_TRUE(window->isVisible());
