@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QMenu>
+#include <QVariant>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,18 @@ void applyGlassMenuLook(QMenu& menu) {
                                       "QMenu::separator { height: 1px; background: %2; margin: 4px 8px; }")
                            .arg(panel.name(), rgba(ZuvaGlassTokens::borderStrong), rgba(ZuvaGlassTokens::textPrimary),
                                 rgba(highlight), rgba(ZuvaGlassTokens::textMuted)));
+}
+
+namespace {
+constexpr const char* bottomBarProperty = "sheetBottomBar";
+}  // namespace
+
+void markAsBottomBar(QWidget& bar) {
+    bar.setProperty(bottomBarProperty, true);
+}
+
+bool isBottomBar(const QWidget& widget) {
+    return widget.property(bottomBarProperty).toBool();
 }
 
 }  // namespace zuva::SheetVisualStyle

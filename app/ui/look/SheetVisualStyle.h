@@ -7,6 +7,7 @@
 #include <string_view>
 
 class QMenu;
+class QWidget;
 
 namespace zuva::SheetVisualStyle {
 
@@ -19,6 +20,11 @@ QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
 // Gives a drop-down menu the studio's dark glass look: a dark ground-coloured panel with a hairline border,
 // light text and an accent-tinted highlight (used by every chip's menu).
 void applyGlassMenuLook(QMenu& menu);
+
+// Marks `bar` as a bar along the window's bottom edge (the grid's footer, the welcome screen's), which the
+// window's toasts keep clear of.
+void markAsBottomBar(QWidget& bar);
+bool isBottomBar(const QWidget& widget);
 
 // Every symbol the studio's views name, each drawn in the resources' symbols/ folder.
 inline constexpr std::array<std::string_view, 40> symbolNames = {
