@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -52,6 +54,27 @@ QVBoxLayout* fieldColumn(const QString& label, QWidget* control) {
     column->addWidget(control);
     return column;
 }
+
+// A multi-line editor whose lines and placeholder start at the leading edge of its layout direction, as the
+// one-line fields do, whatever the direction of their own text.
+class LeadingEdgeTextEdit : public QPlainTextEdit {
+public:
+    LeadingEdgeTextEdit() { alignToLeadingEdge(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange) alignToLeadingEdge();
+    }
+
+private:
+    void alignToLeadingEdge() {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(Qt::AlignAbsolute |
+                            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        document()->setDefaultTextOption(option);
+    }
+};
 
 QLineEdit* lineField(const QString& objectName, const QString& placeholder) {
     auto* field = new QLineEdit;
@@ -222,7 +245,7 @@ QWidget* ZuvaFeedbackSheet::makeFieldsCard() {
     auto* panel = new RoundedPanel(T::surface1, 8, nullptr, T::borderSubtle);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(6, 6, 6, 6);
-    details_ = new QPlainTextEdit;
+    details_ = new LeadingEdgeTextEdit;
     details_->setObjectName("feedbackSheet.details");
     details_->setFrameShape(QFrame::NoFrame);
     details_->setFont(ZuvaKitLook::font(13));

@@ -8,6 +8,7 @@
 #include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -144,6 +145,20 @@ private:
     ZuvaOffloadStepPill pill_;
     QFont font_;
 };
+
+// A parenthesised aside such as "(PID 5120)" stays whole on its line: its spaces do not break.
+QString withWholeAsides(QString text) {
+    int depth = 0;
+    for (QChar& c : text) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            depth = std::max(0, depth - 1);
+        else if (c == QLatin1Char(' ') && depth > 0)
+            c = QChar(QChar::Nbsp);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -293,8 +308,9 @@ void ZuvaOffloadProgressBanner::rebuild() {
     column->addWidget(bar);
 
     if (!model_.detail.empty()) {
-        auto* detail = new ZuvaElidedLabel(toQString(model_.detail), ZuvaKitLook::monospacedFont(c ? 9.5 : 10.5),
-                                           T::textSecondary, c ? 2 : 1, Qt::ElideRight, content_);
+        auto* detail =
+            new ZuvaElidedLabel(withWholeAsides(toQString(model_.detail)), ZuvaKitLook::monospacedFont(c ? 9.5 : 10.5),
+                                T::textSecondary, c ? 2 : 1, Qt::ElideRight, content_);
         detail->setObjectName(part("detail"));
         column->addWidget(detail);
     }
@@ -309,6 +325,8 @@ void ZuvaOffloadProgressBanner::rebuild() {
         column->addWidget(pills);
     }
     layout()->addWidget(content_);
+    // Shown now rather than on the next turn, so the banner's size is that of the new content at once.
+    content_->show();
     update();
 }
 

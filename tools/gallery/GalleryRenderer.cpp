@@ -60,6 +60,9 @@ std::optional<std::string> renderState(const GalleryState& state, const GalleryC
         host->resize(state.size);
         host->show();
         QApplication::sendPostedEvents();
+        // What those events changed (a text that grew, a part shown) is laid out before the picture, as the event
+        // loop lays it out before it paints.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         layout->activate();
 
         QImage image(state.size * scale, QImage::Format_ARGB32_Premultiplied);

@@ -226,10 +226,10 @@ GalleryScene blankSheet(const GalleryContext& context) {
 GalleryScene editing(const GalleryContext& context) {
     StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
     // Opened once the picture's window is shown (the table edits only while visible); the table places the
-    // editor over its cell as it is laid out.
+    // editor over its cell as it is laid out. A revenue cell: the footer's statistics of that column are long.
     if (auto* table = holder->part<VirtualizedSheetTableView>("sheetTable"))
         QMetaObject::invokeMethod(
-            table, [table] { table->edit(table->model()->index(1, 2)); }, Qt::QueuedConnection);
+            table, [table] { table->edit(table->model()->index(1, 4)); }, Qt::QueuedConnection);
     return {holder};
 }
 

@@ -258,6 +258,9 @@ void SheetCleanAndProfileView::showInputs() {
     const QString insight = toQString(viewModel_.aiInsightText());
     insightBox_->setVisible(!insight.isEmpty());
     if (insightText_->text() != insight) insightText_->setText(insight);
+    // The answer's lines start at the leading edge of its own direction, so its bullets line up: an English
+    // answer in a right-to-left window reads from the left.
+    insightText_->setLayoutDirection(insight.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void SheetCleanAndProfileView::showBusyStates() {

@@ -258,6 +258,8 @@ QWidget* SheetGridWorkspaceView::buildFilterBuilder() {
 
 QWidget* SheetGridWorkspaceView::buildFooter() {
     auto* bar = new SheetPanel({zuvaBlack(0.28)});
+    bar->setObjectName(QStringLiteral("gridWorkspace.footer"));
+    SheetVisualStyle::markAsBottomBar(*bar);
     auto* row = barLayout(bar, 14, 8, 10);
     row->addWidget(new ZuvaSymbolView("function", SheetVisualStyle::accent(), symbolSide));
     quickStats_ = new SheetElidedLabel(SheetVisualStyle::monospacedFont(11.5, QFont::Medium), Qt::white);

@@ -1,6 +1,8 @@
 #include "app/ui/look/SheetVisualStyle.h"
 
 #include <QFontDatabase>
+#include <QVariant>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,18 @@ QFont monospacedFont(double designSize, QFont::Weight weight) {
 
 void applyGlassMenuLook(QMenu& menu) {
     ZuvaGlassMenuLook::apply(menu, ZuvaProductPalette::deepCyan);
+}
+
+namespace {
+constexpr const char* bottomBarProperty = "sheetBottomBar";
+}  // namespace
+
+void markAsBottomBar(QWidget& bar) {
+    bar.setProperty(bottomBarProperty, true);
+}
+
+bool isBottomBar(const QWidget& widget) {
+    return widget.property(bottomBarProperty).toBool();
 }
 
 }  // namespace zuva::SheetVisualStyle

@@ -7,6 +7,7 @@
 #include <string_view>
 
 class QMenu;
+class QWidget;
 
 namespace zuva::SheetVisualStyle {
 
@@ -19,6 +20,11 @@ QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
 // Gives a menu the studio's dark glass look (ZuvaGlassMenuLook in the studio's palette), as every chip's menu
 // has it.
 void applyGlassMenuLook(QMenu& menu);
+
+// Marks `bar` as a bar along the window's bottom edge (the grid's footer, the welcome screen's), which the
+// window's toasts keep clear of.
+void markAsBottomBar(QWidget& bar);
+bool isBottomBar(const QWidget& widget);
 
 // Every symbol the studio's views name, each drawn in the resources' symbols/ folder.
 inline constexpr std::array<std::string_view, 40> symbolNames = {

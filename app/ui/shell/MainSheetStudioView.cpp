@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetCleanAndProfileView.h"
@@ -77,6 +78,52 @@ protected:
 
 private:
     QColor color_;
+};
+
+// The welcome screen: its block centred between two flexible spaces, over the footer. Where the window is too
+// short for the block, the block's gaps and insets give way, down to `tightGap` and `tightInset`, before its
+// recent files have to scroll: at the smallest window all eight show.
+class WelcomeView : public QWidget {
+public:
+    static constexpr int gap = 22, inset = 32, tightGap = 12, tightInset = 12;
+
+    explicit WelcomeView(QWidget* parent) : QWidget(parent) {}
+    void fit(QBoxLayout& blockColumn, QWidget& footer) {
+        blockColumn_ = &blockColumn;
+        footer_ = &footer;
+        fit();
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        // A resize or a change of the block's content (recent files, a language) asks for another layout.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) fit();
+        return handled;
+    }
+
+private:
+    void fit() {
+        if (!blockColumn_) return;
+        int gaps = -1;
+        for (int index = 0; index < blockColumn_->count(); ++index)
+            if (!blockColumn_->itemAt(index)->isEmpty()) ++gaps;
+        gaps = std::max(gaps, 0);
+        const QMargins margins = blockColumn_->contentsMargins();
+        const int natural = blockColumn_->sizeHint().height() + gaps * (gap - blockColumn_->spacing()) +
+                            (2 * inset - margins.top() - margins.bottom());
+        const int excess = natural - (height() - footer_->sizeHint().height());
+        const int room = gaps * (gap - tightGap) + 2 * (inset - tightInset);
+        const double share = room > 0 ? std::clamp(static_cast<double>(excess) / room, 0.0, 1.0) : 0.0;
+        const int spacing = gap - static_cast<int>(std::ceil(share * (gap - tightGap)));
+        const int edge = inset - static_cast<int>(std::ceil(share * (inset - tightInset)));
+        // Only a change re-lays the block, so the layout request that follows finds nothing to do.
+        if (spacing != blockColumn_->spacing()) blockColumn_->setSpacing(spacing);
+        if (margins != QMargins(edge, edge, edge, edge)) blockColumn_->setContentsMargins(edge, edge, edge, edge);
+    }
+
+    QBoxLayout* blockColumn_ = nullptr;
+    QWidget* footer_ = nullptr;
 };
 
 // The toast layer: the banner with its soft shadow painted here, both at the toast's opacity. The banner's own
@@ -153,12 +200,20 @@ public:
         column->addStretch(1);
     }
     void setText(const QString& text) { text_->setText(text); }
+    // The outline and its message keep to the window's middle, between its header and the bar along its bottom.
+    void setInsets(int top, int bottom) {
+        insets_ = {0, top, 0, bottom};
+        layout()->setContentsMargins(insets_);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        // The whole window's content recedes under a veil.
+        painter.fillRect(rect(), zuvaBlack(veilOpacity));
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = QRectF(rect()).adjusted(10, 10, -10, -10);
+        const QRectF bounds = QRectF(rect().marginsRemoved(insets_)).adjusted(10, 10, -10, -10);
         QColor fill = SheetVisualStyle::accent();
         fill.setAlphaF(0.10);
         painter.setBrush(fill);
@@ -170,8 +225,10 @@ protected:
     }
 
 private:
+    static constexpr qreal veilOpacity = 0.62;
     ZuvaSymbolView* symbol_;
     QLabel* text_;
+    QMargins insets_;
 };
 
 }  // namespace
@@ -256,6 +313,9 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     toastLayer->setOpacity(0.5);
     toastLayer_->grab();
 
+    for (QWidget* child : findChildren<QWidget*>())
+        if (SheetVisualStyle::isBottomBar(*child)) bottomBars_.push_back(child);
+
     relabel();
     followDocument();
     followMode();
@@ -269,7 +329,7 @@ MainSheetStudioView::~MainSheetStudioView() {
 }
 
 QWidget* MainSheetStudioView::buildWelcome() {
-    auto* welcome = new QWidget(this);
+    auto* welcome = new WelcomeView(this);
     welcome->setObjectName("welcomeView");
     auto* column = new QVBoxLayout(welcome);
     column->setContentsMargins(0, 0, 0, 0);
@@ -278,8 +338,8 @@ QWidget* MainSheetStudioView::buildWelcome() {
 
     auto* block = new QWidget(welcome);
     auto* blockColumn = new QVBoxLayout(block);
-    blockColumn->setContentsMargins(32, 32, 32, 32);
-    blockColumn->setSpacing(22);
+    blockColumn->setContentsMargins(WelcomeView::inset, WelcomeView::inset, WelcomeView::inset, WelcomeView::inset);
+    blockColumn->setSpacing(WelcomeView::gap);
     blockColumn->addWidget(new ZuvaBrandMark(58, ZuvaBrandMarkStyle::currentApp(), block), 0, Qt::AlignHCenter);
 
     auto* texts = new QVBoxLayout;
@@ -320,10 +380,13 @@ QWidget* MainSheetStudioView::buildWelcome() {
     column->addWidget(block);
     column->addStretch(1);
     auto* footer = new FilledRow(zuvaBlack(0.18), welcome);
+    footer->setObjectName("welcomeView.footer");
+    SheetVisualStyle::markAsBottomBar(*footer);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(16, 10, 16, 10);
     footerRow->addWidget(new SheetWelcomeFooter(viewModel_, footer));
     column->addWidget(footer);
+    welcome->fit(*blockColumn, *footer);
     return welcome;
 }
 
@@ -446,17 +509,27 @@ void MainSheetStudioView::resizeEvent(QResizeEvent* event) {
 
 void MainSheetStudioView::placeOverlays() {
     dropHighlight_->setGeometry(rect());
+    static_cast<DropHighlight*>(dropHighlight_)->setInsets(header_->height(), bottomBarHeight());
     placeToast();
 }
 
-// At the bottom centre, `toastBottomPadding` above the edge; on the way in and out it slides up from below the
-// edge as it fades.
+int MainSheetStudioView::bottomBarHeight() const {
+    int height = 0;
+    for (const QWidget* bar : bottomBars_)
+        if (bar->isVisibleTo(this)) height = std::max(height, bar->sizeHint().height());
+    return height;
+}
+
+// At the bottom centre, `toastBottomPadding` above the edge or the bar along it; on the way in and out it slides
+// up from below the edge as it fades.
 void MainSheetStudioView::placeToast() {
     if (toastLayer_->isHidden()) return;
     const QMargins margins = toastLayer_->layout()->contentsMargins();
     const QSize size = toastLayer_->sizeHint().boundedTo(QSize(width(), height()));
-    const int restingTop = height() - toastBottomPadding - size.height() + margins.bottom();
-    const int travel = toastBottomPadding + size.height() - margins.bottom() - margins.top();
+    // Above the bar along the bottom edge, if one shows: a narrow window's footer text runs under the centre.
+    const int bar = bottomBarHeight();
+    const int restingTop = height() - toastBottomPadding - bar - size.height() + margins.bottom();
+    const int travel = toastBottomPadding + bar + size.height() - margins.bottom() - margins.top();
     const int top = restingTop + qRound((1 - toastProgress_) * travel);
     toastLayer_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
     static_cast<ToastLayer*>(toastLayer_)->setOpacity(toastProgress_);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 
@@ -63,6 +64,8 @@ private:
     void setDropTargeted(bool targeted);
     void placeOverlays();
     void placeToast();
+    // The height of the bar shown along the bottom edge (the grid's footer, the welcome screen's), else 0.
+    int bottomBarHeight() const;
 
     SheetStudioViewModel& viewModel_;
     // Made for the view when none was given; outlives every child (see the destructor).
@@ -84,6 +87,7 @@ private:
     QVariantAnimation* toastAnimation_ = nullptr;
     qreal toastProgress_ = 0;  // 0 gone … 1 in place
     QWidget* dropHighlight_ = nullptr;
+    std::vector<QWidget*> bottomBars_;  // the bars along the bottom edge, which the overlays keep clear of
 
     QPointer<QDialog> settingsSheet_;
     QPointer<QDialog> exportSheet_;

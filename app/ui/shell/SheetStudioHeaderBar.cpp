@@ -45,6 +45,9 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     : QWidget(parent), viewModel_(viewModel) {
     setObjectName(QStringLiteral("studioHeader"));
     auto* row = new QHBoxLayout(this);
+    // The header bar's padding is the row's only margin: one height with or without a document, its controls at
+    // their own heights, centred on the window buttons.
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
 
     brand_ = new QWidget(this);
@@ -57,18 +60,18 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     title->setObjectName(QStringLiteral("headerTitle"));
     brandRow->addWidget(title);
     brand_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(brand_);
+    row->addWidget(brand_, 0, Qt::AlignVCenter);
 
     // The spinner keeps itself centred in its parent: a holder of its own size.
     loading_ = new QWidget(this);
     loading_->setObjectName(QStringLiteral("headerLoading"));
     loading_->setFixedSize(SheetSpinner::side, SheetSpinner::side);
     new SheetSpinner(Qt::white, loading_);
-    row->addWidget(loading_);
+    row->addWidget(loading_, 0, Qt::AlignVCenter);
     row->addStretch(1);
 
     switcher_ = new SheetModeSwitcher(viewModel_, this);
-    row->addWidget(switcher_);
+    row->addWidget(switcher_, 0, Qt::AlignVCenter);
     switcherSpace_ = new QWidget(this);
     switcherSpace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(switcherSpace_, 1);
@@ -101,7 +104,7 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     connect(settingsButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowSettingsSheet(true); });
     actionRow->addWidget(settingsButton_);
     actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    row->addWidget(actions);
+    row->addWidget(actions, 0, Qt::AlignVCenter);
 
     zuvaUnifiedHeaderBar(this, minHeight, 14, 8, zuvaBlack(0.24));
 

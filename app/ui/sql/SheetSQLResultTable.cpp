@@ -7,6 +7,7 @@
 
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/sql/SheetSQLResultModel.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 
 namespace zuva {
@@ -50,26 +51,32 @@ public:
         setMinimumSectionSize(1);
         const int textHeight = QFontMetrics(SheetVisualStyle::monospacedFont(11.5, QFont::Bold)).height();
         setFixedHeight(textHeight + 2 * headerVerticalPadding);
+        // The header paints its own ground (see paintEvent); outside its rounded corners the area behind shows.
+        viewport()->setAutoFillBackground(false);
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        QHeaderView::paintEvent(event);
-        // The strip past the last column is the header colour too, not the style's empty section.
-        const int last = count() - 1;
-        if (last < 0) return;
-        const int end = sectionViewportPosition(last) + sectionSize(last);
-        // One pixel into the last section (same colour), so no seam of the header's own ground shows between them.
-        QRect rest = viewport()->rect();
-        if (isRightToLeft())
-            rest.setRight(sectionViewportPosition(last));
-        else
-            rest.setLeft(end - 1);
-        QPainter(viewport()).fillRect(rest, SheetSQLResultTable::headerColor());
+    // The header's colour under every section and past the last one, its top corners rounded like the corners
+    // of the area the table sits in; then each section's title.
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(viewport());
+        const QRectF ground(viewport()->rect());
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(ground);
+        const qreal radius = SheetSQLResultTable::cornerRadius;
+        painter.fillPath(ZuvaGlassShapes::roundedRect(ground.adjusted(0, 0, 0, radius), radius),
+                         SheetSQLResultTable::headerColor());
+        painter.restore();
+        for (int visual = 0; visual < count(); ++visual) {
+            const int logical = logicalIndex(visual);
+            if (isSectionHidden(logical)) continue;
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), height());
+            if (section.intersects(viewport()->rect())) paintSection(&painter, section, logical);
+        }
     }
 
     void paintSection(QPainter* painter, const QRect& rect, int section) const override {
-        painter->fillRect(rect, SheetSQLResultTable::headerColor());
         const auto* source = model();
         if (!source) return;
         const auto text = source->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -109,9 +109,11 @@ SheetSQLWorkbenchView::SheetSQLWorkbenchView(SheetStudioViewModel& viewModel, QW
     page->addWidget(buildSQLCard());
     page->addWidget(buildErrorBanner());
 
-    resultArea_ = new SheetPanel(fieldLook(0.24, 10), this);
+    // The table fills the area inside its border, its header's corners rounded to the border's inner edge.
+    constexpr int border = 1;
+    resultArea_ = new SheetPanel(fieldLook(0.24, SheetSQLResultTable::cornerRadius + border), this);
     auto* resultLayout = new QVBoxLayout(resultArea_);
-    resultLayout->setContentsMargins(1, 1, 1, 1);
+    resultLayout->setContentsMargins(border, border, border, border);
     resultTable_ = new SheetSQLResultTable(resultModel_, resultArea_);
     resultTable_->setObjectName("sqlWorkbench.resultTable");
     resultLayout->addWidget(resultTable_);

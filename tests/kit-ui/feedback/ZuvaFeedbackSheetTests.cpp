@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrl>
 #include <QUrlQuery>
 #include <memory>
@@ -103,6 +104,12 @@ TEST(ZuvaFeedbackSheetTests, LaysItselfOutForItsLanguage) {
         EXPECT_GE(sheet.view->minimumWidth(), 560);
         EXPECT_GE(sheet.view->minimumHeight(), 540);
         for (const QString& name : objectNames) EXPECT_NE(sheet.find(name), nullptr) << name.toStdString();
+        // The details start at the leading edge, as the one-line fields do, whatever their text's direction.
+        auto* details = sheet.find<QPlainTextEdit>("feedbackSheet.details");
+        details->setPlainText("Totals");
+        QCoreApplication::processEvents();
+        const QRect start = details->cursorRect(QTextCursor(details->document()));
+        EXPECT_EQ(start.center().x() > details->viewport()->width() / 2, c.direction == Qt::RightToLeft);
         if (!c.submit.isEmpty()) {
             EXPECT_EQ(sheet.find<QAbstractButton>("feedbackSheet.submit")->text(), c.submit);
             EXPECT_EQ(sheet.find<QLabel>("feedbackSheet.heading")->text(), c.heading);

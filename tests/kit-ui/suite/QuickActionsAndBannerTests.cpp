@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 
 #include "FakeCommandExecutor.h"
 #include "kit-ui/suite/ZuvaCapsuleButton.h"
@@ -530,11 +531,29 @@ TEST(OffloadProgressBanner, BarPillsAndCompactForm) {
     const QStringList lines = detail->shownLines(detail->width());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
-    EXPECT_GE(detail->height(), 2 * QFontMetrics(detail->font()).lineSpacing());
+    // The label lays its lines out at the font's fractional line spacing.
+    EXPECT_GE(detail->height(), 2 * QFontMetricsF(detail->font()).lineSpacing());
     auto zero = progress(true, false, 1, 0);
     banner.setInputs(zero, L::en, true, {}, {});
     EXPECT_EQ(banner.findChild<ZuvaGaugeBar*>("offloadProgressBanner.bar")->fillWidth(), 0);
     EXPECT_FALSE(banner.findChild<QWidget*>("offloadProgressBanner.cancel"));
+}
+
+// A parenthesised aside of the detail ("(PID 5120)") is never broken across the compact banner's two lines.
+TEST(OffloadProgressBanner, AnAsideOfTheDetailStaysOnOneLine) {
+    auto running = progress(true, false, 2, 0.4);
+    running.detailEN = "Suspending Browser Helper (PID 4211), Chat (PID 4388) and Music (PID 5120)";
+    ZuvaOffloadProgressBanner banner(running, L::en, true, {}, {});
+    auto* detail = banner.findChild<ZuvaElidedLabel*>("offloadProgressBanner.detail");
+    ASSERT_TRUE(detail);
+    const qreal full = QFontMetricsF(detail->font()).horizontalAdvance(detail->text());
+    for (int width = 120; width < full; width += 5) {
+        const QStringList lines = detail->shownLines(width);
+        ASSERT_FALSE(lines.isEmpty());
+        // The first line ends where a line may: never inside an aside.
+        EXPECT_EQ(lines.front().count(QLatin1Char('(')), lines.front().count(QLatin1Char(')')))
+            << width << ": " << lines.front().toStdString();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -87,6 +88,27 @@ TEST(GalleryProgramTests, BadArgumentsExitTwoAndFailedStatesExitOne) {
     const auto failed = runGallery({"--out", "/dev/null/gallery", "--only", "toolkit.ground.deep-cyan"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_NE(failed.stderrString().find("toolkit.ground.deep-cyan"), std::string::npos) << failed.stderrString();
+}
+
+// A picture shows the layout its events asked for, as the event loop lays it out before it paints: a cell edited
+// in another column puts that column's statistics in the grid's footer, laid out whole.
+TEST(GalleryProgramTests, APictureIsLaidOutAfterItsEvents) {
+    test::TemporaryFolder out;
+    const auto result = runGallery({"--out", out.path().string(), "--only", "studio.grid.editing"});
+    ASSERT_EQ(result.exitCode, 0) << result.stderrString();
+    const QImage image(QString::fromStdString((out.path() / "studio.grid.editing.png").string()));
+    ASSERT_FALSE(image.isNull());
+    // The statistics are the footer's white text (its hint is muted): where does it end?
+    int statisticsEnd = -1;
+    for (int y = image.height() - 22; y < image.height() - 6; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor pixel = image.pixelColor(x, y);
+                pixel.red() > 230 && pixel.green() > 230 && pixel.blue() > 230)
+                statisticsEnd = std::max(statisticsEnd, x);
+    // "revenue · Count: 8 · Sum: … · Max: 2250.75" runs some 550 pixels from the footer's start near x = 280;
+    // laid out at the width of the statistics shown before the edit ("region · Non-empty: 8 / 8") it would end
+    // near x = 460.
+    EXPECT_GT(statisticsEnd, 650);
 }
 
 TEST(GalleryProgramTests, TheToolkitStates) {

@@ -161,6 +161,7 @@ TEST_F(SheetCleanAndProfileViewTests, InsightsSpinnersAndTheInsightBox) {
     auto* insights = find<ZuvaGlassButton>("cleanWorkspace.insights");
     auto* recompute = find<ZuvaGlassButton>("cleanWorkspace.recompute");
     EXPECT_TRUE(find<QWidget>("cleanWorkspace.insightBox")->isHidden());
+    view.setLayoutDirection(Qt::RightToLeft);
 
     assistant->held = true;
     QTest::mouseClick(insights, Qt::LeftButton);
@@ -181,6 +182,9 @@ TEST_F(SheetCleanAndProfileViewTests, InsightsSpinnersAndTheInsightBox) {
     EXPECT_EQ(text->text(), "**North** leads <b>revenue</b>.");
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // In a right-to-left window an English answer reads from the left: its lines, and so its bullets, start at
+    // one edge.
+    EXPECT_EQ(text->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {

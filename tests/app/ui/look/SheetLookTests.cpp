@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -24,7 +26,14 @@ TEST(SheetVisualStyleTests, AccentIsTheDeepCyanAccentMadeOnce) {
 
 TEST(SheetVisualStyleTests, MonospacedIsTheSystemFixedFontAtTheDesignSize) {
     const QFont font = SheetVisualStyle::monospacedFont(11.5, QFont::Medium);
-    EXPECT_TRUE(QFontInfo(font).fixedPitch());
+    EXPECT_EQ(font.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // What it promises is text in columns: every glyph as wide as the next. Fontconfig does not mark every
+    // monospaced face as such (Noto Sans Mono), so QFontInfo::fixedPitch() cannot tell.
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    EXPECT_GT(advance, 0);
+    for (const QChar glyph : QStringLiteral("iW.m1 |"))
+        EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(glyph), advance) << QString(glyph).toStdString();
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_EQ(font.weight(), QFont::Medium);
 }

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -13,6 +15,8 @@
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "app/ui/welcome/SheetRecentFileRow.h"
+#include "app/ui/welcome/SheetRecentFilesCard.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "support/qt/QtTestSupport.h"
@@ -109,6 +113,41 @@ TEST_F(MainSheetStudioViewTests, OnlyLocalFileDragsAreAccepted) {
     }
 }
 
+// While a file is dragged over the window its content recedes under an even veil, and the highlight's outline
+// keeps to the middle: clear of the header and of the bar along the bottom edge, whose texts it would strike
+// through.
+TEST_F(MainSheetStudioViewTests, TheDropOutlineKeepsClearOfTheHeaderAndTheFooter) {
+    for (const bool open : {false, true}) {
+        if (open) ASSERT_TRUE(fixture.open("sales.csv"));
+        QCoreApplication::processEvents();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/a.csv")});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        QWidget* highlight = part(view, "dropHighlight");
+        ASSERT_TRUE(highlight && highlight->isVisible());
+        QImage image(highlight->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        highlight->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QWidget* footer = part(view, open ? "gridWorkspace.footer" : "welcomeView.footer");
+        const int header = part(view, "studioHeader")->height();
+        const QColor veil = image.pixelColor(image.width() / 2, 1);
+        EXPECT_GT(veil.alpha(), 0);
+        const auto even = [&](int top, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y) != veil) return false;
+            return true;
+        };
+        const char* state = open ? "with a document" : "on the welcome screen";
+        EXPECT_TRUE(even(0, header)) << "the header " << state;
+        EXPECT_TRUE(even(image.height() - footer->height(), image.height())) << "the footer " << state;
+        EXPECT_FALSE(even(header, image.height() - footer->height())) << "an outline " << state;
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&view, &leave);
+    }
+}
+
 // Every dropped file starts an open; the newest, the last one dropped, wins however the reads end.
 TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpenedAndTheLastWins) {
     const auto first = test::studioFixture("regional-sales.csv");
@@ -186,7 +225,7 @@ TEST_F(MainSheetStudioViewTests, TurkishTexts) {
 }
 
 // At the window's minimum size every mode fits in English, Turkish and Arabic, with a query's result shown and
-// with a full list of recent files on the welcome screen (which scrolls when it must).
+// with a full list of recent files on the welcome screen, every one of them in view.
 TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
     const QSize minimum = SheetStudioWindowController::minimumSize;
     for (std::size_t index = 0; index < SheetStudioViewModel::recentFileLimit; ++index) {
@@ -204,6 +243,12 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
         const QSize welcome = view.minimumSizeHint();
         EXPECT_LE(welcome.width(), minimum.width()) << rawValue(language);
         EXPECT_LE(welcome.height(), minimum.height()) << rawValue(language) << " welcome";
+        const QWidget* recentView = part<QScrollArea>(view, "welcomeView.recentScroll")->viewport();
+        const auto rows = part<SheetRecentFilesCard>(view, "welcomeRecentFiles")->rows();
+        ASSERT_EQ(rows.size(), SheetStudioViewModel::recentFileLimit);
+        for (const SheetRecentFileRow* row : rows)
+            EXPECT_TRUE(recentView->rect().contains(QRect(row->mapTo(recentView, QPoint()), row->size())))
+                << rawValue(language) << " " << row->fileName().toStdString();
         // The header is never squeezed: its buttons keep their height.
         for (const QAbstractButton* button : part(view, "studioHeader")->findChildren<QAbstractButton*>())
             if (button->isVisibleTo(&view))

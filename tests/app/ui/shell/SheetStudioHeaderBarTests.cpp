@@ -159,9 +159,12 @@ TEST_F(StudioHeaderTests, TheSpinnerShowsWhileAFileLoads) {
     EXPECT_FALSE(shown("headerLoading"));
 }
 
-TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAndGoesWhenTheControllerClearsIt) {
+TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenTheControllerClearsIt) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QWidget* grid = part<QStackedWidget>(view, "workspaceStack")->currentWidget();
+    // The footer's statistics run under the centre of a narrow window.
+    const QWidget* footer = part(view, "gridWorkspace.footer");
+    ASSERT_TRUE(footer);
     for (const bool isError : {false, true}) {
         fixture.model.setToastDuration(std::chrono::minutes(1));
         fixture.model.showToast(isError ? "Could not read" : "Saved", isError);
@@ -171,10 +174,11 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAndGoesWhenTheControllerCl
         EXPECT_EQ(banner->message(), QString(isError ? "Could not read" : "Saved"));
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const QRect placed(banner->mapTo(&view, QPoint()), banner->size());
-            return placed.bottom() + 1 == view.height() - MainSheetStudioView::toastBottomPadding;
+            return placed.bottom() + 1 == view.height() - MainSheetStudioView::toastBottomPadding - footer->height();
         }));
         const QRect placed(banner->mapTo(&view, QPoint()), banner->size());
         EXPECT_LE(std::abs(placed.center().x() - view.width() / 2), 1);
+        EXPECT_FALSE(placed.intersects(QRect(footer->mapTo(&view, QPoint()), footer->size())));
         // The controller clears it (a short toast after this one); the view only follows.
         fixture.model.setToastDuration(std::chrono::milliseconds(1));
         fixture.model.showToast("Done");

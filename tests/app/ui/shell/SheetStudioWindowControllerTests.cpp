@@ -15,8 +15,10 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/shell/MainSheetStudioView.h"
+#include "app/ui/shell/SheetStudioHeaderBar.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "app/ui/shell/SheetUnsavedEditsView.h"
+#include "kit-ui/window/ZuvaWindowButtons.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
 namespace zuva {
@@ -185,6 +187,37 @@ TEST_F(StudioWindowTests, TheWindowCannotBeMadeSmallerThanItsMinimum) {
     for (const QSize asked : {QSize(300, 200), QSize(1059, 900), QSize(1400, 659)}) {
         window->resize(asked);
         EXPECT_EQ(window->size(), asked.expandedTo(SheetStudioWindowController::minimumSize)) << asked.width();
+    }
+}
+
+// The header row keeps one height with or without a document, and its controls share the window buttons' centre.
+TEST_F(StudioWindowTests, TheHeaderKeepsItsHeightWithItsControlsOnTheWindowButtonsCentre) {
+    SheetStudioWindowController controller(fixture.model, &defaults);
+    controller.show();
+    QMainWindow* window = controller.window();
+    QWidget* header = test::requiredPart(*window, "studioHeader");
+    const auto* buttons = window->findChild<ZuvaWindowButtons*>();
+    ASSERT_TRUE(header && buttons);
+    const auto centre = [window](const QWidget* widget) {
+        return widget->mapTo(window, QPoint()).y() + widget->height() / 2.0;
+    };
+    EXPECT_EQ(centre(buttons), ZuvaWindowButtons::unifiedHeaderCenterY);
+    for (const bool open : {false, true}) {
+        if (open) ASSERT_TRUE(fixture.open("sales.csv"));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(header->mapTo(window, QPoint()).y(), 0);
+        EXPECT_EQ(header->height(), SheetStudioHeaderBar::minHeight) << (open ? "with" : "without") << " a document";
+        // Each control at its own height, or that of the header's tallest button beside it: none stretched to the
+        // row's full height.
+        int tallestButton = 0;
+        for (const QAbstractButton* button : header->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(window)) tallestButton = std::max(tallestButton, button->sizeHint().height());
+        for (const char* name : {"headerTitle", "headerOpen", "headerSettings", "creditsPill", "modeSwitcher"}) {
+            const QWidget* control = test::requiredPart(*header, name);
+            if (!control || !control->isVisibleTo(window)) continue;
+            EXPECT_NEAR(centre(control), centre(buttons), 1) << name << (open ? " with" : " without") << " a document";
+            EXPECT_LE(control->height(), std::max(control->sizeHint().height(), tallestButton)) << name;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,6 +102,22 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
 
     runAndWait("SELECT 1;");
     EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
+}
+
+// The pinned header row follows the rounded corners of the area it sits in: its corner pixels show what is
+// behind, its middle is the header colour.
+TEST_F(SheetSQLWorkbenchViewTests, TheResultHeaderRoundsItsTopCorners) {
+    view.show();
+    runAndWait("SELECT region, revenue FROM sheet;");
+    QCoreApplication::processEvents();
+    QWidget* header = find<SheetSQLResultTable>("sqlWorkbench.resultTable")->horizontalHeader()->viewport();
+    QImage image(header->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    header->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() - 1, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() / 2, 1), SheetSQLResultTable::headerColor());
+    EXPECT_EQ(image.pixelColor(0, image.height() - 1), SheetSQLResultTable::headerColor());
 }
 
 TEST_F(SheetSQLWorkbenchViewTests, TheResultLineCountsEveryRowWhileTheGridShowsAThousand) {
