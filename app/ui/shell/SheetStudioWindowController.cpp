@@ -64,6 +64,10 @@ QDialog* SheetStudioWindowController::askAboutUnsavedEdits(std::function<void(Sh
                 SheetModalDialog::dismiss(dialog);
                 reply(answer);
             });
+    // The window it blocks was just raised and activated; without a window manager nothing else would put the
+    // question above it and give it the keyboard.
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 
