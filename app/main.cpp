@@ -3,7 +3,6 @@
 // object or window, and a later start hands its arguments over and exits.
 #include <QApplication>
 #include <QFile>
-#include <QThreadPool>
 #include <clocale>
 
 #include "app/entry/ZuvaTableAppDelegate.h"
@@ -34,9 +33,7 @@ int main(int argc, char** argv) {
     zuva::ZuvaTableAppDelegate delegate;
     delegate.launch(QApplication::arguments().mid(1), std::move(claim), socketPath);
     delegate.installSignalHandlers();
-    const int status = QApplication::exec();
-    // Work still running on the thread pool (a profile or pivot of the sheet just opened) hands its result to the
-    // controller; let it finish before the controller goes, but never hold a quit for long.
-    QThreadPool::globalInstance()->waitForDone(5000);
-    return status;
+    // At quit the delegate cancelled the work still running; what cannot be stopped brings nothing back to the
+    // controller, and the application waits for it as it goes.
+    return QApplication::exec();
 }

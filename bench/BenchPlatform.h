@@ -13,7 +13,7 @@ class BenchPlatform final : public SheetStudioPlatform {
 public:
     std::filesystem::path saveTo;
     std::optional<std::filesystem::path> chooseFileToOpen() override { return std::nullopt; }
-    std::optional<std::filesystem::path> chooseSaveLocation(const std::string&) override { return saveTo; }
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path&) override { return saveTo; }
     std::vector<std::string> clipboardFormats() override { return {}; }
     std::optional<std::string> clipboardText() override { return std::nullopt; }
     void revealFile(const std::filesystem::path&) override {}

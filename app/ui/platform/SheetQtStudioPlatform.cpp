@@ -30,12 +30,14 @@ std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeOpenDialog(QWidget* pare
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeSaveDialog(QWidget* parent, const QString& proposedName) {
+std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeSaveDialog(QWidget* parent,
+                                                                   const std::filesystem::path& proposed) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);  // replacing a file is asked first
-    dialog->selectFile(proposedName);
+    dialog->setDirectory(toQString(proposed.parent_path().string()));
+    dialog->selectFile(toQString(proposed.filename().string()));
     return dialog;
 }
 
@@ -43,8 +45,8 @@ std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseFileToOpen() {
     return chosenFile(*makeOpenDialog(window_));
 }
 
-std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::string& proposedName) {
-    return chosenFile(*makeSaveDialog(window_, toQString(proposedName)));
+std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::filesystem::path& proposed) {
+    return chosenFile(*makeSaveDialog(window_, proposed));
 }
 
 std::vector<std::string> SheetQtStudioPlatform::clipboardFormats() {
