@@ -1,6 +1,7 @@
 #include "app/ui/shell/SheetStudioWindowController.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -140,6 +141,13 @@ void SheetStudioWindowController::show(const QByteArray& activationToken) {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // A sheet open over the window (the unsaved-edits question, the export sheet) stays above it with the
+    // keyboard: without a window manager nothing else would put it back over the window just raised.
+    for (QDialog* sheet : window_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!sheet->isVisible()) continue;
+        sheet->raise();
+        sheet->activateWindow();
+    }
 }
 
 void SheetStudioWindowController::setSkipTaskbar(bool skip) {

@@ -74,7 +74,8 @@ protected:
     // Runs the event loop, as the program does, with `script` as its first turn; returns the loop's status, or
     // -1 when nothing ended it within a generous limit.
     static int runLoop(std::function<void()> script) {
-        QTimer::singleShot(0, std::move(script));
+        QObject turn;
+        QTimer::singleShot(0, &turn, std::move(script));
         QTimer safety;
         safety.setSingleShot(true);
         QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
@@ -117,6 +118,7 @@ TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     std::vector<std::string> cancelled;
     bool discarded = false;
+    QObject turns;  // the later turn never outlives the test
     const int status = runLoop([&] {
         for (const auto& q : quits) {
             const int before = questions;
@@ -126,7 +128,7 @@ TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
             cancelled.push_back(q.name);
         }
         // A later turn: the loop still runs after the answers.
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &turns, [&] {
             menuQuit->trigger();
             if (!reply) return;
             discarded = true;

@@ -55,6 +55,8 @@ private:
     xcb_connection_t* connection_;
 };
 
+// Another program's window in front, with the keyboard; then a later start hands over a file, as the studio does:
+// the window comes up, then the file is opened, which asks (or joins the question already open).
 TEST(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTheFocus) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     test::StudioFixture fixture;
@@ -67,31 +69,36 @@ TEST(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTheF
     ASSERT_TRUE(fixture.open("sales.csv"));
     fixture.model.store().updateCell(0, 0, "edited");
     fixture.model.syncStateFromStore();
-
-    // Another program's window in front, with the keyboard.
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("another program"));
-    other.resize(400, 300);
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    other.activateWindow();
+    const auto other = fixture.home.path() / "other.csv";
+    test::writeFile(other, "x,y\n1,2\n");
+    QWidget program;
+    program.setWindowTitle(QStringLiteral("another program"));
+    program.resize(400, 300);
     XServer server;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(other); }));
-    ASSERT_TRUE(server.isAbove(other, *window));
 
-    // A later start hands over a file: the window comes up, then the question.
-    test::writeFile(fixture.home.path() / "other.csv", "x,y\n1,2\n");
-    controller.show();
-    fixture.model.openFile(fixture.home.path() / "other.csv");
-    QDialog* question = window->findChild<QDialog*>("unsavedEditsQuestion");
-    ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
-    EXPECT_EQ(question->windowHandle()->transientParent(), window->windowHandle());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.isAbove(*question, *window) && server.isAbove(*question, other); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(*question); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == question; }));
-    question->reject();  // Cancel
+    for (const char* start : {"first start asks", "second start while the question is open"}) {
+        SCOPED_TRACE(start);
+        program.show();
+        program.raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program));
+        program.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(program); }));
+        ASSERT_TRUE(server.isAbove(program, *window));
+
+        controller.show();
+        fixture.model.openFile(other);
+        QDialog* question = window->findChild<QDialog*>("unsavedEditsQuestion");
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+        EXPECT_EQ(question->windowHandle()->transientParent(), window->windowHandle());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return server.isAbove(*question, *window) && server.isAbove(*question, program); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(*question); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == question; }));
+    }
+    window->findChild<QDialog*>("unsavedEditsQuestion")->reject();  // Cancel
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QDialog*>("unsavedEditsQuestion") == nullptr; }));
+    EXPECT_EQ(fixture.model.metadata().title, "sales.csv");
     window->hide();
 }
 
