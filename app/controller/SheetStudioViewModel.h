@@ -164,10 +164,11 @@ public:
     // closed or replaced as asked.
     std::function<void(std::function<void(SheetUnsavedEditsAnswer)> reply)> onUnsavedEditsQuestion;
     // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
-    // it; Export… opens the export sheet and runs it after the next successful save from there (closing the
-    // sheet drops it); Cancel drops it. Requests made while the question or its export sheet is open wait for
-    // the same answer. The future follows the action's, and is cancelled when the action is dropped. Opening,
-    // pasting, a blank sheet and closing the document all go through here.
+    // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
+    // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
+    // the question or its export sheet is open wait for the same answer. The future follows the action's, and is
+    // cancelled when the action is dropped. Opening, pasting, a blank sheet, closing the document and quitting
+    // all go through here.
     QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
 
     // For tests: how long a toast stays, and how long a query may run.
