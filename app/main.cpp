@@ -3,6 +3,7 @@
 // object or window, and a later start hands its arguments over and exits.
 #include <QApplication>
 #include <QFile>
+#include <QThreadPool>
 #include <clocale>
 
 #include "app/entry/ZuvaTableAppDelegate.h"
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     zuva::ZuvaTableAppDelegate delegate;
     delegate.launch(QApplication::arguments().mid(1), std::move(claim), socketPath);
     delegate.installSignalHandlers();
-    // At quit the delegate cancelled the work still running; what cannot be stopped brings nothing back to the
-    // controller, and the application waits for it as it goes.
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Work that the quit could not stop (a read, a pivot) brings nothing back to the controller any more; it gets
+    // a little time to end before the studio is taken down, but never holds a quit for long.
+    QThreadPool::globalInstance()->waitForDone(5000);
+    return status;
 }
