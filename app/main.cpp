@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     delegate.launch(startRequest.arguments, std::move(claim), socketPath);
     delegate.installSignalHandlers();
     const int status = QApplication::exec();
-    // Work still running on the thread pool (a profile or pivot of the sheet just opened) hands its result to the
-    // controller; let it finish before the controller goes, but never hold a quit for long.
+    // Work that the quit could not stop (a read, a pivot) brings nothing back to the controller any more; it gets
+    // a little time to end before the studio is taken down, but never holds a quit for long.
     QThreadPool::globalInstance()->waitForDone(5000);
     return status;
 }

@@ -15,7 +15,7 @@ public:
     std::optional<std::filesystem::path> chooseFileToOpen(const std::optional<std::filesystem::path>&) override {
         return std::nullopt;
     }
-    std::optional<std::filesystem::path> chooseSaveLocation(const std::string&) override { return saveTo; }
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path&) override { return saveTo; }
     std::vector<std::string> clipboardFormats() override { return {}; }
     std::optional<std::string> clipboardText() override { return std::nullopt; }
     void revealFile(const std::filesystem::path&) override {}

@@ -4,6 +4,7 @@
 // time, and applies the answer on the GUI thread; an implementation blocks until it has the answer.
 // The user's own API keys live with the assistant too: the settings sheet keeps them on the GUI thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/model/SheetRows.h"
 #include "core/studio/ZuvaTableSettings.h"
 #include "core/transform/SheetColumnProfile.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
@@ -28,17 +30,17 @@ class SheetAIAssistant {
 public:
     virtual ~SheetAIAssistant() = default;
 
-    // Throws SheetAIAssistantFailure.
+    // Throws SheetAIAssistantFailure. `cancellation` was taken when the user made the request: once it is
+    // cancelled (the studio quits), a request not yet sent is not sent, and one waiting for its reply fails soon
+    // after, as cancelled.
     virtual std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
                                     const SheetRows& sampleRows, const ZuvaTableSettings& settings,
-                                    ZuvaLanguage language) = 0;
+                                    ZuvaLanguage language,
+                                    const std::shared_ptr<ZuvaCancellationToken>& cancellation) = 0;
     virtual std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                           const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
-                                          const ZuvaTableSettings& settings, ZuvaLanguage language) = 0;
-
-    // Ends every request running now (each fails soon after, as cancelled); requests made later run as usual. The
-    // studio calls it when it quits, so that no reply is waited for. By default nothing is stopped. Any thread.
-    virtual void cancelRequests() {}
+                                          const ZuvaTableSettings& settings, ZuvaLanguage language,
+                                          const std::shared_ptr<ZuvaCancellationToken>& cancellation) = 0;
 
     // The keys, by default in the system keyring, where the sheet AI service reads them. Saving records the
     // host of `endpointURL` with the key (it is only ever sent there); it throws the keyring's error, whose

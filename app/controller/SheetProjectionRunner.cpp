@@ -80,7 +80,8 @@ void SheetProjectionRunner::start() {
     input.sortSpec = sortWish_;
     const std::uint64_t wishes = wishes_;
     runThenApply(
-        this, [input]() mutable { return std::make_pair(input, SheetDataStore::computeProjection(input)); },
+        model_.resultGate(),
+        [input]() mutable { return std::make_pair(input, SheetDataStore::computeProjection(input)); },
         [this, wishes](std::pair<SheetProjectionInput, std::vector<std::uint32_t>> computed) {
             // Superseded by a newer wish, or computed from rows that have changed since: once more, as now.
             if (wishes != wishes_ || !model_.store().applyProjection(computed.first, std::move(computed.second))) {

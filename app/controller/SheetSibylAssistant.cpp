@@ -27,32 +27,20 @@ SheetSibylAssistant::SheetSibylAssistant(std::shared_ptr<const ZuvaSibylSheetSer
 
 std::string SheetSibylAssistant::generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
                                              const SheetRows& sampleRows, const ZuvaTableSettings& settings,
-                                             ZuvaLanguage language) {
+                                             ZuvaLanguage language,
+                                             const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     return asking(language,
-                  [&] { return service_->generateSQL(question, columns, sampleRows, settings, currentToken()); });
+                  [&] { return service_->generateSQL(question, columns, sampleRows, settings, cancellation); });
 }
 
 std::string SheetSibylAssistant::summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                                    const std::vector<SheetColumnProfile>& profiles,
                                                    std::int64_t totalRows, const ZuvaTableSettings& settings,
-                                                   ZuvaLanguage language) {
+                                                   ZuvaLanguage language,
+                                                   const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     return asking(language, [&] {
-        return service_->summarizeInsights(columns, profiles, totalRows, settings, language, currentToken());
+        return service_->summarizeInsights(columns, profiles, totalRows, settings, language, cancellation);
     });
-}
-
-std::shared_ptr<ZuvaCancellationToken> SheetSibylAssistant::currentToken() {
-    const std::lock_guard lock(mutex_);
-    return token_;
-}
-
-void SheetSibylAssistant::cancelRequests() {
-    std::shared_ptr<ZuvaCancellationToken> running;
-    {
-        const std::lock_guard lock(mutex_);
-        running = std::exchange(token_, ZuvaCancellationToken::make());
-    }
-    running->cancel();
 }
 
 }  // namespace zuva

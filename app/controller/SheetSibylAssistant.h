@@ -2,9 +2,6 @@
 // The studio's assistant over the sheet AI service: the service's chat-client failures become texts in the
 // language of the request.
 #include <memory>
-#include <mutex>
-
-#include "kit/platform/ZuvaCancellationToken.h"
 
 #include "app/controller/SheetAIAssistant.h"
 #include "core/studio/ZuvaSibylSheetService.h"
@@ -18,20 +15,15 @@ public:
     const ZuvaSibylSheetService& service() const { return *service_; }
 
     std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
-                            const SheetRows& sampleRows, const ZuvaTableSettings& settings,
-                            ZuvaLanguage language) override;
+                            const SheetRows& sampleRows, const ZuvaTableSettings& settings, ZuvaLanguage language,
+                            const std::shared_ptr<ZuvaCancellationToken>& cancellation) override;
     std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                   const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
-                                  const ZuvaTableSettings& settings, ZuvaLanguage language) override;
-    void cancelRequests() override;
+                                  const ZuvaTableSettings& settings, ZuvaLanguage language,
+                                  const std::shared_ptr<ZuvaCancellationToken>& cancellation) override;
 
 private:
-    // The token the requests starting now carry; cancelling replaces it.
-    std::shared_ptr<ZuvaCancellationToken> currentToken();
-
     std::shared_ptr<const ZuvaSibylSheetService> service_;
-    std::mutex mutex_;
-    std::shared_ptr<ZuvaCancellationToken> token_ = ZuvaCancellationToken::make();
 };
 
 }  // namespace zuva

@@ -33,7 +33,7 @@ QFuture<void> SheetStudioViewModel::computePivotNow() {
     beginWork();
     pivotFuture_ = afterProjection([this, request, generation] {
         return runThenApply(
-            this,
+            results_,
             [snapshot = store_.snapshot(), spec = pivotSpec_] {
                 return SheetTransformEngine::computePivot(snapshot, spec);
             },
@@ -60,7 +60,7 @@ QFuture<void> SheetStudioViewModel::runColumnProfiling() {
     const std::uint64_t generation = documentGeneration_;
     profilingFuture_ = afterProjection([this, generation] {
         return runThenApply(
-            this, [snapshot = store_.snapshot()] { return SheetTransformEngine::profileColumns(snapshot); },
+            results_, [snapshot = store_.snapshot()] { return SheetTransformEngine::profileColumns(snapshot); },
             [this, generation](std::vector<SheetColumnProfile> profiles) {
                 if (generation == documentGeneration_) columnProfiles_ = std::move(profiles);
                 isProfiling_ = false;
@@ -135,7 +135,7 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
         std::string errorText;
     };
     return runThenApply(
-        this,
+        results_,
         [step = std::move(step), columns = store_.columns(), rows = store_.rows()]() -> Attempt {
             try {
                 return {step(columns, rows), {}};

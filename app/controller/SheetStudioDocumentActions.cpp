@@ -1,4 +1,6 @@
 // The studio controller's document actions: open, reload, blank sheet, paste, close, export, undo and redo.
+#include <QDir>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 
@@ -125,7 +127,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
     isLoadingFile_ = true;
     emit loadingChanged();
     return runThenApply(
-        this,
+        results_,
         [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride] {
             try {
                 return ReadOutcome::of(reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride));
@@ -240,7 +242,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     isLoadingFile_ = true;
     emit loadingChanged();
     return runThenApply(
-        this,
+        results_,
         [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv"),
          binary = text("Clipboard is not a text table: it holds binary data.",
                        "Panodaki veri bir metin tablosu değil: ikili veri içeriyor.")] {
@@ -314,7 +316,9 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
         }
     } else {
         if (!platform_) return QtFuture::makeReadyFuture();
-        const auto chosen = platform_->chooseSaveLocation(baseName + "." + std::string(fileExtension(exportFormat_)));
+        // Never the document's own file: one Return in the panel would replace the source by the export.
+        const auto chosen = platform_->chooseSaveLocation(SheetExportNaming::proposedPath(
+            exportFolder(), baseName + "." + std::string(fileExtension(exportFormat_)), metadata_.sourceURL));
         if (!chosen) return QtFuture::makeReadyFuture();
         destination = *chosen;
         format = exportFormat_;
@@ -325,14 +329,25 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
     // The write can take longer than a frame on a large sheet: it runs on a snapshot off the GUI thread.
     isExporting_ = true;
     beginWork();
-    return afterProjection([=, this] {
+    const std::uint64_t generation = documentGeneration_;
+    const bool wholeSheet = exportsWholeSheet();
+    return afterProjection([=, this]() -> QFuture<void> {
+        if (generation != documentGeneration_) {
+            // The document was replaced or closed while its projection was computed: nothing is written.
+            isExporting_ = false;
+            endWork();
+            showToast(text("The sheet was replaced before it was exported; nothing was written.",
+                           "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı."),
+                      true);
+            return QtFuture::makeReadyFuture();
+        }
         return runThenApply(
-            this,
-            [snapshot = store_.snapshot(), format, destination, encoding, sanitize,
-             baseName]() -> std::optional<std::string> {
+            results_,
+            [snapshot = store_.snapshot(), format, destination, encoding, sanitize, baseName,
+             wholeSheet]() -> std::optional<std::string> {
                 try {
                     // The visible rows are read where they lie, in their order: no copy of them is gathered.
-                    const SheetExportSource rows = snapshot.visible
+                    const SheetExportSource rows = snapshot.visible && !wholeSheet
                                                        ? SheetExportSource(snapshot.rows, *snapshot.visible)
                                                        : SheetExportSource(snapshot.rows);
                     SheetExportEngine::exportSheet(snapshot.columns, rows, format, destination, encoding, sanitize,
@@ -342,24 +357,33 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
                     return std::string(error.what());
                 }
             },
-            [this, destination, openInZuvaAlmanacAfter](std::optional<std::string> failure) {
+            [this, destination, openInZuvaAlmanacAfter, wholeSheet](std::optional<std::string> failure) {
                 isExporting_ = false;
                 endWork();
-                finishExport(destination, openInZuvaAlmanacAfter, failure);
+                finishExport(destination, openInZuvaAlmanacAfter, wholeSheet, failure);
             });
     });
 }
 
+std::filesystem::path SheetStudioViewModel::exportFolder() const {
+    if (lastExportFolder_) return *lastExportFolder_;
+    const std::filesystem::path documents = toUTF8(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    std::error_code error;
+    if (!documents.empty() && std::filesystem::is_directory(documents, error)) return documents;
+    return toUTF8(QDir::homePath());
+}
+
 void SheetStudioViewModel::finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter,
-                                        const std::optional<std::string>& failure) {
+                                        bool wholeSheet, const std::optional<std::string>& failure) {
     if (failure) {
         showToast(*failure, true);  // the export sheet stays open
         return;
     }
     if (!openInZuvaAlmanacAfter) {
-        // Saved: what waited for this export goes on once the sheet is closed.
-        const bool continueAfterExport = editsQuestion_ == EditsQuestion::exporting;
+        // Saved: what waited for an export of the whole sheet goes on once the sheet is closed.
+        const bool continueAfterExport = wholeSheet && editsQuestion_ == EditsQuestion::exporting;
         if (continueAfterExport) editsQuestion_ = EditsQuestion::none;
+        lastExportFolder_ = destination.parent_path();
         setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));

@@ -17,8 +17,9 @@ public:
     // when one is given.
     virtual std::optional<std::filesystem::path>
     chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) = 0;
-    // Where to save, proposing `proposedName`; the dialog asks before replacing a file. None when cancelled.
-    virtual std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) = 0;
+    // Where to save, starting at `proposed` (its folder, its name in the name field); the dialog asks before
+    // replacing a file. None when cancelled.
+    virtual std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path& proposed) = 0;
     // The formats (MIME types) the clipboard's owner declares, without reading any content.
     virtual std::vector<std::string> clipboardFormats() = 0;
     // The clipboard's plain text; none when it holds none.

@@ -67,7 +67,7 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
         // Stopped while it waited (time limit, document closed).
         if (token->isCancelled()) return QtFuture::makeReadyFuture();
         return runThenApply(
-            this,
+            results_,
             [engine = sqlEngine_, sql, snapshot = store_.snapshot(), token]() mutable {
                 // The token also stops the engine itself, so a stopped query frees its worker at once.
                 return attempt<SheetSQLResult>([&] {
@@ -114,11 +114,12 @@ QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
 
     const ZuvaTableSettings settings = settings_;
     return runThenApply(
-        this,
+        results_,
         [assistant = aiService_, question = std::move(question), columns = store_.columns(),
-         sample = firstRows(store_.rows(), aiSampleRowCount), settings, language = language_] {
+         sample = firstRows(store_.rows(), aiSampleRowCount), settings, language = language_,
+         cancellation = aiCancellation_] {
             return attempt<std::string>(
-                [&] { return assistant->generateSQL(question, columns, sample, settings, language); });
+                [&] { return assistant->generateSQL(question, columns, sample, settings, language, cancellation); });
         },
         [this, provider = settings.aiProvider](Outcome<std::string> outcome) {
             if (!outcome.value) {
@@ -156,11 +157,13 @@ QFuture<void> SheetStudioViewModel::askAIForInsights() {
 
 QFuture<void> SheetStudioViewModel::sendInsightsRequest() {
     return runThenApply(
-        this,
+        results_,
         [assistant = aiService_, columns = store_.columns(), profiles = columnProfiles_,
-         total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_, language = language_] {
-            return attempt<std::string>(
-                [&] { return assistant->summarizeInsights(columns, profiles, total, settings, language); });
+         total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_, language = language_,
+         cancellation = aiCancellation_] {
+            return attempt<std::string>([&] {
+                return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
+            });
         },
         [this](Outcome<std::string> outcome) {
             if (outcome.value)

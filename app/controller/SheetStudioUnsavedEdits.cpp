@@ -31,7 +31,10 @@ QFuture<void> SheetStudioViewModel::afterUnsavedEditsSettled(std::function<QFutu
             case SheetUnsavedEditsAnswer::cancel: self->settleUnsavedEdits(false); return;
             case SheetUnsavedEditsAnswer::exportFirst:
                 self->editsQuestion_ = EditsQuestion::exporting;
-                self->setShowExportSheet(true);
+                if (self->showExportSheet_)
+                    emit self->sheetFlagsChanged();  // the sheet already open now exports the whole sheet
+                else
+                    self->setShowExportSheet(true);
                 return;
         }
     });

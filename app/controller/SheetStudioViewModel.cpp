@@ -44,7 +44,13 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
 }
 
 SheetStudioViewModel::~SheetStudioViewModel() {
+    cancelWorkAtQuit();
+}
+
+void SheetStudioViewModel::cancelWorkAtQuit() {
+    results_->close();
     cancelRunningQuery();
+    aiCancellation_->cancel();
 }
 
 void SheetStudioViewModel::requireGUIThread() const {
@@ -152,9 +158,10 @@ void SheetStudioViewModel::setShowSettingsSheet(bool show) {
 
 void SheetStudioViewModel::setShowExportSheet(bool show) {
     requireGUIThread();
-    if (assign(showExportSheet_, show)) emit sheetFlagsChanged();
+    const bool changed = assign(showExportSheet_, show);
     // Closed without a save: what waited for the export is dropped, the edits stay.
     if (!show && editsQuestion_ == EditsQuestion::exporting) settleUnsavedEdits(false);
+    if (changed) emit sheetFlagsChanged();
 }
 
 void SheetStudioViewModel::setExportFormat(SheetExportFormat format) {
@@ -316,7 +323,7 @@ void SheetStudioViewModel::startQuickStats() {
     quickStatsRunning_ = true;
     const std::pair<int, std::uint64_t> key = *quickStatsKey_;
     runThenApply(
-        this,
+        results_,
         [snapshot = store_.snapshot(), column = key.first] {
             return SheetDataStore::quickColumnSummary(snapshot, column);
         },

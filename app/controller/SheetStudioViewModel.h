@@ -9,9 +9,10 @@
 // reading a file, the projection after a filter change, a cleaning step, a promotion or an undo (through
 // SheetProjectionRunner), the pivot, profiles, the quick column summary, a query, an export, freeing a closed
 // document; so does an AI request. Results are applied back on the GUI thread, in the controller's context, and
-// only while the document is still the one the work started on; a result that arrives after the controller
-// is gone is dropped. Such actions return a future that finishes once the result is applied (or dropped);
-// callers may ignore it. A request that would start the same work again while it runs does nothing.
+// only while the document is still the one the work started on; a result that arrives after quit or while the
+// controller is destroyed is dropped (SheetResultGate). Such actions return a future that finishes once the result is
+// applied (or dropped); callers may ignore it. A request that would start the same work again while it runs does
+// nothing.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -29,6 +30,7 @@
 
 #include "app/controller/SheetAIAssistant.h"
 #include "app/controller/SheetLiveTileWriter.h"
+#include "app/controller/SheetResultGate.h"
 #include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
 #include "core/read/TabularFileReader.h"
@@ -122,6 +124,9 @@ public:
     const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFileURLs_; }
     bool showSettingsSheet() const { return showSettingsSheet_; }
     bool showExportSheet() const { return showExportSheet_; }
+    // True while the export sheet was opened by the unsaved-edits question: an export then writes every row of
+    // the sheet in sheet order, whatever the search, filters and sort show.
+    bool exportsWholeSheet() const { return editsQuestion_ == EditsQuestion::exporting; }
     SheetExportFormat exportFormat() const { return exportFormat_; }
     SheetEncodingKind exportEncoding() const { return exportEncoding_; }
     const std::optional<std::string>& toastMessage() const { return toastMessage_; }
@@ -159,10 +164,11 @@ public:
     // closed or replaced as asked.
     std::function<void(std::function<void(SheetUnsavedEditsAnswer)> reply)> onUnsavedEditsQuestion;
     // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
-    // it; Export… opens the export sheet and runs it after the next successful save from there (closing the
-    // sheet drops it); Cancel drops it. Requests made while the question or its export sheet is open wait for
-    // the same answer. The future follows the action's, and is cancelled when the action is dropped. Opening,
-    // pasting, a blank sheet and closing the document all go through here.
+    // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
+    // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
+    // the question or its export sheet is open wait for the same answer. The future follows the action's, and is
+    // cancelled when the action is dropped. Opening, pasting, a blank sheet, closing the document and quitting
+    // all go through here.
     QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
 
     // For tests: how long a toast stays, and how long a query may run.
@@ -179,6 +185,13 @@ public:
     void publishLiveTile();
     // Removes the live tile for good (on quit), after any tile still being written.
     void withdrawLiveTile();
+
+    // At quit: stops the running query and AI requests and closes the way back from the workers: no result of
+    // work still running reaches the controller, its futures are cancelled, and work asked for later does not
+    // start.
+    void cancelWorkAtQuit();
+    // The way back from the workers to the controller, for its helpers (which it outlives).
+    const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
 
     // Whole-sheet work in flight, for isWorking(): each begin is matched by one end.
     void beginWork();
@@ -217,8 +230,11 @@ public:
     // Parses the clipboard's table on a worker; finishes once it is shown (or refused, or superseded).
     QFuture<void> pasteTableFromClipboard();
     void closeActiveDocument();
-    // Saves the visible rows through the save dialog, or, with the flag, writes them as an SQLite file into
-    // the private exports folder and hands it to ZuvaAlmanac. The write runs off the GUI thread.
+    // Saves the visible rows (every row, when exportsWholeSheet()) through the save dialog, or, with the flag,
+    // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog
+    // starts in the folder of the last save (else the documents folder) and never proposes the document's own
+    // file. The write runs off the GUI thread, once a pending projection is shown, for the document it was
+    // asked for: if that one is replaced or closed meanwhile, nothing is written.
     QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false);
     QFuture<void> undoEdit();
     QFuture<void> redoEdit();
@@ -252,7 +268,7 @@ signals:
     void pivotChanged();           // pivotSpec, pivotResult
     void quickStatsChanged();
     void recentFilesChanged();
-    void sheetFlagsChanged();     // showSettingsSheet, showExportSheet
+    void sheetFlagsChanged();     // showSettingsSheet, showExportSheet, exportsWholeSheet
     void exportChoicesChanged();  // exportFormat, exportEncoding
     void toastChanged();          // toastMessage, toastIsError
 
@@ -279,8 +295,10 @@ private:
     void showQuickStats();
     // Ends a superseded open: the loading flag goes with it.
     void supersedeOpens();
-    void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter,
+    void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
                       const std::optional<std::string>& failure);
+    // Where the save dialog starts.
+    std::filesystem::path exportFolder() const;
     void cancelRunningQuery();
     // The view state a new, pasted, opened or closed document starts from.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
@@ -348,6 +366,9 @@ private:
     bool toastIsError_ = false;
 
     // Work in flight.
+    std::shared_ptr<SheetResultGate> results_ = std::make_shared<SheetResultGate>(this);
+    // Taken by every AI request when it is made; cancelled at quit.
+    std::shared_ptr<ZuvaCancellationToken> aiCancellation_ = ZuvaCancellationToken::make();
     QTimer toastTimer_;
     std::chrono::milliseconds toastDuration_ = defaultToastDuration;
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
@@ -355,6 +376,7 @@ private:
     std::size_t workInFlight_ = 0;
     bool isCleaning_ = false;
     bool isExporting_ = false;
+    std::optional<std::filesystem::path> lastExportFolder_;
     // Raised by every open, paste, blank sheet and link: only the newest open's result is applied.
     std::uint64_t openRequest_ = 0;
     // The pivot running (its spec and the store's version) and the newest asked for.

@@ -54,18 +54,29 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
         return self && self->menuBarController_ && self->menuBarController_->isInstalled() &&
                MenuBarSheetController::trayAvailable();
     };
-    connect(window_.get(), &SheetStudioWindowController::quitRequested, this, [] { QCoreApplication::quit(); });
+    // The window asked about unsaved edits before it asks to quit.
+    connect(window_.get(), &SheetStudioWindowController::quitRequested, this, [] { QCoreApplication::exit(0); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZuvaTableAppDelegate::tearDown);
+    // The session's end cannot wait for an answer.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
     qApp->installEventFilter(this);
 }
 
 bool ZuvaTableAppDelegate::eventFilter(QObject* watched, QEvent* event) {
     // Qt's quit first asks every visible top-level window to close and gives up when one refuses. The studio
     // window refuses (it hides) and, on X11, the tray icon is a window of its own, so whether a quit ended the
-    // studio depended on the order Qt asked them in. A quit ends the event loop directly instead; the
-    // tear-down follows at aboutToQuit.
+    // studio depended on the order Qt asked them in. A quit ends the event loop directly instead, once unsaved
+    // edits are exported or given up (not at the session's end); the tear-down follows at aboutToQuit.
     if (watched == qApp && event->type() == QEvent::Quit) {
-        QCoreApplication::exit(0);
+        if (sessionEnding_) {
+            QCoreApplication::exit(0);
+        } else {
+            viewModel_->afterUnsavedEditsSettled([] {
+                QCoreApplication::exit(0);
+                return QtFuture::makeReadyFuture();
+            });
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -162,8 +173,9 @@ void ZuvaTableAppDelegate::routeEach(const std::vector<std::string>& arguments, 
 void ZuvaTableAppDelegate::tearDown() {
     if (tornDown_ || !running_) return;
     tornDown_ = true;
-    // A request waiting for its reply would keep the process alive until the reply or the time limit.
-    viewModel_->aiService().cancelRequests();
+    // Work still running brings nothing back, and a query or AI request stops rather than keeping the process
+    // alive until its end, its reply or its time limit.
+    viewModel_->cancelWorkAtQuit();
     if (link_) link_->stopListening();
     if (commandToken_) ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(*commandToken_);
     commandToken_.reset();
@@ -179,7 +191,7 @@ void ZuvaTableAppDelegate::installSignalHandlers() {
     connect(signalNotifier_, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         while (::read(signalPipe[0], &byte, 1) > 0) {}
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);  // nobody may be there to answer a question
     });
     struct sigaction action {};
     action.sa_handler = writeSignal;

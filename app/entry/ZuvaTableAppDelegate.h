@@ -4,7 +4,9 @@
 // builds the main menu and the tray item, listens for suite commands and owns the studio's well-known bus name,
 // shows the window (unless the studio starts in the tray only and a tray exists), routes start-up and
 // handed-over arguments, and tears all of it down at quit (also when SIGTERM, SIGINT or SIGHUP end the event
-// loop), cancelling AI requests that still wait for their reply. Without a tray, closing the window quits.
+// loop), cancelling the work still running. Without a tray, closing the window quits. With unsaved edits, every
+// quit the user asks for (the menus' Quit, Ctrl+Q, the tray's Quit, closing the window without a tray) asks the
+// unsaved-edits question first, and Cancel keeps the studio running; a signal or the session's end quits at once.
 // Callbacks it gives away hold it weakly. GUI thread only.
 #include <QObject>
 #include <QSocketNotifier>
@@ -58,7 +60,7 @@ public:
     void installSignalHandlers();
 
 protected:
-    // Every quit (the menus' Quit, Ctrl+Q, a signal, the window closed without a tray) ends the event loop.
+    // Every quit (the menus' Quit, Ctrl+Q, the tray's Quit) ends the event loop, after the unsaved-edits question.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,6 +78,7 @@ private:
     std::optional<ZuvaDistributedNotificationCenter::Token> commandToken_;
     QSocketNotifier* signalNotifier_ = nullptr;
     bool tornDown_ = false;
+    bool sessionEnding_ = false;
     // Only a launched studio tears down.
     bool running_ = false;
 };

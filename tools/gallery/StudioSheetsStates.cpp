@@ -28,11 +28,13 @@ public:
     std::optional<std::string> savedHost;
 
     std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage) override {
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
         return {};
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
         return {};
     }
     void saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {}
@@ -64,6 +66,25 @@ GalleryState exportSheet(const char* name, SheetExportFormat format, const char*
                 auto* chip = openChip ? view->findChild<SheetMenuChipButton*>(openChip) : nullptr;
                 if (!chip) return GalleryScene{view};
                 return GalleryScene{view, chip->menu(), chip};
+            }};
+}
+
+// The sheet as the unsaved-edits question's Export… opens it: every row of the sheet, said in one line.
+GalleryState wholeSheetExport(const char* name) {
+    return {name, SheetExportSheetView::size + QSize(0, 40), GalleryBackground::ground(),
+            [](const GalleryContext& context) {
+                auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
+                model->setExportFormat(SheetExportFormat::csvComma);
+                model->store().setSearchQuery("North");
+                model->store().updateCell(0, 1, "Widget Pro");
+                model->syncStateFromStore();
+                model->onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
+                    reply(SheetUnsavedEditsAnswer::exportFirst);
+                };
+                model->closeActiveDocument();
+                auto* view = new SheetExportSheetView(*model);
+                model->setParent(view);
+                return GalleryScene{view};
             }};
 }
 
@@ -100,6 +121,7 @@ const GalleryRegistrar registrar([] {
         exportSheet("studio.export-sheet.json", SheetExportFormat::json),
         exportSheet("studio.export-sheet.format-menu", SheetExportFormat::csvComma, "exportView.format"),
         exportSheet("studio.export-sheet.encoding-menu", SheetExportFormat::csvComma, "exportView.encoding"),
+        wholeSheetExport("studio.export-sheet.whole-sheet"),
         settingsSheet("studio.settings-sheet.default", SheetSettingsView::idealSize, false),
         settingsSheet("studio.settings-sheet.minimum", SheetSettingsView::minimumSize, false),
         settingsSheet("studio.settings-sheet.key-saved", {SheetSettingsView::idealSize.width(), 1200}, true),

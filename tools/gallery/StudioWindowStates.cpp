@@ -57,12 +57,14 @@ public:
     std::atomic<bool> held = false;
 
     std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage) override {
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
         wait();
         return "SELECT region, SUM(revenue) AS revenue FROM sheet GROUP BY region;";
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
         wait();
         return "• North leads revenue.";
     }

@@ -16,11 +16,13 @@ namespace {
 class SampleAssistant final : public SheetAIAssistant {
 public:
     std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage) override {
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
         return "SELECT region, SUM(revenue) AS revenue FROM sheet GROUP BY region ORDER BY revenue DESC;";
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
         return "• North leads revenue with 3 of 8 orders.\n• units has one empty cell (12.5%).\n"
                "• 2 orders were returned; both are small.";
     }

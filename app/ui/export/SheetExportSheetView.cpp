@@ -75,6 +75,10 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     titleRow->addWidget(title_);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
+    note_ = makeSheetTextLabel(ZuvaKitLook::font(ZuvaTextStyle::callout), T::textSecondary, this);
+    note_->setObjectName("exportView.note");
+    note_->setWordWrap(true);
+    column->addWidget(note_);
 
     const QFont callout = ZuvaKitLook::font(ZuvaTextStyle::callout);
     formatLabel_ = makeSheetTextLabel(callout, T::textSecondary, this);
@@ -126,6 +130,7 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     buildMenus();
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetExportSheetView::relabel);
     connect(&viewModel_, &SheetStudioViewModel::documentChanged, this, &SheetExportSheetView::followCount);
+    connect(&viewModel_, &SheetStudioViewModel::sheetFlagsChanged, this, &SheetExportSheetView::followCount);
     connect(&viewModel_, &SheetStudioViewModel::exportChoicesChanged, this, &SheetExportSheetView::followChoices);
     connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetExportSheetView::followSettings);
     relabel();
@@ -162,11 +167,26 @@ void SheetExportSheetView::relabel() {
     followCount();
 }
 
+QSize SheetExportSheetView::sizeHint() const {
+    if (note_->isHidden()) return size;
+    return size + QSize(0, note_->heightForWidth(size.width() - 2 * padding) + rowSpacing);
+}
+
 void SheetExportSheetView::followCount() {
     const ZuvaLanguage language = viewModel_.language();
-    const QString count = zuvaGroupedCount(static_cast<std::int64_t>(viewModel_.visibleRowCount()));
-    title_->setText(toQString(zuvaText("Export Filtered View (", "Filtrelenmiş Görünümü Dışa Aktar (", {}, language)) +
-                    count + toQString(zuvaText(" rows)", " satır)", {}, language)));
+    const auto text = [language](std::string_view en, std::string_view tr) {
+        return toQString(zuvaText(en, tr, {}, language));
+    };
+    const bool wholeSheet = viewModel_.exportsWholeSheet();
+    const QString count = zuvaGroupedCount(
+        static_cast<std::int64_t>(wholeSheet ? viewModel_.totalRowCount() : viewModel_.visibleRowCount()));
+    const QString title = wholeSheet ? text("Export Whole Sheet (", "Tüm Tabloyu Dışa Aktar (")
+                                     : text("Export Filtered View (", "Filtrelenmiş Görünümü Dışa Aktar (");
+    title_->setText(title + count + text(" rows)", " satır)"));
+    note_->setText(text("Every row is saved, in sheet order, with your edits.",
+                        "Tüm satırlar, düzenlemelerinizle birlikte tablodaki sırasıyla kaydedilir."));
+    note_->setVisible(wholeSheet);
+    updateGeometry();
 }
 
 void SheetExportSheetView::followChoices() {

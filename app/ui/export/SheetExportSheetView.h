@@ -1,12 +1,13 @@
 #pragma once
 // The export sheet's content, 530 x 290 on the deep-cyan ground: how the filtered view leaves the app. The
-// title counts the visible rows; the Format chip and, for the delimited formats only, the Encoding chip set the
-// controller's export choices; the formula guard is a setting, saved at once (Cancel keeps it). "Open in
-// ZuvaAlmanac (SQLite)" and "Save File…" call the controller's export; Cancel closes the sheet. It keeps no
-// state: every choice lives in the controller and is there at the next opening. No button is ever disabled
-// or has a shortcut. GUI thread only.
+// title counts the visible rows; opened by the unsaved-edits question, it counts every row of the sheet and a
+// line under it says that every row is saved, in sheet order (the sheet grows by that line). The Format chip and, for
+// the delimited formats only, the Encoding chip set the controller's export choices; the formula guard is a setting,
+// saved at once (Cancel keeps it). "Open in ZuvaAlmanac (SQLite)" and "Save File…" call the controller's export; Cancel
+// closes the sheet. It keeps no state: every choice lives in the controller and is there at the next opening. No button
+// is ever disabled or has a shortcut. GUI thread only.
 //
-// Parts: exportView.title, .format, .encoding, .guard, .openInAlmanac, .cancel, .save; menu actions
+// Parts: exportView.title, .note, .format, .encoding, .guard, .openInAlmanac, .cancel, .save; menu actions
 // exportFormat.<case> and exportEncoding.<case>.
 #include <QSize>
 
@@ -33,7 +34,7 @@ public:
 
     explicit SheetExportSheetView(SheetStudioViewModel& viewModel, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return size; }
+    QSize sizeHint() const override;
 
 private:
     void buildMenus();
@@ -44,6 +45,7 @@ private:
 
     SheetStudioViewModel& viewModel_;
     QLabel* title_;
+    QLabel* note_;
     QLabel* formatLabel_;
     SheetMenuChipButton* format_;
     QWidget* encodingRow_;

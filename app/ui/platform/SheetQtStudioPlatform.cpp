@@ -35,12 +35,14 @@ SheetQtStudioPlatform::makeOpenDialog(QWidget* parent, const std::optional<std::
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeSaveDialog(QWidget* parent, const QString& proposedName) {
+std::unique_ptr<QFileDialog> SheetQtStudioPlatform::makeSaveDialog(QWidget* parent,
+                                                                   const std::filesystem::path& proposed) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);  // replacing a file is asked first
-    dialog->selectFile(proposedName);
+    dialog->setDirectory(toQString(proposed.parent_path().string()));
+    dialog->selectFile(toQString(proposed.filename().string()));
     return dialog;
 }
 
@@ -49,8 +51,8 @@ SheetQtStudioPlatform::chooseFileToOpen(const std::optional<std::filesystem::pat
     return chosenFile(*makeOpenDialog(window_, startFolder));
 }
 
-std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::string& proposedName) {
-    return chosenFile(*makeSaveDialog(window_, toQString(proposedName)));
+std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::filesystem::path& proposed) {
+    return chosenFile(*makeSaveDialog(window_, proposed));
 }
 
 std::vector<std::string> SheetQtStudioPlatform::clipboardFormats() {

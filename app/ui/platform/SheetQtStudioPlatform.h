@@ -23,7 +23,7 @@ public:
 
     std::optional<std::filesystem::path>
     chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) override;
-    std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) override;
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path& proposed) override;
     std::vector<std::string> clipboardFormats() override;
     std::optional<std::string> clipboardText() override;
     void revealFile(const std::filesystem::path& file) override;
@@ -32,7 +32,7 @@ public:
     // The dialogs as they are shown, for tests.
     static std::unique_ptr<QFileDialog>
     makeOpenDialog(QWidget* parent, const std::optional<std::filesystem::path>& startFolder = std::nullopt);
-    static std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& proposedName);
+    static std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const std::filesystem::path& proposed);
 
 private:
     QPointer<QWidget> window_;

@@ -1,6 +1,7 @@
 #include "app/ui/shell/SheetStudioWindowController.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -64,6 +65,10 @@ QDialog* SheetStudioWindowController::askAboutUnsavedEdits(std::function<void(Sh
                 SheetModalDialog::dismiss(dialog);
                 reply(answer);
             });
+    // The window it blocks was just raised and activated; without a window manager nothing else would put the
+    // question above it and give it the keyboard.
+    dialog->raise();
+    dialog->activateWindow();
     return dialog;
 }
 
@@ -136,6 +141,13 @@ void SheetStudioWindowController::show(const QByteArray& activationToken) {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // A sheet open over the window (the unsaved-edits question, the export sheet) stays above it with the
+    // keyboard: without a window manager nothing else would put it back over the window just raised.
+    for (QDialog* sheet : window_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!sheet->isVisible()) continue;
+        sheet->raise();
+        sheet->activateWindow();
+    }
 }
 
 void SheetStudioWindowController::setSkipTaskbar(bool skip) {

@@ -37,7 +37,8 @@ public:
                                          QObject* parent = nullptr);
     ~SheetStudioWindowController() override;
 
-    // Makes the window on the first call; then restores it from minimised, shows, raises and activates it.
+    // Makes the window on the first call; then restores it from minimised, shows, raises and activates it, and
+    // raises and activates again a sheet open over it.
     // `activationToken` is the desktop's token for the activation, when the launcher passed one.
     void show(const QByteArray& activationToken = {});
     // The window, or null before the first show().

@@ -77,14 +77,15 @@ public:
     }
 
     std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
-                            const SheetRows& sampleRows, const ZuvaTableSettings& settings,
-                            ZuvaLanguage language) override {
+                            const SheetRows& sampleRows, const ZuvaTableSettings& settings, ZuvaLanguage language,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
         Request request{"sql", question, columns, sampleRows.toVectors(), {}, 0, settings, language};
         return answer(std::move(request));
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                   const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
-                                  const ZuvaTableSettings& settings, ZuvaLanguage language) override {
+                                  const ZuvaTableSettings& settings, ZuvaLanguage language,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
         Request request{"insights", {}, columns, {}, profiles, totalRows, settings, language};
         return answer(std::move(request));
     }
@@ -116,7 +117,7 @@ public:
     int openDialogs = 0;
     std::vector<std::optional<std::filesystem::path>> openStartFolders;
     int textReads = 0;
-    std::vector<std::string> proposedNames;
+    std::vector<std::filesystem::path> proposedPaths;
     std::vector<std::filesystem::path> revealed;
     std::vector<std::string> openedURLs;
 
@@ -126,8 +127,8 @@ public:
         openStartFolders.push_back(startFolder);
         return fileToOpen;
     }
-    std::optional<std::filesystem::path> chooseSaveLocation(const std::string& proposedName) override {
-        proposedNames.push_back(proposedName);
+    std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path& proposed) override {
+        proposedPaths.push_back(proposed);
         return saveLocation;
     }
     std::vector<std::string> clipboardFormats() override { return formats; }

@@ -309,7 +309,7 @@ TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
 
 TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     EXPECT_TRUE(model.exportActiveView().isFinished());  // no document: nothing at all
-    EXPECT_TRUE(platform->proposedNames.empty());
+    EXPECT_TRUE(platform->proposedPaths.empty());
 
     const struct {
         const char* title;
@@ -325,7 +325,7 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), c.title);
         model.setExportFormat(c.format);
         ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
-        EXPECT_EQ(platform->proposedNames.back(), c.proposed);
+        EXPECT_EQ(platform->proposedPaths.back().filename(), c.proposed);
     }
 
     // A failing write keeps the sheet open.
@@ -348,6 +348,68 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     EXPECT_EQ(test::readFile(folder / "out.csv"), "city\n\"'=cmd\"");
 }
 
+// The save panel never proposes the document's own file, which one Return would replace by the export: it
+// starts in the documents folder, then in the folder of the last save, and a name that meets the source there
+// (by any path) gets " (export)".
+TEST_F(SheetStudioDocumentActionsTests, TheSavePanelNeverProposesTheSourceItself) {
+    const auto documents = home.path() / "Documents";
+    std::filesystem::create_directories(documents);
+    const auto source = documents / "cities.csv";
+    test::writeFile(source, "city\nIzmir\nAnkara\n");
+    open(source);
+    const auto exports = folder / "exports";
+    std::filesystem::create_directories(exports);
+    std::filesystem::create_directory_symlink(documents, folder / "documents-link");
+
+    const struct {
+        const char* step;
+        std::optional<std::filesystem::path> savedTo;  // where the export before this one was saved
+        SheetExportFormat format;
+        std::filesystem::path proposed;
+    } cases[] = {
+        {"first export", std::nullopt, SheetExportFormat::csvComma, documents / "cities (export).csv"},
+        {"another extension", std::nullopt, SheetExportFormat::json, documents / "cities.json"},
+        {"after a save elsewhere", exports / "first.json", SheetExportFormat::csvComma, exports / "cities.csv"},
+        {"the source's folder by a link", folder / "documents-link" / "second.json", SheetExportFormat::csvComma,
+         folder / "documents-link" / "cities (export).csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (c.savedTo) {
+            platform->saveLocation = c.savedTo;
+            ASSERT_TRUE(test::finish(model.exportActiveView()));
+            ASSERT_TRUE(std::filesystem::exists(*c.savedTo));
+            platform->saveLocation.reset();
+        }
+        model.setExportFormat(c.format);
+        ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
+        EXPECT_EQ(platform->proposedPaths.back(), c.proposed);
+    }
+    EXPECT_EQ(test::readFile(source), "city\nIzmir\nAnkara\n");
+}
+
+// An export that waits for the projection of its sheet writes nothing when that sheet is replaced meanwhile.
+TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNothingForAReplacedSheet) {
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
+        cells.push_back({i % 2 == 0 ? "even" : "odd"});
+    loadSheet(model, test::textColumns({"kind"}), test::rowsOf(cells));
+    model.setNewFilterColumnIndex(0);
+    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.setNewFilterValue("even");
+    const QFuture<void> filtered = model.addFilterRule();
+    ASSERT_TRUE(model.store().projectionIsStale());
+    platform->saveLocation = folder / "evens.csv";
+    const QFuture<void> exported = model.exportActiveView();
+    model.createNewBlankSheet();  // a link, a suite command or a paste alike
+    ASSERT_TRUE(test::finish(exported));
+    ASSERT_TRUE(test::finish(filtered));
+    EXPECT_FALSE(std::filesystem::exists(folder / "evens.csv"));
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+    EXPECT_FALSE(model.isWorking());
+}
+
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
     model.setShowExportSheet(true);
@@ -368,7 +430,7 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
     EXPECT_TRUE(model.toastIsError());
     EXPECT_TRUE(model.showExportSheet());  // the hand-over leaves the sheet open
-    EXPECT_TRUE(platform->proposedNames.empty());
+    EXPECT_TRUE(platform->proposedPaths.empty());
 
     // An SQLite file whatever format the sheet shows (the formula guard is for delimited text).
     const LoadedSheetPayload written = TabularFileReader().readFile(file);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include "ControllerTestSupport.h"
 
 namespace zuva {
@@ -296,6 +298,32 @@ TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     // Profiles already there are sent as they are.
     ASSERT_TRUE(test::finish(model.askAIForInsights()));
     EXPECT_EQ(assistant->requests().size(), 2u);
+}
+
+// At quit the query stops, and work still running (an AI request held longer than anyone would wait) brings
+// nothing back; work asked for afterwards does not start.
+TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
+    loadCities();
+    assistant->hold();
+    model.setAIPromptText("q");
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    model.setSQLText(endlessQuery);
+    const QFuture<void> endless = model.runSQLQuery();
+
+    model.cancelWorkAtQuit();
+    EXPECT_TRUE(asked.isCanceled());
+    EXPECT_TRUE(endless.isCanceled());
+    assistant->release();
+    // The endless query ends only because it was stopped.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.sqlText(), endlessQuery);  // the AI's "SELECT 1" never arrived
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_FALSE(model.sqlResult());
+    EXPECT_FALSE(model.toastMessage());
+    EXPECT_TRUE(model.runColumnProfiling().isCanceled());
+    EXPECT_EQ(assistant->requests().size(), 1u);
 }
 
 TEST_F(SheetStudioSQLActionsTests, ALateAnswerAfterTheControllerIsGoneIsDropped) {

@@ -169,6 +169,36 @@ TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAnd
     EXPECT_NE(test::readFile(folder / "kept.csv").find("edited"), std::string::npos);
 }
 
+// The question's Export… keeps the edits wherever they are: every row of the sheet, in sheet order, whatever the
+// search and sort show.
+TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrder) {
+    answer = SheetUnsavedEditsAnswer::exportFirst;
+    openEdited();
+    model.setExportFormat(SheetExportFormat::csvComma);
+    model.store().setSearchQuery("a");  // hides the edited row
+    model.store().toggleSort(0);
+    model.syncStateFromStore();
+    ASSERT_LT(model.visibleRowCount(), model.totalRowCount());
+    EXPECT_FALSE(model.exportsWholeSheet());
+
+    const QFuture<void> opened = model.openFile(other);
+    ASSERT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(model.exportsWholeSheet());
+    platform->saveLocation = folder / "kept.csv";
+    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(opened));
+    EXPECT_FALSE(opened.isCanceled());
+    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_FALSE(model.exportsWholeSheet());
+    EXPECT_EQ(test::readFile(folder / "kept.csv"), "city,revenue,units,active,date\n"
+                                                   "edited,1250.50,12,true,2024-01-05\n"
+                                                   "Ankara,980.00,8,false,2024-01-06\n"
+                                                   "Izmir,1500.75,15,true,2024-01-07\n"
+                                                   "Bursa,,3,false,2024-01-08\n"
+                                                   "Antalya,720.25,6,true,2024-01-09\n"
+                                                   "Konya,430.10,4,false,2024-01-10");
+}
+
 TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsAnswer) {
     for (const SheetUnsavedEditsAnswer given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
         openEdited();

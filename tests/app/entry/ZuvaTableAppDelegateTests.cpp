@@ -1,17 +1,28 @@
-// The studio program's lifecycle in this process: quitting does not wait for an AI request's reply.
+// The studio program's lifecycle in this process: quitting asks before unsaved edits are lost, and stops the
+// work still running without waiting for it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <csignal>
+#include <future>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/controller/ControllerTestSupport.h"
 #include "app/entry/ZuvaTableAppDelegate.h"
+#include "app/ui/popover/MenuBarSheetController.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "core/studio/ZuvaTableSettings.h"
+#include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "support/FakeChatServer.h"
 
@@ -35,41 +46,176 @@ TEST(ZuvaTableAppDelegateTests, TheStudioTakesTheKitLook) {
     QApplication::setFont(saved);
 }
 
-TEST(ZuvaTableAppDelegateTests, TheTearDownAtQuitCancelsAnAIRequestWaitingForItsReply) {
+// A studio launched in this process on a socket of its own, in a temporary home, with a sheet open.
+class LaunchedStudioTests : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(home.path() / "runtime"); }
+    void TearDown() override {
+        if (delegate && delegate->window().window()) delegate->window().window()->hide();
+    }
+    // Launches the studio with `settings` saved first, then opens a one-column sheet.
+    void launch(const ZuvaTableSettings& settings = {}) {
+        settings.save();
+        const QString socket = QString::fromStdString((home.path() / "runtime" / "studio.socket").string());
+        ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOverRequest{});
+        ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
+        delegate = std::make_unique<ZuvaTableAppDelegate>();
+        delegate->launch({}, std::move(claim), socket);
+        model().setLanguage(ZuvaLanguage::en);
+        test::loadSheet(model(), test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    }
+    SheetStudioViewModel& model() const { return delegate->viewModel(); }
+    // Settings that send AI requests to `server` as a local model server.
+    static ZuvaTableSettings askingServer(const test::FakeChatServer& server) {
+        ZuvaTableSettings settings;
+        settings.aiProvider = ZuvaAIProvider::ollamaLocal;
+        settings.aiEndpointURL = server.endpoint();
+        settings.aiModel = "m";
+        return settings;
+    }
+    // Runs the event loop, as the program does, with `script` as its first turn; returns the loop's status, or
+    // -1 when nothing ended it within a generous limit.
+    static int runLoop(std::function<void()> script) {
+        QObject turn;
+        QTimer::singleShot(0, &turn, std::move(script));
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        safety.start(120000);
+        return QApplication::exec();
+    }
+
     test::ScopedHome home;
     test::ScopedEnvironment runtime{"XDG_RUNTIME_DIR", (home.path() / "runtime").string()};
-    std::filesystem::create_directories(home.path() / "runtime");
+    std::unique_ptr<ZuvaTableAppDelegate> delegate;
+};
+
+// With unsaved edits, the menu's Quit, Ctrl+Q and the tray's Quit ask the question that closing the window asks;
+// Cancel keeps the studio running, Discard quits.
+TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
+    launch();
+    model().store().updateCell(0, 0, "edited");
+    model().syncStateFromStore();
+    ASSERT_TRUE(model().metadata().isDirty);
+    int questions = 0;
+    std::function<void(SheetUnsavedEditsAnswer)> reply;
+    model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)> given) {
+        ++questions;
+        reply = std::move(given);
+    };
+    QAction* menuQuit = delegate->menuController()->mainMenu()->findChild<QAction*>("mainMenu.app.quit");
+    QAction* trayQuit = delegate->menuBarController()->menu()->findChild<QAction*>("trayMenuQuit");
+    ASSERT_TRUE(menuQuit && trayQuit);
+    QMainWindow* window = delegate->window().window();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> quit;
+    } quits[] = {
+        {"menu Quit", [&] { menuQuit->trigger(); }},
+        {"Ctrl+Q", [&] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }},
+        {"tray Quit", [&] { trayQuit->trigger(); }},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    std::vector<std::string> cancelled;
+    bool discarded = false;
+    QObject turns;  // the later turn never outlives the test
+    const int status = runLoop([&] {
+        for (const auto& q : quits) {
+            const int before = questions;
+            q.quit();
+            if (questions != before + 1 || !reply) continue;
+            std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::cancel);
+            cancelled.push_back(q.name);
+        }
+        // A later turn: the loop still runs after the answers.
+        QTimer::singleShot(0, &turns, [&] {
+            menuQuit->trigger();
+            if (!reply) return;
+            discarded = true;
+            std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::discard);
+        });
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(cancelled, (std::vector<std::string>{"menu Quit", "Ctrl+Q", "tray Quit"}));
+    EXPECT_TRUE(discarded);
+    EXPECT_EQ(questions, 4);
+}
+
+// A signal cannot be answered: it ends the studio with edits too, without a question.
+TEST_F(LaunchedStudioTests, ASignalQuitsWithoutAsking) {
+    launch();
+    model().store().updateCell(0, 0, "edited");
+    model().syncStateFromStore();
+    int questions = 0;
+    model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)>) { ++questions; };
+    delegate->installSignalHandlers();
+    const int status = runLoop([] { ::raise(SIGTERM); });
+    ::signal(SIGTERM, SIG_DFL);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(questions, 0);
+}
+
+// At quit an AI request waiting for its reply ends, and its failure is not shown: nothing reaches the controller
+// any more.
+TEST_F(LaunchedStudioTests, TheTearDownAtQuitEndsAnAIRequestWaitingForItsReply) {
     // A local model server that takes the request and never answers.
     test::FakeChatServer server{"/api/chat"};
     test::FakeChatServer::Reply never;
     never.stall = true;
     server.reply(never);
-    ZuvaTableSettings settings;
-    settings.aiProvider = ZuvaAIProvider::ollamaLocal;
-    settings.aiEndpointURL = server.endpoint();
-    settings.aiModel = "m";
-    settings.save();
-
-    const QString socket = QString::fromStdString((home.path() / "runtime" / "studio.socket").string());
-    ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOverRequest{});
-    ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
-    ZuvaTableAppDelegate delegate;
-    delegate.launch({}, std::move(claim), socket);
-    SheetStudioViewModel& model = delegate.viewModel();
-    model.setLanguage(ZuvaLanguage::en);
-    test::loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
-    model.setAIPromptText("top cities?");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    launch(askingServer(server));
+    model().setAIPromptText("top cities?");
+    const QFuture<void> asked = model().askAIToWriteSQL();
     ASSERT_TRUE(test::spinUntil([&] { return server.requestCount() == 1; }, 20000));
-    ASSERT_TRUE(model.isRunningAI());
+    ASSERT_TRUE(model().isRunningAI());
 
-    delegate.tearDown();
+    delegate->tearDown();
+    EXPECT_TRUE(asked.isCanceled());
     // The request ends although the server still holds its reply.
-    ASSERT_TRUE(test::spinUntil([&] { return asked.isFinished(); }, 20000));
-    EXPECT_FALSE(model.isRunningAI());
-    EXPECT_TRUE(model.toastIsError());
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model().toastMessage());
     EXPECT_EQ(server.requestCount(), 1u);  // no fall-back request after a cancel
-    if (delegate.window().window()) delegate.window().window()->hide();
+}
+
+// An AI request still queued behind other work when the studio quits is never sent.
+TEST_F(LaunchedStudioTests, AnAIRequestStillQueuedAtQuitIsNeverSent) {
+    test::FakeChatServer server{"/api/chat"};
+    server.reply(test::FakeChatServer::ollamaChatReply("SELECT 1"));
+    launch(askingServer(server));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    // One worker, held by a latch: the request waits in the queue behind it.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    std::promise<void> latch;
+    std::shared_future<void> released = latch.get_future().share();
+    QFuture<void> blocker = QtConcurrent::run([released] { released.wait(); });
+    model().setAIPromptText("top cities?");
+    const QFuture<void> asked = model().askAIToWriteSQL();
+
+    delegate->tearDown();
+    latch.set_value();
+    const bool drained = pool.waitForDone(60000);
+    pool.setMaxThreadCount(threads);
+    ASSERT_TRUE(drained);
+    EXPECT_TRUE(blocker.isFinished());
+    EXPECT_TRUE(asked.isCanceled());
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A query that would never end stops at quit: its worker does not outlive the quit, whatever the wait for it.
+TEST_F(LaunchedStudioTests, AQueryRunningAtQuitStops) {
+    launch();
+    model().setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
+    const QFuture<void> endless = model().runSQLQuery();
+    delegate->tearDown();
+    EXPECT_TRUE(endless.isCanceled());
+    // It ends only because it was stopped (its time limit is two minutes away and needs the event loop).
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    delegate.reset();
 }
 
 // A file whose name is not UTF-8 opens by its bytes, named on the command line of the first start and of a later

@@ -29,11 +29,13 @@ class InsightAssistant final : public SheetAIAssistant {
 public:
     std::atomic<bool> held = false;
     std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage) override {
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
         return "SELECT 1";
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
         while (held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return "**North** leads <b>revenue</b>.";
     }

@@ -67,6 +67,40 @@ TEST_F(SheetExportSheetViewTests, TheTitleCountsTheFilteredViewGroupedByTheLocal
     EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (12,345 rows)"));
 }
 
+// Opened by the unsaved-edits question's Export…, the sheet counts every row and says in one line that every row
+// is saved in sheet order; the line goes with the question.
+TEST_F(SheetExportSheetViewTests, FromTheUnsavedEditsQuestionItSaysEveryRowIsSaved) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    ASSERT_TRUE(test::finish(SheetProjectionRunner::of(fixture.model).setSearchText("Istanbul")));
+    EXPECT_FALSE(shown("exportView.note"));
+    const QSize plain = view->sizeHint();
+    fixture.model.store().updateCell(0, 0, "edited");
+    fixture.model.syncStateFromStore();
+    fixture.model.onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
+        reply(SheetUnsavedEditsAnswer::exportFirst);
+    };
+    fixture.model.closeActiveDocument();
+    ASSERT_TRUE(fixture.model.exportsWholeSheet());
+    const struct {
+        ZuvaLanguage language;
+        QString title, note;
+    } cases[] = {
+        {ZuvaLanguage::en, QStringLiteral("Export Whole Sheet (6 rows)"),
+         QStringLiteral("Every row is saved, in sheet order, with your edits.")},
+        {ZuvaLanguage::tr, QStringLiteral("Tüm Tabloyu Dışa Aktar (6 satır)"),
+         QStringLiteral("Tüm satırlar, düzenlemelerinizle birlikte tablodaki sırasıyla kaydedilir.")},
+    };
+    for (const auto& c : cases) {
+        fixture.model.setLanguage(c.language);
+        EXPECT_EQ(text("exportView.title"), c.title);
+        EXPECT_EQ(text("exportView.note"), c.note);
+        EXPECT_TRUE(shown("exportView.note"));
+        EXPECT_GT(view->sizeHint().height(), plain.height());
+    }
+    fixture.model.setShowExportSheet(false);  // Cancel: the question is over
+    EXPECT_FALSE(shown("exportView.note"));
+}
+
 TEST_F(SheetExportSheetViewTests, TheEncodingRowIsOnlyThereForDelimitedFormatsAndKeepsItsChoice) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("CSV (; Excel TR)"));
@@ -131,7 +165,8 @@ TEST_F(SheetExportSheetViewTests, SaveFileWritesTheChosenFormatAndClosesTheSheet
     choose("exportFormat.json");
     test::click(part<QAbstractButton>(*view, "exportView.save"));
     ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.showExportSheet(); }));
-    ASSERT_EQ(fixture.platform->proposedNames, std::vector<std::string>{"sales.json"});
+    ASSERT_EQ(fixture.platform->proposedPaths.size(), 1u);
+    EXPECT_EQ(fixture.platform->proposedPaths[0].filename(), "sales.json");
     const std::string written = test::readFile(destination);
     EXPECT_EQ(written.front(), '[');
     EXPECT_NE(written.find("Istanbul"), std::string::npos);
@@ -148,7 +183,7 @@ TEST_F(SheetExportSheetViewTests, OpenInAlmanacWritesADatabaseWhateverTheFormatA
         [&] { return fixture.model.toastMessage().value_or("").find(database.string()) != std::string::npos; }));
     EXPECT_TRUE(fixture.model.showExportSheet());
     EXPECT_EQ(fixture.model.exportFormat(), SheetExportFormat::markdown);
-    EXPECT_TRUE(fixture.platform->proposedNames.empty());  // no save dialog
+    EXPECT_TRUE(fixture.platform->proposedPaths.empty());  // no save dialog
     const std::string bytes = test::readFile(database);
     EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
 }

@@ -17,11 +17,13 @@ namespace {
 class NoAssistant final : public SheetAIAssistant {
 public:
     std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage) override {
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
         throw SheetAIAssistantFailure("unused");
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage) override {
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
         throw SheetAIAssistantFailure("unused");
     }
 };
@@ -61,11 +63,15 @@ TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
 }
 
 TEST(SheetQtStudioPlatformTests, Dialogs) {
-    const auto save = SheetQtStudioPlatform::makeSaveDialog(nullptr, "R&D plan.json");
+    // The panel starts in the proposed file's folder, with its name in the name field.
+    test::TemporaryFolder folder;
+    const auto save = SheetQtStudioPlatform::makeSaveDialog(nullptr, folder / "R&D plan.json");
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->directory().absolutePath(), QString::fromStdString(folder.path().string()));
     ASSERT_FALSE(save->selectedFiles().isEmpty());
     EXPECT_EQ(QFileInfo(save->selectedFiles().front()).fileName(), "R&D plan.json");
+    EXPECT_EQ(QFileInfo(save->selectedFiles().front()).absolutePath(), QString::fromStdString(folder.path().string()));
 
     const auto open = SheetQtStudioPlatform::makeOpenDialog(nullptr);
     EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);

@@ -1,0 +1,56 @@
+#pragma once
+// The way back from the workers to one object: each result is queued to the object's thread, until the gate is
+// closed (at quit, and at the latest as the object begins to be destroyed). A worker posts while it holds the
+// gate's lock, so once close() returned nothing more is posted to the object; a result posted before finds its
+// future gone and does nothing. Every future still waiting for a result is cancelled by close() itself, on the
+// object's thread, never by a worker. Work offered after close() is not started.
+#include <QFuture>
+#include <QMetaObject>
+#include <QObject>
+#include <QPromise>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace zuva {
+
+class SheetResultGate : public std::enable_shared_from_this<SheetResultGate> {
+public:
+    // `receiver` outlives the gate's openness: it closes the gate before it goes.
+    explicit SheetResultGate(QObject* receiver) : receiver_(receiver) {}
+
+    struct Ticket {
+        std::uint64_t id = 0;
+        QFuture<void> future;  // already cancelled when the gate is closed
+    };
+    // A future for one worker's result.
+    Ticket open();
+    bool isClosed() const;
+    // From any thread: runs `deliver(promise)` on the receiver's thread with the ticket's promise, unless the gate
+    // is closed before it runs. `deliver` finishes the promise, at once or later.
+    template <typename Deliver>
+    void post(std::uint64_t ticket, Deliver&& deliver) {
+        const std::lock_guard lock(mutex_);
+        if (!receiver_) return;
+        QMetaObject::invokeMethod(
+            receiver_,
+            [gate = shared_from_this(), ticket, deliver = std::forward<Deliver>(deliver)]() mutable {
+                if (auto promise = gate->take(ticket)) deliver(std::move(promise));
+            },
+            Qt::QueuedConnection);
+    }
+    // On the receiver's thread.
+    void close();
+
+private:
+    std::shared_ptr<QPromise<void>> take(std::uint64_t ticket);
+
+    mutable std::mutex mutex_;
+    QObject* receiver_;
+    std::uint64_t lastTicket_ = 0;
+    std::unordered_map<std::uint64_t, std::shared_ptr<QPromise<void>>> waiting_;
+};
+
+}  // namespace zuva
