@@ -73,12 +73,25 @@ public:
     std::string_view operator[](std::size_t column) const {
         if (overlays_ && overlays_[column]) [[unlikely]]
             return (*overlays_[column])[row_];
-        const std::uint32_t start = column == 0 ? begin_ : ends_[column - 1];
-        return {base_ + start, ends_[column] - start};
+        return baseCell(column);
+    }
+    // The sum of the cells' sizes. Overlaid cells lie elsewhere, so a row is not one span of text.
+    std::size_t textBytes() const {
+        if (columns_ == 0) return 0;
+        std::size_t bytes = ends_[columns_ - 1] - begin_;
+        if (overlays_) [[unlikely]]
+            for (std::size_t column = 0; column < columns_; ++column)
+                if (overlays_[column]) bytes = bytes - baseCell(column).size() + (*overlays_[column])[row_].size();
+        return bytes;
     }
     std::vector<std::string> strings() const;
 
 private:
+    std::string_view baseCell(std::size_t column) const {
+        const std::uint32_t start = column == 0 ? begin_ : ends_[column - 1];
+        return {base_ + start, ends_[column] - start};
+    }
+
     const char* base_ = nullptr;
     const std::uint32_t* ends_ = nullptr;
     const SheetColumnCells* const* overlays_ = nullptr;

@@ -208,7 +208,7 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
 }
 
 bool SheetSQLEngine::readsInPlace(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const {
-    if (strategy_ != Strategy::automatic || columns.empty()) return false;
+    if (strategy_ == Strategy::copying || columns.empty()) return false;
     const std::string query(ZuvaUnicode::trimmedView(sql));
     if (query.empty()) return false;
     try {
@@ -231,7 +231,7 @@ SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<Sheet
     const double start = ZuvaClock::monotonicSeconds();
     SheetSQLResult result;
     bool answered = false;
-    if (strategy_ == Strategy::automatic) {
+    if (strategy_ != Strategy::copying) {
         if (auto inPlace = compileInPlace(query, columns, rows, order, cancellation, deadline)) {
             const SQLiteInterrupter interrupter(inPlace->db.get(), cancellation, deadline);
             try {
@@ -244,6 +244,8 @@ SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<Sheet
             }
         }
     }
+    if (!answered && strategy_ == Strategy::inPlace)
+        throw SheetSQLError::queryFailed("The query cannot read the rows in place.");
     if (!answered) {
         const SQLiteDatabaseHandle db = openPrivateDatabase();
         SQLiteInterrupter interrupter(db.get(), cancellation, deadline);

@@ -176,10 +176,7 @@ bool SheetSQLTable::load(Cursor& cursor) {
 }
 
 bool SheetSQLTable::tooLarge(const SheetRowView& row) {
-    const std::size_t columns = row.size();
-    if (columns == 0) return false;
-    const std::string_view first = row[0], last = row[columns - 1];
-    if (static_cast<std::size_t>(last.data() + last.size() - first.data()) <= largestRowBytes) return false;
+    if (row.textBytes() <= largestRowBytes) return false;
     needsCopiedTable_ = true;
     return true;
 }
