@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <new>
 #include <numeric>
 #include <sstream>
 #include <unordered_map>
@@ -31,6 +32,23 @@ constexpr int sortedPlan = 1;
 struct Table : sqlite3_vtab {
     SheetSQLTable* self = nullptr;
 };
+
+// C++ exceptions must not cross SQLite's C frames: every callback runs its body through this, which turns an
+// exception into the SQLite error the statement then fails with, carrying the exception's message.
+template <typename Body>
+int guarded(char** message, Body&& body) noexcept {
+    const char* what = "Unknown error";
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {}
+    sqlite3_free(*message);
+    *message = sqlite3_mprintf("%s", what);
+    return SQLITE_ERROR;
+}
 
 }  // namespace
 
@@ -86,18 +104,24 @@ bool SheetSQLTable::attach(sqlite3* db) {
 }
 
 int SheetSQLTable::connect(sqlite3* db, void* self, int, const char* const*, sqlite3_vtab** table, char** error) {
-    auto* owner = static_cast<SheetSQLTable*>(self);
-    if (sqlite3_declare_vtab(db, owner->declaration_.c_str()) != SQLITE_OK) {
-        *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
-        return SQLITE_ERROR;
-    }
-    auto* made = new Table();
-    made->self = owner;
-    *table = made;
-    return SQLITE_OK;
+    return guarded(error, [&] {
+        auto* owner = static_cast<SheetSQLTable*>(self);
+        if (sqlite3_declare_vtab(db, owner->declaration_.c_str()) != SQLITE_OK) {
+            *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+            return SQLITE_ERROR;
+        }
+        auto* made = new Table();
+        made->self = owner;
+        *table = made;
+        return SQLITE_OK;
+    });
 }
 
-int SheetSQLTable::bestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+int SheetSQLTable::bestIndex(sqlite3_vtab* table, sqlite3_index_info* info) {
+    return guarded(&table->zErrMsg, [&] { return planIndex(info); });
+}
+
+int SheetSQLTable::planIndex(sqlite3_index_info* info) {
     info->estimatedRows = static_cast<sqlite3_int64>(plannedRows);
     info->estimatedCost = plannedScanCost;
     info->idxNum = scanPlan;
@@ -127,10 +151,12 @@ int SheetSQLTable::disconnect(sqlite3_vtab* table) {
 }
 
 int SheetSQLTable::open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor) {
-    auto* made = new Cursor();
-    made->table = static_cast<Table*>(table)->self;
-    *cursor = made;
-    return SQLITE_OK;
+    return guarded(&table->zErrMsg, [&] {
+        auto* made = new Cursor();
+        made->table = static_cast<Table*>(table)->self;
+        *cursor = made;
+        return SQLITE_OK;
+    });
 }
 
 int SheetSQLTable::close(sqlite3_vtab_cursor* cursor) {
@@ -139,8 +165,13 @@ int SheetSQLTable::close(sqlite3_vtab_cursor* cursor) {
 }
 
 int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyText, int, sqlite3_value**) {
-    auto& cursor = *static_cast<Cursor*>(base);
-    SheetSQLTable& table = *cursor.table;
+    return guarded(&base->pVtab->zErrMsg, [&] {
+        auto& cursor = *static_cast<Cursor*>(base);
+        return cursor.table->start(cursor, plan, keyText);
+    });
+}
+
+int SheetSQLTable::start(Cursor& cursor, int plan, const char* keyText) {
     cursor.step = 0;
     cursor.sorted.reset();
     if (plan == sortedPlan) {
@@ -149,19 +180,21 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
         for (std::string word; words >> word;)
             keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
         try {
-            cursor.sorted = table.sortedPositions(keys);
+            cursor.sorted = sortedPositions(keys);
         } catch (const std::exception&) {
-            table.needsCopiedTable_ = true;
+            needsCopiedTable_ = true;
         }
         if (!cursor.sorted) return SQLITE_ERROR;
     }
-    return table.load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
 int SheetSQLTable::next(sqlite3_vtab_cursor* base) {
-    auto& cursor = *static_cast<Cursor*>(base);
-    ++cursor.step;
-    return cursor.table->load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    return guarded(&base->pVtab->zErrMsg, [&] {
+        auto& cursor = *static_cast<Cursor*>(base);
+        ++cursor.step;
+        return cursor.table->load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    });
 }
 
 int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
@@ -267,24 +300,26 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
 }
 
 int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
-    const auto& cursor = *static_cast<Cursor*>(base);
-    SheetSQLTable& table = *cursor.table;
-    try {
-        const SQLiteTypedCell value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
-        switch (value.kind) {
-            case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
-            case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
-            case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, value.real); break;
-            case SQLiteTypedCell::Kind::text:
-                // The rows outlive the statement: SQLite reads the text where it lies.
-                sqlite3_result_text64(context, value.text.data(), value.text.size(), SQLITE_STATIC, SQLITE_UTF8);
-                break;
+    return guarded(&base->pVtab->zErrMsg, [&] {
+        const auto& cursor = *static_cast<Cursor*>(base);
+        SheetSQLTable& table = *cursor.table;
+        try {
+            const SQLiteTypedCell value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
+            switch (value.kind) {
+                case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
+                case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
+                case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, value.real); break;
+                case SQLiteTypedCell::Kind::text:
+                    // The rows outlive the statement: SQLite reads the text where it lies.
+                    sqlite3_result_text64(context, value.text.data(), value.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+                    break;
+            }
+        } catch (const std::exception&) {
+            table.needsCopiedTable_ = true;
+            return SQLITE_ERROR;
         }
-    } catch (const std::exception&) {
-        table.needsCopiedTable_ = true;
-        return SQLITE_ERROR;
-    }
-    return SQLITE_OK;
+        return SQLITE_OK;
+    });
 }
 
 int SheetSQLTable::rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {

@@ -43,6 +43,7 @@ private:
     static const sqlite3_module module;
 
     static int connect(sqlite3* db, void* self, int, const char* const*, sqlite3_vtab** table, char** error);
+    // Every callback catches what its body throws and fails with its message: no exception crosses SQLite.
     static int bestIndex(sqlite3_vtab* table, sqlite3_index_info* info);
     static int disconnect(sqlite3_vtab* table);
     static int open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor);
@@ -57,6 +58,10 @@ private:
         int column;  // -1: the rowid
         bool descending;
     };
+
+    static int planIndex(sqlite3_index_info* info);
+    // Puts the cursor on its first row, sorted by the keys in `keyText` for the sorted plan.
+    int start(Cursor& cursor, int plan, const char* keyText);
 
     std::size_t rowCount() const { return order_ ? order_->size() : rows_.rowCount(); }
     SheetRowView sourceRow(std::size_t position) const { return rows_.row(order_ ? (*order_)[position] : position); }

@@ -343,6 +343,23 @@ TEST(SheetSQLInPlace, ARowTooLargeToReadInPlaceIsCopied) {
                   {"5", "1", "1"}, {std::to_string(large.size()), "2", "2"}, {"5", "3", "3"}}));
 }
 
+// What the table's callbacks throw never crosses SQLite's frames: the query fails with its message. (A row
+// order that names a row the sheet does not have, as a stale one would, throws where the row is read.)
+TEST(SheetSQLInPlace, AFailureInsideTheTableFailsTheQueryWithItsMessage) {
+    const std::vector<SheetColumnSchema> columns = {{0, "n", SheetColumnType::integer}};
+    const SheetRows rows = SheetRows::fromVectors({{"10"}, {"20"}}, 1);
+    for (const std::vector<std::uint32_t>& order : {std::vector<std::uint32_t>{7}, {1, 0, 2}})
+        for (const Strategy strategy : {Strategy::automatic, Strategy::inPlace}) {
+            try {
+                SheetSQLEngine(strategy).execute("SELECT n FROM sheet", columns, rows, order, 10);
+                ADD_FAILURE() << "the query ended";
+            } catch (const SheetSQLError& error) {
+                EXPECT_EQ(error.code(), SheetSQLErrorCode::queryFailed);
+                EXPECT_EQ(error.errorDescription(), "Sheet row index out of range.");
+            }
+        }
+}
+
 TEST(SheetSQLInPlace, AnOrderPicksAndArrangesTheRows) {
     const std::vector<SheetColumnSchema> columns = {{0, "n", SheetColumnType::integer}};
     const SheetRows rows = SheetRows::fromVectors({{"10"}, {"20"}, {"30"}, {"40"}}, 1);
