@@ -318,11 +318,8 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
              baseName]() -> std::optional<std::string> {
                 try {
                     // The visible rows are read where they lie, in their order: no copy of them is gathered.
-                    const SheetExportSource rows = snapshot.visible
-                                                       ? SheetExportSource(snapshot.rows, *snapshot.visible)
-                                                       : SheetExportSource(snapshot.rows);
-                    SheetExportEngine::exportSheet(snapshot.columns, rows, format, destination, encoding, sanitize,
-                                                   baseName);
+                    SheetExportEngine::exportSheet(snapshot.columns, snapshot.visibleInPlace(), format, destination,
+                                                   encoding, sanitize, baseName);
                     return std::nullopt;
                 } catch (const std::exception& error) {
                     return std::string(error.what());

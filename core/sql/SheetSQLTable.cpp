@@ -84,7 +84,7 @@ const sqlite3_module SheetSQLTable::module = {
 
 SheetSQLTable::SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                              std::optional<std::span<const std::uint32_t>> order)
-    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows), order_(order) {
+    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order) {
     types_.reserve(columns.size());
     affinities_.reserve(columns.size());
     for (const auto& column : columns) {
@@ -193,12 +193,12 @@ int SheetSQLTable::next(sqlite3_vtab_cursor* base) {
 
 int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
     const auto& cursor = *static_cast<Cursor*>(base);
-    return cursor.step >= cursor.table->rowCount() ? 1 : 0;
+    return cursor.step >= cursor.table->rows_.rowCount() ? 1 : 0;
 }
 
 bool SheetSQLTable::load(Cursor& cursor) {
-    if (cursor.step >= rowCount()) return true;
-    cursor.row = sourceRow(cursor.position());
+    if (cursor.step >= rows_.rowCount()) return true;
+    cursor.row = rows_.row(cursor.position());
     return !tooLarge(cursor.row);
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
-#include "core/model/SheetRows.h"
+#include "core/model/SheetOrderedRows.h"
 #include "core/sql/SheetSQLStoredValue.h"
 
 namespace zuva {
@@ -63,8 +63,6 @@ private:
     // Puts the cursor on its first row, sorted by the keys in `keyText` for the sorted plan.
     int start(Cursor& cursor, int plan, const char* keyText);
 
-    std::size_t rowCount() const { return order_ ? order_->size() : rows_.rowCount(); }
-    SheetRowView sourceRow(std::size_t position) const { return rows_.row(order_ ? (*order_)[position] : position); }
     // The value the copied table holds in `column` of `row`.
     SQLiteTypedCell storedValue(const SheetRowView& row, std::size_t column);
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
@@ -76,8 +74,7 @@ private:
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::string declaration_;
-    const SheetRows& rows_;
-    std::optional<std::span<const std::uint32_t>> order_;
+    SheetOrderedRows rows_;
     SheetSQLStoredValue storedValues_;
     bool needsCopiedTable_ = false;
 };

@@ -15,7 +15,7 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
     // key order, and each keeps its rows in their order: what a stable sort gives, in one pass over the rows
     // and a sort of the groups alone.
     using Key = std::span<const SQLiteTypedCell>;
-    const std::size_t count = rowCount(), width = keys.size();
+    const std::size_t count = rows_.rowCount(), width = keys.size();
     const auto compareKeys = [&](Key a, Key b) {
         for (std::size_t k = 0; k < width; ++k) {
             const int order = SheetSQLValueOrder::compare(a[k], b[k]);
@@ -47,7 +47,7 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
     std::unordered_multimap<std::size_t, std::uint32_t> groupsByHash;
     const auto groupKey = [&](std::uint32_t group) { return Key(groupKeys).subspan(group * width, width); };
     for (std::size_t position = 0; position < count; ++position) {
-        const SheetRowView row = sourceRow(position);
+        const SheetRowView row = rows_.row(position);
         if (tooLarge(row)) return std::nullopt;
         for (std::size_t k = 0; k < width; ++k) {
             if (keys[k].column >= 0) {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/model/LoadedSheetPayload.h"
+#include "core/model/SheetStoreSnapshot.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetSortSpec.h"
-#include "core/store/SheetStoreSnapshot.h"
 
 namespace zuva {
 
