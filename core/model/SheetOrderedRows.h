@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/model/SheetRows.h"
 
@@ -47,6 +49,28 @@ public:
     template <typename Visit>
     void forEachRow(Visit&& visit) const {
         forEachRow(0, rowCount(), std::forward<Visit>(visit));
+    }
+
+    // Visits every row with its position, in storage order rather than in order: much faster over a sorted or
+    // shuffled order, since rows are read where they lie one after the other. Return false to stop. Throws
+    // std::out_of_range for an order that names a row twice or one the rows do not have.
+    template <typename Visit>
+    void forEachRowInStorageOrder(Visit&& visit) const {
+        if (!order_) {
+            forEachRow(std::forward<Visit>(visit));
+            return;
+        }
+        constexpr std::uint32_t absent = UINT32_MAX;
+        std::vector<std::uint32_t> positionOf(rows_->rowCount(), absent);
+        for (std::size_t position = 0; position < order_->size(); ++position) {
+            const std::uint32_t index = (*order_)[position];
+            if (index >= positionOf.size() || positionOf[index] != absent)
+                throw std::out_of_range("Sheet row order names a row twice or past the end.");
+            positionOf[index] = static_cast<std::uint32_t>(position);
+        }
+        rows_->forEachRow([&](std::size_t index, const SheetRowView& row) {
+            return positionOf[index] == absent || visit(std::size_t{positionOf[index]}, row);
+        });
     }
 
 private:

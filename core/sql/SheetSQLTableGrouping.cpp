@@ -46,9 +46,14 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
     std::vector<std::uint32_t> groupOf(count), groupSizes;
     std::unordered_multimap<std::size_t, std::uint32_t> groupsByHash;
     const auto groupKey = [&](std::uint32_t group) { return Key(groupKeys).subspan(group * width, width); };
-    for (std::size_t position = 0; position < count; ++position) {
-        const SheetRowView row = rows_.row(position);
-        if (tooLarge(row)) return std::nullopt;
+    bool tooLargeRow = false;
+    // Rows are read where they lie one after the other, which is several times faster than in a sorted or
+    // shuffled order; groups are numbered as they appear, and only their keys decide their order.
+    rows_.forEachRowInStorageOrder([&](std::size_t position, const SheetRowView& row) {
+        if (tooLarge(row)) {
+            tooLargeRow = true;
+            return false;
+        }
         for (std::size_t k = 0; k < width; ++k) {
             if (keys[k].column >= 0) {
                 key[k] = storedValue(row, static_cast<std::size_t>(keys[k].column));
@@ -70,7 +75,9 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
         }
         groupOf[position] = *group;
         ++groupSizes[*group];
-    }
+        return true;
+    });
+    if (tooLargeRow) return std::nullopt;
 
     std::vector<std::uint32_t> groups(groupSizes.size());
     std::iota(groups.begin(), groups.end(), 0);
