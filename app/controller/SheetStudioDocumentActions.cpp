@@ -347,9 +347,8 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
              wholeSheet]() -> std::optional<std::string> {
                 try {
                     // The visible rows are read where they lie, in their order: no copy of them is gathered.
-                    const SheetExportSource rows = snapshot.visible && !wholeSheet
-                                                       ? SheetExportSource(snapshot.rows, *snapshot.visible)
-                                                       : SheetExportSource(snapshot.rows);
+                    const SheetOrderedRows rows =
+                        wholeSheet ? SheetOrderedRows(snapshot.rows) : snapshot.visibleInPlace();
                     SheetExportEngine::exportSheet(snapshot.columns, rows, format, destination, encoding, sanitize,
                                                    baseName);
                     return std::nullopt;

@@ -62,7 +62,7 @@ private:
 
 }  // namespace
 
-void SheetExportWriters::delimited(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportWriters::delimited(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                    SheetDelimiterKind delimiter, bool sanitizeFormulas, SheetExportOutput& output) {
     const DelimitedWriter writer(asciiByte(delimiter));
     std::string& out = output.text();

@@ -35,7 +35,7 @@ void writeStreamed(const std::filesystem::path& destination, const Writer& write
 
 }  // namespace
 
-void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                     SheetExportFormat format, const std::filesystem::path& destination,
                                     SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName) {
     const auto delimited = [&](SheetDelimiterKind delimiter) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/export/SheetExportFormat.h"
-#include "core/export/SheetExportSource.h"
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
+#include "core/model/SheetOrderedRows.h"
 #include "core/model/SheetRows.h"
 
 namespace zuva {
@@ -25,7 +25,7 @@ struct SheetExportEngine {
     // refuses, SheetSQLError when the SQLite file cannot be built; the old file is then untouched.
     // `rows` may name the visible rows of a sorted or filtered sheet through their order; they are read in place.
     // `encoding` and `sanitizeFormulas` apply to the delimited formats, `tableName` to the SQL formats.
-    static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+    static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                             SheetExportFormat format, const std::filesystem::path& destination,
                             SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName);
 
@@ -44,7 +44,7 @@ struct SheetExportEngine {
                                         std::string_view tableName);
     // A new database with one table of the rows, built beside `destination` and renamed over it once every
     // step has succeeded.
-    static void exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+    static void exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                std::string_view tableName, const std::filesystem::path& destination);
 
     // The table name both SQL formats use: the letters, marks, digits and underscores of `tableName`, or

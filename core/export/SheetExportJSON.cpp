@@ -77,7 +77,7 @@ private:
 
 }  // namespace
 
-void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                               SheetExportOutput& output) {
     std::string& out = output.text();
     if (rows.empty()) {
@@ -97,7 +97,7 @@ void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, con
     out += "\n]";
 }
 
-void SheetExportWriters::jsonl(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportWriters::jsonl(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                SheetExportOutput& output) {
     RowObject object(columns);
     std::string& out = output.text();

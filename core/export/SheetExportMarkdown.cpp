@@ -6,7 +6,7 @@
 
 namespace zuva {
 
-void SheetExportWriters::markdown(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportWriters::markdown(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                   SheetExportOutput& output) {
     std::string& out = output.text();
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 3));

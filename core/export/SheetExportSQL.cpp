@@ -69,7 +69,7 @@ std::string SheetExportEngine::sqlTableName(std::string_view tableName) {
     return name.empty() ? "sheet" : name;
 }
 
-void SheetExportWriters::sqlInserts(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportWriters::sqlInserts(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                     std::string_view tableName, SheetExportOutput& output) {
     const std::string table = SQLiteSchema::quotedIdentifier(SheetExportEngine::sqlTableName(tableName));
     std::string insert = "INSERT INTO " + table + " (";

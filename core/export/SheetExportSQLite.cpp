@@ -25,7 +25,7 @@ void execute(sqlite3* db, const char* sql) {
 
 // The database at `file`, every step checked: a full disk or a failed write is an error, never a short table.
 void buildDatabase(const std::filesystem::path& file, const std::string& shownPath,
-                   const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+                   const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                    const std::string& table) {
     // The connection never leaves this call, so it needs no locking of its own.
     SQLiteDatabaseHandle db =
@@ -54,7 +54,7 @@ void buildDatabase(const std::filesystem::path& file, const std::string& shownPa
 
 }  // namespace
 
-void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetExportSource& rows,
+void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                        std::string_view tableName, const std::filesystem::path& destination) {
     const std::string path = destination.string();
     std::error_code ignored;

@@ -5,11 +5,11 @@
 namespace zuva {
 
 void SheetHeapPolicy::apply() {
-    ::mallopt(M_ARENA_MAX, 1);
+    if constexpr (active) ::mallopt(M_ARENA_MAX, 1);
 }
 
 void SheetHeapPolicy::giveBackFreedMemory() {
-    ::malloc_trim(0);
+    if constexpr (active) ::malloc_trim(0);
 }
 
 }  // namespace zuva

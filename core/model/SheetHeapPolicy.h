@@ -10,10 +10,21 @@ namespace zuva {
 
 class SheetHeapPolicy {
 public:
+    // Whether the policy tunes anything. AddressSanitizer's allocator replaces glibc's, arenas and trim alike;
+    // glibc's malloc_trim() still runs there, on an allocator nothing has set up, and two threads making the
+    // first call together race inside its set-up. So under AddressSanitizer the policy does nothing.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool active = false;
+#elif defined(__has_feature)
+    static constexpr bool active = !__has_feature(address_sanitizer);
+#else
+    static constexpr bool active = true;
+#endif
+
     // At the start of main, before any other thread runs.
     static void apply();
     // Gives the memory freed so far back to the system; call it where much has just been freed (a document
-    // closed, a large result dropped), off the GUI thread when that may take a while.
+    // closed, a large result dropped), off the GUI thread when that may take a while. Any thread may call it.
     static void giveBackFreedMemory();
 };
 

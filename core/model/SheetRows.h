@@ -18,45 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/SheetColumnCells.h"
+
 namespace zuva {
 
 class SheetRowChunk;
-class SheetRowSlab;
-
-// The cells of one column over the rows of one chunk, appended in row order. A chunk whose cells were
-// rewritten in a few columns keeps its other columns shared and reads the rewritten ones from these. Once
-// written they are packed into a slab (mapped memory shared by many), so that freeing a large rewrite gives
-// its memory straight back to the system instead of leaving it to the allocator's heap.
-class SheetColumnCells {
-public:
-    void reserve(std::size_t rows, std::size_t textBytes) {
-        ends_.reserve(rows);
-        text_.reserve(textBytes);
-    }
-    void append(std::string_view text);
-    // Moves the cells into `slab`, or into a new slab put in its place when it is full or none; nothing can be
-    // appended afterwards.
-    void pack(std::shared_ptr<SheetRowSlab>& slab);
-    std::size_t size() const { return slab_ ? packedRows_ : ends_.size(); }
-    std::string_view operator[](std::size_t row) const {
-        const std::uint32_t* ends = slab_ ? packedEnds_ : ends_.data();
-        const std::uint32_t start = row == 0 ? 0 : ends[row - 1];
-        return {(slab_ ? packedText_ : text_.data()) + start, ends[row] - start};
-    }
-    std::size_t memoryBytes() const {
-        if (slab_) return sizeof(*this) + packedRows_ * sizeof(std::uint32_t) + packedTextBytes_;
-        return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t);
-    }
-
-private:
-    std::string text_;
-    std::vector<std::uint32_t> ends_;
-    std::shared_ptr<SheetRowSlab> slab_;
-    const char* packedText_ = nullptr;
-    const std::uint32_t* packedEnds_ = nullptr;
-    std::size_t packedRows_ = 0;
-    std::size_t packedTextBytes_ = 0;
-};
 
 // One row seen through its chunk.
 class SheetRowView {
@@ -73,12 +39,25 @@ public:
     std::string_view operator[](std::size_t column) const {
         if (overlays_ && overlays_[column]) [[unlikely]]
             return (*overlays_[column])[row_];
-        const std::uint32_t start = column == 0 ? begin_ : ends_[column - 1];
-        return {base_ + start, ends_[column] - start};
+        return baseCell(column);
+    }
+    // The sum of the cells' sizes. Overlaid cells lie elsewhere, so a row is not one span of text.
+    std::size_t textBytes() const {
+        if (columns_ == 0) return 0;
+        std::size_t bytes = ends_[columns_ - 1] - begin_;
+        if (overlays_) [[unlikely]]
+            for (std::size_t column = 0; column < columns_; ++column)
+                if (overlays_[column]) bytes = bytes - baseCell(column).size() + (*overlays_[column])[row_].size();
+        return bytes;
     }
     std::vector<std::string> strings() const;
 
 private:
+    std::string_view baseCell(std::size_t column) const {
+        const std::uint32_t start = column == 0 ? begin_ : ends_[column - 1];
+        return {base_ + start, ends_[column] - start};
+    }
+
     const char* base_ = nullptr;
     const std::uint32_t* ends_ = nullptr;
     const SheetColumnCells* const* overlays_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/model/SheetOrderedRows.h"
 #include "core/sql/SheetSQLInPlaceCheck.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sqlite/SQLiteHandles.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr std::size_t rowsBetweenLooks = 4096;
 
 using RowOrder = std::optional<std::span<const std::uint32_t>>;
-
-std::size_t rowCount(const SheetRows& rows, const RowOrder& order) {
-    return order ? order->size() : rows.rowCount();
-}
 
 // The query may change only its own private database. ATTACH is allowed only for the private temporary
 // database that a plain VACUUM uses: attaching a named file, and VACUUM INTO (which attaches its target),
@@ -85,11 +82,7 @@ void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const
         insert.insertRow([&](std::size_t i) { return i < row.size() ? row[i] : std::string_view{}; });
         return index % rowsBetweenLooks != 0 || interrupter.check() == SQLiteInterrupter::Reason::none;
     };
-    if (order) {
-        for (std::size_t i = 0; i < order->size() && insertRow(i, rows.row((*order)[i])); ++i) {}
-    } else {
-        rows.forEachRow(insertRow);
-    }
+    SheetOrderedRows(rows, order).forEachRow(insertRow);
     if (interrupter.reason() != SQLiteInterrupter::Reason::none) throwStopped(interrupter.reason());
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
 }
@@ -170,7 +163,7 @@ std::optional<InPlaceQuery> compileInPlace(const std::string& query, const std::
     const SQLiteDatabaseHandle reference = openPrivateDatabase();
     createSheetTable(reference.get(), columns);
     SQLiteInterrupter interrupter(reference.get(), cancellation, deadline);
-    if (rowCount(rows, order) > 0 && interrupter.check() != SQLiteInterrupter::Reason::none)
+    if (!SheetOrderedRows(rows, order).empty() && interrupter.check() != SQLiteInterrupter::Reason::none)
         throwStopped(interrupter.reason());
     SheetSQLInPlaceCheck::Footprint footprint;
     const SQLiteStatementHandle compiled = prepareQuery(reference.get(), query, &footprint);
@@ -208,7 +201,7 @@ SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<S
 }
 
 bool SheetSQLEngine::readsInPlace(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const {
-    if (strategy_ != Strategy::automatic || columns.empty()) return false;
+    if (strategy_ == Strategy::copying || columns.empty()) return false;
     const std::string query(ZuvaUnicode::trimmedView(sql));
     if (query.empty()) return false;
     try {
@@ -231,7 +224,7 @@ SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<Sheet
     const double start = ZuvaClock::monotonicSeconds();
     SheetSQLResult result;
     bool answered = false;
-    if (strategy_ == Strategy::automatic) {
+    if (strategy_ != Strategy::copying) {
         if (auto inPlace = compileInPlace(query, columns, rows, order, cancellation, deadline)) {
             const SQLiteInterrupter interrupter(inPlace->db.get(), cancellation, deadline);
             try {
@@ -244,6 +237,8 @@ SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<Sheet
             }
         }
     }
+    if (!answered && strategy_ == Strategy::inPlace)
+        throw SheetSQLError::queryFailed("The query cannot read the rows in place.");
     if (!answered) {
         const SQLiteDatabaseHandle db = openPrivateDatabase();
         SQLiteInterrupter interrupter(db.get(), cancellation, deadline);

@@ -31,8 +31,10 @@ public:
     using Deadline = std::chrono::steady_clock::time_point;
 
     // How a query reaches the rows: `automatic` reads them in place whenever that gives the copy's answer;
-    // `copying` always fills a table with them (the reference the in-place reading is compared with).
-    enum class Strategy { automatic, copying };
+    // `copying` always fills a table with them (the reference the in-place reading is compared with);
+    // `inPlace` reads them in place or fails where `automatic` would copy (the check that a sheet is read
+    // where it lies).
+    enum class Strategy { automatic, copying, inPlace };
 
     explicit SheetSQLEngine(Strategy strategy = Strategy::automatic) : strategy_(strategy) {}
 

@@ -1,14 +1,9 @@
 #include "core/sql/SheetSQLTable.h"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
-#include <functional>
-#include <numeric>
+#include <new>
 #include <sstream>
-#include <unordered_map>
 
-#include "core/sql/SheetSQLValueOrder.h"
 #include "core/sqlite/SQLiteSchema.h"
 
 namespace zuva {
@@ -31,6 +26,23 @@ constexpr int sortedPlan = 1;
 struct Table : sqlite3_vtab {
     SheetSQLTable* self = nullptr;
 };
+
+// C++ exceptions must not cross SQLite's C frames: every callback runs its body through this, which turns an
+// exception into the SQLite error the statement then fails with, carrying the exception's message.
+template <typename Body>
+int guarded(char** message, Body&& body) noexcept {
+    const char* what = "Unknown error";
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return SQLITE_NOMEM;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {}
+    sqlite3_free(*message);
+    *message = sqlite3_mprintf("%s", what);
+    return SQLITE_ERROR;
+}
 
 }  // namespace
 
@@ -72,7 +84,7 @@ const sqlite3_module SheetSQLTable::module = {
 
 SheetSQLTable::SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                              std::optional<std::span<const std::uint32_t>> order)
-    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows), order_(order) {
+    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order) {
     types_.reserve(columns.size());
     affinities_.reserve(columns.size());
     for (const auto& column : columns) {
@@ -86,18 +98,24 @@ bool SheetSQLTable::attach(sqlite3* db) {
 }
 
 int SheetSQLTable::connect(sqlite3* db, void* self, int, const char* const*, sqlite3_vtab** table, char** error) {
-    auto* owner = static_cast<SheetSQLTable*>(self);
-    if (sqlite3_declare_vtab(db, owner->declaration_.c_str()) != SQLITE_OK) {
-        *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
-        return SQLITE_ERROR;
-    }
-    auto* made = new Table();
-    made->self = owner;
-    *table = made;
-    return SQLITE_OK;
+    return guarded(error, [&] {
+        auto* owner = static_cast<SheetSQLTable*>(self);
+        if (sqlite3_declare_vtab(db, owner->declaration_.c_str()) != SQLITE_OK) {
+            *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+            return SQLITE_ERROR;
+        }
+        auto* made = new Table();
+        made->self = owner;
+        *table = made;
+        return SQLITE_OK;
+    });
 }
 
-int SheetSQLTable::bestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+int SheetSQLTable::bestIndex(sqlite3_vtab* table, sqlite3_index_info* info) {
+    return guarded(&table->zErrMsg, [&] { return planIndex(info); });
+}
+
+int SheetSQLTable::planIndex(sqlite3_index_info* info) {
     info->estimatedRows = static_cast<sqlite3_int64>(plannedRows);
     info->estimatedCost = plannedScanCost;
     info->idxNum = scanPlan;
@@ -127,10 +145,12 @@ int SheetSQLTable::disconnect(sqlite3_vtab* table) {
 }
 
 int SheetSQLTable::open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor) {
-    auto* made = new Cursor();
-    made->table = static_cast<Table*>(table)->self;
-    *cursor = made;
-    return SQLITE_OK;
+    return guarded(&table->zErrMsg, [&] {
+        auto* made = new Cursor();
+        made->table = static_cast<Table*>(table)->self;
+        *cursor = made;
+        return SQLITE_OK;
+    });
 }
 
 int SheetSQLTable::close(sqlite3_vtab_cursor* cursor) {
@@ -139,8 +159,13 @@ int SheetSQLTable::close(sqlite3_vtab_cursor* cursor) {
 }
 
 int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyText, int, sqlite3_value**) {
-    auto& cursor = *static_cast<Cursor*>(base);
-    SheetSQLTable& table = *cursor.table;
+    return guarded(&base->pVtab->zErrMsg, [&] {
+        auto& cursor = *static_cast<Cursor*>(base);
+        return cursor.table->start(cursor, plan, keyText);
+    });
+}
+
+int SheetSQLTable::start(Cursor& cursor, int plan, const char* keyText) {
     cursor.step = 0;
     cursor.sorted.reset();
     if (plan == sortedPlan) {
@@ -149,37 +174,36 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
         for (std::string word; words >> word;)
             keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
         try {
-            cursor.sorted = table.sortedPositions(keys);
+            cursor.sorted = sortedPositions(keys);
         } catch (const std::exception&) {
-            table.needsCopiedTable_ = true;
+            needsCopiedTable_ = true;
         }
         if (!cursor.sorted) return SQLITE_ERROR;
     }
-    return table.load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
 int SheetSQLTable::next(sqlite3_vtab_cursor* base) {
-    auto& cursor = *static_cast<Cursor*>(base);
-    ++cursor.step;
-    return cursor.table->load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    return guarded(&base->pVtab->zErrMsg, [&] {
+        auto& cursor = *static_cast<Cursor*>(base);
+        ++cursor.step;
+        return cursor.table->load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+    });
 }
 
 int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
     const auto& cursor = *static_cast<Cursor*>(base);
-    return cursor.step >= cursor.table->rowCount() ? 1 : 0;
+    return cursor.step >= cursor.table->rows_.rowCount() ? 1 : 0;
 }
 
 bool SheetSQLTable::load(Cursor& cursor) {
-    if (cursor.step >= rowCount()) return true;
-    cursor.row = sourceRow(cursor.position());
+    if (cursor.step >= rows_.rowCount()) return true;
+    cursor.row = rows_.row(cursor.position());
     return !tooLarge(cursor.row);
 }
 
 bool SheetSQLTable::tooLarge(const SheetRowView& row) {
-    const std::size_t columns = row.size();
-    if (columns == 0) return false;
-    const std::string_view first = row[0], last = row[columns - 1];
-    if (static_cast<std::size_t>(last.data() + last.size() - first.data()) <= largestRowBytes) return false;
+    if (row.textBytes() <= largestRowBytes) return false;
     needsCopiedTable_ = true;
     return true;
 }
@@ -191,103 +215,27 @@ SQLiteTypedCell SheetSQLTable::storedValue(const SheetRowView& row, std::size_t 
                                 SQLiteTypedCell::of(types_[column], cell, SQLiteBindingRules::query));
 }
 
-std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
-    // The rows fall into groups of equal keys (equal as SQLite compares them: 1 equals 1.0), the groups go in
-    // key order, and each keeps its rows in their order: what a stable sort gives, in one pass over the rows
-    // and a sort of the groups alone.
-    using Key = std::span<const SQLiteTypedCell>;
-    const std::size_t count = rowCount(), width = keys.size();
-    const auto compareKeys = [&](Key a, Key b) {
-        for (std::size_t k = 0; k < width; ++k) {
-            const int order = SheetSQLValueOrder::compare(a[k], b[k]);
-            if (order != 0) return keys[k].descending ? -order : order;
-        }
-        return 0;
-    };
-    const auto hashOf = [](Key key) {
-        std::size_t hash = 0;
-        for (const SQLiteTypedCell& value : key) {
-            std::size_t one = 0x9E3779B9;  // NULL
-            if (value.kind == SQLiteTypedCell::Kind::integer) {
-                one = std::hash<std::int64_t>()(value.integer);
-            } else if (value.kind == SQLiteTypedCell::Kind::real) {
-                // A real equal to an integer hashes as that integer.
-                const bool whole = value.real == std::trunc(value.real) && std::abs(value.real) < 0x1p63;
-                one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
-                            : std::hash<double>()(value.real);
-            } else if (value.kind == SQLiteTypedCell::Kind::text) {
-                one = std::hash<std::string_view>()(value.text);
-            }
-            hash = hash * 0x100000001B3ULL ^ one;
-        }
-        return hash;
-    };
-
-    std::vector<SQLiteTypedCell> key(width), groupKeys;  // the key of each group, one after the other
-    std::vector<std::uint32_t> groupOf(count), groupSizes;
-    std::unordered_multimap<std::size_t, std::uint32_t> groupsByHash;
-    const auto groupKey = [&](std::uint32_t group) { return Key(groupKeys).subspan(group * width, width); };
-    for (std::size_t position = 0; position < count; ++position) {
-        const SheetRowView row = sourceRow(position);
-        if (tooLarge(row)) return std::nullopt;
-        for (std::size_t k = 0; k < width; ++k) {
-            if (keys[k].column >= 0) {
-                key[k] = storedValue(row, static_cast<std::size_t>(keys[k].column));
-            } else {
-                key[k] = SQLiteTypedCell();
-                key[k].kind = SQLiteTypedCell::Kind::integer;
-                key[k].integer = static_cast<std::int64_t>(position + 1);
-            }
-        }
-        const std::size_t hash = hashOf(key);
-        std::optional<std::uint32_t> group;
-        for (auto [at, end] = groupsByHash.equal_range(hash); at != end && !group; ++at)
-            if (compareKeys(groupKey(at->second), key) == 0) group = at->second;
-        if (!group) {
-            group = static_cast<std::uint32_t>(groupSizes.size());
-            groupKeys.insert(groupKeys.end(), key.begin(), key.end());
-            groupSizes.push_back(0);
-            groupsByHash.emplace(hash, *group);
-        }
-        groupOf[position] = *group;
-        ++groupSizes[*group];
-    }
-
-    std::vector<std::uint32_t> groups(groupSizes.size());
-    std::iota(groups.begin(), groups.end(), 0);
-    std::sort(groups.begin(), groups.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return compareKeys(groupKey(a), groupKey(b)) < 0; });
-    std::vector<std::size_t> next(groups.size());
-    std::size_t start = 0;
-    for (const std::uint32_t group : groups) {
-        next[group] = start;
-        start += groupSizes[group];
-    }
-    std::vector<std::uint32_t> positions(count);
-    for (std::size_t position = 0; position < count; ++position)
-        positions[next[groupOf[position]]++] = static_cast<std::uint32_t>(position);
-    return positions;
-}
-
 int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
-    const auto& cursor = *static_cast<Cursor*>(base);
-    SheetSQLTable& table = *cursor.table;
-    try {
-        const SQLiteTypedCell value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
-        switch (value.kind) {
-            case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
-            case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
-            case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, value.real); break;
-            case SQLiteTypedCell::Kind::text:
-                // The rows outlive the statement: SQLite reads the text where it lies.
-                sqlite3_result_text64(context, value.text.data(), value.text.size(), SQLITE_STATIC, SQLITE_UTF8);
-                break;
+    return guarded(&base->pVtab->zErrMsg, [&] {
+        const auto& cursor = *static_cast<Cursor*>(base);
+        SheetSQLTable& table = *cursor.table;
+        try {
+            const SQLiteTypedCell value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
+            switch (value.kind) {
+                case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
+                case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
+                case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, value.real); break;
+                case SQLiteTypedCell::Kind::text:
+                    // The rows outlive the statement: SQLite reads the text where it lies.
+                    sqlite3_result_text64(context, value.text.data(), value.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+                    break;
+            }
+        } catch (const std::exception&) {
+            table.needsCopiedTable_ = true;
+            return SQLITE_ERROR;
         }
-    } catch (const std::exception&) {
-        table.needsCopiedTable_ = true;
-        return SQLITE_ERROR;
-    }
-    return SQLITE_OK;
+        return SQLITE_OK;
+    });
 }
 
 int SheetSQLTable::rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
-#include "core/model/SheetRows.h"
+#include "core/model/SheetOrderedRows.h"
 #include "core/sql/SheetSQLStoredValue.h"
 
 namespace zuva {
@@ -43,6 +43,7 @@ private:
     static const sqlite3_module module;
 
     static int connect(sqlite3* db, void* self, int, const char* const*, sqlite3_vtab** table, char** error);
+    // Every callback catches what its body throws and fails with its message: no exception crosses SQLite.
     static int bestIndex(sqlite3_vtab* table, sqlite3_index_info* info);
     static int disconnect(sqlite3_vtab* table);
     static int open(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor);
@@ -58,8 +59,10 @@ private:
         bool descending;
     };
 
-    std::size_t rowCount() const { return order_ ? order_->size() : rows_.rowCount(); }
-    SheetRowView sourceRow(std::size_t position) const { return rows_.row(order_ ? (*order_)[position] : position); }
+    static int planIndex(sqlite3_index_info* info);
+    // Puts the cursor on its first row, sorted by the keys in `keyText` for the sorted plan.
+    int start(Cursor& cursor, int plan, const char* keyText);
+
     // The value the copied table holds in `column` of `row`.
     SQLiteTypedCell storedValue(const SheetRowView& row, std::size_t column);
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
@@ -71,8 +74,7 @@ private:
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::string declaration_;
-    const SheetRows& rows_;
-    std::optional<std::span<const std::uint32_t>> order_;
+    SheetOrderedRows rows_;
     SheetSQLStoredValue storedValues_;
     bool needsCopiedTable_ = false;
 };

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/model/LoadedSheetPayload.h"
+#include "core/model/SheetStoreSnapshot.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetRowChange.h"
 #include "core/store/SheetSortSpec.h"
-#include "core/store/SheetStoreSnapshot.h"
 
 namespace zuva {
 

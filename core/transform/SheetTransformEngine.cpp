@@ -364,6 +364,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
     } else {
         parts.clear();  // the ranges' tables are not needed
         tables.resize(ZuvaParallel::threadCount());
+        const SheetOrderedRows visibleRows = snapshot.visibleInPlace();
         // The table of a hash, from its high bits (its low bits pick the slot within the table).
         const auto tableOf = [count = tables.size()](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
         ZuvaParallel::forRanges(tables.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
@@ -373,8 +374,7 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
                 // Each thread reads the rows of its own groups in order: a group keeps the text first seen.
                 for (std::size_t position = 0; position < visibleCount; ++position) {
                     if (tableOf(hashes[position]) != table) continue;
-                    const SheetRowView row =
-                        snapshot.visible ? rows.row((*snapshot.visible)[position]) : rows.row(position);
+                    const SheetRowView row = visibleRows.row(position);
                     const auto [value, key] = keyOf(row, scratch);
                     add(tables[table], row, value, key, hashes[position]);
                 }

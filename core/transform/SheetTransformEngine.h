@@ -9,7 +9,7 @@
 
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetRows.h"
-#include "core/store/SheetStoreSnapshot.h"
+#include "core/model/SheetStoreSnapshot.h"
 #include "core/transform/SheetColumnProfile.h"
 #include "core/transform/SheetPivotResult.h"
 #include "core/transform/SheetPivotSpec.h"

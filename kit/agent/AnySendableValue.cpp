@@ -8,6 +8,7 @@
 
 #include "kit/net/ZuvaDecodingError.h"
 #include "kit/net/ZuvaEncodingError.h"
+#include "kit/platform/ZuvaJSONNesting.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -32,7 +33,7 @@ std::string formatted(double value, std::chars_format format) {
 
 ZuvaDecodingError tooDeep(const std::string& path) {
     return ZuvaDecodingError(ZuvaDecodingErrorCode::dataCorrupted, path,
-                             "The value nests more than " + std::to_string(AnySendableValue::maxDepth) +
+                             "The value nests more than " + std::to_string(ZuvaJSONNesting::limit) +
                                  " arrays and objects deep.");
 }
 
@@ -108,14 +109,14 @@ AnySendableValue AnySendableValue::fromFoundation(const nlohmann::json& value, s
         case nlohmann::json::value_t::number_unsigned:
         case nlohmann::json::value_t::number_float: return number(value.get<double>());
         case nlohmann::json::value_t::array: {
-            if (depth == maxDepth) return null();
+            if (depth == ZuvaJSONNesting::limit) return null();
             Array elements;
             elements.reserve(value.size());
             for (const auto& element : value) elements.push_back(fromFoundation(element, depth + 1));
             return array(std::move(elements));
         }
         case nlohmann::json::value_t::object: {
-            if (depth == maxDepth) return null();
+            if (depth == ZuvaJSONNesting::limit) return null();
             Object members;
             for (auto it = value.begin(); it != value.end(); ++it)
                 members.emplace(it.key(), fromFoundation(it.value(), depth + 1));
@@ -237,7 +238,7 @@ AnySendableValue AnySendableValue::fromTagged(const nlohmann::json& json, std::s
             return boolean(payload->get<bool>());
         case Kind::array: {
             if (!payload->is_array()) throw mismatch();
-            if (depth == maxDepth) throw tooDeep(payloadPath);
+            if (depth == ZuvaJSONNesting::limit) throw tooDeep(payloadPath);
             Array elements;
             elements.reserve(payload->size());
             for (const auto& element : *payload) elements.push_back(fromTagged(element, depth + 1));
@@ -245,7 +246,7 @@ AnySendableValue AnySendableValue::fromTagged(const nlohmann::json& json, std::s
         }
         case Kind::object: {
             if (!payload->is_object()) throw mismatch();
-            if (depth == maxDepth) throw tooDeep(payloadPath);
+            if (depth == ZuvaJSONNesting::limit) throw tooDeep(payloadPath);
             Object members;
             for (auto it = payload->begin(); it != payload->end(); ++it)
                 members.emplace(it.key(), fromTagged(it.value(), depth + 1));

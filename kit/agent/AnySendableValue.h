@@ -39,12 +39,8 @@ public:
 
     // Numbers always become JSON floating-point numbers, integral ones too.
     nlohmann::json toFoundation() const;
-    // Arrays and objects one inside another that a value may hold: conversions and the tagged form recurse once
-    // per level, so input never decides how deep the stack grows.
-    static constexpr std::size_t maxDepth = 512;
-
     // Booleans are tested before numbers; every number becomes a double; null and anything outside the JSON
-    // model become null, as does an array or object nested deeper than maxDepth. Never fails.
+    // model become null, as does an array or object nested deeper than ZuvaJSONNesting::limit. Never fails.
     static AnySendableValue fromFoundation(const nlohmann::json& value);
 
     // Text: the string; a number as integer digits when integral (-0 gives "0"), else its shortest round-trip
@@ -70,7 +66,7 @@ private:
 // The tagged form. Writing a number that is not finite throws ZuvaEncodingError. Reading counts only the six
 // case names among the outer members: not exactly one is a type mismatch ("Invalid number of keys found,
 // expected one."); a missing "_0" is keyNotFound, a payload of the wrong type a type mismatch, arrays and objects
-// nested deeper than maxDepth dataCorrupted (ZuvaDecodingError).
+// nested deeper than ZuvaJSONNesting::limit dataCorrupted (ZuvaDecodingError).
 void to_json(nlohmann::json& json, const AnySendableValue& value);
 void from_json(const nlohmann::json& json, AnySendableValue& value);
 

@@ -281,7 +281,7 @@ TEST(SheetExportFileTests, RowsThroughAnOrderAreWrittenAsTheirCopy) {
         for (const auto& chosen : {order, none}) {
             const auto ordered = folder / ("ordered." + std::string(fileExtension(format)));
             const auto copied = folder / ("copied." + std::string(fileExtension(format)));
-            SheetExportEngine::exportSheet(typedColumns, SheetExportSource(typedRows, chosen), format, ordered,
+            SheetExportEngine::exportSheet(typedColumns, SheetOrderedRows(typedRows, chosen), format, ordered,
                                            SheetEncodingKind::utf8, true, "t");
             SheetExportEngine::exportSheet(typedColumns, typedRows.selecting(chosen), format, copied,
                                            SheetEncodingKind::utf8, true, "t");
@@ -293,7 +293,7 @@ TEST(SheetExportFileTests, RowsThroughAnOrderAreWrittenAsTheirCopy) {
                 EXPECT_EQ(test::readFile(ordered), test::readFile(copied)) << rawValue(format) << " " << chosen.size();
         }
     }
-    SheetExportEngine::exportSheet(typedColumns, SheetExportSource(typedRows, order), SheetExportFormat::csvComma,
+    SheetExportEngine::exportSheet(typedColumns, SheetOrderedRows(typedRows, order), SheetExportFormat::csvComma,
                                    folder / "check.csv", SheetEncodingKind::utf8, false, "t");
     EXPECT_EQ(TabularFileReader().readFile(folder / "check.csv").rows.cell(0, 4), "=SUM(A1)");
 }

@@ -16,14 +16,6 @@
 namespace zuva {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitizer = false;
-#endif
-
 long residentMB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -53,8 +45,7 @@ int residentGrowthAfterWorkersFreed() {
 }
 
 TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
-    // AddressSanitizer's allocator replaces glibc's, arenas and trim alike, and holds freed blocks in quarantine.
-    if (addressSanitizer) GTEST_SKIP() << "the policy tunes glibc's allocator, which AddressSanitizer replaces";
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
     const pid_t child = ::fork();
     if (child == 0) _exit(std::clamp(residentGrowthAfterWorkersFreed(), 0, 255));
     int status = 0;
@@ -62,6 +53,24 @@ TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
     ASSERT_TRUE(WIFEXITED(status));
     // 96 MB were allocated; a few MB of it may stay.
     EXPECT_LE(WEXITSTATUS(status), 8);
+}
+
+// Documents are freed on pool threads, and each trims: the first trims of a program may come at once.
+TEST(SheetHeapPolicyTests, TrimsOnSeveralThreadsAtOnceAreSafe) {
+    for (int run = 0; run < 20; ++run) {
+        // A process of its own, so that every run makes the program's first trims.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SheetHeapPolicy::apply();
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t) threads.emplace_back([] { SheetHeapPolicy::giveBackFreedMemory(); });
+            for (auto& thread : threads) thread.join();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ", status " << status;
+    }
 }
 
 }  // namespace

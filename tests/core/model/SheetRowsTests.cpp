@@ -253,6 +253,23 @@ TEST(SheetRowsTests, RewrittenColumnsShareTheOthersWithTheirInput) {
     EXPECT_LT(whole.memoryBytes() - whole.unsharedBytes(rows), 1024u);
 }
 
+// A row's size is the sum of its cells' sizes, wherever they lie: rewritten columns are read from overlays
+// apart from the row's other cells.
+TEST(SheetRowsTests, ARowsSizeIsTheSumOfItsCells) {
+    const Table plain = makeTable(3000, 5);
+    const SheetRows rows = SheetRows::fromVectors(plain, 5);
+    const std::vector<std::vector<std::size_t>> rewrites = {{}, {0}, {4}, {0, 4}, {1, 2, 3}, {0, 1, 2, 3, 4}};
+    for (const auto& columns : rewrites) {
+        Table model = plain;
+        const SheetRows rewritten = columns.empty() ? rows : withColumnsRewritten(rows, model, columns, "longer ");
+        for (std::size_t r = 0; r < model.size(); ++r) {
+            std::size_t bytes = 0;
+            for (const auto& cell : model[r]) bytes += cell.size();
+            ASSERT_EQ(rewritten.row(r).textBytes(), bytes) << "row " << r << ", " << columns.size() << " columns";
+        }
+    }
+}
+
 // Every change and read of rows with overlaid chunks gives what it gives on the same rows built plainly.
 TEST(SheetRowsTests, OverlaidChunksBehaveLikePlainOnes) {
     const std::vector<std::string_view> row3 = {"x", "", "z"};

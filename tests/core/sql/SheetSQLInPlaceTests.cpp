@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/model/SheetRowChunk.h"
 #include "core/sql/SheetSQLEngine.h"
 #include "core/sqlite/SheetSQLError.h"
+#include "core/transform/SheetTransformEngine.h"
 #include "tests/core/sql/SheetSQLDifferentialCases.h"
 
 namespace zuva {
@@ -59,9 +63,9 @@ Answer answer(Strategy strategy, const std::string& sql, const test::Differentia
     return answer;
 }
 
-std::vector<std::string> allQueries(const test::DifferentialSheet& sheet) {
+std::vector<std::string> allQueries(const std::vector<SheetColumnSchema>& columns) {
     auto queries = test::projectTestQueries();
-    const auto generated = test::generatedQueries(sheet.columns);
+    const auto generated = test::generatedQueries(columns);
     queries.insert(queries.end(), generated.begin(), generated.end());
     return queries;
 }
@@ -74,7 +78,7 @@ TEST(SheetSQLInPlace, EveryQueryAnswersAsOverTheCopiedTable) {
     std::reverse(order.begin(), order.end());
 
     std::size_t inPlace = 0;
-    const auto queries = allQueries(sheet);
+    const auto queries = allQueries(sheet.columns);
     for (const auto& query : queries) {
         EXPECT_EQ(answer(Strategy::automatic, query, sheet, nullptr), answer(Strategy::copying, query, sheet, nullptr))
             << query;
@@ -85,6 +89,117 @@ TEST(SheetSQLInPlace, EveryQueryAnswersAsOverTheCopiedTable) {
     // Most of them read in place, or the comparison proves little.
     EXPECT_GT(inPlace * 10, queries.size() * 7) << inPlace << " of " << queries.size();
 }
+
+// A cleaning step rewrites the cells of a few columns into overlays that lie apart from the rest of their
+// rows (packed into mapped slabs, or still in buffers of their own). Such a sheet is still read where it lies,
+// for every query that reads a plain sheet in place, and answers as its copy does.
+struct Rewrite {
+    const char* name;
+    std::vector<std::size_t> changedColumns;  // the columns the step must change
+    std::function<SheetRows(const test::DifferentialSheet&)> apply;
+};
+
+constexpr std::size_t lastColumn = 6;
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out) {
+    *out << rewrite.name;
+}
+
+// The differential sheet in three chunks, the middle one with text to clean at the start of the first column
+// and at the end of the last: the steps overlay some chunks and share the others.
+test::DifferentialSheet sheetToClean() {
+    auto sheet = test::differentialSheet();
+    for (std::size_t r = 40; r < 80; r += 2) {
+        sheet.cells[r][0] = "\xC3\x84\xC2\xB0 " + sheet.cells[r][0];  // "Ä°": "İ" read as Windows-1252
+        sheet.cells[r + 1][lastColumn] += " ";
+    }
+    sheet.rows = SheetRows(sheet.columns.size());
+    for (std::size_t first = 0; first < sheet.cells.size(); first += 40)
+        sheet.rows.append(SheetRows::fromVectors(
+            {sheet.cells.begin() + first, sheet.cells.begin() + std::min(first + 40, sheet.cells.size())},
+            sheet.columns.size()));
+    return sheet;
+}
+
+// The rows with the first and the last column of every chunk replaced by upper-case text left unpacked.
+SheetRows withUnpackedOverlays(const SheetRows& rows) {
+    const std::size_t columns = rows.columnCount();
+    SheetRows result(columns);
+    for (std::size_t chunk = 0; chunk < rows.chunkStarts().size(); ++chunk) {
+        const std::size_t begin = rows.chunkStarts()[chunk];
+        const std::size_t end = chunk + 1 < rows.chunkStarts().size() ? rows.chunkStarts()[chunk + 1] : rows.rowCount();
+        std::vector<std::shared_ptr<const SheetColumnCells>> replaced(columns);
+        for (const std::size_t column : {std::size_t{0}, lastColumn}) {
+            auto cells = std::make_shared<SheetColumnCells>();
+            for (std::size_t r = begin; r < end; ++r) {
+                std::string text(rows.cell(r, column));
+                std::transform(text.begin(), text.end(), text.begin(),
+                               [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+                cells->append(text);
+            }
+            replaced[column] = std::move(cells);
+        }
+        result.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
+    }
+    return result;
+}
+
+class SheetSQLRewrittenRows : public testing::TestWithParam<Rewrite> {};
+
+TEST_P(SheetSQLRewrittenRows, AreReadInPlaceAndAnswerAsTheirCopy) {
+    const auto plain = sheetToClean();
+    ASSERT_EQ(plain.columns.size(), lastColumn + 1);
+    test::DifferentialSheet sheet{plain.columns, GetParam().apply(plain), {}};
+    sheet.cells = sheet.rows.toVectors();
+    for (const std::size_t column : GetParam().changedColumns) {
+        std::size_t changed = 0;
+        for (std::size_t r = 0; r < plain.cells.size(); ++r)
+            changed += sheet.cells[r][column] != plain.cells[r][column];
+        EXPECT_GT(changed, 0u) << "the step left column " << column << " as it was";
+    }
+
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < sheet.rows.rowCount(); i += 3) order.push_back(i);
+    std::reverse(order.begin(), order.end());
+    const auto queries = allQueries(sheet.columns);
+    std::size_t inPlace = 0;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        // A query that reads no row tells nothing here (and one of them builds 300 MB of text).
+        if (queries[i].find("sheet") == std::string::npos) continue;
+        if (!SheetSQLEngine().readsInPlace(queries[i], sheet.columns)) continue;
+        ++inPlace;
+        // Every row and the studio's filtered, reordered view, by turns.
+        const auto* rowOrder = i % 2 == 0 ? nullptr : &order;
+        EXPECT_EQ(answer(Strategy::inPlace, queries[i], sheet, rowOrder),
+                  answer(Strategy::copying, queries[i], sheet, rowOrder))
+            << queries[i];
+    }
+    EXPECT_GT(inPlace * 10, queries.size() * 7) << inPlace << " of " << queries.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CleaningSteps, SheetSQLRewrittenRows,
+    testing::Values(
+        Rewrite{"trim",
+                {0, lastColumn},
+                [](const auto& sheet) { return SheetTransformEngine::trimAllWhitespace(sheet.rows).rows; }},
+        Rewrite{"mojibakeRepair",
+                {0},
+                [](const auto& sheet) {
+                    return SheetTransformEngine::repairTurkishMojibake(sheet.columns, sheet.rows).rows;
+                }},
+        Rewrite{
+            "regexReplaceInTheFirstColumn",
+            {0},
+            [](const auto& sheet) { return SheetTransformEngine::regexReplace(sheet.rows, "[0-9]", "<$0>", 0).rows; }},
+        Rewrite{"regexReplaceInTheLastColumn",
+                {lastColumn},
+                [](const auto& sheet) {
+                    return SheetTransformEngine::regexReplace(sheet.rows, "a|A", "", static_cast<int>(lastColumn)).rows;
+                }},
+        Rewrite{
+            "unpackedOverlays", {0, lastColumn}, [](const auto& sheet) { return withUnpackedOverlays(sheet.rows); }}),
+    [](const testing::TestParamInfo<Rewrite>& info) { return std::string(info.param.name); });
 
 // Text that may or may not read as a number, in every column type: the stored type and the exact value
 // (quote() writes a real with all its digits when 15 are not enough) match the copied table's.
@@ -226,6 +341,23 @@ TEST(SheetSQLInPlace, ARowTooLargeToReadInPlaceIsCopied) {
     EXPECT_EQ(automatic.rows.toVectors(),
               (std::vector<std::vector<std::string>>{
                   {"5", "1", "1"}, {std::to_string(large.size()), "2", "2"}, {"5", "3", "3"}}));
+}
+
+// What the table's callbacks throw never crosses SQLite's frames: the query fails with its message. (A row
+// order that names a row the sheet does not have, as a stale one would, throws where the row is read.)
+TEST(SheetSQLInPlace, AFailureInsideTheTableFailsTheQueryWithItsMessage) {
+    const std::vector<SheetColumnSchema> columns = {{0, "n", SheetColumnType::integer}};
+    const SheetRows rows = SheetRows::fromVectors({{"10"}, {"20"}}, 1);
+    for (const std::vector<std::uint32_t>& order : {std::vector<std::uint32_t>{7}, {1, 0, 2}})
+        for (const Strategy strategy : {Strategy::automatic, Strategy::inPlace}) {
+            try {
+                SheetSQLEngine(strategy).execute("SELECT n FROM sheet", columns, rows, order, 10);
+                ADD_FAILURE() << "the query ended";
+            } catch (const SheetSQLError& error) {
+                EXPECT_EQ(error.code(), SheetSQLErrorCode::queryFailed);
+                EXPECT_EQ(error.errorDescription(), "Sheet row index out of range.");
+            }
+        }
 }
 
 TEST(SheetSQLInPlace, AnOrderPicksAndArrangesTheRows) {

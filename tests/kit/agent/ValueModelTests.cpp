@@ -9,6 +9,7 @@
 #include "kit/agent/ZuvaAgentToolDefinition.h"
 #include "kit/net/ZuvaDecodingError.h"
 #include "kit/net/ZuvaEncodingError.h"
+#include "kit/platform/ZuvaJSONNesting.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 
 namespace zuva {
@@ -204,11 +205,12 @@ std::size_t arrayDepth(const V& value) {
 // Input nested deeper than the bound: what is deeper becomes null in the conversion, which never fails, and the
 // tagged form fails with dataCorrupted; neither recurses as deep as the input.
 TEST(AnySendableValue, DeepNestingIsCutOrRefusedWithoutRecursingAsDeep) {
-    const auto atLimit = V::fromFoundation(json::parse(nestedArrays(V::maxDepth)));
-    EXPECT_EQ(arrayDepth(atLimit), V::maxDepth);
+    const auto atLimit = V::fromFoundation(json::parse(nestedArrays(ZuvaJSONNesting::limit)));
+    EXPECT_EQ(arrayDepth(atLimit), ZuvaJSONNesting::limit);
     const auto deep = V::fromFoundation(json::parse(nestedArrays(50000)));
-    EXPECT_EQ(arrayDepth(deep), V::maxDepth);
-    EXPECT_EQ(arrayDepth(V::fromFoundation(json::parse(nestedArrays(V::maxDepth + 1)))), V::maxDepth);
+    EXPECT_EQ(arrayDepth(deep), ZuvaJSONNesting::limit);
+    EXPECT_EQ(arrayDepth(V::fromFoundation(json::parse(nestedArrays(ZuvaJSONNesting::limit + 1)))),
+              ZuvaJSONNesting::limit);
 
     // The tagged form of 50,000 arrays, nested: {"array":{"_0":[{"array":{"_0":[ … ]}}]}}.
     std::string tagged;

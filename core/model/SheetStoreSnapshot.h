@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetOrderedRows.h"
 #include "core/model/SheetRows.h"
 
 namespace zuva {
@@ -22,11 +23,18 @@ struct SheetStoreSnapshot {
     std::shared_ptr<const std::vector<std::uint32_t>> visible;
     std::uint64_t dataVersion = 0;  // the store's dataVersion() when taken
 
-    std::size_t visibleRowCount() const { return visible ? visible->size() : rows.rowCount(); }
+    // The visible rows where they lie, in projection order; valid while the snapshot is. Reads only the
+    // snapshot: safe on any thread.
+    SheetOrderedRows visibleInPlace() const {
+        return visible ? SheetOrderedRows(rows, *visible) : SheetOrderedRows(rows);
+    }
+    std::size_t visibleRowCount() const { return visibleInPlace().rowCount(); }
     // Visits the visible rows at positions [begin, end) in projection order; `position` counts visible rows.
-    // Return false to stop. Reads only the snapshot: safe on any thread.
+    // Return false to stop.
     void forEachVisibleRow(std::size_t begin, std::size_t end,
-                           const std::function<bool(std::size_t position, const SheetRowView& row)>& visit) const;
+                           const std::function<bool(std::size_t position, const SheetRowView& row)>& visit) const {
+        visibleInPlace().forEachRow(begin, end, visit);
+    }
     // The visible rows as a sheet of their own; shares the storage when nothing is hidden or reordered, else
     // copies the rows, so call it on a worker.
     SheetRows visibleRows() const;

@@ -1,0 +1,81 @@
+#pragma once
+// A sheet's rows in storage order, or the rows an order names, in that order (the visible rows of a sorted or
+// filtered sheet), read where they lie instead of gathered into a copy first. Holds references only: the rows
+// and the order must outlive it.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/model/SheetRows.h"
+
+namespace zuva {
+
+class SheetOrderedRows {
+public:
+    // Every row in storage order; implicit, so a sheet's rows can be passed wherever ordered rows are asked for.
+    SheetOrderedRows(const SheetRows& rows) : rows_(&rows) {}  // NOLINT(google-explicit-constructor)
+    // The rows at `order`'s storage indices, each below rows.rowCount(); no order: every row.
+    SheetOrderedRows(const SheetRows& rows, std::optional<std::span<const std::uint32_t>> order)
+        : rows_(&rows), order_(order) {}
+
+    std::size_t rowCount() const { return order_ ? order_->size() : rows_->rowCount(); }
+    bool empty() const { return rowCount() == 0; }
+    std::size_t columnCount() const { return rows_->columnCount(); }
+    // The row at `position` in order.
+    SheetRowView row(std::size_t position) const { return rows_->row(order_ ? (*order_)[position] : position); }
+    // The text the rows hold, about: all of it, or the ordered rows' share of it.
+    std::size_t textBytes() const {
+        if (!order_ || rows_->rowCount() == 0) return rows_->memoryBytes();
+        return rows_->memoryBytes() / rows_->rowCount() * order_->size();
+    }
+
+    // Visits the rows at positions [begin, end) in order; `position` counts ordered rows. Return false to stop.
+    template <typename Visit>
+    void forEachRow(std::size_t begin, std::size_t end, Visit&& visit) const {
+        end = std::min(end, rowCount());
+        if (begin >= end) return;
+        if (!order_) {
+            rows_->forEachRow(begin, end, visit);  // chunk by chunk
+            return;
+        }
+        for (std::size_t position = begin; position < end; ++position)
+            if (!visit(position, rows_->row((*order_)[position]))) return;
+    }
+    template <typename Visit>
+    void forEachRow(Visit&& visit) const {
+        forEachRow(0, rowCount(), std::forward<Visit>(visit));
+    }
+
+    // Visits every row with its position, in storage order rather than in order: much faster over a sorted or
+    // shuffled order, since rows are read where they lie one after the other. Return false to stop. Throws
+    // std::out_of_range for an order that names a row twice or one the rows do not have.
+    template <typename Visit>
+    void forEachRowInStorageOrder(Visit&& visit) const {
+        if (!order_) {
+            forEachRow(std::forward<Visit>(visit));
+            return;
+        }
+        constexpr std::uint32_t absent = UINT32_MAX;
+        std::vector<std::uint32_t> positionOf(rows_->rowCount(), absent);
+        for (std::size_t position = 0; position < order_->size(); ++position) {
+            const std::uint32_t index = (*order_)[position];
+            if (index >= positionOf.size() || positionOf[index] != absent)
+                throw std::out_of_range("Sheet row order names a row twice or past the end.");
+            positionOf[index] = static_cast<std::uint32_t>(position);
+        }
+        rows_->forEachRow([&](std::size_t index, const SheetRowView& row) {
+            return positionOf[index] == absent || visit(std::size_t{positionOf[index]}, row);
+        });
+    }
+
+private:
+    const SheetRows* rows_;
+    std::optional<std::span<const std::uint32_t>> order_;
+};
+
+}  // namespace zuva
