@@ -226,7 +226,8 @@ TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromAL
     std::filesystem::create_directories(home.path() / "runtime");
     test::TemporaryFolder folder;
     const std::filesystem::path first = folder.path() / "caf\xE9.csv";  // Latin-1
-    const std::filesystem::path later = folder.path() / "\xFEehir.csv";
+    const std::filesystem::path later = folder.path() / "\xFE"
+                                                        "ehir.csv";  // Latin-5
     test::writeFile(first, "city\nIzmir\n");
     test::writeFile(later, "city\nAnkara\nRome\n");
 

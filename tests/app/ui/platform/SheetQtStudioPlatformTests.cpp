@@ -82,7 +82,6 @@ TEST(SheetQtStudioPlatformTests, Dialogs) {
         EXPECT_TRUE(open->nameFilters().front().contains(pattern)) << pattern;
 
     // Started in a given folder; a folder that has gone since leaves the dialog in a folder that exists.
-    test::TemporaryFolder folder;
     EXPECT_EQ(SheetQtStudioPlatform::makeOpenDialog(nullptr, folder.path())->directory().absolutePath(),
               toQString(folder.path().string()));
     EXPECT_TRUE(SheetQtStudioPlatform::makeOpenDialog(nullptr, folder.path() / "gone")->directory().exists());
