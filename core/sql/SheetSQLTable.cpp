@@ -31,17 +31,21 @@ struct Table : sqlite3_vtab {
 // exception into the SQLite error the statement then fails with, carrying the exception's message.
 template <typename Body>
 int guarded(char** message, Body&& body) noexcept {
-    const char* what = "Unknown error";
+    // The message is copied while the exception, which owns its text, is still alive.
+    const auto fail = [message](const char* what) {
+        sqlite3_free(*message);
+        *message = sqlite3_mprintf("%s", what);
+        return SQLITE_ERROR;
+    };
     try {
         return body();
     } catch (const std::bad_alloc&) {
         return SQLITE_NOMEM;
     } catch (const std::exception& error) {
-        what = error.what();
-    } catch (...) {}
-    sqlite3_free(*message);
-    *message = sqlite3_mprintf("%s", what);
-    return SQLITE_ERROR;
+        return fail(error.what());
+    } catch (...) {
+        return fail("Unknown error");
+    }
 }
 
 }  // namespace

@@ -230,7 +230,8 @@ TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
     test::spinUntil([&] { return sinceFirst.elapsed() >= duration + duration / 4; });
     EXPECT_EQ(model.toastMessage(), "second");
     ASSERT_TRUE(test::spinUntil([&] { return !model.toastMessage(); }));
-    EXPECT_GE(sinceSecond.elapsed(), duration);
+    // A coarse timer may fire up to 5% early; the first toast's end would have come a quarter earlier still.
+    EXPECT_GE(sinceSecond.elapsed(), duration * 9 / 10);
     EXPECT_FALSE(model.toastIsError());
 }
 

@@ -291,11 +291,17 @@ TEST(ZuvaUserDefaults, AFailedReadLeavesTheFileAloneAndFailsTheSave) {
     if (child == 0) {
         const rlimit few{32, 32};
         ::setrlimit(RLIMIT_NOFILE, &few);
-        while (::open("/dev/null", O_RDONLY) >= 0) {}
+        int last = -1;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) last = fd;
+        // The sanitizers' runtime needs a descriptor or two of its own to look at an object.
+        const auto freeSome = [last] {
+            for (int fd = last; fd > last - 4 && fd > 2; --fd) ::close(fd);
+        };
         try {
             defaults.setString("fresh", "x");
             _exit(saved);
         } catch (const std::system_error& error) {
+            freeSome();
             const bool clear = error.code() == std::errc::too_many_files_open &&
                                std::string(error.what()).find(defaults.filePath().string()) != std::string::npos;
             _exit(clear ? failedWithTheReason : failedOtherwise);
