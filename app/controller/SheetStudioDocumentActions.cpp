@@ -356,10 +356,12 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
                     return std::string(error.what());
                 }
             },
-            [this, destination, openInZuvaAlmanacAfter, wholeSheet](std::optional<std::string> failure) {
+            [this, destination, openInZuvaAlmanacAfter, wholeSheet,
+             exportedVersion = store_.dataVersion()](std::optional<std::string> failure) {
                 isExporting_ = false;
                 endWork();
-                finishExport(destination, openInZuvaAlmanacAfter, wholeSheet, failure);
+                finishExport(destination, openInZuvaAlmanacAfter, wholeSheet && store_.dataVersion() == exportedVersion,
+                             failure);
             });
     });
 }
@@ -379,7 +381,8 @@ void SheetStudioViewModel::finishExport(const std::filesystem::path& destination
         return;
     }
     if (!openInZuvaAlmanacAfter) {
-        // Saved: what waited for an export of the whole sheet goes on once the sheet is closed.
+        // Saved: what waited for an export of the whole sheet goes on once the sheet is closed. A sheet changed
+        // while it was written holds more than the file: closing the export sheet then cancels what waited.
         const bool continueAfterExport = wholeSheet && editsQuestion_ == EditsQuestion::exporting;
         if (continueAfterExport) editsQuestion_ = EditsQuestion::none;
         lastExportFolder_ = destination.parent_path();

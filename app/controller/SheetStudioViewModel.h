@@ -295,6 +295,7 @@ private:
     void showQuickStats();
     // Ends a superseded open: the loading flag goes with it.
     void supersedeOpens();
+    // `wholeSheet`: every row was written, and the sheet is still as it was written.
     void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
                       const std::optional<std::string>& failure);
     // Where the save dialog starts.

@@ -2,6 +2,10 @@
 // and each answer does what it says.
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <future>
+
 #include "ControllerTestSupport.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaIdentifiers.h"
@@ -197,6 +201,35 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
                                                    "Bursa,,3,false,2024-01-08\n"
                                                    "Antalya,720.25,6,true,2024-01-09\n"
                                                    "Konya,430.10,4,false,2024-01-10");
+}
+
+// An edit made while the question's export is written is not in the file: the waiting open does not go on.
+TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSheet) {
+    answer = SheetUnsavedEditsAnswer::exportFirst;
+    openEdited();
+    model.setExportFormat(SheetExportFormat::csvComma);
+    const QFuture<void> opened = model.openFile(other);
+    ASSERT_TRUE(model.exportsWholeSheet());
+    platform->saveLocation = folder / "kept.csv";
+    // One worker, held by a latch: the export waits behind it while the user edits.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    std::promise<void> latch;
+    std::shared_future<void> released = latch.get_future().share();
+    QFuture<void> blocker = QtConcurrent::run([released] { released.wait(); });
+    const QFuture<void> exported = model.exportActiveView();
+    model.store().updateCell(1, 0, "later");
+    model.syncStateFromStore();
+    latch.set_value();
+    ASSERT_TRUE(finish(exported));
+    ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
+    pool.setMaxThreadCount(threads);
+    EXPECT_TRUE(opened.isCanceled());
+    EXPECT_TRUE(stillEdited());
+    EXPECT_EQ(model.store().allVisibleRows().toVectors()[1][0], "later");
+    EXPECT_FALSE(model.showExportSheet());
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsAnswer) {
