@@ -121,7 +121,13 @@ QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
             return attempt<std::string>(
                 [&] { return assistant->generateSQL(question, columns, sample, settings, language, cancellation); });
         },
-        [this, provider = settings.aiProvider](Outcome<std::string> outcome) {
+        [this, provider = settings.aiProvider, generation = documentGeneration_](Outcome<std::string> outcome) {
+            if (generation != documentGeneration_) {
+                // Written for a document that is gone: it runs over nothing else.
+                isRunningAI_ = false;
+                emit aiChanged();
+                return QtFuture::makeReadyFuture();
+            }
             if (!outcome.value) {
                 const std::string message =
                     provider == ZuvaAIProvider::ollamaLocal
@@ -165,11 +171,14 @@ QFuture<void> SheetStudioViewModel::sendInsightsRequest() {
                 return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
             });
         },
-        [this](Outcome<std::string> outcome) {
-            if (outcome.value)
-                aiInsightText_ = std::move(*outcome.value);
-            else
-                showToast(outcome.errorText, true);  // the previous insights stay
+        [this, generation = documentGeneration_](Outcome<std::string> outcome) {
+            // Insights about a document that is gone are dropped.
+            if (generation == documentGeneration_) {
+                if (outcome.value)
+                    aiInsightText_ = std::move(*outcome.value);
+                else
+                    showToast(outcome.errorText, true);  // the previous insights stay
+            }
             isRunningAI_ = false;
             emit aiChanged();
         });

@@ -266,6 +266,29 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
     EXPECT_EQ(model.aiInsightText(), "");
 }
 
+// A reply that comes after its document was replaced goes nowhere: no insights, no query over the new rows.
+TEST_F(SheetStudioSQLActionsTests, AnAIReplyForAReplacedDocumentIsDropped) {
+    for (const bool insights : {true, false}) {
+        loadCities();
+        assistant->reply = insights ? "- about the cities\n" : "SELECT COUNT(*) FROM sheet";
+        assistant->hold();
+        model.setAIPromptText("how many?");
+        const std::size_t sent = assistant->requests().size();
+        const QFuture<void> asked = insights ? model.askAIForInsights() : model.askAIToWriteSQL();
+        ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() > sent; }));
+        model.createNewBlankSheet();
+        const std::string sqlText = model.sqlText();
+        const SheetWorkspaceMode mode = model.workspaceMode();
+        assistant->release();
+        ASSERT_TRUE(test::finish(asked));
+        EXPECT_TRUE(model.aiInsightText().empty()) << insights;
+        EXPECT_EQ(model.sqlText(), sqlText) << insights;
+        EXPECT_EQ(model.workspaceMode(), mode) << insights;
+        EXPECT_FALSE(model.sqlResult()) << insights;
+        EXPECT_FALSE(model.isRunningAI()) << insights;
+    }
+}
+
 TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     loadCities();
     model.setNewFilterOp(SheetFilterOperator::contains);
