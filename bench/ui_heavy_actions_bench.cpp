@@ -1,6 +1,7 @@
 // The whole studio (controller, window, real grid, offscreen) through a session of heavy actions on a
 // 1,000,000 × 11 CSV whose first column is text with a million distinct values; from the sort on, a sort and a
-// filter stay active, since those are the costly cases. Per action five counters: "<action>.stallMs", the
+// filter stay active, since those are the costly cases. A second session keeps the search as well, so the heavy
+// actions meet a sort, a search and a filter at once. Per action five counters: "<action>.stallMs", the
 // longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long the window froze at
 // most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less than the gap: the
 // thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action until its result
@@ -180,7 +181,9 @@ struct Session {
     }
 };
 
-void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
+enum class Search { cleared, kept };
+
+void runHeavyActions(benchmark::State& state, Search search) {
     const auto& file = sheetFile();
     const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
     const auto exports = temporaryPath("exports");
@@ -199,7 +202,7 @@ void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
         s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
         s.measure("sort", [&] { return runner.toggleSort(0); });
         s.measure("search", [&] { return runner.setSearchText("Ankara"); });
-        s.measure("clearSearch", [&] { return runner.setSearchText({}); });
+        if (search == Search::cleared) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
         s.measure("addFilter", [&] {
             m.setNewFilterColumnIndex(6);  // quantity
             m.setNewFilterOp(SheetFilterOperator::greaterThan);
@@ -263,7 +266,14 @@ void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
     }
     std::filesystem::remove_all(exports);
 }
+void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
+    runHeavyActions(state, Search::cleared);
+}
+void BM_HeavyActionsWithSortSearchAndFilter(benchmark::State& state) {
+    runHeavyActions(state, Search::kept);
+}
 BENCHMARK(BM_HeavyActionsOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HeavyActionsWithSortSearchAndFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace zuva
