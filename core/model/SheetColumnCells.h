@@ -28,6 +28,8 @@ public:
         const std::uint32_t start = row == 0 ? 0 : ends[row - 1];
         return {(slab_ ? packedText_ : text_.data()) + start, ends[row] - start};
     }
+    // The text of all the cells together.
+    std::size_t textBytes() const { return slab_ ? packedTextBytes_ : text_.size(); }
     std::size_t memoryBytes() const;
 
 private:

@@ -50,6 +50,16 @@ public:
                 if (overlays_[column]) bytes = bytes - baseCell(column).size() + (*overlays_[column])[row_].size();
         return bytes;
     }
+    // Whether textBytes() > limit. Mostly decided by sizes at hand (the base row's span, the overlays' whole
+    // text) without reading an overlaid cell, which lies elsewhere in memory.
+    bool textBytesExceed(std::size_t limit) const {
+        if (columns_ == 0) return false;
+        std::size_t atMost = ends_[columns_ - 1] - begin_;
+        if (overlays_) [[unlikely]]
+            for (std::size_t column = 0; column < columns_; ++column)
+                if (overlays_[column]) atMost += overlays_[column]->textBytes();
+        return atMost > limit && textBytes() > limit;
+    }
     std::vector<std::string> strings() const;
 
 private:

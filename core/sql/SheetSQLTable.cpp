@@ -207,7 +207,7 @@ bool SheetSQLTable::load(Cursor& cursor) {
 }
 
 bool SheetSQLTable::tooLarge(const SheetRowView& row) {
-    if (row.textBytes() <= largestRowBytes) return false;
+    if (!row.textBytesExceed(largestRowBytes)) return false;
     needsCopiedTable_ = true;
     return true;
 }

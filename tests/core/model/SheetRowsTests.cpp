@@ -265,7 +265,12 @@ TEST(SheetRowsTests, ARowsSizeIsTheSumOfItsCells) {
         for (std::size_t r = 0; r < model.size(); ++r) {
             std::size_t bytes = 0;
             for (const auto& cell : model[r]) bytes += cell.size();
-            ASSERT_EQ(rewritten.row(r).textBytes(), bytes) << "row " << r << ", " << columns.size() << " columns";
+            const SheetRowView row = rewritten.row(r);
+            ASSERT_EQ(row.textBytes(), bytes) << "row " << r << ", " << columns.size() << " columns";
+            // The quick bound decides only what it can: a limit just under or at the size is decided exactly.
+            for (const std::size_t limit : {bytes - 1, bytes, bytes + 1, std::size_t{1} << 20})
+                ASSERT_EQ(row.textBytesExceed(limit), bytes > limit)
+                    << "row " << r << ", limit " << limit << ", " << columns.size() << " columns";
         }
     }
 }
