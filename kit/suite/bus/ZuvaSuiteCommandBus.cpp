@@ -146,17 +146,20 @@ ZuvaSuiteCommandBus::consumePendingCommand(ZuvaSuiteApp app, ZuvaClock::WallTime
 ZuvaSuiteCommandBus::Token ZuvaSuiteCommandBus::startListening(ZuvaSuiteApp app, Handler handler) {
     const std::weak_ptr<ZuvaSuiteCommandBus> weakBus = weak_from_this();
     auto shared = std::make_shared<Handler>(std::move(handler));
+    // Lives as long as the observer. A pass that wakes after the observer is removed does nothing: the program
+    // may be ending, and with it the libraries a pass uses.
+    auto listening = std::make_shared<bool>(true);
     // The mailbox lies in a shared folder: it is read on a thread of its own, never on the main queue, and the
     // command is handed over on the main queue.
-    auto readOnce = [weakBus, app, shared] {
+    auto readOnce = [weakBus, app, shared, weakListening = std::weak_ptr<bool>(listening)] {
         const auto bus = weakBus.lock();
-        if (!bus) return;
+        if (!bus || weakListening.expired()) return;
         if (auto envelope = bus->consumePendingCommand(app, ZuvaClock::now(), listenerMaxAgeSeconds))
             ZuvaMainQueue::post([shared, envelope = std::move(*envelope)] { (*shared)(envelope); });
     };
     auto reader = std::make_shared<MailboxReader>();
     const Token token = ZuvaDistributedNotificationCenter::defaultCenter().addObserver(
-        notificationName(app), [reader, readOnce](const std::optional<std::string>&) {
+        notificationName(app), [reader, readOnce, listening](const std::optional<std::string>&) {
             reader->request(readOnce, std::chrono::milliseconds(0));
         });
     reader->request(readOnce, startupPassDelay);

@@ -230,6 +230,20 @@ TEST_F(CommandBusListening, ACommandWrittenBeforeListeningArrivesWithoutANotific
     EXPECT_FALSE(fs::exists(bus->mailboxPath(app)));
 }
 
+// A listener stopped before its first pass, as when the program ends at once, leaves the mailbox alone: the
+// pass wakes later, perhaps while the program's libraries are being torn down, and must touch nothing.
+TEST_F(CommandBusListening, AListenerStoppedBeforeItsFirstPassTakesNothing) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSweep;
+    ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "waiting")));
+    int handled = 0;
+    const auto token = bus->startListening(app, [&](const auto&) { ++handled; });
+    ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(token);
+    waitPastStartupPass();
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(bus->peekPendingCommand(app, ZuvaClock::now(), ZuvaSuiteCommandBus::listenerMaxAgeSeconds))
+        << "the command waits for the next listener";
+}
+
 TEST_F(CommandBusListening, EachCommandIsHandedOverOnceAndANotificationWithoutOneDoesNothing) {
     const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSatchel;
     std::vector<std::string> handled;
