@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +31,39 @@ inline bool spinUntil(const std::function<bool()>& done, int limitMs = 120000) {
 inline bool finish(const QFuture<void>& future) {
     return spinUntil([&] { return future.isFinished(); });
 }
+
+// Qt's pool narrowed to one worker, held by a latch until release(): work started meanwhile waits in the queue
+// behind it. The pool gets its workers back when this ends.
+class HeldPool {
+public:
+    HeldPool()
+        : pool_(*QThreadPool::globalInstance()), threads_(pool_.maxThreadCount()), drained_(pool_.waitForDone(60000)) {
+        pool_.setMaxThreadCount(1);
+        blocker_ = QtConcurrent::run([released = latch_.get_future().share()] { released.wait(); });
+    }
+    ~HeldPool() {
+        release();
+        pool_.setMaxThreadCount(threads_);
+    }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+    // Whether the work started before ended before the pool was held.
+    bool drained() const { return drained_; }
+    void release() {
+        if (std::exchange(released_, true)) return;
+        latch_.set_value();
+    }
+    bool blockerFinished() const { return blocker_.isFinished(); }
+
+private:
+    QThreadPool& pool_;
+    const int threads_;
+    const bool drained_;
+    std::promise<void> latch_;
+    bool released_ = false;
+    QFuture<void> blocker_;
+};
 
 // Counts the emissions of one signal while it lives.
 class SignalCounter {

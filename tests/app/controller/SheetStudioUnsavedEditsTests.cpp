@@ -2,10 +2,6 @@
 // and each answer does what it says.
 #include <gtest/gtest.h>
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-#include <future>
-
 #include "ControllerTestSupport.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaIdentifiers.h"
@@ -211,21 +207,15 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     const QFuture<void> opened = model.openFile(other);
     ASSERT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
-    // One worker, held by a latch: the export waits behind it while the user edits.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    std::promise<void> latch;
-    std::shared_future<void> released = latch.get_future().share();
-    QFuture<void> blocker = QtConcurrent::run([released] { released.wait(); });
+    // The export waits behind the held worker while the user edits.
+    test::HeldPool held;
+    ASSERT_TRUE(held.drained());
     const QFuture<void> exported = model.exportActiveView();
     model.store().updateCell(1, 0, "later");
     model.syncStateFromStore();
-    latch.set_value();
+    held.release();
     ASSERT_TRUE(finish(exported));
     ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
-    pool.setMaxThreadCount(threads);
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_TRUE(stillEdited());
     EXPECT_EQ(model.store().allVisibleRows().toVectors()[1][0], "later");

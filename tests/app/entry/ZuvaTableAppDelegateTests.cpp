@@ -11,9 +11,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <csignal>
-#include <future>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,23 +183,16 @@ TEST_F(LaunchedStudioTests, AnAIRequestStillQueuedAtQuitIsNeverSent) {
     test::FakeChatServer server{"/api/chat"};
     server.reply(test::FakeChatServer::ollamaChatReply("SELECT 1"));
     launch(askingServer(server));
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
-    // One worker, held by a latch: the request waits in the queue behind it.
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    std::promise<void> latch;
-    std::shared_future<void> released = latch.get_future().share();
-    QFuture<void> blocker = QtConcurrent::run([released] { released.wait(); });
+    // The request waits in the queue behind the held worker.
+    test::HeldPool held;
+    ASSERT_TRUE(held.drained());
     model().setAIPromptText("top cities?");
     const QFuture<void> asked = model().askAIToWriteSQL();
 
     delegate->tearDown();
-    latch.set_value();
-    const bool drained = pool.waitForDone(60000);
-    pool.setMaxThreadCount(threads);
-    ASSERT_TRUE(drained);
-    EXPECT_TRUE(blocker.isFinished());
+    held.release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    EXPECT_TRUE(held.blockerFinished());
     EXPECT_TRUE(asked.isCanceled());
     EXPECT_EQ(server.requestCount(), 0u);
 }
