@@ -157,11 +157,19 @@ QFuture<void> SheetStudioViewModel::askAIForInsights() {
     isRunningAI_ = true;
     emit aiChanged();
     if (columnProfiles_.empty())
-        return runColumnProfiling().then(this, [this] { return sendInsightsRequest(); }).unwrap();
-    return sendInsightsRequest();
+        return runColumnProfiling()
+            .then(this, [this, generation = documentGeneration_] { return sendInsightsRequest(generation); })
+            .unwrap();
+    return sendInsightsRequest(documentGeneration_);
 }
 
-QFuture<void> SheetStudioViewModel::sendInsightsRequest() {
+QFuture<void> SheetStudioViewModel::sendInsightsRequest(std::uint64_t generation) {
+    if (generation != documentGeneration_) {
+        // The document asked about went while it was profiled: nothing of the next one is sent.
+        isRunningAI_ = false;
+        emit aiChanged();
+        return QtFuture::makeReadyFuture();
+    }
     return runThenApply(
         results_,
         [assistant = aiService_, columns = store_.columns(), profiles = columnProfiles_,
@@ -171,7 +179,7 @@ QFuture<void> SheetStudioViewModel::sendInsightsRequest() {
                 return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
             });
         },
-        [this, generation = documentGeneration_](Outcome<std::string> outcome) {
+        [this, generation](Outcome<std::string> outcome) {
             // Insights about a document that is gone are dropped.
             if (generation == documentGeneration_) {
                 if (outcome.value)

@@ -307,7 +307,8 @@ private:
     void requestStudio();
     void runQueryFromOutside(std::string query);
     bool zuvaAlmanacInstalled() const;
-    QFuture<void> sendInsightsRequest();
+    // Sends nothing when the document of `generation` is gone.
+    QFuture<void> sendInsightsRequest(std::uint64_t generation);
     bool mustAskAboutUnsavedEdits() const;
     // Called first by each action that closes or replaces the document: none when it may go on; else the
     // future of `retry`, which runs again, let through, once the user answered.

@@ -289,6 +289,19 @@ TEST_F(SheetStudioSQLActionsTests, AnAIReplyForAReplacedDocumentIsDropped) {
     }
 }
 
+// Insights asked about a document that is replaced while it is profiled send nothing of the next document.
+TEST_F(SheetStudioSQLActionsTests, InsightsForADocumentReplacedWhileProfiledAreNotAsked) {
+    loadCities();
+    ASSERT_TRUE(model.columnProfiles().empty());
+    const std::size_t sent = assistant->requests().size();
+    const QFuture<void> asked = model.askAIForInsights();
+    model.createNewBlankSheet();
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_EQ(assistant->requests().size(), sent);
+    EXPECT_TRUE(model.aiInsightText().empty());
+    EXPECT_FALSE(model.isRunningAI());
+}
+
 TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     loadCities();
     model.setNewFilterOp(SheetFilterOperator::contains);
