@@ -14,9 +14,10 @@ struct MainQueueState {
     ZuvaMainQueue::Executor executor;
 };
 
+// Never destroyed: a worker may still post while the program's statics go at exit.
 MainQueueState& state() {
-    static MainQueueState instance;
-    return instance;
+    static auto* instance = new MainQueueState;
+    return *instance;
 }
 
 }  // namespace

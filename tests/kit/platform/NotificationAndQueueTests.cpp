@@ -2,9 +2,13 @@
 #include "kit/platform/ZuvaMainQueue.h"
 #include "kit/platform/ZuvaNotificationCenter.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 using namespace zuva;
@@ -70,3 +74,28 @@ TEST(ZuvaMainQueue, ManualPumpRunsTasksPostedFromOtherThreadsInOrder) {
     handed.front()();
     EXPECT_EQ(order.back(), 9);
 }
+
+namespace zuva {
+namespace {
+
+// A task that says so when it is destroyed.
+struct Witness {
+    ~Witness() { std::fputs("a queued task was destroyed\n", stderr); }
+};
+
+// Workers may post until the very end of the program: the queue's state is never destroyed at exit, so nothing
+// posted late writes into a queue that is gone, and whatever waits in it is left alone.
+TEST(ZuvaMainQueue, ItsStateOutlivesTheProgramsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto witness = std::make_shared<Witness>();
+            ZuvaMainQueue::post([witness] {});
+            witness.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("destroyed")));
+}
+
+}  // namespace
+}  // namespace zuva
