@@ -13,14 +13,28 @@ ZuvaAIModelCatalogStore::ZuvaAIModelCatalogStore(ZuvaAIModelRegistry& registry, 
 }
 
 ZuvaAIModelCatalogStore::~ZuvaAIModelCatalogStore() {
+    stop();
+}
+
+void ZuvaAIModelCatalogStore::stop() {
     alive_.reset();
     cancellation_->cancel();
     if (worker_.joinable()) worker_.join();
 }
 
+namespace {
+
+ZuvaAIModelCatalogStore* sharedStore = nullptr;
+
+}  // namespace
+
 ZuvaAIModelCatalogStore& ZuvaAIModelCatalogStore::shared() {
-    static ZuvaAIModelCatalogStore* store = new ZuvaAIModelCatalogStore(ZuvaAIModelRegistry::shared());
-    return *store;
+    if (!sharedStore) sharedStore = new ZuvaAIModelCatalogStore(ZuvaAIModelRegistry::shared());
+    return *sharedStore;
+}
+
+void ZuvaAIModelCatalogStore::stopShared() {
+    if (sharedStore) sharedStore->stop();
 }
 
 ZuvaSubscription ZuvaAIModelCatalogStore::subscribe(std::function<void(Property)> willChange) {
@@ -61,7 +75,7 @@ void ZuvaAIModelCatalogStore::post(const std::weak_ptr<bool>& alive, std::functi
 }
 
 void ZuvaAIModelCatalogStore::refresh(bool force, bool discoverLocal, std::function<void()> onDone) {
-    if (isSyncing_) {
+    if (isSyncing_ || !alive_) {
         if (onDone) onDone();
         return;
     }

@@ -43,6 +43,11 @@ public:
     ZuvaAIModelCatalogStore& operator=(const ZuvaAIModelCatalogStore&) = delete;
     // Made on first use with the shared registry; never destroyed.
     static ZuvaAIModelCatalogStore& shared();
+    // What the destructor does, for a store that lives on: cancels a running refresh and waits for its worker;
+    // results not yet published are dropped, and a later refresh only calls its `onDone`.
+    void stop();
+    // Stops the shared store if it was made; the program calls it before it ends.
+    static void stopShared();
 
     const ZuvaAIModelCatalogDocument& document() const { return document_; }
     const ZuvaAIModelSyncMeta& meta() const { return meta_; }
@@ -56,7 +61,8 @@ public:
     subscribeDiscoveredLocalModels(std::function<void(const std::vector<ZuvaAIDiscoveredLocalModel>&)> observer);
     [[nodiscard]] ZuvaSubscription subscribeIsSyncing(std::function<void(bool)> observer);
 
-    // Returns at once. While a refresh runs the call is dropped (not queued) and `onDone` runs at once.
+    // Returns at once. While a refresh runs, or once stopped, the call is dropped (not queued) and `onDone` runs
+    // at once.
     // Otherwise: isSyncing true; then, in this order, the cached pair (document, meta), the sync result
     // (document, meta), the discovered models when `discoverLocal`, isSyncing false, and `onDone`.
     void refresh(bool force, bool discoverLocal, std::function<void()> onDone = {});

@@ -1,6 +1,7 @@
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -47,27 +48,55 @@ void giveBack(const std::filesystem::path& claimed, const std::filesystem::path&
     std::filesystem::remove(claimed, error);
 }
 
+}  // namespace
+
 // One reader thread per listener at most, alive while passes are wanted: a notification that comes while it
 // reads asks for one more pass, never for another thread, so a burst of notifications costs one thread and
 // commands are handed over in the order they were taken. Without a thread to be had the pass waits for the
-// next notification rather than failing the caller, which runs on the main queue.
-class MailboxReader : public std::enable_shared_from_this<MailboxReader> {
+// next notification rather than failing the caller, which runs on the main queue. Once stopped it reads no
+// more, and stop() returns when its thread has ended.
+class ZuvaSuiteCommandBus::MailboxReader : public std::enable_shared_from_this<MailboxReader> {
 public:
+    ~MailboxReader() {
+        // The thread holds its reader: the last owner is either that thread itself or someone after it ended.
+        if (thread_.joinable()) {
+            if (thread_.get_id() == std::this_thread::get_id())
+                thread_.detach();
+            else
+                thread_.join();
+        }
+    }
+
     void request(const std::function<void()>& pass, std::chrono::milliseconds delay) {
         std::lock_guard lock(mutex_);
+        if (stopped_) return;
         wanted_ = true;
         if (running_) return;
+        // The last thread has left its loop; it ends at once.
+        if (thread_.joinable()) thread_.join();
         try {
-            std::thread([self = shared_from_this(), pass, delay] { self->run(pass, delay); }).detach();
+            thread_ = std::thread([self = shared_from_this(), pass, delay] { self->run(pass, delay); });
             running_ = true;
         } catch (const std::system_error&) {}
     }
 
+    // Never on the reader's own thread (passes run no listener code).
+    void stop() {
+        std::thread ending;
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+            ending = std::move(thread_);
+        }
+        woken_.notify_all();
+        if (ending.joinable()) ending.join();
+    }
+
 private:
     void run(const std::function<void()>& pass, std::chrono::milliseconds delay) {
-        std::this_thread::sleep_for(delay);  // a steady-clock wait
         std::unique_lock lock(mutex_);
-        while (wanted_) {
+        woken_.wait_for(lock, delay, [this] { return stopped_; });  // a steady-clock wait
+        while (wanted_ && !stopped_) {
             wanted_ = false;
             lock.unlock();
             pass();
@@ -77,11 +106,12 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable woken_;
     bool wanted_ = false;
     bool running_ = false;
+    bool stopped_ = false;
+    std::thread thread_;
 };
-
-}  // namespace
 
 ZuvaSuiteCommandBus& ZuvaSuiteCommandBus::shared() {
     static auto* bus = new std::shared_ptr<ZuvaSuiteCommandBus>(make());
@@ -162,8 +192,25 @@ ZuvaSuiteCommandBus::Token ZuvaSuiteCommandBus::startListening(ZuvaSuiteApp app,
         notificationName(app), [reader, readOnce, listening](const std::optional<std::string>&) {
             reader->request(readOnce, std::chrono::milliseconds(0));
         });
+    {
+        std::lock_guard lock(readersMutex_);
+        readers_[token] = reader;
+    }
     reader->request(readOnce, startupPassDelay);
     return token;
+}
+
+void ZuvaSuiteCommandBus::stopListening(Token token) {
+    ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(token);
+    std::shared_ptr<MailboxReader> reader;
+    {
+        std::lock_guard lock(readersMutex_);
+        if (const auto found = readers_.find(token); found != readers_.end()) {
+            reader = std::move(found->second);
+            readers_.erase(found);
+        }
+    }
+    if (reader) reader->stop();
 }
 
 ZuvaSuiteCommandBus::Token ZuvaSuiteCommandBus::observeDataChanged(ZuvaSuiteApp app, std::function<void()> handler) {

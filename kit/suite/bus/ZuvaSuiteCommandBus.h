@@ -15,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +63,11 @@ public:
 
     // Hands each fresh command for `app` to `handler` on the main queue: on every command notification, and
     // once 0.35 s after this call. The mailbox is read off the main queue. Passes of a bus that no longer exists
-    // do nothing. The token is removed from ZuvaDistributedNotificationCenter::defaultCenter() to stop.
+    // do nothing. Removing the token from ZuvaDistributedNotificationCenter::defaultCenter() stops the passes;
+    // stopListening also waits for the one running.
     Token startListening(ZuvaSuiteApp app, Handler handler);
+    // Stops the listener of `token` and returns once its reader thread has ended; no pass runs after it.
+    void stopListening(Token token);
     // Calls `handler` on the main queue whenever `app` announces that its data changed.
     Token observeDataChanged(ZuvaSuiteApp app, std::function<void()> handler);
 
@@ -79,18 +84,26 @@ public:
                                    const std::vector<std::string>& extraCLISearchDirectories,
                                    double timeoutSeconds) const;
     // Decides at once whether the command can be handed over, as execute does with no extra folders; a found
-    // program runs on a background thread with a 45-second limit and its result is dropped.
+    // program runs on a background thread with a 45-second limit and its result is dropped. The program's end
+    // waits for those runs with finishSends().
     bool send(ZuvaSuiteCommandKind kind, ZuvaSuiteApp from, ZuvaSuiteApp to, std::optional<std::int32_t> targetPID,
               std::optional<std::string> targetName, std::optional<std::string> payload, bool launchIfNeeded,
               bool bringToFront) const;
     static constexpr double sendTimeoutSeconds = 45;
+    // Returns once every program run that send() started has ended (each within its time limit) and its thread
+    // is joined. Called before the program ends, so no such thread outlives main().
+    static void finishSends();
 
 private:
+    class MailboxReader;
+
     explicit ZuvaSuiteCommandBus(std::filesystem::path commandsDirectory);
     // The mailbox road of the kinds with a window; none when the command was not delivered.
     std::optional<ZuvaSuiteCommandTransport> deliverToWindow(const ZuvaSuiteCommandEnvelope& envelope,
                                                              bool launchIfNeeded, bool bringToFront) const;
     std::filesystem::path commandsDirectory_;
+    std::mutex readersMutex_;
+    std::map<Token, std::shared_ptr<MailboxReader>> readers_;
 };
 
 }  // namespace zuva

@@ -1,4 +1,7 @@
 // The sending side of the command bus: execute and send.
+#include <atomic>
+#include <list>
+#include <mutex>
 #include <thread>
 
 #include "kit/platform/ZuvaIdentifiers.h"
@@ -11,6 +14,22 @@ namespace zuva {
 namespace {
 
 using Transport = ZuvaSuiteCommandTransport;
+
+// The program runs that send() handed to a thread of their own, until finishSends() has joined them. Never
+// destroyed: a run may end while the program's statics go.
+struct RunningSends {
+    struct Run {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+    };
+    std::mutex mutex;
+    std::list<Run> runs;
+};
+
+RunningSends& runningSends() {
+    static auto* sends = new RunningSends;
+    return *sends;
+}
 
 bool isValidTargetPID(const std::optional<std::int32_t>& pid) {
     return !pid || *pid >= 2;
@@ -130,18 +149,40 @@ bool ZuvaSuiteCommandBus::send(ZuvaSuiteCommandKind kind, ZuvaSuiteApp from, Zuv
     // The program looked for is the one the run would use: that of the app owning the kind.
     const auto invocation = ZuvaSuiteCLIBridge::invocation(envelope);
     if (invocation && cliExecutableURL(invocation->targetApp)) {
-        std::thread([envelope] {
-            const auto command = ZuvaSuiteCLIBridge::invocation(envelope);
-            if (!command) return;
-            const auto program = cliExecutableURL(command->targetApp);
-            if (!program) return;
-            ZuvaSuiteCLIBridge::runExecutable(*program, command->arguments, sendTimeoutSeconds);
-        }).detach();
+        auto& sends = runningSends();
+        std::lock_guard lock(sends.mutex);
+        sends.runs.remove_if([](RunningSends::Run& run) {
+            if (!*run.ended) return false;
+            run.thread.join();
+            return true;
+        });
+        RunningSends::Run run;
+        run.thread = std::thread([envelope, ended = run.ended] {
+            if (const auto command = ZuvaSuiteCLIBridge::invocation(envelope))
+                if (const auto program = cliExecutableURL(command->targetApp))
+                    ZuvaSuiteCLIBridge::runExecutable(*program, command->arguments, sendTimeoutSeconds);
+            *ended = true;
+        });
+        sends.runs.push_back(std::move(run));
         return true;
     }
     if (!isRunning(to) || !enqueue(envelope)) return false;
     announce(to);
     return true;
+}
+
+void ZuvaSuiteCommandBus::finishSends() {
+    auto& sends = runningSends();
+    for (;;) {
+        std::thread thread;
+        {
+            std::lock_guard lock(sends.mutex);
+            if (sends.runs.empty()) return;
+            thread = std::move(sends.runs.front().thread);
+            sends.runs.pop_front();
+        }
+        thread.join();
+    }
 }
 
 }  // namespace zuva

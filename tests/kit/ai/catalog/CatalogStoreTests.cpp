@@ -203,5 +203,28 @@ TEST_F(CatalogStore, DestroyingTheStoreStopsItsRefresh) {
     EXPECT_EQ(events, (Events{"will:isSyncing", "isSyncing:true"}));
 }
 
+// The shared store is never destroyed: at the program's end it is stopped instead, as the destructor would, and
+// asks nothing more.
+TEST_F(CatalogStore, AStoppedStoreEndsItsRefreshAndStartsNoOther) {
+    Reply silent;
+    silent.stall = true;
+    catalog.reply("GET", "/models.json", silent);
+    bool done = false;
+    record(store);
+    store.refresh(true, true, [&] { done = true; });
+    ASSERT_TRUE(catalog.waitForRequests(1, kPatienceSeconds));
+    store.stop();  // cancels the waiting download and joins the worker
+    ZuvaMainQueue::pump();
+    EXPECT_FALSE(done);
+    EXPECT_EQ(events, (Events{"will:isSyncing", "isSyncing:true"}));
+
+    bool later = false;
+    store.refresh(true, true, [&] { later = true; });
+    EXPECT_TRUE(later);
+    ZuvaMainQueue::pump();
+    EXPECT_EQ(catalog.requestCount(), 1u);
+    EXPECT_EQ(localRequests(), 0u);
+}
+
 }  // namespace
 }  // namespace zuva

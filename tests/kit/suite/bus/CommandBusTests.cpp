@@ -244,6 +244,32 @@ TEST_F(CommandBusListening, AListenerStoppedBeforeItsFirstPassTakesNothing) {
         << "the command waits for the next listener";
 }
 
+// The threads of this process.
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// At the program's end the listener is stopped for good: when stopListening returns its reader thread has ended
+// (here while it still waited for its first pass), and the command is left for the next listener.
+TEST_F(CommandBusListening, StoppingAListenerEndsItsReaderThread) {
+    const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSweep;
+    ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "waiting")));
+    int handled = 0;
+    // The bus's own thread is there before the count.
+    ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(
+        ZuvaDistributedNotificationCenter::defaultCenter().addObserver("warm-up", [](const auto&) {}));
+    const std::size_t before = threadCount();
+    const auto token = bus->startListening(app, [&](const auto&) { ++handled; });
+    EXPECT_EQ(threadCount(), before + 1);
+    bus->stopListening(token);
+    EXPECT_EQ(threadCount(), before);
+    ZuvaMainQueue::pump();
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(bus->peekPendingCommand(app, ZuvaClock::now(), ZuvaSuiteCommandBus::listenerMaxAgeSeconds));
+}
+
 TEST_F(CommandBusListening, EachCommandIsHandedOverOnceAndANotificationWithoutOneDoesNothing) {
     const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSatchel;
     std::vector<std::string> handled;

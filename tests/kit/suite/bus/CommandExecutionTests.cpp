@@ -214,5 +214,17 @@ TEST_F(CommandExecution, SendHandsAProgramRunOverAtOnce) {
     EXPECT_FALSE(fs::exists(bus->commandsDirectory()));
 }
 
+// The program's end waits for the runs that send() handed over, each within its time limit, so that no thread
+// of theirs outlives main().
+TEST_F(CommandExecution, TheProgramsEndWaitsForTheRunsSendStarted) {
+    const fs::path done = folder / "handset.done";
+    script(home.path() / ".local" / "bin" / "zuvahandset-cli",
+           "sleep 1; touch \"" + done.string() + ".tmp\"; mv \"" + done.string() + ".tmp\" \"" + done.string() + "\"");
+    ASSERT_TRUE(bus->send(K::handsetScanDevices, A::zuvaTable, A::zuvaHandset, std::nullopt, std::nullopt, std::nullopt,
+                          false, false));
+    ZuvaSuiteCommandBus::finishSends();
+    EXPECT_TRUE(fs::exists(done)) << "finishSends returned while the program still ran";
+}
+
 }  // namespace
 }  // namespace zuva
