@@ -22,22 +22,40 @@ std::string_view defaultSettingsModel(ZuvaAIProvider provider) {
 
 }  // namespace
 
-ZuvaTableSettings ZuvaTableSettings::load() {
+ZuvaTableSettings ZuvaTableSettings::load(bool* unread) {
+    if (unread) *unread = false;
+    std::optional<nlohmann::json> stored;
     try {
-        const auto stored = ZuvaUserDefaults::standard().dictionary(defaultsKey);
-        if (!stored) return {};
+        stored = ZuvaUserDefaults::standard().checkedValue(defaultsKey);
+    } catch (const std::exception&) {
+        if (unread) *unread = true;
+        return {};
+    }
+    if (!stored) return {};
+    try {
         return stored->get<ZuvaTableSettings>();
-    } catch (...) {
+    } catch (const std::exception&) {
         return {};
     }
 }
 
-void ZuvaTableSettings::save() const {
+bool ZuvaTableSettings::save(std::string* failure) const {
     try {
         ZuvaUserDefaults::standard().setDictionary(defaultsKey, nlohmann::json(*this));
-    } catch (...) {
-        // A settings write never interrupts an edit; the stored value stays as it was.
+        return true;
+    } catch (const std::exception& error) {
+        if (failure) *failure = error.what();
+        return false;
     }
+}
+
+ZuvaTableSettings ZuvaTableSettings::merged(const ZuvaTableSettings& stored, const ZuvaTableSettings& before,
+                                            const ZuvaTableSettings& after) {
+    const nlohmann::json was(before), is(after);
+    nlohmann::json result(stored);
+    for (auto it = is.begin(); it != is.end(); ++it)
+        if (!was.contains(it.key()) || was[it.key()] != it.value()) result[it.key()] = it.value();
+    return result.get<ZuvaTableSettings>();
 }
 
 ZuvaAIConfig ZuvaTableSettings::aiConfig() const {

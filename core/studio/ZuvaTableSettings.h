@@ -24,10 +24,17 @@ struct ZuvaTableSettings {
     std::string aiEndpointURL{defaultZuvaSibylEndpoint};
     std::string aiModel{defaultLocalModel};
 
-    // The stored value, or all defaults when nothing is stored or it does not decode. Never throws or logs.
-    static ZuvaTableSettings load();
-    // Replaces the stored value. Never throws or logs; a failure leaves the stored value as it was.
-    void save() const;
+    // The stored value, or all defaults when nothing is stored or it does not decode. Also the defaults when the
+    // settings file is there but could not be read (no descriptor free, an I/O error, a link loop): `unread` then
+    // says so, as the user's settings must not be written over with them. Never throws or logs.
+    static ZuvaTableSettings load(bool* unread = nullptr);
+    // Replaces the stored value; false, with the reason in `failure`, when it cannot, and the stored value stays
+    // as it was. Never throws or logs.
+    bool save(std::string* failure = nullptr) const;
+    // `stored` with the fields that differ between `before` and `after` taken from `after`: one change made
+    // while the stored value was unknown, applied once it is known.
+    static ZuvaTableSettings merged(const ZuvaTableSettings& stored, const ZuvaTableSettings& before,
+                                    const ZuvaTableSettings& after);
 
     // Endpoint and model trimmed (White_Space); blanks replaced by the provider's defaults.
     ZuvaAIConfig aiConfig() const;

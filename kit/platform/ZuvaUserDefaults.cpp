@@ -8,6 +8,7 @@
 #include "kit/platform/ZuvaFolders.h"
 #include "kit/platform/ZuvaJSONNesting.h"
 #include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <fcntl.h>
@@ -105,7 +106,22 @@ void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json
     if (!ZuvaUnicode::isValidUTF8(key) || (newValue && !holdsOnlyUTF8(*newValue)))
         throw std::invalid_argument("Cannot store the value of " + ZuvaUnicode::repairedUTF8(key) +
                                     ": its text is not UTF-8.");
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    try {
+        write(key, std::move(newValue));
+        failing_ = false;
+    } catch (const std::exception& error) {
+        const bool first = !failing_;
+        failing_ = true;
+        lock.unlock();
+        if (first)
+            ZuvaNotificationCenter::shared().post(ZuvaNotification{std::string(writeFailedNotification),
+                                                                   {{"domain", domain_}, {"reason", error.what()}}});
+        throw;
+    }
+}
+
+void ZuvaUserDefaults::write(std::string_view key, std::optional<nlohmann::json> newValue) {
     // Other processes write the same file: the read, the change and the write happen under a file lock, so that
     // no process writes over a change it has not read.
     const std::filesystem::path path = filePath();
@@ -130,6 +146,18 @@ void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json
         all.erase(std::string(key));
     ZuvaAtomicFile::write(path, ZuvaJSONWriter::pretty(all) + "\n", 0600);
 }  // the lock goes with its descriptor
+
+std::optional<nlohmann::json> ZuvaUserDefaults::checkedValue(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    Loaded loaded = load();
+    if (loaded.readError != 0)
+        throw std::system_error(
+            loaded.readError, std::generic_category(),
+            ZuvaFileContents::failureDescription(filePath(), loaded.readError, ZuvaFileContents::settingsLimit));
+    const auto it = loaded.values.find(std::string(key));
+    if (it == loaded.values.end()) return std::nullopt;
+    return std::move(*it);
+}
 
 bool ZuvaUserDefaults::contains(std::string_view key) const {
     return value(key).has_value();

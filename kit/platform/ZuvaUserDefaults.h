@@ -7,6 +7,10 @@
 // file) reads as empty and is renamed to "<domain>.json.unreadable" by the next write, never written over. A
 // read that fails for any other reason (no descriptor free, access denied, an I/O error) also reads as empty,
 // but leaves the file as it is: the next write throws std::system_error and changes nothing.
+//
+// The first write that fails after one that did not (or after none) also posts writeFailedNotification to
+// ZuvaNotificationCenter::shared() on the writing thread, with the domain and the reason in its user info: a
+// program shows the failure once, not once per write, until a write succeeds again.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -37,6 +41,10 @@ public:
     std::optional<std::vector<std::string>> stringList(std::string_view key) const;
     std::optional<Dictionary> dictionary(std::string_view key) const;
     bool contains(std::string_view key) const;
+    // The key's stored value, none when nothing is stored. Unlike the getters above, a file that is there but
+    // could not be read for a reason other than its contents throws std::system_error: the caller can tell "no
+    // setting" from "could not read the settings".
+    std::optional<nlohmann::json> checkedValue(std::string_view key) const;
 
     void setString(std::string_view key, std::string_view value);
     void setBoolean(std::string_view key, bool value);
@@ -46,6 +54,8 @@ public:
     void setStringList(std::string_view key, const std::vector<std::string>& value);
     void setDictionary(std::string_view key, const Dictionary& value);
     void remove(std::string_view key);
+
+    static constexpr std::string_view writeFailedNotification = "com.velquorix.userDefaults.writeFailed";
 
     // How many unreadable files are kept beside the defaults file (".unreadable", ".unreadable-2", …).
     static constexpr int maxSetAsideFiles = 20;
@@ -59,10 +69,13 @@ private:
     Loaded load() const;  // reads the file on every call, so other processes' writes are seen
     static void setAside(const std::filesystem::path& path);
     void update(std::string_view key, std::optional<nlohmann::json> value);
+    // The read, change and write of update(), under the instance's lock.
+    void write(std::string_view key, std::optional<nlohmann::json> value);
     std::optional<nlohmann::json> value(std::string_view key) const;
 
     std::string domain_;
     mutable std::mutex mutex_;
+    bool failing_ = false;  // the last write failed
 };
 
 }  // namespace zuva

@@ -233,7 +233,42 @@ ZuvaLanguage ZuvaLanguages::systemResolved() {
     return resolve(systemPreferredLanguages());
 }
 
+namespace {
+
+// A choice the defaults file could not take: it holds for this process until a later one is stored. Never
+// destroyed, like the other process-wide state here.
+struct UnsavedChoice {
+    std::mutex mutex;
+    std::optional<std::string> code;
+};
+
+UnsavedChoice& unsavedChoice() {
+    static auto* choice = new UnsavedChoice;
+    return *choice;
+}
+
+// Stores the choice; a write that fails (already reported by the defaults) leaves it in effect unsaved, and the
+// language picker that made it goes on.
+void storeChoice(std::string_view code) {
+    auto& unsaved = unsavedChoice();
+    try {
+        ZuvaUserDefaults::standard().setString(ZuvaLanguages::defaultsKey, code);
+        std::lock_guard lock(unsaved.mutex);
+        unsaved.code.reset();
+    } catch (const std::exception&) {
+        std::lock_guard lock(unsaved.mutex);
+        unsaved.code = std::string(code);
+    }
+}
+
+}  // namespace
+
 std::string ZuvaLanguages::storedPreferenceCode() {
+    {
+        auto& unsaved = unsavedChoice();
+        std::lock_guard lock(unsaved.mutex);
+        if (unsaved.code) return *unsaved.code;
+    }
     // Every text lookup asks for the active language, so the stored value is read again only when the
     // defaults file has changed (it is replaced whole on every write, so its identity, size or time changes).
     struct Snapshot {
@@ -289,13 +324,13 @@ void ZuvaLanguages::setCurrent(ZuvaLanguage language) {
         std::lock_guard lock(persistence.lock);
         depth = persistence.suppressDepth;
     }
-    if (depth < 1) ZuvaUserDefaults::standard().setString(defaultsKey, rawValue(language));
+    if (depth < 1) storeChoice(rawValue(language));
     ZuvaLocalizationStore::shared().preloadIfNeeded(language);
     postLanguageDidChange(language);
 }
 
 void ZuvaLanguages::setFollowSystem() {
-    ZuvaUserDefaults::standard().setString(defaultsKey, systemPreferenceCode);
+    storeChoice(systemPreferenceCode);
     const ZuvaLanguage language = systemResolved();
     ZuvaLocalizationStore::shared().preloadIfNeeded(language);
     postLanguageDidChange(language);

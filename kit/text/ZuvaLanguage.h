@@ -105,7 +105,8 @@ struct ZuvaLanguages {
     static std::string storedPreferenceCode();
 
     // Stores the language (unless the persistence guard suppresses it), preloads its catalog and posts
-    // zuvaLanguageDidChange.
+    // zuvaLanguageDidChange. When the defaults cannot be written (reported by them) the choice holds for this
+    // process, unsaved; this and setFollowSystem never throw for it.
     static void setCurrent(ZuvaLanguage language);
     // Stores "system", preloads the system language's catalog and posts zuvaLanguageDidChange.
     static void setFollowSystem();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -28,6 +29,40 @@ TEST_F(ZuvaTableSettingsTests, NothingStoredGivesTheDefaults) {
     EXPECT_EQ(settings.aiEndpointURL, "http://127.0.0.1:11439/v1/chat/completions");
     EXPECT_EQ(settings.aiModel, "qwen2.5-coder:7b");
     EXPECT_EQ(settings, ZuvaTableSettings{});
+}
+
+// "Nothing stored" and "could not read it" both give the defaults, but only the second must not be written over:
+// a link loop at the file's path (which fails for root too) says so, and a save there fails with its reason.
+TEST_F(ZuvaTableSettingsTests, ASettingsFileThatCannotBeReadIsToldFromNone) {
+    bool unread = true;
+    EXPECT_EQ(ZuvaTableSettings::load(&unread), ZuvaTableSettings{});
+    EXPECT_FALSE(unread);
+    const auto file = ZuvaUserDefaults::standard().filePath();
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(file.filename(), file);
+    EXPECT_EQ(ZuvaTableSettings::load(&unread), ZuvaTableSettings{});
+    EXPECT_TRUE(unread);
+    ZuvaTableSettings changed;
+    changed.hideDockIcon = true;
+    std::string failure;
+    EXPECT_FALSE(changed.save(&failure));
+    EXPECT_NE(failure.find(file.string()), std::string::npos) << failure;
+    std::filesystem::remove(file);
+    EXPECT_TRUE(changed.save());
+    EXPECT_EQ(ZuvaTableSettings::load(&unread), changed);
+    EXPECT_FALSE(unread);
+}
+
+TEST_F(ZuvaTableSettingsTests, AChangeGoesOntoTheStoredSettingsAlone) {
+    ZuvaTableSettings stored;
+    stored.hideDockIcon = true;
+    stored.aiModel = "mine";
+    ZuvaTableSettings after;
+    after.startInMenuBarOnly = true;
+    ZuvaTableSettings expected = stored;
+    expected.startInMenuBarOnly = true;
+    EXPECT_EQ(ZuvaTableSettings::merged(stored, ZuvaTableSettings{}, after), expected);
+    EXPECT_EQ(ZuvaTableSettings::merged(stored, after, after), stored);
 }
 
 TEST_F(ZuvaTableSettingsTests, Decoding) {

@@ -2,6 +2,7 @@
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaFolders.h"
+#include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -316,6 +317,52 @@ TEST(ZuvaUserDefaults, AFailedReadLeavesTheFileAloneAndFailsTheSave) {
     EXPECT_EQ(test::readFile(defaults.filePath()), before);
     EXPECT_FALSE(std::filesystem::exists(defaults.filePath().string() + ".unreadable"));
     EXPECT_EQ(defaults.string("kept"), "yes");
+}
+
+// A link loop at the file's path fails reads and writes alike, for root too. The checked read tells it from a
+// missing file, and a run of failed writes is announced once, when it begins.
+TEST(ZuvaUserDefaults, AFileThatCannotBeReadIsToldApartAndARunOfFailedWritesIsAnnouncedOnce) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test.loop");
+    defaults.setString("kept", "yes");
+    EXPECT_EQ(defaults.checkedValue("kept"), nlohmann::json("yes"));
+    EXPECT_EQ(defaults.checkedValue("missing"), std::nullopt);
+    std::vector<std::string> announced;
+    const auto token = ZuvaNotificationCenter::shared().addObserver(
+        std::string(ZuvaUserDefaults::writeFailedNotification), [&](const ZuvaNotification& notification) {
+            announced.push_back(notification.userInfo.at("domain") + ": " + notification.userInfo.at("reason"));
+        });
+    const std::filesystem::path file = defaults.filePath(), real = file.string() + ".real";
+    const auto loop = [&] {
+        std::filesystem::rename(file, real);
+        std::filesystem::create_symlink(file.filename(), file);
+    };
+    const auto unloop = [&] {
+        std::filesystem::remove(file);
+        std::filesystem::rename(real, file);
+    };
+
+    loop();
+    try {
+        (void)defaults.checkedValue("kept");
+        ADD_FAILURE() << "a file that cannot be read read as something";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels);
+    }
+    EXPECT_EQ(defaults.string("kept"), std::nullopt);
+    for (int i = 0; i < 3; ++i) EXPECT_THROW(defaults.setInteger("moved", i), std::system_error);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced.front().rfind("com.velquorix.test.loop: ", 0), 0u) << announced.front();
+
+    unloop();
+    defaults.setInteger("moved", 4);
+    EXPECT_EQ(defaults.string("kept"), "yes");
+    loop();
+    EXPECT_THROW(defaults.setInteger("moved", 5), std::system_error);
+    EXPECT_EQ(announced.size(), 2u);
+    ZuvaNotificationCenter::shared().removeObserver(token);
+    unloop();
+    EXPECT_EQ(defaults.integer("moved"), 4);
 }
 
 TEST(ZuvaUserDefaults, TypedValuesPersistAndOtherProcessesWritesAreSeen) {

@@ -189,6 +189,27 @@ TEST(Language, ChoosingAndFollowingTheSystem) {
     EXPECT_EQ(notifications.objects, expected);
 }
 
+// A choice the settings file cannot take (a link loop at its path, which fails for root too) holds for the
+// process, unsaved, and the picker that made it goes on; the next choice that can be stored replaces it.
+TEST(Language, AChoiceThatCannotBeStoredHoldsUnsaved) {
+    SystemLanguages system(std::nullopt, "it_IT.UTF-8");
+    const auto file = ZuvaUserDefaults::standard().filePath();
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(file.filename(), file);
+    EXPECT_NO_THROW(ZuvaLanguages::setCurrent(ZuvaLanguage::tr));
+    EXPECT_EQ(ZuvaLanguages::current(), ZuvaLanguage::tr);
+    EXPECT_NO_THROW(ZuvaLanguages::setFollowSystem());
+    EXPECT_EQ(ZuvaLanguages::current(), ZuvaLanguage::it);
+    EXPECT_NO_THROW(ZuvaLanguages::setCurrent(ZuvaLanguage::de));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+
+    std::filesystem::remove(file);
+    ZuvaLanguages::setCurrent(ZuvaLanguage::ja);
+    EXPECT_EQ(ZuvaUserDefaults::standard().string(ZuvaLanguages::defaultsKey), "ja");
+    ZuvaUserDefaults::standard().setString(ZuvaLanguages::defaultsKey, "pt-br");
+    EXPECT_EQ(ZuvaLanguages::current(), ZuvaLanguage::ptBR);
+}
+
 TEST(Language, StoredFormInRecords) {
     SystemLanguages system(std::nullopt, "fi_FI.UTF-8");
     const std::vector<std::pair<nlohmann::json, ZuvaLanguage>> cases{
