@@ -27,13 +27,13 @@ std::string studioProgram() {
 
 int main(int argc, char** argv) {
     using zuva::ZuvaTableInstanceClaim;
-    const std::string message = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv).encode();
+    const auto request = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv);
     // A running studio would drop a longer message, and this start would then become a second studio.
-    if (message.size() > ZuvaTableInstanceClaim::messageLimit) {
-        std::fprintf(stderr, "ZuvaTable: the arguments are too long to hand over (%zu KiB; at most %zu KiB).\n",
-                     (message.size() + 1023) / 1024, ZuvaTableInstanceClaim::messageLimit / 1024);
+    if (const auto refusal = request.refusal()) {
+        std::fprintf(stderr, "ZuvaTable: %s\n", refusal->c_str());
         return 2;
     }
+    const std::string message = request.encode();
     const std::string socketPath = ZuvaTableInstanceClaim::defaultSocketPath();
     const ZuvaTableInstanceClaim::Result claim = ZuvaTableInstanceClaim::claim(socketPath, message);
     if (claim.role == ZuvaTableInstanceClaim::Role::handedOver) return 0;

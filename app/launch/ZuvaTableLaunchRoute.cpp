@@ -1,23 +1,13 @@
 #include "app/launch/ZuvaTableLaunchRoute.h"
 
-#include <QByteArray>
 #include <QString>
+
+#include "app/launch/claim/ZuvaTableHandOverRequest.h"
+#include "kit/platform/ZuvaURL.h"
 
 namespace zuva {
 
 namespace {
-
-// Whether the text starts with a URL scheme and its colon.
-bool startsWithScheme(std::string_view text) {
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (text.empty() || !letter(text.front())) return false;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ':') return true;
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '.' && c != '-') return false;
-    }
-    return false;
-}
 
 bool startsWithFileScheme(std::string_view text) {
     if (text.size() < 5 || text[4] != ':') return false;
@@ -26,17 +16,34 @@ bool startsWithFileScheme(std::string_view text) {
     return true;
 }
 
+// The file that a file URL, as text, names on this machine.
+std::optional<std::filesystem::path> localFileOf(std::string_view text) {
+    // Spaces and control bytes given raw are part of the name: escaped, as the URL rules want them.
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) {
+            escaped += '%';
+            escaped += "0123456789ABCDEF"[byte >> 4];
+            escaped += "0123456789ABCDEF"[byte & 0xF];
+        } else {
+            escaped += c;
+        }
+    }
+    const std::optional<ZuvaURL> url = ZuvaURL::parse(escaped);
+    if (!url || !url->isFileURL()) return std::nullopt;
+    const QString host = QString::fromStdString(url->host);
+    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    // A relative path would be read from wherever the program was started; a NUL would end the name early.
+    if (!url->path.starts_with('/') || url->path.find('\0') != std::string::npos) return std::nullopt;
+    return std::filesystem::path(url->path);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> ZuvaTableLaunchRoute::localFile(const QUrl& url) {
     if (!url.isLocalFile()) return std::nullopt;
-    const QString host = url.host();
-    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
-    // Decoded to bytes by hand: Qt's decoding to text would replace bytes that are not UTF-8.
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    // A relative path would be read from wherever the program was started; a NUL would end the name early.
-    if (!path.startsWith('/') || path.contains('\0')) return std::nullopt;
-    return std::filesystem::path(path.toStdString());
+    return localFileOf(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 std::optional<ZuvaTableLaunchRoute> ZuvaTableLaunchRoute::route(std::string_view argument,
@@ -44,16 +51,20 @@ std::optional<ZuvaTableLaunchRoute> ZuvaTableLaunchRoute::route(std::string_view
     if (argument.empty() || argument.find('\0') != std::string_view::npos ||
         workingFolder.find('\0') != std::string_view::npos)
         return std::nullopt;
+    const std::filesystem::path named(argument);
+    // Without the sender's folder a relative name would be read from the studio's own.
+    if (workingFolder.empty() && named.is_relative() && !ZuvaTableHandOverRequest::startsWithScheme(argument))
+        return std::nullopt;
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::path(workingFolder) / argument;
+    std::filesystem::path absolute = std::filesystem::path(workingFolder) / named;
     if (absolute.is_relative()) absolute = std::filesystem::absolute(absolute, error);
     absolute = absolute.lexically_normal();
     if (std::filesystem::is_regular_file(absolute, error)) return ZuvaTableLaunchRoute{absolute};
 
-    if (!startsWithScheme(argument)) return ZuvaTableLaunchRoute{absolute};
+    if (!ZuvaTableHandOverRequest::startsWithScheme(argument)) return ZuvaTableLaunchRoute{absolute};
+    // The URL's bytes as they are: a name that is not UTF-8 keeps them, raw or percent-encoded.
     if (startsWithFileScheme(argument)) {
-        const QUrl url(QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size())));
-        if (auto file = localFile(url)) return ZuvaTableLaunchRoute{std::move(*file)};
+        if (auto file = localFileOf(argument)) return ZuvaTableLaunchRoute{std::move(*file)};
         return std::nullopt;
     }
     if (auto command = SheetURLCommand::parse(argument)) return ZuvaTableLaunchRoute{std::move(*command)};

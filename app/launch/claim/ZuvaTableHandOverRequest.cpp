@@ -1,5 +1,7 @@
 #include "app/launch/claim/ZuvaTableHandOverRequest.h"
 
+#include "app/launch/claim/ZuvaTableInstanceClaim.h"
+
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -81,6 +83,30 @@ ZuvaTableHandOverRequest ZuvaTableHandOverRequest::ofThisProcess(int argc, char*
         request.arguments.emplace_back(argument);
     }
     return request;
+}
+
+bool ZuvaTableHandOverRequest::startsWithScheme(std::string_view text) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (text.empty() || !letter(text.front())) return false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ':') return true;
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '.' && c != '-') return false;
+    }
+    return false;
+}
+
+std::optional<std::string> ZuvaTableHandOverRequest::refusal() const {
+    constexpr std::size_t limit = ZuvaTableInstanceClaim::messageLimit;
+    if (const std::size_t size = encode().size(); size > limit)
+        return "the arguments are too long to hand over (" + std::to_string((size + 1023) / 1024) + " KiB; at most " +
+               std::to_string(limit / 1024) + " KiB).";
+    if (workingFolder.empty())
+        for (const std::string& argument : arguments)
+            if (!argument.empty() && argument.front() != '/' && !startsWithScheme(argument))
+                return "the current folder cannot be read (was it deleted?), so \"" + argument +
+                       "\" cannot be found; name the file by its full path.";
+    return std::nullopt;
 }
 
 std::string ZuvaTableHandOverRequest::encode() const {

@@ -18,6 +18,13 @@ struct ZuvaTableHandOverRequest {
     // application takes for itself (-platform xcb, -reverse, …), and its activation token.
     static ZuvaTableHandOverRequest ofThisProcess(int argc, char** argv);
 
+    // What keeps this request from being handed over or opened, as the launcher says it: a message longer than
+    // a studio reads, or a relative file name without the folder to read it from (the start's folder was
+    // deleted). None when it can go.
+    std::optional<std::string> refusal() const;
+    // Whether the text starts with a URL scheme and its colon.
+    static bool startsWithScheme(std::string_view text);
+
     // One line of JSON. A folder or argument that is UTF-8 is a string; any other is the array of its bytes.
     std::string encode() const;
     // None for a message that is not such a line (an activation token that is not UTF-8 reads as empty).

@@ -46,6 +46,8 @@ TEST(ZuvaTableLaunchRouteTests, ArgumentsRouteToFilesLinksOrNothing) {
         {"caf\xE9.csv", file("caf\xE9.csv"), std::nullopt},
         {"file://" + cwd + "/caf%E9.csv", file("caf\xE9.csv"), std::nullopt},
         {"file://" + cwd + "/caf%C3%A9.csv", file("caf\xC3\xA9.csv"), std::nullopt},
+        {"file://" + cwd + "/caf\xE9.csv", file("caf\xE9.csv"), std::nullopt},
+        {"file://" + cwd + "/my file.csv", file("my file.csv"), std::nullopt},
         {"zuvatable:odd.csv", file("zuvatable:odd.csv"), std::nullopt},  // an existing file wins
         {"missing.csv", file("missing.csv"), std::nullopt},              // the open reports it
         {"zuvatable://new", std::nullopt, SheetURLCommand::newBlank()},
@@ -76,6 +78,48 @@ TEST(ZuvaTableLaunchRouteTests, ArgumentsRouteToFilesLinksOrNothing) {
         } else {
             EXPECT_FALSE(routed.has_value());
         }
+    }
+}
+
+// A later start from a folder that was deleted sends no folder: a relative name is then refused rather than
+// read from the studio's own folder, where a file of the same name may be.
+TEST(ZuvaTableLaunchRouteTests, WithoutTheSendersFolderARelativeNameIsRefused) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder.path() / "a.csv", "a\n1\n");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const auto relative = ZuvaTableLaunchRoute::route("a.csv", "");
+    const auto absolute = ZuvaTableLaunchRoute::route((folder.path() / "a.csv").string(), "");
+    const auto link = ZuvaTableLaunchRoute::route("zuvatable://new", "");
+    std::filesystem::current_path(cwd);
+    EXPECT_FALSE(relative.has_value());
+    ASSERT_TRUE(absolute && absolute->opensFile());
+    EXPECT_EQ(absolute->file(), folder.path() / "a.csv");
+    EXPECT_TRUE(link && !link->opensFile());
+}
+
+TEST(ZuvaTableHandOverTests, ARequestThatCannotGoSaysWhy) {
+    const std::string big(100 * 1024, 'a');
+    struct Case {
+        ZuvaTableHandOverRequest request;
+        const char* refusal;  // a part of it, or none
+    };
+    const std::vector<Case> cases{
+        {{"/home/u", {"a.csv", big, big}, ""}, nullptr},
+        {{"/home/u", {big, big, big}, ""}, "the arguments are too long to hand over (301 KiB; at most 256 KiB)"},
+        {{"", {}, ""}, nullptr},
+        {{"", {"/tmp/a.csv", "zuvatable://new", "file:///tmp/a.csv"}, ""}, nullptr},
+        {{"", {"a.csv"}, ""}, "the current folder cannot be read"},
+        {{"", {"zuvatable://new", "./a.csv"}, ""}, "name the file by its full path"},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = c.request.refusal();
+        if (!c.refusal) {
+            EXPECT_FALSE(refusal) << *refusal;
+            continue;
+        }
+        ASSERT_TRUE(refusal) << c.refusal;
+        EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
     }
 }
 
@@ -326,17 +370,24 @@ TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {
     EXPECT_TRUE(ZuvaTableInstanceLink::defaultSocketPath().isEmpty());
 }
 
+// A studio's end of the link in a private runtime folder, recording what later starts of the launcher hand over.
+class ZuvaTableLauncherTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+        ASSERT_EQ(studio.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
+        QObject::connect(&studio, &ZuvaTableInstanceLink::handOverReceived,
+                         [this](const ZuvaTableHandOverRequest& handOver) { received.push_back(handOver); });
+    }
+    test::TemporaryFolder runtime;
+    test::ScopedEnvironment runtimeFolder{"XDG_RUNTIME_DIR", runtime.path().string()};
+    ZuvaTableInstanceLink studio;
+    std::vector<ZuvaTableHandOverRequest> received;
+};
+
 // The launcher hands over a message up to the size a studio reads; a later start with more refuses with its
 // reason and a failure status instead of becoming a second studio.
-TEST(ZuvaTableLauncherTests, ArgumentsTooLongToHandOverAreRefused) {
-    test::TemporaryFolder runtime;
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
-    ZuvaTableInstanceLink studio;
-    ASSERT_EQ(studio.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary);
-    std::vector<ZuvaTableHandOverRequest> received;
-    QObject::connect(&studio, &ZuvaTableInstanceLink::handOverReceived,
-                     [&](const ZuvaTableHandOverRequest& handOver) { received.push_back(handOver); });
+TEST_F(ZuvaTableLauncherTests, ArgumentsTooLongToHandOverAreRefused) {
     // One argument may hold at most 128 KiB; the message is the sum of them.
     const QString part(100 * 1024, QLatin1Char('a'));
     const auto run = [](const QStringList& arguments) {
@@ -358,6 +409,27 @@ TEST(ZuvaTableLauncherTests, ArgumentsTooLongToHandOverAreRefused) {
     EXPECT_NE(tooLong->exitCode(), 0);
     EXPECT_TRUE(tooLong->readAllStandardError().contains("the arguments are too long to hand over"));
     EXPECT_EQ(received.size(), 1u);
+}
+
+// A later start run from a folder that was deleted cannot say where a relative name is: it refuses with the
+// reason rather than handing over a name the studio would look for elsewhere.
+TEST_F(ZuvaTableLauncherTests, AStartFromADeletedFolderRefusesARelativeName) {
+    test::TemporaryFolder gone;
+    const auto deleted = gone.path() / "deleted";
+    std::filesystem::create_directory(deleted);
+    auto later = std::make_unique<QProcess>();
+    later->setWorkingDirectory(QString::fromStdString(deleted.string()));
+    // The folder goes once the process is in it: the shell removes it, then becomes the launcher.
+    later->start("/bin/sh", {"-c", "rmdir \"$(pwd -P)\" && exec \"$0\" a.csv",
+                             QString::fromStdString((test::binaryFolder() / "ZuvaTable").string())});
+    ASSERT_TRUE(later->waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later->state() == QProcess::NotRunning; }, 60000));
+    EXPECT_FALSE(std::filesystem::exists(deleted));
+    EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later->exitCode(), 2);
+    EXPECT_TRUE(later->readAllStandardError().contains("the current folder cannot be read"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(received.empty());
 }
 
 TEST_F(ZuvaTableInstanceLinkTests, APeerThatNeverFinishesItsMessageIsDropped) {
