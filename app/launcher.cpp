@@ -11,6 +11,7 @@
 
 #include "app/launch/claim/ZuvaTableHandOverRequest.h"
 #include "app/launch/claim/ZuvaTableInstanceClaim.h"
+#include "app/launch/claim/ZuvaTableQuitSignals.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ std::string studioProgram() {
 
 int main(int argc, char** argv) {
     using zuva::ZuvaTableInstanceClaim;
+    // Held from before the claim until the studio program handles them, so that none ends a start half made.
+    zuva::ZuvaTableQuitSignals::block();
     const auto request = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv);
     // A running studio would drop a longer message, and this start would then become a second studio.
     if (const auto refusal = request.refusal()) {

@@ -3,19 +3,28 @@
 // object or window, and a later start hands its arguments over and exits.
 #include <QApplication>
 #include <QFile>
-#include <QThreadPool>
 #include <clocale>
+#include <cstdio>
 
 #include "app/entry/ZuvaTableAppDelegate.h"
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
+#include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 
 int main(int argc, char** argv) {
+    // Before anything that takes time: a quit signal from now on ends the studio through its tear-down.
+    zuva::ZuvaTableAppDelegate::catchQuitSignals();
     zuva::SheetHeapPolicy::apply();
     const QString socketPath = zuva::ZuvaTableInstanceLink::defaultSocketPath();
     // The arguments as bytes: QApplication::arguments() would replace those of a name that is not UTF-8.
     const auto startRequest = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv);
+    // The launcher's rules when the studio is started directly: a message a studio would drop would make this
+    // start a second studio.
+    if (const auto refusal = startRequest.refusal()) {
+        std::fprintf(stderr, "ZuvaTable: %s\n", refusal->c_str());
+        return 2;
+    }
     zuva::ZuvaTableInstanceLink::Claim claim;
     claim.listener = zuva::ZuvaTableInstanceClaim::inherited(QFile::encodeName(socketPath).toStdString());
     if (claim.listener)
@@ -37,8 +46,8 @@ int main(int argc, char** argv) {
     delegate.launch(startRequest.arguments, std::move(claim), socketPath);
     delegate.installSignalHandlers();
     const int status = QApplication::exec();
-    // Work that the quit could not stop (a read, a pivot) brings nothing back to the controller any more; it gets
-    // a little time to end before the studio is taken down, but never holds a quit for long.
-    QThreadPool::globalInstance()->waitForDone(5000);
+    // The tear-down has stopped the threads of its own; a program that a sibling's command started ends within
+    // its time limit. The application object waits for the pool's work as it goes.
+    zuva::ZuvaSuiteCommandBus::finishSends();
     return status;
 }

@@ -163,6 +163,9 @@ public:
     // through `reply` on the GUI thread, at once or later. Absent: nobody can be asked, and the document is
     // closed or replaced as asked.
     std::function<void(std::function<void(SheetUnsavedEditsAnswer)> reply)> onUnsavedEditsQuestion;
+    // Commits an edit still open in a view (text typed into a cell, not yet confirmed), before anything decides
+    // whether there are unsaved edits to ask about.
+    std::function<void()> onCommitOpenEdits;
     // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
     // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
     // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
@@ -276,6 +279,9 @@ private:
     void requireGUIThread() const;
     std::string text(std::string_view en, std::string_view tr) const;
     void loadRecentFiles();
+    // A settings write failed (the defaults report the first of a run of failures): one toast, and the studio
+    // goes on with what it has in memory.
+    void settingsNotSaved(const std::string& reason);
     struct CleaningOutcome {
         std::vector<SheetColumnSchema> columns;
         SheetRows rows;
@@ -327,6 +333,10 @@ private:
     // State, in declaration order.
     ZuvaLanguage language_;
     ZuvaTableSettings settings_;
+    // The settings or recent files were there but could not be read at start: nothing is written back over them
+    // until a read succeeds.
+    bool settingsUnread_ = false;
+    bool recentFilesUnread_ = false;
     SheetWorkspaceMode workspaceMode_ = SheetWorkspaceMode::grid;
     std::int64_t dataRevision_ = 0;
     SheetDocumentMetadata metadata_;
@@ -366,6 +376,11 @@ private:
     SheetEncodingKind exportEncoding_ = SheetEncodingKind::utf8;
     std::optional<std::string> toastMessage_;
     bool toastIsError_ = false;
+
+    // Reports of failed settings writes, which come on the writing thread, reach the controller through it.
+    struct SettingsFailureRelay;
+    std::shared_ptr<SettingsFailureRelay> settingsFailures_;
+    std::uint64_t settingsFailureToken_ = 0;
 
     // Work in flight.
     std::shared_ptr<SheetResultGate> results_ = std::make_shared<SheetResultGate>(this);

@@ -13,11 +13,13 @@
 #include "app/entry/ZuvaTableMainMenu.h"
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "app/launch/ZuvaTableLaunchRoute.h"
+#include "app/launch/claim/ZuvaTableQuitSignals.h"
 #include "app/ui/platform/SheetQtStudioPlatform.h"
 #include "app/ui/popover/MenuBarSheetController.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/logging/ZuvaLaunchLine.h"
 #include "kit/release/ZuvaAppVersion.h"
 #include "kit/suite/ZuvaSuitePresence.h"
@@ -64,6 +66,17 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
 }
 
 bool ZuvaTableAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // The session manager tells no one when a logout is cancelled, and a checkpoint asks for the data just the
+    // same: once the user acts again the session goes on, and a quit after that is theirs and asks.
+    if (sessionEnding_) {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::TouchBegin: sessionEnding_ = false; break;
+            default: break;
+        }
+    }
     // Qt's quit first asks every visible top-level window to close and gives up when one refuses. The studio
     // window refuses (it hides) and, on X11, the tray icon is a window of its own, so whether a quit ended the
     // studio depended on the order Qt asked them in. A quit ends the event loop directly instead, once unsaved
@@ -177,27 +190,36 @@ void ZuvaTableAppDelegate::tearDown() {
     // alive until its end, its reply or its time limit.
     viewModel_->cancelWorkAtQuit();
     if (link_) link_->stopListening();
-    if (commandToken_) ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(*commandToken_);
+    // Its reader thread ends here, not while the program's statics go.
+    if (commandToken_) ZuvaSuiteCommandBus::shared().stopListening(*commandToken_);
     commandToken_.reset();
+    ZuvaAIModelCatalogStore::stopShared();
     registration_.reset();
     viewModel_->withdrawLiveTile();
     if (menuBarController_) menuBarController_->tearDown();
     window_->saveFrame();
 }
 
-void ZuvaTableAppDelegate::installSignalHandlers() {
+void ZuvaTableAppDelegate::catchQuitSignals() {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = writeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+    // A signal that came while the launcher held them waits in the pipe for the event loop.
+    ZuvaTableQuitSignals::unblock();
+}
+
+void ZuvaTableAppDelegate::installSignalHandlers() {
+    catchQuitSignals();
+    if (signalPipe[0] < 0 || signalNotifier_) return;
     signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(signalNotifier_, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         while (::read(signalPipe[0], &byte, 1) > 0) {}
         QCoreApplication::exit(0);  // nobody may be there to answer a question
     });
-    struct sigaction action {};
-    action.sa_handler = writeSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
 }
 
 }  // namespace zuva

@@ -58,6 +58,9 @@ public:
 
     // SIGTERM, SIGINT and SIGHUP quit the event loop through a self-pipe, so the same tear-down runs.
     void installSignalHandlers();
+    // The first half, for the program's first lines, before a Qt application exists: a signal from now on is
+    // kept in the pipe until installSignalHandlers() reads it in the event loop.
+    static void catchQuitSignals();
 
 protected:
     // Every quit (the menus' Quit, Ctrl+Q, the tray's Quit) ends the event loop, after the unsaved-edits question.
@@ -78,6 +81,7 @@ private:
     std::optional<ZuvaDistributedNotificationCenter::Token> commandToken_;
     QSocketNotifier* signalNotifier_ = nullptr;
     bool tornDown_ = false;
+    // The session manager asked for the data and the user has not acted since: a quit now is the session's end.
     bool sessionEnding_ = false;
     // Only a launched studio tears down.
     bool running_ = false;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <array>
@@ -284,6 +285,10 @@ void SheetGridWorkspaceView::wireTable() {
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
         model_.store().updateCell(row, column, value);
         model_.syncStateFromStore();
+    };
+    QPointer<VirtualizedSheetTableView> table(table_);
+    model_.onCommitOpenEdits = [table] {
+        if (table) table->commitOpenEditor();
     };
 }
 

@@ -76,6 +76,10 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
+        if (takenEdit_) {
+            *takenEdit_ = std::make_tuple(row, column, text);
+            return;
+        }
         // Handed on once the editor has closed, so the reload the edit causes does not pull the rows from under
         // the closing editor; an edit whose rows were reloaded meanwhile is dropped.
         const std::uint64_t generation = model_->reloadGeneration();
@@ -183,6 +187,17 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
         if (selectionModel()->isRowSelected(row, {})) painter.fillRect(slice, SheetCellDelegate::selectionColor());
         painter.fillRect(QRect(slice.left(), slice.bottom(), slice.width(), 1), SheetCellDelegate::gridColor);
     }
+}
+
+void VirtualizedSheetTableView::commitOpenEditor() {
+    QWidget* editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+    if (!editor) return;
+    std::optional<std::tuple<int, int, std::string>> taken;
+    takenEdit_ = &taken;
+    commitData(editor);
+    takenEdit_ = nullptr;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (taken && onCommitCellEdit) std::apply(onCommitCellEdit, *taken);
 }
 
 bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/ui/grid/SheetTableSync.h"
@@ -45,6 +46,9 @@ public:
     std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;
 
     using QTableView::edit;
+    // Commits the text of an open cell editor now (onCommitCellEdit runs before this returns, once the editor has
+    // closed), as a question about unsaved edits must count it. Nothing when no editor is open.
+    void commitOpenEditor();
 
     SheetTableModel& sheetModel() const { return *model_; }
     SheetHeaderView& sheetHeader() const { return *header_; }
@@ -65,6 +69,8 @@ private:
     SheetHeaderView* header_;
     SheetTableSync sync_;
     bool changingSelection_ = false;
+    // Set while commitOpenEditor() takes the editor's edit to hand on itself.
+    std::optional<std::tuple<int, int, std::string>>* takenEdit_ = nullptr;
     bool clampingWidth_ = false;
 };
 

@@ -52,7 +52,17 @@ SheetQtStudioPlatform::chooseFileToOpen(const std::optional<std::filesystem::pat
 }
 
 std::optional<std::filesystem::path> SheetQtStudioPlatform::chooseSaveLocation(const std::filesystem::path& proposed) {
-    return chosenFile(*makeSaveDialog(window_, proposed));
+    const auto chosen = chosenFile(*makeSaveDialog(window_, proposed));
+    if (!chosen) return std::nullopt;
+    return keepingProposedBytes(proposed, *chosen);
+}
+
+std::filesystem::path SheetQtStudioPlatform::keepingProposedBytes(const std::filesystem::path& proposed,
+                                                                  const std::filesystem::path& chosen) {
+    const auto shown = [](const std::filesystem::path& path) { return toQString(path.string()); };
+    if (shown(chosen) == shown(proposed)) return proposed;
+    if (shown(chosen.parent_path()) == shown(proposed.parent_path())) return proposed.parent_path() / chosen.filename();
+    return chosen;
 }
 
 std::vector<std::string> SheetQtStudioPlatform::clipboardFormats() {

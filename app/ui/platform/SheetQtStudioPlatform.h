@@ -33,6 +33,10 @@ public:
     static std::unique_ptr<QFileDialog>
     makeOpenDialog(QWidget* parent, const std::optional<std::filesystem::path>& startFolder = std::nullopt);
     static std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const std::filesystem::path& proposed);
+    // The dialog shows a name that is not UTF-8 with replacement characters and returns what it shows: a choice
+    // that shows as the proposed path (or its folder) gets the proposal's own bytes back.
+    static std::filesystem::path keepingProposedBytes(const std::filesystem::path& proposed,
+                                                      const std::filesystem::path& chosen);
 
 private:
     QPointer<QWidget> window_;

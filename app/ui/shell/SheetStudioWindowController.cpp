@@ -166,8 +166,12 @@ void SheetStudioWindowController::setSkipTaskbar(bool skip) {
 void SheetStudioWindowController::saveFrame() {
     if (!window_ || window_->isMinimized()) return;
     const QRect frame = window_->geometry();
-    defaults_.setDictionary(frameKey,
-                            {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
+    try {
+        defaults_.setDictionary(
+            frameKey, {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
+    } catch (const std::exception&) {
+        // The defaults report a failing write once; the window stays where the user put it.
+    }
 }
 
 bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {

@@ -131,13 +131,17 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
         EXPECT_EQ(model.recentFileURLs()[0], link);
         EXPECT_EQ(model.recentFileURLs()[1], files[4]);
 
-        // A name that is not UTF-8 is listed for the session; the stored list keeps the others.
+        // A name that is not UTF-8 keeps its bytes: stored (in a form the UTF-8 file can hold) with the others.
         const auto latin5 = folder / "\xDDzmir.csv";
         test::writeFile(latin5, "a\n1\n");
         ASSERT_TRUE(test::finish(model.recordRecentFile(latin5)));
         EXPECT_EQ(model.recentFileURLs()[0], latin5);
         std::vector<std::filesystem::path> kept(model.recentFileURLs().begin() + 1, model.recentFileURLs().end());
-        EXPECT_EQ(stored(), strings(kept));
+        const std::vector<std::string> all = stored();
+        ASSERT_EQ(all.size(), model.recentFileURLs().size());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), strings(kept));
+        EXPECT_EQ(SheetStudioViewModel(assistant).recentFileURLs(), model.recentFileURLs());
+        std::filesystem::remove(latin5);
     }
     // A deleted file is hidden at the next start but stays stored until the next recording.
     const std::vector<std::string> before = stored();
@@ -149,6 +153,81 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
     ASSERT_TRUE(test::finish(model.recordRecentFile(files[0])));
     EXPECT_EQ(stored(), strings(model.recentFileURLs()));
     EXPECT_EQ(stored().size(), 7u);
+}
+
+// Settings and recent files that are there but could not be read at start (here: a link loop at the file's
+// path, which fails for root too) are not written over with the defaults. A change made meanwhile holds in the
+// studio and is told; once the file reads again, the changes go onto what the user had.
+TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
+    test::TemporaryFolder folder;
+    std::vector<std::filesystem::path> files;
+    for (const char* name : {"a.csv", "b.csv", "c.csv", "d.csv"}) {
+        files.push_back(folder / name);
+        test::writeFile(files.back(), "a\n1\n");
+    }
+    ZuvaTableSettings users;
+    users.hideDockIcon = true;
+    users.aiModel = "mine";
+    ASSERT_TRUE(users.save());
+    ZuvaUserDefaults::standard().setStringList(SheetStudioViewModel::recentFilesKey,
+                                               {files[0].string(), files[1].string()});
+    const std::filesystem::path file = ZuvaUserDefaults::standard().filePath(), real = file.string() + ".real";
+    std::filesystem::rename(file, real);
+    std::filesystem::create_symlink(file.filename(), file);
+
+    SheetStudioViewModel model(assistant);
+    model.setLanguage(ZuvaLanguage::en);
+    model.setToastDuration(std::chrono::minutes(1));
+    EXPECT_EQ(model.settings(), ZuvaTableSettings{});
+    ZuvaTableSettings changed = model.settings();
+    changed.startInMenuBarOnly = true;
+    EXPECT_NO_THROW(model.updateSettings(changed));
+    EXPECT_EQ(model.settings(), changed);
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_NE(model.toastMessage()->find("Settings could not be saved"), std::string::npos);
+    ASSERT_TRUE(test::finish(model.recordRecentFile(files[2])));
+    EXPECT_TRUE(std::filesystem::is_symlink(file)) << "written over";
+
+    std::filesystem::remove(file);
+    std::filesystem::rename(real, file);
+    changed.sanitizeCSVFormulasOnExport = false;
+    model.updateSettings(changed);
+    ZuvaTableSettings expected = users;
+    expected.startInMenuBarOnly = true;
+    expected.sanitizeCSVFormulasOnExport = false;
+    EXPECT_EQ(model.settings(), expected);
+    EXPECT_EQ(ZuvaTableSettings::load(), expected);
+    ASSERT_TRUE(test::finish(model.recordRecentFile(files[3])));
+    EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
+              (std::vector<std::string>{files[3].string(), files[2].string(), files[0].string(), files[1].string()}));
+}
+
+// A write that fails (the file became a link loop) is told once in English or Turkish; the studio goes on.
+TEST_F(SheetStudioViewModelTests, AFailedSettingsWriteIsToldOnceInTheStudiosLanguage) {
+    SheetStudioViewModel model(assistant);
+    model.setLanguage(ZuvaLanguage::tr);
+    model.setToastDuration(std::chrono::minutes(1));
+    const std::filesystem::path file = ZuvaUserDefaults::standard().filePath();
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(file.filename(), file);
+    int toasts = 0;
+    QObject::connect(&model, &SheetStudioViewModel::toastChanged, [&] { ++toasts; });
+    ZuvaTableSettings changed = model.settings();
+    for (bool hide : {true, false, true}) {
+        changed.hideDockIcon = hide;
+        EXPECT_NO_THROW(model.updateSettings(changed));
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return toasts > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts, 1);
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "Ayarlar kaydedilemedi. Değişiklikleriniz uygulamadan çıkana dek geçerli.");
+    EXPECT_TRUE(model.settings().hideDockIcon);
+    std::filesystem::remove(file);
+    changed.aiModel = "next";
+    model.updateSettings(changed);
+    EXPECT_EQ(ZuvaTableSettings::load(), changed);
 }
 
 TEST_F(SheetStudioViewModelTests, MalformedRecentFilesReadAsNone) {

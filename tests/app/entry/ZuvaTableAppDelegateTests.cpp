@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
+#include <QSessionManager>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -17,6 +19,8 @@
 
 #include "app/controller/ControllerTestSupport.h"
 #include "app/entry/ZuvaTableAppDelegate.h"
+#include "app/ui/grid/SheetTableModel.h"
+#include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/popover/MenuBarSheetController.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "core/studio/ZuvaTableSettings.h"
@@ -139,6 +143,80 @@ TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
     EXPECT_EQ(cancelled, (std::vector<std::string>{"menu Quit", "Ctrl+Q", "tray Quit"}));
     EXPECT_TRUE(discarded);
     EXPECT_EQ(questions, 4);
+}
+
+// The session manager asks for the data at a logout and at a checkpoint alike, and never says when a logout was
+// cancelled. The quit that ends the session does not ask; once the user acts again, a quit is theirs and asks.
+TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillAsks) {
+    launch();
+    model().store().updateCell(0, 0, "edited");
+    model().syncStateFromStore();
+    int questions = 0;
+    std::function<void(SheetUnsavedEditsAnswer)> reply;
+    model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)> given) {
+        ++questions;
+        reply = std::move(given);
+    };
+    // The signal as the session manager's handling emits it; the studio's handler does not look at the manager.
+    const auto sessionAsksForData = [] {
+        // Signals come first among a class's methods: the signal's own index in its class.
+        const int index = QMetaMethod::fromSignal(&QGuiApplication::commitDataRequest).methodIndex() -
+                          QGuiApplication::staticMetaObject.methodOffset();
+        alignas(QSessionManager) unsigned char manager[sizeof(QSessionManager)] = {};
+        void* arguments[] = {nullptr, manager};
+        QMetaObject::activate(qApp, &QGuiApplication::staticMetaObject, index, arguments);
+    };
+    QMainWindow* window = delegate->window().window();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QObject turns;
+    const int status = runLoop([&] {
+        sessionAsksForData();
+        // The logout was cancelled; the user goes on and quits with Ctrl+Q.
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        if (questions != 1 || !reply) return QCoreApplication::exit(1);
+        std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::cancel);
+        // This time the session ends: its quit does not wait for an answer.
+        QTimer::singleShot(0, &turns, [&] {
+            sessionAsksForData();
+            QCoreApplication::quit();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(questions, 1);
+}
+
+// Text typed into a cell and not yet confirmed with Return is an edit too: a quit commits it, then asks.
+TEST_F(LaunchedStudioTests, TextTypedIntoACellIsCountedBeforeAQuitAsks) {
+    launch();
+    auto* table = delegate->window().window()->findChild<VirtualizedSheetTableView*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() > 0; }));
+    int column = 0;
+    while (column < table->model()->columnCount() && !table->sheetModel().columnIdentifier(column)) ++column;
+    const QModelIndex cell = table->model()->index(0, column);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Ankara"));
+    ASSERT_FALSE(model().metadata().isDirty);
+    int questions = 0;
+    model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)> reply) {
+        ++questions;
+        reply(SheetUnsavedEditsAnswer::cancel);
+    };
+    QAction* menuQuit = delegate->menuController()->mainMenu()->findChild<QAction*>("mainMenu.app.quit");
+    ASSERT_NE(menuQuit, nullptr);
+    const int status = runLoop([&] {
+        menuQuit->trigger();
+        QCoreApplication::exit(questions == 1 ? 0 : 1);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(model().metadata().isDirty);
+    EXPECT_EQ(model().store().value(0, 0), "Ankara");
 }
 
 // A signal cannot be answered: it ends the studio with edits too, without a question.

@@ -232,6 +232,63 @@ TEST_F(StudioProcessTests, WithATrayEveryQuitEndsTheStudio) {
     }
 }
 
+// Threads outside Qt's pool (the suite-command reader, posts to the main queue) once ran into the program's end
+// while its statics went: one quit in a few crashed. Every SIGTERM quit of a studio with a tray ends clean.
+TEST_F(StudioProcessTests, TwentyQuitsBySignalWithATrayEndClean) {
+    if (!sharedTrayHost) GTEST_SKIP() << "needs the stand-in tray host";
+    startInTrayOnly();
+    for (int run = 1; run <= 20; ++run) {
+        const std::string what = "run " + std::to_string(run);
+        QProcess* studio = start({"cities.csv"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000)) << what;
+        studio->terminate();
+        ASSERT_TRUE(studio->waitForFinished(20000)) << what;
+        EXPECT_EQ(studio->exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(studio->exitCode(), 0) << what;
+        EXPECT_FALSE(std::filesystem::exists(tileFile())) << what;
+    }
+}
+
+// A quit signal that comes the moment the studio program runs, long before its window exists, waits for the
+// handler and ends it through its tear-down: status 0, and the instance socket goes with it.
+TEST_F(StudioProcessTests, ASignalAtTheVeryStartEndsTheStudioThroughItsTearDown) {
+    const std::filesystem::path studioProgram =
+        std::filesystem::canonical(binaryFolder().parent_path() / "libexec" / "zuvatable" / "ZuvaTable");
+    const std::filesystem::path socket = runtime.path() / "com.velquorix.zuvatable.instance";
+    for (int run = 1; run <= 3; ++run) {
+        const std::string what = "run " + std::to_string(run);
+        QProcess* studio = start({"cities.csv"});
+        const std::filesystem::path exe = "/proc/" + std::to_string(studio->processId()) + "/exe";
+        // The launcher has become the studio program: nothing of the studio is built yet.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::error_code error;
+                return std::filesystem::equivalent(std::filesystem::read_symlink(exe, error), studioProgram, error);
+            },
+            20000))
+            << what;
+        ::kill(static_cast<pid_t>(studio->processId()), SIGTERM);
+        ASSERT_TRUE(studio->waitForFinished(30000)) << what;
+        EXPECT_EQ(studio->exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(studio->exitCode(), 0) << what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket))) << what;
+    }
+}
+
+// Started directly, the studio program keeps the launcher's rule: a message too long for a running studio to
+// read does not make a second studio.
+TEST_F(StudioProcessTests, StartedDirectlyWithArgumentsTooLongToHandOverTheStudioRefuses) {
+    QProcess* first = start({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*first); }, 20000));
+    const QString part(100 * 1024, QLatin1Char('a'));
+    program = QString::fromStdString((binaryFolder().parent_path() / "libexec" / "zuvatable" / "ZuvaTable").string());
+    QProcess* direct = start({part, part, part});
+    ASSERT_TRUE(direct->waitForFinished(30000));
+    EXPECT_EQ(direct->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(direct->exitCode(), 2);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
 TEST_F(StudioProcessTests, TwoFirstStartsEndWithOneAndACrashedStudioIsReplaced) {
     QProcess* a = start({});
     QProcess* b = start({});

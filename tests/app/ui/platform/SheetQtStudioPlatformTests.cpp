@@ -62,6 +62,28 @@ TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
     EXPECT_EQ(platform->clipboardText(), std::nullopt);
 }
 
+// The save dialog shows "caf\uFFFD.xlsx" for a document named in Latin-1 and hands back what it shows: a name
+// the user kept keeps the document's bytes, and so does a kept folder.
+TEST(SheetQtStudioPlatformTests, ASaveLocationKeptFromTheProposalKeepsItsBytes) {
+    const std::filesystem::path proposed = "/data/M\xFC\x6Cler/caf\xE9.xlsx";
+    // What the dialog hands back for a path it showed as it was proposed.
+    const auto shown = [](const std::filesystem::path& path) {
+        return std::filesystem::path(toUTF8(toQString(path.string())));
+    };
+    ASSERT_NE(shown(proposed), proposed);
+    struct Case {
+        std::filesystem::path chosen, expected;
+    };
+    const std::vector<Case> cases{
+        {shown(proposed), proposed},
+        {shown(proposed.parent_path()) / "other.xlsx", proposed.parent_path() / "other.xlsx"},
+        {"/tmp" / shown(proposed.filename()), "/tmp" / shown(proposed.filename())},
+        {"/data/new.xlsx", "/data/new.xlsx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SheetQtStudioPlatform::keepingProposedBytes(proposed, c.chosen), c.expected) << c.chosen;
+}
+
 TEST(SheetQtStudioPlatformTests, Dialogs) {
     // The panel starts in the proposed file's folder, with its name in the name field.
     test::TemporaryFolder folder;

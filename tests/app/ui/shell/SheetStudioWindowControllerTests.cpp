@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
@@ -275,6 +276,30 @@ TEST_F(StudioWindowTests, AFrameMovedInOneRunOpensInTheNext) {
     SheetStudioWindowController next(fixture.model, &defaults);
     next.show();
     EXPECT_EQ(next.window()->geometry(), SheetStudioWindowController::fittedFrame(left, screen));
+}
+
+// A settings file that cannot be written (a link loop at its path, which fails for root too) costs the frame
+// only: moving, resizing and closing go on, and the failure is told once, not once per move.
+TEST_F(StudioWindowTests, AFrameThatCannotBeSavedIsToldOnceAndTheWindowGoesOn) {
+    const std::filesystem::path file = defaults.filePath();
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(file.filename(), file);
+    SheetStudioWindowController controller(fixture.model, &defaults);
+    controller.hasTray = [] { return true; };
+    controller.show();
+    QSignalSpy toasts(&fixture.model, &SheetStudioViewModel::toastChanged);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int i = 1; i <= 3; ++i) {
+        controller.window()->setGeometry(screen.left() + 10 * i, screen.top() + 10 * i, 1100 + i, 700);
+        EXPECT_NO_THROW(controller.saveFrame());
+    }
+    EXPECT_NO_THROW(controller.window()->close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.count(), 1);
+    ASSERT_TRUE(fixture.model.toastMessage());
+    EXPECT_EQ(*fixture.model.toastMessage(), "Settings could not be saved. Your changes last until you quit.");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
 }
 
 // A frame saved on a second screen stays there; one on no screen goes to the primary screen.
