@@ -88,13 +88,19 @@ void SheetProjectionRunner::start() {
                 start();
                 return;
             }
-            running_ = false;
-            auto done = std::move(waiting_);
-            waiting_.clear();
-            model_.endWork();
-            model_.syncStateFromStore();
-            for (auto& promise : done) promise->finish();
-        });
+            rest();
+        },
+        // The error is shown; the provisional order stays, and whatever waits for the projection goes on.
+        [this] { rest(); });
+}
+
+void SheetProjectionRunner::rest() {
+    running_ = false;
+    auto done = std::move(waiting_);
+    waiting_.clear();
+    model_.endWork();
+    model_.syncStateFromStore();
+    for (auto& promise : done) promise->finish();
 }
 
 }  // namespace zuva

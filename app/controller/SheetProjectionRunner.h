@@ -51,6 +51,8 @@ private:
     QFuture<void> wish();
     QFuture<void> waitForRest();
     void start();
+    // After the last wish's projection was applied, or its work failed: the waiting futures finish.
+    void rest();
 
     SheetStudioViewModel& model_;
     // The sort wished, and the store's sort it was wished over; meaningful while busy.

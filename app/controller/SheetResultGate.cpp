@@ -17,11 +17,6 @@ SheetResultGate::Ticket SheetResultGate::open() {
     return ticket;
 }
 
-bool SheetResultGate::isClosed() const {
-    const std::lock_guard lock(mutex_);
-    return receiver_ == nullptr;
-}
-
 void SheetResultGate::close() {
     std::unordered_map<std::uint64_t, std::shared_ptr<QPromise<void>>> waiting;
     {

@@ -9,8 +9,10 @@
 #include <QObject>
 #include <QPromise>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -27,7 +29,12 @@ public:
     };
     // A future for one worker's result.
     Ticket open();
-    bool isClosed() const;
+    // How the receiver shows a worker's failure to the user; set before any work starts.
+    void setFailureReport(std::function<void(const std::string& error)> report) { failureReport_ = std::move(report); }
+    // On the receiver's thread, from a delivery.
+    void reportFailure(const std::string& error) const {
+        if (failureReport_) failureReport_(error);
+    }
     // From any thread: runs `deliver(promise)` on the receiver's thread with the ticket's promise, unless the gate
     // is closed before it runs. `deliver` finishes the promise, at once or later.
     template <typename Deliver>
@@ -51,6 +58,7 @@ private:
     QObject* receiver_;
     std::uint64_t lastTicket_ = 0;
     std::unordered_map<std::uint64_t, std::shared_ptr<QPromise<void>>> waiting_;
+    std::function<void(const std::string&)> failureReport_;
 };
 
 }  // namespace zuva

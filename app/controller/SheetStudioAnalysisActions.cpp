@@ -19,70 +19,79 @@ std::optional<int> columnOrAll(int index) {
 
 QFuture<void> SheetStudioViewModel::computePivotNow() {
     requireGUIThread();
+    const Session session = session_;
     if (columns_.empty()) {
-        pivotResult_.reset();
+        session->pivotResult.reset();
         emit pivotChanged();
         return QtFuture::makeReadyFuture();
     }
     // The same pivot of the same rows already on its way: this request joins it.
-    const std::pair<SheetPivotSpec, std::uint64_t> wanted{pivotSpec_, store_.version()};
-    if (pivotRunning_ == wanted) return pivotFuture_;
-    pivotRunning_ = wanted;
-    const std::uint64_t request = ++pivotRequest_;
-    const std::uint64_t generation = documentGeneration_;
-    beginWork();
-    pivotFuture_ = afterProjection([this, request, generation] {
+    const std::pair<SheetPivotSpec, std::uint64_t> wanted{session->pivotSpec, store_.version()};
+    if (session->pivotRunning == wanted) return session->pivot;
+    session->pivotRunning = wanted;
+    const std::uint64_t request = ++session->pivotRequest;
+    beginWork(session);
+    // A newer pivot was asked for, or the document it describes is gone: its result goes.
+    const auto ended = [this, session, request] {
+        endWork(session);
+        if (request != session->pivotRequest) return false;
+        session->pivotRunning.reset();
+        return isCurrent(session);
+    };
+    session->pivot = afterProjection([this, session, ended] {
         return runThenApply(
             results_,
-            [snapshot = store_.snapshot(), spec = pivotSpec_] {
+            [snapshot = store_.snapshot(), spec = session->pivotSpec] {
                 return SheetTransformEngine::computePivot(snapshot, spec);
             },
-            [this, request, generation](SheetPivotResult result) {
-                endWork();
-                // A newer pivot was asked for, or the document it describes is gone.
-                if (request != pivotRequest_) return;
-                pivotRunning_.reset();
-                if (generation != documentGeneration_) return;
-                pivotResult_ = std::move(result);
+            [this, session, ended](SheetPivotResult result) {
+                if (!ended()) return;
+                session->pivotResult = std::move(result);
                 emit pivotChanged();
-            });
+            },
+            [ended] { (void)ended(); });
     });
-    return pivotFuture_;
+    return session->pivot;
 }
 
 QFuture<void> SheetStudioViewModel::runColumnProfiling() {
     requireGUIThread();
+    const Session session = session_;
     if (columns_.empty()) return QtFuture::makeReadyFuture();
-    // A second request joins the running one, so whoever waits for profiles gets them.
-    if (isProfiling_) return profilingFuture_;
-    isProfiling_ = true;
+    // A second request for the same document joins the running one, so whoever waits for profiles gets them.
+    if (session->isProfiling) return session->profiling;
+    session->isProfiling = true;
     emit profilesChanged();
-    const std::uint64_t generation = documentGeneration_;
-    profilingFuture_ = afterProjection([this, generation] {
+    const auto ended = [this, session] {
+        session->isProfiling = false;
+        if (isCurrent(session)) emit profilesChanged();
+    };
+    session->profiling = afterProjection([this, session, ended] {
         return runThenApply(
             results_, [snapshot = store_.snapshot()] { return SheetTransformEngine::profileColumns(snapshot); },
-            [this, generation](std::vector<SheetColumnProfile> profiles) {
-                if (generation == documentGeneration_) columnProfiles_ = std::move(profiles);
-                isProfiling_ = false;
-                emit profilesChanged();
-            });
+            [session, ended](std::vector<SheetColumnProfile> profiles) {
+                session->columnProfiles = std::move(profiles);
+                ended();
+            },
+            ended);
     });
-    return profilingFuture_;
+    return session->profiling;
 }
 
 QFuture<void> SheetStudioViewModel::addFilterRule() {
     requireGUIThread();
-    std::string value = ZuvaUnicode::trimmed(newFilterValue_);
+    const SheetDocumentSession& session = *session_;
+    std::string value = ZuvaUnicode::trimmed(session.newFilterValue);
     const bool testsEmptiness =
-        newFilterOp_ == SheetFilterOperator::isEmpty || newFilterOp_ == SheetFilterOperator::notEmpty;
+        session.newFilterOp == SheetFilterOperator::isEmpty || session.newFilterOp == SheetFilterOperator::notEmpty;
     if (!testsEmptiness && value.empty()) {
         showToast(text("Enter a value or regex pattern to filter by.", "Filtrelemek için bir değer veya regex girin."),
                   true);
         return QtFuture::makeReadyFuture();
     }
     std::vector<SheetFilterRule> rules = filterRules_;
-    rules.push_back(
-        SheetFilterRule{ZuvaIdentifiers::uuidString(), newFilterColumnIndex_, newFilterOp_, std::move(value)});
+    rules.push_back(SheetFilterRule{ZuvaIdentifiers::uuidString(), session.newFilterColumnIndex, session.newFilterOp,
+                                    std::move(value)});
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
     QFuture<void> projected = projectStoreLater();
     setNewFilterValue({});
@@ -124,12 +133,17 @@ QFuture<void> SheetStudioViewModel::deleteSelectedRow() {
 
 QFuture<void> SheetStudioViewModel::runCleaningStep(
     std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step) {
-    if (isCleaning_) return QtFuture::makeReadyFuture();
-    isCleaning_ = true;
-    beginWork();
+    const Session session = session_;
+    if (session->isCleaning) return QtFuture::makeReadyFuture();
+    session->isCleaning = true;
+    beginWork(session);
     emit workingChanged();
-    const std::uint64_t generation = documentGeneration_;
     const std::uint64_t dataVersion = store_.dataVersion();
+    const auto ended = [this, session] {
+        session->isCleaning = false;
+        endWork(session);
+        emit workingChanged();
+    };
     struct Attempt {
         std::optional<CleaningOutcome> outcome;
         std::string errorText;
@@ -143,11 +157,9 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
                 return {std::nullopt, error.what()};
             }
         },
-        [this, generation, dataVersion](Attempt attempt) -> QFuture<void> {
-            isCleaning_ = false;
-            endWork();
-            emit workingChanged();
-            if (generation != documentGeneration_) return QtFuture::makeReadyFuture();  // its document is gone
+        [this, session, ended, dataVersion](Attempt attempt) -> QFuture<void> {
+            ended();
+            if (!isCurrent(session)) return QtFuture::makeReadyFuture();  // its document is gone
             if (!attempt.outcome) {
                 showToast(attempt.errorText, true);
                 return QtFuture::makeReadyFuture();
@@ -165,7 +177,8 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
             syncStateFromStore();
             showToast(attempt.outcome->toast);
             return projected;
-        });
+        },
+        ended);
 }
 
 QFuture<void> SheetStudioViewModel::applyTrimWhitespace() {
@@ -181,15 +194,15 @@ QFuture<void> SheetStudioViewModel::applyTrimWhitespace() {
 
 QFuture<void> SheetStudioViewModel::applyDeduplicate() {
     requireGUIThread();
-    return runCleaningStep(
-        [language = language_, by = columnOrAll(dedupeColumnIndex_)](const auto& columns, const SheetRows& rows) {
-            auto result = SheetTransformEngine::deduplicate(rows, by);
-            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
-            return CleaningOutcome{
-                columns, std::move(result.rows),
-                zuvaText("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı.", {}, language),
-                SheetRowChange::removing(std::move(result.removedRows))};
-        });
+    return runCleaningStep([language = language_,
+                            by = columnOrAll(session_->dedupeColumnIndex)](const auto& columns, const SheetRows& rows) {
+        auto result = SheetTransformEngine::deduplicate(rows, by);
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
+        return CleaningOutcome{
+            columns, std::move(result.rows),
+            zuvaText("Removed " + n + " duplicate rows.", n + " tekrarlayan satır kaldırıldı.", {}, language),
+            SheetRowChange::removing(std::move(result.removedRows))};
+    });
 }
 
 QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
@@ -206,14 +219,15 @@ QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
 QFuture<void> SheetStudioViewModel::applyRegexReplace() {
     requireGUIThread();
     if (regexPattern_.empty()) return QtFuture::makeReadyFuture();
-    return runCleaningStep([language = language_, pattern = regexPattern_, replacement = regexReplacement_,
-                            column = columnOrAll(regexColumnIndex_)](const auto& columns, const SheetRows& rows) {
-        auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column);
-        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
-        return CleaningOutcome{
-            columns, std::move(result.rows),
-            zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
-    });
+    return runCleaningStep(
+        [language = language_, pattern = regexPattern_, replacement = regexReplacement_,
+         column = columnOrAll(session_->regexColumnIndex)](const auto& columns, const SheetRows& rows) {
+            auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column);
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
+            return CleaningOutcome{
+                columns, std::move(result.rows),
+                zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
+        });
 }
 
 QFuture<void> SheetStudioViewModel::applyTurkishMojibakeRepair() {

@@ -66,35 +66,35 @@ void SheetStudioViewModel::supersedeOpens() {
     emit loadingChanged();
 }
 
+void SheetStudioViewModel::startNewSession() {
+    // Whatever still runs for the previous document brings nothing back into this one, and none of its busy
+    // flags holds back the same work on this one.
+    const bool wasWorking = isWorking();
+    const Session previous = std::exchange(session_, std::make_shared<SheetDocumentSession>(session_->generation + 1));
+    cancelRunningQuery(previous);
+    emit filterBuilderChanged();
+    emit profilesChanged();
+    emit cleaningInputsChanged();
+    emit sqlChanged();
+    emit aiChanged();
+    emit pivotChanged();
+    if (wasWorking != isWorking()) emit workingChanged();
+}
+
 void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
-    // Whatever still runs for the previous document brings nothing back into this one.
-    ++documentGeneration_;
-    if (runningQuery_) {
-        cancelRunningQuery();
-        isRunningSQL_ = false;
-    }
     searchText_.clear();
     sqlResult_.reset();
     sqlErrorText_.reset();
-    columnProfiles_.clear();
-    pivotResult_.reset();
     // Set directly: the refresh that follows recomputes the statistics once, for the new document.
     selectedColumnIndex_ = 0;
     selectedRowIndex_.reset();
-    // The rule being built named the previous document's column.
-    newFilterColumnIndex_ = 0;
-    newFilterOp_ = SheetFilterOperator::contains;
-    newFilterValue_.clear();
     if (resetWorkspaceAndQuery) {
         setWorkspaceMode(SheetWorkspaceMode::grid);
         sqlText_ = defaultSQLText;
     }
     emit searchTextChanged();
     emit selectionChanged();
-    emit filterBuilderChanged();
-    emit sqlChanged();
-    emit profilesChanged();
-    emit pivotChanged();
+    startNewSession();
 }
 
 void SheetStudioViewModel::deriveDefaultAnalysis() {
@@ -107,8 +107,8 @@ void SheetStudioViewModel::deriveDefaultAnalysis() {
         sqlText_ = defaultSQLText;
         return;
     }
-    pivotSpec_ = SheetPivotSpec(static_cast<int>(group - columns.begin()), static_cast<int>(value - columns.begin()),
-                                SheetAggregateKind::sum, 20);
+    session_->pivotSpec = SheetPivotSpec(static_cast<int>(group - columns.begin()),
+                                         static_cast<int>(value - columns.begin()), SheetAggregateKind::sum, 20);
     const std::string g = quotedIdentifier(group->name);
     const std::string v = quotedIdentifier(value->name);
     sqlText_ = "SELECT " + g + ", COUNT(*) AS rows, ROUND(SUM(" + v + "), 2) AS total\nFROM sheet\nGROUP BY " + g +
@@ -124,6 +124,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             [=, this] { return openFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
         return *asked;
     const std::uint64_t request = ++openRequest_;
+    const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
     emit loadingChanged();
     return runThenApply(
@@ -135,7 +136,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                 return ReadOutcome{std::nullopt, error.what(), nullptr};
             }
         },
-        [this, file, request](ReadOutcome outcome) -> QFuture<void> {
+        [this, file, request, requestedVersion](ReadOutcome outcome) -> QFuture<void> {
             if (request != openRequest_) {
                 // A later open, paste, blank sheet or link took over: this one shows nothing.
                 if (outcome.payload)
@@ -150,34 +151,64 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                 emit loadingChanged();
                 return QtFuture::makeReadyFuture();
             }
-            const std::size_t rowCount = outcome.payload->rows.rowCount();
-            const std::size_t columnCount = outcome.payload->columns.size();
-            const double loadMs = outcome.payload->metadata.loadDurationMs;
-            releaseOffThread(store_.load(std::move(*outcome.payload), std::move(outcome.storageOrder)));
-            resetForNewDocument(false);
-            deriveDefaultAnalysis();
-            emit sqlChanged();
-            syncStateFromStore();
-            // The rest in a turn of its own, so the window shows the new document first; the open is done once
-            // its pivot is there.
-            auto pivot = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
-            return inNextTurn(
-                       this,
-                       [this, file, rowCount, columnCount, loadMs, request, pivot] {
-                           recordRecentFile(file);  // the recent list and the views showing it: not in the first turn
-                           if (request != openRequest_) return;
-                           *pivot = computePivotNow();
-                           const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
-                           const std::string cols = std::to_string(columnCount);
-                           const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
-                           showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
-                                          rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
-                           isLoadingFile_ = false;
-                           emit loadingChanged();
-                       })
-                .then(this, [pivot] { return *pivot; })
-                .unwrap();
-        });
+            // Kept while the unsaved-edits question may wait; dropped unanswered, it is freed on a worker.
+            const std::shared_ptr<ReadOutcome> read(new ReadOutcome(std::move(outcome)), [](ReadOutcome* held) {
+                releaseOffThread(std::shared_ptr<ReadOutcome>(held));
+            });
+            return applyReadDocument(request, requestedVersion, [this, file, request, read] {
+                const std::size_t rowCount = read->payload->rows.rowCount();
+                const std::size_t columnCount = read->payload->columns.size();
+                const double loadMs = read->payload->metadata.loadDurationMs;
+                releaseOffThread(store_.load(std::move(*read->payload), std::move(read->storageOrder)));
+                resetForNewDocument(false);
+                deriveDefaultAnalysis();
+                emit sqlChanged();
+                syncStateFromStore();
+                // The rest in a turn of its own, so the window shows the new document first; the open is done
+                // once its pivot is there.
+                auto pivot = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
+                return inNextTurn(
+                           this,
+                           [this, file, rowCount, columnCount, loadMs, request, pivot] {
+                               // The recent list and the views showing it: not in the first turn.
+                               recordRecentFile(file);
+                               if (request != openRequest_) return;
+                               *pivot = computePivotNow();
+                               const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
+                               const std::string cols = std::to_string(columnCount);
+                               const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
+                               showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
+                                              rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
+                               isLoadingFile_ = false;
+                               emit loadingChanged();
+                           })
+                    .then(this, [pivot] { return *pivot; })
+                    .unwrap();
+            });
+        },
+        [this, request] { endFailedRead(request); });
+}
+
+void SheetStudioViewModel::endFailedRead(std::uint64_t request) {
+    if (request != openRequest_) return;
+    isLoadingFile_ = false;
+    emit loadingChanged();
+}
+
+QFuture<void> SheetStudioViewModel::applyReadDocument(std::uint64_t request, std::uint64_t requestedVersion,
+                                                      std::function<QFuture<void>()> apply) {
+    // The question about unsaved edits was asked (or not needed) when the read was asked for; an edit made
+    // since (a cell, a cleaning step, a promotion, an undo) is asked about now, before the payload already read
+    // replaces it.
+    if (store_.dataVersion() == requestedVersion || !store_.metadata().isDirty || !onUnsavedEditsQuestion)
+        return apply();
+    isLoadingFile_ = false;
+    emit loadingChanged();
+    return afterUnsavedEditsSettled([this, request, apply = std::move(apply)] {
+        // A later open, paste, blank sheet or link took over while the question was open.
+        if (request != openRequest_) return QtFuture::makeReadyFuture();
+        return apply();
+    });
 }
 
 QFuture<void> SheetStudioViewModel::reloadWithDialect(std::optional<SheetEncodingKind> encoding,
@@ -239,6 +270,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     }
     // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
     const std::uint64_t request = ++openRequest_;
+    const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
     emit loadingChanged();
     return runThenApply(
@@ -252,12 +284,12 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
             if (!pasted.loadDelimitedText(clipboard, title)) return ReadOutcome{};
             return ReadOutcome::of({pasted.columns(), pasted.rows(), pasted.metadata()});
         },
-        [this, request](ReadOutcome outcome) {
+        [this, request, requestedVersion](ReadOutcome outcome) -> QFuture<void> {
             if (request != openRequest_) {
                 // A later open, paste, blank sheet or link took over: this paste shows nothing.
                 if (outcome.payload)
                     releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
-                return;
+                return QtFuture::makeReadyFuture();
             }
             isLoadingFile_ = false;
             emit loadingChanged();
@@ -266,17 +298,25 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
                                                            "Panodaki metin tablo olarak ayrıştırılamadı.")
                                                     : outcome.errorText,
                           true);
-                return;
+                return QtFuture::makeReadyFuture();
             }
-            releaseOffThread(store_.load(std::move(*outcome.payload), std::move(outcome.storageOrder)));
-            resetForNewDocument(true);
-            syncStateFromStore();
-            computePivotNow();
-            const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
-            const std::string cols = std::to_string(store_.columnCount());
-            showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
-                           "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
-        });
+            // Kept while the unsaved-edits question may wait; dropped unanswered, it is freed on a worker.
+            const std::shared_ptr<ReadOutcome> read(new ReadOutcome(std::move(outcome)), [](ReadOutcome* held) {
+                releaseOffThread(std::shared_ptr<ReadOutcome>(held));
+            });
+            return applyReadDocument(request, requestedVersion, [this, read] {
+                releaseOffThread(store_.load(std::move(*read->payload), std::move(read->storageOrder)));
+                resetForNewDocument(true);
+                syncStateFromStore();
+                computePivotNow();
+                const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
+                const std::string cols = std::to_string(store_.columnCount());
+                showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
+                               "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
+                return QtFuture::makeReadyFuture();
+            });
+        },
+        [this, request] { endFailedRead(request); });
 }
 
 void SheetStudioViewModel::closeActiveDocument() {
@@ -295,9 +335,23 @@ void SheetStudioViewModel::closeActiveDocument() {
 
 QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter) {
     requireGUIThread();
+    // The export is for the document shown now: its session and whether it answers the unsaved-edits question
+    // are taken before the save panel, whose event loop may let an open, a link or a promotion replace it.
+    const Session session = session_;
+    const bool wholeSheet = exportsWholeSheet();
+    const std::uint64_t question = editsQuestionCount_;
     // One export at a time: a click while one is written does nothing.
-    if (columns_.empty() || isExporting_) return QtFuture::makeReadyFuture();
+    if (columns_.empty() || session->isExporting) return QtFuture::makeReadyFuture();
     const std::string baseName = SheetExportNaming::baseName(metadata_.title);
+    // The document was replaced before a row was written: nothing is, and what waited for the question's
+    // export does not go on, as the edits it was to keep are not in any file.
+    const auto refuseReplaced = [this, wholeSheet, question] {
+        showToast(text("The sheet was replaced before it was exported; nothing was written.",
+                       "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı."),
+                  true);
+        if (wholeSheet && editsQuestion_ == EditsQuestion::exporting && editsQuestionCount_ == question)
+            setShowExportSheet(false);
+    };
 
     std::filesystem::path destination;
     SheetExportFormat format = SheetExportFormat::sqliteDB;
@@ -320,6 +374,12 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
         const auto chosen = platform_->chooseSaveLocation(SheetExportNaming::proposedPath(
             exportFolder(), baseName + "." + std::string(fileExtension(exportFormat_)), metadata_.sourceURL));
         if (!chosen) return QtFuture::makeReadyFuture();
+        if (!isCurrent(session)) {
+            refuseReplaced();
+            return QtFuture::makeReadyFuture();
+        }
+        // An export asked for meanwhile is written already.
+        if (session->isExporting) return QtFuture::makeReadyFuture();
         destination = *chosen;
         format = exportFormat_;
         encoding = exportEncoding_;
@@ -327,18 +387,17 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
     }
 
     // The write can take longer than a frame on a large sheet: it runs on a snapshot off the GUI thread.
-    isExporting_ = true;
-    beginWork();
-    const std::uint64_t generation = documentGeneration_;
-    const bool wholeSheet = exportsWholeSheet();
+    session->isExporting = true;
+    beginWork(session);
+    const auto ended = [this, session] {
+        session->isExporting = false;
+        endWork(session);
+    };
     return afterProjection([=, this]() -> QFuture<void> {
-        if (generation != documentGeneration_) {
-            // The document was replaced or closed while its projection was computed: nothing is written.
-            isExporting_ = false;
-            endWork();
-            showToast(text("The sheet was replaced before it was exported; nothing was written.",
-                           "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı."),
-                      true);
+        if (!isCurrent(session)) {
+            // Replaced or closed while its projection was computed.
+            ended();
+            refuseReplaced();
             return QtFuture::makeReadyFuture();
         }
         return runThenApply(
@@ -356,13 +415,13 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
                     return std::string(error.what());
                 }
             },
-            [this, destination, openInZuvaAlmanacAfter, wholeSheet,
+            [this, session, ended, destination, openInZuvaAlmanacAfter, wholeSheet,
              exportedVersion = store_.dataVersion()](std::optional<std::string> failure) {
-                isExporting_ = false;
-                endWork();
-                finishExport(destination, openInZuvaAlmanacAfter, wholeSheet && store_.dataVersion() == exportedVersion,
-                             failure);
-            });
+                ended();
+                const bool unchanged = isCurrent(session) && store_.dataVersion() == exportedVersion;
+                finishExport(destination, openInZuvaAlmanacAfter, wholeSheet && unchanged, failure);
+            },
+            ended);
     });
 }
 

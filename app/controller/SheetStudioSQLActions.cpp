@@ -34,25 +34,26 @@ SheetRows firstRows(const SheetRows& rows, std::size_t count) {
 
 }  // namespace
 
-void SheetStudioViewModel::cancelRunningQuery() {
-    if (!runningQuery_) return;
-    runningQuery_->cancel();
-    runningQuery_.reset();
+void SheetStudioViewModel::cancelRunningQuery(const Session& session) {
+    if (!session->runningQuery) return;
+    session->runningQuery->cancel();
+    session->runningQuery.reset();
+    session->isRunningSQL = false;
 }
 
 QFuture<void> SheetStudioViewModel::runSQLQuery() {
     requireGUIThread();
-    if (columns_.empty() || isRunningSQL_) return QtFuture::makeReadyFuture();
-    isRunningSQL_ = true;
+    const Session session = session_;
+    if (columns_.empty() || session->isRunningSQL) return QtFuture::makeReadyFuture();
+    session->isRunningSQL = true;
     sqlErrorText_.reset();
     emit sqlChanged();
 
     auto token = ZuvaCancellationToken::make();
-    runningQuery_ = token;
-    QTimer::singleShot(queryTimeLimit_, this, [this, token] {
-        if (runningQuery_ != token) return;
-        cancelRunningQuery();
-        isRunningSQL_ = false;
+    session->runningQuery = token;
+    QTimer::singleShot(queryTimeLimit_, this, [this, session, token] {
+        if (session->runningQuery != token) return;
+        cancelRunningQuery(session);
         const std::string seconds = std::to_string(queryTimeLimit_.count() / 1000);
         sqlErrorText_ = text("The query was stopped after " + seconds + " seconds.",
                              "Sorgu " + seconds + " saniye sonra durduruldu.");
@@ -63,7 +64,7 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
     // later edits cannot change) and the visible order, shared too; the engine reads the rows where they lie.
     // A projection still being computed (a filter just added) is waited for: the query reads the rows the user
     // sees, not the provisional order.
-    return afterProjection([this, sql = sqlText_, token] {
+    return afterProjection([this, session, sql = sqlText_, token] {
         // Stopped while it waited (time limit, document closed).
         if (token->isCancelled()) return QtFuture::makeReadyFuture();
         return runThenApply(
@@ -74,15 +75,21 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
                     return engine.execute(sql, snapshot.columns, snapshot.rows, *snapshot.visible, sqlResultCap, token);
                 });
             },
-            [this, token](Outcome<SheetSQLResult> outcome) {
-                // Stopped (time limit, document closed): whoever stopped it has settled the state.
+            [this, session, token](Outcome<SheetSQLResult> outcome) {
+                // Stopped (time limit, document replaced or closed): whoever stopped it has settled the state.
                 if (token->isCancelled()) return;
-                runningQuery_.reset();
+                session->runningQuery.reset();
+                session->isRunningSQL = false;
                 if (outcome.value)
                     sqlResult_ = std::move(*outcome.value);
                 else
                     sqlErrorText_ = std::move(outcome.errorText);  // the last good result stays beside it
-                isRunningSQL_ = false;
+                emit sqlChanged();
+            },
+            [this, session, token] {
+                if (session->runningQuery != token) return;
+                session->runningQuery.reset();
+                session->isRunningSQL = false;
                 emit sqlChanged();
             });
     });
@@ -96,6 +103,8 @@ QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
     const std::size_t rowCount = result.rows.rowCount();
     store_.replaceDataset(std::move(schema), result.rows, true, SheetDataStore::Projection::later,
                           SheetRowChange::newRows());
+    // New rows and columns: a new document as far as profiles, pivots and running work go.
+    startNewSession();
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();
@@ -107,10 +116,15 @@ QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
 
 QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
     requireGUIThread();
+    const Session session = session_;
     std::string question = ZuvaUnicode::trimmed(aiPromptText_);
-    if (question.empty() || columns_.empty() || isRunningAI_) return QtFuture::makeReadyFuture();
-    isRunningAI_ = true;
+    if (question.empty() || columns_.empty() || session->isRunningAI) return QtFuture::makeReadyFuture();
+    session->isRunningAI = true;
     emit aiChanged();
+    const auto ended = [this, session] {
+        session->isRunningAI = false;
+        if (isCurrent(session)) emit aiChanged();
+    };
 
     const ZuvaTableSettings settings = settings_;
     return runThenApply(
@@ -121,11 +135,10 @@ QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
             return attempt<std::string>(
                 [&] { return assistant->generateSQL(question, columns, sample, settings, language, cancellation); });
         },
-        [this, provider = settings.aiProvider, generation = documentGeneration_](Outcome<std::string> outcome) {
-            if (generation != documentGeneration_) {
+        [this, session, ended, provider = settings.aiProvider](Outcome<std::string> outcome) {
+            if (!isCurrent(session)) {
                 // Written for a document that is gone: it runs over nothing else.
-                isRunningAI_ = false;
-                emit aiChanged();
+                ended();
                 return QtFuture::makeReadyFuture();
             }
             if (!outcome.value) {
@@ -135,61 +148,60 @@ QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
                               outcome.errorText
                         : outcome.errorText;
                 showToast(message, true);
-                isRunningAI_ = false;
-                emit aiChanged();
+                ended();
                 return QtFuture::makeReadyFuture();
             }
             // The reply runs as it stands; the engine refuses what would touch files.
             setSQLText(std::move(*outcome.value));
             setWorkspaceMode(SheetWorkspaceMode::sql);
-            return runSQLQuery().then(this, [this] {
-                isRunningAI_ = false;
-                emit aiChanged();
-            });
-        });
+            return runSQLQuery().then(this, ended);
+        },
+        ended);
 }
 
 QFuture<void> SheetStudioViewModel::askAIForInsights() {
     requireGUIThread();
-    if (columns_.empty() || isRunningAI_) return QtFuture::makeReadyFuture();
+    const Session session = session_;
+    if (columns_.empty() || session->isRunningAI) return QtFuture::makeReadyFuture();
     // Set before profiling, so a second click meanwhile sends no second (paid) request, and the request
     // always carries the profiles.
-    isRunningAI_ = true;
+    session->isRunningAI = true;
     emit aiChanged();
-    if (columnProfiles_.empty())
-        return runColumnProfiling()
-            .then(this, [this, generation = documentGeneration_] { return sendInsightsRequest(generation); })
-            .unwrap();
-    return sendInsightsRequest(documentGeneration_);
+    if (session->columnProfiles.empty())
+        return runColumnProfiling().then(this, [this, session] { return sendInsightsRequest(session); }).unwrap();
+    return sendInsightsRequest(session);
 }
 
-QFuture<void> SheetStudioViewModel::sendInsightsRequest(std::uint64_t generation) {
-    if (generation != documentGeneration_) {
-        // The document asked about went while it was profiled: nothing of the next one is sent.
-        isRunningAI_ = false;
-        emit aiChanged();
+QFuture<void> SheetStudioViewModel::sendInsightsRequest(const Session& session) {
+    const auto ended = [this, session] {
+        session->isRunningAI = false;
+        if (isCurrent(session)) emit aiChanged();
+    };
+    // The document asked about went while it was profiled, or its profiling failed: nothing is sent.
+    if (!isCurrent(session) || session->columnProfiles.empty()) {
+        ended();
         return QtFuture::makeReadyFuture();
     }
     return runThenApply(
         results_,
-        [assistant = aiService_, columns = store_.columns(), profiles = columnProfiles_,
+        [assistant = aiService_, columns = store_.columns(), profiles = session->columnProfiles,
          total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_, language = language_,
          cancellation = aiCancellation_] {
             return attempt<std::string>([&] {
                 return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
             });
         },
-        [this, generation](Outcome<std::string> outcome) {
+        [this, session, ended](Outcome<std::string> outcome) {
             // Insights about a document that is gone are dropped.
-            if (generation == documentGeneration_) {
+            if (isCurrent(session)) {
                 if (outcome.value)
-                    aiInsightText_ = std::move(*outcome.value);
+                    session->aiInsightText = std::move(*outcome.value);
                 else
                     showToast(outcome.errorText, true);  // the previous insights stay
             }
-            isRunningAI_ = false;
-            emit aiChanged();
-        });
+            ended();
+        },
+        ended);
 }
 
 }  // namespace zuva

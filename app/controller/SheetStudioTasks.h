@@ -2,13 +2,15 @@
 // How the studio controller runs work off the GUI thread: the work runs on Qt's thread pool over copies it
 // owns, and its result is applied on the controller's thread in a later turn of the event loop, never inside
 // the call that started it (so the "running" state is always seen first, even when the work is quick), and only
-// through the controller's result gate.
+// through the controller's result gate. A worker that throws still finishes its future, with the error shown.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -17,16 +19,21 @@
 namespace zuva {
 
 // Runs `work()` on the thread pool, then `apply(result)` on the gate's receiver's thread. `apply` may return a
-// QFuture<void> of follow-up work. The returned future finishes once `apply` (and its follow-up) is done, and
-// is cancelled, with `apply` never called, when the gate is closed first; on a closed gate the work does not
-// start.
-template <typename Work, typename Apply>
-QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply) {
+// QFuture<void> of follow-up work. When `work` throws, the gate reports the error instead and `recover()` runs
+// in the place of `apply`, so whatever waits for the work goes on. The returned future finishes once `apply`
+// (and its follow-up) or `recover` is done, and is cancelled, with neither called, when the gate is closed
+// first; on a closed gate the work does not start.
+template <typename Work, typename Apply, typename Recover>
+QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
+                           Recover&& recover) {
     using Result = std::invoke_result_t<Work>;
     SheetResultGate::Ticket ticket = gate->open();
     if (ticket.future.isFinished()) return ticket.future;
-    QtConcurrent::run(std::forward<Work>(work))
-        .then([gate, id = ticket.id, apply = std::forward<Apply>(apply)](Result result) mutable {
+    (void)QtConcurrent::run([gate, id = ticket.id, work = std::forward<Work>(work), apply = std::forward<Apply>(apply),
+                             recover = std::forward<Recover>(recover)]() mutable {
+        std::string failure;
+        try {
+            Result result = work();
             gate->post(id, [apply = std::move(apply),
                             result = std::move(result)](std::shared_ptr<QPromise<void>> promise) mutable {
                 if constexpr (std::is_same_v<std::invoke_result_t<Apply, Result>, QFuture<void>>) {
@@ -39,8 +46,26 @@ QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& 
                     promise->finish();
                 }
             });
+            return;
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown error";
+        }
+        gate->post(id, [gate, recover = std::move(recover),
+                        failure = std::move(failure)](std::shared_ptr<QPromise<void>> promise) mutable {
+            gate->reportFailure(failure);
+            recover();
+            promise->finish();
         });
+    });
     return ticket.future;
+}
+
+// The same for work whose failure needs nothing undone: the error is shown and the future finishes.
+template <typename Work, typename Apply>
+QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply) {
+    return runThenApply(gate, std::forward<Work>(work), std::forward<Apply>(apply), [] {});
 }
 
 // Runs `step` on `context`'s thread in a later turn of its event loop, so a long job split into steps never

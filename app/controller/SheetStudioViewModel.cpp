@@ -76,6 +76,9 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
         toastMessage_.reset();
         emit toastChanged();
     });
+    results_->setFailureReport([this](const std::string& error) {
+        showToast(text("The work stopped with an error: " + error, "İşlem bir hatayla durdu: " + error), true);
+    });
     loadRecentFiles();
 }
 
@@ -95,7 +98,7 @@ void SheetStudioViewModel::settingsNotSaved(const std::string& reason) {
 
 void SheetStudioViewModel::cancelWorkAtQuit() {
     results_->close();
-    cancelRunningQuery();
+    cancelRunningQuery(session_);
     aiCancellation_->cancel();
 }
 
@@ -161,17 +164,17 @@ void SheetStudioViewModel::setSelectedRowIndex(std::optional<int> index) {
 
 void SheetStudioViewModel::setNewFilterColumnIndex(int index) {
     requireGUIThread();
-    if (assign(newFilterColumnIndex_, index)) emit filterBuilderChanged();
+    if (assign(session_->newFilterColumnIndex, index)) emit filterBuilderChanged();
 }
 
 void SheetStudioViewModel::setNewFilterOp(SheetFilterOperator op) {
     requireGUIThread();
-    if (assign(newFilterOp_, op)) emit filterBuilderChanged();
+    if (assign(session_->newFilterOp, op)) emit filterBuilderChanged();
 }
 
 void SheetStudioViewModel::setNewFilterValue(std::string value) {
     requireGUIThread();
-    if (assign(newFilterValue_, std::move(value))) emit filterBuilderChanged();
+    if (assign(session_->newFilterValue, std::move(value))) emit filterBuilderChanged();
 }
 
 void SheetStudioViewModel::setRegexPattern(std::string pattern) {
@@ -186,12 +189,12 @@ void SheetStudioViewModel::setRegexReplacement(std::string replacement) {
 
 void SheetStudioViewModel::setRegexColumnIndex(int index) {
     requireGUIThread();
-    if (assign(regexColumnIndex_, index)) emit cleaningInputsChanged();
+    if (assign(session_->regexColumnIndex, index)) emit cleaningInputsChanged();
 }
 
 void SheetStudioViewModel::setDedupeColumnIndex(int index) {
     requireGUIThread();
-    if (assign(dedupeColumnIndex_, index)) emit cleaningInputsChanged();
+    if (assign(session_->dedupeColumnIndex, index)) emit cleaningInputsChanged();
 }
 
 void SheetStudioViewModel::setSQLText(std::string text) {
@@ -206,7 +209,7 @@ void SheetStudioViewModel::setAIPromptText(std::string text) {
 
 void SheetStudioViewModel::setPivotSpec(const SheetPivotSpec& spec) {
     requireGUIThread();
-    if (assign(pivotSpec_, spec)) emit pivotChanged();
+    if (assign(session_->pivotSpec, spec)) emit pivotChanged();
 }
 
 void SheetStudioViewModel::setShowSettingsSheet(bool show) {
@@ -340,9 +343,14 @@ void SheetStudioViewModel::syncStateFromStore() {
     bool selectionMoved = false, builderMoved = false, pivotMoved = false;
     if (selectedColumnIndex_ >= columnCount)
         selectionMoved = assign(selectedColumnIndex_, std::max(columnCount - 1, 0));
-    if (newFilterColumnIndex_ >= columnCount) builderMoved = assign(newFilterColumnIndex_, 0);
-    if (pivotSpec_.groupByColumnIndex >= columnCount) pivotMoved = assign(pivotSpec_.groupByColumnIndex, 0);
-    if (pivotSpec_.valueColumnIndex >= columnCount) {
+    SheetPivotSpec& pivotSpec = session_->pivotSpec;
+    if (session_->newFilterColumnIndex >= columnCount) builderMoved = assign(session_->newFilterColumnIndex, 0);
+    // A cleaning choice past the last column falls back to every column, as the chip then reads.
+    bool cleaningMoved = false;
+    for (int* choice : {&session_->regexColumnIndex, &session_->dedupeColumnIndex})
+        if (*choice >= columnCount) cleaningMoved = assign(*choice, -1) || cleaningMoved;
+    if (pivotSpec.groupByColumnIndex >= columnCount) pivotMoved = assign(pivotSpec.groupByColumnIndex, 0);
+    if (pivotSpec.valueColumnIndex >= columnCount) {
         int numeric = 0;
         for (int i = 0; i < columnCount; ++i) {
             const auto type = columns_[static_cast<std::size_t>(i)].inferredType;
@@ -351,13 +359,14 @@ void SheetStudioViewModel::syncStateFromStore() {
                 break;
             }
         }
-        pivotMoved = assign(pivotSpec_.valueColumnIndex, numeric) || pivotMoved;
+        pivotMoved = assign(pivotSpec.valueColumnIndex, numeric) || pivotMoved;
     }
     ++dataRevision_;
 
     emit documentChanged();
     if (selectionMoved) emit selectionChanged();
     if (builderMoved) emit filterBuilderChanged();
+    if (cleaningMoved) emit cleaningInputsChanged();
     if (pivotMoved) emit pivotChanged();
     recomputeQuickStats();
     publishLiveTile();
@@ -379,12 +388,28 @@ void SheetStudioViewModel::showToast(const std::string& message, bool isError) {
 
 void SheetStudioViewModel::beginWork() {
     requireGUIThread();
-    if (workInFlight_++ == 0) emit workingChanged();
+    const bool was = isWorking();
+    ++workInFlight_;
+    if (!was) emit workingChanged();
 }
 
 void SheetStudioViewModel::endWork() {
     requireGUIThread();
-    if (workInFlight_ > 0 && --workInFlight_ == 0) emit workingChanged();
+    const bool was = isWorking();
+    if (workInFlight_ > 0) --workInFlight_;
+    if (was != isWorking()) emit workingChanged();
+}
+
+void SheetStudioViewModel::beginWork(const Session& session) {
+    const bool was = isWorking();
+    ++session->workInFlight;
+    if (was != isWorking()) emit workingChanged();
+}
+
+void SheetStudioViewModel::endWork(const Session& session) {
+    const bool was = isWorking();
+    if (session->workInFlight > 0) --session->workInFlight;
+    if (was != isWorking()) emit workingChanged();
 }
 
 QFuture<void> SheetStudioViewModel::projectStoreLater() {
@@ -449,6 +474,11 @@ void SheetStudioViewModel::startQuickStats() {
             }
             quickSummary_ = summary;
             showQuickStats();
+        },
+        // The failure is shown; the next refresh tries again.
+        [this] {
+            quickStatsRunning_ = false;
+            quickStatsKey_.reset();
         });
 }
 

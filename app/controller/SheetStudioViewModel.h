@@ -9,10 +9,10 @@
 // reading a file, the projection after a filter change, a cleaning step, a promotion or an undo (through
 // SheetProjectionRunner), the pivot, profiles, the quick column summary, a query, an export, freeing a closed
 // document; so does an AI request. Results are applied back on the GUI thread, in the controller's context, and
-// only while the document is still the one the work started on; a result that arrives after quit or while the
-// controller is destroyed is dropped (SheetResultGate). Such actions return a future that finishes once the result is
-// applied (or dropped); callers may ignore it. A request that would start the same work again while it runs does
-// nothing.
+// only to the document session they were asked for (SheetDocumentSession); a result that arrives after quit or
+// while the controller is destroyed is dropped (SheetResultGate). Such actions return a future that finishes
+// once the result is applied (or dropped, or its work failed, which a toast reports); callers may ignore it. A
+// request that would start the same work again for the same document while it runs does nothing.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/controller/SheetAIAssistant.h"
+#include "app/controller/SheetDocumentSession.h"
 #include "app/controller/SheetLiveTileWriter.h"
 #include "app/controller/SheetResultGate.h"
 #include "app/controller/SheetStudioPlatform.h"
@@ -99,27 +100,27 @@ public:
     std::optional<int> selectedRowIndex() const { return selectedRowIndex_; }
     bool isLoadingFile() const { return isLoadingFile_; }
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
-    bool isWorking() const { return workInFlight_ > 0; }
-    bool isCleaning() const { return isCleaning_; }
+    bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
+    bool isCleaning() const { return session_->isCleaning; }
     const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
-    int newFilterColumnIndex() const { return newFilterColumnIndex_; }
-    SheetFilterOperator newFilterOp() const { return newFilterOp_; }
-    const std::string& newFilterValue() const { return newFilterValue_; }
-    const std::vector<SheetColumnProfile>& columnProfiles() const { return columnProfiles_; }
-    bool isProfiling() const { return isProfiling_; }
+    int newFilterColumnIndex() const { return session_->newFilterColumnIndex; }
+    SheetFilterOperator newFilterOp() const { return session_->newFilterOp; }
+    const std::string& newFilterValue() const { return session_->newFilterValue; }
+    const std::vector<SheetColumnProfile>& columnProfiles() const { return session_->columnProfiles; }
+    bool isProfiling() const { return session_->isProfiling; }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
-    int regexColumnIndex() const { return regexColumnIndex_; }
-    int dedupeColumnIndex() const { return dedupeColumnIndex_; }
+    int regexColumnIndex() const { return session_->regexColumnIndex; }
+    int dedupeColumnIndex() const { return session_->dedupeColumnIndex; }
     const std::string& sqlText() const { return sqlText_; }
     const std::optional<SheetSQLResult>& sqlResult() const { return sqlResult_; }
-    bool isRunningSQL() const { return isRunningSQL_; }
+    bool isRunningSQL() const { return session_->isRunningSQL; }
     const std::optional<std::string>& sqlErrorText() const { return sqlErrorText_; }
     const std::string& aiPromptText() const { return aiPromptText_; }
-    const std::string& aiInsightText() const { return aiInsightText_; }
-    bool isRunningAI() const { return isRunningAI_; }
-    const SheetPivotSpec& pivotSpec() const { return pivotSpec_; }
-    const std::optional<SheetPivotResult>& pivotResult() const { return pivotResult_; }
+    const std::string& aiInsightText() const { return session_->aiInsightText; }
+    bool isRunningAI() const { return session_->isRunningAI; }
+    const SheetPivotSpec& pivotSpec() const { return session_->pivotSpec; }
+    const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
     const std::string& quickStatsText() const { return quickStatsText_; }
     const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFileURLs_; }
     bool showSettingsSheet() const { return showSettingsSheet_; }
@@ -196,7 +197,8 @@ public:
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
 
-    // Whole-sheet work in flight, for isWorking(): each begin is matched by one end.
+    // The projection runner's work in flight, for isWorking(): each begin is matched by one end. It is the
+    // store's, not a document's: a projection running when the document is replaced goes on over the new one.
     void beginWork();
     void endWork();
     // After a change made with SheetDataStore::Projection::later (by the controller or a view): the projection
@@ -220,7 +222,8 @@ public:
     QFuture<void> applyTurkishMojibakeRepair();
 
     // Documents in and out. The newest request wins: a later open, paste, blank sheet or link supersedes an
-    // open or paste still reading, whose result is then dropped.
+    // open or paste still reading, whose result is then dropped. When the sheet was edited while an open or
+    // paste read and is dirty, the unsaved-edits question is asked again before the document read replaces it.
     QFuture<void> openFile(const std::filesystem::path& file,
                            std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
                            std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
@@ -237,7 +240,8 @@ public:
     // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog
     // starts in the folder of the last save (else the documents folder) and never proposes the document's own
     // file. The write runs off the GUI thread, once a pending projection is shown, for the document it was
-    // asked for: if that one is replaced or closed meanwhile, nothing is written.
+    // asked for: if that one is replaced or closed meanwhile (while the dialog is open too), nothing is written,
+    // a toast says so, and what waited for the question's export does not go on.
     QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false);
     QFuture<void> undoEdit();
     QFuture<void> redoEdit();
@@ -301,20 +305,33 @@ private:
     void showQuickStats();
     // Ends a superseded open: the loading flag goes with it.
     void supersedeOpens();
+    // After the read of open or paste `request` failed: the loading flag goes, unless a later request runs.
+    void endFailedRead(std::uint64_t request);
     // `wholeSheet`: every row was written, and the sheet is still as it was written.
     void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
                       const std::optional<std::string>& failure);
     // Where the save dialog starts.
     std::filesystem::path exportFolder() const;
-    void cancelRunningQuery();
-    // The view state a new, pasted, opened or closed document starts from.
+    using Session = std::shared_ptr<SheetDocumentSession>;
+    bool isCurrent(const Session& session) const { return session == session_; }
+    // A document's whole-sheet work in flight, for isWorking().
+    void beginWork(const Session& session);
+    void endWork(const Session& session);
+    void cancelRunningQuery(const Session& session);
+    // A new session for a document that replaces the current one; the old one's query is stopped.
+    void startNewSession();
+    // The view state a new, pasted, opened or closed document starts from, in a new session.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
+    // Applies a document read for open or paste `request`, asked for at the store's `requestedVersion`: when the
+    // sheet was edited since and is dirty, the unsaved-edits question is asked again first.
+    QFuture<void> applyReadDocument(std::uint64_t request, std::uint64_t requestedVersion,
+                                    std::function<QFuture<void>()> apply);
     void deriveDefaultAnalysis();
     void requestStudio();
     void runQueryFromOutside(std::string query);
     bool zuvaAlmanacInstalled() const;
-    // Sends nothing when the document of `generation` is gone.
-    QFuture<void> sendInsightsRequest(std::uint64_t generation);
+    // Sends nothing when the session is gone or has no profiles.
+    QFuture<void> sendInsightsRequest(const Session& session);
     bool mustAskAboutUnsavedEdits() const;
     // Called first by each action that closes or replaces the document: none when it may go on; else the
     // future of `retry`, which runs again, let through, once the user answered.
@@ -349,24 +366,12 @@ private:
     std::optional<int> selectedRowIndex_;
     bool isLoadingFile_ = false;
     std::vector<SheetFilterRule> filterRules_;
-    int newFilterColumnIndex_ = 0;
-    SheetFilterOperator newFilterOp_ = SheetFilterOperator::contains;
-    std::string newFilterValue_;
-    std::vector<SheetColumnProfile> columnProfiles_;
-    bool isProfiling_ = false;
     std::string regexPattern_;
     std::string regexReplacement_;
-    int regexColumnIndex_ = -1;
-    int dedupeColumnIndex_ = -1;
     std::string sqlText_{defaultSQLText};
     std::optional<SheetSQLResult> sqlResult_;
-    bool isRunningSQL_ = false;
     std::optional<std::string> sqlErrorText_;
     std::string aiPromptText_;
-    std::string aiInsightText_;
-    bool isRunningAI_ = false;
-    SheetPivotSpec pivotSpec_;
-    std::optional<SheetPivotResult> pivotResult_;
     std::string quickStatsText_;
     std::vector<std::filesystem::path> recentFileURLs_;
     QFuture<void> recentFilesStored_ = QtFuture::makeReadyFuture();  // the latest write of the list
@@ -389,25 +394,16 @@ private:
     QTimer toastTimer_;
     std::chrono::milliseconds toastDuration_ = defaultToastDuration;
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
-    QFuture<void> profilingFuture_;
-    std::size_t workInFlight_ = 0;
-    bool isCleaning_ = false;
-    bool isExporting_ = false;
+    // The open document's session (see SheetDocumentSession), replaced whole with the document.
+    Session session_ = std::make_shared<SheetDocumentSession>(1);
+    std::size_t workInFlight_ = 0;  // the projection runner's
     std::optional<std::filesystem::path> lastExportFolder_;
     // Raised by every open, paste, blank sheet and link: only the newest open's result is applied.
     std::uint64_t openRequest_ = 0;
-    // The pivot running (its spec and the store's version) and the newest asked for.
-    QFuture<void> pivotFuture_;
-    std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning_;
-    std::uint64_t pivotRequest_ = 0;
     // The quick summary shown or being computed: its column and the store's version.
     std::optional<std::pair<int, std::uint64_t>> quickStatsKey_;
     SheetQuickColumnSummary quickSummary_;
     bool quickStatsRunning_ = false;
-    // Raised whenever the document is replaced or closed: a profiling run or query started on an earlier
-    // document brings back nothing that describes the current one.
-    std::uint64_t documentGeneration_ = 0;
-    std::shared_ptr<ZuvaCancellationToken> runningQuery_;
     SheetLiveTileWriter liveTileWriter_;
     // The unsaved-edits question: whether it, or the export sheet it opened, is waiting; the questions asked so
     // far; the actions that wait for its answer; and whether the action now running was let through by it.

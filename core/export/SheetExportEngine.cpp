@@ -18,18 +18,20 @@ struct NotEncodable {};
 void writeStreamed(const std::filesystem::path& destination, const Writer& writer,
                    SheetEncodingKind encoding = SheetEncodingKind::utf8) {
     const bool codePage = encoding != SheetEncodingKind::utf8 && encoding != SheetEncodingKind::utf8BOM;
-    ZuvaAtomicFile::streamDocument(destination, [&](const ZuvaAtomicFile::Write& write) {
-        if (encoding == SheetEncodingKind::utf8BOM) write(SheetExportWriters::utf8ByteOrderMark);
-        SheetExportOutput out([&](std::string_view piece) {
-            if (!codePage) return write(piece);
-            // Pieces end where rows end, between whole characters, and none of the code pages keeps a state
-            // from one piece to the next.
-            const auto converted = SheetExportWriters::inCodePage(piece, encoding);
-            if (!converted) throw NotEncodable{};
-            write(*converted);
+    SheetExportWriters::naming(destination, [&] {
+        ZuvaAtomicFile::streamDocument(destination, [&](const ZuvaAtomicFile::Write& write) {
+            if (encoding == SheetEncodingKind::utf8BOM) write(SheetExportWriters::utf8ByteOrderMark);
+            SheetExportOutput out([&](std::string_view piece) {
+                if (!codePage) return write(piece);
+                // Pieces end where rows end, between whole characters, and none of the code pages keeps a state
+                // from one piece to the next.
+                const auto converted = SheetExportWriters::inCodePage(piece, encoding);
+                if (!converted) throw NotEncodable{};
+                write(*converted);
+            });
+            writer(out);
+            out.finish();
         });
-        writer(out);
-        out.finish();
     });
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/export/SheetExportRows.h"
+#include "core/export/SheetExportWriters.h"
 #include "core/sqlite/SQLiteHandles.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "core/sqlite/SQLiteSheetInsert.h"
@@ -62,14 +63,16 @@ void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& col
     if (std::filesystem::is_directory(destination, ignored))
         throw SheetSQLError::engineInitFailed("Could not create SQLite database at " + path + ".");
     const std::string table = SQLiteSchema::quotedIdentifier(sqlTableName(tableName));
-    ZuvaAtomicFile::replaceDocument(destination, [&](const std::filesystem::path& temporary) {
-        buildDatabase(temporary, path, columns, rows, table);
-        // A journal an earlier database left would be taken for the new file's and roll it back.
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::filesystem::path companion = destination;
-            companion += suffix;
-            if (!std::filesystem::is_directory(companion, ignored)) std::filesystem::remove(companion, ignored);
-        }
+    SheetExportWriters::naming(destination, [&] {
+        ZuvaAtomicFile::replaceDocument(destination, [&](const std::filesystem::path& temporary) {
+            buildDatabase(temporary, path, columns, rows, table);
+            // A journal an earlier database left would be taken for the new file's and roll it back.
+            for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+                std::filesystem::path companion = destination;
+                companion += suffix;
+                if (!std::filesystem::is_directory(companion, ignored)) std::filesystem::remove(companion, ignored);
+            }
+        });
     });
 }
 

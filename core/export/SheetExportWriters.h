@@ -1,9 +1,11 @@
 #pragma once
 // The text formats, each written row by row into an output that keeps or streams it. Used only by the export
 // engine's files.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/export/SheetExportOutput.h"
@@ -25,5 +27,16 @@ void jsonl(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows
 void markdown(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows, SheetExportOutput& out);
 void sqlInserts(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows, std::string_view tableName,
                 SheetExportOutput& out);
+
+// Runs `write` of `destination`. The file writer reports the file a step failed on, which may be the temporary
+// beside the destination: the error names the file the user chose instead, with the same reason.
+template <typename Write>
+void naming(const std::filesystem::path& destination, Write&& write) {
+    try {
+        write();
+    } catch (const std::system_error& error) {
+        throw std::system_error(error.code(), "Cannot write " + destination.string());
+    }
+}
 
 }  // namespace zuva::SheetExportWriters

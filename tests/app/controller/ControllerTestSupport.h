@@ -149,6 +149,8 @@ public:
     std::vector<std::string> formats;
     std::optional<std::string> text;
     bool opensURLs = true;
+    // Runs while the save panel is open, as events handled by its own event loop would.
+    std::function<void()> whileChoosingSaveLocation;
 
     int openDialogs = 0;
     std::vector<std::optional<std::filesystem::path>> openStartFolders;
@@ -165,6 +167,7 @@ public:
     }
     std::optional<std::filesystem::path> chooseSaveLocation(const std::filesystem::path& proposed) override {
         proposedPaths.push_back(proposed);
+        if (whileChoosingSaveLocation) whileChoosingSaveLocation();
         return saveLocation;
     }
     std::vector<std::string> clipboardFormats() override { return formats; }

@@ -410,6 +410,88 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     EXPECT_FALSE(model.isWorking());
 }
 
+// The save panel runs its own event loop: a document that replaces the one asked for meanwhile is not written
+// under the name chosen for the first one.
+TEST_F(SheetStudioDocumentActionsTests, AnExportWritesNothingForASheetReplacedWhileItsPanelIsOpen) {
+    const auto other = write("other.csv", "x\nfrom the other file\n");
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"an open", [&] { ASSERT_TRUE(test::finish(model.openFile(other))); }},
+        {"a blank sheet", [&] { model.createNewBlankSheet(); }},
+        {"a promoted query", [&] { model.promoteSQLResultToSheet(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+        model.setSQLText("SELECT 'promoted' AS x");
+        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        const auto chosen = folder / (std::string(c.name) + ".csv");
+        platform->saveLocation = chosen;
+        platform->whileChoosingSaveLocation = c.replace;
+        ASSERT_TRUE(test::finish(model.exportActiveView()));
+        platform->whileChoosingSaveLocation = nullptr;
+        EXPECT_FALSE(std::filesystem::exists(chosen));
+        EXPECT_TRUE(model.toastIsError());
+        EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+        EXPECT_FALSE(model.isWorking());
+    }
+    model.setLanguage(ZuvaLanguage::tr);
+    platform->saveLocation = folder / "tr.csv";
+    platform->whileChoosingSaveLocation = [&] { model.createNewBlankSheet(); };
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    EXPECT_EQ(model.toastMessage(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
+}
+
+// A new document starts from nothing of the last one: not its profiles, insights, column choices or busy flags.
+// Work still running for the last one neither lands on the new one nor holds back the same work there.
+TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne) {
+    loadSheet(model,
+              test::columnsOf(
+                  {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"note", SheetColumnType::text}}),
+              test::rowsOf({{" Izmir ", "4", "a"}, {"Bursa", "5", "b"}}));
+    assistant->reply = "Izmir leads.";
+    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_EQ(model.aiInsightText(), "Izmir leads.");
+    model.setRegexColumnIndex(2);
+    model.setDedupeColumnIndex(2);
+    platform->saveLocation = folder / "last.csv";
+
+    test::HeldPool held;
+    ASSERT_TRUE(held.drained());
+    const std::vector<QFuture<void>> lastOnes{model.runColumnProfiling(), model.applyTrimWhitespace(),
+                                              model.exportActiveView()};
+    ASSERT_TRUE(model.isProfiling() && model.isCleaning() && model.isWorking());
+    model.createNewBlankSheet();
+    EXPECT_EQ(model.aiInsightText(), "");
+    EXPECT_TRUE(model.columnProfiles().empty());
+    EXPECT_EQ(model.regexColumnIndex(), -1);
+    EXPECT_EQ(model.dedupeColumnIndex(), -1);
+    EXPECT_FALSE(model.isProfiling());
+    EXPECT_FALSE(model.isCleaning());
+    EXPECT_FALSE(model.isWorking());
+
+    assistant->reply = "A blank sheet.";
+    const QFuture<void> insights = model.askAIForInsights();  // profiles the new sheet first
+    EXPECT_TRUE(model.isProfiling());
+    const QFuture<void> trimmed = model.applyTrimWhitespace();
+    EXPECT_TRUE(model.isCleaning());
+    platform->saveLocation = folder / "blank.csv";
+    const QFuture<void> exported = model.exportActiveView();
+    held.release();
+    for (const QFuture<void>& future : lastOnes) ASSERT_TRUE(test::finish(future));
+    ASSERT_TRUE(test::finish(insights));
+    ASSERT_TRUE(test::finish(trimmed));
+    ASSERT_TRUE(test::finish(exported));
+    EXPECT_EQ(model.columnProfiles().size(), 6u);
+    EXPECT_EQ(assistant->requests().back().profiles.size(), 6u);
+    EXPECT_EQ(model.aiInsightText(), "A blank sheet.");
+    EXPECT_TRUE(model.store().canUndo());  // the trim's step
+    EXPECT_TRUE(std::filesystem::exists(folder / "blank.csv"));
+    EXPECT_EQ(model.totalRowCount(), 20u);
+}
+
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
     model.setShowExportSheet(true);

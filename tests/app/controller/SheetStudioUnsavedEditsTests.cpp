@@ -222,6 +222,91 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     EXPECT_FALSE(model.showExportSheet());
 }
 
+// The question's Export… is for the document it asked about: one replaced while the save panel is open (here
+// by a promoted query, which asks nothing) is not written, and the open that waited does not go on.
+TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportOfASheetReplacedWhileItsPanelIsOpenWritesNothing) {
+    answer = SheetUnsavedEditsAnswer::exportFirst;
+    openEdited();
+    model.setSQLText("SELECT 'promoted' AS x");
+    ASSERT_TRUE(finish(model.runSQLQuery()));
+    const QFuture<void> opened = model.openFile(other);
+    ASSERT_TRUE(model.exportsWholeSheet());
+    platform->saveLocation = folder / "kept.csv";
+    platform->whileChoosingSaveLocation = [this] { model.promoteSQLResultToSheet(); };
+    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
+    EXPECT_TRUE(opened.isCanceled());
+    EXPECT_FALSE(std::filesystem::exists(folder / "kept.csv"));
+    EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+    EXPECT_FALSE(model.exportsWholeSheet());
+    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_EQ(model.metadata().title, "sales.csv");
+    EXPECT_EQ(model.columns().size(), 1u);  // the promoted result, with the edits one undo away
+    EXPECT_TRUE(model.store().canUndo());
+}
+
+// An edit made while an open or a paste reads is not replaced without a word: the question is asked again
+// before the document already read is shown, and its answer holds for that document (no second read).
+TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeTheReadLands) {
+    const struct {
+        const char* name;
+        std::function<QFuture<void>(SheetStudioViewModel&)> read;
+        std::string titleAfter;
+        int clipboardReads;
+    } reads[] = {
+        {"open", [this](SheetStudioViewModel& m) { return m.openFile(other); }, "other.csv", 0},
+        {"paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv", 1},
+    };
+    const struct {
+        const char* name;
+        std::function<void(SheetStudioViewModel&)> edit;
+    } edits[] = {
+        {"a cell",
+         [](SheetStudioViewModel& m) {
+             m.store().updateCell(0, 0, "edited");
+             m.syncStateFromStore();
+         }},
+        {"a promoted query",
+         [](SheetStudioViewModel& m) {
+             ASSERT_TRUE(finish(m.promoteSQLResultToSheet()));
+             m.store().updateCell(0, 0, "edited");  // the edit checked after a cancel
+             m.syncStateFromStore();
+         }},
+    };
+    for (const auto& read : reads) {
+        for (const auto& edit : edits) {
+            for (const auto given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
+                SCOPED_TRACE(std::string(read.name) + ", " + edit.name +
+                             (given == SheetUnsavedEditsAnswer::cancel ? ", cancel" : ", discard"));
+                model.store().clear();
+                model.syncStateFromStore();
+                ASSERT_TRUE(finish(model.openFile(sales)));
+                model.setSQLText("SELECT * FROM sheet");
+                ASSERT_TRUE(finish(model.runSQLQuery()));
+                ASSERT_FALSE(model.metadata().isDirty);
+                events.clear();
+                const int textReads = platform->textReads;
+
+                const QFuture<void> replaced = read.read(model);  // a clean sheet: no question yet
+                EXPECT_EQ(questions(), 0);
+                edit.edit(model);  // before the read's result is handled
+                ASSERT_TRUE(model.metadata().isDirty);
+                ASSERT_TRUE(spinUntil([&] { return questions() == 1; }, 20000));
+                ASSERT_TRUE(pendingReply);
+                EXPECT_FALSE(model.isLoadingFile());
+                std::exchange(pendingReply, nullptr)(given);
+                ASSERT_TRUE(spinUntil([&] { return replaced.isFinished(); }, 20000));
+                EXPECT_EQ(replaced.isCanceled(), given == SheetUnsavedEditsAnswer::cancel);
+                EXPECT_EQ(model.metadata().title == read.titleAfter, given == SheetUnsavedEditsAnswer::discard);
+                EXPECT_EQ(model.store().allVisibleRows().toVectors()[0][0] == "edited",
+                          given == SheetUnsavedEditsAnswer::cancel);
+                EXPECT_EQ(questions(), 1);
+                EXPECT_EQ(platform->textReads - textReads, read.clipboardReads);
+            }
+        }
+    }
+}
+
 TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsAnswer) {
     for (const SheetUnsavedEditsAnswer given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
         openEdited();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <thread>
 
@@ -141,6 +142,31 @@ TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               1);
+}
+
+// The writer fails on the temporary file beside the destination, here because its longer name passes the longest
+// path the system takes while the destination's does not: the error names the file the user chose.
+TEST(SheetExportFileTests, AFailedWriteNamesTheChosenFileNotItsTemporary) {
+    test::TemporaryFolder folder;
+    constexpr std::size_t deepLength = PATH_MAX - 16;  // room for "/out.csv", not for the temporary's name
+    std::filesystem::path deep = folder.path();
+    while (deep.native().size() + 2 <= deepLength)
+        deep /= std::string(std::min<std::size_t>(200, deepLength - deep.native().size() - 1), 'd');
+    std::filesystem::create_directories(deep);
+    const auto destination = deep / "out.csv";
+    for (const auto format : {SheetExportFormat::csvComma, SheetExportFormat::json}) {
+        try {
+            SheetExportEngine::exportSheet(typedColumns, typedRows, format, destination, SheetEncodingKind::utf8, true,
+                                           "t");
+            ADD_FAILURE() << "written: " << rawValue(format);
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code().value(), ENAMETOOLONG) << rawValue(format);
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write " + destination.string() + ": " + std::generic_category().message(ENAMETOOLONG))
+                << rawValue(format);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
 // Numbers with a sign, in either convention the readers take, are data and come back as written; texts that a

@@ -407,12 +407,23 @@ TEST(SheetDataStore, ALaterProjectionShowsTheRowsSeenUntilApplied) {
         });
         EXPECT_EQ(editedRows, std::vector<std::string>{kept[static_cast<std::size_t>(edited)]});
 
+        // Once applied, the projection shows what the rules and the sort ask, worked out here from the rows: the
+        // numbers of the rows whose cells pass every rule (the cases use "equals" and "contains"), ascending.
         const SheetProjectionInput input = store.projectionInput();
         ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
         EXPECT_FALSE(store.projectionIsStale());
-        SheetDataStore rebuilt = store;
-        rebuilt.rebuildProjection();
-        EXPECT_EQ(store.visibleRowIndices(), rebuilt.visibleRowIndices());
+        std::vector<std::string> expected;
+        store.rows().forEachRow([&](std::size_t, const SheetRowView& row) {
+            const bool passes = std::all_of(store.filterRules().begin(), store.filterRules().end(), [&](const auto& r) {
+                const std::string_view cell = row[static_cast<std::size_t>(r.columnIndex)];
+                return r.op == SheetFilterOperator::equals ? cell == r.value : cell.find(r.value) != cell.npos;
+            });
+            if (passes) expected.emplace_back(row[0]);
+            return true;
+        });
+        std::sort(expected.begin(), expected.end(),
+                  [](const std::string& a, const std::string& b) { return std::stol(a) < std::stol(b); });
+        EXPECT_EQ(visibleColumn(store, 0), expected);
     }
 }
 

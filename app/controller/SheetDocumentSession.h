@@ -1,0 +1,67 @@
+#pragma once
+// Everything the studio controller holds for the open document and nothing else: what was computed from it,
+// the choices made for it, and the work running for it. The controller keeps one session and replaces it whole
+// whenever the document is replaced: an open, a paste, a blank sheet, a close and a promoted query result.
+//
+// The rule: a request captures the current session (and the store's data version, where an edit made meanwhile
+// matters) when it is made, before any panel or question; its continuation changes the controller's state only
+// while that session is still the current one, and otherwise only clears its own session's busy flag. So a
+// result never lands on a later document, nothing of one document survives into the next, and work left
+// running for an old document never blocks the same action on the new one. Results still reach the controller
+// only through its SheetResultGate. GUI thread only.
+#include <QFuture>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/store/SheetFilterRule.h"
+#include "core/transform/SheetColumnProfile.h"
+#include "core/transform/SheetPivotResult.h"
+#include "core/transform/SheetPivotSpec.h"
+#include "kit/platform/ZuvaCancellationToken.h"
+
+namespace zuva {
+
+struct SheetDocumentSession {
+    explicit SheetDocumentSession(std::uint64_t generation) : generation(generation) {}
+
+    // Counts the controller's sessions: 1 for the first.
+    const std::uint64_t generation;
+
+    // Profiles and the insights written from them; a second profiling request joins the running one.
+    std::vector<SheetColumnProfile> columnProfiles;
+    bool isProfiling = false;
+    QFuture<void> profiling;
+    std::string aiInsightText;
+    bool isRunningAI = false;
+
+    // The pivot: its spec and result, the one running (its spec and the store's version) and the newest asked.
+    SheetPivotSpec pivotSpec;
+    std::optional<SheetPivotResult> pivotResult;
+    QFuture<void> pivot;
+    std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning;
+    std::uint64_t pivotRequest = 0;
+
+    // The filter rule being built.
+    int newFilterColumnIndex = 0;
+    SheetFilterOperator newFilterOp = SheetFilterOperator::contains;
+    std::string newFilterValue;
+
+    // The columns a regex replacement and a deduplication look at; -1 is every column.
+    int regexColumnIndex = -1;
+    int dedupeColumnIndex = -1;
+
+    // Work running for this document: one cleaning step, one export and one query at a time, and the count of
+    // whole-sheet work (pivots, cleaning, exports) for isWorking.
+    bool isCleaning = false;
+    bool isExporting = false;
+    bool isRunningSQL = false;
+    std::shared_ptr<ZuvaCancellationToken> runningQuery;
+    std::size_t workInFlight = 0;
+};
+
+}  // namespace zuva
