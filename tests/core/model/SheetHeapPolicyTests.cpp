@@ -33,9 +33,9 @@ int inOwnProcess(int (*measure)()) {
     return WEXITSTATUS(status);
 }
 
-// In a process of its own. Workers allocate side by side, as
-// a parallel pivot does, after a large block came and went (which raises glibc's trim threshold, as a session
-// does); once all of it is freed, a trim gives it back. Without the policy 98 of the 96 + 2 MB stay resident.
+// Workers allocate side by side, as a parallel pivot does, after a large block came and went (which raises
+// glibc's trim threshold, as a session does); once all of it is freed, a trim gives it back. Without the policy
+// 98 of the 96 + 2 MB stay resident.
 int residentGrowthAfterWorkersFreed() {
     SheetHeapPolicy::apply();
     std::free(std::memset(std::malloc(std::size_t{16} << 20), 1, std::size_t{16} << 20));
