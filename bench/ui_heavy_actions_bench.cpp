@@ -1,14 +1,17 @@
-// The whole studio (controller, window, real grid, offscreen) through a session of heavy actions on a
-// 1,000,000 × 11 CSV whose first column is text with a million distinct values; from the sort on, a sort and a
-// filter stay active, since those are the costly cases. A second session keeps the search as well, so the heavy
-// actions meet a sort, a search and a filter at once. Per action five counters: "<action>.stallMs", the
-// longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long the window froze at
-// most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less than the gap: the
-// thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action until its result
-// is shown, "<action>.guiCPUMs", the GUI thread's processor time over the action, and "<action>.peakMB", the
-// highest resident memory during it. Beside them the process's CPU
-// time over the session, the load average before and after (the machine may be shared), the peak resident memory over
-// the file's size, and the resident memory after the close over the one before the open.
+// The whole studio (controller, window, real grid, offscreen) through sessions of heavy actions on a million
+// rows of 11 columns. Two sessions run over a sheet whose first column is text with a million distinct values;
+// from the sort on, a sort and a filter stay active, since those are the costly cases, and the second keeps the
+// search as well, so the heavy actions meet a sort, a search and a filter at once. The third is a user's session
+// over an orders export (a sort by the customer that a regex later rewrites, padded cities that the trim
+// changes, a filter that keeps most rows, the pivot and profiles before the query). Per action six counters:
+// "<action>.stallMs", the longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long
+// the window froze at most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less
+// than the gap: the thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action
+// until its result is shown, "<action>.guiCPUMs", the GUI thread's processor time over the action,
+// "<action>.peakMB", the highest resident memory during it, and "<action>.rssMB", the resident memory once it is
+// done. Beside them the process's CPU time over the session, the load average before and after (the machine may
+// be shared), the peak resident memory over the file's size, and the resident memory after the close over the
+// one before the open.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFuture>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -107,17 +111,115 @@ std::filesystem::path temporaryPath(const std::string& name) {
            ("zuvatable-heavy-actions-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
+// A file of this run's, removed at exit.
+struct GeneratedFile {
+    std::filesystem::path path;
+    GeneratedFile(const char* name, const std::string& text) : path(temporaryPath(name)) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~GeneratedFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
 const std::filesystem::path& sheetFile() {
-    static const std::filesystem::path file = [] {
-        const auto path = temporaryPath("sheet.csv");
-        std::ofstream(path, std::ios::binary) << sheetCSV();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove(temporaryPath("sheet.csv"), ignored);
-        });
-        return path;
-    }();
-    return file;
+    static const GeneratedFile file("sheet.csv", sheetCSV());
+    return file.path;
+}
+
+// An orders export of `rows` rows, about 86 bytes each: id; customer, "First M. Last" or, one in ten, "Last,
+// First M." (quoted); city, one of 40, one in eight padded with spaces; country, empty one in twenty; order_date;
+// amount, decimals, one in twenty negative; quantity, empty one in twenty; discount; status; note, quoted with
+// commas, or empty; score.
+std::string ordersCSV(std::size_t rows) {
+    static const char* const firstNames[] = {"Ana",  "Bruno", "Carla", "Diego",  "Elena", "Filipe", "Greta",
+                                             "Hugo", "Inês",  "João",  "Katrin", "Luís",  "Marta",  "Nuno",
+                                             "Olga", "Pedro", "Quim",  "Rita",   "Sofia", "Tomás"};
+    static const char* const lastNames[] = {"Almeida", "Barros",    "Costa",   "Duarte",  "Esteves",  "Ferreira",
+                                            "Gomes",   "Henriques", "Lopes",   "Martins", "Nogueira", "Oliveira",
+                                            "Pereira", "Queirós",   "Ribeiro", "Santos",  "Teixeira", "Vieira"};
+    static const char* const cities[][2] = {
+        {"Lisbon", "Portugal"},    {"Porto", "Portugal"},    {"Braga", "Portugal"},   {"Coimbra", "Portugal"},
+        {"Faro", "Portugal"},      {"Madrid", "Spain"},      {"Seville", "Spain"},    {"Valencia", "Spain"},
+        {"Bilbao", "Spain"},       {"Malaga", "Spain"},      {"Paris", "France"},     {"Lyon", "France"},
+        {"Nantes", "France"},      {"Lille", "France"},      {"Nice", "France"},      {"Berlin", "Germany"},
+        {"Hamburg", "Germany"},    {"Munich", "Germany"},    {"Cologne", "Germany"},  {"Bremen", "Germany"},
+        {"Rome", "Italy"},         {"Milan", "Italy"},       {"Turin", "Italy"},      {"Naples", "Italy"},
+        {"Bologna", "Italy"},      {"Vienna", "Austria"},    {"Graz", "Austria"},     {"Zurich", "Switzerland"},
+        {"Geneva", "Switzerland"}, {"Basel", "Switzerland"}, {"Brussels", "Belgium"}, {"Ghent", "Belgium"},
+        {"Antwerp", "Belgium"},    {"Dublin", "Ireland"},    {"Cork", "Ireland"},     {"Oslo", "Norway"},
+        {"Bergen", "Norway"},      {"Lisburn", "UK"},        {"Leeds", "UK"},         {"York", "UK"}};
+    static const char* const statuses[] = {"shipped", "pending", "delivered", "cancelled", "returned"};
+    static const char* const notes[] = {"",
+                                        "",
+                                        "",
+                                        "\"gift, wrap\"",
+                                        "\"call first, ring\"",
+                                        "\"fragile, this side up\"",
+                                        "\"leave at door, back\"",
+                                        "\"paid, unsent\""};
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const auto twoDigits = [](std::string& out, std::uint64_t n) {
+        out += static_cast<char>('0' + n / 10);
+        out += static_cast<char>('0' + n % 10);
+    };
+    std::string out = "id,customer,city,country,order_date,amount,quantity,discount,status,note,score\n";
+    out.reserve(rows * 90 + 128);
+    for (std::size_t i = 1; i <= rows; ++i) {
+        const std::uint64_t r = next(), q = next();
+        out += std::to_string(i);
+        out += ',';
+        const char* first = firstNames[r % 20];
+        const char* last = lastNames[(r >> 5) % 18];
+        const char middle = static_cast<char>('A' + (r >> 10) % 26);
+        if ((r >> 15) % 10 == 0)
+            out.append("\"").append(last).append(", ").append(first).append(" ").append(1, middle).append(".\"");
+        else
+            out.append(first).append(" ").append(1, middle).append(". ").append(last);
+        out += ',';
+        const auto& city = cities[(r >> 19) % 40];
+        if ((r >> 25) % 8 == 0)
+            out.append("  ").append(city[0]).append(" ");
+        else
+            out.append(city[0]);
+        out += ',';
+        if ((r >> 28) % 20 != 0) out.append(city[1]);
+        out += ",2024-";
+        twoDigits(out, 1 + (r >> 33) % 12);
+        out += '-';
+        twoDigits(out, 1 + (r >> 37) % 28);
+        out += ',';
+        if ((r >> 42) % 20 == 0) out += '-';
+        out += std::to_string((q % 200000) / 100);
+        out += '.';
+        twoDigits(out, q % 100);
+        out += ',';
+        if ((r >> 47) % 20 != 0) out += std::to_string(1 + (q >> 20) % 40);
+        out += ",0.";
+        twoDigits(out, (q >> 26) % 31);
+        out += ',';
+        out += statuses[(q >> 32) % 5];
+        out += ',';
+        out += notes[(q >> 36) % 8];
+        out += ',';
+        out += std::to_string((q >> 40) % 100);
+        out += '.';
+        out += static_cast<char>('0' + (q >> 48) % 10);
+        out += '\n';
+    }
+    return out;
+}
+
+const std::filesystem::path& ordersFile() {
+    static const GeneratedFile file("orders.csv", ordersCSV(sheetRows));
+    return file.path;
 }
 
 struct Session {
@@ -126,6 +228,16 @@ struct Session {
     SheetStudioViewModel model{nullptr, platform};
     SheetStudioWindowController window{model, &ZuvaUserDefaults::standard()};
     double peakMB = 0;  // the highest resident memory over the actions measured
+    double freshMB = 0, loadBefore = 0, cpuBefore = 0;
+
+    // The window shown, before the open.
+    void start() {
+        window.show();
+        QCoreApplication::processEvents();
+        freshMB = residentMB();
+        loadBefore = loadAverage();
+        cpuBefore = processCPUms();
+    }
 
     bool busy() const {
         return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
@@ -156,7 +268,10 @@ struct Session {
         total.start();
         sinceTick.start();
         const QFuture<void> done = action();
-        while (!done.isFinished() || busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, heartbeatMs);
+        // Waits for events (the heartbeat wakes it at least every 5 ms) instead of spinning, which would take a
+        // processor from the workers and count as the GUI thread's work.
+        while (!done.isFinished() || busy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         window.window()->repaint();  // the result on screen
         tick();
         state.counters[name + ".stallMs"] = longest;
@@ -165,6 +280,7 @@ struct Session {
         state.counters[name + ".guiCPUMs"] = threadCPUms() - cpuAtStart;
         const double peak = peakResidentMB();
         state.counters[name + ".peakMB"] = peak;
+        state.counters[name + ".rssMB"] = residentMB();
         peakMB = std::max(peakMB, peak);
     }
 
@@ -179,101 +295,169 @@ struct Session {
         model.setPivotSpec(spec);
         return model.computePivotNow();
     }
-};
 
-enum class Search { cleared, kept };
-
-void runHeavyActions(benchmark::State& state, Search search) {
-    const auto& file = sheetFile();
-    const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
-    const auto exports = temporaryPath("exports");
-    std::filesystem::create_directories(exports);
-    for (auto _ : state) {
-        Session s{state};
-        s.window.show();
-        QCoreApplication::processEvents();
-        const double freshMB = residentMB();
-        const double loadBefore = loadAverage(), cpuBefore = processCPUms();
-        SheetStudioViewModel& m = s.model;
-        SheetProjectionRunner& runner = SheetProjectionRunner::of(m);
-
-        s.measure("open", [&] { return m.openFile(file); });
-        if (m.totalRowCount() != sheetRows) state.SkipWithError("the sheet did not open whole");
-        s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
-        s.measure("sort", [&] { return runner.toggleSort(0); });
-        s.measure("search", [&] { return runner.setSearchText("Ankara"); });
-        if (search == Search::cleared) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
-        s.measure("addFilter", [&] {
-            m.setNewFilterColumnIndex(6);  // quantity
-            m.setNewFilterOp(SheetFilterOperator::greaterThan);
-            m.setNewFilterValue("25");
-            return m.addFilterRule();
-        });
-        s.measure("switchToPivot", [&] {
-            SheetModeSwitcher::choose(m, SheetWorkspaceMode::pivot);
-            return m.computePivotNow();  // joins the switch's pivot
-        });
-        s.measure("pivotGroupBy", [&] { return s.pivotWith([](SheetPivotSpec& p) { p.groupByColumnIndex = 4; }); });
-        s.measure("pivotAggregate",
-                  [&] { return s.pivotWith([](SheetPivotSpec& p) { p.aggregate = SheetAggregateKind::average; }); });
-        s.measure("pivotValueColumn", [&] { return s.pivotWith([](SheetPivotSpec& p) { p.valueColumnIndex = 6; }); });
-        s.measure("switchToProfileAndClean", [&] {
-            SheetModeSwitcher::choose(m, SheetWorkspaceMode::clean);
-            return m.runColumnProfiling();  // joins the switch's run
-        });
-        s.measure("trim", [&] { return m.applyTrimWhitespace(); });
-        s.measure("regexReplace", [&] {
-            m.setRegexPattern("İ");
-            m.setRegexReplacement("I");
-            return m.applyRegexReplace();
-        });
-        s.measure("undoStep", [&] { return m.undoEdit(); });
-        s.measure("redoStep", [&] { return m.redoEdit(); });
-        m.setWorkspaceMode(SheetWorkspaceMode::grid);
-        s.measure("editCell", [&] { return s.now([&] { s.table().onCommitCellEdit(0, 2, "edited"); }); });
-        s.measure("undoEdit", [&] { return m.undoEdit(); });
-        m.setWorkspaceMode(SheetWorkspaceMode::sql);
-        m.setSQLText(groupedQuery);
-        s.measure("sql1", [&] { return m.runSQLQuery(); });
-        s.measure("sql2", [&] { return m.runSQLQuery(); });
-        s.measure("promote", [&] { return m.promoteSQLResultToSheet(); });
-        s.measure("undoPromotion", [&] { return m.undoEdit(); });
+    // Exports the view as CSV and as JSON into `folder`, closes the document without saving, and reports the
+    // session's figures over the file it opened.
+    void exportCloseAndReport(const std::filesystem::path& folder, const std::filesystem::path& file) {
+        SheetStudioViewModel& m = model;
         for (const auto& [name, format, extension] : {std::tuple{"exportCSV", SheetExportFormat::csvComma, "csv"},
                                                       std::tuple{"exportJSON", SheetExportFormat::json, "json"}}) {
-            s.platform->saveTo = exports / (std::string("view.") + extension);
+            platform->saveTo = folder / (std::string("view.") + extension);
             m.setExportFormat(format);
-            s.measure(name, [&] { return m.exportActiveView(); });
+            measure(name, [&] { return m.exportActiveView(); });
         }
         // The sheet has unsaved edits: the user answers the question with Discard.
         m.onUnsavedEditsQuestion = [](const std::function<void(SheetUnsavedEditsAnswer)>& reply) {
             reply(SheetUnsavedEditsAnswer::discard);
         };
-        s.measure("close", [&] { return s.now([&] { m.closeActiveDocument(); }); });
+        measure("close", [&] { return now([&] { m.closeActiveDocument(); }); });
         if (m.totalRowCount() != 0) state.SkipWithError("the sheet did not close");
         // Freed memory goes back on a worker: give it a moment.
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
+        const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
         state.counters["session.cpuMs"] = processCPUms() - cpuBefore;
         state.counters["loadAvg.before"] = loadBefore;
         state.counters["loadAvg.after"] = loadAverage();
         state.counters["fileMB"] = fileMB;
         state.counters["rss.freshMB"] = freshMB;
-        state.counters["rss.peakOverFile"] = s.peakMB / fileMB;
+        state.counters["rss.peakOverFile"] = peakMB / fileMB;
         state.counters["rss.afterCloseMB"] = residentMB();
         state.counters["rss.afterCloseOverFresh"] = residentMB() / freshMB;
     }
+};
+
+// What a session does: the same steps in the same order, over its own file and columns.
+struct SessionPlan {
+    const std::filesystem::path& (*file)() = nullptr;
+    const char* exportsName = "";
+    bool scrollToEnd = false;
+    int sortColumn = 0;
+    const char* search = "";
+    bool clearSearch = true;
+    SheetFilterRule filter;  // its column, operator and value
+    int pivotGroupColumn = 0;
+    std::optional<int> pivotValueColumn;
+    int regexColumn = -1;  // every column
+    const char* regexPattern = "";
+    const char* regexReplacement = "";
+    int editColumn = 0;
+    const char* editText = "";
+    const char* query = "";
+};
+
+void runSession(benchmark::State& state, const SessionPlan& plan) {
+    const auto& file = plan.file();
+    const auto exports = temporaryPath(plan.exportsName);
+    std::filesystem::create_directories(exports);
+    for (auto _ : state) {
+        Session s{state};
+        s.start();
+        SheetStudioViewModel& m = s.model;
+        SheetProjectionRunner& runner = SheetProjectionRunner::of(m);
+
+        s.measure("open", [&] { return m.openFile(file); });
+        if (m.totalRowCount() != sheetRows) state.SkipWithError("the sheet did not open whole");
+        if (plan.scrollToEnd) s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
+        s.measure("sort", [&] { return runner.toggleSort(plan.sortColumn); });
+        s.measure("search", [&] { return runner.setSearchText(plan.search); });
+        if (plan.clearSearch) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
+        s.measure("addFilter", [&] {
+            m.setNewFilterColumnIndex(plan.filter.columnIndex);
+            m.setNewFilterOp(plan.filter.op);
+            m.setNewFilterValue(plan.filter.value);
+            return m.addFilterRule();
+        });
+        s.measure("switchToPivot", [&] {
+            SheetModeSwitcher::choose(m, SheetWorkspaceMode::pivot);
+            return m.computePivotNow();  // joins the switch's pivot
+        });
+        s.measure("pivotGroupBy", [&] {
+            return s.pivotWith([&](SheetPivotSpec& p) { p.groupByColumnIndex = plan.pivotGroupColumn; });
+        });
+        s.measure("pivotAggregate",
+                  [&] { return s.pivotWith([](SheetPivotSpec& p) { p.aggregate = SheetAggregateKind::average; }); });
+        if (plan.pivotValueColumn)
+            s.measure("pivotValueColumn", [&] {
+                return s.pivotWith([&](SheetPivotSpec& p) { p.valueColumnIndex = *plan.pivotValueColumn; });
+            });
+        s.measure("switchToProfileAndClean", [&] {
+            SheetModeSwitcher::choose(m, SheetWorkspaceMode::clean);
+            return m.runColumnProfiling();  // joins the switch's run
+        });
+        s.measure("trim", [&] { return m.applyTrimWhitespace(); });
+        s.measure("regexReplace", [&] {
+            m.setRegexPattern(plan.regexPattern);
+            m.setRegexReplacement(plan.regexReplacement);
+            m.setRegexColumnIndex(plan.regexColumn);
+            return m.applyRegexReplace();
+        });
+        s.measure("undoStep", [&] { return m.undoEdit(); });
+        s.measure("redoStep", [&] { return m.redoEdit(); });
+        s.measure("switchToGrid",
+                  [&] { return s.now([&] { SheetModeSwitcher::choose(m, SheetWorkspaceMode::grid); }); });
+        s.measure("editCell",
+                  [&] { return s.now([&] { s.table().onCommitCellEdit(0, plan.editColumn, plan.editText); }); });
+        s.measure("undoEdit", [&] { return m.undoEdit(); });
+        s.measure("switchToSQL", [&] { return s.now([&] { SheetModeSwitcher::choose(m, SheetWorkspaceMode::sql); }); });
+        m.setSQLText(plan.query);
+        s.measure("sql1", [&] { return m.runSQLQuery(); });
+        s.measure("sql2", [&] { return m.runSQLQuery(); });
+        s.measure("promote", [&] { return m.promoteSQLResultToSheet(); });
+        s.measure("undoPromotion", [&] { return m.undoEdit(); });
+        s.exportCloseAndReport(exports, file);
+    }
     std::filesystem::remove_all(exports);
 }
+
+SessionPlan heavyActions(bool clearSearch) {
+    SessionPlan plan;
+    plan.file = sheetFile;
+    plan.exportsName = "exports";
+    plan.scrollToEnd = true;
+    plan.search = "Ankara";
+    plan.clearSearch = clearSearch;
+    plan.filter = {"", 6, SheetFilterOperator::greaterThan, "25"};  // quantity
+    plan.pivotGroupColumn = 4;
+    plan.pivotValueColumn = 6;
+    plan.regexPattern = "İ";
+    plan.regexReplacement = "I";
+    plan.editColumn = 2;
+    plan.editText = "edited";
+    plan.query = groupedQuery;
+    return plan;
+}
 void BM_HeavyActionsOnAMillionRows(benchmark::State& state) {
-    runHeavyActions(state, Search::cleared);
+    runSession(state, heavyActions(true));
 }
 void BM_HeavyActionsWithSortSearchAndFilter(benchmark::State& state) {
-    runHeavyActions(state, Search::kept);
+    runSession(state, heavyActions(false));
 }
+// A user's session over the orders, step by step as the user takes it.
+void BM_OrdersSessionOnAMillionRows(benchmark::State& state) {
+    constexpr int customer = 1, city = 2, quantity = 6;
+    SessionPlan plan;
+    plan.file = ordersFile;
+    plan.exportsName = "orders-exports";
+    plan.sortColumn = customer;
+    plan.search = "lisb";
+    plan.filter = {"", quantity, SheetFilterOperator::notEmpty, ""};
+    plan.pivotGroupColumn = city;
+    plan.regexColumn = customer;
+    plan.regexPattern = ",\\s*";
+    plan.regexReplacement = "; ";
+    plan.editColumn = city;
+    plan.editText = "Porto";
+    plan.query = "SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, AVG(quantity) AS q FROM sheet "
+                 "GROUP BY city ORDER BY total DESC;";
+    runSession(state, plan);
+}
+
 BENCHMARK(BM_HeavyActionsOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HeavyActionsWithSortSearchAndFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace zuva

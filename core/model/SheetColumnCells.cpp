@@ -9,6 +9,15 @@
 
 namespace zuva {
 
+std::shared_ptr<SheetColumnCells> SheetColumnCells::sparse(std::size_t rows) {
+    auto cells = std::make_shared<SheetColumnCells>();
+    cells->sparse_ = true;
+    cells->sparseRows_ = rows;
+    cells->heldBits_.assign((rows + 63) / 64, 0);
+    cells->heldBefore_.assign((rows + 63) / 64, 0);
+    return cells;
+}
+
 void SheetColumnCells::reserve(std::size_t rows, std::size_t textBytes) {
     ends_.reserve(rows);
     text_.reserve(textBytes);
@@ -16,14 +25,40 @@ void SheetColumnCells::reserve(std::size_t rows, std::size_t textBytes) {
 
 void SheetColumnCells::append(std::string_view text) {
     if (slab_) throw std::logic_error("Packed column cells cannot grow.");
+    if (sparse_) throw std::logic_error("Sparse column cells are appended with their row.");
     if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
         throw std::length_error("A column of sheet rows cannot hold more than 4 GiB of text.");
     text_.append(text);
     ends_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
+void SheetColumnCells::append(std::size_t row, std::string_view text) {
+    if (!sparse_) {
+        if (row != ends_.size()) throw std::invalid_argument("Column cells are appended row after row.");
+        append(text);
+        return;
+    }
+    if (slab_) throw std::logic_error("Packed column cells cannot grow.");
+    if (row >= sparseRows_ || row < nextSparseRow_)
+        throw std::invalid_argument("Sparse column cells are appended in row order, within their rows.");
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size())
+        throw std::length_error("A column of sheet rows cannot hold more than 4 GiB of text.");
+    // Rows past the last one held get their count before them once the next row is held.
+    for (std::size_t word = row / 64 + 1; word < heldBefore_.size(); ++word)
+        heldBefore_[word] = static_cast<std::uint32_t>(ends_.size() + 1);
+    heldBits_[row / 64] |= std::uint64_t{1} << (row % 64);
+    nextSparseRow_ = row + 1;
+    text_.append(text);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
 void SheetColumnCells::pack(std::shared_ptr<SheetRowSlab>& slab) {
     if (slab_) return;
+    if (sparse_ && ends_.size() == sparseRows_) {
+        sparse_ = false;
+        std::vector<std::uint64_t>().swap(heldBits_);
+        std::vector<std::uint32_t>().swap(heldBefore_);
+    }
     static constexpr std::size_t slabBytes = std::size_t{2} << 20;
     const std::size_t endsBytes = ends_.size() * sizeof(std::uint32_t);
     const std::size_t bytes = endsBytes + text_.size();
@@ -46,8 +81,10 @@ void SheetColumnCells::pack(std::shared_ptr<SheetRowSlab>& slab) {
 }
 
 std::size_t SheetColumnCells::memoryBytes() const {
-    if (slab_) return sizeof(*this) + packedRows_ * sizeof(std::uint32_t) + packedTextBytes_;
-    return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t);
+    const std::size_t held =
+        heldBits_.capacity() * sizeof(std::uint64_t) + heldBefore_.capacity() * sizeof(std::uint32_t);
+    if (slab_) return sizeof(*this) + held + packedRows_ * sizeof(std::uint32_t) + packedTextBytes_;
+    return sizeof(*this) + held + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace zuva

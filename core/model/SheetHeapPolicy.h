@@ -6,6 +6,14 @@
 // one arena, every freed page goes back at the next trim; the heavy-actions benchmark spent the same CPU time
 // with it (34 s over the whole session), and peaked 30% lower. Lowering the trim threshold instead returns
 // memory at every free, but the pages then fault in again: 35–60% more CPU time over the same session.
+//
+// glibc also raises the size from which a block is mapped on its own to that of the largest mapped block freed
+// (and the trim threshold to twice that): after the first sort of a million rows, the keys, orders and result
+// buffers of every later step came from the heap, and what they left free there (11–30 MB) stayed resident. With
+// both fixed, a block of a megabyte or more is mapped on its own and goes back when freed; the heap keeps at most
+// 16 MB free at its top.
+#include <cstddef>
+
 namespace zuva {
 
 class SheetHeapPolicy {
@@ -20,6 +28,9 @@ public:
 #else
     static constexpr bool active = true;
 #endif
+
+    static constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
+    static constexpr std::size_t keptTopBytes = std::size_t{16} << 20;
 
     // At the start of main, before any other thread runs.
     static void apply();

@@ -467,17 +467,31 @@ void SheetRows::appendChunkReplacingColumns(const SheetRows& source, std::size_t
     const ChunkPointer& old = source.chunks_[chunk];
     ChunkPointer result = old;
     const auto isSet = [](const auto& cells) { return cells != nullptr; };
+    // Sparse `newer` cells of `column` over the cells `older` shows there.
+    const auto layered = [](const SheetColumnCells& newer, const SheetRowChunk& older, std::size_t column) {
+        auto cells = std::make_shared<SheetColumnCells>();
+        for (std::size_t row = 0; row < older.rowCount(); ++row)
+            cells->append(newer.holds(row) ? newer[row] : older.row(row)[column]);
+        return std::shared_ptr<const SheetColumnCells>(std::move(cells));
+    };
     if (std::any_of(replaced.begin(), replaced.end(), isSet)) {
         ChunkPointer base = old;
         if (old->overlaid()) {
-            // Rewriting a rewritten chunk: its older overlays stay where no new one replaces them.
+            // Rewriting a rewritten chunk: its older overlays stay where no new one replaces them, and where a
+            // sparse new one holds no cell.
             base = old->base();
-            for (std::size_t column = 0; column < replaced.size(); ++column)
-                if (!replaced[column]) replaced[column] = old->overlays()[column];
+            for (std::size_t column = 0; column < replaced.size(); ++column) {
+                const auto& older = old->overlays()[column];
+                if (!replaced[column])
+                    replaced[column] = older;
+                else if (older && replaced[column]->isSparse())
+                    replaced[column] = layered(*replaced[column], *old, column);
+            }
         }
         auto overlaid = std::make_shared<const SheetRowChunk>(std::move(base), std::move(replaced));
         result = overlaid;
-        if (std::all_of(overlaid->overlays().begin(), overlaid->overlays().end(), isSet)) {
+        const auto coversColumn = [](const auto& cells) { return cells != nullptr && !cells->isSparse(); };
+        if (std::all_of(overlaid->overlays().begin(), overlaid->overlays().end(), coversColumn)) {
             // Nothing of the base is read any more: a plain chunk does not keep it alive.
             auto plain = newChunk(source.columnCount_, overlaid->rowCount(), overlaid->textBytes());
             plain->appendRows(*overlaid, 0, overlaid->rowCount());

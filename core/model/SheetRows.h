@@ -31,13 +31,13 @@ public:
     SheetRowView(const char* base, const std::uint32_t* ends, std::uint32_t begin, std::size_t columns)
         : base_(base), ends_(ends), begin_(begin), columns_(columns) {}
     // The same row with some columns read from `overlays` (one entry per column, null where the base holds
-    // the cell); `row` is the row's index in its chunk.
+    // the cell, and the base's cell too where a sparse overlay holds none); `row` is the row's index in its chunk.
     SheetRowView(const SheetRowView& base, const SheetColumnCells* const* overlays, std::uint32_t row)
         : base_(base.base_), ends_(base.ends_), overlays_(overlays), begin_(base.begin_), row_(row),
           columns_(base.columns_) {}
     std::size_t size() const { return columns_; }
     std::string_view operator[](std::size_t column) const {
-        if (overlays_ && overlays_[column]) [[unlikely]]
+        if (overlays_ && overlays_[column] && overlays_[column]->holds(row_)) [[unlikely]]
             return (*overlays_[column])[row_];
         return baseCell(column);
     }
@@ -47,7 +47,8 @@ public:
         std::size_t bytes = ends_[columns_ - 1] - begin_;
         if (overlays_) [[unlikely]]
             for (std::size_t column = 0; column < columns_; ++column)
-                if (overlays_[column]) bytes = bytes - baseCell(column).size() + (*overlays_[column])[row_].size();
+                if (overlays_[column] && overlays_[column]->holds(row_))
+                    bytes = bytes - baseCell(column).size() + (*overlays_[column])[row_].size();
         return bytes;
     }
     // Whether textBytes() > limit. Mostly decided by sizes at hand (the base row's span, the overlays' whole
@@ -117,7 +118,8 @@ public:
     const std::vector<std::size_t>& chunkStarts() const { return chunkStarts_; }
     // Appends chunk `chunk` of `source` (same column count) with the columns that have an entry in
     // `replaced` (one entry per column, null for an unchanged one) read from that entry, which holds one cell
-    // per row of the chunk. The unchanged columns stay shared with `source`.
+    // per row of the chunk, or a sparse one for some rows (the others keep their cells). The unchanged columns
+    // stay shared with `source`.
     void appendChunkReplacingColumns(const SheetRows& source, std::size_t chunk,
                                      std::vector<std::shared_ptr<const SheetColumnCells>> replaced);
 

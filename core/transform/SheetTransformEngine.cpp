@@ -130,7 +130,7 @@ double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
 
 // The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
 // text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`; a
-// chunk with changes keeps its unchanged columns shared and holds only its changed columns anew.
+// chunk with changes keeps its unchanged cells shared and holds only its changed ones anew.
 template <typename Rewrite>
 SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
     const std::size_t columns = rows.columnCount();
@@ -166,14 +166,13 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
             const std::string_view cell = row[c];
             const std::string_view rewritten = rewrite(c, cell, scratch[c]);
             SheetColumnCells* cells = changedColumns[c].get();
-            if (!cells && (rewritten.data() != cell.data() || rewritten.size() != cell.size())) {
+            if (rewritten.data() == cell.data() && rewritten.size() == cell.size()) continue;
+            if (!cells) {
                 anyChanged = true;
-                changedColumns[c] = std::make_shared<SheetColumnCells>();
+                changedColumns[c] = SheetColumnCells::sparse(chunkEnd() - chunkBegin);
                 cells = changedColumns[c].get();
-                cells->reserve(chunkEnd() - chunkBegin, 0);
-                for (std::size_t earlier = chunkBegin; earlier < index; ++earlier) cells->append(rows.cell(earlier, c));
             }
-            if (cells) cells->append(rewritten);
+            cells->append(index - chunkBegin, rewritten);
         }
         return true;
     });

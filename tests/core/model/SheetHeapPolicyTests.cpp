@@ -23,9 +23,19 @@ long residentMB() {
     return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
 }
 
-// Runs in a process of its own, since the policy holds for a whole process. Workers allocate side by side, as
-// a parallel pivot does, after a large block came and went (which raises glibc's trim threshold, as a session
-// does); once all of it is freed, a trim gives it back. Without the policy 98 of the 96 + 2 MB stay resident.
+// Runs `measure` in a process of its own, since the policy holds for a whole process: its result (0 to 255), or
+// -1 when the process did not end normally.
+int inOwnProcess(int (*measure)()) {
+    const pid_t child = ::fork();
+    if (child == 0) _exit(std::clamp(measure(), 0, 255));
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Workers allocate side by side, as a parallel pivot does, after a large block came and went (which raises
+// glibc's trim threshold, as a session does); once all of it is freed, a trim gives it back. Without the policy
+// 98 of the 96 + 2 MB stay resident.
 int residentGrowthAfterWorkersFreed() {
     SheetHeapPolicy::apply();
     std::free(std::memset(std::malloc(std::size_t{16} << 20), 1, std::size_t{16} << 20));
@@ -46,13 +56,37 @@ int residentGrowthAfterWorkersFreed() {
 
 TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
     if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
-    const pid_t child = ::fork();
-    if (child == 0) _exit(std::clamp(residentGrowthAfterWorkersFreed(), 0, 255));
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    const int growth = inOwnProcess(residentGrowthAfterWorkersFreed);
+    ASSERT_GE(growth, 0);
     // 96 MB were allocated; a few MB of it may stay.
-    EXPECT_LE(WEXITSTATUS(status), 8);
+    EXPECT_LE(growth, 8);
+}
+
+// In a process of its own: after a large block came and went (which, left to glibc, raises the size from which
+// blocks are mapped on their own and the heap's trim threshold with it), a block of a few MB, as a sort's keys
+// or a projection are, is freed without a trim. Returns how many MB of it stayed resident.
+int residentAfterABlockFreedWithoutATrim() {
+    SheetHeapPolicy::apply();
+    // Written blocks the compiler cannot leave out.
+    const auto written = [](std::size_t bytes) {
+        void* block = std::memset(std::malloc(bytes), 1, bytes);
+        asm volatile("" : : "r"(block) : "memory");
+        return block;
+    };
+    std::free(written(std::size_t{24} << 20));
+    const long before = residentMB();
+    void* block = written(std::size_t{12} << 20);
+    const long held = residentMB();
+    std::free(block);
+    return static_cast<int>(std::max(0L, residentMB() - before)) + (held - before < 11 ? 100 : 0);
+}
+
+TEST(SheetHeapPolicyTests, ALargeBlockGoesBackWhenFreed) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    const int stayed = inOwnProcess(residentAfterABlockFreedWithoutATrim);
+    ASSERT_GE(stayed, 0);
+    // 12 MB were resident while the block was held (100 and more: they were not).
+    EXPECT_LE(stayed, 1);
 }
 
 // Documents are freed on pool threads, and each trims: the first trims of a program may come at once.

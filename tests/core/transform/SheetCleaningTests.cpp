@@ -82,6 +82,34 @@ TEST(SheetCleaningTests, ChangedColumnsAloneAreHeldAnew) {
     EXPECT_LT(again.rows.unsharedBytes(rows), rows.memoryBytes() / 4);
 }
 
+// A step that changes some cells of a column holds those cells anew, not the column (one city in eight padded);
+// a second step over the same column sees the first one's cells where it changes none.
+TEST(SheetCleaningTests, AStepHoldsOnlyTheCellsItChanged) {
+    Table table;
+    for (std::size_t r = 0; r < 16384; ++r)
+        table.push_back({"id " + std::to_string(r),
+                         r % 8 == 0 ? "  Lisbon, PT " : (r % 5 == 0 ? "Porto, PT" : "Lisbon, PT"),
+                         "note " + std::to_string(r % 7)});
+    const auto dirty = rowsOf(table);
+    const auto trimmed = SheetTransformEngine::trimAllWhitespace(dirty);
+    ASSERT_EQ(trimmed.cellsChanged, 2048u);
+    for (std::size_t r = 0; r < table.size(); r += 8) table[r][1] = "Lisbon, PT";
+    EXPECT_EQ(trimmed.rows.toVectors(), table);
+    // The changed cells' text and offsets, and a little per chunk to say which rows they are; the whole column
+    // held anew would be eight times the cells.
+    const std::size_t chunks = dirty.chunkStarts().size();
+    ASSERT_GT(chunks, 8u);
+    const std::size_t changedBytes = 2048 * (std::string("Lisbon, PT").size() + sizeof(std::uint32_t));
+    EXPECT_LT(trimmed.rows.unsharedBytes(dirty), changedBytes + chunks * 1024);
+
+    const auto replaced = SheetTransformEngine::regexReplace(trimmed.rows, "^Porto, ", "Porto; ", 1);
+    for (std::size_t r = 0; r < table.size(); ++r)
+        if (table[r][1] == "Porto, PT") table[r][1] = "Porto; PT";
+    EXPECT_EQ(replaced.rows.toVectors(), table);
+    EXPECT_EQ(trimmed.rows.cell(5, 1), "Porto, PT");  // the input stays as it was
+    EXPECT_EQ(dirty.cell(8, 1), "  Lisbon, PT ");
+}
+
 // A sheet of many chunks is rewritten in ranges side by side: the counts of every range add up, the rows keep
 // their order and the chunks without a change are still shared.
 TEST(SheetCleaningTests, ManyChunksAreRewrittenSideBySide) {
