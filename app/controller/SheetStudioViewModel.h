@@ -298,7 +298,8 @@ private:
     // `wholeSheet`: every row was written, and the sheet is still as it was written.
     void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
                       const std::optional<std::string>& failure);
-    // Where the save dialog starts.
+    // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
+    // restarts), else Documents, else home.
     std::filesystem::path exportFolder() const;
     void cancelRunningQuery();
     // The view state a new, pasted, opened or closed document starts from.
@@ -378,7 +379,6 @@ private:
     std::size_t workInFlight_ = 0;
     bool isCleaning_ = false;
     bool isExporting_ = false;
-    std::optional<std::filesystem::path> lastExportFolder_;
     // Raised by every open, paste, blank sheet and link: only the newest open's result is applied.
     std::uint64_t openRequest_ = 0;
     // The pivot running (its spec and the store's version) and the newest asked for.
