@@ -286,6 +286,17 @@ TEST(ZuvaLanguageLayoutTests, TheLanguageMenuScrolls) {
         << "everything else as the application's style";
 }
 
+// One look in the kit: the button's menu is the picker's dark glass, in any host and for each palette.
+TEST(ZuvaLanguageLayoutTests, TheMenuButtonOpensTheSameGlassMenuAsThePicker) {
+    for (const ZuvaProductPalette palette : {ZuvaProductPalette::deepCyan, ZuvaProductPalette::deepViolet}) {
+        ZuvaLanguageMenuButton button(L::en, nullptr, palette);
+        ZuvaLanguagePicker picker(L::en, true, std::nullopt, nullptr, palette);
+        EXPECT_FALSE(button.menu()->styleSheet().isEmpty());
+        EXPECT_EQ(button.menu()->styleSheet(), picker.chip()->menu()->styleSheet());
+        EXPECT_TRUE(button.menu()->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, button.menu()));
+    }
+}
+
 // Taller than the screen, the open menu fits it and its wheel and its arrows reach every entry: the last at the
 // bottom, then the first again by hovering the top arrow.
 TEST(ZuvaLanguageLayoutTests, TheOpenLanguageMenuScrollsByWheelAndByItsArrows) {
