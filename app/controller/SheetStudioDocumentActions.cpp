@@ -426,9 +426,12 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
 }
 
 std::filesystem::path SheetStudioViewModel::exportFolder() const {
-    if (lastExportFolder_) return *lastExportFolder_;
-    const std::filesystem::path documents = toUTF8(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     std::error_code error;
+    // A folder removed or unmounted since is not proposed.
+    if (const auto& last = settings_.lastExportFolder;
+        last && last->is_absolute() && std::filesystem::is_directory(*last, error))
+        return *last;
+    const std::filesystem::path documents = toUTF8(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!documents.empty() && std::filesystem::is_directory(documents, error)) return documents;
     return toUTF8(QDir::homePath());
 }
@@ -444,7 +447,9 @@ void SheetStudioViewModel::finishExport(const std::filesystem::path& destination
         // while it was written holds more than the file: closing the export sheet then cancels what waited.
         const bool continueAfterExport = wholeSheet && editsQuestion_ == EditsQuestion::exporting;
         if (continueAfterExport) editsQuestion_ = EditsQuestion::none;
-        lastExportFolder_ = destination.parent_path();
+        ZuvaTableSettings settings = settings_;
+        settings.lastExportFolder = destination.parent_path();
+        updateSettings(settings);
         setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));

@@ -310,7 +310,8 @@ private:
     // `wholeSheet`: every row was written, and the sheet is still as it was written.
     void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
                       const std::optional<std::string>& failure);
-    // Where the save dialog starts.
+    // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
+    // restarts), else Documents, else home.
     std::filesystem::path exportFolder() const;
     using Session = std::shared_ptr<SheetDocumentSession>;
     bool isCurrent(const Session& session) const { return session == session_; }
@@ -397,7 +398,6 @@ private:
     // The open document's session (see SheetDocumentSession), replaced whole with the document.
     Session session_ = std::make_shared<SheetDocumentSession>(1);
     std::size_t workInFlight_ = 0;  // the projection runner's
-    std::optional<std::filesystem::path> lastExportFolder_;
     // Raised by every open, paste, blank sheet and link: only the newest open's result is applied.
     std::uint64_t openRequest_ = 0;
     // The quick summary shown or being computed: its column and the store's version.

@@ -80,6 +80,8 @@ void to_json(nlohmann::json& json, const ZuvaTableSettings& settings) {
     json["aiProvider"] = std::string(rawValue(settings.aiProvider));
     json["aiEndpointURL"] = settings.aiEndpointURL;
     json["aiModel"] = settings.aiModel;
+    if (settings.lastExportFolder && ZuvaUnicode::isValidUTF8(settings.lastExportFolder->native()))
+        json["lastExportFolder"] = settings.lastExportFolder->native();
 }
 
 void from_json(const nlohmann::json& json, ZuvaTableSettings& settings) {
@@ -97,6 +99,7 @@ void from_json(const nlohmann::json& json, ZuvaTableSettings& settings) {
     }
     if (auto endpoint = D::optionalString(object, "aiEndpointURL")) decoded.aiEndpointURL = std::move(*endpoint);
     if (auto model = D::optionalString(object, "aiModel")) decoded.aiModel = std::move(*model);
+    if (auto folder = D::optionalString(object, "lastExportFolder")) decoded.lastExportFolder = std::move(*folder);
     settings = std::move(decoded);
 }
 

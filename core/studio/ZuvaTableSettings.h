@@ -1,8 +1,10 @@
 #pragma once
-// The studio's stored preferences: how the app presents itself, the export's formula guard and the AI
-// provider the sheet assistant uses. One JSON object in the standard user defaults; the studio controller
+// The studio's stored preferences: how the app presents itself, the export's formula guard and last folder, and
+// the AI provider the sheet assistant uses. One JSON object in the standard user defaults; the studio controller
 // loads it once and every editor saves right after its change.
+#include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,8 @@ struct ZuvaTableSettings {
     ZuvaAIProvider aiProvider = ZuvaAIProvider::ollamaLocal;
     std::string aiEndpointURL{defaultZuvaSibylEndpoint};
     std::string aiModel{defaultLocalModel};
+    // Where the last export was saved: the next export proposes it. None until the first export.
+    std::optional<std::filesystem::path> lastExportFolder;
 
     // The stored value, or all defaults when nothing is stored or it does not decode. Also the defaults when the
     // settings file is there but could not be read (no descriptor free, an I/O error, a link loop): `unread` then
@@ -44,7 +48,8 @@ struct ZuvaTableSettings {
     bool operator==(const ZuvaTableSettings&) const = default;
 };
 
-// The six keys, booleans as JSON booleans and the provider as its raw value.
+// The six keys, booleans as JSON booleans and the provider as its raw value, and lastExportFolder when there is
+// one that is valid UTF-8 (JSON holds no other).
 void to_json(nlohmann::json& json, const ZuvaTableSettings& settings);
 // Every key may be missing or null (that field's default). Throws ZuvaDecodingError when the value is not an
 // object, a present value has the wrong type, or the provider is unknown.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -157,6 +158,9 @@ void ZuvaCreditsHeaderPill::openPopover() {
     if (!popup_) {
         auto* popup = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
         popup->setObjectName(QStringLiteral("walletPopup"));
+        // Only the wallet's rounded panel is drawn: clear around it where the window system composites, and cut
+        // to its shape (see eventFilter) where it does not.
+        popup->setAttribute(Qt::WA_TranslucentBackground);
         // The click that closes the popup on the pill must not open it again.
         popup->setAttribute(Qt::WA_NoMouseReplay);
         auto* layout = new QVBoxLayout(popup);
@@ -185,6 +189,11 @@ void ZuvaCreditsHeaderPill::openPopover() {
 
 bool ZuvaCreditsHeaderPill::eventFilter(QObject* watched, QEvent* event) {
     if (watched == popup_ && event->type() == QEvent::Hide) popoverPresented_ = false;
+    if (watched == popup_ && event->type() == QEvent::Resize) {
+        const QPainterPath shape =
+            ZuvaGlassShapes::roundedRect(QRectF(popup_->rect()), ZuvaCreditsWalletPopover::cornerRadius);
+        popup_->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
     return QAbstractButton::eventFilter(watched, event);
 }
 

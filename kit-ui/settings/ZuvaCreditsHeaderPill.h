@@ -1,10 +1,10 @@
 #pragma once
 // The studio header's view of the shared credits account: a capsule with the health dot, the balance ("42.5 cr")
 // or "Credits" when no account is connected, and a warning triangle when the account needs attention; its tooltip
-// sums it up. A click toggles the wallet (ZuvaCreditsWalletPopover) as a frameless popup under the pill, in the
-// pill's language; a click elsewhere closes it. Asks the account to refresh when its data is older than five
-// minutes each time it is shown. Fixed at its ideal width.
-// Parts: creditsPill, creditsPillDot, creditsPillLabel, creditsPillWarning; the popup's content is walletPopover.
+// sums it up. A click toggles the wallet (ZuvaCreditsWalletPopover) as a frameless popup of the wallet's rounded
+// shape under the pill, in the pill's language; a click elsewhere closes it. Asks the account to refresh when its data
+// is older than five minutes each time it is shown. Fixed at its ideal width. Parts: creditsPill, creditsPillDot,
+// creditsPillLabel, creditsPillWarning; the popup's content is walletPopover.
 #include <QAbstractButton>
 #include <QColor>
 #include <QPointer>

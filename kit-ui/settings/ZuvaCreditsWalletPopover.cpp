@@ -15,6 +15,7 @@
 #include "kit-ui/toolkit/ZuvaColor.h"
 #include "kit-ui/toolkit/ZuvaFlowLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
@@ -279,7 +280,9 @@ QSize ZuvaCreditsWalletPopover::sizeHint() const {
 
 void ZuvaCreditsWalletPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), walletBackground);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Bordered like the kit's pop-up menus, so it reads as a panel over whatever lies below.
+    ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), cornerRadius, walletBackground, T::borderStrong);
 }
 
 void ZuvaCreditsWalletPopover::showEvent(QShowEvent* event) {

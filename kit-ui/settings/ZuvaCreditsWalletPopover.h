@@ -2,11 +2,11 @@
 // The wallet of the shared credits account, shown under the header pill: the health dot, the title and a refresh
 // button; signed in (with a profile), the balance card, this app's spending summary, the cap editor, the account
 // actions and the sign-in block folded under "Switch Account"; otherwise a short explanation, the sign-in block and
-// the two page buttons; last, the account's error, as plain text. 352 px wide on a dark ground. Asks the account to
-// refresh when its data is older than five minutes each time it is shown. The language is the override, else the
-// app's, followed when it changes.
-// Parts: walletPopover, walletHeaderRefresh, walletBalance, walletDollars, walletEmail, walletHeld, walletTopUp,
-// walletPortal, walletRefresh, walletSignOut, walletExplanation, walletErrorRow (its text walletErrorText).
+// the two page buttons; last, the account's error, as plain text. 352 px wide, a dark glass panel with rounded corners
+// and a hairline border. Asks the account to refresh when its data is older than five minutes each time it is shown.
+// The language is the override, else the app's, followed when it changes. Parts: walletPopover, walletHeaderRefresh,
+// walletBalance, walletDollars, walletEmail, walletHeld, walletTopUp, walletPortal, walletRefresh, walletSignOut,
+// walletExplanation, walletErrorRow (its text walletErrorText).
 #include <QColor>
 #include <QWidget>
 #include <optional>
@@ -31,6 +31,7 @@ class ZuvaCreditsWalletPopover : public QWidget {
 
 public:
     static constexpr int walletWidth = 352;
+    static constexpr qreal cornerRadius = 12;
     static constexpr double staleSeconds = 300;
 
     ZuvaCreditsWalletPopover(ZuvaCreditsAccount& account, QColor accentColor,

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaGlassMenuLook.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -25,8 +26,9 @@ constexpr qreal verticalPadding = 4;
 
 }  // namespace
 
-ZuvaLanguageMenuButton::ZuvaLanguageMenuButton(ZuvaLanguage language, QWidget* parent)
+ZuvaLanguageMenuButton::ZuvaLanguageMenuButton(ZuvaLanguage language, QWidget* parent, ZuvaProductPalette palette)
     : QAbstractButton(parent), language_(language), menu_(new QMenu(this)) {
+    ZuvaGlassMenuLook::apply(*menu_, palette);
     zuvaMakeMenuScrollable(*menu_);
     setObjectName(QStringLiteral("languageMenuButton"));
     menu_->setObjectName(QStringLiteral("languageMenuButton.menu"));

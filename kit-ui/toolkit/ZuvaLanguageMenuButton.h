@@ -1,13 +1,15 @@
 #pragma once
-// A compact language button: a globe and the language code on a capsule. A click opens a menu of the system
-// entry, a separator and the 37 languages, exactly one of them marked with a check mark: the system entry while
-// the app follows the system, else `language`. Choices go through ZuvaLanguageChoice (choosing the marked entry again
-// runs them again), then `languageSelected` carries the effective language; the caller passes it back with setLanguage.
+// A compact language button: a globe and the language code on a capsule. A click opens a menu in the kit's dark
+// glass (the language picker's look) of the system entry, a separator and the 37 languages, exactly one of them
+// marked with a check mark: the system entry while the app follows the system, else `language`. Choices go through
+// ZuvaLanguageChoice (choosing the marked entry again runs them again), then `languageSelected` carries the effective
+// language; the caller passes it back with setLanguage.
 // Parts: languageMenuButton.menu, whose actions are language.system and language.<code>.
 #include <QAbstractButton>
 #include <QString>
 
 #include "kit-ui/toolkit/ZuvaLanguagePickerState.h"
+#include "kit-ui/toolkit/ZuvaProductPalette.h"
 #include "kit/text/ZuvaLanguage.h"
 
 class QMenu;
@@ -18,7 +20,9 @@ class ZuvaLanguageMenuButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit ZuvaLanguageMenuButton(ZuvaLanguage language, QWidget* parent = nullptr);
+    // The menu is drawn in `palette`'s glass.
+    explicit ZuvaLanguageMenuButton(ZuvaLanguage language, QWidget* parent = nullptr,
+                                    ZuvaProductPalette palette = ZuvaProductPalette::deepCyan);
 
     // The capsule's text: "PT" for pt-BR, "PT-PT", "ZH" for zh-Hans, "ZH-TW" for zh-Hant, else the code in
     // upper case.

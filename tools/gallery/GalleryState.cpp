@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -17,7 +19,39 @@ std::vector<std::function<std::vector<GalleryState>()>>& makers() {
     return list;
 }
 
+// The stored language choice and the LANGUAGE variable, given back when it goes.
+class StoredLanguageChoice {
+public:
+    StoredLanguageChoice(std::optional<ZuvaLanguage> chosen, ZuvaLanguage restore, const char* systemLanguages)
+        : restore_(restore) {
+        if (const char* old = std::getenv("LANGUAGE")) previousSystemLanguages_ = old;
+        if (systemLanguages) setenv("LANGUAGE", systemLanguages, 1);
+        if (chosen)
+            ZuvaLanguages::setCurrent(*chosen);
+        else
+            ZuvaLanguages::setFollowSystem();
+    }
+    ~StoredLanguageChoice() {
+        if (previousSystemLanguages_)
+            setenv("LANGUAGE", previousSystemLanguages_->c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+        ZuvaLanguages::setCurrent(restore_);
+    }
+    StoredLanguageChoice(const StoredLanguageChoice&) = delete;
+    StoredLanguageChoice& operator=(const StoredLanguageChoice&) = delete;
+
+private:
+    ZuvaLanguage restore_;
+    std::optional<std::string> previousSystemLanguages_;
+};
+
 }  // namespace
+
+std::shared_ptr<void> storedLanguageChoice(std::optional<ZuvaLanguage> chosen, ZuvaLanguage restore,
+                                           const char* systemLanguages) {
+    return std::make_shared<StoredLanguageChoice>(chosen, restore, systemLanguages);
+}
 
 GalleryRegistrar::GalleryRegistrar(std::function<std::vector<GalleryState>()> make) {
     makers().push_back(std::move(make));

@@ -17,6 +17,8 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,8 @@ struct GalleryScene {
     QWidget* content = nullptr;
     QMenu* openMenu = nullptr;
     QWidget* menuAnchor = nullptr;
+    // What the picture needs until it is drawn (a stored language choice, say), released right after.
+    std::shared_ptr<void> heldUntilDrawn = nullptr;
 };
 
 struct GalleryState {
@@ -77,6 +81,12 @@ std::vector<GalleryState> allStates();
 QWidget* centered(QWidget* child);
 // A transparent widget holding `child` with `margin` on every side, filling the rest.
 QWidget* padded(QWidget* child, int margin);
+
+// The stored language choice `chosen` (none: following the system, whose languages are `systemLanguages` in the
+// form of the LANGUAGE variable) while the returned value lives, then `restore` chosen again. Held in the scene,
+// so that the rows a menu makes anew as it opens still see it.
+std::shared_ptr<void> storedLanguageChoice(std::optional<ZuvaLanguage> chosen, ZuvaLanguage restore,
+                                           const char* systemLanguages = nullptr);
 
 // A sample text in the picture's language.
 QString text(const GalleryContext& context, std::string_view en, std::string_view tr);

@@ -5,7 +5,6 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,39 +113,17 @@ GalleryScene windowMenu() {
     return openMenu(studioMenus(), QStringLiteral("mainMenu.window"));
 }
 
-// Sets an environment variable until the end of the scope.
-class TemporaryEnvironment {
-public:
-    TemporaryEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        setenv(name, value, 1);
-    }
-    ~TemporaryEnvironment() {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
-// The language submenu (in the File menu), open: its rows are taken when it is built, under a system that prefers
-// German then English and the stored choice of the picture; the picture's own language comes back afterwards.
+// The language submenu (in the File menu), open, under a system that prefers German then English and the stored
+// choice of the picture, held until the picture is drawn: the rows are made anew as the submenu opens. The menu
+// bar is made in the language the submenu is shown in (following the system, German would give English titles).
 GalleryScene languageSubmenu(const GalleryContext& context, std::optional<ZuvaLanguage> chosen) {
-    TemporaryEnvironment systemLanguages("LANGUAGE", "de:en");
-    if (chosen)
-        ZuvaLanguages::setCurrent(*chosen);
-    else
-        ZuvaLanguages::setFollowSystem();
     const ZuvaLanguage shownIn = chosen.value_or(context.language);
+    ZuvaLanguages::setCurrent(shownIn);
     std::vector<ZuvaMenuElement> extra{ZuvaMenuDivider{},
                                        ZuvaMenuElement::languageSubmenu([shownIn] { return shownIn; }, nullptr)};
     GalleryScene scene =
         openMenu(studioMenus(std::move(extra)), QStringLiteral("mainMenu.file"), QStringLiteral("language"));
-    ZuvaLanguages::setCurrent(context.language);
+    scene.heldUntilDrawn = storedLanguageChoice(chosen, context.language, "de:en");
     return scene;
 }
 

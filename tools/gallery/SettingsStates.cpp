@@ -113,7 +113,7 @@ const GalleryRegistrar registrar([] {
                 ui.selectedCategory = ZuvaAIModelFilterCategory::reasoning;
             }),
         state(
-            "settings.ai-card.no-match", 740, [](Sample&) {},
+            "settings.ai-card.no-match", 790, [](Sample&) {},
             [](auto& ui) {
                 ui.showAllModels = true;
                 ui.searchQuery = "no such model";

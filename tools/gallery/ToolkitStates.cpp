@@ -204,20 +204,18 @@ GalleryScene checkBoxes(const GalleryContext& context, bool focused) {
     return {holder};
 }
 
-// The menu of an open button, as it is when it pops up.
+// The menu of an open button, as it is when it pops up: a stored choice of the system is held until the picture
+// is drawn, since the rows are made anew as the menu opens.
 GalleryScene openLanguageMenu(ZuvaLanguage language, bool followingSystem, ZuvaLanguage restore) {
-    // The check mark follows the stored choice when the button is made; the picture's own choice comes back
-    // right after.
-    if (followingSystem) ZuvaLanguages::setFollowSystem();
+    std::shared_ptr<void> held;
+    if (followingSystem) held = storedLanguageChoice(std::nullopt, restore);
     auto* button = new ZuvaLanguageMenuButton(language);
-    button->rebuildMenu();
-    if (followingSystem) ZuvaLanguages::setCurrent(restore);
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(button, 0, Qt::AlignTop | Qt::AlignLeading);
     layout->addStretch();
-    return {holder, button->menu(), button};
+    return {holder, button->menu(), button, std::move(held)};
 }
 
 const GalleryRegistrar registrar([] {
@@ -300,7 +298,7 @@ const GalleryRegistrar registrar([] {
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return languagePicker(c, false); }},
         {"toolkit.language-picker.open",
-         {400, 1040},
+         {400, 1160},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return openLanguagePicker(c); }},
         {"toolkit.glass-check-box.off-and-on",
@@ -316,11 +314,11 @@ const GalleryRegistrar registrar([] {
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return GalleryScene{centered(new ZuvaLanguageMenuButton(c.language))}; }},
         {"toolkit.language-menu-button.open-system",
-         {360, 1040},
+         {360, 1160},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return openLanguageMenu(c.language, true, c.language); }},
         {"toolkit.language-menu-button.open-pt-PT",
-         {360, 1040},
+         {360, 1160},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return openLanguageMenu(ZuvaLanguage::ptPT, false, c.language); }},
     };

@@ -12,6 +12,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/popover/MenuBarSheetPopoverView.h"
+#include "app/ui/popover/MenuBarTrayHostWatch.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -105,16 +106,18 @@ MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, 
     connect(menu_, &QMenu::aboutToShow, this, &MenuBarSheetController::retitleMenu);
     retitleMenu();
 
-    if (trayAvailable()) {
-        trayIcon_ = std::make_unique<QSystemTrayIcon>();
-        trayIcon_->setObjectName("trayIcon");
-        connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            handleStatusClick(reason, QGuiApplication::queryKeyboardModifiers());
-        });
-    }
     bindViewModel();
     renderStatusItem();
-    if (trayIcon_) trayIcon_->show();
+    if (!installTrayIcon()) {
+        // The panel may start after the studio (at login it often does): the item appears with its host.
+        hostWatch_ = new MenuBarTrayHostWatch(this);
+        connect(hostWatch_, &MenuBarTrayHostWatch::hostAppeared, this, [this] {
+            if (tornDown_ || !installTrayIcon()) return;
+            viewModel_.logger().info("A tray appeared: the tray item is shown", "lifecycle");
+            hostWatch_->deleteLater();
+            hostWatch_ = nullptr;
+        });
+    }
 }
 
 MenuBarSheetController::~MenuBarSheetController() {
@@ -123,7 +126,21 @@ MenuBarSheetController::~MenuBarSheetController() {
 }
 
 bool MenuBarSheetController::trayAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // Qt is asked only once a tray is there: asked earlier, it would never use a status-notifier host.
+    return MenuBarTrayHostWatch::trayPresent() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool MenuBarSheetController::installTrayIcon() {
+    if (trayIcon_) return true;
+    if (!trayAvailable()) return false;
+    trayIcon_ = std::make_unique<QSystemTrayIcon>();
+    trayIcon_->setObjectName("trayIcon");
+    connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        handleStatusClick(reason, QGuiApplication::queryKeyboardModifiers());
+    });
+    renderStatusItem();
+    trayIcon_->show();
+    return true;
 }
 
 void MenuBarSheetController::bindViewModel() {
@@ -263,6 +280,8 @@ void MenuBarSheetController::tearDown() {
     if (menu_) menu_->hide();
     for (const auto& subscription : subscriptions_) disconnect(subscription);
     subscriptions_.clear();
+    delete hostWatch_;
+    hostWatch_ = nullptr;
     if (trayIcon_) {
         trayIcon_->hide();
         trayIcon_.reset();

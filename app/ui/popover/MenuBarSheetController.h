@@ -4,8 +4,8 @@
 // when the document's revision or the language changes. A left click toggles the popover: a frameless popup
 // ("trayPopover", 340 × 184) under the icon, or at the pointer when the icon's place is unknown, kept on screen,
 // whose content is built anew at each opening; a click anywhere else closes it. A right click (or a Ctrl+click)
-// opens the tray menu in the current language. Without a tray nothing is shown (isInstalled() false).
-// GUI thread only.
+// opens the tray menu in the current language. Without a tray nothing is shown (isInstalled() false) until a
+// status-notifier host appears on the session bus: then the item is installed. GUI thread only.
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +21,7 @@ class QAction;
 
 namespace zuva {
 
+class MenuBarTrayHostWatch;
 class SheetStudioViewModel;
 
 class MenuBarSheetController : public QObject {
@@ -36,7 +37,8 @@ public:
 
     // Whether the desktop offers a tray now.
     static bool trayAvailable();
-    // The tray item exists (a tray was there when the controller was made, and tearDown() has not run).
+    // The tray item exists (a tray was there when the controller was made or has appeared since, and tearDown()
+    // has not run).
     bool isInstalled() const { return trayIcon_ != nullptr; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
     const MenuBarStatusModel& status() const { return status_; }
@@ -61,6 +63,8 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Makes and shows the tray item when a tray is there; whether the item exists.
+    bool installTrayIcon();
     void bindViewModel();
     void retitleMenu();
     void showContextMenu();
@@ -69,7 +73,8 @@ private:
     SheetStudioViewModel& viewModel_;
     std::function<void()> onOpenStudio_;
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
-    QMenu* menu_ = nullptr;  // owned by the popover widget
+    MenuBarTrayHostWatch* hostWatch_ = nullptr;  // while no tray is there
+    QMenu* menu_ = nullptr;                      // owned by the popover widget
     QAction* openAction_ = nullptr;
     QAction* newAction_ = nullptr;
     QAction* studioAction_ = nullptr;

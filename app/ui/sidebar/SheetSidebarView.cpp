@@ -197,7 +197,6 @@ QWidget* SheetSidebarView::makeLanguageRow() {
     row->setSpacing(6);
     language_ = new ZuvaLanguageMenuButton(viewModel_.language(), holder);
     language_->setObjectName("sidebar.language");
-    SheetVisualStyle::applyGlassMenuLook(*language_->menu());
     connect(language_, &ZuvaLanguageMenuButton::languageSelected, this, [this](ZuvaLanguage chosen) {
         viewModel_.setLanguage(chosen);
         ZuvaLanguages::setCurrent(chosen);

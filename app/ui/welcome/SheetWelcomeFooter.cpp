@@ -21,7 +21,6 @@ SheetWelcomeFooter::SheetWelcomeFooter(SheetStudioViewModel& viewModel, QWidget*
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     language_->setObjectName("welcomeView.language");
-    SheetVisualStyle::applyGlassMenuLook(*language_->menu());
     hint_->setObjectName("welcomeView.footerHint");
     row->addWidget(language_);
     row->addStretch(1);

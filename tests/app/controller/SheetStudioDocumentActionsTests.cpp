@@ -388,6 +388,29 @@ TEST_F(SheetStudioDocumentActionsTests, TheSavePanelNeverProposesTheSourceItself
     EXPECT_EQ(test::readFile(source), "city\nIzmir\nAnkara\n");
 }
 
+// The folder of the last export is kept with the settings: a studio started later proposes it, until it is gone.
+TEST_F(SheetStudioDocumentActionsTests, TheLastExportFolderOutlivesARestartWhileItIsThere) {
+    const auto documents = home.path() / "Documents";
+    std::filesystem::create_directories(documents);
+    const auto exports = folder / "çıktılar";
+    std::filesystem::create_directories(exports);
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
+    platform->saveLocation = exports / "first.csv";
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(std::filesystem::exists(exports / "first.csv"));
+
+    const auto proposedByALaterStudio = [&] {
+        auto later = std::make_shared<test::RecordingPlatform>();
+        SheetStudioViewModel restarted{assistant, later};
+        loadSheet(restarted, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
+        EXPECT_TRUE(test::finish(restarted.exportActiveView()));  // cancelled
+        return later->proposedPaths.empty() ? std::filesystem::path() : later->proposedPaths.back();
+    };
+    EXPECT_EQ(proposedByALaterStudio(), exports / "cities.csv");
+    std::filesystem::remove_all(exports);
+    EXPECT_EQ(proposedByALaterStudio(), documents / "cities.csv");
+}
+
 // An export that waits for the projection of its sheet writes nothing when that sheet is replaced meanwhile.
 TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNothingForAReplacedSheet) {
     std::vector<std::vector<std::string>> cells;

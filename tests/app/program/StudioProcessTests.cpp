@@ -187,6 +187,34 @@ TEST_F(StudioProcessTests, WithoutATrayTheWindowOpensAndQuitOrCloseEndsItWithIts
     }
 }
 
+// At login the panel often starts after the apps: a status-notifier host that appears after the studio gets its
+// item, and closing the window then keeps the studio in the tray.
+TEST_F(StudioProcessTests, ATrayThatAppearsLaterGetsTheItem) {
+    PrivateSessionBus late;
+    ASSERT_FALSE(late.address().isEmpty());
+    startInTrayOnly();
+    QProcess* studio = start({}, late.address());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*studio); }, 20000));
+    EXPECT_NE(log().find("No system tray: opening the window"), std::string::npos);
+
+    TrayHost host(late.address());
+    ASSERT_TRUE(host.isServing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.items().isEmpty(); }, 20000)) << log();
+    EXPECT_NE(log().find("A tray appeared: the tray item is shown"), std::string::npos);
+
+    const auto closeWindow = [&] {
+        QProcess run;
+        run.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(studio->processId()),
+                              "--name", "by Velquorix", "windowfocus", "--sync", "key", "ctrl+w"});
+        return run.waitForFinished(10000) && !windowVisible(*studio);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(closeWindow, 30000));
+    // Still there in the tray: a later start brings the same studio's window back.
+    handOver({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowVisible(*studio); }, 20000));
+    EXPECT_EQ(studio->state(), QProcess::Running);
+}
+
 // Quit once asked every visible top-level window to close; the studio window hides instead, and on X11 the tray
 // icon is a window too, so about half the quits only hid the window. Every quit, under either kind of tray
 // host, ends the process with its tear-down.

@@ -68,6 +68,8 @@ TEST_F(ZuvaTableSettingsTests, AChangeGoesOntoTheStoredSettingsAlone) {
 TEST_F(ZuvaTableSettingsTests, Decoding) {
     ZuvaTableSettings onlyDockHidden;
     onlyDockHidden.hideDockIcon = true;
+    ZuvaTableSettings exportedOnce;
+    exportedOnce.lastExportFolder = "/home/ada/Masaüstü/çıktı";
     ZuvaTableSettings keptStrings;
     keptStrings.aiProvider = ZuvaAIProvider::openAI;
     keptStrings.aiEndpointURL = "  ";
@@ -81,6 +83,7 @@ TEST_F(ZuvaTableSettingsTests, Decoding) {
         {"one key", {{"hideDockIcon", true}}, onlyDockHidden},
         {"null is the default", {{"sanitizeCSVFormulasOnExport", nullptr}, {"hideDockIcon", true}}, onlyDockHidden},
         {"other keys ignored", {{"hideDockIcon", true}, {"theme", "dark"}, {"aiModel", nullptr}}, onlyDockHidden},
+        {"an export folder", {{"lastExportFolder", "/home/ada/Masaüstü/çıktı"}}, exportedOnce},
         {"strings kept as stored", {{"aiProvider", "openAI"}, {"aiEndpointURL", "  "}, {"aiModel", ""}}, keptStrings},
         // One unfit value makes every field the default, also the ones that were fine.
         {"unknown provider", {{"hideDockIcon", true}, {"aiProvider", "claude"}}, defaults},
@@ -89,6 +92,7 @@ TEST_F(ZuvaTableSettingsTests, Decoding) {
         {"number for a boolean", {{"startInMenuBarOnly", 1}}, defaults},
         {"number for a string", {{"hideDockIcon", true}, {"aiModel", 7}}, defaults},
         {"number for the provider", {{"aiProvider", 0}}, defaults},
+        {"list for the export folder", {{"hideDockIcon", true}, {"lastExportFolder", {"/tmp"}}}, defaults},
         {"empty object", nlohmann::json::object(), defaults},
     };
     for (const auto& c : cases) {
@@ -123,6 +127,18 @@ TEST_F(ZuvaTableSettingsTests, SaveThenLoadInAFreshDefaultsGivesAnEqualValue) {
     EXPECT_EQ(stored->size(), 6u);
     EXPECT_EQ((*stored)["aiProvider"], "velquorixCredits");
     EXPECT_EQ(stored->get<ZuvaTableSettings>(), settings);
+    EXPECT_EQ(ZuvaTableSettings::load(), settings);
+
+    // The export folder is a seventh key once there is one; a name JSON cannot hold is not kept.
+    settings.lastExportFolder = "/srv/ortak/dışa aktarım";
+    settings.save();
+    EXPECT_EQ(ZuvaTableSettings::load(), settings);
+    EXPECT_EQ(
+        ZuvaUserDefaults(ZuvaUserDefaults::standard().domain()).dictionary(ZuvaTableSettings::defaultsKey)->size(), 7u);
+    ZuvaTableSettings unreadable = settings;
+    unreadable.lastExportFolder = "/srv/\xff\xfe";
+    unreadable.save();
+    settings.lastExportFolder.reset();
     EXPECT_EQ(ZuvaTableSettings::load(), settings);
 }
 

@@ -130,6 +130,45 @@ TEST(CreditsHeaderPill, AClickTogglesTheWalletUnderThePillInItsLanguage) {
     EXPECT_FALSE(wallet->isVisible());
 }
 
+// The wallet is a rounded panel with a hairline border, like the kit's menus: nothing drawn at its corners, and its
+// popup cut to that shape, also after the wallet changes its height.
+TEST(CreditsHeaderPill, TheWalletOpensAsARoundedBorderedPanel) {
+    ZuvaScriptedCreditsAccount account(test::signedIn());
+    QWidget window;
+    auto* pill = new ZuvaCreditsHeaderPill(account, T::accentCyan, L::en, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    pill->click();
+    ZuvaCreditsWalletPopover* wallet = pill->popover();
+    ASSERT_NE(wallet, nullptr);
+    QWidget* popup = wallet->window();
+    ASSERT_NE(popup, pill->window());
+    EXPECT_TRUE(popup->testAttribute(Qt::WA_TranslucentBackground));
+
+    const QImage image = test::renderWidget(*wallet, Qt::transparent);
+    const int w = image.width(), h = image.height();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(image.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+    // The border is lighter than the panel inside it.
+    const QColor border = image.pixelColor(w / 2, 0), inside = image.pixelColor(w / 2, 3);
+    EXPECT_GT(border.alpha(), 200);
+    EXPECT_GT(border.lightness(), inside.lightness() + 20);
+
+    const auto shapeFits = [&] {
+        const QRegion mask = popup->mask();
+        return !mask.contains(QPoint(0, 0)) && !mask.contains(QPoint(popup->width() - 1, popup->height() - 1)) &&
+               mask.contains(QPoint(popup->width() / 2, 0)) &&
+               mask.contains(QPoint(popup->width() / 2, popup->height() - 1)) &&
+               mask.contains(QPoint(0, popup->height() / 2));
+    };
+    EXPECT_TRUE(shapeFits());
+    const int signedInHeight = popup->height();
+    account.setState(test::signedOut());
+    ASSERT_TRUE(test::processEventsUntil([&] { return popup->height() != signedInHeight; }));
+    EXPECT_TRUE(shapeFits());
+    pill->click();
+}
+
 TEST(CreditsHeaderPill, AnAppLanguageChangeRedrawsThePillAndItsOpenWallet) {
     test::ScopedHome home;
     ZuvaLanguages::setCurrent(L::en);

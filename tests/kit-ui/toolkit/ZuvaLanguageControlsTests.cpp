@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -282,6 +284,57 @@ TEST(ZuvaLanguageLayoutTests, TheLanguageMenuScrolls) {
     EXPECT_EQ(menu->style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay, nullptr, menu),
               QApplication::style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay, nullptr, menu))
         << "everything else as the application's style";
+}
+
+// One look in the kit: the button's menu is the picker's dark glass, in any host and for each palette.
+TEST(ZuvaLanguageLayoutTests, TheMenuButtonOpensTheSameGlassMenuAsThePicker) {
+    for (const ZuvaProductPalette palette : {ZuvaProductPalette::deepCyan, ZuvaProductPalette::deepViolet}) {
+        ZuvaLanguageMenuButton button(L::en, nullptr, palette);
+        ZuvaLanguagePicker picker(L::en, true, std::nullopt, nullptr, palette);
+        EXPECT_FALSE(button.menu()->styleSheet().isEmpty());
+        EXPECT_EQ(button.menu()->styleSheet(), picker.chip()->menu()->styleSheet());
+        EXPECT_TRUE(button.menu()->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, button.menu()));
+    }
+}
+
+// Taller than the screen, the open menu fits it and its wheel and its arrows reach every entry: the last at the
+// bottom, then the first again by hovering the top arrow.
+TEST(ZuvaLanguageLayoutTests, TheOpenLanguageMenuScrollsByWheelAndByItsArrows) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new ZuvaLanguageMenuButton(L::en);
+    layout->addWidget(button);
+    window.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return window.isVisible(); }));
+    QMenu* menu = button->menu();
+    button->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return menu->isVisible(); }));
+    const QRect screen = menu->screen()->availableGeometry();
+    ASSERT_GT(menu->sizeHint().height(), screen.height()) << "the screen is too tall for this test";
+    EXPECT_TRUE(screen.contains(menu->geometry()));
+
+    QAction* first = menu->findChild<QAction*>(QStringLiteral("language.system"));
+    QAction* last = menu->findChild<QAction*>(QStringLiteral("language.vi"));
+    ASSERT_TRUE(first && last);
+    const auto shown = [&](QAction* action) { return menu->rect().contains(menu->actionGeometry(action)); };
+    ASSERT_TRUE(shown(first));
+    ASSERT_FALSE(shown(last));
+    const QPointF middle = QRectF(menu->rect()).center();
+    for (int turns = 0; turns < 200 && !shown(last); ++turns) {
+        QWheelEvent wheel(middle, menu->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(menu, &wheel);
+    }
+    EXPECT_TRUE(shown(last)) << "the wheel reaches the last entry";
+    EXPECT_FALSE(shown(first));
+
+    // Resting on the top arrow scrolls back, step by step, to the first entry.
+    const QPoint topArrow(menu->width() / 2, 3);
+    QMouseEvent hover(QEvent::MouseMove, topArrow, menu->mapToGlobal(topArrow), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(menu, &hover);
+    EXPECT_TRUE(test::processEventsUntil([&] { return shown(first); }, 20000)) << "the arrow scrolls back";
+    menu->hide();
 }
 
 // A render of the window (what a fading toast does) lays out no hidden language menu: its 37 scripts' fonts load
