@@ -40,8 +40,8 @@ SheetSQLReadAhead::SheetSQLReadAhead(std::size_t stepCount, std::vector<int> col
         windowRows_ = forced;
         partRows_ = std::max<std::size_t>(forced / 2, 1);
     } else {
-        windowRows_ = std::clamp(cellsInAWindow / std::max<std::size_t>(columns_.size(), 1), smallestWindow,
-                                 largestWindow);
+        windowRows_ =
+            std::clamp(cellsInAWindow / std::max<std::size_t>(columns_.size(), 1), smallestWindow, largestWindow);
         // Two parts for each thread, so that one slow thread holds the window up less.
         partRows_ = std::max(windowRows_ / (2 * threads), minimumPartRows);
     }

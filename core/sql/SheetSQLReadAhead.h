@@ -6,9 +6,9 @@
 // The rows are read in windows: while SQLite reads one window, the next is filled on the other cores. A row the
 // reader declines (one too large to read in place) or fails on is left for the cursor to read itself, which
 // then meets the same row the way it always has; so a query answers exactly as without read-ahead.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <span>

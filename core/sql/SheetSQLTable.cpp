@@ -61,12 +61,12 @@ int guarded(char** message, Body&& body) noexcept {
 struct SheetSQLTable::Cursor : sqlite3_vtab_cursor {
     SheetSQLTable* table = nullptr;
     std::size_t step = 0;
-    std::optional<std::vector<std::uint32_t>> sorted;  // the positions in the order asked for
+    std::unique_ptr<std::uint32_t[]> sorted;  // the positions in the order asked for, one for each row
     SheetRowView row;
     bool rowRead = false;                      // whether `row` is the row at `step`; not while its cells are read ahead
     std::unique_ptr<SheetSQLReadAhead> ahead;  // over `sorted`, so it ends first
 
-    std::size_t position() const { return sorted ? (*sorted)[step] : step; }
+    std::size_t position() const { return sorted ? sorted[step] : step; }
 };
 
 const sqlite3_module SheetSQLTable::module = {
@@ -207,8 +207,8 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
             try {
                 cursor.ahead = std::make_unique<SheetSQLReadAhead>(
                     rows_.rowCount(), std::move(columns), types_.size(),
-                    [this, &sorted = *cursor.sorted](SheetSQLStoredValue& values, std::size_t step,
-                                                     std::span<const int> read, std::span<SQLiteTypedCell> cells) {
+                    [this, sorted = cursor.sorted.get()](SheetSQLStoredValue& values, std::size_t step,
+                                                         std::span<const int> read, std::span<SQLiteTypedCell> cells) {
                         return readAhead(sorted, values, step, read, cells);
                     });
             } catch (const std::system_error&) {
@@ -219,7 +219,7 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
-bool SheetSQLTable::readAhead(const std::vector<std::uint32_t>& sorted, SheetSQLStoredValue& values, std::size_t step,
+bool SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
                               std::span<const int> columns, std::span<SQLiteTypedCell> cells) const {
     const SheetRowView row = rows_.row(sorted[step]);
     if (exceedsRowLimit(row)) return false;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -77,14 +78,14 @@ private:
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
     // Reads the cells of `columns` in the sorted row at `step` ahead of the cursor (SheetSQLReadAhead::ReadRow).
-    bool readAhead(const std::vector<std::uint32_t>& sorted, SheetSQLStoredValue& values, std::size_t step,
+    bool readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
                    std::span<const int> columns, std::span<SQLiteTypedCell> cells) const;
     bool tooLarge(const SheetRowView& row);
     // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
     static bool exceedsRowLimit(const SheetRowView& row);
-    // Every position, in the order SQLite's sorter would give the rows for `keys`; none when a row is too large.
+    // Every position, in the order SQLite's sorter would give the rows for `keys`; null when a row is too large.
     // Built on every core (SheetSQLTableGrouping.cpp).
-    std::optional<std::vector<std::uint32_t>> sortedPositions(const std::vector<SortKey>& keys);
+    std::unique_ptr<std::uint32_t[]> sortedPositions(const std::vector<SortKey>& keys);
 
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;

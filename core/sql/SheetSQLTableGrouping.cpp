@@ -266,8 +266,8 @@ std::vector<std::size_t> groupStarts(const Groups& groups, Before&& before) {
 
 // Every position, each after the positions of its group that come before it. Ranges of positions are placed
 // side by side once each knows where its rows of every group go: after the group's rows in earlier ranges.
-std::vector<std::uint32_t> placeRows(std::span<std::uint32_t> groupOf, const Groups& groups,
-                                     const std::vector<std::size_t>& starts) {
+std::unique_ptr<std::uint32_t[]> placeRows(std::span<std::uint32_t> groupOf, const Groups& groups,
+                                           const std::vector<std::size_t>& starts) {
     const std::size_t count = groupOf.size(), groupCount = groups.sizes.size();
     std::size_t parts = partCount(count);
     if (groupCount * parts > std::max(count, smallCountTable)) parts = 1;
@@ -289,7 +289,8 @@ std::vector<std::uint32_t> placeRows(std::span<std::uint32_t> groupOf, const Gro
             for (auto& counts : next) start += std::exchange(counts[group], start);
         }
     }
-    std::vector<std::uint32_t> positions(count);
+    // Every entry is written, each by one part, and none is read first: no page is touched twice.
+    auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     forEachPart(parts, [&](std::size_t part) {
         const auto [begin, end] = partRange(count, part, parts);
         std::vector<std::size_t>& at = next[part];
@@ -306,7 +307,7 @@ void SheetSQLTable::splitWorkForTesting(std::size_t rows) {
     SheetSQLReadAhead::setWindowRowsForTesting(rows);
 }
 
-std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
+std::unique_ptr<std::uint32_t[]> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
     const std::size_t width = keys.size();
     const auto readKey = [&](SheetSQLStoredValue& values, std::size_t position, const SheetRowView& row,
                              std::span<SQLiteTypedCell> key) {
@@ -322,11 +323,13 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
         }
         return true;
     };
-    std::vector<std::uint32_t> groupOf(rows_.rowCount());
-    const auto parts = groupParts(rows_, width, groupOf, readKey);
+    // Written for every position before it is read, by the part that meets its row.
+    const auto groupOf = std::make_unique_for_overwrite<std::uint32_t[]>(rows_.rowCount());
+    const std::span<std::uint32_t> groupOfRows(groupOf.get(), rows_.rowCount());
+    const auto parts = groupParts(rows_, width, groupOfRows, readKey);
     if (!parts) {
         needsCopiedTable_ = true;
-        return std::nullopt;
+        return nullptr;
     }
     const Groups groups = mergeGroups(*parts, width, rows_.storageRowCount());
     const auto starts = groupStarts(groups, [&](std::uint32_t a, std::uint32_t b) {
@@ -336,7 +339,7 @@ std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const s
         }
         return false;
     });
-    return placeRows(groupOf, groups, starts);
+    return placeRows(groupOfRows, groups, starts);
 }
 
 }  // namespace zuva

@@ -44,7 +44,8 @@ TEST(SheetOrderedRowsTests, AnOrderNamingARowTwiceOrPastTheEndIsRefused) {
     std::vector<std::uint32_t> order(count);
     std::iota(order.rbegin(), order.rend(), 0);
     EXPECT_EQ(SheetOrderedRows(rows, order).storagePositions()[0], count - 1);
-    for (const auto& [at, index] : {std::pair<std::size_t, std::uint32_t>{count - 1, 5}, {0, 5},
+    for (const auto& [at, index] : {std::pair<std::size_t, std::uint32_t>{count - 1, 5},
+                                    {0, 5},
                                     {count / 2, static_cast<std::uint32_t>(count)}}) {
         std::vector<std::uint32_t> wrong = order;
         wrong[at] = index;
