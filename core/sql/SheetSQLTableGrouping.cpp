@@ -157,7 +157,7 @@ std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, 
         PartGroups& groups = parts[part];
         const auto [begin, end] = partRange(storage, part, parts.size());
         groups.firstIndex = begin;
-        SheetSQLStoredValue values;  // one per thread
+        SheetSQLStoredValue values;  // not shared: one for each part
         GroupIndex index;
         std::vector<SQLiteTypedCell> key(width);
         rows.forEachRowInStorageRange(positions, begin, end, [&](std::size_t position, const SheetRowView& row) {
