@@ -51,26 +51,38 @@ public:
         forEachRow(0, rowCount(), std::forward<Visit>(visit));
     }
 
-    // Visits every row with its position, in storage order rather than in order: much faster over a sorted or
-    // shuffled order, since rows are read where they lie one after the other. Return false to stop. Throws
-    // std::out_of_range for an order that names a row twice or one the rows do not have.
+    // The rows the storage holds, whether the order names them or not.
+    std::size_t storageRowCount() const { return rows_->rowCount(); }
+
+    // Where each stored row stands in order, for forEachRowInStorageRange(): the position of every storage index,
+    // or notInOrder for a row the order leaves out; empty without an order, where every row stands at its own
+    // index. Built on every core. Throws std::out_of_range for an order that names a row twice or one the rows
+    // do not have.
+    static constexpr std::uint32_t notInOrder = UINT32_MAX;
+    std::vector<std::uint32_t> storagePositions() const;
+
+    // Visits the rows whose storage indices lie in [begin, end), in storage order, with their positions: a part of
+    // forEachRowInStorageOrder(), for a caller that splits the storage among threads. `positions` is
+    // storagePositions(). Return false to stop.
     template <typename Visit>
-    void forEachRowInStorageOrder(Visit&& visit) const {
+    void forEachRowInStorageRange(std::span<const std::uint32_t> positions, std::size_t begin, std::size_t end,
+                                  Visit&& visit) const {
         if (!order_) {
-            forEachRow(std::forward<Visit>(visit));
+            forEachRow(begin, end, std::forward<Visit>(visit));
             return;
         }
-        constexpr std::uint32_t absent = UINT32_MAX;
-        std::vector<std::uint32_t> positionOf(rows_->rowCount(), absent);
-        for (std::size_t position = 0; position < order_->size(); ++position) {
-            const std::uint32_t index = (*order_)[position];
-            if (index >= positionOf.size() || positionOf[index] != absent)
-                throw std::out_of_range("Sheet row order names a row twice or past the end.");
-            positionOf[index] = static_cast<std::uint32_t>(position);
-        }
-        rows_->forEachRow([&](std::size_t index, const SheetRowView& row) {
-            return positionOf[index] == absent || visit(std::size_t{positionOf[index]}, row);
+        rows_->forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+            return positions[index] == notInOrder || visit(std::size_t{positions[index]}, row);
         });
+    }
+
+    // Visits every row with its position, in storage order rather than in order: much faster over a sorted or
+    // shuffled order, since rows are read where they lie one after the other. Return false to stop. Throws as
+    // storagePositions() does.
+    template <typename Visit>
+    void forEachRowInStorageOrder(Visit&& visit) const {
+        const std::vector<std::uint32_t> positions = storagePositions();
+        forEachRowInStorageRange(positions, 0, storageRowCount(), std::forward<Visit>(visit));
     }
 
 private:

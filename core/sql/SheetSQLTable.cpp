@@ -1,9 +1,13 @@
 #include "core/sql/SheetSQLTable.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <system_error>
 
+#include "core/sql/SheetSQLReadAhead.h"
 #include "core/sqlite/SQLiteSchema.h"
 
 namespace zuva {
@@ -19,9 +23,13 @@ constexpr std::size_t largestRowBytes = std::size_t{16} << 20;
 constexpr double plannedRows = 1048576;
 constexpr double plannedScanCost = 3 * plannedRows;
 
-// The index plans: 0 scans in row order, 1 hands the rows over sorted by the keys written in the plan's text.
+// The index plans: 0 scans in row order, 1 hands the rows over sorted by the keys written in the plan's text,
+// which also says which columns the query reads ("0a 3d u9": column 0 ascending, 3 descending, columns 0 and 3
+// read).
 constexpr int scanPlan = 0;
 constexpr int sortedPlan = 1;
+// SQLite's mask of the columns a query reads: bit 63 stands for every column from the 64th on.
+constexpr int maskedColumns = 63;
 
 struct Table : sqlite3_vtab {
     SheetSQLTable* self = nullptr;
@@ -53,10 +61,12 @@ int guarded(char** message, Body&& body) noexcept {
 struct SheetSQLTable::Cursor : sqlite3_vtab_cursor {
     SheetSQLTable* table = nullptr;
     std::size_t step = 0;
-    std::optional<std::vector<std::uint32_t>> sorted;  // the positions in the order asked for
+    std::unique_ptr<std::uint32_t[]> sorted;  // the positions in the order asked for, one for each row
     SheetRowView row;
+    bool rowRead = false;                      // whether `row` is the row at `step`; not while its cells are read ahead
+    std::unique_ptr<SheetSQLReadAhead> ahead;  // over `sorted`, so it ends first
 
-    std::size_t position() const { return sorted ? (*sorted)[step] : step; }
+    std::size_t position() const { return sorted ? sorted[step] : step; }
 };
 
 const sqlite3_module SheetSQLTable::module = {
@@ -135,6 +145,7 @@ int SheetSQLTable::planIndex(sqlite3_index_info* info) {
     std::string keys;
     for (int i = 0; i < info->nOrderBy; ++i)
         keys += std::to_string(info->aOrderBy[i].iColumn) + (info->aOrderBy[i].desc ? "d " : "a ");
+    keys += "u" + std::to_string(info->colUsed);
     info->idxStr = sqlite3_mprintf("%s", keys.c_str());
     if (!info->idxStr) return SQLITE_NOMEM;
     info->needToFreeIdxStr = 1;
@@ -169,22 +180,52 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
     });
 }
 
-int SheetSQLTable::start(Cursor& cursor, int plan, const char* keyText) {
+int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
+    cursor.ahead.reset();
     cursor.step = 0;
     cursor.sorted.reset();
     if (plan == sortedPlan) {
         std::vector<SortKey> keys;
-        std::istringstream words(keyText ? keyText : "");
-        for (std::string word; words >> word;)
-            keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
+        std::uint64_t used = 0;
+        std::istringstream words(planText ? planText : "");
+        for (std::string word; words >> word;) {
+            if (word.front() == 'u')
+                used = std::stoull(word.substr(1));
+            else
+                keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
+        }
         try {
             cursor.sorted = sortedPositions(keys);
         } catch (const std::exception&) {
             needsCopiedTable_ = true;
         }
         if (!cursor.sorted) return SQLITE_ERROR;
+        std::vector<int> columns;
+        for (int column = 0; column < static_cast<int>(types_.size()); ++column)
+            if ((used >> std::min(column, maskedColumns)) & 1) columns.push_back(column);
+        if (!columns.empty() && SheetSQLReadAhead::threadsFor(rows_.rowCount()) > 0) {
+            try {
+                cursor.ahead = std::make_unique<SheetSQLReadAhead>(
+                    rows_.rowCount(), std::move(columns), types_.size(),
+                    [this, sorted = cursor.sorted.get()](SheetSQLStoredValue& values, std::size_t step,
+                                                         std::span<const int> read, std::span<SQLiteTypedCell> cells) {
+                        return readAhead(sorted, values, step, read, cells);
+                    });
+            } catch (const std::system_error&) {
+                // No thread to spare: the cursor reads every row itself.
+            }
+        }
     }
     return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
+}
+
+bool SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
+                              std::span<const int> columns, std::span<SQLiteTypedCell> cells) const {
+    const SheetRowView row = rows_.row(sorted[step]);
+    if (exceedsRowLimit(row)) return false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        cells[i] = storedValue(values, row, static_cast<std::size_t>(columns[i]));
+    return true;
 }
 
 int SheetSQLTable::next(sqlite3_vtab_cursor* base) {
@@ -201,30 +242,46 @@ int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
 }
 
 bool SheetSQLTable::load(Cursor& cursor) {
+    cursor.rowRead = false;
     if (cursor.step >= rows_.rowCount()) return true;
+    if (cursor.ahead && cursor.ahead->has(cursor.step)) return true;
     cursor.row = rows_.row(cursor.position());
+    cursor.rowRead = true;
     return !tooLarge(cursor.row);
 }
 
+bool SheetSQLTable::exceedsRowLimit(const SheetRowView& row) {
+    return row.textBytesExceed(largestRowBytes);
+}
+
 bool SheetSQLTable::tooLarge(const SheetRowView& row) {
-    if (!row.textBytesExceed(largestRowBytes)) return false;
+    if (!exceedsRowLimit(row)) return false;
     needsCopiedTable_ = true;
     return true;
 }
 
-SQLiteTypedCell SheetSQLTable::storedValue(const SheetRowView& row, std::size_t column) {
+SQLiteTypedCell SheetSQLTable::storedValue(SheetSQLStoredValue& values, const SheetRowView& row,
+                                           std::size_t column) const {
     // Rows narrower than the columns end in empty cells, as the copy pads them.
     const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
-    return storedValues_.stored(affinities_[column],
-                                SQLiteTypedCell::of(types_[column], cell, SQLiteBindingRules::query));
+    return values.stored(affinities_[column], SQLiteTypedCell::of(types_[column], cell, SQLiteBindingRules::query));
 }
 
 int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
     return guarded(&base->pVtab->zErrMsg, [&] {
-        const auto& cursor = *static_cast<Cursor*>(base);
+        auto& cursor = *static_cast<Cursor*>(base);
         SheetSQLTable& table = *cursor.table;
         try {
-            const SQLiteTypedCell value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
+            SQLiteTypedCell value;
+            if (const SQLiteTypedCell* ahead =
+                    !cursor.rowRead && cursor.ahead ? cursor.ahead->value(cursor.step, index) : nullptr) {
+                value = *ahead;
+            } else {
+                // A column not read ahead in a row that was: the row is known not to be too large.
+                if (!cursor.rowRead) cursor.row = table.rows_.row(cursor.position());
+                cursor.rowRead = true;
+                value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
+            }
             switch (value.kind) {
                 case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
                 case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;

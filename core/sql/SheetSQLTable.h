@@ -7,6 +7,8 @@
 //
 // A GROUP BY of plain columns is answered by the table itself: it hands the rows over in the
 // order SQLite's stable sorter would put them in (SheetSQLValueOrder, ties in row order), so no sorter runs.
+// That order is built on every core, and the cells SQLite reads in it are parsed ahead on every core
+// (SheetSQLReadAhead).
 //
 // A row so large that SQLite might refuse or cut it on insert stops the scan instead (needsCopiedTable()); the
 // caller then runs the query on the copied table, which decides that row the way it always has.
@@ -14,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -38,6 +41,10 @@ public:
     // True once a scan met a row the copied table might not hold as it is.
     bool needsCopiedTable() const { return needsCopiedTable_; }
 
+    // For tests: a GROUP BY's order is built in parts of `rows` rows and its cells are read ahead in windows of
+    // `rows` rows, however few the rows and the threads (0: sizes of their own choosing).
+    static void splitWorkForTesting(std::size_t rows);
+
 private:
     struct Cursor;
     static const sqlite3_module module;
@@ -60,16 +67,25 @@ private:
     };
 
     static int planIndex(sqlite3_index_info* info);
-    // Puts the cursor on its first row, sorted by the keys in `keyText` for the sorted plan.
-    int start(Cursor& cursor, int plan, const char* keyText);
+    // Puts the cursor on its first row, sorted by the keys in `planText` for the sorted plan.
+    int start(Cursor& cursor, int plan, const char* planText);
 
-    // The value the copied table holds in `column` of `row`.
-    SQLiteTypedCell storedValue(const SheetRowView& row, std::size_t column);
+    // The value the copied table holds in `column` of `row`; `values` belongs to the calling thread.
+    SQLiteTypedCell storedValue(SheetSQLStoredValue& values, const SheetRowView& row, std::size_t column) const;
+    SQLiteTypedCell storedValue(const SheetRowView& row, std::size_t column) {
+        return storedValue(storedValues_, row, column);
+    }
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
+    // Reads the cells of `columns` in the sorted row at `step` ahead of the cursor (SheetSQLReadAhead::ReadRow).
+    bool readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
+                   std::span<const int> columns, std::span<SQLiteTypedCell> cells) const;
     bool tooLarge(const SheetRowView& row);
-    // Every position, in the order SQLite's sorter would give the rows for `keys`; none when a row is too large.
-    std::optional<std::vector<std::uint32_t>> sortedPositions(const std::vector<SortKey>& keys);
+    // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
+    static bool exceedsRowLimit(const SheetRowView& row);
+    // Every position, in the order SQLite's sorter would give the rows for `keys`; null when a row is too large.
+    // Built on every core (SheetSQLTableGrouping.cpp).
+    std::unique_ptr<std::uint32_t[]> sortedPositions(const std::vector<SortKey>& keys);
 
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;

@@ -1,98 +1,345 @@
-// The rows of the sheet in the order a GROUP BY's sorter would put them in, for the table's sorted plan.
+// The rows of the sheet in the order a GROUP BY's sorter would put them in, for the table's sorted plan. The
+// rows fall into groups of equal keys (equal as SQLite compares them: 1 equals 1.0), the groups go in key order,
+// and each keeps its rows in their order: what a stable sort gives, built on every core in four steps.
+// - groupParts: the storage is cut into parts, each grouping its rows on a thread of its own;
+// - mergeGroups: the parts' groups of equal keys become one, the keys split among threads by their hash;
+// - groupStarts: the groups sorted by their keys, each told where its rows begin;
+// - placeRows: every row put after the rows of its group that come before it in order.
+// Rows are read where they lie one after the other, which is several times faster than in a sorted or shuffled
+// order. However the work is split, the answer is the same: only the keys decide the groups' order, and within
+// a group only the rows' positions.
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numeric>
-#include <unordered_map>
 
+#include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sql/SheetSQLValueOrder.h"
+#include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
+namespace {
 
-std::optional<std::vector<std::uint32_t>> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
-    // The rows fall into groups of equal keys (equal as SQLite compares them: 1 equals 1.0), the groups go in
-    // key order, and each keeps its rows in their order: what a stable sort gives, in one pass over the rows
-    // and a sort of the groups alone.
-    using Key = std::span<const SQLiteTypedCell>;
-    const std::size_t count = rows_.rowCount(), width = keys.size();
-    const auto compareKeys = [&](Key a, Key b) {
-        for (std::size_t k = 0; k < width; ++k) {
-            const int order = SheetSQLValueOrder::compare(a[k], b[k]);
-            if (order != 0) return keys[k].descending ? -order : order;
+using Key = std::span<const SQLiteTypedCell>;
+
+// Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
+constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+// Placing rows in parallel keeps a count for every group in every part; so many counts are always cheap.
+constexpr std::size_t smallCountTable = std::size_t{1} << 16;
+std::atomic<std::size_t> forcedPartRows = 0;
+
+// How many parts `count` items are cut into.
+std::size_t partCount(std::size_t count) {
+    if (const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed))
+        return std::max<std::size_t>(1, (count + forced - 1) / forced);
+    return std::clamp<std::size_t>(count / minimumPartRows, 1, ZuvaParallel::threadCount());
+}
+
+// Part `part` of `parts` over [0, count).
+std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t part, std::size_t parts) {
+    return {count * part / parts, count * (part + 1) / parts};
+}
+
+// Runs body(part) for every part, the parts shared among the threads.
+void forEachPart(std::size_t parts, const std::function<void(std::size_t)>& body) {
+    ZuvaParallel::forRanges(parts, 1, [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t part = first; part < last; ++part) body(part);
+    });
+}
+
+// Equal keys hash alike: a real equal to an integer hashes as that integer.
+std::size_t hashOf(Key key) {
+    std::size_t hash = 0;
+    for (const SQLiteTypedCell& value : key) {
+        std::size_t one = 0x9E3779B9;  // NULL
+        if (value.kind == SQLiteTypedCell::Kind::integer) {
+            one = std::hash<std::int64_t>()(value.integer);
+        } else if (value.kind == SQLiteTypedCell::Kind::real) {
+            const bool whole = value.real == std::trunc(value.real) && std::abs(value.real) < 0x1p63;
+            one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
+                        : std::hash<double>()(value.real);
+        } else if (value.kind == SQLiteTypedCell::Kind::text) {
+            one = std::hash<std::string_view>()(value.text);
         }
-        return 0;
-    };
-    const auto hashOf = [](Key key) {
+        hash = hash * 0x100000001B3ULL ^ one;
+    }
+    return hash;
+}
+
+// The hash spread over all its bits: an integer's hash is the integer itself.
+std::size_t mixed(std::size_t hash) {
+    return hash * 0x9E3779B97F4A7C15ULL;
+}
+
+bool sameKey(Key a, Key b) {
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (SheetSQLValueOrder::compare(a[k], b[k]) != 0) return false;
+    return true;
+}
+
+// Group numbers found by their keys' hashes (open addressing); the caller holds the keys and says which group's
+// key is the one looked for.
+class GroupIndex {
+public:
+    template <typename Matches>
+    std::optional<std::uint32_t> find(std::size_t hash, Matches&& matches) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t slot = home(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Slot& at = slots_[slot];
+            if (at.group == empty) return std::nullopt;
+            if (at.hash == hash && matches(at.group)) return at.group;
+        }
+    }
+
+    void add(std::size_t hash, std::uint32_t group) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place({hash, group});
+        ++used_;
+    }
+
+private:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+    struct Slot {
         std::size_t hash = 0;
-        for (const SQLiteTypedCell& value : key) {
-            std::size_t one = 0x9E3779B9;  // NULL
-            if (value.kind == SQLiteTypedCell::Kind::integer) {
-                one = std::hash<std::int64_t>()(value.integer);
-            } else if (value.kind == SQLiteTypedCell::Kind::real) {
-                // A real equal to an integer hashes as that integer.
-                const bool whole = value.real == std::trunc(value.real) && std::abs(value.real) < 0x1p63;
-                one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
-                            : std::hash<double>()(value.real);
-            } else if (value.kind == SQLiteTypedCell::Kind::text) {
-                one = std::hash<std::string_view>()(value.text);
-            }
-            hash = hash * 0x100000001B3ULL ^ one;
-        }
-        return hash;
+        std::uint32_t group = empty;
     };
 
-    std::vector<SQLiteTypedCell> key(width), groupKeys;  // the key of each group, one after the other
-    std::vector<std::uint32_t> groupOf(count), groupSizes;
-    std::unordered_multimap<std::size_t, std::uint32_t> groupsByHash;
-    const auto groupKey = [&](std::uint32_t group) { return Key(groupKeys).subspan(group * width, width); };
-    bool tooLargeRow = false;
-    // Rows are read where they lie one after the other, which is several times faster than in a sorted or
-    // shuffled order; groups are numbered as they appear, and only their keys decide their order.
-    rows_.forEachRowInStorageOrder([&](std::size_t position, const SheetRowView& row) {
-        if (tooLarge(row)) {
-            tooLargeRow = true;
-            return false;
+    std::size_t home(std::size_t hash) const { return mixed(hash) >> shift_; }
+    void place(const Slot& slot) {
+        std::size_t at = home(slot.hash);
+        while (slots_[at].group != empty) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+        old.swap(slots_);
+        shift_ = 64 - std::countr_zero(slots_.size());
+        for (const Slot& slot : old)
+            if (slot.group != empty) place(slot);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    int shift_ = 64;
+};
+
+// The groups of one part of the storage, numbered as they first appear.
+struct PartGroups {
+    std::size_t firstIndex = 0;         // the part's first storage index, added to its groups' numbers in groupOf
+    std::vector<SQLiteTypedCell> keys;  // one after the other
+    std::vector<std::size_t> hashes;
+    std::vector<std::uint32_t> sizes;
+};
+
+// Every group of the rows.
+struct Groups {
+    std::vector<const SQLiteTypedCell*> keys;  // where a part holds each key
+    std::vector<std::uint32_t> sizes;
+    // The group of each part's group, by its number in groupOf; none when there was one part.
+    std::unique_ptr<std::uint32_t[]> merged;
+};
+
+// Groups the rows part by part, side by side; groupOf[position] becomes the number of the row's group in its
+// part plus the part's first storage index, which keeps the numbers of different parts apart (a part has no
+// more groups than rows). None when readKey(values, position, row, key) refuses a row.
+template <typename ReadKey>
+std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, std::size_t width,
+                                                  std::span<std::uint32_t> groupOf, ReadKey&& readKey) {
+    const std::vector<std::uint32_t> positions = rows.storagePositions();
+    const std::size_t storage = rows.storageRowCount();
+    std::vector<PartGroups> parts(partCount(storage));
+    std::atomic<bool> refused = false;
+    forEachPart(parts.size(), [&](std::size_t part) {
+        PartGroups& groups = parts[part];
+        const auto [begin, end] = partRange(storage, part, parts.size());
+        groups.firstIndex = begin;
+        SheetSQLStoredValue values;  // not shared: one for each part
+        GroupIndex index;
+        std::vector<SQLiteTypedCell> key(width);
+        rows.forEachRowInStorageRange(positions, begin, end, [&](std::size_t position, const SheetRowView& row) {
+            if (!readKey(values, position, row, std::span(key))) {
+                refused = true;
+                return false;
+            }
+            const std::size_t hash = hashOf(key);
+            std::optional<std::uint32_t> group = index.find(hash, [&](std::uint32_t found) {
+                return sameKey(Key(groups.keys).subspan(found * width, width), key);
+            });
+            if (!group) {
+                group = static_cast<std::uint32_t>(groups.sizes.size());
+                groups.keys.insert(groups.keys.end(), key.begin(), key.end());
+                groups.hashes.push_back(hash);
+                groups.sizes.push_back(0);
+                index.add(hash, *group);
+            }
+            ++groups.sizes[*group];
+            groupOf[position] = static_cast<std::uint32_t>(begin + *group);
+            return !refused.load(std::memory_order_relaxed);
+        });
+    });
+    if (refused) return std::nullopt;
+    return parts;
+}
+
+// The parts' groups as one set: groups of equal keys merged, each key looked up by one thread only (the one its
+// hash falls to), so the threads share no table.
+Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std::size_t storage) {
+    Groups groups;
+    if (parts.size() == 1) {
+        for (std::size_t group = 0; group < parts[0].sizes.size(); ++group)
+            groups.keys.push_back(&parts[0].keys[group * width]);
+        groups.sizes = parts[0].sizes;
+        return groups;
+    }
+    groups.merged = std::make_unique_for_overwrite<std::uint32_t[]>(storage);
+    const std::size_t shares = parts.size();
+    const auto shareOf = [shares](std::size_t hash) { return ((mixed(hash) >> 32) * shares) >> 32; };
+    // Each share numbers its own groups from 0; they are renumbered once every share's count is known.
+    std::vector<Groups> shared(shares);
+    const auto forEachGroupOfShare = [&](std::size_t share, const auto& visit) {
+        for (const PartGroups& part : parts)
+            for (std::size_t group = 0; group < part.sizes.size(); ++group)
+                if (shareOf(part.hashes[group]) == share) visit(part, group);
+    };
+    forEachPart(shares, [&](std::size_t share) {
+        Groups& mine = shared[share];
+        GroupIndex index;
+        forEachGroupOfShare(share, [&](const PartGroups& part, std::size_t group) {
+            const Key key(&part.keys[group * width], width);
+            std::optional<std::uint32_t> same = index.find(
+                part.hashes[group], [&](std::uint32_t found) { return sameKey(Key(mine.keys[found], width), key); });
+            if (!same) {
+                same = static_cast<std::uint32_t>(mine.sizes.size());
+                mine.keys.push_back(key.data());
+                mine.sizes.push_back(0);
+                index.add(part.hashes[group], *same);
+            }
+            mine.sizes[*same] += part.sizes[group];
+            groups.merged[part.firstIndex + group] = *same;
+        });
+    });
+    std::vector<std::uint32_t> firstOfShare(shares);
+    for (std::size_t share = 0; share < shares; ++share) {
+        firstOfShare[share] = static_cast<std::uint32_t>(groups.sizes.size());
+        groups.keys.insert(groups.keys.end(), shared[share].keys.begin(), shared[share].keys.end());
+        groups.sizes.insert(groups.sizes.end(), shared[share].sizes.begin(), shared[share].sizes.end());
+    }
+    forEachPart(shares, [&](std::size_t share) {
+        forEachGroupOfShare(share, [&](const PartGroups& part, std::size_t group) {
+            groups.merged[part.firstIndex + group] += firstOfShare[share];
+        });
+    });
+    return groups;
+}
+
+// Where each group's rows begin once the groups are sorted by `before`. Parts of the groups are sorted side by
+// side, then merged two runs at a time; no two groups have equal keys, so every way of sorting agrees.
+template <typename Before>
+std::vector<std::size_t> groupStarts(const Groups& groups, Before&& before) {
+    const std::size_t count = groups.sizes.size();
+    std::vector<std::uint32_t> sorted(count), merged(count);
+    std::iota(sorted.begin(), sorted.end(), 0);
+    const std::size_t parts = partCount(count);
+    const auto at = [&](std::size_t part) { return sorted.begin() + partRange(count, part, parts).first; };
+    forEachPart(parts, [&](std::size_t part) { std::sort(at(part), at(part + 1), before); });
+    for (std::size_t run = 1; run < parts; run *= 2) {
+        forEachPart((parts + 2 * run - 1) / (2 * run), [&](std::size_t pair) {
+            const std::size_t first = pair * 2 * run, middle = std::min(first + run, parts),
+                              last = std::min(first + 2 * run, parts);
+            std::merge(at(first), at(middle), at(middle), at(last), merged.begin() + (at(first) - sorted.begin()),
+                       before);
+        });
+        sorted.swap(merged);
+    }
+    std::vector<std::size_t> starts(count);
+    std::size_t start = 0;
+    for (const std::uint32_t group : sorted) {
+        starts[group] = start;
+        start += groups.sizes[group];
+    }
+    return starts;
+}
+
+// Every position, each after the positions of its group that come before it. Ranges of positions are placed
+// side by side once each knows where its rows of every group go: after the group's rows in earlier ranges.
+std::unique_ptr<std::uint32_t[]> placeRows(std::span<std::uint32_t> groupOf, const Groups& groups,
+                                           const std::vector<std::size_t>& starts) {
+    const std::size_t count = groupOf.size(), groupCount = groups.sizes.size();
+    std::size_t parts = partCount(count);
+    if (groupCount * parts > std::max(count, smallCountTable)) parts = 1;
+    std::vector<std::vector<std::size_t>> next(parts);
+    if (parts > 1 || groups.merged)
+        forEachPart(parts, [&](std::size_t part) {
+            const auto [begin, end] = partRange(count, part, parts);
+            if (parts > 1) next[part].assign(groupCount, 0);
+            for (std::size_t position = begin; position < end; ++position) {
+                if (groups.merged) groupOf[position] = groups.merged[groupOf[position]];
+                if (parts > 1) ++next[part][groupOf[position]];
+            }
+        });
+    if (parts == 1) {
+        next[0] = starts;
+    } else {
+        for (std::size_t group = 0; group < groupCount; ++group) {
+            std::size_t start = starts[group];
+            for (auto& counts : next) start += std::exchange(counts[group], start);
         }
+    }
+    // Every entry is written, each by one part, and none is read first: no page is touched twice.
+    auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    forEachPart(parts, [&](std::size_t part) {
+        const auto [begin, end] = partRange(count, part, parts);
+        std::vector<std::size_t>& at = next[part];
+        for (std::size_t position = begin; position < end; ++position)
+            positions[at[groupOf[position]]++] = static_cast<std::uint32_t>(position);
+    });
+    return positions;
+}
+
+}  // namespace
+
+void SheetSQLTable::splitWorkForTesting(std::size_t rows) {
+    forcedPartRows = rows;
+    SheetSQLReadAhead::setWindowRowsForTesting(rows);
+}
+
+std::unique_ptr<std::uint32_t[]> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
+    const std::size_t width = keys.size();
+    const auto readKey = [&](SheetSQLStoredValue& values, std::size_t position, const SheetRowView& row,
+                             std::span<SQLiteTypedCell> key) {
+        if (exceedsRowLimit(row)) return false;
         for (std::size_t k = 0; k < width; ++k) {
             if (keys[k].column >= 0) {
-                key[k] = storedValue(row, static_cast<std::size_t>(keys[k].column));
+                key[k] = storedValue(values, row, static_cast<std::size_t>(keys[k].column));
             } else {
                 key[k] = SQLiteTypedCell();
                 key[k].kind = SQLiteTypedCell::Kind::integer;
                 key[k].integer = static_cast<std::int64_t>(position + 1);
             }
         }
-        const std::size_t hash = hashOf(key);
-        std::optional<std::uint32_t> group;
-        for (auto [at, end] = groupsByHash.equal_range(hash); at != end && !group; ++at)
-            if (compareKeys(groupKey(at->second), key) == 0) group = at->second;
-        if (!group) {
-            group = static_cast<std::uint32_t>(groupSizes.size());
-            groupKeys.insert(groupKeys.end(), key.begin(), key.end());
-            groupSizes.push_back(0);
-            groupsByHash.emplace(hash, *group);
-        }
-        groupOf[position] = *group;
-        ++groupSizes[*group];
         return true;
-    });
-    if (tooLargeRow) return std::nullopt;
-
-    std::vector<std::uint32_t> groups(groupSizes.size());
-    std::iota(groups.begin(), groups.end(), 0);
-    std::sort(groups.begin(), groups.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return compareKeys(groupKey(a), groupKey(b)) < 0; });
-    std::vector<std::size_t> next(groups.size());
-    std::size_t start = 0;
-    for (const std::uint32_t group : groups) {
-        next[group] = start;
-        start += groupSizes[group];
+    };
+    // Written for every position before it is read, by the part that meets its row.
+    const auto groupOf = std::make_unique_for_overwrite<std::uint32_t[]>(rows_.rowCount());
+    const std::span<std::uint32_t> groupOfRows(groupOf.get(), rows_.rowCount());
+    const auto parts = groupParts(rows_, width, groupOfRows, readKey);
+    if (!parts) {
+        needsCopiedTable_ = true;
+        return nullptr;
     }
-    std::vector<std::uint32_t> positions(count);
-    for (std::size_t position = 0; position < count; ++position)
-        positions[next[groupOf[position]]++] = static_cast<std::uint32_t>(position);
-    return positions;
+    const Groups groups = mergeGroups(*parts, width, rows_.storageRowCount());
+    const auto starts = groupStarts(groups, [&](std::uint32_t a, std::uint32_t b) {
+        for (std::size_t k = 0; k < width; ++k) {
+            const int order = SheetSQLValueOrder::compare(groups.keys[a][k], groups.keys[b][k]);
+            if (order != 0) return keys[k].descending ? order > 0 : order < 0;
+        }
+        return false;
+    });
+    return placeRows(groupOfRows, groups, starts);
 }
 
 }  // namespace zuva

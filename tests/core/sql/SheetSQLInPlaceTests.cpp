@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/model/SheetRowChunk.h"
 #include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLTable.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "tests/core/sql/SheetSQLDifferentialCases.h"
@@ -88,6 +91,97 @@ TEST(SheetSQLInPlace, EveryQueryAnswersAsOverTheCopiedTable) {
     }
     // Most of them read in place, or the comparison proves little.
     EXPECT_GT(inPlace * 10, queries.size() * 7) << inPlace << " of " << queries.size();
+}
+
+// The order of a GROUP BY is built in parts side by side. However the rows are split, and whatever order the
+// studio shows them in (sorted, filtered, searched), every group's rows reach SQLite as they did in one part,
+// so sums add in the same order: the answers match the copied table's, byte for byte.
+TEST(SheetSQLInPlace, GroupingInPartsAnswersAsOverTheCopiedTable) {
+    const auto sheet = test::differentialSheet(200);
+    std::vector<std::string> grouping;
+    for (const auto& query : allQueries(sheet.columns))
+        if (query.find("GROUP BY") != std::string::npos && SheetSQLEngine().readsInPlace(query, sheet.columns))
+            grouping.push_back(query);
+    ASSERT_GT(grouping.size(), 20u);
+
+    std::vector<std::uint32_t> all(sheet.cells.size());
+    std::iota(all.begin(), all.end(), 0);
+    const auto visible = [&](const std::function<bool(const std::vector<std::string>&)>& kept,
+                             const std::function<bool(std::uint32_t, std::uint32_t)>& before) {
+        std::vector<std::uint32_t> order;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(order),
+                     [&](auto row) { return kept(sheet.cells[row]); });
+        std::stable_sort(order.begin(), order.end(), before);
+        return order;
+    };
+    const auto byText = [&](std::size_t column, bool descending) {
+        return [&sheet, column, descending](std::uint32_t a, std::uint32_t b) {
+            return descending ? sheet.cells[b][column] < sheet.cells[a][column]
+                              : sheet.cells[a][column] < sheet.cells[b][column];
+        };
+    };
+    const auto everyRow = [](const auto&) { return true; };
+    const auto storage = [](std::uint32_t, std::uint32_t) { return false; };
+    const std::vector<std::pair<const char*, std::vector<std::uint32_t>>> orders = {
+        {"sorted by name", visible(everyRow, byText(4, false))},
+        {"sorted by amount, descending, and filtered to a flag",
+         visible([](const auto& row) { return !row[2].empty(); }, byText(1, true))},
+        {"searched for 'a'", visible([](const auto& row) { return row[4].find('a') != std::string::npos; }, storage)},
+        {"filtered to nothing", visible([](const auto&) { return false; }, storage)},
+        {"one row", {7}},
+    };
+
+    for (const std::size_t rowsPerPart : {4, 50}) {
+        SheetSQLTable::splitWorkForTesting(rowsPerPart);
+        for (const auto& query : grouping) {
+            EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr),
+                      answer(Strategy::copying, query, sheet, nullptr))
+                << query << " in parts of " << rowsPerPart;
+            for (const auto& [name, order] : orders)
+                EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order),
+                          answer(Strategy::copying, query, sheet, &order))
+                    << query << " in parts of " << rowsPerPart << ", " << name;
+        }
+    }
+    SheetSQLTable::splitWorkForTesting(0);
+}
+
+// A sheet large enough to be grouped on several threads as it is, in chunks, some of them rewritten by a trim:
+// the studio's query over every row and over a sorted, filtered view.
+TEST(SheetSQLInPlace, ALargeSheetGroupedOnEveryCoreAnswersAsItsCopy) {
+    const std::vector<SheetColumnSchema> columns = {{0, "city", SheetColumnType::text},
+                                                    {1, "amount", SheetColumnType::decimal},
+                                                    {2, "quantity", SheetColumnType::integer}};
+    const char* const cities[] = {" Lisbon", "Porto", "Braga ", "Faro", "", "Évora"};
+    std::vector<std::vector<std::string>> cells;
+    SheetRows plain(columns.size());
+    for (std::size_t chunk = 0; chunk < 8; ++chunk) {
+        std::vector<std::vector<std::string>> part;
+        for (std::size_t i = 0; i < 25000; ++i) {
+            const std::size_t r = chunk * 25000 + i;
+            part.push_back({cities[(r * 7919) % 6],
+                            std::to_string(static_cast<double>((r * 104729) % 100003) / 7.0 - 5000),
+                            r % 10 == 0 ? "" : std::to_string(r % 37)});
+        }
+        plain.append(SheetRows::fromVectors(part, columns.size()));
+    }
+    const test::DifferentialSheet sheet{columns, SheetTransformEngine::trimAllWhitespace(plain).rows, {}};
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t r = 0; r < sheet.rows.rowCount(); ++r)
+        if (r % 20 != 3) order.push_back(static_cast<std::uint32_t>((r * 7919ULL) % sheet.rows.rowCount()));
+    std::sort(order.begin(), order.end(),
+              [](auto a, auto b) { return a % 1000 != b % 1000 ? a % 1000 < b % 1000 : a < b; });
+
+    for (const std::string query :
+         {"SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, AVG(quantity) AS q FROM sheet GROUP BY city "
+          "ORDER BY total DESC",
+          "SELECT quantity, city, sum(amount), group_concat(rowid) FROM sheet GROUP BY quantity, city"}) {
+        ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns)) << query;
+        EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr), answer(Strategy::copying, query, sheet, nullptr))
+            << query;
+        EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order), answer(Strategy::copying, query, sheet, &order))
+            << query;
+    }
 }
 
 // A cleaning step rewrites the cells of a few columns into overlays that lie apart from the rest of their
@@ -333,14 +427,20 @@ TEST(SheetSQLInPlace, ARowTooLargeToReadInPlaceIsCopied) {
                                                     {1, "b", SheetColumnType::integer}};
     const std::string large((std::size_t{16} << 20) + 1, 'x');
     const SheetRows rows = SheetRows::fromVectors({{"small", "1"}, {large, "2"}, {"after", "3"}}, 2);
-    const std::string query = "SELECT length(a), b, rowid FROM sheet";
-    ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns));
-    const auto copied = SheetSQLEngine(Strategy::copying).execute(query, columns, rows, 10);
-    const auto automatic = SheetSQLEngine().execute(query, columns, rows, 10);
-    EXPECT_EQ(automatic.rows, copied.rows);
-    EXPECT_EQ(automatic.rows.toVectors(),
-              (std::vector<std::vector<std::string>>{
-                  {"5", "1", "1"}, {std::to_string(large.size()), "2", "2"}, {"5", "3", "3"}}));
+    // Grouped in parts, one of which meets the large row.
+    SheetSQLTable::splitWorkForTesting(1);
+    for (const std::string query : {"SELECT length(a), b, rowid FROM sheet",
+                                    "SELECT length(a), b, rowid FROM sheet GROUP BY b, a ORDER BY rowid"}) {
+        ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns));
+        const auto copied = SheetSQLEngine(Strategy::copying).execute(query, columns, rows, 10);
+        const auto automatic = SheetSQLEngine().execute(query, columns, rows, 10);
+        EXPECT_EQ(automatic.rows, copied.rows);
+        EXPECT_EQ(automatic.rows.toVectors(),
+                  (std::vector<std::vector<std::string>>{
+                      {"5", "1", "1"}, {std::to_string(large.size()), "2", "2"}, {"5", "3", "3"}}))
+            << query;
+    }
+    SheetSQLTable::splitWorkForTesting(0);
 }
 
 // What the table's callbacks throw never crosses SQLite's frames: the query fails with its message. (A row

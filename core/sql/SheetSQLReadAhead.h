@@ -1,0 +1,86 @@
+#pragma once
+// The cells a cursor of SheetSQLTable reads next, made into stored values on other threads while SQLite steps
+// through the rows before them. The rows of a GROUP BY come in group order, so each lies somewhere else in
+// memory and each cell must be parsed: done one row at a time on SQLite's thread, that is most of the query.
+//
+// The rows are read in windows: while SQLite reads one window, the next is filled on the other cores. A row the
+// reader declines (one too large to read in place) or fails on is left for the cursor to read itself, which
+// then meets the same row the way it always has; so a query answers exactly as without read-ahead.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "core/sql/SheetSQLStoredValue.h"
+
+namespace zuva {
+
+class SheetSQLReadAhead {
+public:
+    // Reads the cells of `columns` in the row at a step into `cells`, with `values` for this thread only; false
+    // leaves the row to the cursor. May throw, which leaves the row to the cursor as well.
+    using ReadRow = std::function<bool(SheetSQLStoredValue& values, std::size_t step, std::span<const int> columns,
+                                       std::span<SQLiteTypedCell> cells)>;
+
+    // Reads the cells of `columns` (of `columnCount`) for steps [0, stepCount), in order, starting at once on
+    // threads of its own. Call only where threadsFor(stepCount) is not 0. Throws std::system_error when no
+    // thread can be started.
+    SheetSQLReadAhead(std::size_t stepCount, std::vector<int> columns, std::size_t columnCount, ReadRow read);
+    // Waits for the rows being read.
+    ~SheetSQLReadAhead();
+    SheetSQLReadAhead(const SheetSQLReadAhead&) = delete;
+    SheetSQLReadAhead& operator=(const SheetSQLReadAhead&) = delete;
+
+    // Whether the row at `step` was read ahead; steps are asked for in increasing order.
+    bool has(std::size_t step);
+    // The stored value of `column` in the row at `step`, which has(step); null for a column not read ahead.
+    const SQLiteTypedCell* value(std::size_t step, int column) const {
+        const int slot = slotOf_[static_cast<std::size_t>(column)];
+        const Window& window = windows_[current_];
+        return slot < 0 ? nullptr
+                        : &window.cells[(step - window.begin) * columns_.size() + static_cast<std::size_t>(slot)];
+    }
+
+    // The threads that would read `stepCount` rows ahead: none for a few rows, or on a single core, where they
+    // would only take turns with SQLite.
+    static std::size_t threadsFor(std::size_t stepCount);
+    // Windows of `rows` rows, each split in two, and reading ahead however few the rows and the cores, for tests;
+    // 0: sizes of its own choosing.
+    static void setWindowRowsForTesting(std::size_t rows);
+
+private:
+    struct Window {
+        std::size_t begin = 0, end = 0;
+        std::vector<SQLiteTypedCell> cells;  // columns_.size() for each row
+        std::vector<char> read;              // whether each row was read
+        std::size_t parts = 0, partsTaken = 0, partsLeft = 0;
+    };
+
+    void work(std::size_t thread);
+    void stop();
+    // Hands the window that follows `after` to the threads. Called under lock_.
+    void fillAfter(std::size_t after);
+    void fillPart(Window& window, std::size_t part, SheetSQLStoredValue& values);
+
+    const std::size_t stepCount_;
+    const std::vector<int> columns_;
+    std::vector<int> slotOf_;  // for each column of the table, its place among columns_, or -1
+    const ReadRow read_;
+    std::size_t windowRows_ = 0, partRows_ = 0;
+
+    // SQLite reads windows_[current_] while the threads fill the other; the threads touch a window only
+    // between taking one of its parts and handing it back, under lock_.
+    Window windows_[2];
+    std::size_t current_ = 0;
+    std::mutex lock_;
+    std::condition_variable work_, done_;
+    bool stopping_ = false;
+    std::vector<SheetSQLStoredValue> values_;  // one for each thread
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace zuva
