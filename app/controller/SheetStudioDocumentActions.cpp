@@ -125,6 +125,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
         return *asked;
     const std::uint64_t request = ++openRequest_;
     isLoadingFile_ = true;
+    loadingFile_ = file;
     emit loadingChanged();
     return runThenApply(
         results_,
@@ -240,6 +241,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
     const std::uint64_t request = ++openRequest_;
     isLoadingFile_ = true;
+    loadingFile_.reset();
     emit loadingChanged();
     return runThenApply(
         results_,
