@@ -281,6 +281,8 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     workspaces_->addWidget(new SheetPivotAndChartsView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetCleanAndProfileView(viewModel_, workspaces_));
     row->addWidget(workspaces_, 1);
+    // The drop outline and a toast resting in a workspace's lane keep to the workspace wherever the layout puts it.
+    workspaces_->installEventFilter(this);
     centre_->addWidget(workRow_);
     // Over whichever page shows, not one of them.
     new SheetLoadingOverlay(viewModel_, centre_);
@@ -421,7 +423,7 @@ void MainSheetStudioView::relabel() {
 
 void MainSheetStudioView::followDocument() {
     centre_->setCurrentWidget(viewModel_.columns().empty() ? welcome_ : workRow_);
-    placeToast();
+    placeOverlays();
 }
 
 void MainSheetStudioView::followMode() {
@@ -522,6 +524,11 @@ void MainSheetStudioView::dropEvent(QDropEvent* event) {
 void MainSheetStudioView::resizeEvent(QResizeEvent* event) {
     ZuvaGroundBackground::resizeEvent(event);
     placeOverlays();
+}
+
+bool MainSheetStudioView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == workspaces_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) placeOverlays();
+    return ZuvaGroundBackground::eventFilter(watched, event);
 }
 
 void MainSheetStudioView::placeOverlays() {

@@ -56,6 +56,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MainSheetStudioView(SheetStudioViewModel& viewModel, std::unique_ptr<ZuvaCreditsAccount> ownAccount,

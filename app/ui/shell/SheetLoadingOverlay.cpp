@@ -9,11 +9,11 @@
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
-#include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -23,7 +23,8 @@
 namespace zuva {
 namespace {
 
-constexpr qreal veilOpacity = 0.5;
+constexpr qreal veilOpacity = 0.6;
+constexpr QColor cardFill = zuvaHexColor(0x0D2630);
 
 // A capsule track with an accent segment sweeping from the leading edge to the trailing one and back: work
 // going on, of no known length. Still, at the leading edge, when the kit's animations are off.
@@ -76,10 +77,12 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
     setGeometry(parent->rect());
     auto* centre = new QVBoxLayout(this);
     centre->addStretch(1);
-    auto* card = new ZuvaGlassCard(18, 14, this);
+    // Opaque: what lies under the veil must not read through the card.
+    auto* card = new SheetPanel({cardFill, 14, false, ZuvaGlassTokens::borderSubtle, 1}, this);
     card->setObjectName("loadingOverlay.card");
     card->setFixedWidth(cardWidth);
-    auto* column = card->contentLayout();
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 16, 18, 18);
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;

@@ -267,7 +267,8 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 return banner->isVisibleTo(&view) &&
                        placed(banner).bottom() + 1 == view.height() - MainSheetStudioView::toastBottomPadding &&
-                       stack->contentsMargins().bottom() > 0;
+                       stack->contentsMargins().bottom() == banner->height() + MainSheetStudioView::toastBottomPadding +
+                                                                MainSheetStudioView::toastLaneGap;
             }));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QRect page = placed(stack->currentWidget());
@@ -305,6 +306,10 @@ TEST_F(StudioHeaderTests, TheDropOutlineRunsClearOfTheContent) {
             const QRectF outer = view.dropOutline().adjusted(-half, -half, half, half);
             const QRectF header(part(view, "studioHeader")->mapTo(&view, QPoint()), part(view, "studioHeader")->size());
             EXPECT_GE(view.dropOutline().top() - half, header.bottom() + 1);
+            // Around the workspace beside the sidebar, or the whole width on the welcome screen.
+            QWidget* area = document ? part(view, "workspaceStack") : &view;
+            EXPECT_NEAR(view.dropOutline().center().x(), area->mapTo(&view, area->rect().center()).x(), 1);
+            EXPECT_NEAR(view.dropOutline().width(), area->width() - 10, 1);
             int checked = 0;
             for (QWidget* widget : view.findChildren<QWidget*>()) {
                 const bool content = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
