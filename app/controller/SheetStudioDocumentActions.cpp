@@ -126,6 +126,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
     const std::uint64_t request = ++openRequest_;
     const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
+    loadingFile_ = file;
     emit loadingChanged();
     return runThenApply(
         results_,
@@ -272,6 +273,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     const std::uint64_t request = ++openRequest_;
     const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
+    loadingFile_.reset();
     emit loadingChanged();
     return runThenApply(
         results_,

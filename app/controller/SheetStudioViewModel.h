@@ -99,6 +99,8 @@ public:
     int selectedColumnIndex() const { return selectedColumnIndex_; }
     std::optional<int> selectedRowIndex() const { return selectedRowIndex_; }
     bool isLoadingFile() const { return isLoadingFile_; }
+    // While isLoadingFile: the file being read, none for a paste.
+    const std::optional<std::filesystem::path>& loadingFile() const { return loadingFile_; }
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     bool isCleaning() const { return session_->isCleaning; }
@@ -366,6 +368,7 @@ private:
     int selectedColumnIndex_ = 0;
     std::optional<int> selectedRowIndex_;
     bool isLoadingFile_ = false;
+    std::optional<std::filesystem::path> loadingFile_;
     std::vector<SheetFilterRule> filterRules_;
     std::string regexPattern_;
     std::string regexReplacement_;

@@ -45,34 +45,45 @@ QSize ZuvaPaintedButton::minimumSizeHint() const {
     return labelSize(text().isEmpty() ? QString() : QStringLiteral("…"));
 }
 
-void ZuvaPaintedButton::paintLabel(QPainter& painter, const QRectF& bounds, const QColor& color) const {
+ZuvaPaintedButton::LabelLayout ZuvaPaintedButton::layOutLabel(const QRectF& bounds) const {
     const QRectF area = bounds.adjusted(metrics_.horizontalPadding, metrics_.verticalPadding,
                                         -metrics_.horizontalPadding, -metrics_.verticalPadding);
     const QFontMetricsF fontMetrics(font());
     const bool hasIcon = !icon().isNull();
     const qreal iconPart = hasIcon ? iconSize().width() + (text().isEmpty() ? 0 : iconSpacing) : 0;
-    const QString shown = fontMetrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, area.width() - iconPart));
-    const qreal textWidth = shown.isEmpty() ? 0 : fontMetrics.horizontalAdvance(shown);
+    LabelLayout layout;
+    layout.shownText = fontMetrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, area.width() - iconPart));
+    const qreal textWidth = layout.shownText.isEmpty() ? 0 : fontMetrics.horizontalAdvance(layout.shownText);
     const qreal total = iconPart + textWidth;
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     // Centred; the icon comes first in reading order.
     qreal x = area.center().x() - total / 2;
-    painter.save();
     if (hasIcon) {
         const qreal iconX = rightToLeft ? x + total - iconSize().width() : x;
-        const QRectF iconRect(iconX, area.center().y() - iconSize().height() / 2.0, iconSize().width(),
-                              iconSize().height());
-        icon().paint(&painter, iconRect.toAlignedRect());
+        layout.icon =
+            QRectF(iconX, area.center().y() - iconSize().height() / 2.0, iconSize().width(), iconSize().height());
         if (!rightToLeft) x += iconPart;
     }
+    layout.text = QRectF(x, area.top(), textWidth + 1, area.height());
+    return layout;
+}
+
+QRectF ZuvaPaintedButton::iconRect() const {
+    return layOutLabel(QRectF(rect())).icon;
+}
+
+void ZuvaPaintedButton::paintLabel(QPainter& painter, const QRectF& bounds, const QColor& color) const {
+    const LabelLayout layout = layOutLabel(bounds);
+    painter.save();
+    if (!layout.icon.isEmpty()) icon().paint(&painter, layout.icon.toAlignedRect());
     painter.setFont(font());
     painter.setPen(color);
     // The title reads in its own direction (an English title keeps its ellipsis at the end in a right-to-left
     // window); only its place follows the layout.
     QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
-    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTextDirection(layout.shownText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(x, area.top(), textWidth + 1, area.height()), shown, option);
+    painter.drawText(layout.text, layout.shownText, option);
     painter.restore();
 }
 

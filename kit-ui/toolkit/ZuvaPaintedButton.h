@@ -12,6 +12,8 @@ class ZuvaPaintedButton : public QAbstractButton {
 public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where the icon is drawn, in the button's coordinates; empty when it has none.
+    QRectF iconRect() const;
 
 protected:
     struct Metrics {
@@ -26,6 +28,13 @@ protected:
     bool hitButton(const QPoint& position) const override;
 
 private:
+    // The label laid out in `bounds`: the icon's place (empty without one), the title as shown and its place.
+    struct LabelLayout {
+        QRectF icon;
+        QString shownText;
+        QRectF text;
+    };
+    LabelLayout layOutLabel(const QRectF& bounds) const;
     QSize labelSize(const QString& text) const;
 
     Metrics metrics_;

@@ -3,6 +3,7 @@
 // opens, at its minimum size and with an own key saved.
 // The key lives in the pictures' assistant, never in a keyring; the account and the catalog are scripted.
 #include <QMenu>
+#include <QVBoxLayout>
 
 #include "GalleryState.h"
 #include "app/controller/SheetStudioViewModel.h"
@@ -54,10 +55,14 @@ SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& con
     return model;
 }
 
-// `openChip`: the object name of the chip whose menu is drawn open, if any.
+// Below a sheet whose chip menu is drawn open: room for the longest menu's last rows.
+constexpr int openMenuRoom = 190;
+
+// `openChip`: the object name of the chip whose menu is drawn open, if any; the sheet then keeps its size at the
+// top of a taller picture, so the whole menu shows.
 GalleryState exportSheet(const char* name, SheetExportFormat format, const char* openChip = nullptr) {
-    return {name, SheetExportSheetView::size, GalleryBackground::ground(),
-            [format, openChip](const GalleryContext& context) {
+    const QSize size = SheetExportSheetView::size + QSize(0, openChip ? openMenuRoom : 0);
+    return {name, size, GalleryBackground::ground(), [format, openChip](const GalleryContext& context) {
                 auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
                 model->setExportFormat(format);
                 model->setExportEncoding(SheetEncodingKind::windows1254);
@@ -65,7 +70,13 @@ GalleryState exportSheet(const char* name, SheetExportFormat format, const char*
                 model->setParent(view);
                 auto* chip = openChip ? view->findChild<SheetMenuChipButton*>(openChip) : nullptr;
                 if (!chip) return GalleryScene{view};
-                return GalleryScene{view, chip->menu(), chip};
+                auto* holder = new QWidget;
+                auto* column = new QVBoxLayout(holder);
+                column->setContentsMargins(0, 0, 0, 0);
+                view->setFixedSize(SheetExportSheetView::size);
+                column->addWidget(view, 0, Qt::AlignTop);
+                column->addStretch(1);
+                return GalleryScene{holder, chip->menu(), chip};
             }};
 }
 

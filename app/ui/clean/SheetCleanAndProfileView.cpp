@@ -273,6 +273,18 @@ void SheetCleanAndProfileView::showBusyStates() {
 }
 
 void SheetCleanAndProfileView::showProfiles() {
+    // The first profiling of a document: a card for every column at once, filled when the profiles come.
+    if (viewModel_.isProfiling() && viewModel_.columnProfiles().empty()) {
+        std::vector<SheetColumnProfile> pending;
+        for (const auto& column : viewModel_.columns()) {
+            SheetColumnProfile& profile = pending.emplace_back();
+            profile.id = column.id;
+            profile.columnName = column.name;
+            profile.inferredType = column.inferredType;
+        }
+        profileGrid_->setProfiles(std::move(pending), viewModel_.language(), true);
+        return;
+    }
     profileGrid_->setProfiles(viewModel_.columnProfiles(), viewModel_.language());
 }
 

@@ -11,6 +11,7 @@
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaColor.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -75,9 +76,31 @@ int lineHeight(const QFont& font) {
     return QFontMetrics(font).height();
 }
 
+// A pending card's counter value.
+constexpr QStringView placeholderValue = u"…";
+
+// A faint capsule standing for text or a bar not computed yet: `width` wide (or as wide as its row allows), a
+// bar's height, centred in its line.
+class PlaceholderBar : public QWidget {
+public:
+    PlaceholderBar(int width, QWidget* parent) : QWidget(parent) {
+        if (width > 0) setFixedWidth(width);
+        setSizePolicy(width > 0 ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bar(0, (height() - barHeight) / 2.0, width(), barHeight);
+        painter.fillPath(ZuvaGlassShapes::capsule(bar), zuvaWhite(0.10));
+    }
+};
+
 }  // namespace
 
-SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent)
+SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent,
+                                   bool pending)
     : ZuvaGlassCard(cardPadding, 12, parent) {
     setObjectName("profileCard");
     const auto say = [language](std::string_view en, std::string_view tr) {
@@ -107,13 +130,37 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
         pill->addWidget(shown);
         counters->addLayout(pill);
     };
-    counter("profileCard.unique", say("Unique", "Tekil"),
-            zuvaGroupedCount(static_cast<std::int64_t>(profile.uniqueCount)));
-    counter("profileCard.empty", say("Empty", "Boş"), SheetProfileText::emptyShare(profile));
-    counter("profileCard.filled", say("Filled", "Dolu"),
-            zuvaGroupedCount(static_cast<std::int64_t>(profile.nonEmptyCount)));
+    const auto count = [pending](std::size_t value) {
+        return pending ? placeholderValue.toString() : zuvaGroupedCount(static_cast<std::int64_t>(value));
+    };
+    counter("profileCard.unique", say("Unique", "Tekil"), count(profile.uniqueCount));
+    counter("profileCard.empty", say("Empty", "Boş"),
+            pending ? placeholderValue.toString() : SheetProfileText::emptyShare(profile));
+    counter("profileCard.filled", say("Filled", "Dolu"), count(profile.nonEmptyCount));
     counters->addStretch(1);
     column->addLayout(counters);
+
+    if (pending) {
+        setObjectName("profileCard.pending");
+        auto* values = new QVBoxLayout;
+        values->setSpacing(topValueSpacing);
+        for (std::size_t index = 0; index < placeholderRows; ++index) {
+            auto* row = new QWidget(this);
+            row->setObjectName("profileCard.placeholder");
+            row->setFixedHeight(lineHeight(topValueFont()));
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(6);
+            // Each row a little shorter than the one above, as top values are.
+            line->addWidget(new PlaceholderBar(valueWidth - 18 * static_cast<int>(index), row));
+            line->addWidget(new PlaceholderBar(-1, row), 1);
+            line->addSpacing(countWidth);
+            values->addWidget(row);
+        }
+        column->addLayout(values);
+        column->addStretch(1);
+        return;
+    }
 
     if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
         auto* line = label(*summary, summaryFont(), SheetVisualStyle::accent(), this);
@@ -150,10 +197,14 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
     column->addStretch(1);
 }
 
-int SheetProfileCard::heightFor(const SheetColumnProfile& profile, ZuvaLanguage language, int width) {
+int SheetProfileCard::heightFor(const SheetColumnProfile& profile, ZuvaLanguage language, int width, bool pending) {
     int height = 2 * cardPadding;
     height += std::max(lineHeight(nameFont()), 18);
     height += partSpacing + lineHeight(counterLabelFont()) + 2 + lineHeight(counterValueFont());
+    if (pending) {
+        const int rows = static_cast<int>(placeholderRows);
+        return height + partSpacing + rows * lineHeight(topValueFont()) + (rows - 1) * topValueSpacing;
+    }
     if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
         // Wrapped between figures as the label wraps it, so every figure shows whole.
         const QRect room(0, 0, std::max(1, width - 2 * cardPadding), 10'000);

@@ -13,12 +13,13 @@ SheetProfileGrid::SheetProfileGrid(QWidget* parent) : QWidget(parent) {
     setSizePolicy(policy);
 }
 
-void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language) {
+void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language, bool pending) {
     // The controller announces its busy flag with the same signal; the cards stay when nothing changed.
-    if (profiles == profiles_ && language == language_) return;
+    if (profiles == profiles_ && language == language_ && pending == pending_) return;
     for (auto* card : cards_) delete card;
     profiles_ = std::move(profiles);
     language_ = language;
+    pending_ = pending;
     heights_.clear();
     heightsWidth_ = -1;
     cards_.assign(profiles_.size(), nullptr);
@@ -34,7 +35,7 @@ const std::vector<int>& SheetProfileGrid::heightsFor(int cardWidth) const {
     if (cardWidth != heightsWidth_) {
         heights_.clear();
         for (const auto& profile : profiles_)
-            heights_.push_back(SheetProfileCard::heightFor(profile, language_, cardWidth));
+            heights_.push_back(SheetProfileCard::heightFor(profile, language_, cardWidth, pending_));
         heightsWidth_ = cardWidth;
     }
     return heights_;
@@ -80,7 +81,7 @@ void SheetProfileGrid::showVisibleCards() {
         const bool shown = top <= wanted.bottom() && bottom >= wanted.top();
         for (std::size_t index = row * columns; index < std::min(profiles_.size(), (row + 1) * columns); ++index) {
             if (!cards_[index] && shown) {
-                cards_[index] = new SheetProfileCard(profiles_[index], language_, this);
+                cards_[index] = new SheetProfileCard(profiles_[index], language_, this, pending_);
                 cards_[index]->show();
             }
             if (cards_[index]) cards_[index]->setGeometry(cardRect(placement, index));

@@ -21,8 +21,9 @@ public:
 
     explicit SheetProfileGrid(QWidget* parent = nullptr);
 
-    // Replaces every card (none is built until it shows).
-    void setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language);
+    // Replaces every card (none is built until it shows). `pending`: the profiles hold only the columns' names and
+    // types, and their cards show placeholders until the computed ones replace them.
+    void setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language, bool pending = false);
     // The part of the grid on screen, in its own coordinates; the whole grid when not set.
     void setVisibleArea(std::function<QRect()> visibleArea) { visibleArea_ = std::move(visibleArea); }
     // Builds and places the cards whose rows meet the visible area.
@@ -55,6 +56,7 @@ private:
     mutable int heightsWidth_ = -1;
     std::vector<SheetProfileCard*> cards_;
     ZuvaLanguage language_ = ZuvaLanguage::en;
+    bool pending_ = false;
     std::function<QRect()> visibleArea_;
 };
 

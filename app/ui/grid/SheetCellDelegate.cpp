@@ -79,14 +79,17 @@ QSize SheetCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
     return QSize(0, rowHeight);
 }
 
-QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
     const auto* model = qobject_cast<const SheetTableModel*>(index.model());
     if (!model || isGutter(index)) return nullptr;
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("sheetTable.editor"));
     editor->setFrame(false);
     editor->setFont(cellFont());
-    editor->setAlignment(alignmentOf(index));
+    // Mirrored as paint mirrors it, and absolute: a line edit would otherwise align by its text's direction, and
+    // a number being edited in a right-to-left table would jump to the other edge.
+    editor->setAlignment(QStyle::visualAlignment(option.direction, alignmentOf(index)));
     editor->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = editor->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {

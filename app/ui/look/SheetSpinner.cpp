@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <algorithm>
 
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaPaintedButton.h"
@@ -29,30 +31,36 @@ SheetSpinner::SheetSpinner(QColor color, QWidget* parent) : QWidget(parent), col
 void SheetSpinner::showOnButton(ZuvaPaintedButton& button, bool busy, const QString& title, const QIcon& icon,
                                 QColor color) {
     SheetSpinner* spinner = onButton(button);
-    const bool wasBusy = spinner && !spinner->isHidden();
     if (busy && !spinner) {
         spinner = new SheetSpinner(color, &button);
         spinner->setObjectName(spinnerName);
     }
-    // While busy the button keeps the size its title gave it, so the row around it does not move.
-    if (busy && !wasBusy) button.setMinimumSize(button.sizeHint().expandedTo(QSize(side + 16, side + 8)));
-    if (!busy && wasBusy) button.setMinimumSize(0, 0);
-    button.setText(busy ? QString() : title);
-    button.setIcon(busy ? QIcon() : icon);
+    button.setText(title);
+    if (busy) {
+        // An empty icon keeps the icon's room in the label; the spinner turns over it.
+        QPixmap room(button.iconSize() * button.devicePixelRatio());
+        room.setDevicePixelRatio(button.devicePixelRatio());
+        room.fill(Qt::transparent);
+        button.setIcon(QIcon(room));
+        spinner->setFixedSize(button.iconSize());
+    } else {
+        button.setIcon(icon);
+    }
     if (spinner) {
-        spinner->centreInOwner();
+        spinner->placeOnButton();
         spinner->setVisible(busy);
     }
     button.updateGeometry();
 }
 
-void SheetSpinner::centreInOwner() {
-    if (auto* owner = parentWidget()) move((owner->width() - side) / 2, (owner->height() - side) / 2);
+void SheetSpinner::placeOnButton() {
+    if (auto* button = qobject_cast<ZuvaPaintedButton*>(parentWidget()))
+        move(button->iconRect().center().toPoint() - QPoint(width() / 2, height() / 2));
 }
 
 bool SheetSpinner::eventFilter(QObject* watched, QEvent* event) {
-    // Kept centred in its button, whose size changes after the spinner was placed.
-    if (watched == parentWidget() && event->type() == QEvent::Resize) centreInOwner();
+    // Kept over the icon's place, which moves as the button's size changes after the spinner was placed.
+    if (watched == parentWidget() && event->type() == QEvent::Resize) placeOnButton();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -63,7 +71,8 @@ SheetSpinner* SheetSpinner::onButton(const ZuvaPaintedButton& button) {
 void SheetSpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(side / 2.0, side / 2.0);
+    const qreal diameter = std::min(width(), height());
+    painter.translate(width() / 2.0, height() / 2.0);
     for (int spoke = 0; spoke < spokeCount; ++spoke) {
         const int age = (spoke - step_ + spokeCount) % spokeCount;
         QColor color = color_;
@@ -71,7 +80,7 @@ void SheetSpinner::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
         painter.save();
         painter.rotate(360.0 * spoke / spokeCount);
-        painter.drawLine(QPointF(0, -side * 0.22), QPointF(0, -side * 0.46));
+        painter.drawLine(QPointF(0, -diameter * 0.22), QPointF(0, -diameter * 0.46));
         painter.restore();
     }
 }

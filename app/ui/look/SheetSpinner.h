@@ -1,6 +1,6 @@
 #pragma once
-// The small busy spinner of the studio's buttons: twelve spokes fading round a circle, turning while shown
-// (still when the kit's animations are off).
+// The small busy spinner of the studio's buttons: twelve spokes fading round a circle as wide as the widget,
+// turning while shown (still when the kit's animations are off).
 #include <QColor>
 #include <QIcon>
 #include <QTimer>
@@ -20,8 +20,8 @@ public:
 
     QSize sizeHint() const override { return {side, side}; }
 
-    // Shows a spinner, centred, in place of `button`'s label while `busy`, else the title and icon. The
-    // button keeps the size its title gave it while busy, so it never collapses.
+    // Shows `title` on `button`, and beside it `icon`, or while `busy` a spinner in the icon's place: the label
+    // says what is going on, the button keeps its size.
     static void showOnButton(ZuvaPaintedButton& button, bool busy, const QString& title, const QIcon& icon = {},
                              QColor color = Qt::white);
     // The spinner a button shows while busy, if it ever was.
@@ -34,7 +34,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void centreInOwner();
+    // On a button: over the icon's place.
+    void placeOnButton();
 
     QColor color_;
     QTimer timer_;

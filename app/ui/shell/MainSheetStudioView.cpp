@@ -23,6 +23,7 @@
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotAndChartsView.h"
 #include "app/ui/settings/SheetSettingsView.h"
+#include "app/ui/shell/SheetLoadingOverlay.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioHeaderBar.h"
 #include "app/ui/sidebar/SheetSidebarView.h"
@@ -182,17 +183,19 @@ private:
     qreal shownOpacity_ = 0;
 };
 
-// The highlight shown while a file drag is over the window; it takes no clicks or drops.
+// The highlight shown while a file drag is over the window; it takes no clicks or drops. The whole window recedes
+// under a veil; the outline and its message mark the area a dropped file fills.
 class DropHighlight : public QWidget {
 public:
     explicit DropHighlight(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* column = new QVBoxLayout(this);
+        message_ = new QWidget(this);
+        auto* column = new QVBoxLayout(message_);
         column->setSpacing(8);
         column->addStretch(1);
-        symbol_ = new ZuvaSymbolView("tablecells.fill.badge.ellipsis", SheetVisualStyle::accent(), 38, this);
+        symbol_ = new ZuvaSymbolView("tablecells.fill.badge.ellipsis", SheetVisualStyle::accent(), 38, message_);
         column->addWidget(symbol_, 0, Qt::AlignHCenter);
-        text_ = new QLabel(this);
+        text_ = new QLabel(message_);
         text_->setAlignment(Qt::AlignCenter);
         text_->setFont(ZuvaKitLook::font(ZuvaTextStyle::headline));
         zuvaSetLabelColor(*text_, Qt::white);
@@ -200,35 +203,40 @@ public:
         column->addStretch(1);
     }
     void setText(const QString& text) { text_->setText(text); }
-    // The outline and its message keep to the window's middle, between its header and the bar along its bottom.
-    void setInsets(int top, int bottom) {
-        insets_ = {0, top, 0, bottom};
-        layout()->setContentsMargins(insets_);
+    // `area`, in the highlight's coordinates: the workspace (or the welcome screen) between the header and the bar
+    // along the bottom. The outline runs in the gutter just inside its edges, where no card or button reaches.
+    void setArea(const QRect& area) {
+        message_->setGeometry(area);
+        outline_ = QRectF(area).adjusted(outlineInset, outlineInset, -outlineInset, -outlineInset);
         update();
     }
+    QRectF outline() const { return outline_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        // The whole window's content recedes under a veil.
         painter.fillRect(rect(), zuvaBlack(veilOpacity));
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = QRectF(rect().marginsRemoved(insets_)).adjusted(10, 10, -10, -10);
         QColor fill = SheetVisualStyle::accent();
         fill.setAlphaF(0.10);
         painter.setBrush(fill);
-        QPen pen(SheetVisualStyle::accent(), 2.5);
+        constexpr qreal width = MainSheetStudioView::dropOutlineWidth;
+        QPen pen(SheetVisualStyle::accent(), width);
         // Dash lengths are in units of the pen width: 8 on, 6 off.
-        pen.setDashPattern({8 / 2.5, 6 / 2.5});
+        pen.setDashPattern({8 / width, 6 / width});
         painter.setPen(pen);
-        painter.drawRoundedRect(bounds, 16, 16);
+        painter.drawRoundedRect(outline_, 12, 12);
     }
 
 private:
     static constexpr qreal veilOpacity = 0.62;
+    // The centre of the outline's stroke from the area's edges: inside the gutter of 10 to 12 pixels the content
+    // keeps from them.
+    static constexpr qreal outlineInset = 5;
+    QWidget* message_;
     ZuvaSymbolView* symbol_;
     QLabel* text_;
-    QMargins insets_;
+    QRectF outline_;
 };
 
 }  // namespace
@@ -273,7 +281,11 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     workspaces_->addWidget(new SheetPivotAndChartsView(viewModel_, workspaces_));
     workspaces_->addWidget(new SheetCleanAndProfileView(viewModel_, workspaces_));
     row->addWidget(workspaces_, 1);
+    // The drop outline and a toast resting in a workspace's lane keep to the workspace wherever the layout puts it.
+    workspaces_->installEventFilter(this);
     centre_->addWidget(workRow_);
+    // Over whichever page shows, not one of them.
+    new SheetLoadingOverlay(viewModel_, centre_);
 
     auto* toastLayer = new ToastLayer(this);
     toastLayer_ = toastLayer;
@@ -411,12 +423,15 @@ void MainSheetStudioView::relabel() {
 
 void MainSheetStudioView::followDocument() {
     centre_->setCurrentWidget(viewModel_.columns().empty() ? welcome_ : workRow_);
+    placeOverlays();
 }
 
 void MainSheetStudioView::followMode() {
     const auto& modes = SheetModeSwitcher::modes;
     const auto found = std::find(modes.begin(), modes.end(), viewModel_.workspaceMode());
     workspaces_->setCurrentIndex(found == modes.end() ? 0 : static_cast<int>(found - modes.begin()));
+    // A toast showing moves to or from the new workspace's bottom bar.
+    placeToast();
 }
 
 void MainSheetStudioView::followToast() {
@@ -463,6 +478,10 @@ void MainSheetStudioView::followSheets() {
     }
 }
 
+QRectF MainSheetStudioView::dropOutline() const {
+    return static_cast<DropHighlight*>(dropHighlight_)->outline();
+}
+
 void MainSheetStudioView::setDropTargeted(bool targeted) {
     dropTargeted_ = targeted;
     dropHighlight_->setVisible(targeted);
@@ -507,9 +526,22 @@ void MainSheetStudioView::resizeEvent(QResizeEvent* event) {
     placeOverlays();
 }
 
+bool MainSheetStudioView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == workspaces_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) placeOverlays();
+    return ZuvaGroundBackground::eventFilter(watched, event);
+}
+
 void MainSheetStudioView::placeOverlays() {
     dropHighlight_->setGeometry(rect());
-    static_cast<DropHighlight*>(dropHighlight_)->setInsets(header_->height(), bottomBarHeight());
+    // Below the header and its divider, above the bar along the bottom; beside the sidebar with a document.
+    const int top = centre_->geometry().top();
+    QRect area(0, top, width(), height() - top - bottomBarHeight());
+    if (centre_->currentWidget() == workRow_) {
+        const QRect workspace(workspaces_->mapTo(this, QPoint()), workspaces_->size());
+        area.setLeft(workspace.left());
+        area.setRight(workspace.right());
+    }
+    static_cast<DropHighlight*>(dropHighlight_)->setArea(area);
     placeToast();
 }
 
@@ -521,17 +553,29 @@ int MainSheetStudioView::bottomBarHeight() const {
 }
 
 // At the bottom centre, `toastBottomPadding` above the edge or the bar along it; on the way in and out it slides
-// up from below the edge as it fades.
+// up from below the edge as it fades. A workspace with no bar along its bottom (a query's rows, the profile cards
+// run down to the edge) gives up a lane at its bottom while the toast shows, and the toast rests in it, inside the
+// workspace's width: it hides nothing.
 void MainSheetStudioView::placeToast() {
     if (toastLayer_->isHidden()) return;
     const QMargins margins = toastLayer_->layout()->contentsMargins();
     const QSize size = toastLayer_->sizeHint().boundedTo(QSize(width(), height()));
     // Above the bar along the bottom edge, if one shows: a narrow window's footer text runs under the centre.
     const int bar = bottomBarHeight();
+    const int banner = size.height() - margins.top() - margins.bottom();
+    const bool inLane = bar == 0 && centre_->currentWidget() == workRow_;
+    const int lane = inLane ? qRound(toastProgress_ * (banner + toastBottomPadding + toastLaneGap)) : 0;
+    if (workspaces_->contentsMargins().bottom() != lane) workspaces_->setContentsMargins(0, 0, 0, lane);
     const int restingTop = height() - toastBottomPadding - bar - size.height() + margins.bottom();
     const int travel = toastBottomPadding + bar + size.height() - margins.bottom() - margins.top();
     const int top = restingTop + qRound((1 - toastProgress_) * travel);
-    toastLayer_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
+    int left = (width() - size.width()) / 2;
+    if (inLane) {
+        const QRect span(workspaces_->mapTo(this, QPoint()), workspaces_->size());
+        left = std::clamp(left, span.left() - margins.left(),
+                          std::max(span.left() - margins.left(), span.right() + 1 + margins.right() - size.width()));
+    }
+    toastLayer_->setGeometry(left, top, size.width(), size.height());
     static_cast<ToastLayer*>(toastLayer_)->setOpacity(toastProgress_);
 }
 

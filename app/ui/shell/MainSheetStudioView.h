@@ -28,6 +28,8 @@ class MainSheetStudioView : public ZuvaGroundBackground {
 
 public:
     static constexpr int toastBottomPadding = 16;
+    // Between a workspace's content and a toast resting in the lane it gives up.
+    static constexpr int toastLaneGap = 8;
     static constexpr int toastAnimationMs = 200;
 
     // The credits pill shows the shared credits account.
@@ -40,6 +42,9 @@ public:
     ZuvaCreditsAccount& creditsAccount() const { return account_; }
     SheetStudioHeaderBar* header() const { return header_; }
     bool isDropTargeted() const { return dropTargeted_; }
+    // Where the drop highlight's outline runs (the centre of its stroke), in the view's coordinates.
+    QRectF dropOutline() const;
+    static constexpr qreal dropOutlineWidth = 2.5;
 
     // The open sheets, or null.
     QDialog* settingsSheet() const { return settingsSheet_; }
@@ -51,6 +56,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MainSheetStudioView(SheetStudioViewModel& viewModel, std::unique_ptr<ZuvaCreditsAccount> ownAccount,

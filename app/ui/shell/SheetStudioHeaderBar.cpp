@@ -1,6 +1,8 @@
 #include "app/ui/shell/SheetStudioHeaderBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -68,13 +70,16 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     loading_->setFixedSize(SheetSpinner::side, SheetSpinner::side);
     new SheetSpinner(Qt::white, loading_);
     row->addWidget(loading_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
 
+    // The switcher stands on the window's centre line, not the middle of the room between the brand and the
+    // actions (which differ in width, and swap sides in a right-to-left window): the room is an empty slot that
+    // takes the clicks of nothing, and the switcher is placed over it, pushed aside only where the room is short.
+    switcherSlot_ = new QWidget(this);
+    switcherSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    switcherSlot_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    switcherSlot_->installEventFilter(this);
+    row->addWidget(switcherSlot_, 1);
     switcher_ = new SheetModeSwitcher(viewModel_, this);
-    row->addWidget(switcher_, 0, Qt::AlignVCenter);
-    switcherSpace_ = new QWidget(this);
-    switcherSpace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(switcherSpace_, 1);
 
     auto* actions = new QWidget(this);
     auto* actionRow = new QHBoxLayout(actions);
@@ -146,12 +151,33 @@ void SheetStudioHeaderBar::relabel() {
     for (QWidget* button : {static_cast<QWidget*>(openButton_), static_cast<QWidget*>(exportButton_),
                             static_cast<QWidget*>(newSheetButton_)})
         button->updateGeometry();
+    // The switcher follows the language on its own (before this): its new width reserves its room.
+    reserveSwitcherRoom();
+}
+
+void SheetStudioHeaderBar::reserveSwitcherRoom() {
+    switcherSlot_->setMinimumWidth(switcher_->isHidden() ? 0 : switcher_->sizeHint().width());
+    placeSwitcher();
+}
+
+void SheetStudioHeaderBar::placeSwitcher() {
+    const QSize size = switcher_->sizeHint();
+    const QRect room = switcherSlot_->geometry();
+    const int centre = mapFrom(window(), QPoint(window()->width() / 2, 0)).x();
+    const int left =
+        std::clamp(centre - size.width() / 2, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    switcher_->setGeometry(left, room.top() + (room.height() - size.height()) / 2, size.width(), size.height());
+}
+
+bool SheetStudioHeaderBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == switcherSlot_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) placeSwitcher();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SheetStudioHeaderBar::followDocument() {
     const bool open = !viewModel_.columns().empty();
     switcher_->setVisible(open);
-    switcherSpace_->setVisible(open);
+    reserveSwitcherRoom();
     exportButton_->setVisible(open);
     newSheetButton_->setVisible(!open);
 }

@@ -28,8 +28,14 @@ public:
     SheetModeSwitcher* modeSwitcher() const { return switcher_; }
     ZuvaCreditsHeaderPill* creditsPill() const { return credits_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeVersionBadge();
+    // The slot is as wide as the switcher, when it shows; the switcher stands over the slot at the window's centre.
+    void reserveSwitcherRoom();
+    void placeSwitcher();
     void relabel();
     void followDocument();
     void followLoading();
@@ -40,7 +46,7 @@ private:
     ZuvaLanguage badgeLanguage_ = ZuvaLanguage::en;
     QWidget* loading_ = nullptr;
     SheetModeSwitcher* switcher_ = nullptr;
-    QWidget* switcherSpace_ = nullptr;
+    QWidget* switcherSlot_ = nullptr;
     ZuvaCreditsHeaderPill* credits_ = nullptr;
     ZuvaGlassButton* openButton_ = nullptr;
     ZuvaPrimaryButton* exportButton_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -75,6 +76,9 @@ protected:
         painter.drawText(QRectF(rect()), text(), option);
     }
 };
+
+// The main menu's run action's key.
+constexpr QKeyCombination runKey(Qt::ControlModifier, Qt::Key_Return);
 
 // Lets Ctrl+Return through to the main menu's run action instead of inserting a line break.
 class LeaveRunKeyToMenu : public QObject {
@@ -297,7 +301,9 @@ void SheetSQLWorkbenchView::showState() {
 
     const bool runningSQL = viewModel_.isRunningSQL();
     run_->setEnabled(!runningSQL);
-    SheetSpinner::showOnButton(*run_, runningSQL, text("Run SQL (Ctrl+Enter)", "SQL Çalıştır (Ctrl+Enter)"),
+    // The key by the name the main menu gives it.
+    const QString key = QKeySequence(runKey).toString(QKeySequence::NativeText);
+    SheetSpinner::showOnButton(*run_, runningSQL, text("Run SQL", "SQL Çalıştır") + QStringLiteral(" (%1)").arg(key),
                                ZuvaSymbols::icon("play.fill", QColor(20, 20, 24)), QColor(20, 20, 24));
 
     const QString sql = toQString(viewModel_.sqlText());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -164,6 +165,14 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));
     editor->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+    // The Run SQL button names the key as the menu shows it.
+    const QString key = action("actionRunSQL")->shortcut().toString(QKeySequence::NativeText);
+    for (const auto& [language, title] : {std::pair{ZuvaLanguage::en, QStringLiteral("Run SQL (%1)")},
+                                          std::pair{ZuvaLanguage::tr, QStringLiteral("SQL Çalıştır (%1)")}}) {
+        model.setLanguage(language);
+        EXPECT_EQ(test::part<QAbstractButton>(main, "sqlWorkbench.run")->text(), title.arg(key));
+    }
+    model.setLanguage(ZuvaLanguage::en);
     const QString before = editor->toPlainText();
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.sqlResult().has_value() && !model.isRunningSQL(); }, 60000));

@@ -14,6 +14,7 @@
 #include "app/ui/clean/SheetProfileCard.h"
 #include "app/ui/clean/SheetProfileGrid.h"
 #include "app/ui/clean/SheetProfileText.h"
+#include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
@@ -206,6 +207,35 @@ TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
     EXPECT_EQ(cardText(0, "profileCard.summary"), "<none>");
     EXPECT_EQ(card(0)->findChildren<QWidget*>("profileCard.topValue").size(), 4);
     EXPECT_EQ(card(0)->findChild<QWidget*>("profileCard.badge") != nullptr, true);
+}
+
+// The first profiling of a document shows a card for every column at once, named and typed, with placeholders
+// where its figures will be; the computed cards replace them.
+TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreComputed) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(model.columnProfiles().empty());
+    const QFuture<void> profiling = model.runColumnProfiling();
+    ASSERT_TRUE(model.isProfiling());
+    ASSERT_EQ(view.profileGrid().builtCardCount(), model.columns().size());
+    for (std::size_t index = 0; index < model.columns().size(); ++index) {
+        EXPECT_EQ(card(index)->objectName(), "profileCard.pending") << index;
+        EXPECT_EQ(card(index)->findChild<SheetElidedLabel*>("profileCard.name")->text().toStdString(),
+                  model.columns()[index].name);
+        EXPECT_EQ(cardText(index, "profileCard.unique"), "…");
+        EXPECT_EQ(card(index)->findChildren<QWidget*>("profileCard.placeholder").size(),
+                  static_cast<qsizetype>(SheetProfileCard::placeholderRows));
+        EXPECT_EQ(card(index)->findChildren<QWidget*>("profileCard.topValue").size(), 0);
+    }
+    ASSERT_TRUE(test::processEventsUntil([&] { return profiling.isFinished(); }));
+    ASSERT_NE(card(3), nullptr);
+    EXPECT_EQ(card(3)->objectName(), "profileCard");
+    EXPECT_EQ(cardText(3, "profileCard.unique"), "8");
+    EXPECT_TRUE(card(3)->findChildren<QWidget*>("profileCard.placeholder").isEmpty());
+    // Recomputing keeps the computed cards until the new ones come.
+    const QFuture<void> again = model.runColumnProfiling();
+    EXPECT_EQ(card(3)->objectName(), "profileCard");
+    ASSERT_TRUE(test::processEventsUntil([&] { return again.isFinished(); }));
 }
 
 // A narrow card gives the numeric summary a second line, so every figure shows whole; a wide one keeps one.

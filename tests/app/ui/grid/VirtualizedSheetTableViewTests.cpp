@@ -242,6 +242,51 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
     EXPECT_TRUE(calls.empty());
 }
 
+// The editor's text stands where the cell drew it, in both directions: a number at the cell's trailing edge, a
+// text at its leading edge, whatever the text's own direction.
+TEST_F(TableFixture, TheEditorsTextStandsWhereTheCellDrewIt) {
+    // The columns of bright pixels (text, not stripes or the editor's ground) inside the cell.
+    const auto ink = [&](int row, int section) {
+        const QImage image = test::renderWidget(*table, Qt::black);
+        const QRect cell = table->visualRect(table->model()->index(row, section))
+                               .translated(table->viewport()->mapTo(table.get(), QPoint()));
+        int first = -1, last = -1;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (std::max({image.pixelColor(x, y).red(), image.pixelColor(x, y).green(),
+                              image.pixelColor(x, y).blue()}) > 150) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    struct Case {
+        Qt::LayoutDirection direction;
+        int section;
+    };
+    const Case cases[] = {
+        {Qt::RightToLeft, 2},  // a decimal: at the left edge in right-to-left
+        {Qt::RightToLeft, 1},  // a text: at the right edge
+        {Qt::LeftToRight, 2},
+        {Qt::LeftToRight, 1},
+    };
+    for (const Case& c : cases) {
+        table->setLayoutDirection(c.direction);
+        QCoreApplication::processEvents();
+        const auto drawn = ink(0, c.section);
+        ASSERT_GE(drawn.first, 0) << c.section;
+        QLineEdit* editor = openEditor(0, c.section);
+        ASSERT_NE(editor, nullptr);
+        const auto edited = ink(0, c.section);
+        EXPECT_LE(std::abs(edited.first - drawn.first), 3) << c.direction << " " << c.section;
+        EXPECT_LE(std::abs(edited.second - drawn.second), 3) << c.direction << " " << c.section;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return table->indexWidget(table->model()->index(0, c.section)) == nullptr; }));
+    }
+}
+
 TEST_F(TableFixture, StripesSelectionAndGridLinesOverBlack) {
     table->selectRow(2);
     table->resize(900, 200);

@@ -2,20 +2,28 @@
 // language and direction of the whole view, the toast, the loading spinner and the welcome screen's recent files.
 #include <gtest/gtest.h>
 
+#include <QDragEnterEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QStackedWidget>
+#include <QUrl>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioHeaderBar.h"
+#include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaCreditsHeaderPill.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
+#include "kit/format/ZuvaByteFormatter.h"
 
 namespace zuva {
 namespace {
@@ -132,6 +140,35 @@ TEST_F(StudioHeaderTests, ArabicMirrorsTheWholeWindow) {
     }
 }
 
+// The switcher stands on the window's centre line in both directions; where the room between the brand and the
+// actions is short (the smallest window) it keeps inside that room.
+TEST_F(StudioHeaderTests, TheModeSwitcherStandsOnTheWindowsCentreLine) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    const auto placed = [&](const char* name) {
+        QWidget* widget = part(view, name);
+        return QRect(widget->mapTo(&view, QPoint()), widget->size());
+    };
+    for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::ar, ZuvaLanguage::tr}) {
+        fixture.model.setLanguage(language);
+        for (const int width : {1380, 1060}) {
+            view.resize(width, 860);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QRect switcher = placed("modeSwitcher");
+            const QRect title = placed("headerTitle");
+            const QRect open = placed("headerOpen");
+            const QRect settings = placed("headerSettings");
+            EXPECT_FALSE(switcher.intersects(title) || switcher.intersects(open) || switcher.intersects(settings))
+                << static_cast<int>(language) << " " << width;
+            if (width == 1380) {
+                EXPECT_LE(std::abs(switcher.center().x() - width / 2), 1) << static_cast<int>(language) << " " << width;
+            }
+            const QRect header(part(view, "studioHeader")->mapTo(&view, QPoint()), part(view, "studioHeader")->size());
+            EXPECT_LE(std::abs(switcher.center().y() - header.center().y()), 1);
+        }
+    }
+}
+
 TEST_F(StudioHeaderTests, TheCreditsPillShowsTheGivenAccount) {
     auto* pill = part<ZuvaCreditsHeaderPill>(view, "creditsPill");
     ASSERT_NE(pill, nullptr);
@@ -150,13 +187,37 @@ TEST_F(StudioHeaderTests, TheCreditsPillShowsTheGivenAccount) {
     pill->togglePopover();
 }
 
-TEST_F(StudioHeaderTests, TheSpinnerShowsWhileAFileLoads) {
+// While a file is read the welcome screen (or the open document) recedes under a veil that takes its clicks, and
+// a card in its middle names the file, its size and folder, in the view's language.
+TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
     EXPECT_FALSE(shown("headerLoading"));
-    const QFuture<void> opening = fixture.model.openFile(test::studioFixture("sales.csv"));
-    EXPECT_TRUE(shown("headerLoading"));
-    ASSERT_TRUE(test::finish(opening));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
-    EXPECT_FALSE(shown("headerLoading"));
+    EXPECT_FALSE(shown("loadingOverlay"));
+    const auto file = test::studioFixture("sales.csv");
+    for (const auto& [language, caption] :
+         {std::pair{ZuvaLanguage::en, "Opening"}, std::pair{ZuvaLanguage::tr, "Açılıyor"}}) {
+        fixture.model.setLanguage(language);
+        const QFuture<void> opening = fixture.model.openFile(file);
+        EXPECT_TRUE(shown("headerLoading"));
+        ASSERT_TRUE(shown("loadingOverlay"));
+        EXPECT_EQ(part<SheetElidedLabel>(view, "loadingOverlay.caption")->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(part<SheetElidedLabel>(view, "loadingOverlay.name")->text(), QStringLiteral("sales.csv"));
+        const QString detail = part<SheetElidedLabel>(view, "loadingOverlay.detail")->text();
+        EXPECT_TRUE(detail.startsWith(
+            toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(std::filesystem::file_size(file))))))
+            << detail.toStdString();
+        EXPECT_TRUE(detail.endsWith(toQString(file.parent_path().string()))) << detail.toStdString();
+        EXPECT_TRUE(shown("loadingOverlay.progress"));
+        // The overlay covers the page under the header; the header stays usable.
+        QWidget* page = part<QStackedWidget>(view, "workspaceStack")->isVisibleTo(&view) ? part(view, "workspaceStack")
+                                                                                         : part(view, "welcomeView");
+        QWidget* hit = view.childAt(page->mapTo(&view, page->rect().center()));
+        EXPECT_TRUE(hit == part(view, "loadingOverlay") || part(view, "loadingOverlay")->isAncestorOf(hit));
+        EXPECT_EQ(view.childAt(part(view, "headerOpen")->mapTo(&view, QPoint(4, 4))), part(view, "headerOpen"));
+        ASSERT_TRUE(test::finish(opening));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+        EXPECT_FALSE(shown("headerLoading"));
+        EXPECT_FALSE(shown("loadingOverlay"));
+    }
 }
 
 TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenTheControllerClearsIt) {
@@ -187,6 +248,87 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
     }
     // Toasts never touch the workspace.
     EXPECT_EQ(part<QStackedWidget>(view, "workspaceStack")->currentWidget(), grid);
+}
+
+// A workspace with no bar along its bottom gives up a lane there while a toast shows; the toast rests in it, on
+// the window's centre line and inside the workspace's width, covering none of its content, and the lane goes with
+// the toast.
+TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGivesUp) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    auto* stack = part<QStackedWidget>(view, "workspaceStack");
+    auto* banner = part<ZuvaToastBanner>(view, "toastBanner");
+    const auto placed = [&](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
+    for (const auto mode : {SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
+        for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
+            fixture.model.setLanguage(language);
+            fixture.model.setWorkspaceMode(mode);
+            fixture.model.setToastDuration(std::chrono::minutes(1));
+            fixture.model.showToast("Loaded 1,600 rows × 5 cols in 2 ms");
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return banner->isVisibleTo(&view) &&
+                       placed(banner).bottom() + 1 == view.height() - MainSheetStudioView::toastBottomPadding &&
+                       stack->contentsMargins().bottom() == banner->height() + MainSheetStudioView::toastBottomPadding +
+                                                                MainSheetStudioView::toastLaneGap;
+            }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect page = placed(stack->currentWidget());
+            const QRect toast = placed(banner);
+            EXPECT_FALSE(page.intersects(toast)) << static_cast<int>(mode);
+            EXPECT_GE(toast.top() - page.bottom() - 1, MainSheetStudioView::toastLaneGap) << static_cast<int>(mode);
+            EXPECT_GE(toast.left(), placed(stack).left());
+            EXPECT_LE(toast.right(), placed(stack).right());
+            EXPECT_LE(std::abs(toast.center().x() - view.width() / 2), 1);
+            fixture.model.setToastDuration(std::chrono::milliseconds(1));
+            fixture.model.showToast("Done");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
+            EXPECT_EQ(stack->contentsMargins().bottom(), 0);
+        }
+    }
+}
+
+// The drop outline runs in the gutters around the workspace (or the welcome screen): no card, field or button
+// lies under its stroke or beside it, in either direction.
+TEST_F(StudioHeaderTests, TheDropOutlineRunsClearOfTheContent) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(test::studioFixture("sales.csv").string().c_str())});
+    for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
+        fixture.model.setLanguage(language);
+        for (const bool document : {true, false}) {
+            if (!document) fixture.model.closeActiveDocument();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &enter);
+            ASSERT_TRUE(view.isDropTargeted());
+            // The stroke, and a pixel more on each side.
+            const qreal half = MainSheetStudioView::dropOutlineWidth / 2 + 1;
+            const QRectF inner = view.dropOutline().adjusted(half, half, -half, -half);
+            const QRectF outer = view.dropOutline().adjusted(-half, -half, half, half);
+            const QRectF header(part(view, "studioHeader")->mapTo(&view, QPoint()), part(view, "studioHeader")->size());
+            EXPECT_GE(view.dropOutline().top() - half, header.bottom() + 1);
+            // Around the workspace beside the sidebar, or the whole width on the welcome screen.
+            QWidget* area = document ? part(view, "workspaceStack") : &view;
+            EXPECT_NEAR(view.dropOutline().center().x(), area->mapTo(&view, area->rect().center()).x(), 1);
+            EXPECT_NEAR(view.dropOutline().width(), area->width() - 10, 1);
+            int checked = 0;
+            for (QWidget* widget : view.findChildren<QWidget*>()) {
+                const bool content = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                                     qobject_cast<ZuvaGlassCard*>(widget);
+                if (!content || !widget->isVisibleTo(&view) || header.contains(widget->mapTo(&view, QPoint())))
+                    continue;
+                const QRectF at(widget->mapTo(&view, QPoint()), widget->size());
+                EXPECT_TRUE(inner.contains(at) || !outer.intersects(at))
+                    << widget->objectName().toStdString() << " " << document;
+                checked += inner.contains(at) ? 1 : 0;
+            }
+            EXPECT_GE(checked, 3) << "the content inside the outline";
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(&view, &leave);
+            if (!document) {
+                ASSERT_TRUE(fixture.open("sales.csv"));
+            }
+        }
+    }
 }
 
 TEST_F(StudioHeaderTests, TheRecentFilesCardAppearsWithTheList) {

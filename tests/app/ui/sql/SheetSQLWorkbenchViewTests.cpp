@@ -100,7 +100,7 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
 
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("8 satır · "));
-    EXPECT_EQ(find<ZuvaPrimaryButton>("sqlWorkbench.run")->text(), "SQL Çalıştır (Ctrl+Enter)");
+    EXPECT_EQ(find<ZuvaPrimaryButton>("sqlWorkbench.run")->text(), "SQL Çalıştır (Ctrl+Return)");
 
     runAndWait("SELECT 1;");
     EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
@@ -202,7 +202,7 @@ TEST_F(SheetSQLWorkbenchViewTests, ThePromptAndTheAIButton) {
     QTest::keyClick(prompt, Qt::Key_Return);
     EXPECT_TRUE(model.isRunningAI());
     EXPECT_FALSE(askAI->isEnabled());
-    EXPECT_TRUE(askAI->text().isEmpty());
+    EXPECT_EQ(askAI->text(), "Generate & Run SQL") << "the label stays beside the spinner";
     ASSERT_NE(SheetSpinner::onButton(*askAI), nullptr);
     EXPECT_FALSE(SheetSpinner::onButton(*askAI)->isHidden());
     assistant->held = false;
@@ -244,8 +244,8 @@ TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     EXPECT_EQ(view.resultModel().cellText(0, 1), "8");
 }
 
-// While a query runs the Run button keeps its size and shows its spinner, centred and whole, once laid out;
-// showing and hiding the spinner sets no negative minimum size.
+// While a query runs the Run button keeps its size and its label, and shows its spinner whole in its symbol's
+// place, in both directions; showing and hiding the spinner sets no negative minimum size.
 TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsItsSize) {
     test::QtMessageRecorder messages;
     view.show();
@@ -253,6 +253,9 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
     auto* run = find<ZuvaPrimaryButton>("sqlWorkbench.run");
     const QSize idle = run->size();
     for (int round = 0; round < 2; ++round) {
+        view.setLayoutDirection(round == 0 ? Qt::LeftToRight : Qt::RightToLeft);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRectF symbol = run->iconRect();
         model.setSQLText("SELECT region FROM sheet;");
         const QFuture<void> running = model.runSQLQuery();
         ASSERT_TRUE(model.isRunningSQL());
@@ -263,10 +266,13 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
         EXPECT_EQ(run->size(), idle) << "the button keeps the size its title gave it";
         EXPECT_FALSE(spinner->geometry().isEmpty());
         EXPECT_TRUE(run->rect().contains(spinner->geometry())) << "the spinner lies inside its button";
-        EXPECT_LE(std::abs(spinner->geometry().center().x() - run->rect().center().x()), 1);
+        EXPECT_EQ(run->text(), "Run SQL (Ctrl+Return)");
+        EXPECT_LE(std::abs(QRectF(spinner->geometry()).center().x() - symbol.center().x()), 1) << round;
+        EXPECT_LE(std::abs(QRectF(spinner->geometry()).center().y() - symbol.center().y()), 1) << round;
         ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
         EXPECT_FALSE(spinner->isVisible());
-        EXPECT_EQ(run->text(), "Run SQL (Ctrl+Enter)");
+        EXPECT_EQ(run->text(), "Run SQL (Ctrl+Return)");
+        EXPECT_EQ(run->size(), idle);
     }
     EXPECT_TRUE(messages.containing("Negative sizes").isEmpty())
         << messages.containing("Negative").join("\n").toStdString();

@@ -1,0 +1,33 @@
+#pragma once
+// What the studio shows while a file is read or a paste is parsed: the window's content (the welcome screen or
+// the open document) recedes under a veil that takes its clicks, and a card in its middle names the file, its
+// size and folder, over a busy bar. The reader reports no progress, so the bar says that work goes on, not how
+// much is left. Follows the controller's loading and language signals; the header stays usable (a newer open
+// supersedes this one). It covers its parent. GUI thread only.
+#include <QWidget>
+
+namespace zuva {
+
+class SheetElidedLabel;
+class SheetStudioViewModel;
+
+class SheetLoadingOverlay : public QWidget {
+public:
+    static constexpr int cardWidth = 380;
+
+    SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void follow();
+
+    SheetStudioViewModel& viewModel_;
+    SheetElidedLabel* caption_ = nullptr;
+    SheetElidedLabel* name_ = nullptr;
+    SheetElidedLabel* detail_ = nullptr;
+};
+
+}  // namespace zuva
