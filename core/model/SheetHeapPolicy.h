@@ -6,6 +6,8 @@
 // one arena, every freed page goes back at the next trim; the heavy-actions benchmark spent the same CPU time
 // with it (34 s over the whole session), and peaked 30% lower. Lowering the trim threshold instead returns
 // memory at every free, but the pages then fault in again: 35–60% more CPU time over the same session.
+#include "kit/platform/ZuvaSanitizers.h"
+
 namespace zuva {
 
 class SheetHeapPolicy {
@@ -13,13 +15,7 @@ public:
     // Whether the policy tunes anything. AddressSanitizer's allocator replaces glibc's, arenas and trim alike;
     // glibc's malloc_trim() still runs there, on an allocator nothing has set up, and two threads making the
     // first call together race inside its set-up. So under AddressSanitizer the policy does nothing.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool active = false;
-#elif defined(__has_feature)
-    static constexpr bool active = !__has_feature(address_sanitizer);
-#else
-    static constexpr bool active = true;
-#endif
+    static constexpr bool active = !builtWithAddressSanitizer;
 
     // At the start of main, before any other thread runs.
     static void apply();
