@@ -204,7 +204,7 @@ TEST(CatalogEncoding, AbsentOptionalsAreLeftOut) {
 
     const ZuvaAIModelPricing pricing{"USD", {}, {}, {}, {}, {}, {}, true};
     EXPECT_EQ(pricing.encoded(), (Json{{"currency", "USD"}, {"freeTierAvailable", true}}));
-    EXPECT_EQ(ZuvaAIModelPerformance{"fast"}.encoded(), (Json{{"speedTier", "fast"}}));
+    EXPECT_EQ(ZuvaAIModelPerformance{.speedTier = "fast"}.encoded(), (Json{{"speedTier", "fast"}}));
     EXPECT_EQ(ZuvaAILocalModelSpecs{}.encoded(), Json::object());
 
     ZuvaAIModelSyncMeta meta;
