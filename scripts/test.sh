@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Builds ZuvaTable and runs every test inside a private session: its own D-Bus session bus, an unlocked
 # keyring daemon, a virtual X display and temporary home and XDG folders.
-# Usage: scripts/test.sh [--sanitize] [--layers kit,core] [ctest arguments…]
+# Usage: scripts/test.sh [--sanitize] [--layers kit,core] [--no-format-check] [ctest arguments…]
 #   --sanitize        builds in <build>-sanitize with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
 #   --layers a,b      builds and runs only the test programs of these top folders (kit, core, kit-ui, app, ...)
+#   --no-format-check leaves out the format check (for a second run over the same sources)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   sanitize=OFF
   layers=""
+  format_check=1
   while (($#)); do
     case "$1" in
       --sanitize) sanitize=ON; shift ;;
       --layers) layers="${2:?--layers needs a list such as kit,core}"; shift 2 ;;
+      --no-format-check) format_check=0; shift ;;
       *) break ;;
     esac
   done
@@ -34,7 +37,7 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
 
   bash "$root/scripts/bootstrap.sh"
   format_status=0
-  bash "$root/scripts/format.sh" --check || format_status=1
+  if ((format_check)); then bash "$root/scripts/format.sh" --check || format_status=1; fi
   cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
   cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 

@@ -14,6 +14,8 @@
 // 16 MB free at its top.
 #include <cstddef>
 
+#include "kit/platform/ZuvaSanitizers.h"
+
 namespace zuva {
 
 class SheetHeapPolicy {
@@ -21,13 +23,7 @@ public:
     // Whether the policy tunes anything. AddressSanitizer's allocator replaces glibc's, arenas and trim alike;
     // glibc's malloc_trim() still runs there, on an allocator nothing has set up, and two threads making the
     // first call together race inside its set-up. So under AddressSanitizer the policy does nothing.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool active = false;
-#elif defined(__has_feature)
-    static constexpr bool active = !__has_feature(address_sanitizer);
-#else
-    static constexpr bool active = true;
-#endif
+    static constexpr bool active = !builtWithAddressSanitizer;
 
     static constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
     static constexpr std::size_t keptTopBytes = std::size_t{16} << 20;

@@ -14,8 +14,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <future>
 
 #include "app/controller/ControllerTestSupport.h"
 #include "app/entry/ZuvaTableAppDelegate.h"
@@ -26,6 +25,7 @@
 #include "core/studio/ZuvaTableSettings.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit/process/ZuvaProcessRunner.h"
 #include "support/FakeChatServer.h"
 
 namespace zuva {
@@ -300,7 +300,8 @@ TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromAL
     test::writeFile(first, "city\nIzmir\n");
     test::writeFile(later, "city\nAnkara\nRome\n");
 
-    const QString socket = QString::fromStdString((home.path() / "runtime" / "studio.socket").string());
+    // The socket a later start's launcher looks for.
+    const QString socket = ZuvaTableInstanceLink::defaultSocketPath();
     ZuvaTableInstanceLink::Claim claim = ZuvaTableInstanceLink::claim(socket, ZuvaTableHandOverRequest{});
     ASSERT_EQ(claim.role, ZuvaTableInstanceLink::Role::primary);
     ZuvaTableAppDelegate delegate;
@@ -315,22 +316,21 @@ TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromAL
     EXPECT_TRUE(opened(first)) << model.toastMessage().value_or("");
     EXPECT_EQ(model.totalRowCount(), 1u);
 
-    // The later start names the file relative to its own folder, as `ZuvaTable şehir.csv` in a Latin-5 shell would.
-    const pid_t child = fork();
-    if (child == 0) {
-        if (::chdir(folder.path().c_str()) != 0) _exit(2);
-        std::string name = later.filename().string();
-        char* laterStart[] = {program, name.data()};
-        const auto handedOver = ZuvaTableInstanceClaim::claim(
-            socket.toStdString(), ZuvaTableHandOverRequest::ofThisProcess(2, laterStart).encode());
-        _exit(handedOver.role == ZuvaTableInstanceClaim::Role::handedOver ? 0 : 1);
-    }
-    EXPECT_TRUE(opened(later)) << model.toastMessage().value_or("");
+    // The later start is the launcher, run in the file's folder and naming it relative to it, as
+    // `ZuvaTable şehir.csv` in a Latin-5 shell would. It waits for the studio's answer, so it runs beside the
+    // event loop.
+    const auto stop = ZuvaProcessCancellation::make();
+    auto laterStart = std::async(std::launch::async, [&] {
+        return ZuvaProcessRunner::run(test::binaryFolder() / "ZuvaTable", {later.filename().string()}, folder.path(),
+                                      std::nullopt, false, stop);
+    });
+    const bool laterOpened = opened(later);
+    // A launcher that did not hand over has become a studio of its own.
+    if (!laterOpened) stop->cancel();
+    const ZuvaProcessResult handedOver = laterStart.get();
+    EXPECT_TRUE(laterOpened) << model.toastMessage().value_or("");
     EXPECT_EQ(model.totalRowCount(), 2u);
-    int status = 0;
-    bool ended = false;
-    ASSERT_TRUE(test::spinUntil([&] { return ended || (ended = ::waitpid(child, &status, WNOHANG) == child); }, 30000));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(handedOver.exitCode, 0) << handedOver.stderrString();
     delegate.tearDown();
     if (delegate.window().window()) delegate.window().window()->hide();
 }

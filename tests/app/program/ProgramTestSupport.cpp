@@ -119,7 +119,7 @@ XEmbedTrayHost::XEmbedTrayHost() {
     if (!process_.waitForStarted(10000)) return;
     // Serving once its panel window is there (it claims the tray selection before it maps the panel); a trayer
     // that ended will not come up.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [this] {
             if (process_.state() != QProcess::Running || process_.waitForFinished(0)) return true;
             QProcess search;

@@ -15,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/platform/ZuvaSanitizers.h"
+
 namespace zuva::test {
 
 class TemporaryFolder;
-
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool builtWithAddressSanitizer = true;
-#elif defined(__has_feature)
-inline constexpr bool builtWithAddressSanitizer = __has_feature(address_sanitizer);
-#else
-inline constexpr bool builtWithAddressSanitizer = false;
-#endif
 
 // Where the sanitizer reports of the processes a test starts go: a folder of the test's own, rather than their
 // error stream, where a report cut short (a crash while it is written) passes unnoticed. Only under a

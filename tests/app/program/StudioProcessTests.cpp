@@ -251,10 +251,11 @@ TEST_F(StudioProcessTests, WithATrayEveryQuitEndsTheStudio) {
                 EXPECT_EQ(studio->exitStatus(), QProcess::NormalExit) << what;
                 EXPECT_EQ(studio->exitCode(), 0) << what;
                 EXPECT_FALSE(std::filesystem::exists(tileFile())) << what;
-                if (tray.busAddress == sharedBus->address())
+                if (tray.busAddress == sharedBus->address()) {
                     EXPECT_TRUE(
                         QTest::qWaitFor([] { return !sharedTrayHost->isRegistered("com.velquorix.zuvatable"); }, 10000))
                         << what;
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +90,19 @@ TEST(SheetHeapPolicyTests, ALargeBlockGoesBackWhenFreed) {
     EXPECT_LE(stayed, 1);
 }
 
-// Documents are freed on pool threads, and each trims: the first trims of a program may come at once.
+// Whether malloc is glibc's own, as the program finds it at run time: a sanitizer's allocator takes its place.
+bool glibcAllocates() {
+    void* libc = ::dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!libc) return false;
+    const bool own = ::dlsym(RTLD_DEFAULT, "malloc") == ::dlsym(libc, "malloc");
+    ::dlclose(libc);
+    return own;
+}
+
+// Documents are freed on pool threads, and each trims: the first trims of a program may come at once. That is
+// safe on glibc's own allocator only, so the policy must be on exactly where that allocator is in use.
 TEST(SheetHeapPolicyTests, TrimsOnSeveralThreadsAtOnceAreSafe) {
+    ASSERT_EQ(SheetHeapPolicy::active, glibcAllocates());
     for (int run = 0; run < 20; ++run) {
         // A process of its own, so that every run makes the program's first trims.
         const pid_t child = ::fork();

@@ -247,7 +247,7 @@ TEST(JSONDifferential, NumbersOfEveryShapeReadAsTheReferenceReadsThem) {
                     std::string number = sign + whole;
                     if (!fraction.empty()) number += "." + fraction;
                     if (whole.size() > 1 && whole[0] == '0') continue;
-                    for (const std::string exponent :
+                    for (const std::string& exponent :
                          {std::string(), "e" + std::to_string(point * 7), "E-" + std::to_string(point * 11)}) {
                         if (column > 0) record += ",";
                         record += "\"c" + std::to_string(column++) + "\":" + number + exponent;

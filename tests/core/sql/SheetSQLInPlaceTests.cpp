@@ -2,14 +2,14 @@
 // engine, and the cases where the engine must copy after all.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/model/SheetRowChunk.h"
@@ -351,23 +351,49 @@ TEST(SheetSQLInPlace, NumberLikeTextIsStoredAsTheCopiedTableStoresIt) {
         EXPECT_EQ(inPlace.rows.row(r).strings(), copied.rows.row(r).strings()) << testing::PrintToString(cells[r][0]);
 }
 
-// A long scan over the rows in place stops as soon as the call is cancelled.
+// The scan a test watches: cancel_scan(x), known to every connection opened while a ScanWatch lives, counts the
+// rows it is called for and cancels the call at the first, from inside the running statement.
+struct ScanWatch {
+    ScanWatch() {
+        current = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&addFunction));
+    }
+    ~ScanWatch() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&addFunction));
+        current = nullptr;
+    }
+    ScanWatch(const ScanWatch&) = delete;
+    ScanWatch& operator=(const ScanWatch&) = delete;
+
+    const std::shared_ptr<ZuvaCancellationToken> token = ZuvaCancellationToken::make();
+    std::int64_t rowsSeen = 0;
+
+private:
+    static int addFunction(sqlite3* db, char**, const sqlite3_api_routines*) {
+        const auto seen = [](sqlite3_context* context, int, sqlite3_value**) {
+            if (++current->rowsSeen == 1) current->token->cancel();
+            sqlite3_result_int(context, 1);
+        };
+        return sqlite3_create_function(db, "cancel_scan", 1, SQLITE_UTF8, nullptr, seen, nullptr, nullptr);
+    }
+    static inline ScanWatch* current = nullptr;
+};
+
+// A long scan over the rows in place stops as soon as the call is cancelled: cancelled at its first row, it
+// stops long before its last.
 TEST(SheetSQLInPlace, ACancelledScanStops) {
     const auto sheet = test::differentialSheet(400);
-    const std::string query = "SELECT count(*) FROM sheet a, sheet b, sheet c WHERE a.name < c.name";
+    ScanWatch scan;
+    const std::string query = "SELECT sum(cancel_scan(b.name)) FROM sheet a, sheet b";
     ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, sheet.columns));
-    const auto token = ZuvaCancellationToken::make();
-    std::thread canceller([token] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        token->cancel();
-    });
     try {
-        SheetSQLEngine().execute(query, sheet.columns, sheet.rows, 10, token);
+        SheetSQLEngine().execute(query, sheet.columns, sheet.rows, 10, scan.token);
         ADD_FAILURE() << "the query ended";
     } catch (const SheetSQLError& error) {
         EXPECT_EQ(error.code(), SheetSQLErrorCode::cancelled);
     }
-    canceller.join();
+    EXPECT_GE(scan.rowsSeen, 1);
+    EXPECT_LT(scan.rowsSeen, 400 * 400 / 10);
 }
 
 TEST(SheetSQLInPlace, ReadingQueriesReadInPlace) {

@@ -203,7 +203,9 @@ TEST(ZuvaVersionAndLogsViewTests, ReleaseHistoryFromTheProgramsResources) {
         EXPECT_EQ(rows.size(), c.expectRow ? 1 : 0) << c.name;
         auto* empty = view->findChild<QLabel*>("versionAndLogsView.releaseEmpty");
         EXPECT_EQ(empty != nullptr, !c.expectRow) << c.name;
-        if (empty) EXPECT_EQ(empty->text(), "No release log records found for this build.");
+        if (empty) {
+            EXPECT_EQ(empty->text(), "No release log records found for this build.");
+        }
         if (rows.isEmpty()) continue;
         std::vector<QString> texts;
         for (QLabel* label : rows.front()->findChildren<QLabel*>()) texts.push_back(label->text());

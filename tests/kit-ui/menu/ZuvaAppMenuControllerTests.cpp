@@ -271,10 +271,10 @@ protected:
         auto configuration = studioLike(language);
         configuration.editOverrides =
             ZuvaEditMenuOverrides{.undo = [this] { ++undoCalls; }, .canUndo = [] { return false; }};
-        configuration.fileMenuItems.push_back(ZuvaMenuItem{.title = [] { return "Rename Column"; },
-                                                           .isEnabled = [] { return true; },
-                                                           .skipWhenEditingText = true,
-                                                           .identifier = "rename"});
+        configuration.fileMenuItems.emplace_back(ZuvaMenuItem{.title = [] { return "Rename Column"; },
+                                                              .isEnabled = [] { return true; },
+                                                              .skipWhenEditingText = true,
+                                                              .identifier = "rename"});
         controller = std::make_unique<ZuvaAppMenuController>(std::move(configuration));
         auto* central = new QWidget;
         auto* layout = new QVBoxLayout(central);
@@ -456,7 +456,7 @@ TEST(AppMenuControllerTrees, ATreeSubmenuShowsItsNewListAtEveryOpeningAndTheMaps
             ++generation;
             std::vector<ZuvaMenuElement> elements;
             for (int index = 0; index < 1 + generation % 3; ++index)
-                elements.push_back(ZuvaMenuItem{
+                elements.emplace_back(ZuvaMenuItem{
                     .title = [=] { return "file " + std::to_string(generation) + "." + std::to_string(index); },
                     .isHidden = [] { return false; }});
             elements.push_back(ZuvaMenuDivider{.isHidden = [] { return false; }});

@@ -89,7 +89,9 @@ TEST(AppBudgetSummary, RowsFollowTheRatiosAndTheBadgeTheAccountsFlags) {
         for (const auto& [name, tone] : bars) {
             auto* bar = block.findChild<ZuvaCompactProgressBar*>(QString::fromLatin1(name));
             ASSERT_EQ(bar != nullptr, tone.has_value()) << c.name << " " << name;
-            if (bar) EXPECT_EQ(bar->tint(), ZuvaAppBudgetSummaryBlock::color(*tone)) << c.name << " " << name;
+            if (bar) {
+                EXPECT_EQ(bar->tint(), ZuvaAppBudgetSummaryBlock::color(*tone)) << c.name << " " << name;
+            }
         }
         auto* badge = block.findChild<QLabel*>(QStringLiteral("budgetBadge"));
         EXPECT_EQ(badge != nullptr, c.badge != S::Badge::none) << c.name;

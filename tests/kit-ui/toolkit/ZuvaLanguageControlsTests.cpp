@@ -369,7 +369,9 @@ TEST(ZuvaLanguageLayoutTests, TheLanguageMenuIsLaidOutWhenItOpensNotWhenTheWindo
     ASSERT_TRUE(test::processEventsUntil([&] { return menu->isVisible(); }));
     EXPECT_GT(resizes.count, 0);
     for (QAction* each : menu->actions())
-        if (!each->isSeparator()) EXPECT_FALSE(menu->actionGeometry(each).isEmpty()) << toUTF8(each->objectName());
+        if (!each->isSeparator()) {
+            EXPECT_FALSE(menu->actionGeometry(each).isEmpty()) << toUTF8(each->objectName());
+        }
     menu->hide();
 }
 

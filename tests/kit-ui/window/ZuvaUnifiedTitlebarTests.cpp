@@ -189,8 +189,8 @@ TEST(ZuvaUnifiedTitlebarTests, AVisibleWindowStaysVisibleAndTheButtonsHideInFull
     EXPECT_TRUE(gripsVisible());
 
     EXPECT_FALSE(buttonsOf(window)->showsSymbols());
-    QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(-1, -1));
-    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(5, 5));
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(5, 5), QPointF(5, 5), QPointF(-1, -1));
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(5, 5));
     QApplication::sendEvent(buttonsOf(window), &enter);
     EXPECT_TRUE(buttonsOf(window)->showsSymbols()) << "symbols while the pointer is over the buttons";
     QApplication::sendEvent(buttonsOf(window), &leave);

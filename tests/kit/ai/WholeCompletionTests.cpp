@@ -105,8 +105,8 @@ TEST_F(WholeCompletion, SavedTokenGoesOnlyToTheGatewayOrigin) {
     EXPECT_EQ(chat.requests().back().header("Authorization"), "Bearer saved-token");
 
     // Another port, another host name for the same machine, another scheme: not the gateway.
-    for (const std::string endpoint : {elsewhere.endpoint(), "http://localhost:" + port + "/v1/chat/completions",
-                                       "https://127.0.0.1:" + port + "/v1/chat/completions"}) {
+    for (const std::string& endpoint : {elsewhere.endpoint(), "http://localhost:" + port + "/v1/chat/completions",
+                                        "https://127.0.0.1:" + port + "/v1/chat/completions"}) {
         const auto other = ZuvaAIConfig::make(Provider::velquorixCredits, endpoint, "m");
         EXPECT_EQ(clientError([&] { client.complete("s", "u", other); }), ZuvaAIClientError::missingAPIKey())
             << endpoint;

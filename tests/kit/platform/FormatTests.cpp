@@ -71,7 +71,7 @@ TEST(ZuvaJSONWriter, TextThatIsNoUTF8IsRepairedSoTheOutputStaysJSON) {
     for (const auto& [text, written] : cases) {
         EXPECT_EQ(ZuvaJSONWriter::quoted(text), written) << text;
         const std::string object = ZuvaJSONWriter::compact(nlohmann::json{{text, text}});
-        EXPECT_NO_THROW((void)nlohmann::json::parse(object)) << object;
+        EXPECT_FALSE(nlohmann::json::parse(object, nullptr, false).is_discarded()) << object;
     }
 }
 

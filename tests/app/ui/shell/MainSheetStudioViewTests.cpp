@@ -118,7 +118,9 @@ TEST_F(MainSheetStudioViewTests, OnlyLocalFileDragsAreAccepted) {
 // through.
 TEST_F(MainSheetStudioViewTests, TheDropOutlineKeepsClearOfTheHeaderAndTheFooter) {
     for (const bool open : {false, true}) {
-        if (open) ASSERT_TRUE(fixture.open("sales.csv"));
+        if (open) {
+            ASSERT_TRUE(fixture.open("sales.csv"));
+        }
         QCoreApplication::processEvents();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile("/tmp/a.csv")});
@@ -251,9 +253,10 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
                 << rawValue(language) << " " << row->fileName().toStdString();
         // The header is never squeezed: its buttons keep their height.
         for (const QAbstractButton* button : part(view, "studioHeader")->findChildren<QAbstractButton*>())
-            if (button->isVisibleTo(&view))
+            if (button->isVisibleTo(&view)) {
                 EXPECT_GE(button->height(), button->sizeHint().height())
                     << rawValue(language) << " " << button->objectName().toStdString();
+            }
 
         ASSERT_TRUE(fixture.open("sales.csv"));
         fixture.model.setSQLText("SELECT * FROM sheet;");

@@ -204,7 +204,9 @@ TEST_F(StudioWindowTests, TheHeaderKeepsItsHeightWithItsControlsOnTheWindowButto
     };
     EXPECT_EQ(centre(buttons), ZuvaWindowButtons::unifiedHeaderCenterY);
     for (const bool open : {false, true}) {
-        if (open) ASSERT_TRUE(fixture.open("sales.csv"));
+        if (open) {
+            ASSERT_TRUE(fixture.open("sales.csv"));
+        }
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(header->mapTo(window, QPoint()).y(), 0);
         EXPECT_EQ(header->height(), SheetStudioHeaderBar::minHeight) << (open ? "with" : "without") << " a document";

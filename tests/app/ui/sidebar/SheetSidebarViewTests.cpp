@@ -172,7 +172,9 @@ TEST_F(SheetSidebarViewTests, OnlyTheSortedColumnCarriesAnArrow) {
         for (int row = 0; row < 5; ++row) {
             const auto state = columnList().rowState(row);
             EXPECT_EQ(state.sortAscending.has_value(), row == 2) << row;
-            if (row == 2) EXPECT_EQ(*state.sortAscending, ascending);
+            if (row == 2) {
+                EXPECT_EQ(*state.sortAscending, ascending);
+            }
         }
     }
 }

@@ -204,7 +204,8 @@ TEST(CatalogEncoding, AbsentOptionalsAreLeftOut) {
 
     const ZuvaAIModelPricing pricing{"USD", {}, {}, {}, {}, {}, {}, true};
     EXPECT_EQ(pricing.encoded(), (Json{{"currency", "USD"}, {"freeTierAvailable", true}}));
-    EXPECT_EQ(ZuvaAIModelPerformance{"fast"}.encoded(), (Json{{"speedTier", "fast"}}));
+    const ZuvaAIModelPerformance performance{"fast", {}, {}, {}, {}, {}, {}, {}};
+    EXPECT_EQ(performance.encoded(), (Json{{"speedTier", "fast"}}));
     EXPECT_EQ(ZuvaAILocalModelSpecs{}.encoded(), Json::object());
 
     ZuvaAIModelSyncMeta meta;

@@ -219,7 +219,9 @@ TEST_F(ModelRegistry, AsksOnlyWhenTheCheckIsDue) {
         const auto result = fresh.syncIfNeeded(c.force);
         EXPECT_EQ(server.requestCount() - before, c.asks ? 1u : 0u);
         EXPECT_FALSE(result.updated);
-        if (!c.asks) EXPECT_EQ(result.meta, fresh.loadCurrent().meta);
+        if (!c.asks) {
+            EXPECT_EQ(result.meta, fresh.loadCurrent().meta);
+        }
     }
 }
 
@@ -342,7 +344,9 @@ TEST_F(ModelRegistry, FailedSyncsChangeNothing) {
             EXPECT_FALSE(result.updated);
             EXPECT_EQ(result.document, before.document);
             EXPECT_EQ(result.meta, before.meta);
-            if (c.reply) EXPECT_EQ(server.requestCount(), requestsBefore + 1);  // asked again, not skipped
+            if (c.reply) {
+                EXPECT_EQ(server.requestCount(), requestsBefore + 1);  // asked again, not skipped
+            }
         }
         EXPECT_EQ(fresh.loadCurrent().meta, before.meta);
         EXPECT_EQ(test::readFile(cacheFolder() / "models.json"), modelsBefore);

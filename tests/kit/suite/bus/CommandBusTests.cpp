@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "kit/platform/ZuvaFileContents.h"
@@ -231,14 +230,18 @@ TEST_F(CommandBusListening, ACommandWrittenBeforeListeningArrivesWithoutANotific
 }
 
 // A listener stopped before its first pass, as when the program ends at once, leaves the mailbox alone: the
-// pass wakes later, perhaps while the program's libraries are being torn down, and must touch nothing.
+// pass wakes later, perhaps while the program's libraries are being torn down, and must touch nothing. The
+// handler goes with the last pass that holds it, so once it is gone nothing of the listener runs any more.
 TEST_F(CommandBusListening, AListenerStoppedBeforeItsFirstPassTakesNothing) {
     const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaSweep;
     ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "waiting")));
     int handled = 0;
-    const auto token = bus->startListening(app, [&](const auto&) { ++handled; });
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    auto lifetime = std::shared_ptr<void>(nullptr, [gone](void*) { *gone = true; });
+    const auto token = bus->startListening(app, [&handled, lifetime](const auto&) { ++handled; });
+    lifetime.reset();
     ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(token);
-    waitPastStartupPass();
+    ASSERT_TRUE(ZuvaMainQueue::pumpUntil([&] { return gone->load(); }, 20)) << "the first pass never ended";
     EXPECT_EQ(handled, 0);
     EXPECT_TRUE(bus->peekPendingCommand(app, ZuvaClock::now(), ZuvaSuiteCommandBus::listenerMaxAgeSeconds))
         << "the command waits for the next listener";
@@ -308,59 +311,59 @@ TEST_F(CommandBusListening, ABusThatIsGoneDoesNothing) {
     EXPECT_TRUE(fs::exists(bus->mailboxPath(app))) << "nobody took it";
 }
 
-// While it lasts, no thread can be started: new threads get a stack larger than the address space left. Stacks
-// of ended threads that the C library keeps for reuse are all smaller.
+// While it lasts, no thread can be started: new threads get a stack larger than the address space. Stacks of
+// ended threads that the C library keeps for reuse are all smaller.
 class NoNewThreads {
 public:
     NoNewThreads() {
         pthread_getattr_default_np(&saved_);
         pthread_attr_t huge;
         pthread_attr_init(&huge);
-        pthread_attr_setstacksize(&huge, std::size_t{64} << 30);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
         pthread_setattr_default_np(&huge);
         pthread_attr_destroy(&huge);
-        getrlimit(RLIMIT_AS, &limit_);
-        const rlimit narrow{addressSpaceInUse() + (std::size_t{2} << 30), limit_.rlim_max};
-        setrlimit(RLIMIT_AS, &narrow);
     }
     ~NoNewThreads() {
-        setrlimit(RLIMIT_AS, &limit_);
         pthread_setattr_default_np(&saved_);
         pthread_attr_destroy(&saved_);
     }
+    static bool threadsCanStart() {
+        try {
+            std::thread([] {}).join();
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
 
 private:
-    static rlim_t addressSpaceInUse() {
-        std::size_t pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    }
     pthread_attr_t saved_;
-    rlimit limit_{};
 };
 
 // A burst of notifications asks one reader thread for one more pass, never for a thread each; where no thread
-// can be had, nothing fails on the main queue and a later notification reads the command.
+// can be had, nothing fails on the main queue (listening starts, notifications come, the mailbox stays as it
+// is) and a later notification reads the command.
 TEST_F(CommandBusListening, NotificationsWithoutAThreadToBeHadFailNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory leaves no address-space limit to set";
-#endif
     const ZuvaSuiteApp app = ZuvaSuiteApp::zuvaWattage;
-    std::vector<std::string> handled;
-    tokens.push_back(bus->startListening(app, [&](const auto& envelope) { handled.push_back(*envelope.payload); }));
-    waitPastStartupPass();
+    auto& center = ZuvaDistributedNotificationCenter::defaultCenter();  // its bus thread runs from here on
     ASSERT_TRUE(bus->enqueue(command(app, ZuvaClock::now(), "waiting")));
+    std::vector<std::string> handled;
     {
         NoNewThreads noThreads;
-        for (int i = 0; i < 20; ++i)
-            ZuvaDistributedNotificationCenter::defaultCenter().post(ZuvaSuiteCommandBus::notificationName(app));
-        announceAndSettle(app);
+        ASSERT_FALSE(NoNewThreads::threadsCanStart());
+        tokens.push_back(bus->startListening(app, [&](const auto& envelope) { handled.push_back(*envelope.payload); }));
+        // Observers of a name are called in the order they were added: once the witness has seen every post,
+        // the listener has had each of them too.
+        constexpr int posts = 20;
+        int seen = 0;
+        const auto witness = center.addObserver(ZuvaSuiteCommandBus::notificationName(app),
+                                                [&](const std::optional<std::string>&) { ++seen; });
+        for (int i = 0; i < posts; ++i) center.post(ZuvaSuiteCommandBus::notificationName(app));
+        ASSERT_TRUE(ZuvaMainQueue::pumpUntil([&] { return seen == posts; }, 20));
+        center.removeObserver(witness);
+        EXPECT_TRUE(fs::exists(bus->mailboxPath(app))) << "no pass could have run";
     }
-    EXPECT_TRUE(handled.empty());
-    EXPECT_TRUE(fs::exists(bus->mailboxPath(app)));
+    ASSERT_TRUE(NoNewThreads::threadsCanStart());
     announceAndSettle(app, [&] { return !handled.empty(); });
     EXPECT_EQ(handled, std::vector<std::string>{"waiting"});
 }
