@@ -23,7 +23,10 @@ constexpr std::size_t threadBytes = std::size_t{1} << 20;
 constexpr State step(State state, ByteKind kind) {
     switch (kind) {
         case quote:
-            return state == fieldStart ? quoted : state == quoted ? afterQuote : state == afterQuote ? quoted : unquoted;
+            return state == fieldStart   ? quoted
+                   : state == quoted     ? afterQuote
+                   : state == afterQuote ? quoted
+                                         : unquoted;
         case separator: return state == quoted ? quoted : fieldStart;
         case ordinary: return state == quoted ? quoted : unquoted;
     }
@@ -134,9 +137,9 @@ std::vector<std::size_t> DelimitedRecordCuts::find(std::string_view text, char d
     std::vector<std::size_t> ends(segments, none);
     ZuvaParallel::forRanges(segments - 1, segmentsPerThread, [&](std::size_t, std::size_t first, std::size_t last) {
         for (std::size_t segment = first + 1; segment <= last; ++segment)
-            ends[segment] = firstRecordEnd(text, delimiter, segmentStart(segment), segmentStart(segment + 1),
-                                           states[segment])
-                                .value_or(none);
+            ends[segment] =
+                firstRecordEnd(text, delimiter, segmentStart(segment), segmentStart(segment + 1), states[segment])
+                    .value_or(none);
     });
     std::vector<std::size_t> cuts{from};
     std::size_t following = size;

@@ -103,7 +103,8 @@ TEST(DelimitedRecordCutsTests, CutsAfterTheStartKeepTheRecords) {
     // A read cuts only the text after its first records; a cut never lands before `from`.
     const std::string text = repeated("a,\"b\nc\"\r\nd,e\n", 400);
     const std::size_t from = text.find("d,e");
-    const Records whole = TabularFileReader::parseDelimitedText(text.substr(from), SheetDelimiterKind::comma).toVectors();
+    const Records whole =
+        TabularFileReader::parseDelimitedText(text.substr(from), SheetDelimiterKind::comma).toVectors();
     for (const std::size_t partBytes : partSizes) {
         const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, ',', from, partBytes);
         EXPECT_EQ(cuts.front(), from);
@@ -119,7 +120,8 @@ TEST(DelimitedRecordCutsTests, RandomTextsOfSpecialBytesKeepTheirRecords) {
     std::mt19937 random(20251214);
     for (int round = 0; round < 3000; ++round) {
         std::string text(std::uniform_int_distribution<std::size_t>(0, 160)(random), ' ');
-        for (char& byte : text) byte = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        for (char& byte : text)
+            byte = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
         expectCutsKeepTheRecords(text, SheetDelimiterKind::comma, "random text " + std::to_string(round));
         if (HasFailure()) break;
     }
