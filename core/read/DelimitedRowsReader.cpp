@@ -50,12 +50,13 @@ private:
 // Line breaks in the text (LF, CR, and CR LF counted once), counted side by side.
 std::uint64_t lineBreaks(std::string_view text) {
     std::vector<std::uint64_t> counts(ZuvaParallel::threadCount());
-    ZuvaParallel::forRanges(text.size(), std::size_t{1} << 20, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        std::uint64_t count = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
-        counts[part] = count;
-    });
+    ZuvaParallel::forRanges(
+        text.size(), std::size_t{1} << 20, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::uint64_t count = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+            counts[part] = count;
+        });
     std::uint64_t total = 0;
     for (const std::uint64_t count : counts) total += count;
     return total;
@@ -126,7 +127,8 @@ private:
     void startRows(std::size_t next) {
         columnCount_ = head_.maxFieldCount(0, widthScanRecords);
         checkCellBudget(next);
-        builder_.emplace(columnCount_);
+        builder_.emplace(columnCount_,
+                         stopAfterHead_ ? SheetRowsBuilder::Slabs::onDemand : SheetRowsBuilder::Slabs::preparedAhead);
         for (std::size_t r = 1; r < head_.size(); ++r) {
             for (std::size_t i = 0; i < head_.fieldCount(r); ++i) builder_->appendCell(head_.field(r, i));
             builder_->endRow();
@@ -162,7 +164,8 @@ SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasabl
     std::vector<SheetRows> runs(ZuvaParallel::threadCount());
     const std::size_t used =
         ZuvaParallel::forRanges(cuts.size() - 1, 1, [&](std::size_t run, std::size_t first, std::size_t last) {
-            SheetRowsBuilder builder = run == 0 ? std::move(headRows) : SheetRowsBuilder(columnCount);
+            SheetRowsBuilder builder =
+                run == 0 ? std::move(headRows) : SheetRowsBuilder(columnCount, SheetRowsBuilder::Slabs::onDemand);
             TextProgress progress(text, releasable, fileName, cuts[first]);
             for (std::size_t part = first; part < last; ++part) {
                 PartSink sink{builder, progress, cuts[part]};
