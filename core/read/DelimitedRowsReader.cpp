@@ -18,16 +18,21 @@ namespace {
 
 constexpr std::size_t widthScanRecords = 200;
 
+// What one pass keeps of the mapped file behind it before giving pages back; passes side by side keep less each.
+constexpr std::size_t onePassStep = std::size_t{8} << 20;
+constexpr std::size_t partsStep = std::size_t{2} << 20;
+
 // One reader's way through a stretch of the text from `start` on: what has been copied is checked for NUL, then
-// its mapped pages may go.
+// its mapped pages may go, every `step` bytes.
 class TextProgress {
 public:
-    TextProgress(std::string_view text, MappedFile* releasable, const std::string& fileName, std::size_t start)
-        : text_(text), releasable_(releasable), fileName_(fileName), checked_(start), released_(start) {}
+    TextProgress(std::string_view text, MappedFile* releasable, const std::string& fileName, std::size_t start,
+                 std::size_t step)
+        : text_(text), releasable_(releasable), fileName_(fileName), step_(step), checked_(start), released_(start) {}
 
     // Everything before `end` has been copied.
     void reached(std::size_t end) {
-        if (end - checked_ >= releaseStep) passed(end);
+        if (end - checked_ >= step_) passed(end);
     }
     void passed(std::size_t end) {
         end = std::min(end, text_.size());
@@ -38,11 +43,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t releaseStep = std::size_t{8} << 20;
-
     std::string_view text_;
     MappedFile* releasable_;
     const std::string& fileName_;
+    std::size_t step_;
     std::size_t checked_;
     std::size_t released_;
 };
@@ -67,7 +71,7 @@ std::uint64_t lineBreaks(std::string_view text) {
 class RowCollector {
 public:
     RowCollector(std::string_view text, MappedFile* releasable, const std::string& fileName, bool stopAfterHead)
-        : text_(text), progress_(text, releasable, fileName, 0), stopAfterHead_(stopAfterHead) {}
+        : text_(text), progress_(text, releasable, fileName, 0, onePassStep), stopAfterHead_(stopAfterHead) {}
 
     void field(std::string_view text) {
         if (builder_)
@@ -166,7 +170,7 @@ SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasabl
         ZuvaParallel::forRanges(cuts.size() - 1, 1, [&](std::size_t run, std::size_t first, std::size_t last) {
             SheetRowsBuilder builder =
                 run == 0 ? std::move(headRows) : SheetRowsBuilder(columnCount, SheetRowsBuilder::Slabs::onDemand);
-            TextProgress progress(text, releasable, fileName, cuts[first]);
+            TextProgress progress(text, releasable, fileName, cuts[first], partsStep);
             for (std::size_t part = first; part < last; ++part) {
                 PartSink sink{builder, progress, cuts[part]};
                 DelimitedParser(text.substr(cuts[part], cuts[part + 1] - cuts[part]), delimiter).parse(sink);
