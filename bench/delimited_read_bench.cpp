@@ -1,9 +1,11 @@
-// Delimited text: the parser alone, the parser filling rows, and the whole read of a file.
+// Delimited text: the parser alone, the parser filling rows, and the whole read of a file, in parts on every core
+// and in one pass.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 #include "bench/RowsCSVGenerator.h"
@@ -84,6 +86,17 @@ void wholeRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleText().size()));
 }
-BENCHMARK(wholeRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void wholeReadInOnePass(benchmark::State& state) {
+    const auto& path = sampleFile();
+    const zuva::TabularFileReader reader(std::numeric_limits<std::size_t>::max());
+    for (auto _ : state) {
+        const auto payload = reader.readFile(path);
+        benchmark::DoNotOptimize(payload.rows.rowCount());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleText().size()));
+}
+BENCHMARK(wholeReadInOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,7 +4,7 @@
 # fixtures for lzfse), growing a scratch corpus in fuzz/corpus/<target>. A finding is written to
 # fuzz/findings/ and fails the run.
 # Usage: scripts/fuzz.sh [seconds per target (600)] [target ...]
-#   targets: delimited json xlsx sql url redaction lzfse ai_reply catalog suite_files desktop_entry
+#   targets: delimited delimited_parts json xlsx sql url redaction lzfse ai_reply catalog suite_files desktop_entry
 #            launch_argument hand_over studio_settings agent_reply release_history language_pack template
 #            (all when none is named)
 set -euo pipefail
@@ -12,7 +12,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(delimited json xlsx sql url redaction lzfse ai_reply catalog suite_files desktop_entry
+((${#targets[@]})) || targets=(delimited delimited_parts json xlsx sql url redaction lzfse ai_reply catalog suite_files desktop_entry
                                launch_argument hand_over studio_settings agent_reply release_history language_pack
                                template)
 build="${ZUVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"

@@ -15,15 +15,19 @@ std::size_t pageSize() {
 
 }  // namespace
 
-SheetRowSlab::SheetRowSlab(std::size_t bytes) {
+SheetRowSlab::SheetRowSlab(std::size_t bytes, bool onDemand) {
     capacity_ = (bytes + pageSize() - 1) / pageSize() * pageSize();
-    void* memory =
-        ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* memory = ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory != MAP_FAILED) {
         memory_ = static_cast<char*>(memory);
         mapped_ = true;
-        // The first write to a fresh page can cost more than the page itself; pay it here, once per page.
-        for (std::size_t offset = 0; offset < capacity_; offset += pageSize()) memory_[offset] = 0;
+        // The first write to a fresh page can cost more than the page itself (under a hypervisor, many times
+        // more): large pages, where the system gives them, take one such write for 512 small ones.
+        ::madvise(memory_, capacity_, MADV_HUGEPAGE);
+        if (onDemand) return;
+        // Pay it here, once per page.
+        if (::madvise(memory_, capacity_, MADV_POPULATE_WRITE) != 0)
+            for (std::size_t offset = 0; offset < capacity_; offset += pageSize()) memory_[offset] = 0;
         return;
     }
     memory_ = static_cast<char*>(std::malloc(capacity_));

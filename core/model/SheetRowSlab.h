@@ -1,13 +1,14 @@
 #pragma once
 // A large block of memory that holds the cells of many row chunks. Its pages are mapped and written once when
-// it is made, so that filling it later runs at copying speed; making one may run on another thread.
+// it is made, so that filling it later runs at copying speed; making one may run on another thread. A slab
+// made `onDemand` leaves its pages to be mapped as they are written, so room never written costs no memory.
 #include <cstddef>
 
 namespace zuva {
 
 class SheetRowSlab {
 public:
-    explicit SheetRowSlab(std::size_t bytes);  // throws std::bad_alloc
+    explicit SheetRowSlab(std::size_t bytes, bool onDemand = false);  // throws std::bad_alloc
     ~SheetRowSlab();
     SheetRowSlab(const SheetRowSlab&) = delete;
     SheetRowSlab& operator=(const SheetRowSlab&) = delete;

@@ -28,6 +28,10 @@ std::shared_ptr<SheetRowChunk> newChunk(std::size_t columns, std::size_t rows, s
 // another thread, so that the cost of fresh memory overlaps with the work of the caller.
 class ChunkPacker {
 public:
+    ChunkPacker() = default;
+    // Slabs mapped as they are written, none made ahead (see SheetRowsBuilder::Slabs).
+    explicit ChunkPacker(bool onDemand) : onDemand_(onDemand) {}
+
     ChunkPointer pack(const SheetRowChunk& scratch) {
         return pack(scratch.columnCount(), scratch.rowCount(), scratch.text(), scratch.ends());
     }
@@ -59,6 +63,11 @@ private:
     std::shared_ptr<SheetRowSlab> nextSlab(std::size_t needed) {
         // Take the prepared slab when it is ready and large enough; never wait for it (on a busy machine
         // its thread may not have run yet), make one here instead and keep it for the next time.
+        if (onDemand_) {
+            auto slab = std::make_shared<SheetRowSlab>(std::max(needed, slabBytes_), true);
+            slabBytes_ = std::min(slabBytes_ * 2, largestSlabBytes);
+            return slab;
+        }
         if (next_.valid() && nextBytes_ >= needed &&
             next_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             std::shared_ptr<SheetRowSlab> slab = next_.get();
@@ -89,6 +98,7 @@ private:
     std::size_t nextBytes_ = 0;
     std::size_t slabBytes_ = firstSlabBytes;
     std::size_t packed_ = 0;
+    bool onDemand_ = false;
 };
 
 }  // namespace
@@ -112,9 +122,10 @@ struct SheetRowsBuilder::State {
     std::vector<std::size_t> chunkStarts;
 };
 
-SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount)
-    : columnCount_(columnCount), state_(std::make_unique<State>()) {
+SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount, Slabs slabs)
+    : columnCount_(columnCount), slabs_(slabs), state_(std::make_unique<State>()) {
     State& state = *state_;
+    if (slabs == Slabs::onDemand) state.packer = ChunkPacker(true);
     state.textCapacity = 128 * 1024;
     state.text.reset(new char[state.textCapacity]);
     state.endsCapacity = std::max<std::size_t>(1, chunkRows * columnCount);
@@ -134,6 +145,7 @@ SheetRowsBuilder::SheetRowsBuilder(SheetRowsBuilder&& other) noexcept {
 SheetRowsBuilder& SheetRowsBuilder::operator=(SheetRowsBuilder&& other) noexcept {
     if (this == &other) return *this;
     columnCount_ = std::exchange(other.columnCount_, 0);
+    slabs_ = other.slabs_;
     cellsInRow_ = std::exchange(other.cellsInRow_, 0);
     rowCount_ = std::exchange(other.rowCount_, 0);
     rowsInChunk_ = std::exchange(other.rowsInChunk_, 0);
@@ -202,7 +214,7 @@ SheetRows SheetRowsBuilder::finish() {
     rows.chunks_ = std::move(state.chunks);
     rows.chunkStarts_ = std::move(state.chunkStarts);
     rows.rowCount_ = rowCount_;
-    *this = SheetRowsBuilder(columnCount_);
+    *this = SheetRowsBuilder(columnCount_, slabs_);
     return rows;
 }
 

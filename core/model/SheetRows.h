@@ -152,7 +152,13 @@ public:
     // A chunk also ends at a row end once its text has reached this size.
     static constexpr std::size_t chunkBytes = std::size_t{16} << 20;
 
-    explicit SheetRowsBuilder(std::size_t columnCount);
+    // How the builder gets the slabs its finished chunks go to: `preparedAhead` makes the next one on a helper
+    // thread, its pages written before they are needed, so that one builder copies at full speed; `onDemand`
+    // maps pages as they are written, for builders that run side by side on every core (no helper threads, and no
+    // room written ahead that the rows never use).
+    enum class Slabs { preparedAhead, onDemand };
+
+    explicit SheetRowsBuilder(std::size_t columnCount, Slabs slabs = Slabs::preparedAhead);
     ~SheetRowsBuilder();
     SheetRowsBuilder(SheetRowsBuilder&& other) noexcept;
     SheetRowsBuilder& operator=(SheetRowsBuilder&& other) noexcept;
@@ -187,6 +193,7 @@ private:
     void sealChunk();
 
     std::size_t columnCount_ = 0;
+    Slabs slabs_ = Slabs::preparedAhead;
     std::size_t cellsInRow_ = 0;
     std::size_t rowCount_ = 0;
     std::size_t rowsInChunk_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The byte-level parser of delimited text, shared by every caller through a sink:
 //   sink.field(std::string_view)   one finished field (the view lives until the next call)
-//   sink.endRecord(std::size_t)    the record is complete; the argument is the offset where the next one starts
+//   sink.endRecord(std::size_t)    the record is complete; the argument is the offset where the next one starts.
+//                                  It may return bool: false stops the parse there.
 // Rules: a double quote opens a quoted field only as the field's first byte, and anywhere else is an ordinary
 // character; inside quotes a doubled quote is one quote and every other byte (delimiters, CR, LF) is content;
 // after the closing quote the field goes on unquoted. LF, CR and CR LF end a record. A record that is one
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,8 +26,9 @@ class DelimitedParser {
 public:
     DelimitedParser(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) { field_.reserve(64); }
 
+    // Returns the offset where the parse stopped: the text's size, or where the record after a stop starts.
     template <typename Sink>
-    void parse(Sink& sink) {
+    std::size_t parse(Sink& sink) {
         const char* const data = text_.data();
         const std::size_t size = text_.size();
         std::size_t pos = 0;
@@ -47,13 +50,49 @@ public:
             endField(sink);
             if (byte != delimiter_) {
                 if (byte == '\r' && pos < size && data[pos] == '\n') ++pos;
-                endRecord(sink, pos);
+                if (!endRecord(sink, pos)) return pos;
             }
         }
         if (!fieldIsEmpty() || fieldsInRecord_ > 0) {
             endField(sink);
             endRecord(sink, size);
         }
+        return size;
+    }
+
+    // Bit i set when byte block+i of `text` is a delimiter, quote, CR or LF; bytes past the end count as not
+    // special.
+    static std::uint64_t specialMask(std::string_view text, std::size_t block, char delimiter) {
+        const std::size_t size = text.size();
+        const char* source = text.data() + block;
+        alignas(16) char tail[64];
+        if (block + 64 > size) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, source, size - block);
+            source = tail;
+        }
+#if defined(__SSE2__)
+        const __m128i delimiterBytes = _mm_set1_epi8(delimiter);
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        std::uint64_t mask = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + part * 16));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, delimiterBytes), _mm_cmpeq_epi8(bytes, quote)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+            mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hits))) << (part * 16);
+        }
+        return mask;
+#else
+        std::uint64_t mask = 0;
+        for (int i = 0; i < 64; ++i) {
+            const char c = source[i];
+            if (c == delimiter || c == '"' || c == '\r' || c == '\n') mask |= std::uint64_t{1} << i;
+        }
+        return mask;
+#endif
     }
 
 private:
@@ -78,7 +117,9 @@ private:
         }
     }
 
-    bool fieldIsEmpty() const { return pieceBegin_ == pieceEnd_ && field_.empty(); }
+    bool fieldIsEmpty() const {
+        return pieceBegin_ == pieceEnd_ && field_.empty();
+    }
 
     // Adds text [begin, end) to the current field; contiguous pieces stay a view into the text.
     void addPiece(std::size_t begin, std::size_t end) {
@@ -119,12 +160,18 @@ private:
         pieceBegin_ = pieceEnd_ = 0;
     }
 
+    // Whether the parse goes on.
     template <typename Sink>
-    void endRecord(Sink& sink, std::size_t next) {
+    bool endRecord(Sink& sink, std::size_t next) {
         const bool emptyLine = fieldsInRecord_ == 1 && pendingEmptyFirst_;
         fieldsInRecord_ = 0;
         pendingEmptyFirst_ = false;
-        if (!emptyLine) sink.endRecord(next);
+        if (emptyLine) return true;
+        if constexpr (std::is_same_v<decltype(sink.endRecord(next)), bool>)
+            return sink.endRecord(next);
+        else
+            sink.endRecord(next);
+        return true;
     }
 
     // Offset of the next delimiter, quote, CR or LF at or after `pos`; the text's size when there is none.
@@ -135,47 +182,13 @@ private:
             if (block != maskBlock_ || !maskValid_) {
                 maskBlock_ = block;
                 maskValid_ = true;
-                mask_ = specialMask(block);
+                mask_ = specialMask(text_, block, delimiter_);
             }
             const std::uint64_t bits = mask_ & (~std::uint64_t{0} << (pos - block));
             if (bits) return block + static_cast<std::size_t>(std::countr_zero(bits));
             pos = block + 64;
         }
         return size;
-    }
-
-    // Bit i set when byte block+i is special; bytes past the end count as not special.
-    std::uint64_t specialMask(std::size_t block) const {
-        const std::size_t size = text_.size();
-        const char* source = text_.data() + block;
-        alignas(16) char tail[64];
-        if (block + 64 > size) {
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, source, size - block);
-            source = tail;
-        }
-#if defined(__SSE2__)
-        const __m128i delimiter = _mm_set1_epi8(delimiter_);
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        std::uint64_t mask = 0;
-        for (int part = 0; part < 4; ++part) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + part * 16));
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, delimiter), _mm_cmpeq_epi8(bytes, quote)),
-                             _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-            mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hits))) << (part * 16);
-        }
-        return mask;
-#else
-        std::uint64_t mask = 0;
-        for (int i = 0; i < 64; ++i) {
-            const char c = source[i];
-            if (c == delimiter_ || c == '"' || c == '\r' || c == '\n') mask |= std::uint64_t{1} << i;
-        }
-        return mask;
-#endif
     }
 
     std::string_view text_;

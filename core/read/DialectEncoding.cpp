@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -14,6 +16,26 @@ constexpr std::array<unsigned char, 12> turkishLetterBytes = {0xD0, 0xF0, 0xDE, 
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
+}
+
+// Whether the bytes are valid UTF-8, checked in ranges side by side. Ranges start at a byte that begins a character
+// (valid text never has four continuation bytes in a row), so the text is valid exactly when every range is.
+bool isValidUTF8SideBySide(std::string_view bytes) {
+    constexpr std::size_t minimumRangeBytes = std::size_t{1} << 20;
+    std::atomic<bool> valid = true;
+    // The first offset from `at` on that starts a character; none (the size + 1) after a run of four continuations.
+    const auto characterStart = [&](std::size_t at) {
+        for (std::size_t step = 0; step < 4; ++step, ++at)
+            if (at >= bytes.size() || !isContinuation(static_cast<unsigned char>(bytes[at]))) return at;
+        return bytes.size() + 1;
+    };
+    ZuvaParallel::forRanges(bytes.size(), minimumRangeBytes, [&](std::size_t, std::size_t begin, std::size_t end) {
+        const std::size_t first = begin == 0 ? 0 : characterStart(begin);
+        const std::size_t last = end == bytes.size() ? end : characterStart(end);
+        if (first > bytes.size() || last > bytes.size() || !ZuvaUnicode::isValidUTF8(bytes.substr(first, last - first)))
+            valid = false;
+    });
+    return valid;
 }
 
 // Length of a possibly incomplete UTF-8 sequence at the very end of `bytes` that could still be completed
@@ -57,7 +79,7 @@ SheetEncodingKind DialectDetector::detectEncoding(std::string_view bytes) {
 std::optional<std::string_view> DialectDetector::decodedView(std::string_view bytes, SheetEncodingKind encoding) {
     if (encoding == SheetEncodingKind::utf8BOM && bytes.starts_with(utf8ByteOrderMark)) bytes.remove_prefix(3);
     if (encoding != SheetEncodingKind::utf8 && encoding != SheetEncodingKind::utf8BOM) return std::nullopt;
-    if (!ZuvaUnicode::isValidUTF8(bytes)) return std::nullopt;
+    if (!isValidUTF8SideBySide(bytes)) return std::nullopt;
     return bytes;
 }
 

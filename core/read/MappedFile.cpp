@@ -57,12 +57,17 @@ MappedFile::~MappedFile() {
 }
 
 void MappedFile::release(std::size_t offset) {
-    if (!mapped_) return;
+    released_ = std::max(released_, release(released_, offset));
+}
+
+std::size_t MappedFile::release(std::size_t begin, std::size_t end) {
+    if (!mapped_) return begin;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t end = std::min(offset, size_) / page * page;
-    if (end <= released_) return;
-    ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
-    released_ = end;
+    const std::size_t first = (begin + page - 1) / page * page;
+    const std::size_t last = std::min(end, size_) / page * page;
+    if (last <= first) return begin;
+    ::madvise(const_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
+    return last;
 }
 
 }  // namespace zuva

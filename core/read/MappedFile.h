@@ -20,6 +20,9 @@ public:
     // Tells the system that bytes before `offset` will not be read again, so their pages can leave memory
     // (a later read of them still works; it reads from disk again).
     void release(std::size_t offset);
+    // The same for bytes [begin, end) alone: only the whole pages inside go. Separate ranges may be released from
+    // several threads at once. Returns the offset up to which pages have gone (`begin` when none has).
+    std::size_t release(std::size_t begin, std::size_t end);
 
 private:
     const char* data_ = nullptr;

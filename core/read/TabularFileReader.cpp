@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/read/DelimitedParser.h"
+#include "core/read/DelimitedRowsReader.h"
 #include "core/read/DialectDetector.h"
 #include "core/read/JSONSheetReader.h"
 #include "core/read/MappedFile.h"
 #include "core/read/ParquetSheetReader.h"
 #include "core/read/SQLiteSheetReader.h"
-#include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/SheetUnreadableFile.h"
 #include "core/read/XLSXSheetReader.h"
@@ -23,7 +22,6 @@
 namespace zuva {
 namespace {
 
-constexpr std::size_t widthScanRecords = 200;
 constexpr std::size_t delimiterSampleCharacters = 16384;
 
 // The first `count` characters (grapheme clusters) of the text, found without walking all of a large text.
@@ -56,88 +54,6 @@ bool startsAsText(std::string_view text) {
     }
     return controls * 20 <= characters;
 }
-
-// Records go to a small side list until the first 200 have fixed the column count, then straight into rows. The
-// text past the sample is checked for NUL as the records are taken, before its pages are released.
-class RowCollector {
-public:
-    RowCollector(std::string_view text, MappedFile* releasable, std::string fileName)
-        : text_(text), releasable_(releasable), fileName_(std::move(fileName)) {}
-
-    void field(std::string_view text) {
-        if (builder_)
-            builder_->appendCell(text);
-        else
-            head_.appendField(text);
-    }
-
-    void endRecord(std::size_t next) {
-        if (builder_) {
-            builder_->endRow();
-        } else {
-            head_.endRecord();
-            if (head_.size() == widthScanRecords) startRows(next);
-        }
-        // Everything before `next` has been copied; the mapped pages behind it may go.
-        if (next - checked_ >= releaseStep) {
-            requireNoNUL(next);
-            if (releasable_) releasable_->release(next);
-        }
-    }
-
-    bool empty() const { return head_.empty(); }
-    std::size_t columnCount() const { return columnCount_; }
-    std::vector<std::string_view> header() const { return head_.record(0); }
-
-    SheetRows finish() {
-        requireNoNUL(text_.size());
-        if (!builder_) startRows(text_.size());
-        return builder_->finish();
-    }
-
-private:
-    static constexpr std::size_t releaseStep = std::size_t{8} << 20;
-
-    void requireNoNUL(std::size_t end) {
-        end = std::min(end, text_.size());
-        if (end > checked_ && std::memchr(text_.data() + checked_, '\0', end - checked_))
-            throw SheetReaderError::notTextTable(fileName_);
-        checked_ = std::max(checked_, end);
-    }
-
-    // Short records are padded to the width of the first ones, so a wide first line over many short ones would
-    // lay out far more cells than the file holds. No record is shorter than its line break: when the line
-    // breaks left could make too many rows, the read is refused before any row is laid out.
-    void checkCellBudget(std::size_t next) const {
-        const std::string_view rest = text_.substr(std::min(next, text_.size()));
-        const std::uint64_t headRows = head_.size();
-        if (columnCount_ == 0 || (headRows + rest.size()) <= SheetCellBudget::maximumCells() / columnCount_) return;
-        std::uint64_t lineBreaks = 0;  // LF, CR, and CR LF counted once
-        for (std::size_t i = 0; i < rest.size(); ++i)
-            if (rest[i] == '\n' || (rest[i] == '\r' && (i + 1 == rest.size() || rest[i + 1] != '\n'))) ++lineBreaks;
-        // The last record may end without a line break.
-        SheetCellBudget::check(headRows + lineBreaks + 1, columnCount_);
-    }
-
-    // `next` is where the text after the first records starts.
-    void startRows(std::size_t next) {
-        columnCount_ = head_.maxFieldCount(0, widthScanRecords);
-        checkCellBudget(next);
-        builder_.emplace(columnCount_);
-        for (std::size_t r = 1; r < head_.size(); ++r) {
-            for (std::size_t i = 0; i < head_.fieldCount(r); ++i) builder_->appendCell(head_.field(r, i));
-            builder_->endRow();
-        }
-    }
-
-    std::string_view text_;
-    MappedFile* releasable_;
-    std::string fileName_;
-    std::size_t checked_ = 0;
-    DelimitedRecords head_;
-    std::optional<SheetRowsBuilder> builder_;
-    std::size_t columnCount_ = 0;
-};
 
 struct RecordsCollector {
     DelimitedRecords records;
@@ -258,11 +174,10 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     const SheetDelimiterKind delimiter = delimiterOverride.value_or(
         DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
 
-    RowCollector collector(text, releasable, url.filename().string());
-    DelimitedParser(text, asciiByte(delimiter)).parse(collector);
-    if (collector.empty()) throw SheetReaderError::emptyFile();
-    SheetRows rows = collector.finish();
-    std::vector<std::string> headers = normalizeHeaders(collector.header(), collector.columnCount());
+    DelimitedRows read =
+        DelimitedRowsReader::read(text, asciiByte(delimiter), releasable, url.filename().string(), partBytes_);
+    SheetRows rows = std::move(read.rows);
+    std::vector<std::string> headers = normalizeHeaders(read.header, read.columnCount);
 
     LoadedSheetPayload payload;
     payload.columns = DialectDetector::inferColumnTypes(headers, rows, DialectDetector::inferenceSampleRows);

@@ -16,6 +16,10 @@ namespace zuva {
 class TabularFileReader {
 public:
     TabularFileReader() = default;
+    // Reads delimited text in parts of about `delimitedPartBytes` parsed side by side, or in one pass when the text
+    // is no larger, whatever the machine; the default chooses by the text's size and the threads at hand
+    // (DelimitedRowsReader). For tests.
+    explicit TabularFileReader(std::size_t delimitedPartBytes) : partBytes_(delimitedPartBytes) {}
 
     // Picks the format from the file name and reads the file. Throws SheetReaderError; a file that is missing
     // or cannot be opened gives its unreadableFile case, worded in the current language and naming the file.
@@ -44,6 +48,8 @@ private:
     LoadedSheetPayload readDelimited(const std::filesystem::path& url, SheetFormatKind format, std::int64_t fileSize,
                                      std::optional<SheetEncodingKind> encodingOverride,
                                      std::optional<SheetDelimiterKind> delimiterOverride, double startTime) const;
+
+    std::size_t partBytes_ = 0;
 };
 
 }  // namespace zuva

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/read/DialectDetector.h"
+#include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
 namespace {
@@ -59,6 +62,33 @@ TEST(DialectDetectorTests, DecodingCodePagesUTF16AndReplacement) {
     EXPECT_EQ(DialectDetector::decodedView("\xEF\xBB\xBFok", SheetEncodingKind::utf8BOM),
               std::optional<std::string_view>("ok"));
     EXPECT_EQ(DialectDetector::decodedView("ok", SheetEncodingKind::windows1254), std::nullopt);
+}
+
+TEST(DialectDetectorTests, LargeTextsAreValidUTF8ExactlyWhenTheWholeIs) {
+    // A large text is checked in ranges of at least 1 MiB side by side, one per thread; a fault next to a range
+    // edge must count as it counts in the whole.
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20)) text += "aş€𝄞,";
+    const auto expectAsWhole = [](const std::string& bytes, const std::string& label) {
+        EXPECT_EQ(DialectDetector::decodedView(bytes, SheetEncodingKind::utf8).has_value(),
+                  ZuvaUnicode::isValidUTF8(bytes))
+            << label;
+    };
+    expectAsWhole(text, "valid");
+    expectAsWhole("\x80" + text, "a continuation first");
+    expectAsWhole(text + "\xF0\x9D", "a character cut at the end");
+    const std::size_t ranges = std::clamp<std::size_t>(text.size() >> 20, 1, ZuvaParallel::threadCount());
+    for (std::size_t range = 1; range < ranges; ++range) {
+        const std::size_t edge = text.size() * range / ranges;
+        for (std::size_t at = edge - 2; at <= edge + 3; ++at) {
+            std::string stray = text;
+            stray[at] = '\x80';
+            expectAsWhole(stray, "a continuation byte at " + std::to_string(at));
+            std::string run = text;
+            run.replace(at, 4, "\x80\x80\x80\x80");
+            expectAsWhole(run, "four continuation bytes at " + std::to_string(at));
+        }
+    }
 }
 
 TEST(DialectDetectorTests, DelimiterScoring) {

@@ -1,0 +1,213 @@
+#include "core/read/DelimitedRowsReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "core/read/DelimitedParser.h"
+#include "core/read/DelimitedRecordCuts.h"
+#include "core/read/DelimitedRecords.h"
+#include "core/read/MappedFile.h"
+#include "core/read/SheetCellBudget.h"
+#include "core/read/SheetReaderError.h"
+#include "kit/platform/ZuvaParallel.h"
+
+namespace zuva {
+namespace {
+
+constexpr std::size_t widthScanRecords = 200;
+
+// What one pass keeps of the mapped file behind it before giving pages back; passes side by side keep less each.
+constexpr std::size_t onePassStep = std::size_t{8} << 20;
+constexpr std::size_t partsStep = std::size_t{2} << 20;
+
+// One reader's way through a stretch of the text from `start` on: what has been copied is checked for NUL, then
+// its mapped pages may go, every `step` bytes.
+class TextProgress {
+public:
+    TextProgress(std::string_view text, MappedFile* releasable, const std::string& fileName, std::size_t start,
+                 std::size_t step)
+        : text_(text), releasable_(releasable), fileName_(fileName), step_(step), checked_(start), released_(start) {}
+
+    // Everything before `end` has been copied.
+    void reached(std::size_t end) {
+        if (end - checked_ >= step_) passed(end);
+    }
+    void passed(std::size_t end) {
+        end = std::min(end, text_.size());
+        if (end > checked_ && std::memchr(text_.data() + checked_, '\0', end - checked_))
+            throw SheetReaderError::notTextTable(fileName_);
+        checked_ = std::max(checked_, end);
+        if (releasable_) released_ = releasable_->release(released_, checked_);
+    }
+
+private:
+    std::string_view text_;
+    MappedFile* releasable_;
+    const std::string& fileName_;
+    std::size_t step_;
+    std::size_t checked_;
+    std::size_t released_;
+};
+
+// Line breaks in the text (LF, CR, and CR LF counted once), counted side by side.
+std::uint64_t lineBreaks(std::string_view text) {
+    std::vector<std::uint64_t> counts(ZuvaParallel::threadCount());
+    ZuvaParallel::forRanges(
+        text.size(), std::size_t{1} << 20, [&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::uint64_t count = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+            counts[part] = count;
+        });
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : counts) total += count;
+    return total;
+}
+
+// Records go to a small side list until the first 200 have fixed the column count, then straight into rows.
+// With `stopAfterHead`, the parse stops there, for the rest to be read in parts.
+class RowCollector {
+public:
+    RowCollector(std::string_view text, MappedFile* releasable, const std::string& fileName, bool stopAfterHead)
+        : text_(text), progress_(text, releasable, fileName, 0, onePassStep), stopAfterHead_(stopAfterHead) {}
+
+    void field(std::string_view text) {
+        if (builder_)
+            builder_->appendCell(text);
+        else
+            head_.appendField(text);
+    }
+
+    bool endRecord(std::size_t next) {
+        bool goOn = true;
+        if (builder_) {
+            builder_->endRow();
+        } else {
+            head_.endRecord();
+            if (head_.size() == widthScanRecords) {
+                startRows(next);
+                goOn = !stopAfterHead_;
+            }
+        }
+        progress_.reached(next);
+        return goOn;
+    }
+
+    bool empty() const { return head_.empty(); }
+    std::size_t columnCount() const { return columnCount_; }
+    std::vector<std::string> header() const {
+        const std::vector<std::string_view> fields = head_.record(0);
+        return {fields.begin(), fields.end()};
+    }
+    // Whether the parse stopped after the first records: the rows so far are in the builder.
+    bool stoppedAfterHead() const { return stopAfterHead_ && builder_.has_value(); }
+    // The rows of the first records, once the text up to `end` (where the parse stopped) is checked.
+    SheetRowsBuilder takeHeadRows(std::size_t end) {
+        progress_.passed(end);
+        return std::move(*builder_);
+    }
+
+    SheetRows finish() {
+        progress_.passed(text_.size());
+        if (!builder_) startRows(text_.size());
+        return builder_->finish();
+    }
+
+private:
+    // Short records are padded to the width of the first ones, so a wide first line over many short ones would
+    // lay out far more cells than the file holds. No record is shorter than its line break: when the line
+    // breaks left could make too many rows, the read is refused before any row is laid out.
+    void checkCellBudget(std::size_t next) const {
+        const std::string_view rest = text_.substr(std::min(next, text_.size()));
+        const std::uint64_t headRows = head_.size();
+        if (columnCount_ == 0 || (headRows + rest.size()) <= SheetCellBudget::maximumCells() / columnCount_) return;
+        // The last record may end without a line break.
+        SheetCellBudget::check(headRows + lineBreaks(rest) + 1, columnCount_);
+    }
+
+    // `next` is where the text after the first records starts.
+    void startRows(std::size_t next) {
+        columnCount_ = head_.maxFieldCount(0, widthScanRecords);
+        checkCellBudget(next);
+        builder_.emplace(columnCount_,
+                         stopAfterHead_ ? SheetRowsBuilder::Slabs::onDemand : SheetRowsBuilder::Slabs::preparedAhead);
+        for (std::size_t r = 1; r < head_.size(); ++r) {
+            for (std::size_t i = 0; i < head_.fieldCount(r); ++i) builder_->appendCell(head_.field(r, i));
+            builder_->endRow();
+        }
+    }
+
+    std::string_view text_;
+    TextProgress progress_;
+    bool stopAfterHead_;
+    DelimitedRecords head_;
+    std::optional<SheetRowsBuilder> builder_;
+    std::size_t columnCount_ = 0;
+};
+
+// Takes the records of one part, which starts at `offset` in the text, into the rows of its thread.
+struct PartSink {
+    SheetRowsBuilder& builder;
+    TextProgress& progress;
+    std::size_t offset;
+
+    void field(std::string_view text) { builder.appendCell(text); }
+    void endRecord(std::size_t next) {
+        builder.endRow();
+        progress.reached(offset + next);
+    }
+};
+
+// The records from `from` on, split at `cuts`, parsed one run of parts per thread; the first run goes on from
+// the head's rows.
+SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
+                    const std::vector<std::size_t>& cuts, SheetRowsBuilder headRows) {
+    const std::size_t columnCount = headRows.columnCount();
+    std::vector<SheetRows> runs(ZuvaParallel::threadCount());
+    const std::size_t used =
+        ZuvaParallel::forRanges(cuts.size() - 1, 1, [&](std::size_t run, std::size_t first, std::size_t last) {
+            SheetRowsBuilder builder =
+                run == 0 ? std::move(headRows) : SheetRowsBuilder(columnCount, SheetRowsBuilder::Slabs::onDemand);
+            TextProgress progress(text, releasable, fileName, cuts[first], partsStep);
+            for (std::size_t part = first; part < last; ++part) {
+                PartSink sink{builder, progress, cuts[part]};
+                DelimitedParser(text.substr(cuts[part], cuts[part + 1] - cuts[part]), delimiter).parse(sink);
+            }
+            progress.passed(cuts[last]);
+            runs[run] = builder.finish();
+        });
+    SheetRows rows = std::move(runs[0]);
+    for (std::size_t run = 1; run < used; ++run) rows.append(runs[run]);
+    return rows;
+}
+
+}  // namespace
+
+DelimitedRows DelimitedRowsReader::read(std::string_view text, char delimiter, MappedFile* releasable,
+                                        const std::string& fileName, std::size_t partBytes) {
+    if (partBytes == 0) {
+        const std::size_t threads = ZuvaParallel::threadCount();
+        partBytes = threads == 1 || text.size() < 2 * minimumPartBytes
+                        ? text.size()
+                        : std::max(minimumPartBytes, (text.size() + threads - 1) / threads);
+    }
+    const bool inParts = text.size() > partBytes;
+    RowCollector collector(text, releasable, fileName, inParts);
+    const std::size_t headEnd = DelimitedParser(text, delimiter).parse(collector);
+    if (collector.empty()) throw SheetReaderError::emptyFile();
+    DelimitedRows result;
+    if (collector.stoppedAfterHead()) {
+        SheetRowsBuilder headRows = collector.takeHeadRows(headEnd);
+        result.rows = readParts(text, delimiter, releasable, fileName,
+                                DelimitedRecordCuts::find(text, delimiter, headEnd, partBytes), std::move(headRows));
+    } else {
+        result.rows = collector.finish();
+    }
+    result.header = collector.header();
+    result.columnCount = collector.columnCount();
+    return result;
+}
+
+}  // namespace zuva

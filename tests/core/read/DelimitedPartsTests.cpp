@@ -1,0 +1,196 @@
+// Delimited text read in parts side by side against the one-pass read. Small parts put part edges everywhere:
+// inside quotes, between CR and LF, on a quote's doubling, in the middle of a multi-byte character.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/read/DelimitedParser.h"
+#include "core/read/DelimitedRecordCuts.h"
+#include "core/read/TabularFileReader.h"
+#include "kit/platform/ZuvaEnum.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+constexpr std::size_t onePass = std::numeric_limits<std::size_t>::max();
+const std::vector<std::size_t> partSizes = {1, 2, 3, 5, 7, 16, 61, 256, 4096};
+// Each read in parts starts threads; fewer sizes keep the whole reads quick.
+const std::vector<std::size_t> readPartSizes = {1, 3, 7, 64, 4096};
+
+struct HostileText {
+    const char* name;
+    std::string body;  // repeated until the text is long enough
+};
+
+// Inputs holding a NUL are std::string literals, which keep it.
+using namespace std::string_literals;
+
+const std::vector<HostileText>& hostileTexts() {
+    static const std::vector<HostileText> texts = {
+        {"plain", "id,name,amount\n1,Ali,3.5\n2,Ayşe,-4\n"},
+        {"quoted line breaks", "a,\"one\ntwo\",b\n\"x\n\ny\",\"\n\",z\n"},
+        {"CR LF", "a,b\r\nc,\"d\r\ne\"\r\n"},
+        {"lone CR", "a,b\rc,d\r\"e\rf\"\r"},
+        {"CR then a quoted LF", "a,\"b\r\"\nc,d\r"},
+        {"blank lines", "\n\na,b\n\r\n\r\n\rc\n\n"},
+        {"quoted empty lines", "a\n\"\"\n\"\"\r\nb\n"},
+        {"doubled quotes", "\"\"\"\",\"a\"\"b\"\"\"\n\"\"\"\n\",c\n"},
+        {"quote mid-field is text", "ab\"c,d\"\ne\"\nf,g\n"},
+        // Counting quotes would take the first one as an opening and cut inside the quoted line break.
+        {"quote mid-field before a quoted line break", "ab\"c\n\"d\ne\"\n"},
+        {"text after closing quote", "\"ab\"cd\"e,f\n\"x\"\"y\"z\n"},
+        {"quote after a space", "x, \"a,b\nc\",d\n"},
+        {"ragged", "a,b,c,d\ne\nf,g,h,i,j,k\n,\n,,,,,,,\n"},
+        {"multi-byte text", "İstanbul,\"Çağrı\nşöğüı\",ÖÜ\n€,𝄞,\"ğ\"\"ş\"\n"},
+        {"tabs and semicolons", "a\tb;c\n\"d\te\"\tf\n"},
+        {"quote in the last byte", "a,b\nc,\""},
+        {"unquoted quote in the last byte", "a,b\nc,d\""},
+        {"no line break at the end", "a,b\nc,d"},
+    };
+    return texts;
+}
+
+// The body repeated to at least `bytes`.
+std::string repeated(const std::string& body, std::size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += body;
+    return text;
+}
+
+// The records of `text` parsed span by span at the given cuts.
+Records recordsInParts(std::string_view text, SheetDelimiterKind delimiter, const std::vector<std::size_t>& cuts) {
+    Records records;
+    for (std::size_t part = 0; part + 1 < cuts.size(); ++part) {
+        const Records some =
+            TabularFileReader::parseDelimitedText(text.substr(cuts[part], cuts[part + 1] - cuts[part]), delimiter)
+                .toVectors();
+        records.insert(records.end(), some.begin(), some.end());
+    }
+    return records;
+}
+
+// Cuts at every part size give the one-pass records, and are ascending from 0 to the end.
+void expectCutsKeepTheRecords(std::string_view text, SheetDelimiterKind delimiter, const std::string& label) {
+    const Records whole = TabularFileReader::parseDelimitedText(text, delimiter).toVectors();
+    for (const std::size_t partBytes : partSizes) {
+        const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, asciiByte(delimiter), 0, partBytes);
+        ASSERT_GE(cuts.size(), 2u) << label;
+        EXPECT_EQ(cuts.front(), 0u) << label;
+        EXPECT_EQ(cuts.back(), text.size()) << label;
+        for (std::size_t i = 1; i + 1 < cuts.size(); ++i) EXPECT_LT(cuts[i - 1], cuts[i]) << label;
+        EXPECT_EQ(recordsInParts(text, delimiter, cuts), whole) << label << ", parts of " << partBytes;
+    }
+}
+
+TEST(DelimitedRecordCutsTests, PartsParseIntoTheRecordsOfOnePass) {
+    for (const auto& item : hostileTexts())
+        expectCutsKeepTheRecords(repeated(item.body, 600), SheetDelimiterKind::comma, item.name);
+    // One record longer than many parts: a quoted field holding every special byte.
+    std::string huge = "a,b\n\"" + repeated("x,\n\r\"\";", 20000) + "\",c\nd,e\n";
+    expectCutsKeepTheRecords(huge, SheetDelimiterKind::comma, "one huge record");
+    expectCutsKeepTheRecords("a\n\"" + repeated("b\nc,", 3000), SheetDelimiterKind::comma, "unclosed quote");
+    expectCutsKeepTheRecords(repeated("a\tb;c\n\"d\te\"\tf\n", 600), SheetDelimiterKind::tab, "tab");
+}
+
+TEST(DelimitedRecordCutsTests, CutsAfterTheStartKeepTheRecords) {
+    // A read cuts only the text after its first records; a cut never lands before `from`.
+    const std::string text = repeated("a,\"b\nc\"\r\nd,e\n", 400);
+    const std::size_t from = text.find("d,e");
+    const Records whole =
+        TabularFileReader::parseDelimitedText(text.substr(from), SheetDelimiterKind::comma).toVectors();
+    for (const std::size_t partBytes : partSizes) {
+        const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, ',', from, partBytes);
+        EXPECT_EQ(cuts.front(), from);
+        EXPECT_EQ(recordsInParts(text, SheetDelimiterKind::comma, cuts), whole) << partBytes;
+    }
+    EXPECT_EQ(DelimitedRecordCuts::find(text, ',', text.size(), 7),
+              (std::vector<std::size_t>{text.size(), text.size()}));
+}
+
+TEST(DelimitedRecordCutsTests, RandomTextsOfSpecialBytesKeepTheirRecords) {
+    // Mostly the bytes the parser's rules are about, so that every state meets every byte.
+    const std::string alphabet = "ab,,\"\"\"\n\n\r ;";
+    std::mt19937 random(20251214);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, 160)(random), ' ');
+        for (char& byte : text)
+            byte = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        expectCutsKeepTheRecords(text, SheetDelimiterKind::comma, "random text " + std::to_string(round));
+        if (HasFailure()) break;
+    }
+}
+
+// What a read gave: encoding, delimiter, headers with their types and every cell; or its error.
+std::string outcome(const std::filesystem::path& path, std::size_t partBytes) {
+    try {
+        const LoadedSheetPayload payload = TabularFileReader(partBytes).readFile(path);
+        std::string text = std::string(rawValue(payload.metadata.encoding)) + " " +
+                           std::string(rawValue(payload.metadata.delimiter)) + "\nheaders:";
+        for (const auto& column : payload.columns)
+            text += "[" + column.name + " " + std::string(rawValue(column.inferredType)) + "]";
+        payload.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            text += "\nrow:";
+            for (std::size_t c = 0; c < row.size(); ++c) text += "[" + std::string(row[c]) + "]";
+            return true;
+        });
+        return text;
+    } catch (const std::exception& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+class DelimitedRowsReaderTests : public ::testing::Test {
+protected:
+    // Reads the bytes in one pass and in parts of every size; all must agree.
+    void expectPartsReadAsOnePass(std::string_view bytes, const std::string& label,
+                                  const std::string& fileName = "sheet.csv") {
+        const auto path = folder / fileName;
+        test::writeFile(path, bytes);
+        const std::string expected = outcome(path, onePass);
+        for (const std::size_t partBytes : readPartSizes)
+            EXPECT_EQ(outcome(path, partBytes), expected) << label << ", parts of " << partBytes;
+    }
+
+    test::TemporaryFolder folder;
+};
+
+TEST_F(DelimitedRowsReaderTests, HostileTextsReadAsInOnePass) {
+    // Long enough that records past the first 200 (which fix the width) are read in parts.
+    for (const auto& item : hostileTexts()) {
+        expectPartsReadAsOnePass(repeated(item.body, 8000), item.name);
+        expectPartsReadAsOnePass("\xEF\xBB\xBF" + repeated(item.body, 8000), std::string(item.name) + " after a BOM");
+    }
+    expectPartsReadAsOnePass(repeated("a,b\n", 2000) + "\"" + repeated("x,\n\r\"\";", 20000) + "\",c\nd,e\n",
+                             "one huge record");
+    expectPartsReadAsOnePass(repeated("a,b\n", 2000) + "c,\"" + repeated("d\ne,", 500), "unclosed quote");
+    expectPartsReadAsOnePass(repeated("a,b\n", 80000) + "c,\0d\n"s + repeated("e,f\n", 300), "a NUL past the start");
+    expectPartsReadAsOnePass(repeated("ad\tşehir\n", 2000), "tab-separated", "sheet.tsv");
+}
+
+TEST_F(DelimitedRowsReaderTests, FixturesReadAsInOnePass) {
+    // Each file as it is, and repeated past the first 200 records so that parts are read too.
+    std::size_t files = 0;
+    for (const auto& folderPath : {test::fixturePath(""), test::fixturePath("../../examples"),
+                                   test::fixturePath("../../fuzz/seeds/delimited")}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folderPath)) {
+            const auto extension = entry.path().extension();
+            if (!entry.is_regular_file() || (extension != ".csv" && extension != ".tsv")) continue;
+            const std::string bytes = test::readFile(entry.path());
+            const std::string name = "sheet" + extension.string();
+            expectPartsReadAsOnePass(bytes, entry.path().string(), name);
+            expectPartsReadAsOnePass(repeated(bytes, 30000), entry.path().string() + " repeated", name);
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 7u);
+}
+
+}  // namespace
+}  // namespace zuva
