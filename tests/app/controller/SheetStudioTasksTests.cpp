@@ -22,7 +22,8 @@ TEST(SheetStudioTasks, AWorkerThatThrowsFinishesItsFutureWithTheErrorShown) {
     } cases[] = {
         {"out of memory", []() -> int { throw std::bad_alloc(); }, ZuvaLanguage::en,
          "The work stopped with an error: std::bad_alloc"},
-        {"not an exception", []() -> int { throw 7; }, ZuvaLanguage::en, "The work stopped with an error: unknown error"},
+        {"not an exception", []() -> int { throw 7; }, ZuvaLanguage::en,
+         "The work stopped with an error: unknown error"},
         {"in Turkish", []() -> int { throw std::bad_alloc(); }, ZuvaLanguage::tr,
          "İşlem bir hatayla durdu: std::bad_alloc"},
     };
@@ -43,7 +44,6 @@ TEST(SheetStudioTasks, AWorkerThatThrowsFinishesItsFutureWithTheErrorShown) {
         ASSERT_TRUE(test::finish(recovering));
         EXPECT_FALSE(applied);
         EXPECT_TRUE(recovered);
-
     }
 }
 
