@@ -40,6 +40,12 @@ bool holdsOnlyUTF8(const nlohmann::json& value) {
     return true;
 }
 
+// A write fails when every descriptor is taken; the sanitizers' check of a virtual call needs a pipe of its own and
+// then calls a sound object invalid. The object is the exception just caught, so the check is left out here.
+__attribute__((no_sanitize("vptr"))) std::string reasonOf(const std::exception& error) {
+    return error.what();
+}
+
 }  // namespace
 
 ZuvaUserDefaults::ZuvaUserDefaults(std::string domain) : domain_(std::move(domain)) {}
@@ -116,7 +122,7 @@ void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json
         lock.unlock();
         if (first)
             ZuvaNotificationCenter::shared().post(ZuvaNotification{std::string(writeFailedNotification),
-                                                                   {{"domain", domain_}, {"reason", error.what()}}});
+                                                                   {{"domain", domain_}, {"reason", reasonOf(error)}}});
         throw;
     }
 }
