@@ -7,6 +7,17 @@
 
 namespace zuva::bench {
 
+// The generators' pseudo-random numbers: a fixed seed gives the same file on every run.
+struct XorShift64 {
+    std::uint64_t state;
+    std::uint64_t operator()() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+};
+
 inline std::string generateRowsCSV(std::size_t rows) {
     static const char* const firstNames[] = {"Ali",  "Ayşe",  "Çağrı", "Gülşen", "İsmail",
                                              "Özge", "Şükrü", "Ümit",  "Emre",   "Zeynep"};
@@ -15,13 +26,7 @@ inline std::string generateRowsCSV(std::size_t rows) {
                                          "Eskişehir", "Çanakkale", "Iğdır", "Bursa"};
     static const char* const notes[] = {"ok",  "\"late, call back\"", "\"two\nlines\"", "\"said \"\"fine\"\"\"", "",
                                         "iade"};
-    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    XorShift64 next{0x9E3779B97F4A7C15ULL};
     std::string out = "id,first_name,last_name,city,amount,quantity,order_date,active,score,category,note\n";
     out.reserve(rows * 80 + 128);
     for (std::size_t i = 1; i <= rows; ++i) {

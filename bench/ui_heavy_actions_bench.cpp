@@ -159,13 +159,7 @@ std::string ordersCSV(std::size_t rows) {
                                         "\"fragile, this side up\"",
                                         "\"leave at door, back\"",
                                         "\"paid, unsent\""};
-    std::uint64_t state = 0x2545F4914F6CDD1DULL;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
+    bench::XorShift64 next{0x2545F4914F6CDD1DULL};
     const auto twoDigits = [](std::string& out, std::uint64_t n) {
         out += static_cast<char>('0' + n / 10);
         out += static_cast<char>('0' + n % 10);
