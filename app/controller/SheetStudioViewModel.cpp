@@ -86,6 +86,9 @@ SheetStudioViewModel::~SheetStudioViewModel() {
     ZuvaNotificationCenter::shared().removeObserver(settingsFailureToken_);
     settingsFailures_->close();
     cancelWorkAtQuit();
+    // The list written last reaches the disk before the controller goes: a write left running would land after
+    // it, in whatever home the process has by then.
+    recentFilesStored_.waitForFinished();
 }
 
 void SheetStudioViewModel::settingsNotSaved(const std::string& reason) {

@@ -7,6 +7,7 @@
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 
 #include <QLocale>
+#include <thread>
 #include <unistd.h>
 
 namespace zuva {
@@ -153,6 +154,27 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
     ASSERT_TRUE(test::finish(model.recordRecentFile(files[0])));
     EXPECT_EQ(stored(), strings(model.recentFileURLs()));
     EXPECT_EQ(stored().size(), 7u);
+}
+
+// The recent list is written off the GUI thread; the controller does not go before its last write is on disk,
+// so no write lands later (at quit, or in the next test's home).
+TEST_F(SheetStudioViewModelTests, TheRecentListIsStoredBeforeTheControllerGoes) {
+    test::TemporaryFolder folder;
+    const auto file = folder / "a.csv";
+    test::writeFile(file, "a\n1\n");
+    test::HeldPool held;  // the write waits behind it until released
+    ASSERT_TRUE(held.drained());
+    std::thread releaser([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        held.release();
+    });
+    {
+        SheetStudioViewModel model(assistant);
+        (void)model.recordRecentFile(file);
+    }
+    EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
+              std::vector<std::string>{file.string()});
+    releaser.join();
 }
 
 // Settings and recent files that are there but could not be read at start (here: a link loop at the file's
