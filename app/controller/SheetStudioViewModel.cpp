@@ -16,6 +16,7 @@
 #include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
@@ -86,9 +87,6 @@ SheetStudioViewModel::~SheetStudioViewModel() {
     ZuvaNotificationCenter::shared().removeObserver(settingsFailureToken_);
     settingsFailures_->close();
     cancelWorkAtQuit();
-    // The list written last reaches the disk before the controller goes: a write left running would land after
-    // it, in whatever home the process has by then.
-    recentFilesStored_.waitForFinished();
 }
 
 void SheetStudioViewModel::settingsNotSaved(const std::string& reason) {
@@ -297,37 +295,35 @@ QFuture<void> SheetStudioViewModel::recordRecentFile(const std::filesystem::path
     if (list.size() > recentFileLimit) list.resize(recentFileLimit);
     recentFileURLs_ = std::move(list);
     // The write locks the defaults file and syncs it to disk: it runs off the GUI thread, each write after the
-    // one before, so the newest list is the one that stays.
-    recentFilesStored_ =
-        recentFilesStored_.then(QtFuture::Launch::Async, [list = recentFileURLs_, unread = recentFilesUnread_,
-                                                          logger = logger_, failures = settingsFailures_]() mutable {
-            // A list that could not be read at start is written only once it reads, with its entries kept.
-            if (unread) {
-                try {
-                    for (auto& entry : storedRecentFiles())
-                        if (list.size() < recentFileLimit &&
-                            std::none_of(list.begin(), list.end(),
-                                         [&](const auto& listed) { return listed.native() == entry.native(); }))
-                            list.push_back(std::move(entry));
-                } catch (const std::exception& error) {
-                    logger->log(ZuvaLogLevel::error, "io",
-                                std::string("The recent files could not be read: ") + error.what());
-                    failures->post(error.what());
-                    return;
-                }
-            }
-            std::vector<std::string> entries;
-            for (const auto& entry : list) entries.push_back(storedRecentEntry(entry));
+    // one before, so the newest list is the one that stays. The controller does not go before it is written.
+    QFuture<void> stored = recentFilesWriter_.submit([list = recentFileURLs_, unread = recentFilesUnread_,
+                                                      logger = logger_, failures = settingsFailures_]() mutable {
+        // A list that could not be read at start is written only once it reads, with its entries kept.
+        if (unread) {
             try {
-                ZuvaUserDefaults::standard().setStringList(recentFilesKey, entries);
+                for (auto& entry : storedRecentFiles())
+                    if (list.size() < recentFileLimit &&
+                        std::none_of(list.begin(), list.end(),
+                                     [&](const auto& listed) { return listed.native() == entry.native(); }))
+                        list.push_back(std::move(entry));
             } catch (const std::exception& error) {
-                // The defaults report the failure to the user.
                 logger->log(ZuvaLogLevel::error, "io",
-                            std::string("Could not store the recent files: ") + error.what());
+                            std::string("The recent files could not be read: ") + error.what());
+                failures->post(error.what());
+                return;
             }
-        });
+        }
+        std::vector<std::string> entries;
+        for (const auto& entry : list) entries.push_back(storedRecentEntry(entry));
+        try {
+            ZuvaUserDefaults::standard().setStringList(recentFilesKey, entries);
+        } catch (const std::exception& error) {
+            // The defaults report the failure to the user.
+            logger->log(ZuvaLogLevel::error, "io", std::string("Could not store the recent files: ") + error.what());
+        }
+    });
     emit recentFilesChanged();
-    return recentFilesStored_;
+    return stored;
 }
 
 // Refresh.
@@ -498,7 +494,7 @@ void SheetStudioViewModel::showQuickStats() {
 void SheetStudioViewModel::publishLiveTile() {
     requireGUIThread();
     if (columns_.empty()) {
-        liveTileWriter_.clear();
+        clearLiveTile();
         return;
     }
     // The row count with the user's locale's grouping; the rest in plain digits and English in both languages.
@@ -506,14 +502,21 @@ void SheetStudioViewModel::publishLiveTile() {
     const std::string shape = std::to_string(columns_.size()) + " cols · " + std::string(shortTag(metadata_.format));
     // A file name need not be UTF-8; the tile is text.
     const std::string title = ZuvaUnicode::repairedUTF8(metadata_.title);
-    liveTileWriter_.publish(ZuvaLiveActivityTile(
-        ZuvaSuiteApp::zuvaTable, ZuvaClock::now(), static_cast<std::int32_t>(::getpid()), title, title, rows, shape,
-        std::nullopt, std::nullopt, ZuvaLiveActivityTile::Tone::active, liveTilePriority));
+    (void)liveTileWriter_.submit(
+        [tile = ZuvaLiveActivityTile(ZuvaSuiteApp::zuvaTable, ZuvaClock::now(), static_cast<std::int32_t>(::getpid()),
+                                     title, title, rows, shape, std::nullopt, std::nullopt,
+                                     ZuvaLiveActivityTile::Tone::active, liveTilePriority)] {
+            ZuvaSuiteTelemetryBus::shared().publishLiveTile(tile, false);
+        });
+}
+
+void SheetStudioViewModel::clearLiveTile() {
+    (void)liveTileWriter_.submit([] { ZuvaSuiteTelemetryBus::shared().clearLiveTile(ZuvaSuiteApp::zuvaTable); });
 }
 
 void SheetStudioViewModel::withdrawLiveTile() {
     requireGUIThread();
-    liveTileWriter_.clear();
+    clearLiveTile();
     liveTileWriter_.waitUntilWritten();
 }
 

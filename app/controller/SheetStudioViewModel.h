@@ -30,7 +30,7 @@
 
 #include "app/controller/SheetAIAssistant.h"
 #include "app/controller/SheetDocumentSession.h"
-#include "app/controller/SheetLiveTileWriter.h"
+#include "app/controller/SheetLatestWriter.h"
 #include "app/controller/SheetResultGate.h"
 #include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
@@ -183,7 +183,8 @@ public:
 
     // Lifecycle.
     void syncStateFromStore();
-    // Puts `file` first in the recent files; the list is stored on a worker, and the future finishes once it is.
+    // Puts `file` first in the recent files; the list is stored on a worker, and the future finishes once it is
+    // (or once a newer list is).
     QFuture<void> recordRecentFile(const std::filesystem::path& file);
     void showToast(const std::string& message, bool isError = false);
     void recomputeQuickStats();
@@ -282,6 +283,7 @@ signals:
     void toastChanged();          // toastMessage, toastIsError
 
 private:
+    void clearLiveTile();
     void requireGUIThread() const;
     std::string text(std::string_view en, std::string_view tr) const;
     void loadRecentFiles();
@@ -378,7 +380,6 @@ private:
     std::string aiPromptText_;
     std::string quickStatsText_;
     std::vector<std::filesystem::path> recentFileURLs_;
-    QFuture<void> recentFilesStored_ = QtFuture::makeReadyFuture();  // the latest write of the list
     bool showSettingsSheet_ = false;
     bool showExportSheet_ = false;
     SheetExportFormat exportFormat_ = SheetExportFormat::csvSemicolon;
@@ -407,7 +408,8 @@ private:
     std::optional<std::pair<int, std::uint64_t>> quickStatsKey_;
     SheetQuickColumnSummary quickSummary_;
     bool quickStatsRunning_ = false;
-    SheetLiveTileWriter liveTileWriter_;
+    SheetLatestWriter liveTileWriter_;
+    SheetLatestWriter recentFilesWriter_;
     // The unsaved-edits question: whether it, or the export sheet it opened, is waiting; the questions asked so
     // far; the actions that wait for its answer; and whether the action now running was let through by it.
     enum class EditsQuestion { none, asking, exporting } editsQuestion_ = EditsQuestion::none;
