@@ -1,5 +1,6 @@
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -89,6 +91,30 @@ bool zuvaIsIsolatedText(const QString& text) {
            text.front().unicode() <= firstStrongIsolate && text.back().unicode() == popDirectionalIsolate;
 }
 
+namespace {
+
+// Qt scrolls a menu by the wheel and by resting on its arrow in steps that each bring the next entry's bottom to
+// the lower arrow; when an entry's bottom already lies exactly on that arrow's top, the step moves nothing and
+// the menu stands still for good (the keys take another path). Whether it does depends only on the height the
+// menu gets from the screen's work area, so such a height is made a pixel shorter as the menu opens.
+void keepScrollStepsMoving(QMenu& menu) {
+    if (menu.height() >= menu.sizeHint().height()) return;  // every entry shown: nothing scrolls
+    const int arrowHeight = menu.style()->pixelMetric(QStyle::PM_MenuScrollerHeight, nullptr, &menu);
+    const auto stands = [&](int height) {
+        int bottom = 0;
+        for (QAction* action : menu.actions()) {
+            bottom += menu.actionGeometry(action).height();
+            if (bottom == height - arrowHeight) return true;
+        }
+        return false;
+    };
+    int height = menu.height();
+    while (stands(height)) --height;
+    if (height != menu.height()) menu.resize(menu.width(), height);
+}
+
+}  // namespace
+
 void zuvaMakeMenuScrollable(QMenu& menu) {
     // The application's style that answers "menus scroll": one for the application, made on first use (a style
     // sheet would answer too, but draws the menu's rows with another text direction).
@@ -101,12 +127,25 @@ void zuvaMakeMenuScrollable(QMenu& menu) {
             return QProxyStyle::styleHint(hint, option, widget, answer);
         }
     };
+    // Runs when the menu is placed and sized but before it is on the screen.
+    class ScrollStepFilter : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                if (auto* shown = qobject_cast<QMenu*>(watched)) keepScrollStepsMoving(*shown);
+            return false;
+        }
+    };
     static QPointer<QStyle> style;
+    static QPointer<QObject> filter;
     if (!style) {
         style = new ScrollableMenuStyle(QStyleFactory::create(QApplication::style()->name()));
         style->setParent(QCoreApplication::instance());
     }
+    if (!filter) filter = new ScrollStepFilter(QCoreApplication::instance());
     menu.setStyle(style);
+    menu.installEventFilter(filter);
 }
 
 }  // namespace zuva

@@ -1,5 +1,6 @@
-// The studio window's tests on the X display itself (the test session's Xvfb, which has no window manager), so
-// that stacking and input focus are the studio's own doing; offscreen without a display, where they skip.
+// The main of the widget tests that run on the X display itself (the test session's Xvfb, which has no window
+// manager), where stacking, input focus and the screen's work area are the X server's; offscreen without a display,
+// where they skip.
 #include <QApplication>
 #include <cstring>
 #include <gtest/gtest.h>
