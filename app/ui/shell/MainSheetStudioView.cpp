@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -417,8 +418,10 @@ void MainSheetStudioView::relabel() {
     static_cast<DropHighlight*>(dropHighlight_)
         ->setText(text("Drop CSV, TSV, Excel (.xlsx), JSONL, SQLite, or Parquet files to open instantly",
                        "Anında açmak için CSV, TSV, Excel (.xlsx), JSONL, SQLite veya Parquet dosyası bırakın"));
-    // Every child without a direction of its own mirrors with the view.
+    // Every child without a direction of its own mirrors with the view. Menus and other popups take the
+    // direction they draw their text in from the application, so it follows too.
     applyZuvaLanguage(*this, language);
+    QGuiApplication::setLayoutDirection(zuvaLayoutDirection(language));
 }
 
 void MainSheetStudioView::followDocument() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,8 @@ TEST_F(StudioHeaderTests, ArabicMirrorsTheWholeWindow) {
         QCoreApplication::processEvents();
         EXPECT_EQ(view.layoutDirection(), direction);
         EXPECT_EQ(part(view, "headerOpen")->layoutDirection(), direction);
+        // Menus draw their entries in the application's direction.
+        EXPECT_EQ(QGuiApplication::layoutDirection(), direction);
         const bool leftToRight = direction == Qt::LeftToRight;
         EXPECT_EQ(brandBeforeActions(), leftToRight);
         EXPECT_EQ(sidebarLeading(), leftToRight);
