@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -317,8 +318,22 @@ TEST_F(ZuvaTableCLIProgram, QueryUsageAndQueryErrors) {
     EXPECT_EQ(json.out, "{\"error\":\"not authorized\",\"ok\":false,\"summary\":\"not authorized\"}\n");
 }
 
-// The program started with its output going to files, and the signal sent once it has had time to start
-// the query; its exit status and standard error.
+// CPU time the process has used so far (user and system), from /proc; none once it has ended.
+std::optional<std::chrono::milliseconds> cpuTimeOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    // The name (field 2) has no spaces here; the state is field 3, utime and stime are fields 14 and 15, in
+    // clock ticks.
+    std::vector<std::string> fields;
+    while (stat >> field) fields.push_back(field);
+    if (fields.size() < 15 || fields[2] == "Z") return std::nullopt;
+    const long ticks = std::stol(fields[13]) + std::stol(fields[14]);
+    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// The program started with its output going to files, and the signal sent once it is well into the endless
+// query (it has spent a third of a second on the processor: reading the small file takes a few milliseconds);
+// its exit status and standard error.
 Outcome interrupted(const Arguments& arguments, int signal, const std::filesystem::path& folder) {
     const std::string program = (test::binaryFolder() / "zuvatable").string();
     std::vector<std::string> strings{program};
@@ -335,7 +350,11 @@ Outcome interrupted(const Arguments& arguments, int signal, const std::filesyste
     const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int tries = 0; tries < 6000; ++tries) {
+        const auto used = cpuTimeOf(pid);
+        if (!used || *used >= std::chrono::milliseconds(330)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     kill(pid, signal);
     int status = 0;
     waitpid(pid, &status, 0);
