@@ -115,6 +115,15 @@ void SheetSQLReadAhead::work(std::size_t thread) {
     }
 }
 
+void SheetSQLReadAhead::shareRepeatedText(std::span<const SQLiteTypedCell> above, std::span<SQLiteTypedCell> cells) {
+    for (std::size_t slot = 0; slot < cells.size(); ++slot) {
+        SQLiteTypedCell& cell = cells[slot];
+        if (cell.kind == SQLiteTypedCell::Kind::text && above[slot].kind == SQLiteTypedCell::Kind::text &&
+            cell.text == above[slot].text)
+            cell.text = above[slot].text;
+    }
+}
+
 void SheetSQLReadAhead::fillPart(Window& window, std::size_t part, SheetSQLStoredValue& values) {
     const std::size_t width = columns_.size();
     const std::size_t begin = part * partRows_, end = std::min(begin + partRows_, window.read.size());
@@ -123,6 +132,8 @@ void SheetSQLReadAhead::fillPart(Window& window, std::size_t part, SheetSQLStore
         try {
             const std::span<SQLiteTypedCell> cells(window.cells.data() + row * width, width);
             window.read[row] = read_(values, window.begin + row, columns_, cells) ? 1 : 0;
+            if (row > begin && window.read[row] && window.read[row - 1])
+                shareRepeatedText(std::span(cells.data() - width, width), cells);
         } catch (...) {
             window.read[row] = 0;
         }

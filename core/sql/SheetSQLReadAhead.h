@@ -65,6 +65,10 @@ private:
     // Hands the window that follows `after` to the threads. Called under lock_.
     void fillAfter(std::size_t after);
     void fillPart(Window& window, std::size_t part, SheetSQLStoredValue& values);
+    // Points each text equal to the one in the row above at that one. SQLite compares a group's key with the
+    // row before it, and the rows of a group lie apart in memory: so it reads one place for the whole group
+    // instead of a new one for every row, which another core has just read (the bytes are the same).
+    static void shareRepeatedText(std::span<const SQLiteTypedCell> above, std::span<SQLiteTypedCell> cells);
 
     const std::size_t stepCount_;
     const std::vector<int> columns_;
