@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
@@ -42,7 +44,7 @@ public:
         const int slot = slotOf_[static_cast<std::size_t>(column)];
         const Window& window = windows_[current_];
         return slot < 0 ? nullptr
-                        : &window.cells[(step - window.begin) * columns_.size() + static_cast<std::size_t>(slot)];
+                        : &window.cells.get()[(step - window.begin) * columns_.size() + static_cast<std::size_t>(slot)];
     }
 
     // The threads that would read `stepCount` rows ahead: none for a few rows, or on a single core, where they
@@ -53,10 +55,15 @@ public:
     static void setWindowRowsForTesting(std::size_t rows);
 
 private:
+    struct FreeCells {
+        void operator()(SQLiteTypedCell* cells) const { ::operator delete(cells); }
+    };
     struct Window {
         std::size_t begin = 0, end = 0;
-        std::vector<SQLiteTypedCell> cells;  // columns_.size() for each row
-        std::vector<char> read;              // whether each row was read
+        // columns_.size() for each row, written first by the threads that read the row: SQLite's thread does not
+        // stop to clear fresh pages for them.
+        std::unique_ptr<SQLiteTypedCell, FreeCells> cells;
+        std::vector<char> read;  // whether each row was read
         std::size_t parts = 0, partsTaken = 0, partsLeft = 0;
     };
 
