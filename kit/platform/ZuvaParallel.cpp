@@ -59,8 +59,9 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
+        // A worker that calls exit() itself is left to end with the process.
         for (auto& worker : workers_)
-            if (worker.joinable()) worker.join();
+            if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
     }
 
 private:
