@@ -316,6 +316,17 @@ std::size_t SheetRows::unsharedBytes(const SheetRows& other) const {
     return partBytes(chunks_, std::move(theirs));
 }
 
+std::size_t SheetRows::rowTextBytesBound() const {
+    std::size_t bound = 0;
+    for (const auto& chunk : chunks_) {
+        std::size_t bytes = chunk->textBytes();  // an overlaid chunk's base's
+        for (const auto& overlay : chunk->overlays())
+            if (overlay) bytes += overlay->textBytes();
+        bound = std::max(bound, bytes);
+    }
+    return bound;
+}
+
 std::size_t SheetRows::memoryBytes() const {
     return sizeof(*this) + chunks_.capacity() * sizeof(ChunkPointer) + chunkStarts_.capacity() * sizeof(std::size_t) +
            partBytes(chunks_, {});

@@ -127,6 +127,9 @@ public:
     // tests and memory checks); each shared part is counted once.
     std::size_t unsharedBytes(const SheetRows& other) const;
     std::size_t memoryBytes() const;
+    // No row holds more text than this (SheetRowView::textBytes()): the most text of one chunk and its
+    // overlays. Read from the chunks' sizes, without visiting a row.
+    std::size_t rowTextBytesBound() const;
 
     // Same size and the same text in every cell.
     bool operator==(const SheetRows& other) const;

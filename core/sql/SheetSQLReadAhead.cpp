@@ -46,6 +46,9 @@ SheetSQLReadAhead::SheetSQLReadAhead(std::size_t stepCount, std::vector<int> col
         partRows_ = std::max(windowRows_ / (2 * threads), minimumPartRows);
     }
     values_.resize(threads);
+    for (Window& window : windows_)
+        window.cells.reset(
+            static_cast<SQLiteTypedCell*>(::operator new(windowRows_* columns_.size() * sizeof(SQLiteTypedCell))));
     {
         const std::lock_guard guard(lock_);
         fillAfter(current_);
@@ -91,7 +94,6 @@ void SheetSQLReadAhead::fillAfter(std::size_t after) {
     next.begin = windows_[after].end;
     next.end = std::min(stepCount_, next.begin + windowRows_);
     const std::size_t rows = next.end - std::min(next.begin, next.end);
-    next.cells.resize(rows * columns_.size());
     next.read.assign(rows, 0);
     next.parts = (rows + partRows_ - 1) / partRows_;
     next.partsTaken = 0;
@@ -115,14 +117,25 @@ void SheetSQLReadAhead::work(std::size_t thread) {
     }
 }
 
+void SheetSQLReadAhead::shareRepeatedText(std::span<const SQLiteTypedCell> above, std::span<SQLiteTypedCell> cells) {
+    for (std::size_t slot = 0; slot < cells.size(); ++slot) {
+        SQLiteTypedCell& cell = cells[slot];
+        if (cell.kind == SQLiteTypedCell::Kind::text && above[slot].kind == SQLiteTypedCell::Kind::text &&
+            cell.text == above[slot].text)
+            cell.text = above[slot].text;
+    }
+}
+
 void SheetSQLReadAhead::fillPart(Window& window, std::size_t part, SheetSQLStoredValue& values) {
     const std::size_t width = columns_.size();
     const std::size_t begin = part * partRows_, end = std::min(begin + partRows_, window.read.size());
     for (std::size_t row = begin; row < end; ++row) {
         // A row that fails is left unread: the cursor reads it and meets the failure where it always has.
         try {
-            const std::span<SQLiteTypedCell> cells(window.cells.data() + row * width, width);
+            const std::span<SQLiteTypedCell> cells(window.cells.get() + row * width, width);
             window.read[row] = read_(values, window.begin + row, columns_, cells) ? 1 : 0;
+            if (row > begin && window.read[row] && window.read[row - 1])
+                shareRepeatedText(std::span(cells.data() - width, width), cells);
         } catch (...) {
             window.read[row] = 0;
         }

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <thread>
 #include <vector>
@@ -42,7 +44,7 @@ public:
         const int slot = slotOf_[static_cast<std::size_t>(column)];
         const Window& window = windows_[current_];
         return slot < 0 ? nullptr
-                        : &window.cells[(step - window.begin) * columns_.size() + static_cast<std::size_t>(slot)];
+                        : &window.cells.get()[(step - window.begin) * columns_.size() + static_cast<std::size_t>(slot)];
     }
 
     // The threads that would read `stepCount` rows ahead: none for a few rows, or on a single core, where they
@@ -53,10 +55,15 @@ public:
     static void setWindowRowsForTesting(std::size_t rows);
 
 private:
+    struct FreeCells {
+        void operator()(SQLiteTypedCell* cells) const { ::operator delete(cells); }
+    };
     struct Window {
         std::size_t begin = 0, end = 0;
-        std::vector<SQLiteTypedCell> cells;  // columns_.size() for each row
-        std::vector<char> read;              // whether each row was read
+        // columns_.size() for each row, written first by the threads that read the row: SQLite's thread does not
+        // stop to clear fresh pages for them.
+        std::unique_ptr<SQLiteTypedCell, FreeCells> cells;
+        std::vector<char> read;  // whether each row was read
         std::size_t parts = 0, partsTaken = 0, partsLeft = 0;
     };
 
@@ -65,6 +72,10 @@ private:
     // Hands the window that follows `after` to the threads. Called under lock_.
     void fillAfter(std::size_t after);
     void fillPart(Window& window, std::size_t part, SheetSQLStoredValue& values);
+    // Points each text equal to the one in the row above at that one. SQLite compares a group's key with the
+    // row before it, and the rows of a group lie apart in memory: so it reads one place for the whole group
+    // instead of a new one for every row, which another core has just read (the bytes are the same).
+    static void shareRepeatedText(std::span<const SQLiteTypedCell> above, std::span<SQLiteTypedCell> cells);
 
     const std::size_t stepCount_;
     const std::vector<int> columns_;

@@ -98,7 +98,8 @@ const sqlite3_module SheetSQLTable::module = {
 
 SheetSQLTable::SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                              std::optional<std::span<const std::uint32_t>> order)
-    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order) {
+    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order),
+      ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
     types_.reserve(columns.size());
     affinities_.reserve(columns.size());
     for (const auto& column : columns) {
@@ -244,14 +245,20 @@ int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
 bool SheetSQLTable::load(Cursor& cursor) {
     cursor.rowRead = false;
     if (cursor.step >= rows_.rowCount()) return true;
-    if (cursor.ahead && cursor.ahead->has(cursor.step)) return true;
+    if (cursor.ahead) {
+        if (cursor.ahead->has(cursor.step)) return true;
+    } else if (!rowsMayBeTooLarge_ && (!ordered_ || cursor.sorted)) {
+        // Every position names a row, and no row is too large: the row is found once a column is read, and a
+        // count(*) finds none.
+        return true;
+    }
     cursor.row = rows_.row(cursor.position());
     cursor.rowRead = true;
     return !tooLarge(cursor.row);
 }
 
-bool SheetSQLTable::exceedsRowLimit(const SheetRowView& row) {
-    return row.textBytesExceed(largestRowBytes);
+bool SheetSQLTable::exceedsRowLimit(const SheetRowView& row) const {
+    return rowsMayBeTooLarge_ && row.textBytesExceed(largestRowBytes);
 }
 
 bool SheetSQLTable::tooLarge(const SheetRowView& row) {
@@ -277,7 +284,8 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
                     !cursor.rowRead && cursor.ahead ? cursor.ahead->value(cursor.step, index) : nullptr) {
                 value = *ahead;
             } else {
-                // A column not read ahead in a row that was: the row is known not to be too large.
+                // A column not read ahead in a row that was, or a row left to be found here: either is known
+                // not to be too large.
                 if (!cursor.rowRead) cursor.row = table.rows_.row(cursor.position());
                 cursor.rowRead = true;
                 value = table.storedValue(cursor.row, static_cast<std::size_t>(index));

@@ -82,7 +82,7 @@ private:
                    std::span<const int> columns, std::span<SQLiteTypedCell> cells) const;
     bool tooLarge(const SheetRowView& row);
     // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
-    static bool exceedsRowLimit(const SheetRowView& row);
+    bool exceedsRowLimit(const SheetRowView& row) const;
     // Every position, in the order SQLite's sorter would give the rows for `keys`; null when a row is too large.
     // Built on every core (SheetSQLTableGrouping.cpp).
     std::unique_ptr<std::uint32_t[]> sortedPositions(const std::vector<SortKey>& keys);
@@ -91,6 +91,9 @@ private:
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::string declaration_;
     SheetOrderedRows rows_;
+    bool ordered_ = false;
+    // Whether some row may hold too much text to read in place; when none can, no row is measured.
+    bool rowsMayBeTooLarge_ = false;
     SheetSQLStoredValue storedValues_;
     bool needsCopiedTable_ = false;
 };

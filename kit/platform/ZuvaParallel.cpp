@@ -1,14 +1,137 @@
 #include "kit/platform/ZuvaParallel.h"
 
-#include "kit/platform/ZuvaNumbers.h"
+#include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "kit/platform/ZuvaNumbers.h"
+
 namespace zuva {
+namespace {
+
+// Threads made once and kept, so that a call costs no thread starts: a grouped query alone splits its work
+// several times. The caller takes parts of its own call too, so a call ends even when every worker is busy
+// with another's (or when there are none any more).
+class WorkerPool {
+public:
+    explicit WorkerPool(std::size_t workers) {
+        try {
+            for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers: callers take the parts no worker takes.
+        }
+    }
+
+    // Runs runPart(part) for every part in [0, parts), on this thread and on free workers; returns when all ended.
+    // runPart must not throw.
+    void run(std::size_t parts, const std::function<void(std::size_t)>& runPart) {
+        Job job{&runPart, parts};
+        {
+            const std::lock_guard guard(lock_);
+            waiting_.push_back(&job);
+        }
+        for (std::size_t part = 1; part < parts; ++part) wake_.notify_one();
+        std::unique_lock guard(lock_);
+        while (job.taken < job.parts) {
+            const std::size_t part = take(job);
+            guard.unlock();
+            runPart(part);
+            guard.lock();
+            ++job.finished;
+        }
+        finished_.wait(guard, [&] { return job.finished == job.parts; });
+    }
+
+    // Ends the workers once their parts are done; later calls run on their callers alone.
+    void stop() {
+        {
+            const std::lock_guard guard(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        // A worker that calls exit() itself is left to end with the process.
+        for (auto& worker : workers_)
+            if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+    }
+
+private:
+    struct Job {
+        const std::function<void(std::size_t)>* runPart;
+        std::size_t parts = 0;
+        std::size_t taken = 0, finished = 0;  // under lock_
+    };
+
+    // The job's next part; a job leaves the queue with its last part. Called under lock_.
+    std::size_t take(Job& job) {
+        const std::size_t part = job.taken++;
+        if (job.taken == job.parts) waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &job));
+        return part;
+    }
+
+    void work() {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_) return;
+            Job& job = *waiting_.front();
+            const std::size_t part = take(job);
+            guard.unlock();
+            (*job.runPart)(part);
+            guard.lock();
+            if (++job.finished == job.parts) finished_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_, finished_;
+    std::deque<Job*> waiting_;  // jobs with parts no thread has taken yet
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+// The pool is made by the first call that splits its work. Its workers are joined as the program ends, before
+// any static object made earlier is destroyed, so none runs past exit(); the pool itself is never freed, so
+// that a call still running on another thread then finds it and ends on its own.
+std::mutex making;
+std::atomic<WorkerPool*> current = nullptr;
+
+void stopAtExit() {
+    if (WorkerPool* pool = current.load()) pool->stop();
+}
+
+// A child made by fork() has none of its parent's workers: it leaves that pool alone and makes its own.
+void forgetAfterFork() {
+    current = nullptr;
+    new (&making) std::mutex();
+}
+
+WorkerPool& workerPool() {
+    if (WorkerPool* pool = current.load(std::memory_order_acquire)) return *pool;
+    const std::lock_guard guard(making);
+    if (WorkerPool* pool = current.load()) return *pool;
+    static const bool hooked = [] {
+        pthread_atfork(nullptr, nullptr, forgetAfterFork);
+        return true;
+    }();
+    (void)hooked;
+    auto* pool = new WorkerPool(ZuvaParallel::threadCount() - 1);
+    // A child after fork registers again: stopping twice does nothing more.
+    std::atexit(stopAtExit);
+    current.store(pool, std::memory_order_release);
+    return *pool;
+}
+
+}  // namespace
 
 std::size_t ZuvaParallel::threadCount() {
     static const std::size_t count = [] {
@@ -30,10 +153,8 @@ std::size_t ZuvaParallel::forRanges(std::size_t count, std::size_t minimumPerPar
         body(0, 0, count);
         return 1;
     }
-    std::vector<std::thread> threads;
     std::vector<std::exception_ptr> errors(parts);
-    threads.reserve(parts - 1);
-    const auto run = [&](std::size_t part) {
+    workerPool().run(parts, [&](std::size_t part) {
         const std::size_t begin = count * part / parts;
         const std::size_t end = count * (part + 1) / parts;
         try {
@@ -41,10 +162,7 @@ std::size_t ZuvaParallel::forRanges(std::size_t count, std::size_t minimumPerPar
         } catch (...) {
             errors[part] = std::current_exception();
         }
-    };
-    for (std::size_t part = 1; part < parts; ++part) threads.emplace_back(run, part);
-    run(0);
-    for (auto& thread : threads) thread.join();
+    });
     for (const auto& error : errors)
         if (error) std::rethrow_exception(error);
     return parts;

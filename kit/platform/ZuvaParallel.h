@@ -1,5 +1,6 @@
 #pragma once
-// Splits [0, count) into contiguous ranges run on several threads at once; small jobs run inline.
+// Splits [0, count) into contiguous ranges run on several threads at once; small jobs run inline. The threads
+// are made once, at the first split, and joined when the program exits.
 #include <cstddef>
 #include <functional>
 

@@ -267,12 +267,30 @@ TEST(SheetRowsTests, ARowsSizeIsTheSumOfItsCells) {
             for (const auto& cell : model[r]) bytes += cell.size();
             const SheetRowView row = rewritten.row(r);
             ASSERT_EQ(row.textBytes(), bytes) << "row " << r << ", " << columns.size() << " columns";
+            ASSERT_LE(bytes, rewritten.rowTextBytesBound()) << "row " << r << ", " << columns.size() << " columns";
             // The quick bound decides only what it can: a limit just under or at the size is decided exactly.
             for (const std::size_t limit : {bytes - 1, bytes, bytes + 1, std::size_t{1} << 20})
                 ASSERT_EQ(row.textBytesExceed(limit), bytes > limit)
                     << "row " << r << ", limit " << limit << ", " << columns.size() << " columns";
         }
     }
+}
+
+// The bound on a row's text is read from whole chunks: one large row raises it, small rows keep it near the
+// size of one chunk's text.
+TEST(SheetRowsTests, NoRowHoldsMoreTextThanTheBound) {
+    EXPECT_EQ(SheetRows(3).rowTextBytesBound(), 0u);
+    Table model = makeTable(5000, 4);
+    SheetRows rows = SheetRows::fromVectors(model, 4);
+    std::size_t total = 0;
+    for (const auto& row : model)
+        for (const auto& cell : row) total += cell.size();
+    EXPECT_GT(rows.rowTextBytesBound(), 0u);
+    EXPECT_LT(rows.rowTextBytesBound(), total / 3);  // a chunk of 1,024 rows, not the whole text
+    const std::string large(std::size_t{1} << 21, 'x');
+    rows.setCell(4321, 2, large);
+    EXPECT_GE(rows.rowTextBytesBound(), rows.row(4321).textBytes());
+    EXPECT_GT(rows.rowTextBytesBound(), large.size());
 }
 
 // Every change and read of rows with overlaid chunks gives what it gives on the same rows built plainly.

@@ -14,6 +14,7 @@
 
 #include "core/model/SheetRowChunk.h"
 #include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "core/transform/SheetTransformEngine.h"
@@ -182,6 +183,44 @@ TEST(SheetSQLInPlace, ALargeSheetGroupedOnEveryCoreAnswersAsItsCopy) {
         EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order), answer(Strategy::copying, query, sheet, &order))
             << query;
     }
+}
+
+// The rows of a group come one after the other, each lying elsewhere: a text equal to the one in the row above
+// reaches SQLite from where that one lies, within each part a thread reads. Every value stays its row's own.
+TEST(SheetSQLInPlace, RepeatedTextIsReadAheadFromOnePlace) {
+    std::vector<std::string> texts;  // each in a buffer of its own
+    for (const auto& [text, repeats] : std::vector<std::pair<std::string, int>>{
+             {"Lisbon", 10}, {"Porto", 7}, {"Lisbon", 1}, {"", 3}, {"1", 2}, {"Faro", 50}, {"Braga", 1}})
+        for (int i = 0; i < repeats; ++i) texts.push_back(text);
+    constexpr std::size_t windowRows = 16, partRows = windowRows / 2;
+    SheetSQLReadAhead::setWindowRowsForTesting(windowRows);
+    {
+        SheetSQLReadAhead ahead(
+            texts.size(), {1, 2}, 3,
+            [&](SheetSQLStoredValue&, std::size_t step, std::span<const int>, std::span<SQLiteTypedCell> cells) {
+                cells[0].kind = SQLiteTypedCell::Kind::text;
+                cells[0].text = texts[step];
+                cells[1].kind = SQLiteTypedCell::Kind::integer;
+                cells[1].integer = static_cast<std::int64_t>(step);
+                return true;
+            });
+        const char* above = nullptr;
+        std::size_t shared = 0;
+        for (std::size_t step = 0; step < texts.size(); ++step) {
+            ASSERT_TRUE(ahead.has(step)) << step;
+            ASSERT_EQ(ahead.value(step, 0), nullptr);
+            const SQLiteTypedCell& cell = *ahead.value(step, 1);
+            ASSERT_EQ(cell.kind, SQLiteTypedCell::Kind::text);
+            EXPECT_EQ(cell.text, texts[step]) << step;
+            EXPECT_EQ(ahead.value(step, 2)->integer, static_cast<std::int64_t>(step));
+            const bool repeated = step % partRows != 0 && texts[step] == texts[step - 1];
+            EXPECT_EQ(cell.text.data(), repeated ? above : texts[step].data()) << step;
+            shared += repeated ? 1 : 0;
+            above = cell.text.data();
+        }
+        EXPECT_GT(shared, texts.size() / 2);
+    }
+    SheetSQLReadAhead::setWindowRowsForTesting(0);
 }
 
 // A cleaning step rewrites the cells of a few columns into overlays that lie apart from the rest of their
