@@ -106,6 +106,9 @@ public:
     // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
     std::optional<double> loadProgress() const { return loadProgress_; }
     static constexpr std::chrono::milliseconds loadProgressInterval{100};
+    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own
+    // read; the gallery shows a read of its making.
+    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     bool isCleaning() const { return session_->isCleaning; }
@@ -313,8 +316,6 @@ private:
     static void releaseOffThread(std::shared_ptr<void> held);
     void startQuickStats();
     void showQuickStats();
-    // Shows how far `read` is while the load runs (none: the load does not say).
-    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
     void showReadProgress();
     // Ends a superseded open: the loading flag goes with it.
     void supersedeOpens();
