@@ -118,6 +118,11 @@ public:
     const std::string& newFilterValue() const { return session_->newFilterValue; }
     const std::vector<SheetColumnProfile>& columnProfiles() const { return session_->columnProfiles; }
     bool isProfiling() const { return session_->isProfiling; }
+    // While isProfiling: one entry per column, its profile as soon as the run has it (columns finish in any
+    // order), none before. Empty otherwise.
+    const std::vector<std::optional<SheetColumnProfile>>& arrivingProfiles() const {
+        return session_->arrivingProfiles;
+    }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
     int regexColumnIndex() const { return session_->regexColumnIndex; }
@@ -280,7 +285,7 @@ signals:
     void loadProgressChanged();
     void workingChanged();         // isWorking, isCleaning
     void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
-    void profilesChanged();        // columnProfiles, isProfiling
+    void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
     void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
     void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
     void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
