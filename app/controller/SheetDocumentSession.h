@@ -35,6 +35,8 @@ struct SheetDocumentSession {
     // Profiles and the insights written from them; a second profiling request joins the running one.
     std::vector<SheetColumnProfile> columnProfiles;
     bool isProfiling = false;
+    // While profiling: each column's profile once the run has it, none before.
+    std::vector<std::optional<SheetColumnProfile>> arrivingProfiles;
     QFuture<void> profiling;
     std::string aiInsightText;
     bool isRunningAI = false;

@@ -48,11 +48,28 @@ public:
             },
             Qt::QueuedConnection);
     }
+    // From any thread: runs `show()` on the receiver's thread unless the gate is closed before it runs; for a part
+    // of a result, shown while the work goes on. Posted before the work's result, it runs before it.
+    template <typename Show>
+    void postPartial(Show&& show) {
+        const std::lock_guard lock(mutex_);
+        if (!receiver_) return;
+        QMetaObject::invokeMethod(
+            receiver_,
+            [gate = shared_from_this(), show = std::forward<Show>(show)]() mutable {
+                if (gate->isOpen()) show();
+            },
+            Qt::QueuedConnection);
+    }
     // On the receiver's thread.
     void close();
 
 private:
     std::shared_ptr<QPromise<void>> take(std::uint64_t ticket);
+    bool isOpen() const {
+        const std::lock_guard lock(mutex_);
+        return receiver_ != nullptr;
+    }
 
     mutable std::mutex mutex_;
     QObject* receiver_;

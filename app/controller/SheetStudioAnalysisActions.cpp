@@ -61,14 +61,27 @@ QFuture<void> SheetStudioViewModel::runColumnProfiling() {
     // A second request for the same document joins the running one, so whoever waits for profiles gets them.
     if (session->isProfiling) return session->profiling;
     session->isProfiling = true;
+    session->arrivingProfiles.assign(columns_.size(), std::nullopt);
     emit profilesChanged();
     const auto ended = [this, session] {
         session->isProfiling = false;
+        session->arrivingProfiles.clear();
         if (isCurrent(session)) emit profilesChanged();
     };
     session->profiling = afterProjection([this, session, ended] {
         return runThenApply(
-            results_, [snapshot = store_.snapshot()] { return SheetTransformEngine::profileColumns(snapshot); },
+            results_,
+            [this, session, snapshot = store_.snapshot(), gate = results_] {
+                // Each column's profile is shown as it comes, never on a document that replaced this one.
+                return SheetTransformEngine::profileColumns(
+                    snapshot, [this, session, gate](std::size_t index, const SheetColumnProfile& profile) {
+                        gate->postPartial([this, session, index, profile] {
+                            if (!session->isProfiling || index >= session->arrivingProfiles.size()) return;
+                            session->arrivingProfiles[index] = profile;
+                            if (isCurrent(session)) emit profilesChanged();
+                        });
+                    });
+            },
             [session, ended](std::vector<SheetColumnProfile> profiles) {
                 session->columnProfiles = std::move(profiles);
                 ended();

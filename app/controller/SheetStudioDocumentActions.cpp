@@ -66,6 +66,22 @@ void SheetStudioViewModel::supersedeOpens() {
     emit loadingChanged();
 }
 
+void SheetStudioViewModel::followReadProgress(std::shared_ptr<const SheetReadProgress> read) {
+    readProgress_ = std::move(read);
+    if (readProgress_)
+        readProgressTimer_.start();
+    else
+        readProgressTimer_.stop();
+    showReadProgress();
+}
+
+void SheetStudioViewModel::showReadProgress() {
+    const std::optional<double> shown = readProgress_ ? readProgress_->fraction() : std::nullopt;
+    if (shown == loadProgress_) return;
+    loadProgress_ = shown;
+    emit loadProgressChanged();
+}
+
 void SheetStudioViewModel::startNewSession() {
     // Whatever still runs for the previous document brings nothing back into this one, and none of its busy
     // flags holds back the same work on this one.
@@ -128,11 +144,14 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
     isLoadingFile_ = true;
     loadingFile_ = file;
     emit loadingChanged();
+    const auto progress = std::make_shared<SheetReadProgress>();
+    followReadProgress(progress);
     return runThenApply(
         results_,
-        [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride] {
+        [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride, progress] {
             try {
-                return ReadOutcome::of(reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride));
+                return ReadOutcome::of(
+                    reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get()));
             } catch (const std::exception& error) {
                 return ReadOutcome{std::nullopt, error.what(), nullptr};
             }
@@ -144,6 +163,8 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                     releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
                 return QtFuture::makeReadyFuture();
             }
+            // The read's last step shows while the document is taken in.
+            showReadProgress();
             if (!outcome.payload) {
                 logger_->log(ZuvaLogLevel::error, "io",
                              "Failed opening " + file.filename().string() + ": " + outcome.errorText);
@@ -275,6 +296,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
     isLoadingFile_ = true;
     loadingFile_.reset();
     emit loadingChanged();
+    followReadProgress(nullptr);
     return runThenApply(
         results_,
         [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv"),

@@ -77,6 +77,12 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
         toastMessage_.reset();
         emit toastChanged();
     });
+    readProgressTimer_.setInterval(loadProgressInterval);
+    connect(&readProgressTimer_, &QTimer::timeout, this, &SheetStudioViewModel::showReadProgress);
+    // However a load ends (read, failed, superseded, or waiting on the unsaved-edits question), its progress goes.
+    connect(this, &SheetStudioViewModel::loadingChanged, this, [this] {
+        if (!isLoadingFile_) followReadProgress(nullptr);
+    });
     results_->setFailureReport([this](const std::string& error) {
         showToast(text("The work stopped with an error: " + error, "İşlem bir hatayla durdu: " + error), true);
     });

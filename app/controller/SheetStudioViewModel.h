@@ -34,6 +34,7 @@
 #include "app/controller/SheetResultGate.h"
 #include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
 #include "core/sql/SheetSQLResult.h"
@@ -101,6 +102,13 @@ public:
     bool isLoadingFile() const { return isLoadingFile_; }
     // While isLoadingFile: the file being read, none for a paste.
     const std::optional<std::filesystem::path>& loadingFile() const { return loadingFile_; }
+    // While isLoadingFile: the share of the read done, 0 to 1, for a read that knows it (delimited text from
+    // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
+    std::optional<double> loadProgress() const { return loadProgress_; }
+    static constexpr std::chrono::milliseconds loadProgressInterval{100};
+    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own
+    // read; the gallery shows a read of its making.
+    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     bool isCleaning() const { return session_->isCleaning; }
@@ -110,6 +118,11 @@ public:
     const std::string& newFilterValue() const { return session_->newFilterValue; }
     const std::vector<SheetColumnProfile>& columnProfiles() const { return session_->columnProfiles; }
     bool isProfiling() const { return session_->isProfiling; }
+    // While isProfiling: one entry per column, its profile as soon as the run has it (columns finish in any
+    // order), none before. Empty otherwise.
+    const std::vector<std::optional<SheetColumnProfile>>& arrivingProfiles() const {
+        return session_->arrivingProfiles;
+    }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
     int regexColumnIndex() const { return session_->regexColumnIndex; }
@@ -269,9 +282,10 @@ signals:
     void searchTextChanged();
     void selectionChanged();  // selectedColumnIndex, selectedRowIndex
     void loadingChanged();
+    void loadProgressChanged();
     void workingChanged();         // isWorking, isCleaning
     void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
-    void profilesChanged();        // columnProfiles, isProfiling
+    void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
     void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
     void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
     void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
@@ -307,6 +321,7 @@ private:
     static void releaseOffThread(std::shared_ptr<void> held);
     void startQuickStats();
     void showQuickStats();
+    void showReadProgress();
     // Ends a superseded open: the loading flag goes with it.
     void supersedeOpens();
     // After the read of open or paste `request` failed: the loading flag goes, unless a later request runs.
@@ -371,6 +386,7 @@ private:
     std::optional<int> selectedRowIndex_;
     bool isLoadingFile_ = false;
     std::optional<std::filesystem::path> loadingFile_;
+    std::optional<double> loadProgress_;
     std::vector<SheetFilterRule> filterRules_;
     std::string regexPattern_;
     std::string regexReplacement_;
@@ -397,6 +413,8 @@ private:
     // Taken by every AI request when it is made; cancelled at quit.
     std::shared_ptr<ZuvaCancellationToken> aiCancellation_ = ZuvaCancellationToken::make();
     QTimer toastTimer_;
+    std::shared_ptr<const SheetReadProgress> readProgress_;
+    QTimer readProgressTimer_;
     std::chrono::milliseconds toastDuration_ = defaultToastDuration;
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
     // The open document's session (see SheetDocumentSession), replaced whole with the document.

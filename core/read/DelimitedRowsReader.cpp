@@ -10,6 +10,7 @@
 #include "core/read/DelimitedRecords.h"
 #include "core/read/MappedFile.h"
 #include "core/read/SheetCellBudget.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
 #include "kit/platform/ZuvaParallel.h"
 
@@ -23,12 +24,13 @@ constexpr std::size_t onePassStep = std::size_t{8} << 20;
 constexpr std::size_t partsStep = std::size_t{2} << 20;
 
 // One reader's way through a stretch of the text from `start` on: what has been copied is checked for NUL, then
-// its mapped pages may go, every `step` bytes.
+// its mapped pages may go, and the bytes checked count towards the read's progress, every `step` bytes.
 class TextProgress {
 public:
     TextProgress(std::string_view text, MappedFile* releasable, const std::string& fileName, std::size_t start,
-                 std::size_t step)
-        : text_(text), releasable_(releasable), fileName_(fileName), step_(step), checked_(start), released_(start) {}
+                 std::size_t step, SheetReadProgress* shown)
+        : text_(text), releasable_(releasable), fileName_(fileName), shown_(shown), step_(step), checked_(start),
+          released_(start) {}
 
     // Everything before `end` has been copied.
     void reached(std::size_t end) {
@@ -38,6 +40,7 @@ public:
         end = std::min(end, text_.size());
         if (end > checked_ && std::memchr(text_.data() + checked_, '\0', end - checked_))
             throw SheetReaderError::notTextTable(fileName_);
+        if (shown_ && end > checked_) shown_->advance(end - checked_);
         checked_ = std::max(checked_, end);
         if (releasable_) released_ = releasable_->release(released_, checked_);
     }
@@ -46,6 +49,7 @@ private:
     std::string_view text_;
     MappedFile* releasable_;
     const std::string& fileName_;
+    SheetReadProgress* shown_;
     std::size_t step_;
     std::size_t checked_;
     std::size_t released_;
@@ -70,8 +74,9 @@ std::uint64_t lineBreaks(std::string_view text) {
 // With `stopAfterHead`, the parse stops there, for the rest to be read in parts.
 class RowCollector {
 public:
-    RowCollector(std::string_view text, MappedFile* releasable, const std::string& fileName, bool stopAfterHead)
-        : text_(text), progress_(text, releasable, fileName, 0, onePassStep), stopAfterHead_(stopAfterHead) {}
+    RowCollector(std::string_view text, MappedFile* releasable, const std::string& fileName, bool stopAfterHead,
+                 SheetReadProgress* shown)
+        : text_(text), progress_(text, releasable, fileName, 0, onePassStep, shown), stopAfterHead_(stopAfterHead) {}
 
     void field(std::string_view text) {
         if (builder_)
@@ -163,14 +168,14 @@ struct PartSink {
 // The records from `from` on, split at `cuts`, parsed one run of parts per thread; the first run goes on from
 // the head's rows.
 SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
-                    const std::vector<std::size_t>& cuts, SheetRowsBuilder headRows) {
+                    const std::vector<std::size_t>& cuts, SheetRowsBuilder headRows, SheetReadProgress* shown) {
     const std::size_t columnCount = headRows.columnCount();
     std::vector<SheetRows> runs(ZuvaParallel::threadCount());
     const std::size_t used =
         ZuvaParallel::forRanges(cuts.size() - 1, 1, [&](std::size_t run, std::size_t first, std::size_t last) {
             SheetRowsBuilder builder =
                 run == 0 ? std::move(headRows) : SheetRowsBuilder(columnCount, SheetRowsBuilder::Slabs::onDemand);
-            TextProgress progress(text, releasable, fileName, cuts[first], partsStep);
+            TextProgress progress(text, releasable, fileName, cuts[first], partsStep, shown);
             for (std::size_t part = first; part < last; ++part) {
                 PartSink sink{builder, progress, cuts[part]};
                 DelimitedParser(text.substr(cuts[part], cuts[part + 1] - cuts[part]), delimiter).parse(sink);
@@ -186,7 +191,9 @@ SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasabl
 }  // namespace
 
 DelimitedRows DelimitedRowsReader::read(std::string_view text, char delimiter, MappedFile* releasable,
-                                        const std::string& fileName, std::size_t partBytes) {
+                                        const std::string& fileName, std::size_t partBytes,
+                                        SheetReadProgress* progress) {
+    if (progress) progress->begin(text.size());
     if (partBytes == 0) {
         const std::size_t threads = ZuvaParallel::threadCount();
         partBytes = threads == 1 || text.size() < 2 * minimumPartBytes
@@ -194,14 +201,15 @@ DelimitedRows DelimitedRowsReader::read(std::string_view text, char delimiter, M
                         : std::max(minimumPartBytes, (text.size() + threads - 1) / threads);
     }
     const bool inParts = text.size() > partBytes;
-    RowCollector collector(text, releasable, fileName, inParts);
+    RowCollector collector(text, releasable, fileName, inParts, progress);
     const std::size_t headEnd = DelimitedParser(text, delimiter).parse(collector);
     if (collector.empty()) throw SheetReaderError::emptyFile();
     DelimitedRows result;
     if (collector.stoppedAfterHead()) {
         SheetRowsBuilder headRows = collector.takeHeadRows(headEnd);
-        result.rows = readParts(text, delimiter, releasable, fileName,
-                                DelimitedRecordCuts::find(text, delimiter, headEnd, partBytes), std::move(headRows));
+        result.rows =
+            readParts(text, delimiter, releasable, fileName,
+                      DelimitedRecordCuts::find(text, delimiter, headEnd, partBytes), std::move(headRows), progress);
     } else {
         result.rows = collector.finish();
     }

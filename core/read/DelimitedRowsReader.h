@@ -16,6 +16,7 @@
 namespace zuva {
 
 class MappedFile;
+class SheetReadProgress;
 
 struct DelimitedRows {
     std::vector<std::string> header;  // the first record's fields
@@ -30,10 +31,12 @@ inline constexpr std::size_t minimumPartBytes = std::size_t{1} << 20;
 
 // `releasable` is the mapped file the text lies in, or null. `partBytes` 0 chooses as above; another value
 // parses parts of about that size whatever the machine, one pass when the text is no larger (tests put part
-// edges everywhere with small ones). Throws SheetReaderError: emptyFile when the text holds no record,
-// notTextTable (naming `fileName`) when it holds a NUL, tooLarge when its rows would pass the cell budget.
+// edges everywhere with small ones). `progress`, when given, is set to the text's size and advanced, from the
+// reading threads, as stretches of it are parsed: every few MiB and once at the end. Throws SheetReaderError: emptyFile
+// when the text holds no record, notTextTable (naming `fileName`) when it holds a NUL, tooLarge when its rows would
+// pass the cell budget.
 DelimitedRows read(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
-                   std::size_t partBytes = 0);
+                   std::size_t partBytes = 0, SheetReadProgress* progress = nullptr);
 
 }  // namespace DelimitedRowsReader
 }  // namespace zuva

@@ -13,6 +13,7 @@
 #include "core/read/MappedFile.h"
 #include "core/read/ParquetSheetReader.h"
 #include "core/read/SQLiteSheetReader.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/SheetUnreadableFile.h"
 #include "core/read/XLSXSheetReader.h"
@@ -77,7 +78,8 @@ std::string TabularFileReader::withoutNUL(std::string name) {
 LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
                                                std::optional<SheetEncodingKind> encodingOverride,
                                                std::optional<SheetDelimiterKind> delimiterOverride,
-                                               std::optional<std::string> sheetNameOverride) const {
+                                               std::optional<std::string> sheetNameOverride,
+                                               SheetReadProgress* progress) const {
     const double startTime = ZuvaClock::monotonicSeconds();
     std::error_code error;
     const auto status = std::filesystem::status(at, error);
@@ -101,7 +103,7 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
         case SheetFormatKind::csv:
         case SheetFormatKind::tsv: break;
     }
-    return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime);
+    return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime, progress);
 }
 
 DelimitedRecords TabularFileReader::parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter) {
@@ -145,7 +147,7 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
                                                     std::int64_t fileSize,
                                                     std::optional<SheetEncodingKind> encodingOverride,
                                                     std::optional<SheetDelimiterKind> delimiterOverride,
-                                                    double startTime) const {
+                                                    double startTime, SheetReadProgress* progress) const {
     (void)format;  // the delimiter decides the reported format
     MappedFile file(url);
     const std::string_view bytes = file.bytes();
@@ -174,8 +176,8 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     const SheetDelimiterKind delimiter = delimiterOverride.value_or(
         DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
 
-    DelimitedRows read =
-        DelimitedRowsReader::read(text, asciiByte(delimiter), releasable, url.filename().string(), partBytes_);
+    DelimitedRows read = DelimitedRowsReader::read(text, asciiByte(delimiter), releasable, url.filename().string(),
+                                                   partBytes_, progress);
     SheetRows rows = std::move(read.rows);
     std::vector<std::string> headers = normalizeHeaders(read.header, read.columnCount);
 

@@ -13,6 +13,8 @@
 
 namespace zuva {
 
+class SheetReadProgress;
+
 class TabularFileReader {
 public:
     TabularFileReader() = default;
@@ -25,10 +27,13 @@ public:
     // or cannot be opened gives its unreadableFile case, worded in the current language and naming the file.
     // Delimited text that is blank has no rows (emptyFile); decoded text holding a NUL, or more than one control
     // character in twenty (tab, CR and LF aside) in its first 64 KiB, is binary data (notTextTable).
+    // `progress`, when given, follows the parse of delimited text (its decoded size); other formats leave it
+    // unknown.
     LoadedSheetPayload readFile(const std::filesystem::path& at,
                                 std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
                                 std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
-                                std::optional<std::string> sheetNameOverride = std::nullopt) const;
+                                std::optional<std::string> sheetNameOverride = std::nullopt,
+                                SheetReadProgress* progress = nullptr) const;
 
     // Splits delimited text into records of fields (double quotes, doubled quotes inside them, CR, LF and
     // CR LF line ends). Empty lines are dropped. Never fails.
@@ -47,7 +52,8 @@ public:
 private:
     LoadedSheetPayload readDelimited(const std::filesystem::path& url, SheetFormatKind format, std::int64_t fileSize,
                                      std::optional<SheetEncodingKind> encodingOverride,
-                                     std::optional<SheetDelimiterKind> delimiterOverride, double startTime) const;
+                                     std::optional<SheetDelimiterKind> delimiterOverride, double startTime,
+                                     SheetReadProgress* progress) const;
 
     std::size_t partBytes_ = 0;
 };

@@ -256,10 +256,15 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::
     return profileColumns(SheetStoreSnapshot{columns, rows, nullptr, 0});
 }
 
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const SheetStoreSnapshot& snapshot) {
+std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
+    const SheetStoreSnapshot& snapshot,
+    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone) {
     std::vector<SheetColumnProfile> profiles(snapshot.columns.size());
     ZuvaParallel::forRanges(profiles.size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) profiles[i] = profileColumn(snapshot.columns[i], snapshot);
+        for (std::size_t i = begin; i < end; ++i) {
+            profiles[i] = profileColumn(snapshot.columns[i], snapshot);
+            if (columnDone) columnDone(i, profiles[i]);
+        }
     });
     return profiles;
 }

@@ -3,6 +3,7 @@
 // every function may run on any thread. Cleaning never changes its input: the result shares the chunks of
 // rows it did not change.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,11 @@ struct SheetTransformEngine {
                                                           const SheetRows& rows);
     static SheetPivotResult computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                          const SheetPivotSpec& spec);
-    // The same over a snapshot's visible rows, in their order, without copying them.
-    static std::vector<SheetColumnProfile> profileColumns(const SheetStoreSnapshot& snapshot);
+    // The same over a snapshot's visible rows, in their order, without copying them. `columnDone`, when set, is
+    // called with each column's index and profile as it is done, on the thread that made it.
+    static std::vector<SheetColumnProfile>
+    profileColumns(const SheetStoreSnapshot& snapshot,
+                   const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone = {});
     static SheetPivotResult computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec);
 
     static TrimResult trimAllWhitespace(const SheetRows& rows);

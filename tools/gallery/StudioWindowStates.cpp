@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "GalleryState.h"
@@ -245,7 +246,8 @@ GalleryScene chipMenu(const GalleryContext& context, SheetWorkspaceMode mode, co
     return {holder, button->menu(), button};
 }
 
-GalleryScene loading(const GalleryContext& context) {
+// `done`: the share of the read shown, none for a read that does not say.
+GalleryScene loading(const GalleryContext& context, std::optional<double> done) {
     auto* holder = new StudioHolder(context, {});
     holder->show();
     // A file large enough that its read is still running when the picture is taken; the result arrives after
@@ -257,6 +259,13 @@ GalleryScene loading(const GalleryContext& context) {
     for (int i = 0; i < 150'000; ++i) out << rows;
     out.close();
     holder->model->openFile(file);
+    // The picture shows a fixed point of the read, not wherever the reader happens to be.
+    auto shown = std::make_shared<SheetReadProgress>();
+    if (done) {
+        shown->begin(1000);
+        shown->advance(static_cast<std::uint64_t>(*done * 1000));
+    }
+    holder->model->followReadProgress(shown);
     return {holder};
 }
 
@@ -302,7 +311,8 @@ const GalleryRegistrar registrar([] {
         state("studio.sql", [](const GalleryContext& c) { return workspace(c, M::sql); }),
         state("studio.pivot", [](const GalleryContext& c) { return workspace(c, M::pivot); }),
         state("studio.clean", [](const GalleryContext& c) { return workspace(c, M::clean); }),
-        state("studio.loading", [](const GalleryContext& c) { return loading(c); }),
+        state("studio.loading", [](const GalleryContext& c) { return loading(c, std::nullopt); }),
+        state("studio.loading.progress", [](const GalleryContext& c) { return loading(c, 0.42); }),
         state("studio.toast", [](const GalleryContext& c) { return toast(c, false); }),
         state("studio.toast.error", [](const GalleryContext& c) { return toast(c, true); }),
         state("studio.drop", [](const GalleryContext& c) { return drop(c); }),

@@ -273,16 +273,25 @@ void SheetCleanAndProfileView::showBusyStates() {
 }
 
 void SheetCleanAndProfileView::showProfiles() {
-    // The first profiling of a document: a card for every column at once, filled when the profiles come.
+    // The first profiling of a document: a card for every column at once, each filled as its profile comes.
     if (viewModel_.isProfiling() && viewModel_.columnProfiles().empty()) {
-        std::vector<SheetColumnProfile> pending;
-        for (const auto& column : viewModel_.columns()) {
-            SheetColumnProfile& profile = pending.emplace_back();
+        const auto& arriving = viewModel_.arrivingProfiles();
+        std::vector<SheetColumnProfile> shown;
+        std::vector<bool> pending;
+        for (std::size_t index = 0; index < viewModel_.columns().size(); ++index) {
+            if (index < arriving.size() && arriving[index]) {
+                shown.push_back(*arriving[index]);
+                pending.push_back(false);
+                continue;
+            }
+            const auto& column = viewModel_.columns()[index];
+            SheetColumnProfile& profile = shown.emplace_back();
             profile.id = column.id;
             profile.columnName = column.name;
             profile.inferredType = column.inferredType;
+            pending.push_back(true);
         }
-        profileGrid_->setProfiles(std::move(pending), viewModel_.language(), true);
+        profileGrid_->setProfiles(std::move(shown), viewModel_.language(), std::move(pending));
         return;
     }
     profileGrid_->setProfiles(viewModel_.columnProfiles(), viewModel_.language());

@@ -14,12 +14,34 @@ SheetProfileGrid::SheetProfileGrid(QWidget* parent) : QWidget(parent) {
 }
 
 void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language, bool pending) {
+    std::vector<bool> pendingCards(profiles.size(), pending);
+    setProfiles(std::move(profiles), language, std::move(pendingCards));
+}
+
+void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language,
+                                   std::vector<bool> pending) {
     // The controller announces its busy flag with the same signal; the cards stay when nothing changed.
-    if (profiles == profiles_ && language == language_ && pending == pending_) return;
+    if (language == language_ && profiles.size() == profiles_.size()) {
+        bool changed = false;
+        for (std::size_t index = 0; index < profiles.size(); ++index) {
+            if (profiles[index] == profiles_[index] && pending[index] == pending_[index]) continue;
+            profiles_[index] = std::move(profiles[index]);
+            pending_[index] = pending[index];
+            delete cards_[index];
+            cards_[index] = nullptr;
+            changed = true;
+        }
+        if (!changed) return;
+        heights_.clear();
+        heightsWidth_ = -1;
+        updateGeometry();
+        showVisibleCards();
+        return;
+    }
     for (auto* card : cards_) delete card;
     profiles_ = std::move(profiles);
     language_ = language;
-    pending_ = pending;
+    pending_ = std::move(pending);
     heights_.clear();
     heightsWidth_ = -1;
     cards_.assign(profiles_.size(), nullptr);
@@ -35,7 +57,7 @@ const std::vector<int>& SheetProfileGrid::heightsFor(int cardWidth) const {
     if (cardWidth != heightsWidth_) {
         heights_.clear();
         for (const auto& profile : profiles_)
-            heights_.push_back(SheetProfileCard::heightFor(profile, language_, cardWidth, pending_));
+            heights_.push_back(SheetProfileCard::heightFor(profile, language_, cardWidth, pending_[heights_.size()]));
         heightsWidth_ = cardWidth;
     }
     return heights_;
@@ -81,7 +103,7 @@ void SheetProfileGrid::showVisibleCards() {
         const bool shown = top <= wanted.bottom() && bottom >= wanted.top();
         for (std::size_t index = row * columns; index < std::min(profiles_.size(), (row + 1) * columns); ++index) {
             if (!cards_[index] && shown) {
-                cards_[index] = new SheetProfileCard(profiles_[index], language_, this, pending_);
+                cards_[index] = new SheetProfileCard(profiles_[index], language_, this, pending_[index]);
                 cards_[index]->show();
             }
             if (cards_[index]) cards_[index]->setGeometry(cardRect(placement, index));

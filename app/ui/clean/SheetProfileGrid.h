@@ -24,6 +24,10 @@ public:
     // Replaces every card (none is built until it shows). `pending`: the profiles hold only the columns' names and
     // types, and their cards show placeholders until the computed ones replace them.
     void setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language, bool pending = false);
+    // The same with a flag per profile. Of as many profiles in the same language, only the cards that changed
+    // are built again (a pending card filled by its computed profile, say).
+    void setProfiles(std::vector<SheetColumnProfile> profiles, ZuvaLanguage language, std::vector<bool> pending);
+    bool isPending(std::size_t index) const { return index < pending_.size() && pending_[index]; }
     // The part of the grid on screen, in its own coordinates; the whole grid when not set.
     void setVisibleArea(std::function<QRect()> visibleArea) { visibleArea_ = std::move(visibleArea); }
     // Builds and places the cards whose rows meet the visible area.
@@ -56,7 +60,7 @@ private:
     mutable int heightsWidth_ = -1;
     std::vector<SheetProfileCard*> cards_;
     ZuvaLanguage language_ = ZuvaLanguage::en;
-    bool pending_ = false;
+    std::vector<bool> pending_;  // per card
     std::function<QRect()> visibleArea_;
 };
 

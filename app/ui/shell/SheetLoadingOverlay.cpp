@@ -2,9 +2,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -27,7 +31,8 @@ constexpr qreal veilOpacity = 0.6;
 constexpr QColor cardFill = zuvaHexColor(0x0D2630);
 
 // A capsule track with an accent segment sweeping from the leading edge to the trailing one and back: work
-// going on, of no known length. Still, at the leading edge, when the kit's animations are off.
+// going on, of no known length. Still, at the leading edge, when the kit's animations are off. Given the share
+// done, the track fills from its leading edge instead.
 class BusyBar : public QWidget {
 public:
     static constexpr int height = 6;
@@ -46,16 +51,31 @@ public:
         });
     }
 
+    void setDone(std::optional<double> done) {
+        if (done == done_) return;
+        done_ = done;
+        sweep();
+        update();
+    }
+    std::optional<double> done() const { return done_; }
+
 protected:
     void showEvent(QShowEvent*) override {
         step_ = 0;
-        if (ZuvaKitLook::animationsEnabled()) timer_.start();
+        sweep();
     }
     void hideEvent(QHideEvent*) override { timer_.stop(); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(ZuvaGlassShapes::capsule(QRectF(rect())), zuvaWhite(0.10));
+        if (done_) {
+            // At least a dot, so a read just begun shows as begun.
+            const qreal filled = std::max<qreal>(height, width() * std::clamp(*done_, 0.0, 1.0));
+            const qreal left = layoutDirection() == Qt::RightToLeft ? width() - filled : 0;
+            painter.fillPath(ZuvaGlassShapes::capsule(QRectF(left, 0, filled, height)), SheetVisualStyle::accent());
+            return;
+        }
         const qreal segment = width() * segmentShare;
         const int along = step_ <= stepsPerSweep ? step_ : 2 * stepsPerSweep - step_;
         qreal left = (width() - segment) * along / stepsPerSweep;
@@ -64,8 +84,16 @@ protected:
     }
 
 private:
+    void sweep() {
+        if (isVisible() && !done_ && ZuvaKitLook::animationsEnabled())
+            timer_.start();
+        else
+            timer_.stop();
+    }
+
     QTimer timer_;
     int step_ = 0;
+    std::optional<double> done_;
 };
 
 }  // namespace
@@ -92,6 +120,13 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
                                     ZuvaGlassTokens::textSecondary, card);
     caption_->setObjectName("loadingOverlay.caption");
     top->addWidget(caption_, 1);
+    percent_ = new QLabel(card);
+    percent_->setObjectName("loadingOverlay.percent");
+    percent_->setFont(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold));
+    QPalette palette = percent_->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    percent_->setPalette(palette);
+    top->addWidget(percent_, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
     // A file name keeps its start and its extension.
@@ -104,14 +139,26 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
     detail_->setElideMode(Qt::ElideMiddle);
     column->addWidget(detail_);
     column->addSpacing(4);
-    column->addWidget(new BusyBar(card));
+    bar_ = new BusyBar(card);
+    column->addWidget(bar_);
 
     centre->addWidget(card, 0, Qt::AlignHCenter);
     centre->addStretch(1);
 
     connect(&viewModel_, &SheetStudioViewModel::loadingChanged, this, &SheetLoadingOverlay::follow);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetLoadingOverlay::follow);
+    connect(&viewModel_, &SheetStudioViewModel::loadProgressChanged, this, &SheetLoadingOverlay::followProgress);
     follow();
+}
+
+void SheetLoadingOverlay::followProgress() {
+    const std::optional<double> done = viewModel_.loadProgress();
+    static_cast<BusyBar*>(bar_)->setDone(done);
+    if (done) {
+        const std::string percent = std::to_string(static_cast<int>(std::clamp(*done, 0.0, 1.0) * 100.0));
+        percent_->setText(toQString(zuvaText(percent + "%", "%" + percent, {}, viewModel_.language())));
+    }
+    percent_->setVisible(done.has_value());
 }
 
 void SheetLoadingOverlay::follow() {
@@ -138,6 +185,7 @@ void SheetLoadingOverlay::follow() {
             detail_->setText(text("Reading the copied cells", "Kopyalanan hücreler okunuyor"));
         }
     }
+    followProgress();
     // Over the page the stack shows, whichever it raised last.
     if (loading) raise();
     setVisible(loading);

@@ -1,10 +1,13 @@
 #pragma once
 // What the studio shows while a file is read or a paste is parsed: the window's content (the welcome screen or
 // the open document) recedes under a veil that takes its clicks, and a card in its middle names the file, its
-// size and folder, over a busy bar. The reader reports no progress, so the bar says that work goes on, not how
-// much is left. Follows the controller's loading and language signals; the header stays usable (a newer open
+// size and folder, over a bar: filled to the share done, with its percentage, while the controller knows how far
+// the read is; a busy bar, saying only that work goes on, while it does not. Follows the controller's loading,
+// progress and language signals; the header stays usable (a newer open
 // supersedes this one). It covers its parent. GUI thread only.
 #include <QWidget>
+
+class QLabel;
 
 namespace zuva {
 
@@ -23,11 +26,14 @@ protected:
 
 private:
     void follow();
+    void followProgress();
 
     SheetStudioViewModel& viewModel_;
     SheetElidedLabel* caption_ = nullptr;
     SheetElidedLabel* name_ = nullptr;
     SheetElidedLabel* detail_ = nullptr;
+    QLabel* percent_ = nullptr;
+    QWidget* bar_ = nullptr;
 };
 
 }  // namespace zuva

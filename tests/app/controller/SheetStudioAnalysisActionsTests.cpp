@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ControllerTestSupport.h"
 
 namespace zuva {
@@ -58,7 +60,65 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningReque
     EXPECT_FALSE(model.isProfiling());
     ASSERT_EQ(model.columnProfiles().size(), 2u);
     EXPECT_EQ(model.columnProfiles()[0].uniqueCount, 3u);
-    EXPECT_EQ(changes, 2);  // started, finished
+    EXPECT_EQ(changes, 4);  // started, each of the two columns as it came, finished
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, EachColumnsProfileShowsAsItComes) {
+    Rows rows;
+    for (int row = 0; row < 20000; ++row)
+        rows.push_back({"city " + std::to_string(row % 7), std::to_string(row), "x", std::to_string(row % 3)});
+    loadSheet(model,
+              test::columnsOf({{"city", SheetColumnType::text},
+                               {"amount", SheetColumnType::integer},
+                               {"flag", SheetColumnType::text},
+                               {"group", SheetColumnType::integer}}),
+              test::rowsOf(rows));
+    std::vector<std::optional<SheetColumnProfile>> arrived;
+    std::size_t partialShows = 0;
+    QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &model, [&] {
+        if (!model.isProfiling()) {
+            EXPECT_TRUE(model.arrivingProfiles().empty());
+            return;
+        }
+        ASSERT_EQ(model.arrivingProfiles().size(), 4u);
+        const auto count = std::count_if(model.arrivingProfiles().begin(), model.arrivingProfiles().end(),
+                                         [](const auto& profile) { return profile.has_value(); });
+        if (count == 0) return;
+        ++partialShows;
+        EXPECT_TRUE(model.columnProfiles().empty()) << "the run has not ended";
+        arrived = model.arrivingProfiles();
+    });
+    const QFuture<void> profiling = model.runColumnProfiling();
+    EXPECT_TRUE(model.isProfiling());
+    ASSERT_TRUE(test::finish(profiling));
+    EXPECT_EQ(partialShows, 4u);  // one per column, before the end
+    const auto& profiles = model.columnProfiles();
+    ASSERT_EQ(profiles.size(), 4u);
+    ASSERT_EQ(arrived.size(), 4u);
+    for (std::size_t index = 0; index < profiles.size(); ++index) {
+        ASSERT_TRUE(arrived[index]) << index;
+        EXPECT_EQ(*arrived[index], profiles[index]) << index;
+    }
+    EXPECT_EQ(profiles[0].uniqueCount, 7u);
+}
+
+TEST_F(SheetStudioAnalysisActionsTests, ProfilesOfAReplacedDocumentNeverShow) {
+    Rows rows;
+    for (int row = 0; row < 20000; ++row) rows.push_back({"old " + std::to_string(row % 5), std::to_string(row)});
+    loadSheet(model, test::columnsOf({{"old", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
+              test::rowsOf(rows));
+    const QFuture<void> profiling = model.runColumnProfiling();
+    ASSERT_TRUE(model.isProfiling());
+    // Replaced before any column's profile can come back to this thread.
+    model.createNewBlankSheet();
+    ASSERT_NE(model.columns()[0].name, "old");
+    int changes = 0;
+    QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &model, [&] { ++changes; });
+    ASSERT_TRUE(test::finish(profiling));
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(model.isProfiling());
+    EXPECT_TRUE(model.arrivingProfiles().empty());
+    EXPECT_TRUE(model.columnProfiles().empty());
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {

@@ -136,6 +136,45 @@ TEST_F(SheetStudioDocumentActionsTests, TheLoadToastGroupsItsRowCountByTheLocale
     QLocale::setDefault(saved);
 }
 
+TEST_F(SheetStudioDocumentActionsTests, ALoadShowsHowFarTheReaderIsWhenItKnows) {
+    std::string big = "id,name,amount\n";
+    for (int row = 0; row < 400000; ++row) big += std::to_string(row) + ",name " + std::to_string(row) + ",3.5\n";
+    const struct {
+        const char* name;
+        std::string contents;
+        bool known;
+    } cases[] = {
+        {"big.csv", big, true},
+        {"small.tsv", "a\tb\n1\t2\n", true},
+        {"rows.jsonl", "{\"a\":1}\n{\"a\":2}\n", false},
+    };
+    for (const auto& item : cases) {
+        std::vector<std::optional<double>> seen;
+        const auto connection = QObject::connect(&model, &SheetStudioViewModel::loadProgressChanged, &model, [&] {
+            seen.push_back(model.loadProgress());
+            EXPECT_TRUE(!model.loadProgress() || model.isLoadingFile()) << item.name;
+        });
+        open(write(item.name, item.contents));
+        QObject::disconnect(connection);
+        EXPECT_EQ(model.loadProgress(), std::nullopt) << item.name << ": the load is over";
+        if (!item.known) {
+            EXPECT_TRUE(seen.empty()) << item.name;
+            continue;
+        }
+        // Rising to the whole, then gone with the load.
+        ASSERT_GE(seen.size(), 2u) << item.name;
+        EXPECT_EQ(seen.back(), std::nullopt) << item.name;
+        EXPECT_EQ(seen[seen.size() - 2], 1.0) << item.name;
+        for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+            ASSERT_TRUE(seen[i]) << item.name << " " << i;
+            EXPECT_GE(*seen[i], 0.0);
+            if (i > 0) {
+                EXPECT_GE(*seen[i], *seen[i - 1]) << item.name;
+            }
+        }
+    }
+}
+
 TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
     loadSheet(model, test::textColumns({"kept"}), test::rowsOf({{"x"}}));
     model.setSQLText("SELECT kept FROM sheet");

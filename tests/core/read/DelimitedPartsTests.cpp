@@ -10,6 +10,7 @@
 
 #include "core/read/DelimitedParser.h"
 #include "core/read/DelimitedRecordCuts.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "support/TestSupport.h"
@@ -190,6 +191,38 @@ TEST_F(DelimitedRowsReaderTests, FixturesReadAsInOnePass) {
         }
     }
     EXPECT_GE(files, 7u);
+}
+
+TEST_F(DelimitedRowsReaderTests, ProgressCountsEveryByteOfTheTextOnce) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t textBytes;  // what the parse gets through: the decoded text without its byte order mark
+    };
+    const std::string body = repeated("id,name\n1,\"a\nb\"\r\n", 60000);
+    const std::vector<Case> cases = {
+        {"plain", body, body.size()},
+        {"after a BOM", "\xEF\xBB\xBF" + body, body.size()},
+        {"no line break at the end", body + "2,c", body.size() + 3},
+    };
+    for (const auto& item : cases) {
+        const auto path = folder / "sheet.csv";
+        test::writeFile(path, item.bytes);
+        for (const std::size_t partBytes : {onePass, std::size_t{4096}, std::size_t{64}}) {
+            SheetReadProgress progress;
+            EXPECT_EQ(progress.fraction(), std::nullopt);
+            TabularFileReader(partBytes).readFile(path, std::nullopt, std::nullopt, std::nullopt, &progress);
+            EXPECT_EQ(progress.total(), item.textBytes) << item.name << ", parts of " << partBytes;
+            EXPECT_EQ(progress.done(), item.textBytes) << item.name << ", parts of " << partBytes;
+            EXPECT_EQ(progress.fraction(), 1.0) << item.name << ", parts of " << partBytes;
+        }
+    }
+    // Other formats do not say how far they are.
+    const auto json = folder / "sheet.jsonl";
+    test::writeFile(json, "{\"a\":1}\n{\"a\":2}\n");
+    SheetReadProgress progress;
+    TabularFileReader().readFile(json, std::nullopt, std::nullopt, std::nullopt, &progress);
+    EXPECT_EQ(progress.fraction(), std::nullopt);
 }
 
 }  // namespace

@@ -263,6 +263,39 @@ TEST(SheetProfileCardTests, TheSummaryWrapsBetweenFiguresWhenTheCardIsNarrow) {
     }
 }
 
+// Each placeholder card gives way to its column's card as that profile comes, before the run ends.
+TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsFillAsTheProfilesCome) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    std::size_t mixedStates = 0;
+    // Looked at as the controller says, after the view has followed.
+    QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &view, [&] {
+        if (!model.isProfiling()) return;
+        const auto& arriving = model.arrivingProfiles();
+        std::size_t filled = 0;
+        for (std::size_t index = 0; index < arriving.size(); ++index) {
+            EXPECT_EQ(view.profileGrid().isPending(index), !arriving[index]) << index;
+            if (arriving[index]) {
+                ++filled;
+                if (card(index)) {
+                    EXPECT_EQ(card(index)->objectName(), "profileCard") << index;
+                    EXPECT_EQ(cardText(index, "profileCard.unique").toStdString(),
+                              std::to_string(arriving[index]->uniqueCount))
+                        << index;
+                }
+            } else if (card(index)) {
+                EXPECT_EQ(card(index)->objectName(), "profileCard.pending") << index;
+            }
+        }
+        if (filled > 0 && filled < arriving.size()) ++mixedStates;
+    });
+    const QFuture<void> profiling = model.runColumnProfiling();
+    ASSERT_TRUE(test::processEventsUntil([&] { return profiling.isFinished(); }));
+    EXPECT_EQ(mixedStates, model.columns().size() - 1);  // each column but the last came while others were pending
+    for (std::size_t index = 0; index < model.columns().size(); ++index)
+        EXPECT_FALSE(view.profileGrid().isPending(index));
+}
+
 TEST_F(SheetCleanAndProfileViewTests, CountersAreGroupedTopCountsAreNot) {
     std::vector<std::vector<std::string>> rows;
     for (int index = 0; index < 12345; ++index) rows.push_back({std::to_string(index), "same"});

@@ -223,6 +223,43 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
     }
 }
 
+// While the controller knows how far the read is, the card's bar fills to it beside its percentage.
+TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
+    const auto file = fixture.home.path() / "big.csv";
+    std::string big = "id,name\n";
+    for (int row = 0; row < 200000; ++row) big += std::to_string(row) + ",name\n";
+    test::writeFile(file, big);
+    for (const auto& [language, whole] : {std::pair{ZuvaLanguage::en, "100%"}, std::pair{ZuvaLanguage::tr, "%100"}}) {
+        fixture.model.setLanguage(language);
+        QStringList percents;
+        bool filledAcross = false;
+        // Looked at as the controller says, after the card has followed.
+        const auto connection =
+            QObject::connect(&fixture.model, &SheetStudioViewModel::loadProgressChanged, &view, [&] {
+                if (!fixture.model.loadProgress()) return;
+                auto* percent = part<QLabel>(view, "loadingOverlay.percent");
+                EXPECT_TRUE(percent->isVisibleTo(&view));
+                percents << percent->text();
+                if (*fixture.model.loadProgress() < 1.0) return;
+                QWidget* bar = part(view, "loadingOverlay.progress");
+                const QImage image = bar->grab().toImage();
+                const int y = image.height() / 2;
+                const QRgb accent = SheetVisualStyle::accent().rgb();
+                // A sweeping segment never covers both ends at once.
+                filledAcross =
+                    image.pixel(image.width() / 10, y) == accent && image.pixel(image.width() * 9 / 10, y) == accent;
+            });
+        const QFuture<void> opening = fixture.model.openFile(file);
+        EXPECT_FALSE(part(view, "loadingOverlay.percent")->isVisibleTo(&view)) << "unknown before the read starts";
+        ASSERT_TRUE(test::finish(opening));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+        QObject::disconnect(connection);
+        ASSERT_FALSE(percents.isEmpty());
+        EXPECT_EQ(percents.back(), QString::fromUtf8(whole));
+        EXPECT_TRUE(filledAcross);
+    }
+}
+
 TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenTheControllerClearsIt) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QWidget* grid = part<QStackedWidget>(view, "workspaceStack")->currentWidget();
