@@ -32,19 +32,15 @@ void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, Zuv
             changed = true;
         }
         if (!changed) return;
-        heights_.clear();
-        heightsWidth_ = -1;
-        updateGeometry();
-        showVisibleCards();
-        return;
+    } else {
+        for (auto* card : cards_) delete card;
+        profiles_ = std::move(profiles);
+        language_ = language;
+        pending_ = std::move(pending);
+        cards_.assign(profiles_.size(), nullptr);
     }
-    for (auto* card : cards_) delete card;
-    profiles_ = std::move(profiles);
-    language_ = language;
-    pending_ = std::move(pending);
     heights_.clear();
     heightsWidth_ = -1;
-    cards_.assign(profiles_.size(), nullptr);
     updateGeometry();
     showVisibleCards();
 }
