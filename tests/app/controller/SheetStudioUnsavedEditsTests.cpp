@@ -307,6 +307,34 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
     }
 }
 
+// Text typed into a cell while a read runs, its editor still open when the read lands, is an edit like any
+// other: it reaches the store and is asked about before the document read replaces it.
+TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedAbout) {
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "paste" : "open");
+        model.store().clear();
+        model.syncStateFromStore();
+        ASSERT_TRUE(finish(model.openFile(sales)));
+        ASSERT_FALSE(model.metadata().isDirty);
+        events.clear();
+
+        const QFuture<void> replaced = paste ? model.pasteTableFromClipboard() : model.openFile(other);
+        int commits = 0;
+        model.onCommitOpenEdits = [this, &commits] {
+            if (commits++ > 0) return;
+            model.store().updateCell(0, 0, "typed");
+            model.syncStateFromStore();
+        };
+        ASSERT_TRUE(spinUntil([&] { return questions() == 1; }, 20000));
+        std::exchange(pendingReply, nullptr)(SheetUnsavedEditsAnswer::cancel);
+        ASSERT_TRUE(spinUntil([&] { return replaced.isFinished(); }, 20000));
+        model.onCommitOpenEdits = nullptr;
+        EXPECT_TRUE(replaced.isCanceled());
+        EXPECT_EQ(model.metadata().title, "sales.csv");
+        EXPECT_EQ(model.store().allVisibleRows().toVectors()[0][0], "typed");
+    }
+}
+
 TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsAnswer) {
     for (const SheetUnsavedEditsAnswer given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
         openEdited();
