@@ -115,7 +115,8 @@ TEST(ZuvaLanguageMenuWorkAreaX11Tests, EveryLanguageMenuScrollsToEachEndOnAWorkA
     layout->addWidget(picker);
     window.move(0, 0);
     window.show();
-    ASSERT_TRUE(test::processEventsUntil([&] { return window.isVisible(); }));
+    window.activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
     ZuvaAppMenuController controller(ZuvaAppMenuConfiguration{
         .appName = "ZuvaTable",
         .fileMenuItems = {ZuvaMenuElement::languageSubmenu([] { return ZuvaLanguage::en; }, nullptr)},
@@ -139,6 +140,10 @@ TEST(ZuvaLanguageMenuWorkAreaX11Tests, EveryLanguageMenuScrollsToEachEndOnAWorkA
         QAction* first = nullptr;
         QAction* last = nullptr;
         const auto openAt = [&](int height) {
+            // A menu that closes hands the input focus back to the window, and the X server's word of that, late
+            // on a busy machine, would close a menu opened before it arrives.
+            if (!test::processEventsUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }))
+                return false;
             const QRect area(screen.x(), screen.y(), screen.width(), height);
             if (!workArea.set(area)) return false;
             each.open();
