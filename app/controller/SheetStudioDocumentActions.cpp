@@ -403,8 +403,14 @@ QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter
             refuseReplaced();
             return QtFuture::makeReadyFuture();
         }
-        // An export asked for meanwhile is written already.
-        if (session->isExporting) return QtFuture::makeReadyFuture();
+        // One export at a time: another one started meanwhile (a hand-over) is still being written.
+        if (session->isExporting) {
+            const std::string name = chosen->filename().string();
+            showToast(text("Another export is still being written; nothing was written to " + name + ".",
+                           "Başka bir dışa aktarma hâlâ yazılıyor; " + name + " dosyasına hiçbir şey yazılmadı."),
+                      true);
+            return QtFuture::makeReadyFuture();
+        }
         destination = *chosen;
         format = exportFormat_;
         encoding = exportEncoding_;

@@ -506,6 +506,29 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWritesNothingForASheetReplacedWh
     EXPECT_EQ(model.toastMessage(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
 }
 
+// A hand-over export started while the save panel is open is written; the file chosen in the panel is not, and
+// the user is told so rather than left to think it was.
+TEST_F(SheetStudioDocumentActionsTests, AnExportChosenWhileAnotherIsWrittenSaysItWroteNothing) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
+    std::vector<std::string> errors;
+    QObject::connect(&model, &SheetStudioViewModel::toastChanged, &model, [&] {
+        if (model.toastIsError() && model.toastMessage()) errors.push_back(*model.toastMessage());
+    });
+    const auto chosen = folder / "chosen.csv";
+    platform->saveLocation = chosen;
+    QFuture<void> handOver;
+    platform->whileChoosingSaveLocation = [&] { handOver = model.exportActiveView(true); };
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    platform->whileChoosingSaveLocation = nullptr;
+    ASSERT_TRUE(test::finish(handOver));
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "Another export is still being written; nothing was written to chosen.csv."),
+              errors.end());
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.path() / "runtime" / "ZuvaTableExports" / "cities.sqlite"));
+    EXPECT_FALSE(model.isWorking());
+}
+
 // A new document starts from nothing of the last one: not its profiles, insights, column choices or busy flags.
 // Work still running for the last one neither lands on the new one nor holds back the same work there.
 TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne) {
