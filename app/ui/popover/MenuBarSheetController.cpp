@@ -100,7 +100,10 @@ MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, 
     menu_->addSeparator();
     studioAction_ = menu_->addAction(QString(), this, studio);
     studioAction_->setObjectName("trayMenuStudio");
-    quitAction_ = menu_->addAction(QString(), this, [] { QCoreApplication::quit(); });
+    quitAction_ = menu_->addAction(QString(), this, [this] {
+        emit quitChosen();
+        QCoreApplication::quit();
+    });
     quitAction_->setObjectName("trayMenuQuit");
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(menu_, &QMenu::aboutToShow, this, &MenuBarSheetController::retitleMenu);

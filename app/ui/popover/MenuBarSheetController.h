@@ -61,6 +61,10 @@ public:
     // bottom of the screen), or under `pointer` when the icon's place is unknown; always inside `screen`.
     static QPoint popoverPosition(const QRect& icon, const QPoint& pointer, const QRect& screen);
 
+signals:
+    // Quit was chosen in the tray's menu; emitted before the application is asked to quit.
+    void quitChosen();
+
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Makes and shows the tray item when a tray is there; whether the item exists.

@@ -170,12 +170,20 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
     ASSERT_NE(window, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction* trayQuit = delegate->menuBarController()->menu()->findChild<QAction*>("trayMenuQuit");
+    ASSERT_NE(trayQuit, nullptr);
     QObject turns;
     const int status = runLoop([&] {
         sessionAsksForData();
         // The logout was cancelled; the user goes on and quits with Ctrl+Q.
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         if (questions != 1 || !reply) return QCoreApplication::exit(1);
+        std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::cancel);
+        // Again, and the user quits from the tray's menu, which the panel shows: no input event reaches the
+        // studio.
+        sessionAsksForData();
+        trayQuit->trigger();
+        if (questions != 2 || !reply) return QCoreApplication::exit(2);
         std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::cancel);
         // This time the session ends: its quit does not wait for an answer.
         QTimer::singleShot(0, &turns, [&] {
@@ -184,7 +192,7 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
         });
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(questions, 2);
 }
 
 // Text typed into a cell and not yet confirmed with Return is an edit too: a quit commits it, then asks.
