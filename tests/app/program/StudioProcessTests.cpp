@@ -82,7 +82,9 @@ protected:
     }
     // Sends `keys` to the studio's window until the process ends. The native window can be replaced while it
     // settles (a window flag change makes a new one), so keys sent to a window that just went are sent again to
-    // the new one.
+    // the new one. They go to the focused window through the X server's test extension: sent to a named window,
+    // xdotool sends a key's release to that window alone once it has lost the focus, and when the window has
+    // gone by then it stops there, leaving the keys held down and repeating into every later studio's window.
     static bool pressUntilEnded(QProcess& studio, const char* keys) {
         const auto xdotool = [](const QStringList& arguments, QString* output = nullptr) {
             QProcess run;
@@ -102,12 +104,15 @@ protected:
                     &found);
             for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) {
                 const QString window = line.trimmed();
-                if (xdotool({"windowfocus", "--sync", window, "key", "--window", window, keys})) return true;
+                if (xdotool({"windowfocus", "--sync", window, "key", keys})) return true;
             }
             return false;
         };
-        return QTest::qWaitFor(
+        const bool ended = QTest::qWaitFor(
             [&] { return studio.state() == QProcess::NotRunning || (press() && studio.waitForFinished(3000)); }, 30000);
+        // A press cut short by the time limit above leaves nothing held down either.
+        xdotool({"keyup", keys});
+        return ended;
     }
     std::filesystem::path tileFile() const {
         return home.path() / "data/Velquorix/SuiteTelemetry/LiveTiles/zuvatable.json";
@@ -239,7 +244,9 @@ TEST_F(StudioProcessTests, WithATrayEveryQuitEndsTheStudio) {
                 QProcess* studio = start({"cities.csv"}, tray.busAddress);
                 // A file argument shows the window although the studio starts in the tray.
                 ASSERT_TRUE(QTest::qWaitFor([&] { return windowVisible(*studio); }, 20000)) << what;
-                ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000)) << what;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return tileTitled("cities.csv"); }, 20000))
+                    << what << ", the studio " << (studio->state() == QProcess::NotRunning ? "ended" : "runs") << "\n"
+                    << log();
                 EXPECT_EQ(log().find("No system tray"), std::string::npos) << what;
 
                 if (std::string(way) == "SIGTERM") {
