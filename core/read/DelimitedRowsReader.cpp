@@ -20,10 +20,8 @@ namespace {
 constexpr std::size_t widthScanRecords = 200;
 
 // What one pass keeps of the mapped file behind it before giving pages back; passes side by side keep less each.
-// Every release stops each core the read runs on (their view of the mapping is flushed): below a megabyte per
-// pass, the read took a third longer for little less memory.
 constexpr std::size_t onePassStep = std::size_t{8} << 20;
-constexpr std::size_t partsStep = std::size_t{1} << 20;
+constexpr std::size_t partsStep = std::size_t{2} << 20;
 
 // One reader's way through a stretch of the text from `start` on: what has been copied is checked for NUL, then
 // its mapped pages may go, and the bytes checked count towards the read's progress, every `step` bytes.
