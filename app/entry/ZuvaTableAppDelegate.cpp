@@ -121,9 +121,10 @@ void ZuvaTableAppDelegate::launch(const std::vector<std::string>& arguments, Zuv
     menuBarController_ = std::make_unique<MenuBarSheetController>(*viewModel_, [self] {
         if (self) self->openStudioWindow();
     });
-    // The desktop's panel shows the tray's menu, and a choice there reaches the studio over the bus, as no input
-    // event: a quit from it is the user's all the same.
+    // The desktop's panel shows the tray's menu, and with a global menu the main menu too; a choice there reaches
+    // the studio over the bus, as no input event: a quit from either is the user's all the same.
     connect(menuBarController_.get(), &MenuBarSheetController::quitChosen, this, [this] { sessionEnding_ = false; });
+    connect(menuController_.get(), &ZuvaAppMenuController::quitChosen, this, [this] { sessionEnding_ = false; });
 
     commandToken_ = ZuvaSuiteCommandBus::shared().startListening(ZuvaSuiteApp::zuvaTable,
                                                                  [self](const ZuvaSuiteCommandEnvelope& envelope) {

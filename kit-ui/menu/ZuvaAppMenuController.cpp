@@ -196,7 +196,11 @@ void ZuvaAppMenuController::buildAppMenu() {
     menu->addSeparator();
     addKitItem(
         *menu, [this, appName] { return text("Quit " + appName, appName + " Uygulamasından Çık"); },
-        zuvaMenuShortcut("q", M::command), QStringLiteral("mainMenu.app.quit"), {}, [] { QCoreApplication::quit(); });
+        zuvaMenuShortcut("q", M::command), QStringLiteral("mainMenu.app.quit"), {},
+        [this] {
+            emit quitChosen();
+            QCoreApplication::quit();
+        });
     mainMenu_->addMenu(menu);
 }
 

@@ -72,6 +72,10 @@ public:
     };
     MapSizes mapSizes() const;
 
+signals:
+    // Quit was chosen in the main menu; emitted before the application is asked to quit.
+    void quitChosen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

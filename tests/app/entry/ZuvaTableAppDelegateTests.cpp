@@ -171,7 +171,8 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QAction* trayQuit = delegate->menuBarController()->menu()->findChild<QAction*>("trayMenuQuit");
-    ASSERT_NE(trayQuit, nullptr);
+    QAction* menuQuit = delegate->menuController()->mainMenu()->findChild<QAction*>("mainMenu.app.quit");
+    ASSERT_TRUE(trayQuit && menuQuit);
     QObject turns;
     const int status = runLoop([&] {
         sessionAsksForData();
@@ -185,6 +186,11 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
         trayQuit->trigger();
         if (questions != 2 || !reply) return QCoreApplication::exit(2);
         std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::cancel);
+        // And from the main menu, which a desktop with a global menu shows in its panel, over the bus as well.
+        sessionAsksForData();
+        menuQuit->trigger();
+        if (questions != 3 || !reply) return QCoreApplication::exit(3);
+        std::exchange(reply, nullptr)(SheetUnsavedEditsAnswer::cancel);
         // This time the session ends: its quit does not wait for an answer.
         QTimer::singleShot(0, &turns, [&] {
             sessionAsksForData();
@@ -192,7 +198,7 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
         });
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(questions, 3);
 }
 
 // Text typed into a cell and not yet confirmed with Return is an edit too: a quit commits it, then asks.
