@@ -332,6 +332,32 @@ TEST_F(WorkspaceFixture, AnEditedCellIsStoredAndStaysInAFilteredView) {
     EXPECT_TRUE(part<QWidget>("gridWorkspace.undo")->isEnabled());
 }
 
+// Text typed into a cell while a cleaning step runs, its editor still open when the step lands, is an edit like
+// any other: it is stored where it was typed, and the step, made from the rows before it, is refused.
+TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
+    test::TemporaryFolder folder;
+    const auto file = folder / "gaps.csv";
+    test::writeFile(file, "city,units\n,\nIzmir,1\nBursa,2\n");
+    open(file);
+    VirtualizedSheetTableView& table = workspace->table();
+    ASSERT_TRUE(test::processEventsUntil([&] { return table.model()->rowCount() == 3; }));
+    const QFuture<void> step = model.applyDropEmptyRows();
+    const QModelIndex cell = table.model()->index(2, 1);
+    table.setCurrentIndex(cell);
+    table.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Edirne"));
+    ASSERT_TRUE(awaited(step));
+    QCoreApplication::processEvents();
+    std::vector<std::string> cities;
+    for (std::size_t row = 0; row < model.store().visibleRowCount(); ++row)
+        cities.emplace_back(model.store().value(row, 0));
+    EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+}
+
 TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
     struct Case {
         ZuvaLanguage language;
