@@ -83,15 +83,30 @@ void SheetProjectionRunner::start() {
         model_.resultGate(),
         [input]() mutable { return std::make_pair(input, SheetDataStore::computeProjection(input)); },
         [this, wishes](std::pair<SheetProjectionInput, std::vector<std::uint32_t>> computed) {
-            // Superseded by a newer wish, or computed from rows that have changed since: once more, as now.
-            if (wishes != wishes_ || !model_.store().applyProjection(computed.first, std::move(computed.second))) {
+            // Superseded by a newer wish: once more, as now.
+            if (wishes != wishes_) {
+                start();
+                return;
+            }
+            commitOpenEdits();
+            // Computed from rows that have changed since (an edit just committed, say): once more, as now.
+            if (!model_.store().applyProjection(computed.first, std::move(computed.second))) {
                 start();
                 return;
             }
             rest();
         },
         // The error is shown; the provisional order stays, and whatever waits for the projection goes on.
-        [this] { rest(); });
+        [this] {
+            commitOpenEdits();
+            rest();
+        });
+}
+
+void SheetProjectionRunner::commitOpenEdits() {
+    // Text still in an open cell editor goes into the row it was typed in, in the order shown until now: the
+    // grid's reload that follows would drop it.
+    if (model_.onCommitOpenEdits) model_.onCommitOpenEdits();
 }
 
 void SheetProjectionRunner::rest() {

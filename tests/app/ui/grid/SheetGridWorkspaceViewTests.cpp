@@ -58,6 +58,16 @@ protected:
             texts.push_back(toUTF8(chip->findChild<SheetElidedLabel*>()->text()));
         return texts;
     }
+    // Opens a cell's editor, as a double click does, and types `text` into it without confirming it.
+    bool typedIntoCell(int row, int section, const QString& text) {
+        VirtualizedSheetTableView& table = workspace->table();
+        const QModelIndex cell = table.model()->index(row, section);
+        table.setCurrentIndex(cell);
+        table.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+        if (editor) editor->setText(text);
+        return editor != nullptr;
+    }
     void clickHeader(int section) {
         SheetHeaderView& header = workspace->table().sheetHeader();
         const int x = header.sectionViewportPosition(section) + header.sectionSize(section) / 2;
@@ -339,15 +349,9 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
     const auto file = folder / "gaps.csv";
     test::writeFile(file, "city,units\n,\nIzmir,1\nBursa,2\n");
     open(file);
-    VirtualizedSheetTableView& table = workspace->table();
-    ASSERT_TRUE(test::processEventsUntil([&] { return table.model()->rowCount() == 3; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return workspace->table().model()->rowCount() == 3; }));
     const QFuture<void> step = model.applyDropEmptyRows();
-    const QModelIndex cell = table.model()->index(2, 1);
-    table.setCurrentIndex(cell);
-    table.edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
-    ASSERT_NE(editor, nullptr);
-    editor->setText(QStringLiteral("Edirne"));
+    ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
     ASSERT_TRUE(awaited(step));
     QCoreApplication::processEvents();
     std::vector<std::string> cities;
@@ -356,6 +360,25 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
     EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
     ASSERT_TRUE(model.toastMessage());
     EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+}
+
+// The same for a sort computed off the GUI thread on a large sheet: the text typed meanwhile into a cell of the
+// order shown until then is stored in that cell's row.
+TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
+    test::TemporaryFolder folder;
+    const auto file = folder / "large.csv";
+    std::string text = "city,units\n";
+    for (std::size_t row = 0; row < SheetDataStore::immediateProjectionRows + 100; ++row)
+        text += "c" + std::to_string(row) + "," + std::to_string(row) + "\n";
+    test::writeFile(file, text);
+    open(file);
+    const QFuture<void> sorted = SheetProjectionRunner::of(model).toggleSort(0);
+    ASSERT_FALSE(sorted.isFinished());
+    ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
+    ASSERT_TRUE(awaited(sorted));
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(model.store().rows().row(2)[0], "Edirne");
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true}));
 }
 
 TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
