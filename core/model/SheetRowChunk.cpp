@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "core/model/SheetRowSlab.h"
 
@@ -25,12 +26,48 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
     : slab_(std::move(slab)), columnCount_(columnCount), textSize_(text.size()), cellCount_(ends.size()),
       rowCount_(rows) {
     // Offsets first (the memory is 4-byte aligned), then the text.
-    auto* endsCopy = reinterpret_cast<std::uint32_t*>(memory);
-    if (cellCount_ > 0) std::memcpy(endsCopy, ends.data(), cellCount_ * sizeof(std::uint32_t));
-    char* textCopy = memory + cellCount_ * sizeof(std::uint32_t);
+    char* textCopy = memory;
+    if (packsNarrow(columnCount, rows, ends)) {
+        auto* starts = reinterpret_cast<std::uint32_t*>(memory);
+        auto* narrow = reinterpret_cast<std::uint16_t*>(memory + rows * sizeof(std::uint32_t));
+        for (std::size_t row = 0, cell = 0; row < rows; ++row) {
+            const std::uint32_t begin = row == 0 ? 0 : ends[cell - 1];
+            starts[row] = begin;
+            for (std::size_t column = 0; column < columnCount; ++column, ++cell)
+                narrow[cell] = static_cast<std::uint16_t>(ends[cell] - begin);
+        }
+        rowStarts_ = starts;
+        narrowEnds_ = narrow;
+        textCopy = reinterpret_cast<char*>(narrow + cellCount_);
+    } else {
+        auto* endsCopy = reinterpret_cast<std::uint32_t*>(memory);
+        if (cellCount_ > 0) std::memcpy(endsCopy, ends.data(), cellCount_ * sizeof(std::uint32_t));
+        slabEnds_ = endsCopy;
+        textCopy = memory + cellCount_ * sizeof(std::uint32_t);
+    }
     if (textSize_ > 0) std::memcpy(textCopy, text.data(), textSize_);
-    slabEnds_ = endsCopy;
     slabText_ = textCopy;
+}
+
+bool SheetRowChunk::packsNarrow(std::size_t columnCount, std::size_t rows, std::span<const std::uint32_t> ends) {
+    if (columnCount == 0 || rows == 0) return false;
+    std::uint32_t begin = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint32_t end = ends[(row + 1) * columnCount - 1];
+        if (end - begin > std::numeric_limits<std::uint16_t>::max()) return false;
+        begin = end;
+    }
+    return true;
+}
+
+std::uint32_t SheetRowChunk::rowBegin(std::size_t row) const {
+    if (narrowEnds_) return rowStarts_[row];
+    return row == 0 ? 0 : endsData()[row * columnCount_ - 1];
+}
+
+std::uint32_t SheetRowChunk::rowEnd(std::size_t row) const {
+    const std::size_t last = (row + 1) * columnCount_ - 1;
+    return narrowEnds_ ? rowStarts_[row] + narrowEnds_[last] : endsData()[last];
 }
 
 SheetRowChunk::SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
@@ -76,15 +113,24 @@ void SheetRowChunk::appendRows(const SheetRowChunk& other, std::size_t from, std
         for (std::size_t row = from; row < to; ++row) appendRow(other.row(row));
         return;
     }
-    const std::uint32_t* otherEnds = other.endsData();
-    const std::uint32_t begin = from == 0 ? 0 : otherEnds[from * columnCount_ - 1];
-    const std::uint32_t end = otherEnds[to * columnCount_ - 1];
+    const std::uint32_t begin = other.rowBegin(from);
+    const std::uint32_t end = other.rowEnd(to - 1);
     if (end - begin > std::numeric_limits<std::uint32_t>::max() - ownText_.size()) tooLarge();
     const auto shift = static_cast<std::int64_t>(ownText_.size()) - static_cast<std::int64_t>(begin);
     ownText_.append(other.textData() + begin, end - begin);
     ownEnds_.reserve(ownEnds_.size() + (to - from) * columnCount_);
-    for (std::size_t i = from * columnCount_; i < to * columnCount_; ++i)
-        ownEnds_.push_back(static_cast<std::uint32_t>(static_cast<std::int64_t>(otherEnds[i]) + shift));
+    if (other.narrowEnds_) {
+        for (std::size_t row = from; row < to; ++row) {
+            const std::int64_t rowShift = shift + other.rowStarts_[row];
+            const std::uint16_t* cells = other.narrowEnds_ + row * columnCount_;
+            for (std::size_t column = 0; column < columnCount_; ++column)
+                ownEnds_.push_back(static_cast<std::uint32_t>(rowShift + cells[column]));
+        }
+    } else {
+        const std::uint32_t* otherEnds = other.endsData();
+        for (std::size_t i = from * columnCount_; i < to * columnCount_; ++i)
+            ownEnds_.push_back(static_cast<std::uint32_t>(static_cast<std::int64_t>(otherEnds[i]) + shift));
+    }
     rowCount_ += to - from;
 }
 
@@ -112,11 +158,15 @@ void SheetRowChunk::makeOwned() {
         return;
     }
     if (!slab_) return;
-    ownText_.assign(slabText_, textSize_);
-    ownEnds_.assign(slabEnds_, slabEnds_ + cellCount_);
+    const std::size_t rows = std::exchange(rowCount_, 0);
+    ownText_.clear();
+    ownEnds_.clear();
+    reserve(rows, textSize_);
+    appendRows(*this, 0, rows);
     slab_.reset();
     slabText_ = nullptr;
-    slabEnds_ = nullptr;
+    slabEnds_ = rowStarts_ = nullptr;
+    narrowEnds_ = nullptr;
     textSize_ = cellCount_ = 0;
 }
 

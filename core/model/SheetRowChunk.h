@@ -1,8 +1,10 @@
 #pragma once
 // A block of rows of one SheetRows: all cell texts back to back, and for every cell the offset where it
 // ends. A chunk being written owns growable buffers; a finished chunk of a large sheet sits in a shared
-// SheetRowSlab instead. Sheets share chunks through shared_ptr<const SheetRowChunk>; only a sheet that holds
-// the sole reference may change one in place.
+// SheetRowSlab instead, packed: where no row holds more than 64 KiB of text, each row keeps where it starts (four
+// bytes) and each cell where it ends within its row (two bytes), which at ten columns takes 24 bytes a row
+// instead of 40. Sheets share chunks through shared_ptr<const SheetRowChunk>; only a sheet that holds the sole
+// reference may change one in place.
 //
 // An overlaid chunk holds no cells of its own: it reads the rows of a plain base chunk, shared with the sheet
 // it was rewritten from, except for the columns it has an overlay for. Only plain chunks can be written or
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +34,15 @@ public:
     // An exact-size copy of `rows` rows given by their text and cell end offsets, with buffers of its own.
     SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
                   std::span<const std::uint32_t> ends);
-    // The same, placed in `memory` (packedBytes(text, ends) long) of `slab`.
+    // The same, packed into `memory` (packedBytes(columnCount, rows, text, ends) long) of `slab`.
     SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends,
                   std::shared_ptr<SheetRowSlab> slab, char* memory);
     // An overlaid chunk over the plain chunk `base`, with one entry per column (null: the base's cells).
     SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
                   std::vector<std::shared_ptr<const SheetColumnCells>> overlays);
-    static std::size_t packedBytes(std::string_view text, std::span<const std::uint32_t> ends) {
-        return ends.size() * sizeof(std::uint32_t) + text.size();
+    static std::size_t packedBytes(std::size_t columnCount, std::size_t rows, std::string_view text,
+                                   std::span<const std::uint32_t> ends) {
+        return packedBytes(packsNarrow(columnCount, rows, ends), rows, ends.size(), text.size());
     }
 
     std::size_t rowCount() const { return rowCount_; }
@@ -53,16 +57,19 @@ public:
         return slab_ ? textSize_ : ownText_.size();
     }
     std::size_t cellCount() const { return slab_ ? cellCount_ : ownEnds_.size(); }
-    // A plain chunk's cells.
+    // A plain chunk's cells; ends() only of one not packed (a chunk being written always).
     std::string_view text() const { return {textData(), textBytes()}; }
-    std::span<const std::uint32_t> ends() const { return {endsData(), cellCount()}; }
+    std::span<const std::uint32_t> ends() const {
+        if (narrowEnds_) throw std::logic_error("A packed chunk keeps its cells' ends per row.");
+        return {endsData(), cellCount()};
+    }
     // Bytes of this chunk alone; an overlaid chunk's base and overlays are counted by the caller, once each
     // however many chunks share them.
     std::size_t memoryBytes() const {
         if (base_)
             return sizeof(*this) + overlays_.capacity() * sizeof(overlays_[0]) +
                    overlayCells_.capacity() * sizeof(overlayCells_[0]);
-        return sizeof(*this) + (slab_ ? packedBytes(text(), ends())
+        return sizeof(*this) + (slab_ ? packedBytes(narrowEnds_ != nullptr, rowCount_, cellCount_, textSize_)
                                       : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
@@ -70,6 +77,7 @@ public:
         if (base_) [[unlikely]]
             return SheetRowView(base_->row(index), overlayCells_.data(), static_cast<std::uint32_t>(index));
         const std::size_t first = index * columnCount_;
+        if (narrowEnds_) return SheetRowView(slabText_ + rowStarts_[index], narrowEnds_ + first, columnCount_);
         const std::uint32_t* ends = endsData();
         const std::uint32_t begin = first == 0 ? 0 : ends[first - 1];
         return SheetRowView(textData(), ends + first, begin, columnCount_);
@@ -95,6 +103,15 @@ public:
     void makeOwned();
 
 private:
+    // Whether rows packed from `ends` fit two-byte ends: none holds more than 64 KiB.
+    static bool packsNarrow(std::size_t columnCount, std::size_t rows, std::span<const std::uint32_t> ends);
+    static std::size_t packedBytes(bool narrow, std::size_t rows, std::size_t cells, std::size_t textBytes) {
+        return narrow ? rows * sizeof(std::uint32_t) + cells * sizeof(std::uint16_t) + textBytes
+                      : cells * sizeof(std::uint32_t) + textBytes;
+    }
+    // Where row `row` of a plain chunk starts and ends in its text.
+    std::uint32_t rowBegin(std::size_t row) const;
+    std::uint32_t rowEnd(std::size_t row) const;
     const char* textData() const { return slab_ ? slabText_ : ownText_.data(); }
     const std::uint32_t* endsData() const { return slab_ ? slabEnds_ : ownEnds_.data(); }
 
@@ -106,6 +123,9 @@ private:
     std::shared_ptr<SheetRowSlab> slab_;
     const char* slabText_ = nullptr;
     const std::uint32_t* slabEnds_ = nullptr;
+    // A packed chunk's rows' starts and cells' ends within their rows, instead of slabEnds_.
+    const std::uint32_t* rowStarts_ = nullptr;
+    const std::uint16_t* narrowEnds_ = nullptr;
     std::size_t columnCount_ = 0;
     std::vector<const SheetColumnCells*> overlayCells_;  // overlays_ as plain pointers, for row views
     std::size_t textSize_ = 0;

@@ -38,7 +38,7 @@ public:
 
     ChunkPointer pack(std::size_t columns, std::size_t rows, std::string_view text,
                       std::span<const std::uint32_t> ends) {
-        const std::size_t bytes = SheetRowChunk::packedBytes(text, ends);
+        const std::size_t bytes = SheetRowChunk::packedBytes(columns, rows, text, ends);
         packed_ += bytes;
         if (packed_ < firstSlabBytes && !slab_) return std::make_shared<SheetRowChunk>(columns, rows, text, ends);
         char* memory = slab_ ? slab_->allocate(bytes) : nullptr;

@@ -205,6 +205,72 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
     for (std::size_t i : {0u, 1u, 29999u, 60000u}) EXPECT_EQ(backwards.row(i).strings(), model[model.size() - 1 - i]);
 }
 
+// Packed chunks keep each cell's end in two bytes from its row's start, unless a row holds more than 64 KiB:
+// rows at that edge, rows of empty cells and chunks of both kinds read back and change like the rest.
+TEST(SheetRowsTests, PackedRowsAtTheTwoByteEdgeReadBackAndChange) {
+    Table model = makeTable(60000, 5);  // past the first megabyte (some 17,000 rows), chunks are packed into slabs
+    const auto rowOf = [](std::size_t bytes) {  // five cells, `bytes` in all, the last one empty
+        std::vector<std::string> row(5);
+        row[0] = std::string(bytes / 2, 'a');
+        row[2] = std::string(bytes - bytes / 2, 'b');
+        return row;
+    };
+    model[39000] = rowOf(65535);  // the most a row may hold in two-byte ends
+    model[42000] = rowOf(65536);  // one byte more: its chunk keeps four-byte ends
+    model[45000] = rowOf(0);
+    model[55000] = rowOf(70000);
+    SheetRows rows = SheetRows::fromVectors(model, 5);
+    ASSERT_EQ(rows.toVectors(), model);
+    for (const std::size_t r : {39000u, 42000u, 45000u, 55000u}) {
+        EXPECT_EQ(rows.row(r).textBytes(), model[r][0].size() + model[r][2].size()) << r;
+        EXPECT_EQ(rows.cell(r, 2), model[r][2]) << r;
+    }
+
+    const SheetRows snapshot = rows;
+    rows.setCell(39000, 4, "end");
+    model[39000][4] = "end";
+    rows.setCell(42001, 0, "");
+    model[42001][0] = "";
+    const std::vector<std::size_t> remove = {38999, 42000, 50000};
+    rows.removeRows(remove);
+    for (auto it = remove.rbegin(); it != remove.rend(); ++it)
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(*it));
+    EXPECT_EQ(rows.toVectors(), model);
+    EXPECT_EQ(snapshot.cell(42000, 2), std::string(32768, 'b'));
+
+    // Runs of rows out of packed chunks of both kinds are copied.
+    std::vector<std::uint32_t> picked;
+    for (std::uint32_t r = 38000; r < 44000; r += 3) picked.push_back(r);
+    for (std::uint32_t r = 46080; r < 47104; ++r) picked.push_back(r);
+    const SheetRows selected = rows.selecting(picked);
+    for (std::size_t i = 0; i < picked.size(); ++i) ASSERT_EQ(selected.row(i).strings(), model[picked[i]]) << i;
+
+    // Appending to a sheet that holds its packed last chunk (of short rows) alone grows that chunk in place.
+    SheetRows alone = SheetRows::fromVectors(model, 5);
+    Table grown = model;
+    alone.appendRow(std::vector<std::string>{"x", "", "z"});
+    grown.push_back({"x", "", "z", "", ""});
+    EXPECT_EQ(alone.toVectors(), grown);
+    rows.insertColumn(5, "fill");
+    for (auto& row : model) row.push_back("fill");
+    EXPECT_EQ(rows.toVectors(), model);
+}
+
+// Packed, a row of ten short cells costs its text and 24 bytes, not 40 (the first megabyte is held unpacked).
+TEST(SheetRowsTests, PackedRowsTakeTwoBytesACellAndFourARow) {
+    const std::size_t count = 200000;
+    SheetRowsBuilder builder(10);
+    for (std::size_t r = 0; r < count; ++r) {
+        for (std::size_t c = 0; c < 10; ++c) builder.appendCell("ab");
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    EXPECT_EQ(rows.cell(count - 1, 9), "ab");
+    const std::size_t text = count * 20;
+    EXPECT_LT(rows.memoryBytes(), text + count * 28);
+    EXPECT_GT(rows.memoryBytes(), text + count * 24);
+}
+
 // Rows whose chunks read the given columns from overlays: every cell of those columns gets `tag` in front
 // (every fifth one becomes empty), the other columns stay shared with `rows`. `model` is changed to match.
 // Every other chunk's overlays are packed into slabs, as a rewrite leaves them.
