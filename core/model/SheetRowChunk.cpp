@@ -11,6 +11,18 @@
 namespace zuva {
 namespace {
 
+// Each row's start in `starts` and its cells' ends counted from it in `relative`.
+template <typename End>
+void packRowRelative(std::size_t columnCount, std::span<const std::uint32_t> ends, std::uint32_t* starts,
+                     End* relative) {
+    for (std::size_t row = 0, cell = 0; cell < ends.size(); ++row) {
+        const std::uint32_t begin = cell == 0 ? 0 : ends[cell - 1];
+        starts[row] = begin;
+        for (const std::size_t rowEnd = cell + columnCount; cell < rowEnd; ++cell)
+            relative[cell] = static_cast<End>(ends[cell] - begin);
+    }
+}
+
 [[noreturn]] void tooLarge() {
     throw std::length_error("A block of sheet rows cannot hold more than 4 GiB of text.");
 }
@@ -27,18 +39,17 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
       rowCount_(rows) {
     // Offsets first (the memory is 4-byte aligned), then the text.
     char* textCopy = memory;
-    if (packsNarrow(columnCount, rows, ends)) {
+    narrowEndBytes_ = narrowEndBytes(columnCount, rows, ends);
+    if (narrowEndBytes_ != 0) {
         auto* starts = reinterpret_cast<std::uint32_t*>(memory);
-        auto* narrow = reinterpret_cast<std::uint16_t*>(memory + rows * sizeof(std::uint32_t));
-        for (std::size_t row = 0, cell = 0; row < rows; ++row) {
-            const std::uint32_t begin = row == 0 ? 0 : ends[cell - 1];
-            starts[row] = begin;
-            for (std::size_t column = 0; column < columnCount; ++column, ++cell)
-                narrow[cell] = static_cast<std::uint16_t>(ends[cell] - begin);
-        }
+        char* narrow = memory + rows * sizeof(std::uint32_t);
+        if (narrowEndBytes_ == 1)
+            packRowRelative(columnCount, ends, starts, reinterpret_cast<std::uint8_t*>(narrow));
+        else
+            packRowRelative(columnCount, ends, starts, reinterpret_cast<std::uint16_t*>(narrow));
         rowStarts_ = starts;
         narrowEnds_ = narrow;
-        textCopy = reinterpret_cast<char*>(narrow + cellCount_);
+        textCopy = narrow + cellCount_ * narrowEndBytes_;
     } else {
         auto* endsCopy = reinterpret_cast<std::uint32_t*>(memory);
         if (cellCount_ > 0) std::memcpy(endsCopy, ends.data(), cellCount_ * sizeof(std::uint32_t));
@@ -49,25 +60,27 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
     slabText_ = textCopy;
 }
 
-bool SheetRowChunk::packsNarrow(std::size_t columnCount, std::size_t rows, std::span<const std::uint32_t> ends) {
-    if (columnCount == 0 || rows == 0) return false;
+unsigned SheetRowChunk::narrowEndBytes(std::size_t columnCount, std::size_t rows, std::span<const std::uint32_t> ends) {
+    if (columnCount == 0 || rows == 0) return 0;
     std::uint32_t begin = 0;
+    std::uint32_t longest = 0;
     for (std::size_t row = 0; row < rows; ++row) {
         const std::uint32_t end = ends[(row + 1) * columnCount - 1];
-        if (end - begin > std::numeric_limits<std::uint16_t>::max()) return false;
+        longest = std::max(longest, end - begin);
         begin = end;
     }
-    return true;
+    if (longest <= std::numeric_limits<std::uint8_t>::max()) return 1;
+    return longest <= std::numeric_limits<std::uint16_t>::max() ? 2 : 0;
 }
 
 std::uint32_t SheetRowChunk::rowBegin(std::size_t row) const {
-    if (narrowEnds_) return rowStarts_[row];
+    if (narrowEndBytes_) return rowStarts_[row];
     return row == 0 ? 0 : endsData()[row * columnCount_ - 1];
 }
 
 std::uint32_t SheetRowChunk::rowEnd(std::size_t row) const {
     const std::size_t last = (row + 1) * columnCount_ - 1;
-    return narrowEnds_ ? rowStarts_[row] + narrowEnds_[last] : endsData()[last];
+    return narrowEndBytes_ ? rowStarts_[row] + narrowEnd(last) : endsData()[last];
 }
 
 SheetRowChunk::SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
@@ -119,12 +132,11 @@ void SheetRowChunk::appendRows(const SheetRowChunk& other, std::size_t from, std
     const auto shift = static_cast<std::int64_t>(ownText_.size()) - static_cast<std::int64_t>(begin);
     ownText_.append(other.textData() + begin, end - begin);
     ownEnds_.reserve(ownEnds_.size() + (to - from) * columnCount_);
-    if (other.narrowEnds_) {
+    if (other.narrowEndBytes_) {
         for (std::size_t row = from; row < to; ++row) {
             const std::int64_t rowShift = shift + other.rowStarts_[row];
-            const std::uint16_t* cells = other.narrowEnds_ + row * columnCount_;
-            for (std::size_t column = 0; column < columnCount_; ++column)
-                ownEnds_.push_back(static_cast<std::uint32_t>(rowShift + cells[column]));
+            for (std::size_t cell = row * columnCount_; cell < (row + 1) * columnCount_; ++cell)
+                ownEnds_.push_back(static_cast<std::uint32_t>(rowShift + other.narrowEnd(cell)));
         }
     } else {
         const std::uint32_t* otherEnds = other.endsData();
@@ -167,6 +179,7 @@ void SheetRowChunk::makeOwned() {
     slabText_ = nullptr;
     slabEnds_ = rowStarts_ = nullptr;
     narrowEnds_ = nullptr;
+    narrowEndBytes_ = 0;
     textSize_ = cellCount_ = 0;
 }
 

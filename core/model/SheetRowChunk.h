@@ -2,9 +2,9 @@
 // A block of rows of one SheetRows: all cell texts back to back, and for every cell the offset where it
 // ends. A chunk being written owns growable buffers; a finished chunk of a large sheet sits in a shared
 // SheetRowSlab instead, packed: where no row holds more than 64 KiB of text, each row keeps where it starts (four
-// bytes) and each cell where it ends within its row (two bytes), which at ten columns takes 24 bytes a row
-// instead of 40. Sheets share chunks through shared_ptr<const SheetRowChunk>; only a sheet that holds the sole
-// reference may change one in place.
+// bytes) and each cell where it ends within its row (two bytes, or one where no row holds more than 255), which
+// at ten columns takes 24 or 14 bytes a row instead of 40. Sheets share chunks through
+// shared_ptr<const SheetRowChunk>; only a sheet that holds the sole reference may change one in place.
 //
 // An overlaid chunk holds no cells of its own: it reads the rows of a plain base chunk, shared with the sheet
 // it was rewritten from, except for the columns it has an overlay for. Only plain chunks can be written or
@@ -42,7 +42,7 @@ public:
                   std::vector<std::shared_ptr<const SheetColumnCells>> overlays);
     static std::size_t packedBytes(std::size_t columnCount, std::size_t rows, std::string_view text,
                                    std::span<const std::uint32_t> ends) {
-        return packedBytes(packsNarrow(columnCount, rows, ends), rows, ends.size(), text.size());
+        return packedBytes(narrowEndBytes(columnCount, rows, ends), rows, ends.size(), text.size());
     }
 
     std::size_t rowCount() const { return rowCount_; }
@@ -69,7 +69,7 @@ public:
         if (base_)
             return sizeof(*this) + overlays_.capacity() * sizeof(overlays_[0]) +
                    overlayCells_.capacity() * sizeof(overlayCells_[0]);
-        return sizeof(*this) + (slab_ ? packedBytes(narrowEnds_ != nullptr, rowCount_, cellCount_, textSize_)
+        return sizeof(*this) + (slab_ ? packedBytes(narrowEndBytes_, rowCount_, cellCount_, textSize_)
                                       : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
@@ -77,7 +77,12 @@ public:
         if (base_) [[unlikely]]
             return SheetRowView(base_->row(index), overlayCells_.data(), static_cast<std::uint32_t>(index));
         const std::size_t first = index * columnCount_;
-        if (narrowEnds_) return SheetRowView(slabText_ + rowStarts_[index], narrowEnds_ + first, columnCount_);
+        if (narrowEndBytes_ == 1)
+            return SheetRowView(slabText_ + rowStarts_[index], static_cast<const std::uint8_t*>(narrowEnds_) + first,
+                                columnCount_);
+        if (narrowEndBytes_ == 2)
+            return SheetRowView(slabText_ + rowStarts_[index], static_cast<const std::uint16_t*>(narrowEnds_) + first,
+                                columnCount_);
         const std::uint32_t* ends = endsData();
         const std::uint32_t begin = first == 0 ? 0 : ends[first - 1];
         return SheetRowView(textData(), ends + first, begin, columnCount_);
@@ -103,11 +108,18 @@ public:
     void makeOwned();
 
 private:
-    // Whether rows packed from `ends` fit two-byte ends: none holds more than 64 KiB.
-    static bool packsNarrow(std::size_t columnCount, std::size_t rows, std::span<const std::uint32_t> ends);
-    static std::size_t packedBytes(bool narrow, std::size_t rows, std::size_t cells, std::size_t textBytes) {
-        return narrow ? rows * sizeof(std::uint32_t) + cells * sizeof(std::uint16_t) + textBytes
-                      : cells * sizeof(std::uint32_t) + textBytes;
+    // The bytes of each cell's end within its row when rows are packed from `ends`: 1 or 2 when every row's text
+    // fits in as many, 0 (four-byte ends from the chunk's start) when one does not.
+    static unsigned narrowEndBytes(std::size_t columnCount, std::size_t rows, std::span<const std::uint32_t> ends);
+    static std::size_t packedBytes(unsigned narrowEndBytes, std::size_t rows, std::size_t cells,
+                                   std::size_t textBytes) {
+        return narrowEndBytes ? rows * sizeof(std::uint32_t) + cells * narrowEndBytes + textBytes
+                              : cells * sizeof(std::uint32_t) + textBytes;
+    }
+    // Where cell `cell` of a packed chunk with narrow ends ends within its row.
+    std::uint32_t narrowEnd(std::size_t cell) const {
+        return narrowEndBytes_ == 1 ? static_cast<const std::uint8_t*>(narrowEnds_)[cell]
+                                    : static_cast<const std::uint16_t*>(narrowEnds_)[cell];
     }
     // Where row `row` of a plain chunk starts and ends in its text.
     std::uint32_t rowBegin(std::size_t row) const;
@@ -125,7 +137,8 @@ private:
     const std::uint32_t* slabEnds_ = nullptr;
     // A packed chunk's rows' starts and cells' ends within their rows, instead of slabEnds_.
     const std::uint32_t* rowStarts_ = nullptr;
-    const std::uint16_t* narrowEnds_ = nullptr;
+    const void* narrowEnds_ = nullptr;
+    unsigned narrowEndBytes_ = 0;
     std::size_t columnCount_ = 0;
     std::vector<const SheetColumnCells*> overlayCells_;  // overlays_ as plain pointers, for row views
     std::size_t textSize_ = 0;

@@ -26,19 +26,21 @@ class SheetRowChunk;
 
 // One row seen through its chunk. Its cells lie back to back; the view knows where each ends, counted either
 // from the chunk's text (`begin` is where the first cell starts) or, in a packed chunk, from the row's first byte
-// in two bytes a cell.
+// in one or two bytes a cell.
 class SheetRowView {
 public:
     SheetRowView() = default;
     SheetRowView(const char* base, const std::uint32_t* ends, std::uint32_t begin, std::size_t columns)
         : base_(base), ends_(ends), begin_(begin), columns_(columns) {}
     SheetRowView(const char* rowText, const std::uint16_t* ends, std::size_t columns)
-        : base_(rowText), narrowEnds_(ends), columns_(columns) {}
+        : base_(rowText), ends_(ends), columns_(columns), endBytes_(2) {}
+    SheetRowView(const char* rowText, const std::uint8_t* ends, std::size_t columns)
+        : base_(rowText), ends_(ends), columns_(columns), endBytes_(1) {}
     // The same row with some columns read from `overlays` (one entry per column, null where the base holds
     // the cell, and the base's cell too where a sparse overlay holds none); `row` is the row's index in its chunk.
     SheetRowView(const SheetRowView& base, const SheetColumnCells* const* overlays, std::uint32_t row)
-        : base_(base.base_), ends_(base.ends_), narrowEnds_(base.narrowEnds_), overlays_(overlays), begin_(base.begin_),
-          row_(row), columns_(base.columns_) {}
+        : base_(base.base_), ends_(base.ends_), overlays_(overlays), begin_(base.begin_), row_(row),
+          columns_(base.columns_), endBytes_(base.endBytes_) {}
     std::size_t size() const { return columns_; }
     std::string_view operator[](std::size_t column) const {
         if (overlays_ && overlays_[column] && overlays_[column]->holds(row_)) [[unlikely]]
@@ -68,19 +70,23 @@ public:
     std::vector<std::string> strings() const;
 
 private:
-    std::uint32_t cellEnd(std::size_t column) const { return narrowEnds_ ? narrowEnds_[column] : ends_[column]; }
+    std::uint32_t cellEnd(std::size_t column) const {
+        if (endBytes_ == 1) return static_cast<const std::uint8_t*>(ends_)[column];
+        if (endBytes_ == 2) return static_cast<const std::uint16_t*>(ends_)[column];
+        return static_cast<const std::uint32_t*>(ends_)[column];
+    }
     std::string_view baseCell(std::size_t column) const {
         const std::uint32_t start = column == 0 ? begin_ : cellEnd(column - 1);
         return {base_ + start, cellEnd(column) - start};
     }
 
     const char* base_ = nullptr;
-    const std::uint32_t* ends_ = nullptr;
-    const std::uint16_t* narrowEnds_ = nullptr;  // set instead of ends_ in a packed chunk
+    const void* ends_ = nullptr;
     const SheetColumnCells* const* overlays_ = nullptr;
     std::uint32_t begin_ = 0;
     std::uint32_t row_ = 0;
     std::size_t columns_ = 0;
+    unsigned endBytes_ = 4;
 };
 
 class SheetRows {

@@ -205,9 +205,10 @@ TEST(SheetRowsTests, LargeSheetsReadBackAndChangeLikeSmallOnes) {
     for (std::size_t i : {0u, 1u, 29999u, 60000u}) EXPECT_EQ(backwards.row(i).strings(), model[model.size() - 1 - i]);
 }
 
-// Packed chunks keep each cell's end in two bytes from its row's start, unless a row holds more than 64 KiB:
-// rows at that edge, rows of empty cells and chunks of both kinds read back and change like the rest.
-TEST(SheetRowsTests, PackedRowsAtTheTwoByteEdgeReadBackAndChange) {
+// Packed chunks keep each cell's end in one or two bytes from its row's start, as their longest row allows, or
+// in four from the chunk's start: rows at each edge, rows of empty cells and chunks of every kind read back and
+// change like the rest.
+TEST(SheetRowsTests, PackedRowsAtEachEdgeReadBackAndChange) {
     Table model = makeTable(60000, 5);  // past the first megabyte (some 17,000 rows), chunks are packed into slabs
     const auto rowOf = [](std::size_t bytes) {  // five cells, `bytes` in all, the last one empty
         std::vector<std::string> row(5);
@@ -215,13 +216,15 @@ TEST(SheetRowsTests, PackedRowsAtTheTwoByteEdgeReadBackAndChange) {
         row[2] = std::string(bytes - bytes / 2, 'b');
         return row;
     };
+    model[30000] = rowOf(255);  // the most a row may hold in one-byte ends
+    model[33000] = rowOf(256);
     model[39000] = rowOf(65535);  // the most a row may hold in two-byte ends
     model[42000] = rowOf(65536);  // one byte more: its chunk keeps four-byte ends
     model[45000] = rowOf(0);
     model[55000] = rowOf(70000);
     SheetRows rows = SheetRows::fromVectors(model, 5);
     ASSERT_EQ(rows.toVectors(), model);
-    for (const std::size_t r : {39000u, 42000u, 45000u, 55000u}) {
+    for (const std::size_t r : {30000u, 33000u, 39000u, 42000u, 45000u, 55000u}) {
         EXPECT_EQ(rows.row(r).textBytes(), model[r][0].size() + model[r][2].size()) << r;
         EXPECT_EQ(rows.cell(r, 2), model[r][2]) << r;
     }
@@ -231,6 +234,8 @@ TEST(SheetRowsTests, PackedRowsAtTheTwoByteEdgeReadBackAndChange) {
     model[39000][4] = "end";
     rows.setCell(42001, 0, "");
     model[42001][0] = "";
+    rows.setCell(33000, 0, "");
+    model[33000][0] = "";
     const std::vector<std::size_t> remove = {38999, 42000, 50000};
     rows.removeRows(remove);
     for (auto it = remove.rbegin(); it != remove.rend(); ++it)
@@ -240,7 +245,7 @@ TEST(SheetRowsTests, PackedRowsAtTheTwoByteEdgeReadBackAndChange) {
 
     // Runs of rows out of packed chunks of both kinds are copied.
     std::vector<std::uint32_t> picked;
-    for (std::uint32_t r = 38000; r < 44000; r += 3) picked.push_back(r);
+    for (std::uint32_t r = 29000; r < 44000; r += 3) picked.push_back(r);
     for (std::uint32_t r = 46080; r < 47104; ++r) picked.push_back(r);
     const SheetRows selected = rows.selecting(picked);
     for (std::size_t i = 0; i < picked.size(); ++i) ASSERT_EQ(selected.row(i).strings(), model[picked[i]]) << i;
@@ -256,19 +261,25 @@ TEST(SheetRowsTests, PackedRowsAtTheTwoByteEdgeReadBackAndChange) {
     EXPECT_EQ(rows.toVectors(), model);
 }
 
-// Packed, a row of ten short cells costs its text and 24 bytes, not 40 (the first megabyte is held unpacked).
-TEST(SheetRowsTests, PackedRowsTakeTwoBytesACellAndFourARow) {
-    const std::size_t count = 200000;
-    SheetRowsBuilder builder(10);
-    for (std::size_t r = 0; r < count; ++r) {
-        for (std::size_t c = 0; c < 10; ++c) builder.appendCell("ab");
-        builder.endRow();
+// Packed, a row of ten cells costs its text and 14 bytes where no row holds more than 255, 24 where none holds
+// more than 64 KiB; not 40 (the first megabyte of a sheet is held unpacked).
+TEST(SheetRowsTests, PackedRowsTakeOneOrTwoBytesACellAndFourARow) {
+    struct Case {
+        std::size_t cellBytes, rows, packedRowBytes;
+    };
+    for (const Case& test : {Case{2, 600000, 14}, Case{30, 60000, 24}}) {
+        const std::string cell(test.cellBytes, 'x');
+        SheetRowsBuilder builder(10);
+        for (std::size_t r = 0; r < test.rows; ++r) {
+            for (std::size_t c = 0; c < 10; ++c) builder.appendCell(cell);
+            builder.endRow();
+        }
+        const SheetRows rows = builder.finish();
+        EXPECT_EQ(rows.cell(test.rows - 1, 9), cell);
+        const std::size_t text = test.rows * 10 * test.cellBytes;
+        EXPECT_GT(rows.memoryBytes(), text + test.rows * test.packedRowBytes) << test.cellBytes;
+        EXPECT_LT(rows.memoryBytes(), text + test.rows * (test.packedRowBytes + 2)) << test.cellBytes;
     }
-    const SheetRows rows = builder.finish();
-    EXPECT_EQ(rows.cell(count - 1, 9), "ab");
-    const std::size_t text = count * 20;
-    EXPECT_LT(rows.memoryBytes(), text + count * 28);
-    EXPECT_GT(rows.memoryBytes(), text + count * 24);
 }
 
 // Rows whose chunks read the given columns from overlays: every cell of those columns gets `tag` in front
