@@ -88,7 +88,9 @@ void SheetProjectionRunner::start() {
                 start();
                 return;
             }
-            commitOpenEdits();
+            // Text still in an open cell editor goes into the row it was typed in, in the order shown until now:
+            // the grid's reload that follows would drop it.
+            model_.commitOpenEdits();
             // Computed from rows that have changed since (an edit just committed, say): once more, as now.
             if (!model_.store().applyProjection(computed.first, std::move(computed.second))) {
                 start();
@@ -98,15 +100,9 @@ void SheetProjectionRunner::start() {
         },
         // The error is shown; the provisional order stays, and whatever waits for the projection goes on.
         [this] {
-            commitOpenEdits();
+            model_.commitOpenEdits();
             rest();
         });
-}
-
-void SheetProjectionRunner::commitOpenEdits() {
-    // Text still in an open cell editor goes into the row it was typed in, in the order shown until now: the
-    // grid's reload that follows would drop it.
-    if (model_.onCommitOpenEdits) model_.onCommitOpenEdits();
 }
 
 void SheetProjectionRunner::rest() {

@@ -53,8 +53,6 @@ private:
     void start();
     // After the last wish's projection was applied, or its work failed: the waiting futures finish.
     void rest();
-    // Commits an edit still open in a view, before a landing result replaces the rows it is shown on.
-    void commitOpenEdits();
 
     SheetStudioViewModel& model_;
     // The sort wished, and the store's sort it was wished over; meaningful while busy.

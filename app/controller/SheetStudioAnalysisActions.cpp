@@ -180,7 +180,7 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
             // The rows changed meanwhile (an edit, an undo): the user's change stays, the step's result goes. Text
             // still in an open cell editor counts: it goes into the store first, where the grid's reload would
             // drop it.
-            if (onCommitOpenEdits) onCommitOpenEdits();
+            commitOpenEdits();
             if (store_.dataVersion() != dataVersion) {
                 showToast(text("The sheet changed while cleaning; the step was not applied. Run it again.",
                                "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın."),

@@ -222,7 +222,7 @@ QFuture<void> SheetStudioViewModel::applyReadDocument(std::uint64_t request, std
     // The question about unsaved edits was asked (or not needed) when the read was asked for; an edit made
     // since (a cell, a cleaning step, a promotion, an undo) is asked about now, before the payload already read
     // replaces it. Text still in an open cell editor counts: it goes into the store first.
-    if (onCommitOpenEdits) onCommitOpenEdits();
+    commitOpenEdits();
     if (store_.dataVersion() == requestedVersion || !store_.metadata().isDirty || !onUnsavedEditsQuestion)
         return apply();
     isLoadingFile_ = false;

@@ -13,7 +13,7 @@ bool SheetStudioViewModel::mustAskAboutUnsavedEdits() const {
 
 QFuture<void> SheetStudioViewModel::afterUnsavedEditsSettled(std::function<QFuture<void>()> action) {
     requireGUIThread();
-    if (onCommitOpenEdits) onCommitOpenEdits();
+    commitOpenEdits();
     if (!mustAskAboutUnsavedEdits()) return action();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -44,7 +44,7 @@ QFuture<void> SheetStudioViewModel::afterUnsavedEditsSettled(std::function<QFutu
 
 std::optional<QFuture<void>> SheetStudioViewModel::askBeforeReplacing(std::function<QFuture<void>()> retry) {
     // Consumed by the one call it was given for: a later action asks again.
-    if (onCommitOpenEdits && !replaceLetThrough_) onCommitOpenEdits();
+    if (!replaceLetThrough_) commitOpenEdits();
     if (std::exchange(replaceLetThrough_, false) || !mustAskAboutUnsavedEdits()) return std::nullopt;
     return afterUnsavedEditsSettled([this, retry = std::move(retry)] {
         replaceLetThrough_ = true;

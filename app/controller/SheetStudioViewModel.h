@@ -182,6 +182,9 @@ public:
     // Commits an edit still open in a view (text typed into a cell, not yet confirmed), before anything decides
     // whether there are unsaved edits to ask about.
     std::function<void()> onCommitOpenEdits;
+    void commitOpenEdits() {
+        if (onCommitOpenEdits) onCommitOpenEdits();
+    }
     // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
     // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
     // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
