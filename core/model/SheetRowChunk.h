@@ -57,7 +57,7 @@ public:
         return slab_ ? textSize_ : ownText_.size();
     }
     std::size_t cellCount() const { return slab_ ? cellCount_ : ownEnds_.size(); }
-    // A plain chunk's cells; ends() only of one not packed (a chunk being written always).
+    // A plain chunk's cells; ends() not of one packed with narrow ends (a chunk being written never is).
     std::string_view text() const { return {textData(), textBytes()}; }
     std::span<const std::uint32_t> ends() const {
         if (narrowEnds_) throw std::logic_error("A packed chunk keeps its cells' ends per row.");
