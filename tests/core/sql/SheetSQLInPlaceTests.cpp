@@ -185,6 +185,48 @@ TEST(SheetSQLInPlace, ALargeSheetGroupedOnEveryCoreAnswersAsItsCopy) {
     }
 }
 
+// Rows past a sheet's first megabyte are packed, each cell's end kept in one, two or four bytes as the chunk's
+// longest row allows. Read in place, packed rows (and cells trimmed over them) answer as the same cells held
+// unpacked do when copied, at every edge of those widths.
+TEST(SheetSQLInPlace, PackedRowsAnswerAsUnpackedOnesCopied) {
+    auto sheet = test::differentialSheet(20000);
+    const std::size_t wide = 6;  // the column `say "hi"`, text
+    const auto makeRowHold = [&](std::size_t row, std::size_t total) {
+        std::size_t others = 0;
+        for (std::size_t c = 0; c < sheet.columns.size(); ++c)
+            if (c != wide) others += sheet.cells[row][c].size();
+        sheet.cells[row][wide] = std::string(total - others - 1, ' ') + "x";  // `total` bytes in the row
+    };
+    for (std::size_t row = 0; row < 600; ++row) makeRowHold(row, 2000);  // a megabyte and more of two-byte chunks
+    const std::size_t edges[][2] = {{5000, 255}, {7000, 256}, {9000, 65535}, {12000, 65536}, {15000, 70000}};
+    for (const auto& [row, bytes] : edges) makeRowHold(row, bytes);
+    sheet.rows = SheetRows::fromVectors(sheet.cells, sheet.columns.size());
+    test::DifferentialSheet unpacked{sheet.columns, SheetRows(sheet.columns.size()), {}};
+    for (const auto& row : sheet.cells) unpacked.rows.appendRow(row);  // grown in place: never packed
+    ASSERT_LT(sheet.rows.memoryBytes() + 100000, unpacked.rows.memoryBytes());
+
+    std::vector<std::string> queries = {"SELECT * FROM sheet",
+                                        "SELECT rowid, length(name), length(\"say \"\"hi\"\"\") FROM sheet"};
+    for (const auto& query : allQueries(sheet.columns))
+        if (query.find("GROUP BY") != std::string::npos && SheetSQLEngine().readsInPlace(query, sheet.columns))
+            queries.push_back(query);
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t r = 0; r < sheet.cells.size(); ++r) order.push_back((r * 7919U) % 20000U);
+    const test::DifferentialSheet trimmed{sheet.columns, SheetTransformEngine::trimAllWhitespace(sheet.rows).rows, {}};
+    const test::DifferentialSheet trimmedUnpacked{
+        sheet.columns, SheetTransformEngine::trimAllWhitespace(unpacked.rows).rows, {}};
+    for (const auto& query : queries) {
+        ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, sheet.columns)) << query;
+        EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr), answer(Strategy::copying, query, unpacked, nullptr))
+            << query;
+        EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order), answer(Strategy::copying, query, unpacked, &order))
+            << query;
+        EXPECT_EQ(answer(Strategy::inPlace, query, trimmed, nullptr),
+                  answer(Strategy::copying, query, trimmedUnpacked, nullptr))
+            << query << ", trimmed";
+    }
+}
+
 // The rows of a group come one after the other, each lying elsewhere: a text equal to the one in the row above
 // reaches SQLite from where that one lies, within each part a thread reads. Every value stays its row's own.
 TEST(SheetSQLInPlace, RepeatedTextIsReadAheadFromOnePlace) {
