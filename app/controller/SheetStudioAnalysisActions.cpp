@@ -125,6 +125,9 @@ QFuture<void> SheetStudioViewModel::removeFilterRule(const std::string& ruleID) 
 
 QFuture<void> SheetStudioViewModel::clearAllFilters() {
     requireGUIThread();
+    // The reset button takes no focus from an open cell editor: its text goes into the cell it was typed in
+    // before the grid's reload would drop it.
+    commitOpenEdits();
     setSearchText({});
     // Search and filters go together; the sort stays.
     store_.setSearchQuery({}, SheetDataStore::Projection::later);

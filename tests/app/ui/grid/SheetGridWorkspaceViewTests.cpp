@@ -381,6 +381,21 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true}));
 }
 
+// Text typed into a cell, its editor still open when the filters are reset with the button beside them (which
+// takes no focus from the editor), is stored in the cell it was typed in.
+TEST_F(WorkspaceFixture, TextLeftInACellEditorWhenTheFiltersAreResetIsKept) {
+    addFilter(0, SheetFilterOperator::contains, "Ist");
+    ASSERT_TRUE(projected());
+    QWidget* reset = part<QWidget>("gridWorkspace.reset");
+    ASSERT_TRUE(test::processEventsUntil([&] { return reset->isVisible(); }));
+    ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_TRUE(projected());
+    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_EQ(model.store().rows().row(0)[2], "99");
+    EXPECT_TRUE(model.metadata().isDirty);
+}
+
 TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
     struct Case {
         ZuvaLanguage language;
