@@ -391,19 +391,24 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true}));
 }
 
-// Text typed into a cell is stored in the cell it was typed in when the filters go: reset with the button beside
-// them, which takes no focus from the open editor; or one removed with its chip's cross, whose press moves the
-// focus on and so closes the editor, the click landing in the same turn when the press and the release come
-// together.
-TEST_F(WorkspaceFixture, TextLeftInACellEditorWhenAFilterGoesIsKept) {
-    for (const char* button : {"gridWorkspace.reset", "gridWorkspace.filterChipRemove"}) {
-        SCOPED_TRACE(button);
+// Text typed into a cell is stored in the cell it was typed in when a click reloads the grid: the filters reset
+// with the button beside them, which takes no focus from the open editor; or a filter removed with its chip's
+// cross, a row or a column added, where the press moves the focus on and so closes the editor, the click landing
+// in the same turn when the press and the release come together.
+TEST_F(WorkspaceFixture, TextLeftInACellEditorWhenAClickReloadsTheGridIsKept) {
+    struct Case {
+        const char* button;
+        bool filtered;
+    };
+    for (const Case& c : {Case{"gridWorkspace.reset", true}, Case{"gridWorkspace.filterChipRemove", true},
+                          Case{"gridWorkspace.addRow", false}, Case{"gridWorkspace.addColumn", false}}) {
+        SCOPED_TRACE(c.button);
         open(test::salesFile());
-        addFilter(0, SheetFilterOperator::contains, "Ist");
+        if (c.filtered) addFilter(0, SheetFilterOperator::contains, "Ist");
         ASSERT_TRUE(projected());
         QWidget* clicked = nullptr;
         ASSERT_TRUE(test::processEventsUntil([&] {
-            clicked = part<QWidget>(button);
+            clicked = part<QWidget>(c.button);
             return clicked && clicked->isVisible();
         }));
         ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
