@@ -114,6 +114,9 @@ QFuture<void> SheetStudioViewModel::addFilterRule() {
 
 QFuture<void> SheetStudioViewModel::removeFilterRule(const std::string& ruleID) {
     requireGUIThread();
+    // A click on the chip's cross closes an open cell editor, whose edit may still be on its way to the store when
+    // the click lands: it goes first, before the grid's reload would drop it.
+    commitOpenEdits();
     std::vector<SheetFilterRule> rules;
     for (const auto& rule : filterRules_)
         if (rule.id != ruleID) rules.push_back(rule);
@@ -125,6 +128,9 @@ QFuture<void> SheetStudioViewModel::removeFilterRule(const std::string& ruleID) 
 
 QFuture<void> SheetStudioViewModel::clearAllFilters() {
     requireGUIThread();
+    // The reset button takes no focus from an open cell editor: its text goes into the cell it was typed in
+    // before the grid's reload would drop it.
+    commitOpenEdits();
     setSearchText({});
     // Search and filters go together; the sort stays.
     store_.setSearchQuery({}, SheetDataStore::Projection::later);

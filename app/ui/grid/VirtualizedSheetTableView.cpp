@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <utility>
 
 #include "app/ui/grid/SheetCellDelegate.h"
 #include "app/ui/grid/SheetHeaderView.h"
@@ -81,14 +82,10 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
             return;
         }
         // Handed on once the editor has closed, so the reload the edit causes does not pull the rows from under
-        // the closing editor; an edit whose rows were reloaded meanwhile is dropped.
-        const std::uint64_t generation = model_->reloadGeneration();
+        // the closing editor, or sooner by commitOpenEditor(); an edit whose rows were reloaded meanwhile is dropped.
+        pendingEdits_.push_back({row, column, text, model_->reloadGeneration()});
         QMetaObject::invokeMethod(
-            this,
-            [this, row, column, text, generation] {
-                if (generation == model_->reloadGeneration() && onCommitCellEdit) onCommitCellEdit(row, column, text);
-            },
-            Qt::QueuedConnection);
+            this, [this] { handOnPendingEdits(); }, Qt::QueuedConnection);
     };
     rebuildColumnWidths();
 }
@@ -189,7 +186,15 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
     }
 }
 
+void VirtualizedSheetTableView::handOnPendingEdits() {
+    const std::uint64_t generation = model_->reloadGeneration();
+    for (auto& edit : std::exchange(pendingEdits_, {}))
+        if (edit.generation == generation && onCommitCellEdit) onCommitCellEdit(edit.row, edit.column, edit.text);
+}
+
 void VirtualizedSheetTableView::commitOpenEditor() {
+    // An editor closed in this turn (the focus moved on) has its edit still on its way: it goes first.
+    handOnPendingEdits();
     QWidget* editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
     if (!editor) return;
     std::optional<std::tuple<int, int, std::string>> taken;

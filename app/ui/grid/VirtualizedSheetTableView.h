@@ -47,7 +47,8 @@ public:
 
     using QTableView::edit;
     // Commits the text of an open cell editor now (onCommitCellEdit runs before this returns, once the editor has
-    // closed), as a question about unsaved edits must count it. Nothing when no editor is open.
+    // closed), as a question about unsaved edits must count it, after the edit of an editor closed in this turn
+    // and not yet handed on. Nothing when there is neither.
     void commitOpenEditor();
 
     SheetTableModel& sheetModel() const { return *model_; }
@@ -64,6 +65,8 @@ private:
     void sectionResized(int section, int newWidth);
     void restoreSelection(std::optional<int> selectedRow);
     void selectSilently(int row);
+    // Hands on the edits of editors closed since the last turn, unless the rows were reloaded meanwhile.
+    void handOnPendingEdits();
 
     SheetTableModel* model_;
     SheetHeaderView* header_;
@@ -71,6 +74,12 @@ private:
     bool changingSelection_ = false;
     // Set while commitOpenEditor() takes the editor's edit to hand on itself.
     std::optional<std::tuple<int, int, std::string>>* takenEdit_ = nullptr;
+    struct PendingEdit {
+        int row, column;
+        std::string text;
+        std::uint64_t generation;  // the model's reload generation when its editor closed
+    };
+    std::vector<PendingEdit> pendingEdits_;
     bool clampingWidth_ = false;
 };
 

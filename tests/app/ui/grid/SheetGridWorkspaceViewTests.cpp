@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
@@ -343,23 +344,32 @@ TEST_F(WorkspaceFixture, AnEditedCellIsStoredAndStaysInAFilteredView) {
 }
 
 // Text typed into a cell while a cleaning step runs, its editor still open when the step lands, is an edit like
-// any other: it is stored where it was typed, and the step, made from the rows before it, is refused.
+// any other: it is stored where it was typed, and the step, made from the rows before it, is refused. So is text
+// whose editor closed as the focus moved on in the turn the step lands, its edit still on its way to the store.
 TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
     test::TemporaryFolder folder;
     const auto file = folder / "gaps.csv";
     test::writeFile(file, "city,units\n,\nIzmir,1\nBursa,2\n");
-    open(file);
-    ASSERT_TRUE(test::processEventsUntil([&] { return workspace->table().model()->rowCount() == 3; }));
-    const QFuture<void> step = model.applyDropEmptyRows();
-    ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
-    ASSERT_TRUE(awaited(step));
-    QCoreApplication::processEvents();
-    std::vector<std::string> cities;
-    for (std::size_t row = 0; row < model.store().visibleRowCount(); ++row)
-        cities.emplace_back(model.store().value(row, 0));
-    EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+    for (const bool closedAsItLands : {false, true}) {
+        SCOPED_TRACE(closedAsItLands ? "closed as it lands" : "open");
+        open(file);
+        ASSERT_TRUE(test::processEventsUntil([&] { return workspace->table().model()->rowCount() == 3; }));
+        const QFuture<void> step = model.applyDropEmptyRows();
+        ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
+        if (closedAsItLands) {
+            QThreadPool::globalInstance()->waitForDone();  // the step's result is posted
+            part<QWidget>("gridWorkspace.search")->setFocus();
+            ASSERT_EQ(workspace->table().indexWidget(workspace->table().model()->index(2, 1)), nullptr);
+        }
+        ASSERT_TRUE(awaited(step));
+        QCoreApplication::processEvents();
+        std::vector<std::string> cities;
+        for (std::size_t row = 0; row < model.store().visibleRowCount(); ++row)
+            cities.emplace_back(model.store().value(row, 0));
+        EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
+        ASSERT_TRUE(model.toastMessage());
+        EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+    }
 }
 
 // The same for a sort computed off the GUI thread on a large sheet: the text typed meanwhile into a cell of the
@@ -379,6 +389,35 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.store().rows().row(2)[0], "Edirne");
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true}));
+}
+
+// Text typed into a cell is stored in the cell it was typed in when a click reloads the grid: the filters reset
+// with the button beside them, which takes no focus from the open editor; or a filter removed with its chip's
+// cross, a row or a column added, where the press moves the focus on and so closes the editor, the click landing
+// in the same turn when the press and the release come together.
+TEST_F(WorkspaceFixture, TextLeftInACellEditorWhenAClickReloadsTheGridIsKept) {
+    struct Case {
+        const char* button;
+        bool filtered;
+    };
+    for (const Case& c : {Case{"gridWorkspace.reset", true}, Case{"gridWorkspace.filterChipRemove", true},
+                          Case{"gridWorkspace.addRow", false}, Case{"gridWorkspace.addColumn", false}}) {
+        SCOPED_TRACE(c.button);
+        open(test::salesFile());
+        if (c.filtered) addFilter(0, SheetFilterOperator::contains, "Ist");
+        ASSERT_TRUE(projected());
+        QWidget* clicked = nullptr;
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            clicked = part<QWidget>(c.button);
+            return clicked && clicked->isVisible();
+        }));
+        ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        ASSERT_TRUE(projected());
+        EXPECT_TRUE(model.filterRules().empty());
+        EXPECT_EQ(model.store().rows().row(0)[2], "99");
+        EXPECT_TRUE(model.metadata().isDirty);
+    }
 }
 
 TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
