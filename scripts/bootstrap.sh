@@ -14,7 +14,7 @@ apt_packages=(
   imagemagick fonts-dejavu-core
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins fonts-noto-core fonts-noto-cjk fonts-noto-mono
   chromium ccache
-  unzip zip locales time
+  unzip zip locales time python3
   clang libclang-rt-14-dev clang-format
   desktop-file-utils
 )

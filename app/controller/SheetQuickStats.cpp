@@ -13,8 +13,8 @@ std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSu
     const auto number = [](double value) { return ZuvaNumbers::fixed(value, 2); };
     return name + " · " + zuvaText("Count", "Adet", {}, language) + ": " + std::to_string(summary.nonEmpty) + " · " +
            zuvaText("Sum", "Toplam", {}, language) + ": " + number(*summary.sum) + " · " +
-           zuvaText("Avg", "Ort", {}, language) + ": " + number(*summary.avg) + " · Min: " + number(*summary.min) +
-           " · " + zuvaText("Max", "Maks", {}, language) + ": " + number(*summary.max);
+           zuvaText("Avg", "Ort", {}, language) + ": " + number(*summary.avg) + " · " +
+           zuvaText("Min", "Min", {}, language) + ": " + number(*summary.min) + " · " + zuvaText("Max", "Maks", {}, language) + ": " + number(*summary.max);
 }
 
 }  // namespace zuva

@@ -144,8 +144,8 @@ QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
             if (!outcome.value) {
                 const std::string message =
                     provider == ZuvaAIProvider::ollamaLocal
-                        ? text("ZuvaSibyl / Ollama unreachable: ", "ZuvaSibyl / Ollama erişilemedi: ") +
-                              outcome.errorText
+                        ? text("ZuvaSibyl / Ollama unreachable: " + outcome.errorText,
+                               "ZuvaSibyl / Ollama erişilemedi: " + outcome.errorText)
                         : outcome.errorText;
                 showToast(message, true);
                 ended();

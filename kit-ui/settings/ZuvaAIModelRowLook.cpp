@@ -69,8 +69,10 @@ ZuvaAIModelFilterCategory categoryForProvider(ZuvaAIProvider provider, bool hasD
 
 std::string catalogStatusLine(const std::string& catalogVersion, std::size_t rowCount, std::size_t localCount,
                               ZuvaLanguage language) {
-    return catalogVersion + " · " + std::to_string(rowCount) + " " + zuvaText("models", "model", {}, language) + " · " +
-           std::to_string(localCount) + " " + zuvaText("local installed", "yerel yüklü", {}, language);
+    const std::string models = std::to_string(rowCount);
+    const std::string local = std::to_string(localCount);
+    return zuvaText(catalogVersion + " · " + models + " models · " + local + " local installed",
+                    catalogVersion + " · " + models + " model · " + local + " yerel yüklü", {}, language);
 }
 
 std::string modelListTitle(std::size_t rowCount, ZuvaLanguage language) {

@@ -101,7 +101,8 @@ ZuvaVirtualMemoryGaugeCardModel ZuvaVirtualMemoryGaugeCardModel::make(const Zuva
                                                : fmt(s.sparseDiskActualBytes) + " / " + fmt(s.sparseDiskVirtualBytes),
                   joined(s.sparseDiskNames), s.mountedSparseDiskCount >= 1 ? ZuvaSuiteColors::diskTeal : T::textMuted};
     m.ramDiskTile = {text("RAM-Disk / Frozen", "RAM-Disk / Donuk"),
-                     s.mountedRAMDiskCount < 1 ? ZuvaNumbers::integer(s.frozenAppCount) + " " + text("frozen", "donuk")
+                     s.mountedRAMDiskCount < 1 ? text(ZuvaNumbers::integer(s.frozenAppCount) + " frozen",
+                                                            ZuvaNumbers::integer(s.frozenAppCount) + " donuk")
                                                : fmt(s.ramDiskTotalBytes),
                      s.reclaimedFromFrozenBytes >= 1 ? "↓ " + fmt(s.reclaimedFromFrozenBytes) : joined(s.ramDiskNames),
                      s.mountedRAMDiskCount >= 1 || s.frozenAppCount >= 1 ? T::warning : T::textMuted};

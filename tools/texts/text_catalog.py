@@ -6,7 +6,7 @@ define over it: `text`, `t`, `title`, `say`, `chip`, `zuvaCreditsText`), or a pa
 "Türkçe"}` in a table of texts. A text with a variable part is one template: each non-literal piece of the
 English becomes {0}, {1}, … in order, and so do the `{}` of an `fmt::format` pattern.
 
-Usage: text_catalog.py [--root DIR] [--write FILE] [--check FILE] [--check-pack CATALOG PACK…]
+Usage: text_catalog.py [--root DIR] [--write FILE] [--check FILE] [--check-pack CATALOG PACK|FOLDER…]
   --write       writes the catalog (JSON) to FILE
   --check       fails (exit 1) when the code shows a text FILE lacks, naming each one
   --check-pack  fails when a language pack misses an entry of the catalog, drops or invents a placeholder, or
@@ -255,6 +255,10 @@ def reads_the_same_everywhere(text):
 def check_pack(catalog_path, pack_path):
     catalog = json.load(open(catalog_path, encoding="utf-8"))
     pack = json.load(open(pack_path, encoding="utf-8"))
+    # Words a language shares with English (German "Filter"), per language.
+    allowed_path = os.path.join(os.path.dirname(os.path.abspath(catalog_path)), "same-as-english.json")
+    allowed = set(json.load(open(allowed_path, encoding="utf-8")).get(pack.get("code"), [])) \
+        if os.path.exists(allowed_path) else set()
     problems = []
     for key in ("code", "nativeName", "englishName", "isRTL", "strings", "templates"):
         if key not in pack:
@@ -268,7 +272,7 @@ def check_pack(catalog_path, pack_path):
             continue
         if sorted(PLACEHOLDER.findall(en)) != sorted(PLACEHOLDER.findall(translated)):
             problems.append("placeholders differ: %r -> %r" % (en, translated))
-        if translated == en and not reads_the_same_everywhere(en):
+        if translated == en and not reads_the_same_everywhere(en) and en not in allowed:
             problems.append("left in English: %r" % en)
     known = {e["en"] for e in catalog}
     for table in ("strings", "templates"):
@@ -288,7 +292,12 @@ def main():
     parser.add_argument("--check-pack", nargs="+", metavar="FILE")
     options = parser.parse_args()
     if options.check_pack:
-        catalog, packs = options.check_pack[0], options.check_pack[1:]
+        catalog, packs = options.check_pack[0], []
+        for named in options.check_pack[1:]:
+            if os.path.isdir(named):
+                packs += sorted(os.path.join(named, n) for n in os.listdir(named) if n.endswith(".json"))
+            else:
+                packs.append(named)
         return 0 if all([check_pack(catalog, pack) for pack in packs]) else 1
     entries = collect(os.path.abspath(options.root))
     if options.write:

@@ -33,7 +33,7 @@ std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLan
     const auto figure = [](const std::string& label, double value) {
         return label + "\u00A0" + ZuvaNumbers::fixed(value, 2);
     };
-    const std::string line = figure("Min", *profile.minNumeric) + " · " +
+    const std::string line = figure(zuvaText("Min", "Min", {}, language), *profile.minNumeric) + " · " +
                              figure(zuvaText("Median", "Medyan", {}, language), *profile.medianNumeric) + " · " +
                              figure(zuvaText("Mean", "Ort", {}, language), *profile.meanNumeric) + " · " +
                              figure(zuvaText("Max", "Maks", {}, language), *profile.maxNumeric);

@@ -28,10 +28,10 @@ QString title(const SheetPivotResult& result) {
 }
 
 QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
-    return toQString(zuvaText("Grand Total", "Genel Toplam", {}, language) + ": " +
-                     ZuvaNumbers::fixed(result.grandTotalValue, 2) + " (" +
-                     std::to_string(static_cast<int>(result.totalRowsProcessed)) + " " +
-                     zuvaText("rows", "satır", {}, language) + ")");
+    const std::string total = ZuvaNumbers::fixed(result.grandTotalValue, 2);
+    const std::string rows = std::to_string(static_cast<int>(result.totalRowsProcessed));
+    return toQString(zuvaText("Grand Total: " + total + " (" + rows + " rows)",
+                              "Genel Toplam: " + total + " (" + rows + " satır)", {}, language));
 }
 
 QString valueText(const SheetPivotEntry& entry, SheetAggregateKind aggregate) {

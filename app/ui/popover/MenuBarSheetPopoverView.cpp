@@ -114,9 +114,10 @@ void MenuBarSheetPopoverView::refresh() {
     hint_->setVisible(!hasDocument);
     title_->setText(toQString(viewModel_.metadata().title));
     // Rows grouped by the locale, columns plain.
-    counts_->setText(SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount(), language) +
-                     QLatin1Char(' ') + text("rows", "satır") + QStringLiteral(" · ") +
-                     QString::number(viewModel_.columns().size()) + QLatin1Char(' ') + text("cols", "sütun"));
+    const std::string rows =
+        toUTF8(SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount(), language));
+    const std::string columns = std::to_string(viewModel_.columns().size());
+    counts_->setText(text(rows + " rows · " + columns + " cols", rows + " satır · " + columns + " sütun"));
     hint_->setText(text("Drop or open CSV, XLSX, JSONL, SQLite, or Parquet files.",
                         "CSV, XLSX, JSONL, SQLite veya Parquet dosyası açın."));
     openFile_->setText(text("Open File…", "Dosya Aç…"));

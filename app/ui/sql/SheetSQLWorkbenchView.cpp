@@ -317,10 +317,11 @@ void SheetSQLWorkbenchView::showState() {
     resultModel_->setResult(result);
     resultLine_->setVisible(result.has_value());
     promote_->setVisible(result.has_value());
-    if (result)
-        resultLine_->setText(QString::asprintf("%d ", static_cast<int>(result->rows.rowCount())) +
-                             text("rows", "satır") +
-                             toQString(" · " + ZuvaNumbers::fixed(result->elapsedMs, 1) + " ms"));
+    if (result) {
+        const std::string rows = std::to_string(result->rows.rowCount());
+        const std::string ms = ZuvaNumbers::fixed(result->elapsedMs, 1);
+        resultLine_->setText(text(rows + " rows · " + ms + " ms", rows + " satır · " + ms + " ms"));
+    }
     resultArea_->setVisible(result.has_value());
     emptyState_->setVisible(!result);
     emptySpace_->setVisible(!result);

@@ -8,12 +8,44 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
+
 #include "app/entry/ZuvaTableMainMenu.h"
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "kit/platform/ZuvaEnum.h"
+#include "kit/platform/ZuvaFileContents.h"
 
 namespace zuva {
 namespace {
+
+struct MenuCase {
+    const char* name;
+    const char* en;
+    const char* tr;
+    QKeySequence shortcut;
+};
+// Made after the application object: key sequences read the platform's key names.
+std::vector<MenuCase> menuCases() {
+    return {
+        {"actionNewBlankSheet", "New Blank Sheet", "Yeni Boş Tablo", QKeySequence("Ctrl+N")},
+        {"actionOpen", "Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…",
+         QKeySequence("Ctrl+O")},
+        {"actionPaste", "Paste Table from Clipboard", "Panodan Tablo Yapıştır", QKeySequence("Ctrl+Shift+V")},
+        {"actionCloseSheet", "Close Active Sheet", "Aktif Tabloyu Kapat", QKeySequence("Ctrl+Shift+W")},
+        {"actionExport", "Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…", QKeySequence("Ctrl+Shift+E")},
+        {"actionHandOver", "Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç",
+         QKeySequence("Ctrl+Shift+B")},
+        {"actionModeGrid", "Data Grid", "Veri Izgarası", QKeySequence("Ctrl+1")},
+        {"actionModeSql", "SQL & AI Workbench", "SQL & AI Çalışma Alanı", QKeySequence("Ctrl+2")},
+        {"actionModePivot", "Visual Pivot & Charts", "Görsel Pivot & Grafikler", QKeySequence("Ctrl+3")},
+        {"actionModeClean", "Profile & Clean", "Profil & Temizle", QKeySequence("Ctrl+4")},
+        {"actionRunSQL", "Run Active SQL Query", "Aktif SQL Sorgusunu Çalıştır", QKeySequence("Ctrl+Return")},
+        {"actionRepairMojibake", "Repair Turkish Mojibake", "Türkçe Karakter Bozulmasını Onar", QKeySequence()},
+        {"mainMenu.app.settings", "Settings…", "Ayarlar…", QKeySequence("Ctrl+,")},
+        {"mainMenu.window.close", "Close Window", "Pencereyi Kapat", QKeySequence("Ctrl+W")},
+    };
+}
 
 // The studio's menu over a real controller and studio window, the menu bar placed in the window as the app
 // places it.
@@ -70,41 +102,42 @@ protected:
 };
 
 TEST_F(ZuvaTableMainMenuTests, ItemsCarryTitlesInBothLanguagesAndTheirShortcuts) {
-    struct Case {
-        const char* name;
-        const char* en;
-        const char* tr;
-        QKeySequence shortcut;
-    };
-    const std::vector<Case> cases = {
-        {"actionNewBlankSheet", "New Blank Sheet", "Yeni Boş Tablo", QKeySequence("Ctrl+N")},
-        {"actionOpen", "Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…",
-         QKeySequence("Ctrl+O")},
-        {"actionPaste", "Paste Table from Clipboard", "Panodan Tablo Yapıştır", QKeySequence("Ctrl+Shift+V")},
-        {"actionCloseSheet", "Close Active Sheet", "Aktif Tabloyu Kapat", QKeySequence("Ctrl+Shift+W")},
-        {"actionExport", "Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…", QKeySequence("Ctrl+Shift+E")},
-        {"actionHandOver", "Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç",
-         QKeySequence("Ctrl+Shift+B")},
-        {"actionModeGrid", "Data Grid", "Veri Izgarası", QKeySequence("Ctrl+1")},
-        {"actionModeSql", "SQL & AI Workbench", "SQL & AI Çalışma Alanı", QKeySequence("Ctrl+2")},
-        {"actionModePivot", "Visual Pivot & Charts", "Görsel Pivot & Grafikler", QKeySequence("Ctrl+3")},
-        {"actionModeClean", "Profile & Clean", "Profil & Temizle", QKeySequence("Ctrl+4")},
-        {"actionRunSQL", "Run Active SQL Query", "Aktif SQL Sorgusunu Çalıştır", QKeySequence("Ctrl+Return")},
-        {"actionRepairMojibake", "Repair Turkish Mojibake", "Türkçe Karakter Bozulmasını Onar", QKeySequence()},
-        {"mainMenu.app.settings", "Settings…", "Ayarlar…", QKeySequence("Ctrl+,")},
-        {"mainMenu.window.close", "Close Window", "Pencereyi Kapat", QKeySequence("Ctrl+W")},
-    };
-    for (const Case& c : cases) {
+    const auto cases = menuCases();
+    for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(title(c.name), QString::fromUtf8(c.en));
         EXPECT_EQ(action(c.name)->shortcut(), c.shortcut);
     }
     model.setLanguage(ZuvaLanguage::tr);
-    for (const Case& c : cases) EXPECT_EQ(title(c.name), QString::fromUtf8(c.tr)) << c.name;
+    for (const MenuCase& c : cases) EXPECT_EQ(title(c.name), QString::fromUtf8(c.tr)) << c.name;
     auto* data = controller->mainMenu()->findChild<QMenu*>("mainMenu.custom1");
     ASSERT_NE(data, nullptr);
     emit data->aboutToShow();
     EXPECT_EQ(data->title(), "Veri");
+}
+
+// Switched to each language that ships a pack, the menu and the controller's messages read the pack's texts.
+TEST_F(ZuvaTableMainMenuTests, EveryShippedLanguageSpeaksFromItsPack) {
+    const auto packs = std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "resources" /
+                       "Localizations";
+    model.setToastDuration(std::chrono::milliseconds(0));
+    std::size_t languages = 0;
+    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases) {
+        if (language == ZuvaLanguage::en || language == ZuvaLanguage::tr) continue;
+        SCOPED_TRACE(std::string(code));
+        const auto bytes = ZuvaFileContents::read(packs / (std::string(code) + ".json"), ZuvaFileContents::catalogLimit);
+        ASSERT_TRUE(bytes);
+        const nlohmann::json strings = nlohmann::json::parse(*bytes).at("strings");
+        const auto translated = [&](const char* en) { return QString::fromStdString(strings.at(en)); };
+        model.setLanguage(language);
+        for (const MenuCase& c : menuCases()) EXPECT_EQ(title(c.name), translated(c.en)) << c.name;
+        model.createNewBlankSheet();
+        ASSERT_TRUE(model.toastMessage());
+        EXPECT_EQ(QString::fromStdString(*model.toastMessage()),
+                  translated("Created new blank sheet (6 cols × 20 rows)."));
+        ++languages;
+    }
+    EXPECT_EQ(languages, 35u);
 }
 
 TEST_F(ZuvaTableMainMenuTests, DocumentItemsAreDisabledAndTheirShortcutsDoNothingWithoutADocument) {
