@@ -24,14 +24,13 @@ std::string_view displayName(SheetDelimiterKind delimiter) {
 }
 
 std::string localizedDisplayName(SheetDelimiterKind delimiter, ZuvaLanguage language) {
-    std::string_view turkish;
     switch (delimiter) {
-        case SheetDelimiterKind::comma: turkish = "Virgül (,)"; break;
-        case SheetDelimiterKind::semicolon: turkish = "Noktalı Virgül (;)"; break;
-        case SheetDelimiterKind::tab: turkish = "Sekme (\\t)"; break;
-        case SheetDelimiterKind::pipe: turkish = "Dikey Çizgi (|)"; break;
+        case SheetDelimiterKind::comma: return zuvaText("Comma (,)", "Virgül (,)", {}, language);
+        case SheetDelimiterKind::semicolon: return zuvaText("Semicolon (;)", "Noktalı Virgül (;)", {}, language);
+        case SheetDelimiterKind::tab: return zuvaText("Tab (\\t)", "Sekme (\\t)", {}, language);
+        case SheetDelimiterKind::pipe: return zuvaText("Pipe (|)", "Dikey Çizgi (|)", {}, language);
     }
-    return zuvaText(displayName(delimiter), turkish, {}, language);
+    return std::string(displayName(delimiter));
 }
 
 void to_json(nlohmann::json& json, SheetDelimiterKind delimiter) {

@@ -56,18 +56,19 @@ std::string ZuvaAIClientError::describe(ZuvaAIClientErrorCode code, const std::o
     const std::string host(ZuvaCreditsAccountManager::portalHostName);
     switch (code) {
         case ZuvaAIClientErrorCode::appBudgetExceeded: {
-            const std::string en = " reached its Velquorix credit spending limit. Increase or remove the limit from "
-                                   "the Credits menu or " +
-                                   host + "/en/usage, or switch to your own API key / local Ollama.";
-            const std::string tr = " için belirlediğiniz Velquorix kredi harcama limitine ulaşıldı. Üst çubuktaki "
-                                   "Kredi menüsünden veya " +
-                                   host +
-                                   "/kullanim sayfasından limiti artırabilir ya da kendi API anahtarınıza / yerel "
-                                   "Ollama'ya geçebilirsiniz.";
             const auto name = shown(app);
-            const std::string text = name ? zuvaText(*name + en, *name + tr, {}, language)
-                                          : zuvaText("This app" + en, "Bu uygulama" + tr, {}, language);
-            return withDetail(text, detail);
+            const std::string who = name ? *name : zuvaText("This app", "Bu uygulama", {}, language);
+            return withDetail(
+                zuvaText(who + " reached its Velquorix credit spending limit. Increase or remove the limit from the "
+                               "Credits menu or " +
+                             host + "/en/usage, or switch to your own API key / local Ollama.",
+                         who + " için belirlediğiniz Velquorix kredi harcama limitine ulaşıldı. Üst çubuktaki Kredi "
+                               "menüsünden veya " +
+                             host +
+                             "/kullanim sayfasından limiti artırabilir ya da kendi API anahtarınıza / yerel Ollama'ya "
+                             "geçebilirsiniz.",
+                         {}, language),
+                detail);
         }
         case ZuvaAIClientErrorCode::insufficientCredits:
             return withDetail(zuvaText("Insufficient Velquorix Credits. Top up at " + host +

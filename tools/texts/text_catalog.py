@@ -2,8 +2,9 @@
 """Lists every English text the programs hand to the text layer, with its Turkish text and where it is used.
 
 A text is the first two arguments of a call to the text layer (`zuvaText` and the small wrappers the views
-define over it: `text`, `t`, `title`, `say`, `chip`, `zuvaCreditsText`), or a pair of literals `{"English",
-"Türkçe"}` in a table of texts. A text with a variable part is one template: each non-literal piece of the
+define over it: `text`, `t`, `title`, `say`, `chip`, `zuvaCreditsText`; an argument that names a string defined
+earlier in the function stands for its definition), or a pair of literals `"English", "Türkçe"` side by side in a
+table of texts or in the arguments of a call. A text with a variable part is one template: each non-literal piece of the
 English becomes {0}, {1}, … in order, and so do the `{}` of an `fmt::format` pattern.
 
 Usage: text_catalog.py [--root DIR] [--write FILE] [--check FILE] [--check-pack CATALOG PACK|FOLDER…]
@@ -18,7 +19,7 @@ import os
 import re
 import sys
 
-SOURCE_FOLDERS = ["app", "kit-ui", "kit", "core", "cli", "tools"]
+SOURCE_FOLDERS = ["app", "kit-ui", "kit", "core", "cli"]
 CALL_NAMES = {"zuvaText", "text", "t", "title", "say", "chip", "zuvaCreditsText"}
 # Definitions of the wrappers themselves pass parameters through, not texts.
 SKIPPED_PARTS = {"tests", "fuzz", "bench", "third_party", "build"}
@@ -192,8 +193,26 @@ def matching_paren(text, open_at):
 
 
 CALL = re.compile(r"(?<![A-Za-z0-9_:.>])(?:this->)?(" + "|".join(sorted(CALL_NAMES)) + r")\s*\(")
-PAIR = re.compile(r'\{\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+),\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+)[,}]')
+PAIR = re.compile(r'[{(,]\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+),\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+)(?=[,})])')
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
+
+
+def defined(source, argument, before):
+    """The expression a plain name stands for, when the name is a string defined earlier in the same function."""
+    name = argument.strip()
+    if not re.fullmatch(r"[A-Za-z_]\w*", name):
+        return argument
+    definitions = list(re.finditer(r"(?:const\s+)?(?:std::string|auto|QString)\s+" + name + r"\s*=\s*", source[:before]))
+    if not definitions:
+        return argument
+    start = definitions[-1].end()
+    end = start
+    while True:
+        parts = split_top(source[start:end + 1], ";")
+        if len(parts) > 1 or end >= before:
+            break
+        end = source.index(";", end + 1)
+    return source[start:end]
 
 
 def entries_in(path, relative):
@@ -207,13 +226,14 @@ def entries_in(path, relative):
         args = [a for a, _ in split_top(source[m.end() : close], ",")]
         if len(args) < 2:
             continue
-        en, tr = template_of(args[0]), template_of(args[1])
+        en, tr = template_of(defined(source, args[0], m.start())), template_of(defined(source, args[1], m.start()))
         if not en:
             continue
         found.append((en[0], tr[0] if tr else "", en[1], "%s:%d" % (relative, line_of(m.start()))))
     for m in PAIR.finditer(source):
         en, tr = literal_value(m.group(1)), literal_value(m.group(2))
-        if en is None or tr is None or en == tr or not re.search("[A-Za-z]", en):
+        # Tables of texts hold sentences and titles; lower-case words in pairs are data (search patterns).
+        if en is None or tr is None or en == tr or not re.match(r"[A-Z0-9]", en):
             continue
         # A table of texts: Turkish letters in the second literal, or the file speaks through the text layer.
         if not TURKISH.search(tr):
