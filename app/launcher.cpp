@@ -28,8 +28,6 @@ std::string studioProgram() {
 
 int main(int argc, char** argv) {
     using zuva::ZuvaTableInstanceClaim;
-    // Held from before the claim until the studio program handles them, so that none ends a start half made.
-    zuva::ZuvaTableQuitSignals::block();
     const auto request = zuva::ZuvaTableHandOverRequest::ofThisProcess(argc, argv);
     // A running studio would drop a longer message, and this start would then become a second studio.
     if (const auto refusal = request.refusal()) {
@@ -40,6 +38,11 @@ int main(int argc, char** argv) {
     const std::string socketPath = ZuvaTableInstanceClaim::defaultSocketPath();
     const ZuvaTableInstanceClaim::Result claim = ZuvaTableInstanceClaim::claim(socketPath, message);
     if (claim.role == ZuvaTableInstanceClaim::Role::handedOver) return 0;
+    // This start becomes the studio: the quit signals are held from here until the studio program handles them,
+    // so that none ends it half made. Not before the claim, which can wait half a minute for a busy studio's
+    // answer: a later start stays one Ctrl+C can end. One that comes between the bind and here leaves a socket
+    // nobody listens on, which the next start replaces.
+    zuva::ZuvaTableQuitSignals::block();
     // Without a socket of its own (no private runtime folder) the studio runs on its own.
     if (claim.role == ZuvaTableInstanceClaim::Role::primary && !ZuvaTableInstanceClaim::passOn(claim.listener))
         std::fprintf(stderr, "ZuvaTable: the single-instance socket cannot be passed on: %s\n", std::strerror(errno));

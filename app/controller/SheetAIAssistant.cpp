@@ -4,8 +4,9 @@
 
 namespace zuva {
 
-void SheetAIAssistant::saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL) {
-    ZuvaSibylSheetService::saveAPIKey(key, provider, endpointURL);
+std::optional<std::string> SheetAIAssistant::saveAPIKey(std::string_view key, ZuvaAIProvider provider,
+                                                        std::string_view endpointURL) {
+    return ZuvaSibylSheetService::saveAPIKey(key, provider, endpointURL);
 }
 
 void SheetAIAssistant::deleteAPIKey(ZuvaAIProvider provider) {

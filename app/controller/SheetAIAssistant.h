@@ -43,10 +43,11 @@ public:
                                           const std::shared_ptr<ZuvaCancellationToken>& cancellation) = 0;
 
     // The keys, by default in the system keyring, where the sheet AI service reads them. Saving records the
-    // host of `endpointURL` with the key (it is only ever sent there); it throws the keyring's error, whose
-    // what() is ready to show, and nothing is recorded then. A keyring that cannot be reached may take
+    // host of `endpointURL` with the key (it is only ever sent there). Neither throws: a failed save returns
+    // the reason, ready to show, and leaves the new key nowhere. A keyring that cannot be reached may take
     // seconds to answer.
-    virtual void saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL);
+    virtual std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider provider,
+                                                  std::string_view endpointURL);
     virtual void deleteAPIKey(ZuvaAIProvider provider);
     // The host the stored key of `provider` is sent to; none when no key is stored.
     virtual std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);

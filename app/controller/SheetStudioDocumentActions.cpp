@@ -264,7 +264,7 @@ QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
     if (!platform_) return QtFuture::makeReadyFuture();
     // The panel starts where the last file was opened from.
     std::optional<std::filesystem::path> startFolder;
-    if (!recentFileURLs_.empty()) startFolder = recentFileURLs_.front().parent_path();
+    if (!recentFileURLs().empty()) startFolder = recentFileURLs().front().parent_path();
     const auto file = platform_->chooseFileToOpen(startFolder);
     if (!file) return QtFuture::makeReadyFuture();
     return openFile(*file);

@@ -3,8 +3,6 @@
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "app/controller/SheetProjectionRunner.h"
@@ -12,7 +10,6 @@
 #include "app/controller/SheetSibylAssistant.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "core/model/SheetHeapPolicy.h"
-#include "kit/platform/ZuvaBase64.h"
 #include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/platform/ZuvaUserDefaults.h"
@@ -20,26 +17,6 @@
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
-
-struct SheetStudioViewModel::SettingsFailureRelay {
-    explicit SettingsFailureRelay(SheetStudioViewModel* receiver) : receiver_(receiver) {}
-    // From any thread. Queued under the lock: once close() returned nothing more reaches the controller.
-    void post(std::string reason) {
-        const std::lock_guard lock(mutex_);
-        if (!receiver_) return;
-        QMetaObject::invokeMethod(
-            receiver_, [receiver = receiver_, reason = std::move(reason)] { receiver->settingsNotSaved(reason); },
-            Qt::QueuedConnection);
-    }
-    void close() {
-        const std::lock_guard lock(mutex_);
-        receiver_ = nullptr;
-    }
-
-private:
-    std::mutex mutex_;
-    SheetStudioViewModel* receiver_;
-};
 
 namespace {
 
@@ -62,12 +39,15 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
     settings_ = ZuvaTableSettings::load(&settingsUnread_);
     if (settingsUnread_)
         logger_->log(ZuvaLogLevel::error, "io", "The settings could not be read; they are not written until they are");
-    settingsFailures_ = std::make_shared<SettingsFailureRelay>(this);
     settingsFailureToken_ = ZuvaNotificationCenter::shared().addObserver(
         std::string(ZuvaUserDefaults::writeFailedNotification),
-        [relay = settingsFailures_](const ZuvaNotification& notification) {
-            const auto reason = notification.userInfo.find("reason");
-            relay->post(reason == notification.userInfo.end() ? std::string() : reason->second);
+        [gate = results_, this](const ZuvaNotification& notification) {
+            const auto item = [&notification](const char* key) {
+                const auto found = notification.userInfo.find(key);
+                return found == notification.userInfo.end() ? std::string() : found->second;
+            };
+            gate->postPartial(
+                [this, cause = item("cause"), reason = item("reason")] { settingsNotSaved(cause, reason); });
         });
     metadata_.title = appName;
     toastTimer_.setSingleShot(true);
@@ -86,18 +66,18 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
     results_->setFailureReport([this](const std::string& error) {
         showToast(text("The work stopped with an error: " + error, "İşlem bir hatayla durdu: " + error), true);
     });
-    loadRecentFiles();
 }
 
 SheetStudioViewModel::~SheetStudioViewModel() {
     ZuvaNotificationCenter::shared().removeObserver(settingsFailureToken_);
-    settingsFailures_->close();
     cancelWorkAtQuit();
 }
 
-void SheetStudioViewModel::settingsNotSaved(const std::string& reason) {
+void SheetStudioViewModel::settingsNotSaved(std::string_view cause, const std::string& reason) {
     requireGUIThread();
     logger_->log(ZuvaLogLevel::error, "io", "A setting could not be saved: " + reason);
+    if (settingsFailureTold_ == cause) return;
+    settingsFailureTold_ = std::string(cause);
     showToast(text("Settings could not be saved. Your changes last until you quit.",
                    "Ayarlar kaydedilemedi. Değişiklikleriniz uygulamadan çıkana dek geçerli."),
               true);
@@ -130,19 +110,23 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
     requireGUIThread();
     ZuvaTableSettings next = settings;
     if (settingsUnread_) {
-        // The user's stored settings are known only once they read: then this change goes onto them.
+        // The user's stored settings are known only once they read: then the fields this run changed go onto
+        // them, those set back to what they were at start too.
+        settingsChangedUnread_.merge(ZuvaTableSettings::changedFields(settings_, settings));
         bool unread = true;
         const ZuvaTableSettings stored = ZuvaTableSettings::load(&unread);
-        // Every field that differs from the defaults read at start was changed in this run.
-        if (!unread) next = ZuvaTableSettings::merged(stored, ZuvaTableSettings{}, settings);
+        if (!unread) {
+            next = ZuvaTableSettings::merged(stored, settingsChangedUnread_, settings);
+            settingsChangedUnread_.clear();
+        }
         settingsUnread_ = unread;
     }
     const bool dockChanged = next.hideDockIcon != settings_.hideDockIcon;
     settings_ = std::move(next);
     if (settingsUnread_)
-        settingsNotSaved("the settings file could not be read, so it is not written over");
-    else
-        settings_.save();  // a failure is reported by the defaults
+        settingsNotSaved(unreadSettings, "the settings file could not be read, so it is not written over");
+    else if (settings_.save())  // a failure is reported by the defaults
+        settingsFailureTold_.reset();
     emit settingsChanged();
     if (dockChanged && onHideDockIconChanged) onHideDockIconChanged(settings_.hideDockIcon);
 }
@@ -244,90 +228,9 @@ void SheetStudioViewModel::setExportEncoding(SheetEncodingKind encoding) {
 
 // Recent files.
 
-namespace {
-
-// The defaults file holds UTF-8 only: a name in another encoding is stored as its bytes in base64 behind a
-// prefix that no absolute path starts with.
-constexpr std::string_view recentBytesPrefix = "base64:";
-
-std::string storedRecentEntry(const std::filesystem::path& file) {
-    if (ZuvaUnicode::isValidUTF8(file.native())) return file.native();
-    return std::string(recentBytesPrefix) + ZuvaBase64::encode(file.native());
-}
-
-std::optional<std::filesystem::path> recentEntryFile(const nlohmann::json& entry) {
-    if (!entry.is_string()) return std::nullopt;
-    const std::string& text = entry.get_ref<const std::string&>();
-    if (!text.starts_with(recentBytesPrefix)) return std::filesystem::path(text);
-    auto bytes = ZuvaBase64::decode(text.substr(recentBytesPrefix.size()));
-    if (!bytes) return std::nullopt;
-    return std::filesystem::path(std::move(*bytes));
-}
-
-// The stored list; throws std::system_error when the file is there but could not be read.
-std::vector<std::filesystem::path> storedRecentFiles() {
-    const auto stored = ZuvaUserDefaults::standard().checkedValue(SheetStudioViewModel::recentFilesKey);
-    std::vector<std::filesystem::path> files;
-    if (!stored || !stored->is_array()) return files;
-    for (const auto& entry : *stored)
-        if (auto file = recentEntryFile(entry); file && !file->empty()) files.push_back(std::move(*file));
-    return files;
-}
-
-}  // namespace
-
-void SheetStudioViewModel::loadRecentFiles() {
-    std::vector<std::filesystem::path> stored;
-    try {
-        stored = storedRecentFiles();
-    } catch (const std::exception& error) {
-        recentFilesUnread_ = true;
-        logger_->log(ZuvaLogLevel::error, "io", std::string("The recent files could not be read: ") + error.what());
-    }
-    std::vector<std::filesystem::path> existing;
-    for (auto& path : stored) {
-        std::error_code error;
-        if (std::filesystem::exists(path, error)) existing.push_back(std::move(path));
-    }
-    // The missing paths stay stored until the next recording rewrites the list.
-    recentFileURLs_ = std::move(existing);
-}
-
 QFuture<void> SheetStudioViewModel::recordRecentFile(const std::filesystem::path& file) {
     requireGUIThread();
-    std::vector<std::filesystem::path> list{file};
-    for (const auto& entry : recentFileURLs_)
-        if (entry.native() != file.native()) list.push_back(entry);  // plain text equality, no normalising
-    if (list.size() > recentFileLimit) list.resize(recentFileLimit);
-    recentFileURLs_ = std::move(list);
-    // The write locks the defaults file and syncs it to disk: it runs off the GUI thread, each write after the
-    // one before, so the newest list is the one that stays. The controller does not go before it is written.
-    QFuture<void> stored = recentFilesWriter_.submit([list = recentFileURLs_, unread = recentFilesUnread_,
-                                                      logger = logger_, failures = settingsFailures_]() mutable {
-        // A list that could not be read at start is written only once it reads, with its entries kept.
-        if (unread) {
-            try {
-                for (auto& entry : storedRecentFiles())
-                    if (list.size() < recentFileLimit &&
-                        std::none_of(list.begin(), list.end(),
-                                     [&](const auto& listed) { return listed.native() == entry.native(); }))
-                        list.push_back(std::move(entry));
-            } catch (const std::exception& error) {
-                logger->log(ZuvaLogLevel::error, "io",
-                            std::string("The recent files could not be read: ") + error.what());
-                failures->post(error.what());
-                return;
-            }
-        }
-        std::vector<std::string> entries;
-        for (const auto& entry : list) entries.push_back(storedRecentEntry(entry));
-        try {
-            ZuvaUserDefaults::standard().setStringList(recentFilesKey, entries);
-        } catch (const std::exception& error) {
-            // The defaults report the failure to the user.
-            logger->log(ZuvaLogLevel::error, "io", std::string("Could not store the recent files: ") + error.what());
-        }
-    });
+    QFuture<void> stored = recentFiles_.record(file);
     emit recentFilesChanged();
     return stored;
 }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "app/controller/SheetAIAssistant.h"
 #include "app/controller/SheetDocumentSession.h"
 #include "app/controller/SheetLatestWriter.h"
+#include "app/controller/SheetRecentFiles.h"
 #include "app/controller/SheetResultGate.h"
 #include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
@@ -59,8 +61,8 @@ class SheetStudioViewModel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::string_view recentFilesKey = "com.velquorix.zuvatable.recentFiles.v1";
-    static constexpr std::size_t recentFileLimit = 8;
+    static constexpr std::string_view recentFilesKey = SheetRecentFiles::defaultsKey;
+    static constexpr std::size_t recentFileLimit = SheetRecentFiles::limit;
     static constexpr std::int64_t sqlResultCap = 50000;
     static constexpr std::size_t promotionTypeSample = 400;
     static constexpr std::size_t aiSampleRowCount = 5;
@@ -137,7 +139,7 @@ public:
     const SheetPivotSpec& pivotSpec() const { return session_->pivotSpec; }
     const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
     const std::string& quickStatsText() const { return quickStatsText_; }
-    const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFileURLs_; }
+    const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
     bool showSettingsSheet() const { return showSettingsSheet_; }
     bool showExportSheet() const { return showExportSheet_; }
     // True while the export sheet was opened by the unsaved-edits question: an export then writes every row of
@@ -303,10 +305,12 @@ private:
     void clearLiveTile();
     void requireGUIThread() const;
     std::string text(std::string_view en, std::string_view tr) const;
-    void loadRecentFiles();
-    // A settings write failed (the defaults report the first of a run of failures): one toast, and the studio
-    // goes on with what it has in memory.
-    void settingsNotSaved(const std::string& reason);
+    // A settings write failed, or was not made as the stored settings could not be read: one toast per cause
+    // (the last one told is not told again until a settings write succeeds), and the studio goes on with what it
+    // has in memory.
+    void settingsNotSaved(std::string_view cause, const std::string& reason);
+    // The cause of a write not made because the stored value could not be read.
+    static constexpr std::string_view unreadSettings = "unread";
     struct CleaningOutcome {
         std::vector<SheetColumnSchema> columns;
         SheetRows rows;
@@ -373,10 +377,12 @@ private:
     // State, in declaration order.
     ZuvaLanguage language_;
     ZuvaTableSettings settings_;
-    // The settings or recent files were there but could not be read at start: nothing is written back over them
-    // until a read succeeds.
+    // The settings were there but could not be read at start: nothing is written back over them until a read
+    // succeeds, and then only the fields changed meanwhile (named here) go onto them.
     bool settingsUnread_ = false;
-    bool recentFilesUnread_ = false;
+    std::set<std::string> settingsChangedUnread_;
+    // The cause of the settings failure told last (see settingsNotSaved).
+    std::optional<std::string> settingsFailureTold_;
     SheetWorkspaceMode workspaceMode_ = SheetWorkspaceMode::grid;
     std::int64_t dataRevision_ = 0;
     SheetDocumentMetadata metadata_;
@@ -398,7 +404,6 @@ private:
     std::optional<std::string> sqlErrorText_;
     std::string aiPromptText_;
     std::string quickStatsText_;
-    std::vector<std::filesystem::path> recentFileURLs_;
     bool showSettingsSheet_ = false;
     bool showExportSheet_ = false;
     SheetExportFormat exportFormat_ = SheetExportFormat::csvSemicolon;
@@ -406,9 +411,8 @@ private:
     std::optional<std::string> toastMessage_;
     bool toastIsError_ = false;
 
-    // Reports of failed settings writes, which come on the writing thread, reach the controller through it.
-    struct SettingsFailureRelay;
-    std::shared_ptr<SettingsFailureRelay> settingsFailures_;
+    // Reports of failed settings writes, which come on the writing thread and reach the controller through
+    // the result gate.
     std::uint64_t settingsFailureToken_ = 0;
 
     // Work in flight.
@@ -430,7 +434,10 @@ private:
     SheetQuickColumnSummary quickSummary_;
     bool quickStatsRunning_ = false;
     SheetLatestWriter liveTileWriter_;
-    SheetLatestWriter recentFilesWriter_;
+    SheetRecentFiles recentFiles_{results_,
+                                  logger_,
+                                  {[this] { emit recentFilesChanged(); },
+                                   [this](const std::string& reason) { settingsNotSaved(unreadSettings, reason); }}};
     // The unsaved-edits question: whether it, or the export sheet it opened, is waiting; the questions asked so
     // far; the actions that wait for its answer; and whether the action now running was let through by it.
     enum class EditsQuestion { none, asking, exporting } editsQuestion_ = EditsQuestion::none;

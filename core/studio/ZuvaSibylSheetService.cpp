@@ -85,14 +85,27 @@ ZuvaSibylSheetService::ZuvaSibylSheetService()
 ZuvaSibylSheetService::ZuvaSibylSheetService(ZuvaAIClient client, std::string localOllamaEndpoint)
     : aiClient_(std::move(client)), localOllamaEndpoint_(std::move(localOllamaEndpoint)) {}
 
-void ZuvaSibylSheetService::saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL) {
+std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view key, ZuvaAIProvider provider,
+                                                             std::string_view endpointURL) {
     const std::string trimmed = ZuvaUnicode::trimmed(key);
     if (trimmed.empty()) {
         deleteAPIKey(provider);
-        return;
+        return std::nullopt;
     }
-    ZuvaKeychainStore::save(trimmed, keychainService, rawValue(provider));
-    ZuvaUserDefaults::standard().setString(hostKey(provider), hostOf(endpointURL));
+    auto& defaults = ZuvaUserDefaults::standard();
+    const std::string record = hostKey(provider);
+    const std::optional<std::string> previousHost = defaults.string(record);
+    if (const auto failure = defaults.setString(record, hostOf(endpointURL)))
+        return zuvaText("The API key was not saved: ", "API anahtarı kaydedilmedi: ") + failure->reason;
+    try {
+        ZuvaKeychainStore::save(trimmed, keychainService, rawValue(provider));
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        // The keyring kept what it held: a key saved before goes back to the host it was saved for, or goes.
+        const auto restored = previousHost ? defaults.setString(record, *previousHost) : defaults.remove(record);
+        if (restored) ZuvaKeychainStore::remove(keychainService, rawValue(provider));
+        return std::string(error.what());
+    }
 }
 
 std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider provider) {
@@ -105,7 +118,7 @@ std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider prov
 
 void ZuvaSibylSheetService::deleteAPIKey(ZuvaAIProvider provider) {
     ZuvaKeychainStore::remove(keychainService, rawValue(provider));
-    ZuvaUserDefaults::standard().remove(hostKey(provider));
+    (void)ZuvaUserDefaults::standard().remove(hostKey(provider));
 }
 
 bool ZuvaSibylSheetService::hasSavedAPIKey(ZuvaAIProvider provider) {

@@ -39,10 +39,14 @@ public:
 
     // Keys, one per provider, in the system keyring (they need no service object); the keyring item's account
     // is the provider's raw value.
-    // Saving trims the key; a blank key deletes the item. The host of `endpointURL` is recorded with it: the
-    // key is only ever sent to that host. Throws the keyring's ZuvaKeychainError; nothing is then recorded,
-    // and the key is never written anywhere else.
-    static void saveAPIKey(std::string_view key, ZuvaAIProvider provider, std::string_view endpointURL);
+    // Saving trims the key; a blank key deletes the item. The host of `endpointURL` is recorded first, then the
+    // key goes into the keyring: the key is only ever sent to that host. Neither throws. A save that fails returns
+    // the reason, ready to show: the new key is then in no store, and a key saved before stays bound to the host
+    // it was saved for (or, when that record cannot be put back, goes too). The key is never written anywhere
+    // else. Deleting removes the key; a host record that cannot be removed is told by the defaults and binds
+    // nothing, as it is only read beside a key.
+    static std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider provider,
+                                                 std::string_view endpointURL);
     static std::optional<std::string> loadAPIKey(ZuvaAIProvider provider);  // trimmed; none when blank
     static void deleteAPIKey(ZuvaAIProvider provider);
     static bool hasSavedAPIKey(ZuvaAIProvider provider);

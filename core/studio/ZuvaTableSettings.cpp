@@ -40,21 +40,32 @@ ZuvaTableSettings ZuvaTableSettings::load(bool* unread) {
 }
 
 bool ZuvaTableSettings::save(std::string* failure) const {
-    try {
-        ZuvaUserDefaults::standard().setDictionary(defaultsKey, nlohmann::json(*this));
-        return true;
-    } catch (const std::exception& error) {
-        if (failure) *failure = error.what();
-        return false;
-    }
+    const auto result = ZuvaUserDefaults::standard().setDictionary(defaultsKey, nlohmann::json(*this));
+    if (result && failure) *failure = result->reason;
+    return !result;
 }
 
-ZuvaTableSettings ZuvaTableSettings::merged(const ZuvaTableSettings& stored, const ZuvaTableSettings& before,
-                                            const ZuvaTableSettings& after) {
+std::set<std::string> ZuvaTableSettings::changedFields(const ZuvaTableSettings& before,
+                                                       const ZuvaTableSettings& after) {
     const nlohmann::json was(before), is(after);
+    std::set<std::string> fields;
+    for (const nlohmann::json* side : {&was, &is})
+        for (auto it = side->begin(); it != side->end(); ++it)
+            if (!was.contains(it.key()) || !is.contains(it.key()) || was[it.key()] != is[it.key()])
+                fields.insert(it.key());
+    return fields;
+}
+
+ZuvaTableSettings ZuvaTableSettings::merged(const ZuvaTableSettings& stored, const std::set<std::string>& fields,
+                                            const ZuvaTableSettings& changed) {
+    const nlohmann::json is(changed);
     nlohmann::json result(stored);
-    for (auto it = is.begin(); it != is.end(); ++it)
-        if (!was.contains(it.key()) || was[it.key()] != it.value()) result[it.key()] = it.value();
+    for (const std::string& field : fields) {
+        if (is.contains(field))
+            result[field] = is[field];
+        else
+            result.erase(field);
+    }
     return result.get<ZuvaTableSettings>();
 }
 

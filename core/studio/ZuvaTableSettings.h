@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,10 +36,12 @@ struct ZuvaTableSettings {
     // Replaces the stored value; false, with the reason in `failure`, when it cannot, and the stored value stays
     // as it was. Never throws or logs.
     bool save(std::string* failure = nullptr) const;
-    // `stored` with the fields that differ between `before` and `after` taken from `after`: one change made
-    // while the stored value was unknown, applied once it is known.
-    static ZuvaTableSettings merged(const ZuvaTableSettings& stored, const ZuvaTableSettings& before,
-                                    const ZuvaTableSettings& after);
+    // The stored names of the fields that differ between `before` and `after`.
+    static std::set<std::string> changedFields(const ZuvaTableSettings& before, const ZuvaTableSettings& after);
+    // `stored` with the named fields taken from `changed`: the changes made while the stored value was unknown,
+    // applied once it is known. A field set back to its old value is taken too.
+    static ZuvaTableSettings merged(const ZuvaTableSettings& stored, const std::set<std::string>& fields,
+                                    const ZuvaTableSettings& changed);
 
     // Endpoint and model trimmed (White_Space); blanks replaced by the provider's defaults.
     ZuvaAIConfig aiConfig() const;

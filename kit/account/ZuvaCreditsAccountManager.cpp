@@ -23,6 +23,7 @@
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/process/ZuvaOpener.h"
 #include "kit/release/ZuvaAppVersion.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
@@ -103,14 +104,20 @@ std::optional<ZuvaCreditsAccountManager::TokenMap> ZuvaCreditsAccountManager::lo
     return map;
 }
 
-void ZuvaCreditsAccountManager::persistPrivateMap(const TokenMap& map, const fs::path& file) {
-    if (!ensurePrivateFolder(file.parent_path())) return;
+std::optional<std::string> ZuvaCreditsAccountManager::persistPrivateMap(const TokenMap& map, const fs::path& file) {
+    if (!ensurePrivateFolder(file.parent_path()))
+        return zuvaText("The folder of the account file could not be made: ",
+                        "Hesap dosyasının klasörü oluşturulamadı: ") +
+               file.parent_path().string();
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : map) object[key] = value;
     try {
         // Written owner-only from the first byte, then renamed over the target.
         ZuvaAtomicFile::write(file, ZuvaJSONWriter::pretty(object), 0600, false);
-    } catch (const std::exception&) {}
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
 }
 
 std::optional<std::string> ZuvaCreditsAccountManager::savedToken() const {
@@ -128,18 +135,23 @@ std::optional<std::string> ZuvaCreditsAccountManager::savedToken() const {
     return std::nullopt;
 }
 
-void ZuvaCreditsAccountManager::saveToken(std::string_view token) {
+std::optional<std::string> ZuvaCreditsAccountManager::saveToken(std::string_view token) {
     const std::string trimmed = ZuvaUnicode::trimmed(token);
-    if (trimmed.empty()) return;
+    if (trimmed.empty()) return std::nullopt;
     std::lock_guard lock(fileMutex_);
     const std::string key = tokenKey();
     std::vector<fs::path> files{primaryAccountFile_};
     if (legacyBeaconAccountFile_) files.push_back(*legacyBeaconAccountFile_);
+    std::optional<std::string> failure;
     for (const auto& file : files) {
         TokenMap map = loadMap(file).value_or(TokenMap{});
         map[key] = trimmed;
-        persistPrivateMap(map, file);
+        // The account file is the one read back; the older app's copy is a courtesy.
+        auto written = persistPrivateMap(map, file);
+        if (file == primaryAccountFile_) failure = std::move(written);
     }
+    if (!failure) return std::nullopt;
+    return zuvaText("The sign-in could not be saved: ", "Oturum kaydedilemedi: ") + *failure;
 }
 
 void ZuvaCreditsAccountManager::clearLocalToken() {
@@ -318,7 +330,8 @@ std::string ZuvaCreditsAccountManager::redeemConnectCode(const std::string& code
         if (json.is_object())
             if (auto token = json.find("access_token");
                 token != json.end() && token->is_string() && !token->get_ref<const std::string&>().empty()) {
-                saveToken(token->get<std::string>());
+                if (auto failure = saveToken(token->get<std::string>()))
+                    throw ZuvaCreditsError::signInFailed(std::move(*failure));
                 return token->get<std::string>();
             }
     }
@@ -404,7 +417,8 @@ ZuvaDevicePollResult ZuvaCreditsAccountManager::pollDeviceSignIn(const std::stri
     if (response.isSuccess())
         if (auto token = json.find("access_token");
             token != json.end() && token->is_string() && !token->get_ref<const std::string&>().empty()) {
-            saveToken(token->get<std::string>());
+            if (auto failure = saveToken(token->get<std::string>()))
+                throw ZuvaCreditsError::signInFailed(std::move(*failure));
             return ZuvaDevicePollResult::approved(token->get<std::string>());
         }
     if (auto error = json.find("error"); error != json.end() && error->is_string()) {

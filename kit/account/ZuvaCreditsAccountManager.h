@@ -45,9 +45,10 @@ public:
     const std::optional<std::string>& gatewayURLOverride() const { return gatewayURLOverride_; }
     ZuvaHTTPClient& session() const { return session_; }
 
-    // Token file; none of these throws.
+    // Token file; none of these throws. A token that could not be written to the account file returns the
+    // reason, ready to show (a blank token is no failure: it changes nothing).
     std::optional<std::string> savedToken() const;
-    void saveToken(std::string_view token);
+    std::optional<std::string> saveToken(std::string_view token);
     void clearLocalToken();
 
     // Settings and addresses.
@@ -98,7 +99,8 @@ private:
                                     std::shared_ptr<ZuvaCancellationToken> cancellation) const;
 
     static std::optional<TokenMap> loadMap(const std::filesystem::path& file);
-    static void persistPrivateMap(const TokenMap& map, const std::filesystem::path& file);
+    // The reason, when the file could not be written.
+    static std::optional<std::string> persistPrivateMap(const TokenMap& map, const std::filesystem::path& file);
 
     std::filesystem::path primaryAccountFile_;
     std::optional<std::filesystem::path> legacyBeaconAccountFile_;

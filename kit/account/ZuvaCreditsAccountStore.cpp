@@ -480,7 +480,10 @@ bool ZuvaCreditsAccountStore::saveManualToken(std::string_view text) {
         return false;
     }
     cancelPendingSignIn();
-    manager_.saveToken(token);
+    if (auto failure = manager_.saveToken(token)) {
+        update([&failure](State& state) { state.lastError = std::move(*failure); });
+        return false;
+    }
     refresh();
     return isSignedIn();
 }

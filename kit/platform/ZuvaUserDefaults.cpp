@@ -15,7 +15,6 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -106,25 +105,33 @@ std::optional<nlohmann::json> ZuvaUserDefaults::value(std::string_view key) cons
     return std::move(*it);
 }
 
-void ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json> newValue) {
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::update(std::string_view key, std::optional<nlohmann::json> newValue) {
     // JSON holds text only as UTF-8: a value with other bytes (a file name of another encoding) would make a
     // file that reads back as empty, and the next write would keep nothing else. It fails alone instead.
     if (!ZuvaUnicode::isValidUTF8(key) || (newValue && !holdsOnlyUTF8(*newValue)))
-        throw std::invalid_argument("Cannot store the value of " + ZuvaUnicode::repairedUTF8(key) +
-                                    ": its text is not UTF-8.");
+        return WriteFailure{std::make_error_code(std::errc::illegal_byte_sequence),
+                            "Cannot store the value of " + ZuvaUnicode::repairedUTF8(key) + ": its text is not UTF-8."};
     std::unique_lock lock(mutex_);
+    WriteFailure failure;
     try {
         write(key, std::move(newValue));
-        failing_ = false;
+        failedCause_.reset();
+        return std::nullopt;
+    } catch (const std::system_error& error) {
+        failure = {error.code(), reasonOf(error)};
     } catch (const std::exception& error) {
-        const bool first = !failing_;
-        failing_ = true;
-        lock.unlock();
-        if (first)
-            ZuvaNotificationCenter::shared().post(ZuvaNotification{std::string(writeFailedNotification),
-                                                                   {{"domain", domain_}, {"reason", reasonOf(error)}}});
-        throw;
+        failure = {std::make_error_code(std::errc::io_error), reasonOf(error)};
     }
+    const bool newCause = failedCause_ != failure.cause;
+    failedCause_ = failure.cause;
+    lock.unlock();
+    if (newCause)
+        ZuvaNotificationCenter::shared().post(ZuvaNotification{
+            std::string(writeFailedNotification),
+            {{"domain", domain_},
+             {"reason", failure.reason},
+             {"cause", std::string(failure.cause.category().name()) + ":" + std::to_string(failure.cause.value())}}});
+    return failure;
 }
 
 void ZuvaUserDefaults::write(std::string_view key, std::optional<nlohmann::json> newValue) {
@@ -221,30 +228,30 @@ std::optional<ZuvaUserDefaults::Dictionary> ZuvaUserDefaults::dictionary(std::st
     return std::move(*v);
 }
 
-void ZuvaUserDefaults::setString(std::string_view key, std::string_view v) {
-    update(key, nlohmann::json(std::string(v)));
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setString(std::string_view key, std::string_view v) {
+    return update(key, nlohmann::json(std::string(v)));
 }
-void ZuvaUserDefaults::setBoolean(std::string_view key, bool v) {
-    update(key, nlohmann::json(v));
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setBoolean(std::string_view key, bool v) {
+    return update(key, nlohmann::json(v));
 }
-void ZuvaUserDefaults::setInteger(std::string_view key, std::int64_t v) {
-    update(key, nlohmann::json(v));
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setInteger(std::string_view key, std::int64_t v) {
+    return update(key, nlohmann::json(v));
 }
-void ZuvaUserDefaults::setNumber(std::string_view key, double v) {
-    update(key, nlohmann::json(v));
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setNumber(std::string_view key, double v) {
+    return update(key, nlohmann::json(v));
 }
-void ZuvaUserDefaults::setData(std::string_view key, std::string_view bytes) {
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setData(std::string_view key, std::string_view bytes) {
     // Wrapped so raw bytes never read back as a plain string.
-    update(key, nlohmann::json{{"data", ZuvaBase64::encode(bytes)}});
+    return update(key, nlohmann::json{{"data", ZuvaBase64::encode(bytes)}});
 }
-void ZuvaUserDefaults::setStringList(std::string_view key, const std::vector<std::string>& v) {
-    update(key, nlohmann::json(v));
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setStringList(std::string_view key, const std::vector<std::string>& v) {
+    return update(key, nlohmann::json(v));
 }
-void ZuvaUserDefaults::setDictionary(std::string_view key, const Dictionary& v) {
-    update(key, v);
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::setDictionary(std::string_view key, const Dictionary& v) {
+    return update(key, v);
 }
-void ZuvaUserDefaults::remove(std::string_view key) {
-    update(key, std::nullopt);
+ZuvaUserDefaults::WriteResult ZuvaUserDefaults::remove(std::string_view key) {
+    return update(key, std::nullopt);
 }
 
 }  // namespace zuva

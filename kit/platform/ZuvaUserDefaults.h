@@ -1,16 +1,18 @@
 #pragma once
 // Per-domain typed preferences in one JSON file, $XDG_CONFIG_HOME/Velquorix/defaults/<domain>.json. Every
 // write is atomic and holds a file lock from its read to its write, so that processes writing at once lose
-// none of each other's changes; a read sees what another process wrote since the last read. A setter whose
-// key or text is not UTF-8 throws std::invalid_argument and stores nothing. Bytes that are not UTF-8 in the
-// file read as U+FFFD; a file that still does not read (not JSON, nested too deeply, too large, not a regular
-// file) reads as empty and is renamed to "<domain>.json.unreadable" by the next write, never written over. A
-// read that fails for any other reason (no descriptor free, access denied, an I/O error) also reads as empty,
-// but leaves the file as it is: the next write throws std::system_error and changes nothing.
+// none of each other's changes; a read sees what another process wrote since the last read. No setter throws:
+// one that stores nothing returns the failure. A key or text that is not UTF-8 fails alone (cause
+// std::errc::illegal_byte_sequence). Bytes that are not UTF-8 in the file read as U+FFFD; a file that still
+// does not read (not JSON, nested too deeply, too large, not a regular file) reads as empty and is renamed to
+// "<domain>.json.unreadable" by the next write, never written over. A read that fails for any other reason (no
+// descriptor free, access denied, an I/O error) also reads as empty, but leaves the file as it is: the next
+// write fails with that reason and changes nothing.
 //
-// The first write that fails after one that did not (or after none) also posts writeFailedNotification to
-// ZuvaNotificationCenter::shared() on the writing thread, with the domain and the reason in its user info: a
-// program shows the failure once, not once per write, until a write succeeds again.
+// A failed write whose cause differs from the last failure's (or that follows a write that did not fail) also
+// posts writeFailedNotification to ZuvaNotificationCenter::shared() on the writing thread, with the domain and
+// the reason in its user info, and the cause as "<category>:<value>": a program shows each cause once, not once
+// per write, until a write succeeds.
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace zuva {
@@ -25,6 +28,13 @@ namespace zuva {
 class ZuvaUserDefaults {
 public:
     using Dictionary = nlohmann::json;  // a JSON object
+
+    // Why a write stored nothing. Failures of one cause are one failure to the user.
+    struct WriteFailure {
+        std::error_code cause;
+        std::string reason;  // for the user and the log, names the file or the key
+    };
+    using WriteResult = std::optional<WriteFailure>;  // none: stored
 
     explicit ZuvaUserDefaults(std::string domain);
     // The program's own domain (its bundle identifier); one instance per process.
@@ -46,14 +56,14 @@ public:
     // setting" from "could not read the settings".
     std::optional<nlohmann::json> checkedValue(std::string_view key) const;
 
-    void setString(std::string_view key, std::string_view value);
-    void setBoolean(std::string_view key, bool value);
-    void setInteger(std::string_view key, std::int64_t value);
-    void setNumber(std::string_view key, double value);
-    void setData(std::string_view key, std::string_view bytes);
-    void setStringList(std::string_view key, const std::vector<std::string>& value);
-    void setDictionary(std::string_view key, const Dictionary& value);
-    void remove(std::string_view key);
+    WriteResult setString(std::string_view key, std::string_view value);
+    WriteResult setBoolean(std::string_view key, bool value);
+    WriteResult setInteger(std::string_view key, std::int64_t value);
+    WriteResult setNumber(std::string_view key, double value);
+    WriteResult setData(std::string_view key, std::string_view bytes);
+    WriteResult setStringList(std::string_view key, const std::vector<std::string>& value);
+    WriteResult setDictionary(std::string_view key, const Dictionary& value);
+    WriteResult remove(std::string_view key);
 
     static constexpr std::string_view writeFailedNotification = "com.velquorix.userDefaults.writeFailed";
 
@@ -68,14 +78,14 @@ private:
     };
     Loaded load() const;  // reads the file on every call, so other processes' writes are seen
     static void setAside(const std::filesystem::path& path);
-    void update(std::string_view key, std::optional<nlohmann::json> value);
+    WriteResult update(std::string_view key, std::optional<nlohmann::json> value);
     // The read, change and write of update(), under the instance's lock.
     void write(std::string_view key, std::optional<nlohmann::json> value);
     std::optional<nlohmann::json> value(std::string_view key) const;
 
     std::string domain_;
     mutable std::mutex mutex_;
-    bool failing_ = false;  // the last write failed
+    std::optional<std::error_code> failedCause_;  // the last write's, when it failed
 };
 
 }  // namespace zuva

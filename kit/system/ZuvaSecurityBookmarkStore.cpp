@@ -50,7 +50,7 @@ ZuvaUserDefaults::Dictionary ZuvaSecurityBookmarkStore::storedMap() const {
     return *stored;
 }
 
-void ZuvaSecurityBookmarkStore::saveBookmark(const std::filesystem::path& url) {
+ZuvaUserDefaults::WriteResult ZuvaSecurityBookmarkStore::saveBookmark(const std::filesystem::path& url) {
     const auto standardized = ZuvaURL::standardizedPath(url.string());
     std::error_code error;
     if (standardized.empty() || !std::filesystem::exists(standardized, error))
@@ -60,7 +60,7 @@ void ZuvaSecurityBookmarkStore::saveBookmark(const std::filesystem::path& url) {
     std::lock_guard guard(lock_);
     auto map = storedMap();
     map[mapKey(standardized.string())] = data;
-    defaults_.setDictionary(storageKey_, map);
+    return defaults_.setDictionary(storageKey_, map);
 }
 
 std::vector<std::filesystem::path> ZuvaSecurityBookmarkStore::resolveAllBookmarks() const {
@@ -81,11 +81,11 @@ std::vector<std::filesystem::path> ZuvaSecurityBookmarkStore::resolveAllBookmark
     return resolved;
 }
 
-void ZuvaSecurityBookmarkStore::removeBookmark(std::string_view forPath) {
+ZuvaUserDefaults::WriteResult ZuvaSecurityBookmarkStore::removeBookmark(std::string_view forPath) {
     std::lock_guard guard(lock_);
     auto map = storedMap();
     map.erase(mapKey(forPath));
-    defaults_.setDictionary(storageKey_, map);
+    return defaults_.setDictionary(storageKey_, map);
 }
 
 bool ZuvaSecurityBookmarkStore::startAccessingSecurityScopedResource(const std::filesystem::path&) {

@@ -17,12 +17,13 @@ class ZuvaSecurityBookmarkStore {
 public:
     ZuvaSecurityBookmarkStore(std::string storageKey, ZuvaUserDefaults& defaults);
 
-    // Throws ZuvaSecurityBookmarkError when no bookmark can be made (the location does not exist).
-    void saveBookmark(const std::filesystem::path& url);
+    // Throws ZuvaSecurityBookmarkError when no bookmark can be made (the location does not exist); a bookmark
+    // that could not be stored returns the defaults' failure.
+    ZuvaUserDefaults::WriteResult saveBookmark(const std::filesystem::path& url);
     // Every stored location that still resolves, sorted by path; entries that do not resolve stay stored.
     std::vector<std::filesystem::path> resolveAllBookmarks() const;
     // Removes the entry stored under exactly this (standardised) path.
-    void removeBookmark(std::string_view forPath);
+    ZuvaUserDefaults::WriteResult removeBookmark(std::string_view forPath);
 
     template <typename Body>
     auto withScopedAccess(const std::filesystem::path& url, Body&& body) -> decltype(body()) {

@@ -251,14 +251,12 @@ UnsavedChoice& unsavedChoice() {
 // language picker that made it goes on.
 void storeChoice(std::string_view code) {
     auto& unsaved = unsavedChoice();
-    try {
-        ZuvaUserDefaults::standard().setString(ZuvaLanguages::defaultsKey, code);
-        std::lock_guard lock(unsaved.mutex);
+    const bool stored = !ZuvaUserDefaults::standard().setString(ZuvaLanguages::defaultsKey, code);
+    std::lock_guard lock(unsaved.mutex);
+    if (stored)
         unsaved.code.reset();
-    } catch (const std::exception&) {
-        std::lock_guard lock(unsaved.mutex);
+    else
         unsaved.code = std::string(code);
-    }
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ public:
                                   const std::shared_ptr<ZuvaCancellationToken>&) override {
         return {};
     }
-    void saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {}
+    std::optional<std::string> saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {
+        return std::nullopt;
+    }
     void deleteAPIKey(ZuvaAIProvider) override { savedHost.reset(); }
     std::optional<std::string> apiKeyHost(ZuvaAIProvider provider) override {
         return provider == ZuvaAIProvider::openAI ? savedHost : std::nullopt;

@@ -201,10 +201,8 @@ void SheetSettingsView::buildCard() {
 
 bool SheetSettingsView::saveAPIKey(const std::string& key) {
     const ZuvaAIConfig config = viewModel_.settings().aiConfig();
-    try {
-        viewModel_.aiService().saveAPIKey(key, config.provider, config.endpointURL);
-    } catch (const std::exception& failure) {
-        viewModel_.showToast(failure.what(), true);
+    if (const auto failure = viewModel_.aiService().saveAPIKey(key, config.provider, config.endpointURL)) {
+        viewModel_.showToast(*failure, true);
         return false;
     }
     ++uiState_.keychainRevision;

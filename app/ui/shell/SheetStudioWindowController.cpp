@@ -166,12 +166,9 @@ void SheetStudioWindowController::setSkipTaskbar(bool skip) {
 void SheetStudioWindowController::saveFrame() {
     if (!window_ || window_->isMinimized()) return;
     const QRect frame = window_->geometry();
-    try {
-        defaults_.setDictionary(
-            frameKey, {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
-    } catch (const std::exception&) {
-        // The defaults report a failing write once; the window stays where the user put it.
-    }
+    // The defaults report a failing write once; the window stays where the user put it.
+    (void)defaults_.setDictionary(
+        frameKey, {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
 }
 
 bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {

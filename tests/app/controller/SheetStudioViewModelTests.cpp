@@ -7,6 +7,9 @@
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 
 #include <QLocale>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,8 +20,30 @@ using test::loadSheet;
 
 class SheetStudioViewModelTests : public ::testing::Test {
 protected:
+    // Four sheets, a.csv to d.csv; the first two are stored as the recent list beside `users` as the settings,
+    // then a link loop takes the defaults file's place (it fails for root too) until unloop().
+    std::vector<std::filesystem::path> storeThenLoop(const ZuvaTableSettings& users) {
+        std::vector<std::filesystem::path> files;
+        for (const char* name : {"a.csv", "b.csv", "c.csv", "d.csv"}) {
+            files.push_back(sheets / name);
+            test::writeFile(files.back(), "a\n1\n");
+        }
+        EXPECT_TRUE(users.save());
+        ZuvaUserDefaults::standard().setStringList(SheetStudioViewModel::recentFilesKey,
+                                                   {files[0].string(), files[1].string()});
+        std::filesystem::rename(defaultsFile, defaultsFile.string() + ".real");
+        std::filesystem::create_symlink(defaultsFile.filename(), defaultsFile);
+        return files;
+    }
+    void unloop() {
+        std::filesystem::remove(defaultsFile);
+        std::filesystem::rename(defaultsFile.string() + ".real", defaultsFile);
+    }
+
     test::ScopedHome home;
     std::shared_ptr<test::FakeAssistant> assistant = std::make_shared<test::FakeAssistant>();
+    test::TemporaryFolder sheets;
+    const std::filesystem::path defaultsFile = ZuvaUserDefaults::standard().filePath();
 };
 
 TEST_F(SheetStudioViewModelTests, InitialState) {
@@ -157,20 +182,28 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
 }
 
 // The recent list is written off the GUI thread; the controller does not go before its last write is on disk,
-// so no write lands later (at quit, or in the next test's home).
+// so no write lands later (at quit, or in the next test's home). The write waits for the defaults file's lock,
+// held here until the controller is being destroyed.
 TEST_F(SheetStudioViewModelTests, TheRecentListIsStoredBeforeTheControllerGoes) {
     test::TemporaryFolder folder;
     const auto file = folder / "a.csv";
     test::writeFile(file, "a\n1\n");
-    test::HeldPool held;  // the write waits behind it until released
-    ASSERT_TRUE(held.drained());
-    std::thread releaser([&held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        held.release();
+    const std::filesystem::path defaults = ZuvaUserDefaults::standard().filePath();
+    std::filesystem::create_directories(defaults.parent_path());
+    const auto lockPath = defaults.parent_path() / ("." + defaults.filename().string() + ".lock");
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::promise<void> going;
+    std::thread releaser([&lock, going = going.get_future()] {
+        going.wait();
+        ::close(lock);
     });
     {
         SheetStudioViewModel model(assistant);
         (void)model.recordRecentFile(file);
+        EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey), std::nullopt);
+        going.set_value();
     }
     EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
               std::vector<std::string>{file.string()});
@@ -181,21 +214,10 @@ TEST_F(SheetStudioViewModelTests, TheRecentListIsStoredBeforeTheControllerGoes) 
 // path, which fails for root too) are not written over with the defaults. A change made meanwhile holds in the
 // studio and is told; once the file reads again, the changes go onto what the user had.
 TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
-    test::TemporaryFolder folder;
-    std::vector<std::filesystem::path> files;
-    for (const char* name : {"a.csv", "b.csv", "c.csv", "d.csv"}) {
-        files.push_back(folder / name);
-        test::writeFile(files.back(), "a\n1\n");
-    }
     ZuvaTableSettings users;
     users.hideDockIcon = true;
     users.aiModel = "mine";
-    ASSERT_TRUE(users.save());
-    ZuvaUserDefaults::standard().setStringList(SheetStudioViewModel::recentFilesKey,
-                                               {files[0].string(), files[1].string()});
-    const std::filesystem::path file = ZuvaUserDefaults::standard().filePath(), real = file.string() + ".real";
-    std::filesystem::rename(file, real);
-    std::filesystem::create_symlink(file.filename(), file);
+    const auto files = storeThenLoop(users);
 
     SheetStudioViewModel model(assistant);
     model.setLanguage(ZuvaLanguage::en);
@@ -209,10 +231,9 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
     EXPECT_TRUE(model.toastIsError());
     EXPECT_NE(model.toastMessage()->find("Settings could not be saved"), std::string::npos);
     ASSERT_TRUE(test::finish(model.recordRecentFile(files[2])));
-    EXPECT_TRUE(std::filesystem::is_symlink(file)) << "written over";
+    EXPECT_TRUE(std::filesystem::is_symlink(defaultsFile)) << "written over";
 
-    std::filesystem::remove(file);
-    std::filesystem::rename(real, file);
+    unloop();
     changed.sanitizeCSVFormulasOnExport = false;
     model.updateSettings(changed);
     ZuvaTableSettings expected = users;
@@ -250,6 +271,51 @@ TEST_F(SheetStudioViewModelTests, AFailedSettingsWriteIsToldOnceInTheStudiosLang
     changed.aiModel = "next";
     model.updateSettings(changed);
     EXPECT_EQ(ZuvaTableSettings::load(), changed);
+}
+
+// While the stored settings cannot be read, a field changed and set back is still a change of this run: once
+// they read, it goes onto them as set. The failure is told once, however many edits and opens meet it, and the
+// recent list shown takes the stored entries once they were read and kept.
+TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOntoThemAsMade) {
+    ZuvaTableSettings users;
+    users.aiProvider = ZuvaAIProvider::openAI;
+    users.sanitizeCSVFormulasOnExport = false;
+    users.aiModel = "mine";
+    const auto files = storeThenLoop(users);
+
+    SheetStudioViewModel model(assistant);
+    model.setToastDuration(std::chrono::minutes(1));
+    int toasts = 0;
+    QObject::connect(&model, &SheetStudioViewModel::toastChanged, [&] { toasts += model.toastMessage() ? 1 : 0; });
+    ZuvaTableSettings changed = model.settings();
+    for (const bool remote : {true, false}) {
+        changed.aiProvider = remote ? ZuvaAIProvider::openAI : ZuvaAIProvider::ollamaLocal;
+        changed.sanitizeCSVFormulasOnExport = !remote;
+        model.updateSettings(changed);
+    }
+    ASSERT_TRUE(test::finish(model.recordRecentFile(files[2])));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts, 1);
+    EXPECT_EQ(model.recentFileURLs(), (std::vector<std::filesystem::path>{files[2]}));
+
+    unloop();
+    changed.hideDockIcon = true;
+    model.updateSettings(changed);
+    ZuvaTableSettings expected = users;
+    expected.aiProvider = ZuvaAIProvider::ollamaLocal;
+    expected.sanitizeCSVFormulasOnExport = true;
+    expected.hideDockIcon = true;
+    EXPECT_EQ(model.settings(), expected);
+    EXPECT_EQ(ZuvaTableSettings::load(), expected);
+
+    ASSERT_TRUE(test::finish(model.recordRecentFile(files[3])));
+    const std::vector<std::filesystem::path> whole{files[3], files[2], files[0], files[1]};
+    EXPECT_TRUE(test::spinUntil([&] { return model.recentFileURLs() == whole; }));
+    ASSERT_TRUE(test::finish(model.recordRecentFile(files[0])));
+    EXPECT_EQ(model.recentFileURLs(), (std::vector<std::filesystem::path>{files[0], files[3], files[2], files[1]}));
+    EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
+              (std::vector<std::string>{files[0].string(), files[3].string(), files[2].string(), files[1].string()}));
+    EXPECT_EQ(toasts, 1);
 }
 
 TEST_F(SheetStudioViewModelTests, MalformedRecentFilesReadAsNone) {

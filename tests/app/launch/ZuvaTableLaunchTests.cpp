@@ -7,6 +7,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -348,6 +349,34 @@ TEST(ZuvaTableInstanceClaimTests, AStudioThatAnswersLateIsWaitedForNotReplaced) 
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// A later start that waits for a busy studio's answer still ends at Ctrl+C: only the start that becomes the
+// studio holds the quit signals back.
+TEST(ZuvaTableInstanceClaimTests, ALaterStartWaitingForABusyStudioEndsAtCtrlC) {
+    test::TemporaryFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    test::ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    // A studio that holds the socket and has not answered yet.
+    const ZuvaTableInstanceClaim::Result busy =
+        ZuvaTableInstanceClaim::claim(ZuvaTableInstanceClaim::defaultSocketPath(), "{}\n");
+    ASSERT_EQ(busy.role, ZuvaTableInstanceClaim::Role::primary);
+    const std::string launcher = (test::binaryFolder() / "ZuvaTable").string();
+    const pid_t later = fork();
+    if (later == 0) {
+        ::signal(SIGINT, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execl(launcher.c_str(), launcher.c_str(), "a.csv", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pollfd connection{busy.listener.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&connection, 1, 30000), 1) << "the later start never connected";
+    ASSERT_EQ(::kill(later, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(later, &status, 0), later);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
 }
 
 TEST(ZuvaTableInstancePathTests, ASharedTemporaryFolderIsUsedOnlyWhenPrivate) {

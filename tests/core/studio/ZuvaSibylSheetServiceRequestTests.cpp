@@ -245,11 +245,18 @@ TEST_F(ZuvaSibylSheetServiceRequestTests, KeysInTheKeyring) {
     EXPECT_EQ(service.savedAPIKeyHost(ZuvaAIProvider::openAI), std::nullopt);
 }
 
-// Run in a child whose session bus is gone: saving fails with the keyring's error and leaves no trace.
+// Run in a child whose session bus is gone: saving fails with the keyring's text and leaves no trace; a host
+// recorded for a key saved before is put back.
 TEST_F(ZuvaSibylSheetServiceRequestTests, WithoutAKeyringSavingFails) {
     if (const char* probe = std::getenv("ZUVA_TEST_NO_KEYRING_PROBE"); probe && *probe) {
-        EXPECT_THROW(service.saveAPIKey("sk-lost", ZuvaAIProvider::openAI, chat.endpoint()), ZuvaKeychainError);
+        const auto failure = service.saveAPIKey("sk-lost", ZuvaAIProvider::openAI, chat.endpoint());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->find("keyring"), std::string::npos) << *failure;
         EXPECT_EQ(service.savedAPIKeyHost(ZuvaAIProvider::openAI), std::nullopt);
+        const std::string record = std::string(Service::apiKeyHostDefaultsPrefix) + "openAI";
+        ZuvaUserDefaults::standard().setString(record, "api.example.com");
+        EXPECT_TRUE(service.saveAPIKey("sk-lost", ZuvaAIProvider::openAI, chat.endpoint()).has_value());
+        EXPECT_EQ(service.savedAPIKeyHost(ZuvaAIProvider::openAI), "api.example.com");
         return;
     }
     test::TemporaryFolder folder;
@@ -259,6 +266,26 @@ TEST_F(ZuvaSibylSheetServiceRequestTests, WithoutAKeyringSavingFails) {
                                            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()}});
     EXPECT_EQ(child.exitCode, 0) << child.stdout;
     EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout;
+    EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
+}
+
+// When the host cannot be recorded (a file stands where the settings folder goes), the key is not saved: the
+// keyring holds no new key, and the one saved before stays.
+TEST_F(ZuvaSibylSheetServiceRequestTests, AKeyWhoseHostCannotBeRecordedIsNotKept) {
+    ASSERT_FALSE(service.saveAPIKey("sk-before", ZuvaAIProvider::openAI, "https://api.example.com/v1/chat"));
+    const auto folder = ZuvaUserDefaults::standard().filePath().parent_path();
+    std::filesystem::remove_all(folder);
+    test::writeFile(folder, "");
+    for (const auto provider : {ZuvaAIProvider::openAI, ZuvaAIProvider::velquorixCredits}) {
+        SCOPED_TRACE(std::string(rawValue(provider)));
+        const auto failure = service.saveAPIKey("sk-new", provider, chat.endpoint());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->find("not saved"), std::string::npos) << *failure;
+    }
+    EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), "sk-before");
+    EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::velquorixCredits), std::nullopt);
+    // Clearing needs no record: the key goes all the same.
+    EXPECT_NO_THROW(service.deleteAPIKey(ZuvaAIProvider::openAI));
     EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
 }
 

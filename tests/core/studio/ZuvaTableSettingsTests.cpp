@@ -61,8 +61,31 @@ TEST_F(ZuvaTableSettingsTests, AChangeGoesOntoTheStoredSettingsAlone) {
     after.startInMenuBarOnly = true;
     ZuvaTableSettings expected = stored;
     expected.startInMenuBarOnly = true;
-    EXPECT_EQ(ZuvaTableSettings::merged(stored, ZuvaTableSettings{}, after), expected);
-    EXPECT_EQ(ZuvaTableSettings::merged(stored, after, after), stored);
+    const auto fields = ZuvaTableSettings::changedFields(ZuvaTableSettings{}, after);
+    EXPECT_EQ(fields, std::set<std::string>{"startInMenuBarOnly"});
+    EXPECT_EQ(ZuvaTableSettings::merged(stored, fields, after), expected);
+    EXPECT_EQ(ZuvaTableSettings::merged(stored, ZuvaTableSettings::changedFields(after, after), after), stored);
+}
+
+// A field changed and then set back to what it was still goes onto the stored settings; a folder that is gone
+// in the change goes from them too.
+TEST_F(ZuvaTableSettingsTests, AFieldSetBackIsTakenAsChanged) {
+    ZuvaTableSettings stored;
+    stored.aiProvider = ZuvaAIProvider::openAI;
+    stored.sanitizeCSVFormulasOnExport = false;
+    stored.lastExportFolder = "/data/exports";
+    ZuvaTableSettings changed;
+    changed.aiProvider = ZuvaAIProvider::openAI;
+    changed.lastExportFolder = "/elsewhere";
+    std::set<std::string> fields = ZuvaTableSettings::changedFields(ZuvaTableSettings{}, changed);
+    EXPECT_EQ(fields, (std::set<std::string>{"aiProvider", "lastExportFolder"}));
+    const ZuvaTableSettings back{};
+    fields.merge(ZuvaTableSettings::changedFields(changed, back));
+    fields.insert("sanitizeCSVFormulasOnExport");
+    const ZuvaTableSettings merged = ZuvaTableSettings::merged(stored, fields, back);
+    EXPECT_EQ(merged.aiProvider, ZuvaAIProvider::ollamaLocal);
+    EXPECT_TRUE(merged.sanitizeCSVFormulasOnExport);
+    EXPECT_EQ(merged.lastExportFolder, std::nullopt);
 }
 
 TEST_F(ZuvaTableSettingsTests, Decoding) {

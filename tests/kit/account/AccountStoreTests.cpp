@@ -54,6 +54,20 @@ TEST_F(AccountStore, RefreshWithoutTokenSignsOut) {
     EXPECT_EQ(store.healthStatus(), Health::disconnected);
 }
 
+// A pasted token that cannot be stored is said, and the account stays signed out.
+TEST_F(AccountStore, AManualTokenThatCannotBeStoredIsTold) {
+    const std::filesystem::path blocker = home.path() / "file";
+    test::writeFile(blocker, "x");
+    ZuvaCreditsAccountManager unwritable{blocker / "acct", std::nullopt, gateway.baseURL()};
+    ZuvaCreditsAccountStore unwritableStore{unwritable};
+    EXPECT_FALSE(unwritableStore.saveManualToken("vq-token"));
+    EXPECT_FALSE(unwritableStore.isSignedIn());
+    ASSERT_TRUE(unwritableStore.lastError().has_value());
+    EXPECT_NE(unwritableStore.lastError()->find("could not be saved"), std::string::npos)
+        << *unwritableStore.lastError();
+    EXPECT_EQ(gateway.requestCount(), 0u);
+}
+
 TEST_F(AccountStore, RefreshFetchesProfileThenProviders) {
     manager.saveToken("t");
     gateway.reply("GET", "/v1/me", Reply::json(200, R"({"available_micros":5000000})"));

@@ -139,12 +139,23 @@ TEST_F(TokenFile, ClearingWithoutTheKeyRewritesNothing) {
     EXPECT_FALSE(fs::exists(defaults.primaryAccountFile()));
 }
 
-TEST_F(TokenFile, UnwritableFolderFailsQuietly) {
+// An account file that cannot be written is told, not thrown: where it failed, ready to show.
+TEST_F(TokenFile, AnUnwritableFileIsToldWithoutThrowing) {
     const fs::path blocker = home.path() / "file";
     test::writeFile(blocker, "x");
     ZuvaCreditsAccountManager manager(blocker / "inside");
-    EXPECT_NO_THROW(manager.saveToken("tok"));
+    std::optional<std::string> failure;
+    EXPECT_NO_THROW(failure = manager.saveToken("tok"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find((blocker / "inside").string()), std::string::npos) << *failure;
     EXPECT_EQ(manager.savedToken(), std::nullopt);
+
+    // A folder there but the file itself not writable: a folder stands where the file goes.
+    ZuvaCreditsAccountManager blocked(home.path() / "blocked");
+    fs::create_directories(blocked.primaryAccountFile());
+    failure = blocked.saveToken("tok");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(blocked.saveToken(" "), std::nullopt);  // a blank token changes nothing, and fails nothing
 }
 
 TEST_F(TokenFile, GatewayAddressResolution) {

@@ -217,9 +217,13 @@ TEST(ZuvaUserDefaults, AValueThatIsNotUTF8FailsAloneAndTheFileStaysReadable) {
     test::ScopedHome home;
     ZuvaUserDefaults defaults("com.velquorix.test.odd");
     defaults.setString("kept", "yes");
-    EXPECT_THROW(defaults.setString("name", "caf\xE9"), std::invalid_argument);
-    EXPECT_THROW(defaults.setDictionary("map", {{"caf\xE9", "x"}}), std::invalid_argument);
-    EXPECT_THROW(defaults.setStringList("list\xFF", {"a"}), std::invalid_argument);
+    for (const auto& failure :
+         {defaults.setString("name", "caf\xE9"), defaults.setDictionary("map", {{"caf\xE9", "x"}}),
+          defaults.setStringList("list\xFF", {"a"})}) {
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->cause, std::errc::illegal_byte_sequence);
+        EXPECT_NE(failure->reason.find("not UTF-8"), std::string::npos) << failure->reason;
+    }
     EXPECT_FALSE(defaults.contains("name"));
     defaults.setString("after", "ok");
     EXPECT_EQ(ZuvaUserDefaults("com.velquorix.test.odd").string("kept"), "yes");
@@ -298,17 +302,12 @@ TEST(ZuvaUserDefaults, AFailedReadLeavesTheFileAloneAndFailsTheSave) {
         const auto freeSome = [last] {
             for (int fd = last; fd > last - 4 && fd > 2; --fd) ::close(fd);
         };
-        try {
-            defaults.setString("fresh", "x");
-            _exit(saved);
-        } catch (const std::system_error& error) {
-            freeSome();
-            const bool clear = error.code() == std::errc::too_many_files_open &&
-                               std::string(error.what()).find(defaults.filePath().string()) != std::string::npos;
-            _exit(clear ? failedWithTheReason : failedOtherwise);
-        } catch (...) {
-            _exit(failedOtherwise);
-        }
+        const auto failure = defaults.setString("fresh", "x");
+        if (!failure) _exit(saved);
+        freeSome();
+        const bool clear = failure->cause == std::errc::too_many_files_open &&
+                           failure->reason.find(defaults.filePath().string()) != std::string::npos;
+        _exit(clear ? failedWithTheReason : failedOtherwise);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -320,8 +319,8 @@ TEST(ZuvaUserDefaults, AFailedReadLeavesTheFileAloneAndFailsTheSave) {
 }
 
 // A link loop at the file's path fails reads and writes alike, for root too. The checked read tells it from a
-// missing file, and a run of failed writes is announced once, when it begins.
-TEST(ZuvaUserDefaults, AFileThatCannotBeReadIsToldApartAndARunOfFailedWritesIsAnnouncedOnce) {
+// missing file, and a run of failed writes is announced once per cause: when it begins and when its cause changes.
+TEST(ZuvaUserDefaults, AFileThatCannotBeReadIsToldApartAndARunOfFailedWritesIsAnnouncedOncePerCause) {
     test::ScopedHome home;
     ZuvaUserDefaults defaults("com.velquorix.test.loop");
     defaults.setString("kept", "yes");
@@ -333,6 +332,7 @@ TEST(ZuvaUserDefaults, AFileThatCannotBeReadIsToldApartAndARunOfFailedWritesIsAn
             announced.push_back(notification.userInfo.at("domain") + ": " + notification.userInfo.at("reason"));
         });
     const std::filesystem::path file = defaults.filePath(), real = file.string() + ".real";
+    const std::filesystem::path folder = file.parent_path(), realFolder = folder.string() + ".real";
     const auto loop = [&] {
         std::filesystem::rename(file, real);
         std::filesystem::create_symlink(file.filename(), file);
@@ -350,16 +350,32 @@ TEST(ZuvaUserDefaults, AFileThatCannotBeReadIsToldApartAndARunOfFailedWritesIsAn
         EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels);
     }
     EXPECT_EQ(defaults.string("kept"), std::nullopt);
-    for (int i = 0; i < 3; ++i) EXPECT_THROW(defaults.setInteger("moved", i), std::system_error);
+    for (int i = 0; i < 3; ++i) {
+        const auto failure = defaults.setInteger("moved", i);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->cause, std::errc::too_many_symbolic_link_levels);
+    }
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced.front().rfind("com.velquorix.test.loop: ", 0), 0u) << announced.front();
 
+    // Another cause in the same run: a file where the folder should be.
     unloop();
-    defaults.setInteger("moved", 4);
+    std::filesystem::rename(folder, realFolder);
+    test::writeFile(folder, "not a folder");
+    for (int i = 0; i < 2; ++i) {
+        const auto failure = defaults.setInteger("moved", i);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->cause, std::errc::too_many_symbolic_link_levels);
+    }
+    EXPECT_EQ(announced.size(), 2u);
+    std::filesystem::remove(folder);
+    std::filesystem::rename(realFolder, folder);
+
+    EXPECT_FALSE(defaults.setInteger("moved", 4).has_value());
     EXPECT_EQ(defaults.string("kept"), "yes");
     loop();
-    EXPECT_THROW(defaults.setInteger("moved", 5), std::system_error);
-    EXPECT_EQ(announced.size(), 2u);
+    EXPECT_TRUE(defaults.setInteger("moved", 5).has_value());
+    EXPECT_EQ(announced.size(), 3u);
     ZuvaNotificationCenter::shared().removeObserver(token);
     unloop();
     EXPECT_EQ(defaults.integer("moved"), 4);

@@ -26,6 +26,7 @@
 #include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 #include "kit/ai/catalog/ZuvaAIModelRegistry.h"
 #include "kit/platform/ZuvaFolders.h"
+#include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "kit/system/ZuvaLaunchAtLogin.h"
 #include "support/qt/QtTestSupport.h"
@@ -188,6 +189,35 @@ TEST_F(SheetSettingsViewTests, SavingAndClearingAKeyToastsAndTellsTheCard) {
     EXPECT_FALSE(view->hasSavedAPIKey());
     EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
     EXPECT_EQ(part(card(), "apiKeyClear"), nullptr);
+}
+
+// With every settings write failing (a file where the settings folder goes), clearing a saved key still clears
+// it, and a new key is not saved at all: the keyring holds no key without its host on record.
+TEST_F(SheetSettingsViewTests, WithSettingsWritesFailingAKeyIsClearedAndNoneIsSavedHalfway) {
+    useProvider(ZuvaAIProvider::openAI, "https://llm.example.test/v1/chat/completions");
+    open();
+    showOwnKeySection();
+    typeKey("sk-sheet-test");
+    clickInCard("apiKeySave");
+    ASSERT_TRUE(view->hasSavedAPIKey());
+    const auto folder = ZuvaUserDefaults::standard().filePath().parent_path();
+    std::filesystem::remove_all(folder);
+    test::writeFile(folder, "");
+
+    clickInCard("apiKeyClear");
+    // The card told, then perhaps the settings' own toast about the record that stays.
+    EXPECT_EQ(view->uiState().keychainRevision, 2);
+    EXPECT_FALSE(view->hasSavedAPIKey());
+    EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
+
+    showOwnKeySection();
+    typeKey("sk-second");
+    clickInCard("apiKeySave");
+    EXPECT_TRUE(fixture.model.toastIsError());
+    EXPECT_NE(toast().find("not saved"), std::string::npos) << toast();
+    EXPECT_FALSE(view->hasSavedAPIKey());
+    EXPECT_TRUE(card().uiState().apiKeyFeedbackFailed);
+    EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
 }
 
 // The probe half runs in a child whose session bus leads nowhere, so it sees no keyring at all.
