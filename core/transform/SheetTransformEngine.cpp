@@ -23,87 +23,6 @@
 namespace zuva {
 namespace {
 
-// - Profiles
-
-struct ValueCount {
-    std::size_t count = 0;
-    std::optional<double> number;  // the value read as a number, kept so repeated values are read once
-};
-
-// Larger count first; equal counts by key in code-point order.
-bool ranksBefore(const SheetTextTable<ValueCount>::Entry* a, const SheetTextTable<ValueCount>::Entry* b) {
-    if (a->value.count != b->value.count) return a->value.count > b->value.count;
-    return a->key < b->key;
-}
-
-SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetStoreSnapshot& snapshot) {
-    const SheetRows& rows = snapshot.rows;
-    SheetColumnProfile profile;
-    profile.id = column.id;
-    profile.columnName = column.name;
-    profile.inferredType = column.inferredType;
-    profile.totalRows = snapshot.visibleRowCount();
-
-    std::vector<double> numbers;
-    if (column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal)
-        numbers.reserve(std::min<std::size_t>(profile.totalRows, 100000));
-
-    SheetTextTable<ValueCount> values;
-    std::string scratch;
-    const std::size_t k = column.id;
-    if (k < rows.columnCount()) {
-        snapshot.forEachVisibleRow(0, profile.totalRows, [&](std::size_t, const SheetRowView& row) {
-            const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
-            if (value.empty()) return true;
-            ++profile.nonEmptyCount;
-            const std::string_view key = SheetCellText::canonical(value, scratch);
-            const std::uint64_t hash = SheetTextTable<ValueCount>::hashOf(key);
-            std::optional<double> number;
-            if (ValueCount* known = values.find(key, hash)) {
-                ++known->count;
-                number = known->number;
-            } else {
-                number = DialectDetector::parseNumericValue(value);
-                if (values.size() < SheetColumnProfile::uniqueLimit) {
-                    ValueCount& added = values.insert(key, key.data() == value.data(), value, true, hash);
-                    added.count = 1;
-                    added.number = number;
-                }
-            }
-            if (number) numbers.push_back(*number);
-            return true;
-        });
-    }
-
-    profile.emptyCount = profile.totalRows - profile.nonEmptyCount;
-    profile.uniqueCount = values.size();
-
-    std::vector<const SheetTextTable<ValueCount>::Entry*> ranked;
-    ranked.reserve(values.size());
-    for (const auto& entry : values.entries()) ranked.push_back(&entry);
-    const std::size_t top = std::min(ranked.size(), SheetColumnProfile::topValueLimit);
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top), ranked.end(), ranksBefore);
-    for (std::size_t i = 0; i < top; ++i) {
-        const std::size_t count = ranked[i]->value.count;
-        const double ratio =
-            profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
-        profile.topValues.push_back({std::string(ranked[i]->display), count, ratio});
-    }
-
-    profile.numericCount = numbers.size();
-    if (!numbers.empty()) {
-        std::sort(numbers.begin(), numbers.end());
-        const double sum = std::accumulate(numbers.begin(), numbers.end(), 0.0);
-        const std::size_t n = numbers.size();
-        profile.minNumeric = numbers.front();
-        profile.maxNumeric = numbers.back();
-        profile.sumNumeric = sum;
-        profile.meanNumeric = sum / static_cast<double>(n);
-        profile.medianNumeric = n % 2 == 1 ? numbers[n / 2] : (numbers[n / 2 - 1] + numbers[n / 2]) / 2;
-    }
-    return profile;
-}
-
 // - Pivots
 
 struct GroupBucket {
@@ -250,24 +169,6 @@ std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int gro
 }  // namespace
 
 // - Analysis
-
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
-                                                                     const SheetRows& rows) {
-    return profileColumns(SheetStoreSnapshot{columns, rows, nullptr, 0});
-}
-
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
-    const SheetStoreSnapshot& snapshot,
-    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone) {
-    std::vector<SheetColumnProfile> profiles(snapshot.columns.size());
-    ZuvaParallel::forRanges(profiles.size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            profiles[i] = profileColumn(snapshot.columns[i], snapshot);
-            if (columnDone) columnDone(i, profiles[i]);
-        }
-    });
-    return profiles;
-}
 
 SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColumnSchema>& columns,
                                                     const SheetRows& rows, const SheetPivotSpec& spec) {
