@@ -30,9 +30,10 @@ inline std::pair<std::size_t, std::size_t> partRange(std::size_t rows, std::size
 // that tasks of unequal cost keep every thread busy.
 inline void forEachTask(std::size_t count, const std::function<void(std::size_t task)>& task) {
     std::atomic<std::size_t> next = 0;
-    ZuvaParallel::forRanges(std::min(count, ZuvaParallel::threadCount()), 1, [&](std::size_t, std::size_t, std::size_t) {
-        for (std::size_t i = next++; i < count; i = next++) task(i);
-    });
+    ZuvaParallel::forRanges(std::min(count, ZuvaParallel::threadCount()), 1,
+                            [&](std::size_t, std::size_t, std::size_t) {
+                                for (std::size_t i = next++; i < count; i = next++) task(i);
+                            });
 }
 
 }  // namespace zuva::SheetTransformParts

@@ -70,19 +70,29 @@ struct DifferentialSheet {
 // summed, commas, currency, -0 and 0, words), a quantity (integers, padded, empty), a mixed column and a key
 // that repeats rarely.
 inline DifferentialSheet differentialSheet(std::size_t count) {
-    const char* const cities[] = {"Ankara", " ankara", "\xC4\xB0zmir", "izmir", "IZMIR",  "\xC3\x87orum",
-                                  "C\xCC\xA7orum", "", "  ",    "Bursa", "bursa ", "\xC3\x87ORUM"};
-    const char* const amounts[] = {"0.1", "0.2", "-0", "0", "1,5", "\xE2\x82\xAC" "3", "x", "", "1e-9",
-                                   "12345678.91", "-7.25", "2,5", "0.30000000000000004", " 4 "};
+    const char* const cities[] = {"Ankara",        " ankara", "\xC4\xB0zmir", "izmir", "IZMIR",  "\xC3\x87orum",
+                                  "C\xCC\xA7orum", "",        "  ",           "Bursa", "bursa ", "\xC3\x87ORUM"};
+    const char* const amounts[] = {"0.1",
+                                   "0.2",
+                                   "-0",
+                                   "0",
+                                   "1,5",
+                                   "\xE2\x82\xAC"
+                                   "3",
+                                   "x",
+                                   "",
+                                   "1e-9",
+                                   "12345678.91",
+                                   "-7.25",
+                                   "2,5",
+                                   "0.30000000000000004",
+                                   " 4 "};
     const char* const quantities[] = {"7", " 7", "007", "", "-3", "12", "n/a", "0"};
     const char* const mixed[] = {"1", "one", "1.0", "true", "", "ONE", "1,0", "\t1"};
     DifferentialSheet sheet;
-    sheet.columns = {{0, "city", SheetColumnType::text},
-                     {1, "amount", SheetColumnType::decimal},
-                     {2, "quantity", SheetColumnType::integer},
-                     {3, "mixed", SheetColumnType::text},
-                     {4, "key", SheetColumnType::text},
-                     {9, "missing", SheetColumnType::text}};
+    sheet.columns = {{0, "city", SheetColumnType::text},        {1, "amount", SheetColumnType::decimal},
+                     {2, "quantity", SheetColumnType::integer}, {3, "mixed", SheetColumnType::text},
+                     {4, "key", SheetColumnType::text},         {9, "missing", SheetColumnType::text}};
     std::vector<std::vector<std::string>> cells;
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     const auto next = [&state] {
