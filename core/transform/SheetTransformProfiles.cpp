@@ -195,26 +195,39 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         readPart(columns[c].id, columns[c].inferredType, rows, begin, end, read[c].parts[part]);
     });
 
+    std::vector<SheetColumnProfile> profiles(columns.size());
+    const auto finishColumn = [&](std::size_t c) {
+        profiles[c] = finish(columns[c], totalRows, read[c]);
+        read[c] = {};
+        if (columnDone) columnDone(c, profiles[c]);
+    };
+    // A column whose parts counted every value they hold is done once merged; the others' parts that left values
+    // out are counted again first.
+    const auto countedAgain = [&](std::size_t c) {
+        return parts > 1 && std::any_of(read[c].parts.begin(), read[c].parts.end(),
+                                        [](const ColumnPart& part) { return part.valuesLeftOut; });
+    };
+    std::vector<char> later(columns.size());
+    forEachTask(columns.size(), [&](std::size_t c) {
+        if (parts > 1) merge(read[c]);
+        later[c] = countedAgain(c);
+        if (!later[c]) finishColumn(c);
+    });
     std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
-    if (parts > 1) {
-        forEachTask(columns.size(), [&](std::size_t c) { merge(read[c]); });
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            for (std::size_t part = 0; part < parts; ++part)
-                if (read[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
-            read[c].recounts.resize(parts);
-        }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (!later[c]) continue;
+        read[c].recounts.resize(parts);
+        for (std::size_t part = 0; part < parts; ++part)
+            if (read[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
     }
+    if (recounts.empty()) return profiles;
     forEachTask(recounts.size(), [&](std::size_t task) {
         const auto [c, part] = recounts[task];
         const auto [begin, end] = range(part);
         recount(columns[c].id, rows, begin, end, read[c].merged, read[c].recounts[part]);
     });
-
-    std::vector<SheetColumnProfile> profiles(columns.size());
     forEachTask(columns.size(), [&](std::size_t c) {
-        profiles[c] = finish(columns[c], totalRows, read[c]);
-        read[c] = {};
-        if (columnDone) columnDone(c, profiles[c]);
+        if (later[c]) finishColumn(c);
     });
     return profiles;
 }
