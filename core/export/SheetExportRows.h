@@ -33,8 +33,8 @@ void forEachPaddedRow(std::size_t columnCount, const SheetOrderedRows& rows, std
 
 // Rows a batch of the pipeline holds, set by SheetExportEngine::splitWorkForTesting; 0: batchRows.
 inline std::atomic<std::size_t> forcedBatchRows = 0;
-// About a mebibyte of CSV: few enough batches in flight to hold little, enough rows to be worth a thread.
-inline constexpr std::size_t batchRows = 8192;
+// About 200 KB of CSV, 700 KB of JSON: batches in flight hold little, and each is still worth a thread.
+inline constexpr std::size_t batchRows = 2048;
 
 // Writes every row through a row writer, `makeRowWriter()`, a callable (std::string& out, std::size_t index,
 // const std::vector<std::string_view>& values) that appends row `index`; each thread makes its own, so one may
