@@ -3,7 +3,9 @@
 // from the sort on, a sort and a filter stay active, since those are the costly cases, and the second keeps the
 // search as well, so the heavy actions meet a sort, a search and a filter at once. The third is a user's session
 // over an orders export (a sort by the customer that a regex later rewrites, padded cities that the trim
-// changes, a filter that keeps most rows, the pivot and profiles before the query). Per action six counters:
+// changes, a filter that keeps most rows, the pivot and profiles before the query), at one and at five million rows.
+// After each session a table gives per action the time until its result is shown and the longest stall of the GUI
+// thread. Per action six counters:
 // "<action>.stallMs", the longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long
 // the window froze at most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less
 // than the gap: the thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action
@@ -11,13 +13,16 @@
 // "<action>.peakMB", the highest resident memory during it, and "<action>.rssMB", the resident memory once it is
 // done. Beside them the process's CPU time over the session, the load average before and after (the machine may
 // be shared), the peak resident memory over the file's size, and the resident memory after the close over the
-// one before the open.
+// one before the open. The generated files live in a temporary folder removed at exit, or, when
+// ZUVA_BENCH_FILES names a folder, are kept there (and reused by later runs), so that another program can do the same
+// work on the same file (bench/studio_vs_duckdb.sh).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -111,20 +116,30 @@ std::filesystem::path temporaryPath(const std::string& name) {
            ("zuvatable-heavy-actions-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
-// A file of this run's, removed at exit.
+// The folder where generated files are kept, when one is named.
+const char* keptFilesFolder() {
+    const char* folder = std::getenv("ZUVA_BENCH_FILES");
+    return folder && *folder ? folder : nullptr;
+}
+
+// A generated file: this run's own, removed at exit, or kept in the named folder and made only when missing.
 struct GeneratedFile {
+    bool kept = keptFilesFolder() != nullptr;
     std::filesystem::path path;
-    GeneratedFile(const char* name, const std::string& text) : path(temporaryPath(name)) {
-        std::ofstream(path, std::ios::binary) << text;
+    GeneratedFile(const std::string& name, const std::function<std::string()>& text)
+        : path(kept ? std::filesystem::path(keptFilesFolder()) / name : temporaryPath(name)) {
+        if (kept && std::filesystem::exists(path)) return;
+        if (kept) std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text();
     }
     ~GeneratedFile() {
         std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        if (!kept) std::filesystem::remove(path, ignored);
     }
 };
 
 const std::filesystem::path& sheetFile() {
-    static const GeneratedFile file("sheet.csv", sheetCSV());
+    static const GeneratedFile file("sheet.csv", sheetCSV);
     return file.path;
 }
 
@@ -211,8 +226,9 @@ std::string ordersCSV(std::size_t rows) {
     return out;
 }
 
+template <std::size_t rows>
 const std::filesystem::path& ordersFile() {
-    static const GeneratedFile file("orders.csv", ordersCSV(sheetRows));
+    static const GeneratedFile file("orders-" + std::to_string(rows) + ".csv", [] { return ordersCSV(rows); });
     return file.path;
 }
 
@@ -221,7 +237,9 @@ struct Session {
     std::shared_ptr<bench::BenchPlatform> platform = std::make_shared<bench::BenchPlatform>();
     SheetStudioViewModel model{nullptr, platform};
     SheetStudioWindowController window{model, &ZuvaUserDefaults::standard()};
-    double peakMB = 0;  // the highest resident memory over the actions measured
+    double peakMB = 0;                   // the highest resident memory over the actions measured
+    std::vector<std::string> actions{};  // measured, in order
+    std::size_t rowsOpened = 0;
     double freshMB = 0, loadBefore = 0, cpuBefore = 0;
 
     // The window shown, before the open.
@@ -268,6 +286,7 @@ struct Session {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         window.window()->repaint();  // the result on screen
         tick();
+        actions.push_back(name);
         state.counters[name + ".stallMs"] = longest;
         state.counters[name + ".stallCPUMs"] = longestCPU;
         state.counters[name + ".totalMs"] = total.nsecsElapsed() / 1e6;
@@ -320,12 +339,29 @@ struct Session {
         state.counters["rss.peakOverFile"] = peakMB / fileMB;
         state.counters["rss.afterCloseMB"] = residentMB();
         state.counters["rss.afterCloseOverFresh"] = residentMB() / freshMB;
+        printTable(file, fileMB);
+    }
+
+    // Per action, the time until its result was shown and the longest stall of the GUI thread, on the standard error.
+    void printTable(const std::filesystem::path& file, double fileMB) {
+        std::fprintf(stderr,
+                     "\n%s: %zu rows, %.0f MB; load average %.2f before, %.2f after; process CPU %.1f s; peak %.2f x "
+                     "the file\n",
+                     file.filename().c_str(), rowsOpened, fileMB, state.counters["loadAvg.before"].value,
+                     state.counters["loadAvg.after"].value, state.counters["session.cpuMs"].value / 1e3,
+                     state.counters["rss.peakOverFile"].value);
+        std::fprintf(stderr, "%-26s %14s %12s\n", "action", "rows shown ms", "stall ms");
+        for (const std::string& action : actions)
+            std::fprintf(stderr, "%-26s %14.1f %12.1f\n", action.c_str(), state.counters[action + ".totalMs"].value,
+                         state.counters[action + ".stallMs"].value);
+        std::fflush(stderr);
     }
 };
 
 // What a session does: the same steps in the same order, over its own file and columns.
 struct SessionPlan {
     const std::filesystem::path& (*file)() = nullptr;
+    std::size_t rows = sheetRows;
     const char* exportsName = "";
     bool scrollToEnd = false;
     int sortColumn = 0;
@@ -353,7 +389,8 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         SheetProjectionRunner& runner = SheetProjectionRunner::of(m);
 
         s.measure("open", [&] { return m.openFile(file); });
-        if (m.totalRowCount() != sheetRows) state.SkipWithError("the sheet did not open whole");
+        s.rowsOpened = m.totalRowCount();
+        if (s.rowsOpened != plan.rows) state.SkipWithError("the sheet did not open whole");
         if (plan.scrollToEnd) s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
         s.measure("sort", [&] { return runner.toggleSort(plan.sortColumn); });
         s.measure("search", [&] { return runner.setSearchText(plan.search); });
@@ -430,10 +467,12 @@ void BM_HeavyActionsWithSortSearchAndFilter(benchmark::State& state) {
     runSession(state, heavyActions(false));
 }
 // A user's session over the orders, step by step as the user takes it.
-void BM_OrdersSessionOnAMillionRows(benchmark::State& state) {
+template <std::size_t rows>
+void ordersSession(benchmark::State& state) {
     constexpr int customer = 1, city = 2, quantity = 6;
     SessionPlan plan;
-    plan.file = ordersFile;
+    plan.file = ordersFile<rows>;
+    plan.rows = rows;
     plan.exportsName = "orders-exports";
     plan.sortColumn = customer;
     plan.search = "lisb";
@@ -448,10 +487,17 @@ void BM_OrdersSessionOnAMillionRows(benchmark::State& state) {
                  "GROUP BY city ORDER BY total DESC;";
     runSession(state, plan);
 }
+void BM_OrdersSessionOnAMillionRows(benchmark::State& state) {
+    ordersSession<sheetRows>(state);
+}
+void BM_OrdersSessionOnFiveMillionRows(benchmark::State& state) {
+    ordersSession<5 * sheetRows>(state);
+}
 
 BENCHMARK(BM_HeavyActionsOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HeavyActionsWithSortSearchAndFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace zuva

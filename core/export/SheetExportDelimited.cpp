@@ -71,18 +71,18 @@ void SheetExportWriters::delimited(const std::vector<SheetColumnSchema>& columns
         if (j > 0) out.push_back(writer.delimiter());
         writer.appendField(out, columns[j].name);
     }
-    SheetExportRows::forEachPaddedRow(columns.size(), rows,
-                                      [&](std::size_t, const std::vector<std::string_view>& values) {
-                                          out.push_back('\n');
-                                          for (std::size_t j = 0; j < values.size(); ++j) {
-                                              if (j > 0) out.push_back(writer.delimiter());
-                                              if (sanitizeFormulas && startsWithFormulaCharacter(values[j]))
-                                                  out += ZuvaByteFormatter::csvSafeField(values[j]);
-                                              else
-                                                  writer.appendField(out, values[j]);
-                                          }
-                                          output.rowEnded();
-                                      });
+    SheetExportRows::writeRows(columns.size(), rows, output, [&] {
+        return [&](std::string& text, std::size_t, const std::vector<std::string_view>& values) {
+            text.push_back('\n');
+            for (std::size_t j = 0; j < values.size(); ++j) {
+                if (j > 0) text.push_back(writer.delimiter());
+                if (sanitizeFormulas && startsWithFormulaCharacter(values[j]))
+                    text += ZuvaByteFormatter::csvSafeField(values[j]);
+                else
+                    writer.appendField(text, values[j]);
+            }
+        };
+    });
 }
 
 std::string SheetExportEngine::renderDelimited(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,

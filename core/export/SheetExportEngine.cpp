@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/export/SheetExportRows.h"
 #include "core/export/SheetExportWriters.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 
@@ -69,6 +70,10 @@ void SheetExportEngine::exportSheet(const std::vector<SheetColumnSchema>& column
             });
         case SheetExportFormat::sqliteDB: return exportToSQLite(columns, rows, tableName, destination);
     }
+}
+
+void SheetExportEngine::splitWorkForTesting(std::size_t rows) {
+    SheetExportRows::forcedBatchRows = rows;
 }
 
 }  // namespace zuva

@@ -20,11 +20,11 @@ struct SheetExportEngine {
     SheetExportEngine() = delete;
 
     // Writes `format` to `destination`, replacing it whole and atomically: through a symbolic link its target
-    // is replaced, an existing file keeps its permissions. The text formats stream row by row to the temporary
-    // file; none is held whole in memory. Throws std::system_error when the file system
-    // refuses, SheetSQLError when the SQLite file cannot be built; the old file is then untouched.
-    // `rows` may name the visible rows of a sorted or filtered sheet through their order; they are read in place.
-    // `encoding` and `sanitizeFormulas` apply to the delimited formats, `tableName` to the SQL formats.
+    // is replaced, an existing file keeps its permissions. The text formats are written by a pipeline: batches of
+    // rows are formatted side by side and streamed in order to the temporary file; none is held whole in memory. Throws
+    // std::system_error when the file system refuses, SheetSQLError when the SQLite file cannot be built; the old file
+    // is then untouched. `rows` may name the visible rows of a sorted or filtered sheet through their order; they are
+    // read in place. `encoding` and `sanitizeFormulas` apply to the delimited formats, `tableName` to the SQL formats.
     static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                             SheetExportFormat format, const std::filesystem::path& destination,
                             SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName);
@@ -46,6 +46,10 @@ struct SheetExportEngine {
     // step has succeeded.
     static void exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                std::string_view tableName, const std::filesystem::path& destination);
+
+    // Cuts the rows of the text formats into batches of `rows` rows for the pipeline that writes them on every
+    // core (0: as large as suits a file), so that tests reach the pipeline on small sheets.
+    static void splitWorkForTesting(std::size_t rows);
 
     // The table name both SQL formats use: the letters, marks, digits and underscores of `tableName`, or
     // "sheet" when none remain. Written between double quotes.

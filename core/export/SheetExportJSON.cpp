@@ -62,6 +62,9 @@ public:
         slots_.reserve(columns.size());
         for (const auto& column : columns) slots_.push_back(&object_[column.name]);
     }
+    // A move keeps the object's nodes where they are, a copy would not.
+    RowObject(const RowObject&) = delete;
+    RowObject(RowObject&&) = default;
 
     const nlohmann::json& fill(const std::vector<std::string_view>& values) {
         for (std::size_t j = 0; j < columns_.size(); ++j)
@@ -84,30 +87,29 @@ void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, con
         out += ZuvaJSONWriter::pretty(nlohmann::json::array());
         return;
     }
-    RowObject object(columns);
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 24));
     out.push_back('[');
     // The writer's pretty array layout, one element at a time.
-    SheetExportRows::forEachPaddedRow(columns.size(), rows,
-                                      [&](std::size_t index, const std::vector<std::string_view>& values) {
-                                          out += index == 0 ? "\n  " : ",\n  ";
-                                          ZuvaJSONWriter::appendPretty(out, object.fill(values), 1);
-                                          output.rowEnded();
-                                      });
-    out += "\n]";
+    SheetExportRows::writeRows(columns.size(), rows, output, [&] {
+        return [object = RowObject(columns)](std::string& text, std::size_t index,
+                                             const std::vector<std::string_view>& values) mutable {
+            text += index == 0 ? "\n  " : ",\n  ";
+            ZuvaJSONWriter::appendPretty(text, object.fill(values), 1);
+        };
+    });
+    output.text() += "\n]";
 }
 
 void SheetExportWriters::jsonl(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                SheetExportOutput& output) {
-    RowObject object(columns);
-    std::string& out = output.text();
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 8));
-    SheetExportRows::forEachPaddedRow(columns.size(), rows,
-                                      [&](std::size_t index, const std::vector<std::string_view>& values) {
-                                          if (index > 0) out.push_back('\n');
-                                          ZuvaJSONWriter::appendCompact(out, object.fill(values));
-                                          output.rowEnded();
-                                      });
+    SheetExportRows::writeRows(columns.size(), rows, output, [&] {
+        return [object = RowObject(columns)](std::string& text, std::size_t index,
+                                             const std::vector<std::string_view>& values) mutable {
+            if (index > 0) text.push_back('\n');
+            ZuvaJSONWriter::appendCompact(text, object.fill(values));
+        };
+    });
 }
 
 std::string SheetExportEngine::renderJSON(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {

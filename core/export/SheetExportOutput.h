@@ -29,6 +29,15 @@ public:
     void rowEnded() {
         if (sink_ && text_.size() >= pieceBytes) handOn();
     }
+    // Whole rows written apart: kept, or handed on after the text before them.
+    void append(std::string_view rows) {
+        if (!sink_) {
+            text_ += rows;
+            return;
+        }
+        if (!text_.empty()) handOn();
+        if (!rows.empty()) sink_(rows);
+    }
     // Hands on what is left.
     void finish() {
         if (sink_ && !text_.empty()) handOn();

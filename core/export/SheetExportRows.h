@@ -1,25 +1,106 @@
 #pragma once
-// What every export format shares: rows walked with exactly one value per column, and a first guess of the
-// output size. Used only by the export engine's files.
+// What every export format shares: rows walked with exactly one value per column, written by a pipeline, and a
+// first guess of the output size. Used only by the export engine's files.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/export/SheetExportOutput.h"
 #include "core/model/SheetOrderedRows.h"
+#include "kit/platform/ZuvaParallel.h"
 
 namespace zuva::SheetExportRows {
 
-// Calls visit(index, values) for every row with exactly one value per column; cells past the row's width
-// are empty.
+// Calls visit(index, values) for the rows at positions [begin, end) with exactly one value per column; cells past
+// the row's width are empty.
 template <typename Visit>
-void forEachPaddedRow(std::size_t columnCount, const SheetOrderedRows& rows, Visit&& visit) {
+void forEachPaddedRow(std::size_t columnCount, const SheetOrderedRows& rows, std::size_t begin, std::size_t end,
+                      Visit&& visit) {
     std::vector<std::string_view> values(columnCount);
     const std::size_t available = std::min(columnCount, rows.columnCount());
-    rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+    rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
         for (std::size_t j = 0; j < available; ++j) values[j] = row[j];
         visit(index, values);
         return true;
+    });
+}
+
+// Rows a batch of the pipeline holds, set by SheetExportEngine::splitWorkForTesting; 0: batchRows.
+inline std::atomic<std::size_t> forcedBatchRows = 0;
+// About 200 KB of CSV, 700 KB of JSON: batches in flight hold little, and each is still worth a thread.
+inline constexpr std::size_t batchRows = 2048;
+
+// Writes every row through a row writer, `makeRowWriter()`, a callable (std::string& out, std::size_t index,
+// const std::vector<std::string_view>& values) that appends row `index`; each thread makes its own, so one may
+// keep state. Batches of rows are written side by side, each into a text of its own, and handed to `output` in
+// order by whichever thread finishes the batch that comes next: the bytes of one pass, on every core. At most
+// two batches per thread are held at once. The first failure stops every thread and passes on.
+template <typename MakeRowWriter>
+void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExportOutput& output,
+               MakeRowWriter&& makeRowWriter) {
+    const std::size_t forced = forcedBatchRows.load(std::memory_order_relaxed);
+    const std::size_t perBatch = forced ? forced : batchRows;
+    const std::size_t batches = (rows.rowCount() + perBatch - 1) / perBatch;
+    if (batches < 2 || (!forced && ZuvaParallel::threadCount() < 2)) {
+        auto write = makeRowWriter();
+        std::string& out = output.text();
+        forEachPaddedRow(columnCount, rows, 0, rows.rowCount(), [&](std::size_t index, const auto& values) {
+            write(out, index, values);
+            output.rowEnded();
+        });
+        return;
+    }
+
+    const std::size_t window = 2 * ZuvaParallel::threadCount();
+    std::mutex lock;
+    std::condition_variable moved;      // a batch was taken or handed on, or the work failed
+    std::size_t taken = 0, handed = 0;  // batches begun and batches handed on, under lock
+    bool handing = false, failed = false;
+    std::vector<std::string> finished(window);  // batch b in slot b % window until it is handed on
+    std::vector<char> ready(window, 0);
+    ZuvaParallel::forRanges(window / 2, 1, [&](std::size_t, std::size_t, std::size_t) {
+        auto write = makeRowWriter();
+        std::string text;
+        std::unique_lock guard(lock);
+        try {
+            for (;;) {
+                moved.wait(guard, [&] { return failed || taken >= batches || taken < handed + window; });
+                if (failed || taken >= batches) return;
+                const std::size_t batch = taken++;
+                guard.unlock();
+                text.clear();
+                const std::size_t begin = batch * perBatch;
+                forEachPaddedRow(columnCount, rows, begin, std::min(begin + perBatch, rows.rowCount()),
+                                 [&](std::size_t index, const auto& values) { write(text, index, values); });
+                guard.lock();
+                finished[batch % window].swap(text);
+                ready[batch % window] = 1;
+                // One thread at a time hands on the finished batches in order; a batch finished meanwhile is
+                // found by that thread's next look.
+                if (handing) continue;
+                handing = true;
+                while (!failed && handed < batches && ready[handed % window]) {
+                    guard.unlock();
+                    output.append(finished[handed % window]);
+                    guard.lock();
+                    ready[handed % window] = 0;
+                    ++handed;
+                    moved.notify_all();
+                }
+                handing = false;
+            }
+        } catch (...) {
+            if (!guard.owns_lock()) guard.lock();
+            failed = true;
+            moved.notify_all();
+            throw;
+        }
     });
 }
 

@@ -82,17 +82,17 @@ void SheetExportWriters::sqlInserts(const std::vector<SheetColumnSchema>& column
     std::string& out = output.text();
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 4) + rows.rowCount() * (insert.size() + 3));
     out += "CREATE TABLE IF NOT EXISTS " + table + " (" + SQLiteSchema::columnDefinitions(columns) + ");";
-    SheetExportRows::forEachPaddedRow(columns.size(), rows,
-                                      [&](std::size_t, const std::vector<std::string_view>& values) {
-                                          out.push_back('\n');
-                                          out += insert;
-                                          for (std::size_t j = 0; j < values.size(); ++j) {
-                                              if (j > 0) out += ", ";
-                                              appendLiteral(out, values[j], columns[j].inferredType);
-                                          }
-                                          out += ");";
-                                          output.rowEnded();
-                                      });
+    SheetExportRows::writeRows(columns.size(), rows, output, [&] {
+        return [&](std::string& text, std::size_t, const std::vector<std::string_view>& values) {
+            text.push_back('\n');
+            text += insert;
+            for (std::size_t j = 0; j < values.size(); ++j) {
+                if (j > 0) text += ", ";
+                appendLiteral(text, values[j], columns[j].inferredType);
+            }
+            text += ");";
+        };
+    });
 }
 
 std::string SheetExportEngine::renderSQLInserts(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,

@@ -42,7 +42,7 @@ void buildDatabase(const std::filesystem::path& file, const std::string& shownPa
     if (!insert.prepared()) throw SheetSQLError::engineInitFailed("Failed preparing SQLite insert statement.");
 
     execute(db.get(), "BEGIN TRANSACTION;");
-    SheetExportRows::forEachPaddedRow(columns.size(), rows,
+    SheetExportRows::forEachPaddedRow(columns.size(), rows, 0, rows.rowCount(),
                                       [&](std::size_t, const std::vector<std::string_view>& values) {
                                           if (insert.insertRow([&](std::size_t j) { return values[j]; }) != SQLITE_DONE)
                                               writeFailed(db.get());

@@ -50,12 +50,17 @@ public:
 
     // `hash` is hashOf(key).
     Value* find(std::string_view key, std::uint64_t hash) {
-        if (slots_.empty()) return nullptr;
+        const std::size_t index = indexOf(key, hash);
+        return index == notFound ? nullptr : &entries_[index].value;
+    }
+    // The index of the key's entry, or notFound. Only reads: threads may look up at once.
+    static constexpr std::size_t notFound = SIZE_MAX;
+    std::size_t indexOf(std::string_view key, std::uint64_t hash) const {
+        if (slots_.empty()) return notFound;
         for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
             const std::uint32_t index = slots_[slot];
-            if (index == 0) return nullptr;
-            Entry& entry = entries_[index - 1];
-            if (entry.key == key) return &entry.value;
+            if (index == 0) return notFound;
+            if (entries_[index - 1].key == key) return index - 1;
         }
     }
 

@@ -18,91 +18,11 @@
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformError.h"
+#include "core/transform/SheetTransformParts.h"
 #include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
 namespace {
-
-// - Profiles
-
-struct ValueCount {
-    std::size_t count = 0;
-    std::optional<double> number;  // the value read as a number, kept so repeated values are read once
-};
-
-// Larger count first; equal counts by key in code-point order.
-bool ranksBefore(const SheetTextTable<ValueCount>::Entry* a, const SheetTextTable<ValueCount>::Entry* b) {
-    if (a->value.count != b->value.count) return a->value.count > b->value.count;
-    return a->key < b->key;
-}
-
-SheetColumnProfile profileColumn(const SheetColumnSchema& column, const SheetStoreSnapshot& snapshot) {
-    const SheetRows& rows = snapshot.rows;
-    SheetColumnProfile profile;
-    profile.id = column.id;
-    profile.columnName = column.name;
-    profile.inferredType = column.inferredType;
-    profile.totalRows = snapshot.visibleRowCount();
-
-    std::vector<double> numbers;
-    if (column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal)
-        numbers.reserve(std::min<std::size_t>(profile.totalRows, 100000));
-
-    SheetTextTable<ValueCount> values;
-    std::string scratch;
-    const std::size_t k = column.id;
-    if (k < rows.columnCount()) {
-        snapshot.forEachVisibleRow(0, profile.totalRows, [&](std::size_t, const SheetRowView& row) {
-            const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
-            if (value.empty()) return true;
-            ++profile.nonEmptyCount;
-            const std::string_view key = SheetCellText::canonical(value, scratch);
-            const std::uint64_t hash = SheetTextTable<ValueCount>::hashOf(key);
-            std::optional<double> number;
-            if (ValueCount* known = values.find(key, hash)) {
-                ++known->count;
-                number = known->number;
-            } else {
-                number = DialectDetector::parseNumericValue(value);
-                if (values.size() < SheetColumnProfile::uniqueLimit) {
-                    ValueCount& added = values.insert(key, key.data() == value.data(), value, true, hash);
-                    added.count = 1;
-                    added.number = number;
-                }
-            }
-            if (number) numbers.push_back(*number);
-            return true;
-        });
-    }
-
-    profile.emptyCount = profile.totalRows - profile.nonEmptyCount;
-    profile.uniqueCount = values.size();
-
-    std::vector<const SheetTextTable<ValueCount>::Entry*> ranked;
-    ranked.reserve(values.size());
-    for (const auto& entry : values.entries()) ranked.push_back(&entry);
-    const std::size_t top = std::min(ranked.size(), SheetColumnProfile::topValueLimit);
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top), ranked.end(), ranksBefore);
-    for (std::size_t i = 0; i < top; ++i) {
-        const std::size_t count = ranked[i]->value.count;
-        const double ratio =
-            profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
-        profile.topValues.push_back({std::string(ranked[i]->display), count, ratio});
-    }
-
-    profile.numericCount = numbers.size();
-    if (!numbers.empty()) {
-        std::sort(numbers.begin(), numbers.end());
-        const double sum = std::accumulate(numbers.begin(), numbers.end(), 0.0);
-        const std::size_t n = numbers.size();
-        profile.minNumeric = numbers.front();
-        profile.maxNumeric = numbers.back();
-        profile.sumNumeric = sum;
-        profile.meanNumeric = sum / static_cast<double>(n);
-        profile.medianNumeric = n % 2 == 1 ? numbers[n / 2] : (numbers[n / 2 - 1] + numbers[n / 2]) / 2;
-    }
-    return profile;
-}
 
 // - Pivots
 
@@ -251,24 +171,6 @@ std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int gro
 
 // - Analysis
 
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
-                                                                     const SheetRows& rows) {
-    return profileColumns(SheetStoreSnapshot{columns, rows, nullptr, 0});
-}
-
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
-    const SheetStoreSnapshot& snapshot,
-    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone) {
-    std::vector<SheetColumnProfile> profiles(snapshot.columns.size());
-    ZuvaParallel::forRanges(profiles.size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            profiles[i] = profileColumn(snapshot.columns[i], snapshot);
-            if (columnDone) columnDone(i, profiles[i]);
-        }
-    });
-    return profiles;
-}
-
 SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColumnSchema>& columns,
                                                     const SheetRows& rows, const SheetPivotSpec& spec) {
     return computePivot(SheetStoreSnapshot{columns, rows, nullptr, 0}, spec);
@@ -294,100 +196,146 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
         const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
         return std::pair{value, value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch)};
     };
-    // Counts the row into its group, whose trimmed value, key (keyOf) and hashed key are given; true when the
-    // group is new.
+    // Counts the row into its group, whose trimmed value, key (keyOf) and hashed key are given; gives the group's
+    // index in `groups`, whether it is new, and the row's number (NaN for none: numbers read are finite).
+    struct Added {
+        std::size_t index;
+        bool isNew;
+        double number;
+    };
     const auto add = [&](SheetTextTable<GroupBucket>& groups, const SheetRowView& row, std::string_view value,
                          std::string_view key, std::uint64_t hash) {
-        GroupBucket* bucket = groups.find(key, hash);
-        const bool added = !bucket;
-        if (added) {
+        std::size_t index = groups.indexOf(key, hash);
+        const bool isNew = index == SheetTextTable<GroupBucket>::notFound;
+        if (isNew) {
             const bool stable = value.empty() || key.data() == value.data();
-            bucket = &groups.insert(key, stable, value.empty() ? emptyGroupKey : value, true, hash);
+            groups.insert(key, stable, value.empty() ? emptyGroupKey : value, true, hash);
+            index = groups.size() - 1;
         }
-        ++bucket->count;
+        GroupBucket& bucket = groups.entries()[index].value;
+        ++bucket.count;
+        double read = std::numeric_limits<double>::quiet_NaN();
         if (readsNumbers) {
             if (const auto number = DialectDetector::parseNumericValue(row[valueIndex])) {
-                ++bucket->numCount;
-                bucket->sum += *number;
-                bucket->minVal = std::min(bucket->minVal, *number);
-                bucket->maxVal = std::max(bucket->maxVal, *number);
+                ++bucket.numCount;
+                bucket.sum += *number;
+                bucket.minVal = std::min(bucket.minVal, *number);
+                bucket.maxVal = std::max(bucket.maxVal, *number);
+                read = *number;
             }
         }
-        return added;
+        return Added{index, isNew, read};
     };
 
     // Ranges of rows are grouped side by side, each into a table of its own, and the tables are then merged in
-    // the order of their ranges: groups keep the order in which they first appear and the text first seen.
+    // the order of their ranges: groups keep the order in which they first appear and the text first seen. Counts,
+    // least and greatest values merge exactly; a sum of the ranges' sums would round otherwise than one pass, so
+    // each row's group and number are kept and the sums are taken again in row order.
     // A column of very many distinct values would be held once per range and again merged; once the ranges have
     // found more than `rangeGroupLimit` groups between them, the groups are instead split among threads by their
     // key's hash (kept from this first pass), so that each group lives in one table only and nothing is merged.
     constexpr std::size_t rangeGroupLimit = std::size_t{1} << 16;
     const std::size_t visibleCount = groupIndex < rows.columnCount() ? snapshot.visibleRowCount() : 0;
+    const SheetOrderedRows visibleRows = snapshot.visibleInPlace();
     auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(visibleCount);
-    std::vector<SheetTextTable<GroupBucket>> parts(ZuvaParallel::threadCount());
+    const std::size_t partCount = SheetTransformParts::partCount(visibleCount, rangeGroupLimit);
+    const bool sums = readsNumbers && partCount > 1 &&
+                      (spec.aggregate == SheetAggregateKind::sum || spec.aggregate == SheetAggregateKind::average);
+    std::unique_ptr<std::uint32_t[]> rowGroups;  // per row, its group's index in its range's table
+    std::unique_ptr<double[]> rowNumbers;
+    if (sums) {
+        rowGroups = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount);
+        rowNumbers = std::make_unique_for_overwrite<double[]>(visibleCount);
+    }
+    std::vector<SheetTextTable<GroupBucket>> parts(partCount);
     std::atomic<std::size_t> groupsFound = 0;
     std::atomic<bool> manyGroups = false;
-    std::size_t partCount = 1;
-    if (visibleCount > 0)
-        partCount =
-            ZuvaParallel::forRanges(visibleCount, 1 << 16, [&](std::size_t part, std::size_t begin, std::size_t end) {
-                SheetTextTable<GroupBucket>& groups = parts[part];
-                // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
-                groups.reserve(std::min(end - begin, rangeGroupLimit));
-                std::string scratch;
-                snapshot.forEachVisibleRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
-                    const auto [value, key] = keyOf(row, scratch);
-                    const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
-                    hashes[position] = hash;
-                    if (manyGroups.load(std::memory_order_relaxed)) return true;
-                    if (add(groups, row, value, key, hash) &&
-                        groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
-                        manyGroups = true;
-                    return true;
-                });
-            });
+    SheetTransformParts::forEachTask(visibleCount > 0 ? partCount : 0, [&](std::size_t part) {
+        const auto [begin, end] = SheetTransformParts::partRange(visibleCount, part, partCount);
+        SheetTextTable<GroupBucket>& groups = parts[part];
+        // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
+        groups.reserve(std::min(end - begin, rangeGroupLimit));
+        std::string scratch;
+        visibleRows.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
+            const auto [value, key] = keyOf(row, scratch);
+            const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
+            hashes[position] = hash;
+            if (manyGroups.load(std::memory_order_relaxed)) return true;
+            const Added added = add(groups, row, value, key, hash);
+            if (sums) {
+                rowGroups[position] = static_cast<std::uint32_t>(added.index);
+                rowNumbers[position] = added.number;
+            }
+            if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
+                manyGroups = true;
+            return true;
+        });
+    });
     std::vector<SheetTextTable<GroupBucket>> tables;
+    std::vector<const SheetTextTable<GroupBucket>::Entry*> groupsInOrder;  // with many groups, across the tables
     if (!manyGroups) {
         SheetTextTable<GroupBucket>& groups = parts[0];
+        std::vector<std::vector<std::uint32_t>> merged(partCount);  // per range, its groups' indices in `groups`
         for (std::size_t part = 1; part < partCount; ++part) {
             // The merged table keeps views of the other tables' keys; they all live until the result is made.
             for (const auto& entry : parts[part].entries()) {
                 const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(entry.key);
-                GroupBucket* bucket = groups.find(entry.key, hash);
-                if (!bucket) {
+                std::size_t index = groups.indexOf(entry.key, hash);
+                if (sums) merged[part].push_back(static_cast<std::uint32_t>(index));
+                if (index == SheetTextTable<GroupBucket>::notFound) {
                     groups.insert(entry.key, true, entry.display, true, hash) = entry.value;
+                    if (sums) merged[part].back() = static_cast<std::uint32_t>(groups.size() - 1);
                     continue;
                 }
-                bucket->count += entry.value.count;
-                bucket->numCount += entry.value.numCount;
-                bucket->sum += entry.value.sum;
-                bucket->minVal = std::min(bucket->minVal, entry.value.minVal);
-                bucket->maxVal = std::max(bucket->maxVal, entry.value.maxVal);
+                GroupBucket& bucket = groups.entries()[index].value;
+                bucket.count += entry.value.count;
+                bucket.numCount += entry.value.numCount;
+                bucket.minVal = std::min(bucket.minVal, entry.value.minVal);
+                bucket.maxVal = std::max(bucket.maxVal, entry.value.maxVal);
+            }
+        }
+        if (sums) {
+            for (auto& entry : groups.entries()) entry.value.sum = 0;
+            for (std::size_t part = 0; part < partCount; ++part) {
+                const auto [begin, end] = SheetTransformParts::partRange(visibleCount, part, partCount);
+                for (std::size_t position = begin; position < end; ++position) {
+                    if (std::isnan(rowNumbers[position])) continue;
+                    const std::uint32_t local = rowGroups[position];
+                    groups.entries()[part == 0 ? local : merged[part][local]].value.sum += rowNumbers[position];
+                }
             }
         }
     } else {
         parts.clear();  // the ranges' tables are not needed
-        tables.resize(ZuvaParallel::threadCount());
-        const SheetOrderedRows visibleRows = snapshot.visibleInPlace();
+        tables.resize(SheetTransformParts::forcedPartRows ? partCount : ZuvaParallel::threadCount());
+        std::vector<char> firstOfGroup(visibleCount);  // per row, whether its group first appears there
         // The table of a hash, from its high bits (its low bits pick the slot within the table).
         const auto tableOf = [count = tables.size()](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
-        ZuvaParallel::forRanges(tables.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
+        SheetTransformParts::forEachTask(tables.size(), [&](std::size_t table) {
             std::string scratch;
-            for (std::size_t table = first; table < last; ++table) {
-                tables[table].reserve(visibleCount / tables.size() + rangeGroupLimit);
-                // Each thread reads the rows of its own groups in order: a group keeps the text first seen.
-                for (std::size_t position = 0; position < visibleCount; ++position) {
-                    if (tableOf(hashes[position]) != table) continue;
-                    const SheetRowView row = visibleRows.row(position);
-                    const auto [value, key] = keyOf(row, scratch);
-                    add(tables[table], row, value, key, hashes[position]);
-                }
+            tables[table].reserve(visibleCount / tables.size() + rangeGroupLimit);
+            // Each thread reads the rows of its own groups in order: a group keeps the text first seen, and its
+            // sum is taken in row order.
+            for (std::size_t position = 0; position < visibleCount; ++position) {
+                if (tableOf(hashes[position]) != table) continue;
+                const SheetRowView row = visibleRows.row(position);
+                const auto [value, key] = keyOf(row, scratch);
+                if (add(tables[table], row, value, key, hashes[position]).isNew) firstOfGroup[position] = 1;
             }
         });
+        // The groups in the order they first appear, as one pass lists them, so that the totals add up alike.
+        std::vector<std::size_t> next(tables.size());
+        groupsInOrder.reserve(std::accumulate(tables.begin(), tables.end(), std::size_t{0},
+                                              [](std::size_t n, const auto& table) { return n + table.size(); }));
+        for (std::size_t position = 0; position < visibleCount; ++position)
+            if (firstOfGroup[position]) {
+                const std::size_t table = tableOf(hashes[position]);
+                groupsInOrder.push_back(&tables[table].entries()[next[table]++]);
+            }
     }
     hashes.reset();
-    const std::span<const SheetTextTable<GroupBucket>> grouped =
-        manyGroups ? std::span<const SheetTextTable<GroupBucket>>(tables) : std::span(parts).first(1);
+    rowGroups.reset();
+    rowNumbers.reset();
 
     struct Ranked {
         const SheetTextTable<GroupBucket>::Entry* entry;
@@ -404,21 +352,23 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
     top.reserve(limit);
     double base = 0;
     double total = 0;
-    for (const auto& groups : grouped) {
-        for (const auto& entry : groups.entries()) {
-            const Ranked group{&entry, metricOf(entry.value, spec.aggregate)};
-            base += std::fabs(group.metric);
-            total += group.metric;
-            if (top.size() < limit) {
-                top.push_back(group);
-                std::push_heap(top.begin(), top.end(), ranksHigher);
-            } else if (limit > 0 && ranksHigher(group, top.front())) {
-                std::pop_heap(top.begin(), top.end(), ranksHigher);
-                top.back() = group;
-                std::push_heap(top.begin(), top.end(), ranksHigher);
-            }
+    const auto rank = [&](const SheetTextTable<GroupBucket>::Entry& entry) {
+        const Ranked group{&entry, metricOf(entry.value, spec.aggregate)};
+        base += std::fabs(group.metric);
+        total += group.metric;
+        if (top.size() < limit) {
+            top.push_back(group);
+            std::push_heap(top.begin(), top.end(), ranksHigher);
+        } else if (limit > 0 && ranksHigher(group, top.front())) {
+            std::pop_heap(top.begin(), top.end(), ranksHigher);
+            top.back() = group;
+            std::push_heap(top.begin(), top.end(), ranksHigher);
         }
-    }
+    };
+    if (manyGroups)
+        for (const auto* entry : groupsInOrder) rank(*entry);
+    else
+        for (const auto& entry : parts[0].entries()) rank(entry);
     std::sort_heap(top.begin(), top.end(), ranksHigher);
     result.entries.reserve(top.size());
     for (const Ranked& group : top) {

@@ -41,8 +41,8 @@ struct SheetTransformEngine {
         std::size_t replacements = 0;
     };
 
-    // One profile per column, in column order; a column reads the cell at its id. Columns are profiled side by
-    // side.
+    // One profile per column, in column order; a column reads the cell at its id. Columns and parts of their rows
+    // are profiled side by side, with the answer of one pass over the rows in order.
     static std::vector<SheetColumnProfile> profileColumns(const std::vector<SheetColumnSchema>& columns,
                                                           const SheetRows& rows);
     static SheetPivotResult computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
@@ -53,6 +53,10 @@ struct SheetTransformEngine {
     profileColumns(const SheetStoreSnapshot& snapshot,
                    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone = {});
     static SheetPivotResult computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec);
+
+    // Cuts the rows of profiles and pivots into parts of `rows` rows (0: as the sheet's size and the cores say),
+    // so that tests reach the work in parts on small sheets.
+    static void splitWorkForTesting(std::size_t rows);
 
     static TrimResult trimAllWhitespace(const SheetRows& rows);
     static MojibakeRepairResult repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns,

@@ -324,6 +324,117 @@ TEST(SheetExportFileTests, RowsThroughAnOrderAreWrittenAsTheirCopy) {
     EXPECT_EQ(TabularFileReader().readFile(folder / "check.csv").rows.cell(0, 4), "=SUM(A1)");
 }
 
+// Rows whose cells are hostile to every text format: quotes, delimiters, line breaks, NUL, pipes, formula-looking
+// texts and negative numbers, padding, typed values and not, Turkish letters, and short rows padded with empty
+// cells. Rows from `invalidFrom` on also hold invalid UTF-8, which no code page takes.
+SheetRows hostileRows(std::size_t count, std::size_t invalidFrom) {
+    const std::string cells[] = {"plain",
+                                 "a,b;c\td",
+                                 "say \"hi\"",
+                                 "line\nbreak",
+                                 "cr\rhere",
+                                 "crlf\r\n",
+                                 std::string("nul\0in", 6),
+                                 "pipe|here",
+                                 "=SUM(A1)",
+                                 "+1",
+                                 "-2x",
+                                 "@me",
+                                 "\tlead",
+                                 "-1102.85",
+                                 " 42 ",
+                                 "3,5",
+                                 "yes",
+                                 "Evet",
+                                 "Şükrü İnce",
+                                 "",
+                                 "1e308",
+                                 "-0",
+                                 "'quoted'",
+                                 "back\\slash",
+                                 "\"",
+                                 "\xE2\x82\xAC"
+                                 "12"};
+    constexpr std::size_t kinds = std::size(cells);
+    SheetRowsBuilder builder(6);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t width = i % 9 == 4 ? 3 : 6;
+        for (std::size_t j = 0; j < width; ++j) {
+            std::string cell = cells[(i * 7 + j * 5 + i / 13) % kinds];
+            if (j == 0 && i % 3 == 0) cell = std::to_string(static_cast<long long>(i) - 500);
+            if (j == 5 && i >= invalidFrom && i % 11 == 0) cell = "bad\xFF\xC3";
+            builder.appendCell(cell);
+        }
+        builder.endRow();
+    }
+    return builder.finish();
+}
+
+// The pipeline that formats batches of rows side by side writes the bytes of one pass, in every text format and
+// encoding, over every row and through an order, with and without the formula guard; a code page that fails
+// partway through gives the file of one pass in UTF-8.
+TEST(SheetExportFileTests, ThePipelineWritesTheBytesOfOnePass) {
+    test::TemporaryFolder folder;
+    const auto columns = columnsOf({{"n", SheetColumnType::integer},
+                                    {"amount", SheetColumnType::decimal},
+                                    {"flag", SheetColumnType::boolean},
+                                    {"when", SheetColumnType::date},
+                                    {"text", SheetColumnType::text},
+                                    {"more \"text\"", SheetColumnType::text},
+                                    {"past the rows", SheetColumnType::text}});
+    constexpr std::size_t count = 1500;
+    const SheetRows rows = hostileRows(count, 1000);
+    std::vector<std::uint32_t> backwards, encodable;
+    for (std::size_t i = count; i-- > 0;) backwards.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < 1000; i += 2) encodable.push_back(static_cast<std::uint32_t>(999 - i));
+    const std::vector<std::pair<const char*, SheetOrderedRows>> views = {
+        {"every row", SheetOrderedRows(rows)},
+        {"backwards", SheetOrderedRows(rows, backwards)},
+        {"encodable", SheetOrderedRows(rows, encodable)}};
+    const auto exported = [&](const SheetOrderedRows& view, SheetExportFormat format, SheetEncodingKind encoding,
+                              bool guard) {
+        const auto path = folder / "out";
+        SheetExportEngine::exportSheet(columns, view, format, path, encoding, guard, "t");
+        return test::readFile(path);
+    };
+    for (const auto format : allCases<SheetExportFormat>()) {
+        if (format == SheetExportFormat::sqliteDB) continue;
+        const bool delimited = format == SheetExportFormat::csvComma || format == SheetExportFormat::csvSemicolon ||
+                               format == SheetExportFormat::tsv;
+        const std::vector<SheetEncodingKind> encodings =
+            delimited
+                ? std::vector{SheetEncodingKind::utf8BOM, SheetEncodingKind::windows1254, SheetEncodingKind::utf16LE}
+                : std::vector{SheetEncodingKind::utf8};
+        for (const auto& [name, view] : views)
+            for (const auto encoding : encodings)
+                for (const bool guard : {true, false}) {
+                    if (!delimited && !guard) continue;
+                    std::string onePass;
+                    SheetExportEngine::splitWorkForTesting(SIZE_MAX);
+                    onePass = exported(view, format, encoding, guard);
+                    for (const std::size_t batchRows : {1, 7, 500}) {
+                        SheetExportEngine::splitWorkForTesting(batchRows);
+                        EXPECT_TRUE(exported(view, format, encoding, guard) == onePass)
+                            << rawValue(format) << ", " << name << ", " << rawValue(encoding) << ", guard " << guard
+                            << ", batches of " << batchRows;
+                    }
+                }
+    }
+    SheetExportEngine::splitWorkForTesting(SIZE_MAX);
+    const std::string whole = SheetExportEngine::renderJSONL(columns, rows);
+    SheetExportEngine::splitWorkForTesting(3);
+    EXPECT_TRUE(SheetExportEngine::renderJSONL(columns, rows) == whole) << "rendered whole";
+    SheetExportEngine::splitWorkForTesting(0);
+    EXPECT_NE(exported(views[2].second, SheetExportFormat::csvComma, SheetEncodingKind::windows1254, true)
+                  .find("\xDE\xFCkr\xFC"),
+              std::string::npos)
+        << "in the code page";
+    EXPECT_NE(
+        exported(views[0].second, SheetExportFormat::csvComma, SheetEncodingKind::windows1254, true).find("Şükrü"),
+        std::string::npos)
+        << "in UTF-8";
+}
+
 // A full disk (here a file size limit) stops a text export after its first pieces are written: it fails with
 // the reason, and the old file stays as it was with nothing left beside it.
 TEST(SheetExportFileTests, ATextExportFailingPartwayLeavesTheOldFileWhole) {

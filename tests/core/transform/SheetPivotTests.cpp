@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "support/SheetTestData.h"
 
@@ -240,6 +241,53 @@ TEST(SheetPivotTests, ASnapshotsVisibleRowsInTheirOrder) {
               1500u);
     EXPECT_EQ(SheetTransformEngine::profileColumns(snapshot),
               SheetTransformEngine::profileColumns(cityColumns, gathered));
+}
+
+// Ranges of rows grouped side by side give the pivot of one pass over the rows in order, bit for bit: sums of
+// decimals that round differently when added in another order, every aggregate, over every row and through views.
+TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
+    const auto sheet = test::differentialSheet(3000);
+    std::vector<SheetStoreSnapshot> views = {{sheet.columns, sheet.rows, nullptr, 0}};
+    for (const auto& order : sheet.orders) views.push_back(test::snapshotOf(sheet, order));
+    for (const auto& view : views)
+        for (const int group : {0, 3, 4})
+            for (const int value : {1, 2})
+                for (const auto aggregate : allCases<SheetAggregateKind>()) {
+                    const SheetPivotSpec spec(group, value, aggregate, 8);
+                    std::string onePass;
+                    {
+                        const auto split = test::SplitWork::onePass();
+                        onePass = test::described(SheetTransformEngine::computePivot(view, spec));
+                    }
+                    for (const std::size_t rowsPerPart : {40, 1024}) {
+                        const test::SplitWork split(rowsPerPart);
+                        EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), onePass)
+                            << view.visibleRowCount() << " rows in parts of " << rowsPerPart;
+                    }
+                }
+}
+
+// Very many groups split among tables by their keys' hashes: the totals are added in the order the groups first
+// appear, as one pass adds them.
+TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
+    const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "1e-9", "-7.25", "x"};
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 140000; ++i)
+        cells.push_back({(i % 5 == 0 ? " g" : "g") + std::to_string(i % 70001), amounts[i % 7]});
+    const SheetRows rows = rowsOf(cells);
+    for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average, SheetAggregateKind::max}) {
+        const SheetPivotSpec spec(0, 1, aggregate, 5);
+        std::string onePass;
+        {
+            const auto split = test::SplitWork::onePass();
+            onePass = test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec));
+        }
+        for (const std::size_t rowsPerPart : {35000, 70001}) {
+            const test::SplitWork split(rowsPerPart);
+            EXPECT_EQ(test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec)), onePass)
+                << rawValue(aggregate) << " in parts of " << rowsPerPart;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "support/SheetTestData.h"
 
@@ -113,6 +115,64 @@ TEST(SheetProfileTests, EachColumnReadsTheCellAtItsId) {
     EXPECT_EQ(profiles[1].sumNumeric, 3);
     EXPECT_EQ(profiles[2].totalRows, 2u);
     EXPECT_EQ(profiles[2].emptyCount, 2u);
+}
+
+// Columns read in parts of rows side by side give the profiles of one pass over the rows in order, bit for bit, over
+// every row and over sorted and filtered views; each column is reported as it is done, once.
+TEST(SheetProfileTests, ProfilesInPartsAnswerAsOnePass) {
+    const auto sheet = test::differentialSheet(3000);
+    std::vector<SheetStoreSnapshot> views = {{sheet.columns, sheet.rows, nullptr, 0}};
+    for (const auto& order : sheet.orders) views.push_back(test::snapshotOf(sheet, order));
+    for (const auto& view : views) {
+        std::string onePass;
+        {
+            const auto split = test::SplitWork::onePass();
+            onePass = test::described(SheetTransformEngine::profileColumns(view));
+        }
+        for (const std::size_t rowsPerPart : {40, 250, 1024}) {
+            const test::SplitWork split(rowsPerPart);
+            std::mutex lock;
+            std::vector<SheetColumnProfile> reported(view.columns.size());
+            std::vector<int> reports(view.columns.size());
+            const auto profiles =
+                SheetTransformEngine::profileColumns(view, [&](std::size_t index, const auto& profile) {
+                    const std::lock_guard guard(lock);
+                    reported[index] = profile;
+                    ++reports[index];
+                });
+            EXPECT_EQ(test::described(profiles), onePass)
+                << view.visibleRowCount() << " rows in parts of " << rowsPerPart;
+            EXPECT_EQ(reported, profiles);
+            EXPECT_EQ(reports, std::vector<int>(view.columns.size(), 1));
+        }
+    }
+}
+
+// A part whose values outgrow the table of distinct values cannot count a value it first meets past the limit,
+// though one pass knows it from an earlier part: such parts are counted again against the values one pass keeps.
+TEST(SheetProfileTests, PartsOutOfRoomForValuesAnswerAsOnePass) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < 60000; ++i) cells.push_back("id-" + std::to_string(i));
+    for (int i = 0; i < 59990; ++i) cells.push_back("x-" + std::to_string(i));
+    for (const char* late : {"id-0", "id-0", "id-0", "id-49999", "id-50000", "x-59999", " id-0", "", "new", "id-0"})
+        cells.push_back(late);
+    const auto columns = columnsOf({{"value", SheetColumnType::text}});
+    const SheetRows rows = columnOf(cells);
+    std::vector<SheetColumnProfile> onePass;
+    {
+        const auto split = test::SplitWork::onePass();
+        onePass = SheetTransformEngine::profileColumns(columns, rows);
+    }
+    ASSERT_EQ(onePass[0].uniqueCount, SheetColumnProfile::uniqueLimit);
+    ASSERT_EQ(onePass[0].topValues[0].value, "id-0");
+    EXPECT_EQ(onePass[0].topValues[0].count, 6u);
+    EXPECT_EQ(onePass[0].topValues[1].value, "id-49999");
+    EXPECT_EQ(onePass[0].topValues[1].count, 2u);
+    for (const std::size_t rowsPerPart : {60000, 50001, 40000, 30001}) {
+        const test::SplitWork split(rowsPerPart);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), test::described(onePass))
+            << "in parts of " << rowsPerPart;
+    }
 }
 
 }  // namespace

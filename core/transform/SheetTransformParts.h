@@ -1,0 +1,39 @@
+#pragma once
+// How profiles and pivots cut the rows into parts that run side by side. Used only by the engine's files.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <utility>
+
+#include "kit/platform/ZuvaParallel.h"
+
+namespace zuva::SheetTransformParts {
+
+// Rows per part set by SheetTransformEngine::splitWorkForTesting; 0: as the rows and the cores say.
+inline std::atomic<std::size_t> forcedPartRows = 0;
+
+// How many parts `rows` rows are cut into: one per core, none smaller than `minimumPartRows` (a thread costs more
+// to start than fewer rows take).
+inline std::size_t partCount(std::size_t rows, std::size_t minimumPartRows) {
+    if (const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed))
+        return std::max<std::size_t>(1, rows / forced + (rows % forced != 0));
+    return std::clamp<std::size_t>(rows / minimumPartRows, 1, ZuvaParallel::threadCount());
+}
+
+// Part `part` of `parts` over [0, rows).
+inline std::pair<std::size_t, std::size_t> partRange(std::size_t rows, std::size_t part, std::size_t parts) {
+    return {rows * part / parts, rows * (part + 1) / parts};
+}
+
+// Runs task(i) for every i in [0, count) on every core, each thread taking the next task when it ends one, so
+// that tasks of unequal cost keep every thread busy.
+inline void forEachTask(std::size_t count, const std::function<void(std::size_t task)>& task) {
+    std::atomic<std::size_t> next = 0;
+    ZuvaParallel::forRanges(std::min(count, ZuvaParallel::threadCount()), 1,
+                            [&](std::size_t, std::size_t, std::size_t) {
+                                for (std::size_t i = next++; i < count; i = next++) task(i);
+                            });
+}
+
+}  // namespace zuva::SheetTransformParts
