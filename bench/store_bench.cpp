@@ -71,20 +71,20 @@ void BM_SearchRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 
-// Argument: the column sorted (2 holds decimals, 5 holds words). Each sort is a first one: an edit of the
-// column and its undo come before it.
+// Argument: the column sorted (2 holds decimals, 5 holds words). Each sort is a first one: the column was
+// edited just before (and the edit is undone after).
 void BM_Sort(benchmark::State& state) {
     auto& store = sharedStore();
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         store.updateCell(0, column, "edited");
-        store.undo();
         state.ResumeTiming();
         store.toggleSort(column);
         benchmark::DoNotOptimize(store.visibleRowCount());
         state.PauseTiming();
         while (store.sortSpec()) store.toggleSort(column);
+        store.undo();
         state.ResumeTiming();
     }
 }

@@ -66,25 +66,35 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
     eachPart(runs, [&](std::size_t part) {
         auto& numbers = numberParts[part];
         auto& texts = textParts[part];
-        rows.forEachRow(partStart(count, part, runs), partStart(count, part + 1, runs),
-                        [&](std::size_t index, const SheetRowView& row) {
-                            const std::string_view cell = row[column];
-                            if (const auto number = DialectDetector::parseNumericValue(cell))
-                                numbers.push_back({*number, static_cast<std::uint32_t>(index)});
-                            else
-                                texts.push_back({cell, static_cast<std::uint32_t>(index)});
-                            return true;
-                        });
+        const std::size_t begin = partStart(count, part, runs), end = partStart(count, part + 1, runs);
+        numbers.reserve(end - begin);  // a numeric column holds mostly numbers
+        rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+            const std::string_view cell = row[column];
+            if (const auto number = DialectDetector::parseNumericValue(cell))
+                numbers.push_back({*number, static_cast<std::uint32_t>(index)});
+            else
+                texts.push_back({cell, static_cast<std::uint32_t>(index)});
+            return true;
+        });
     });
     std::vector<NumberKey> numbers;
     std::vector<TextKey> texts;
+    std::size_t numberTotal = 0, textTotal = 0;
+    for (std::size_t part = 0; part < runs; ++part) {
+        numberTotal += numberParts[part].size();
+        textTotal += textParts[part].size();
+    }
+    numbers.reserve(numberTotal);
+    texts.reserve(textTotal);
     for (auto& part : numberParts) numbers.insert(numbers.end(), part.begin(), part.end());
     for (auto& part : textParts) texts.insert(texts.end(), part.begin(), part.end());
     numberParts.clear();
     textParts.clear();
     sortInRuns(
         numbers,
-        [](const NumberKey& a, const NumberKey& b) { return a.number < b.number || (a.number == b.number && a.row < b.row); },
+        [](const NumberKey& a, const NumberKey& b) {
+            return a.number < b.number || (a.number == b.number && a.row < b.row);
+        },
         runs);
     sortInRuns(
         texts,
