@@ -221,11 +221,15 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
             return comparison < 0 || (comparison == 0 && a.row < b.row);
         },
         runs);
-    order.tiedWithPrevious.assign(count, false);
-    for (std::size_t i = 0; i < count; ++i) {
-        order.ascending[i] = items[i].row;
-        order.tiedWithPrevious[i] = i > 0 && compare(items[i], items[i - 1]) == 0;
-    }
+    // Ties are found in parts (a comparison may read both keys); bits of one word cannot be set from two threads.
+    std::vector<std::uint8_t> tied(count, 0);
+    eachPart(runs, [&](std::size_t part) {
+        for (std::size_t i = partStart(count, part, runs); i < partStart(count, part + 1, runs); ++i) {
+            order.ascending[i] = items[i].row;
+            tied[i] = i > 0 && compare(items[i], items[i - 1]) == 0;
+        }
+    });
+    order.tiedWithPrevious.assign(tied.begin(), tied.end());
     return order;
 }
 
