@@ -31,7 +31,6 @@ struct SheetColumnOrder {
     // given, split among `parts` parts.
     std::vector<std::uint32_t> rows(bool ascendingOrder, const std::vector<std::uint8_t>* kept,
                                     std::size_t parts) const;
-    std::size_t memoryBytes() const { return ascending.capacity() * sizeof(std::uint32_t) + tiedWithPrevious.size() / 8; }
 
 private:
     std::vector<std::uint32_t> descending() const;

@@ -101,10 +101,11 @@ std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, con
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
     eachPart(parts, [&](std::size_t part) {
         Tester passes = tester();
-        rows.forEachRow(count * part / parts, count * (part + 1) / parts, [&](std::size_t index, const SheetRowView& row) {
-            if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
-            return true;
-        });
+        rows.forEachRow(count * part / parts, count * (part + 1) / parts,
+                        [&](std::size_t index, const SheetRowView& row) {
+                            if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
+                            return true;
+                        });
     });
     return marks;
 }

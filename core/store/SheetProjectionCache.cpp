@@ -10,8 +10,9 @@ std::uint64_t SheetProjectionCache::newStamp() {
     return ++last;
 }
 
-std::shared_ptr<const SheetColumnOrder> SheetProjectionCache::columnOrder(
-    std::uint64_t columnStamp, SheetColumnOrder::Keys keys, const std::function<SheetColumnOrder()>& make) {
+std::shared_ptr<const SheetColumnOrder>
+SheetProjectionCache::columnOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys,
+                                  const std::function<SheetColumnOrder()>& make) {
     {
         const std::lock_guard guard(lock_);
         const auto found = std::find_if(orders_.begin(), orders_.end(), [&](const KeptOrder& kept) {
@@ -31,9 +32,9 @@ std::shared_ptr<const SheetColumnOrder> SheetProjectionCache::columnOrder(
     return order;
 }
 
-std::shared_ptr<const std::vector<std::uint8_t>> SheetProjectionCache::keptByRules(
-    std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
-    const std::function<std::vector<std::uint8_t>()>& make) {
+std::shared_ptr<const std::vector<std::uint8_t>>
+SheetProjectionCache::keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
+                                  const std::function<std::vector<std::uint8_t>()>& make) {
     {
         const std::lock_guard guard(lock_);
         if (keptByRules_.kept && keptByRules_.stamp == rowsStamp && keptByRules_.rules == rules)

@@ -23,9 +23,9 @@ public:
 
     std::shared_ptr<const SheetColumnOrder> columnOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys,
                                                         const std::function<SheetColumnOrder()>& make);
-    std::shared_ptr<const std::vector<std::uint8_t>> keptByRules(
-        std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
-        const std::function<std::vector<std::uint8_t>()>& make);
+    std::shared_ptr<const std::vector<std::uint8_t>>
+    keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
+                const std::function<std::vector<std::uint8_t>()>& make);
 
     // Each kept order costs 4 bytes and a bit a row.
     static constexpr std::size_t keptOrders = 4;

@@ -41,9 +41,9 @@ std::vector<std::uint32_t> sortedPlainly(const SheetRows& rows, const SheetColum
     std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
         const std::string_view left = rows.cell(a, at), right = rows.cell(b, at);
         UErrorCode compared = U_ZERO_ERROR;
-        const UCollationResult order = collator->compareUTF8(
-            icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
-            icu::StringPiece(right.data(), static_cast<int32_t>(right.size())), compared);
+        const UCollationResult order =
+            collator->compareUTF8(icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
+                                  icu::StringPiece(right.data(), static_cast<int32_t>(right.size())), compared);
         return ascending ? order == UCOL_LESS : order == UCOL_GREATER;
     });
     return kept;
@@ -64,7 +64,9 @@ std::vector<Narrowing> narrowings() {
         {"a rule", "", {{"r1", 4, SheetFilterOperator::contains, "e"}}},
         {"empty cells", "", {{"r2", 1, SheetFilterOperator::isEmpty, ""}}},
         {"a rule and a search", "1", {{"r3", 0, SheetFilterOperator::greaterThan, "0"}}},
-        {"two rules", "", {{"r4", 5, SheetFilterOperator::notEmpty, ""}, {"r5", 6, SheetFilterOperator::regex, "^[a-z]"}}},
+        {"two rules",
+         "",
+         {{"r4", 5, SheetFilterOperator::notEmpty, ""}, {"r5", 6, SheetFilterOperator::regex, "^[a-z]"}}},
     };
 }
 
@@ -95,9 +97,11 @@ TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveTheOneCoreRows) {
                 plain.sortSpec = cached.sortSpec = SheetSortSpec{static_cast<int>(c), ascending};
                 const auto expected = sortedPlainly(sheet.rows, sheet.columns[c], kept, ascending);
                 EXPECT_EQ(SheetProjection::project(plain, 1), expected)
-                    << narrowing.name << ", one part, column " << sheet.columns[c].name << (ascending ? " up" : " down");
+                    << narrowing.name << ", one part, column " << sheet.columns[c].name
+                    << (ascending ? " up" : " down");
                 EXPECT_EQ(SheetProjection::project(cached, manyParts), expected)
-                    << narrowing.name << ", in parts, column " << sheet.columns[c].name << (ascending ? " up" : " down");
+                    << narrowing.name << ", in parts, column " << sheet.columns[c].name
+                    << (ascending ? " up" : " down");
             }
         }
         plain.sortSpec = cached.sortSpec = std::nullopt;
