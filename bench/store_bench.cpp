@@ -1,9 +1,10 @@
-// The data store on a 1,000,000-row × 11-column sheet: search rebuilds, sorts, a cell edit with its undo
-// snapshot, and the memory that 20 edits add.
+// The data store on a 1,000,000-row × 11-column sheet: search rebuilds, sorts, a search typed and cleared and
+// a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add.
 #include "core/store/SheetDataStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -11,7 +12,11 @@ using namespace zuva;
 
 namespace {
 
-constexpr std::size_t rowCount = 1000000;
+// ZUVA_BENCH_ROWS=5000000 runs the same on five million rows.
+const std::size_t rowCount = [] {
+    const char* rows = std::getenv("ZUVA_BENCH_ROWS");
+    return rows ? static_cast<std::size_t>(std::strtoull(rows, nullptr, 10)) : std::size_t{1000000};
+}();
 
 const char* cities[] = {"İstanbul",  "Ankara",    "İzmir",   "Bursa",  "Antalya",    "Konya",
                         "Şanlıurfa", "Gaziantep", "Kocaeli", "Mersin", "Diyarbakır", "Çanakkale",
@@ -66,19 +71,52 @@ void BM_SearchRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 
-// Argument: the column sorted (2 holds decimals, 5 holds words).
+// Argument: the column sorted (2 holds decimals, 5 holds words). Each sort is a first one: the column was
+// edited just before (and the edit is undone after).
 void BM_Sort(benchmark::State& state) {
     auto& store = sharedStore();
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
+        store.updateCell(0, column, "edited");
+        state.ResumeTiming();
         store.toggleSort(column);
         benchmark::DoNotOptimize(store.visibleRowCount());
         state.PauseTiming();
         while (store.sortSpec()) store.toggleSort(column);
+        store.undo();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Sort)->Arg(2)->Arg(5)->ArgNames({"column"})->Unit(benchmark::kMillisecond);
+
+// A sort on the words column stays on; each iteration types a search, then clears it.
+void BM_SearchAndClearWhileSorted(benchmark::State& state) {
+    auto& store = sharedStore();
+    store.toggleSort(5);
+    for (auto _ : state) {
+        store.setSearchQuery("şeker");
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        store.setSearchQuery("");
+        benchmark::DoNotOptimize(store.visibleRowCount());
+    }
+    while (store.sortSpec()) store.toggleSort(5);
+}
+BENCHMARK(BM_SearchAndClearWhileSorted)->Unit(benchmark::kMillisecond);
+
+// A sort on the words column stays on; each iteration adds a filter on the city, then removes it.
+void BM_FilterAndRemoveWhileSorted(benchmark::State& state) {
+    auto& store = sharedStore();
+    store.toggleSort(5);
+    for (auto _ : state) {
+        store.setFilterRules({SheetFilterRule{"city", 1, SheetFilterOperator::contains, "an"}});
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        store.setFilterRules({});
+        benchmark::DoNotOptimize(store.visibleRowCount());
+    }
+    while (store.sortSpec()) store.toggleSort(5);
+}
+BENCHMARK(BM_FilterAndRemoveWhileSorted)->Unit(benchmark::kMillisecond);
 
 void BM_CellEditWithSnapshot(benchmark::State& state) {
     auto& store = sharedStore();

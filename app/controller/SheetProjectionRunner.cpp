@@ -49,6 +49,10 @@ QFuture<void> SheetProjectionRunner::settled() {
     return waitForRest();
 }
 
+void SheetProjectionRunner::dropWishes() {
+    sortWish_ = sortBase_ = model_.store().sortSpec();
+}
+
 void SheetProjectionRunner::beginWish() {
     // The first wish after a rest starts from the store's sort; later ones build on the wishes still waiting.
     if (!running_) sortWish_ = sortBase_ = model_.store().sortSpec();

@@ -9,7 +9,8 @@
 //
 // The search wish is the controller's search text, set at once so the field and "Reset" follow the typing; a
 // search text changed by anyone else (a reset, a new document) is the wish from then on. A sort wish is
-// dropped when the store's sort was changed by someone else meanwhile. GUI thread only.
+// dropped when the store's sort was changed by someone else meanwhile, or a new document came (dropWishes()).
+// GUI thread only.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -41,6 +42,9 @@ public:
     QFuture<void> refresh();
     // Finishes once no projection is being computed (at once when none is).
     QFuture<void> settled();
+    // A new document: a sort still waiting belongs to the previous one and is dropped (the search wish follows the
+    // controller's text, the rules are the store's). The controller calls it whenever it starts a new session.
+    void dropWishes();
 
     // While busy, the controller counts one piece of work in flight.
     bool isBusy() const { return running_; }

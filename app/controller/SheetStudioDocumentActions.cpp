@@ -6,6 +6,7 @@
 
 #include "app/controller/SheetExportNaming.h"
 #include "app/controller/SheetPrivateFolder.h"
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/export/SheetExportEngine.h"
@@ -88,6 +89,7 @@ void SheetStudioViewModel::startNewSession() {
     const bool wasWorking = isWorking();
     const Session previous = std::exchange(session_, std::make_shared<SheetDocumentSession>(session_->generation + 1));
     cancelRunningQuery(previous);
+    SheetProjectionRunner::of(*this).dropWishes();
     emit filterBuilderChanged();
     emit profilesChanged();
     emit cleaningInputsChanged();

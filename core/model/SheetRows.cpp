@@ -316,6 +316,21 @@ std::size_t SheetRows::unsharedBytes(const SheetRows& other) const {
     return partBytes(chunks_, std::move(theirs));
 }
 
+bool SheetRows::sharesColumn(const SheetRows& other, std::size_t column) const {
+    if (rowCount_ != other.rowCount_ || columnCount_ != other.columnCount_ || column >= columnCount_ ||
+        chunkStarts_ != other.chunkStarts_)
+        return false;
+    // A chunk's cells of the column: its own, or its base's unless an overlay holds the column.
+    const auto cellsOf = [column](const SheetRowChunk& chunk) -> std::pair<const void*, const void*> {
+        if (!chunk.overlaid()) return {&chunk, nullptr};
+        const auto& overlays = chunk.overlays();
+        return {chunk.base().get(), column < overlays.size() ? overlays[column].get() : nullptr};
+    };
+    for (std::size_t i = 0; i < chunks_.size(); ++i)
+        if (chunks_[i] != other.chunks_[i] && cellsOf(*chunks_[i]) != cellsOf(*other.chunks_[i])) return false;
+    return true;
+}
+
 std::size_t SheetRows::rowTextBytesBound() const {
     std::size_t bound = 0;
     for (const auto& chunk : chunks_) {

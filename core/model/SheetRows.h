@@ -135,6 +135,9 @@ public:
     void appendChunkReplacingColumns(const SheetRows& source, std::size_t chunk,
                                      std::vector<std::shared_ptr<const SheetColumnCells>> replaced);
 
+    // Whether `column` holds the same cells here as in `other` because both read them from the same storage
+    // (false when they may differ: the rows were split into chunks otherwise, or the column was rewritten).
+    bool sharesColumn(const SheetRows& other, std::size_t column) const;
     // Bytes held by chunks, their bases and column overlays that `other` does not share with this one (for
     // tests and memory checks); each shared part is counted once.
     std::size_t unsharedBytes(const SheetRows& other) const;

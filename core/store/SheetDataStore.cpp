@@ -4,20 +4,14 @@
 #include "core/model/DialectTypeInference.h"
 #include "core/read/DialectDetector.h"
 #include "core/read/TabularFileReader.h"
-#include "core/store/SheetTextMatcher.h"
 #include "kit/platform/ZuvaClock.h"
-#include "kit/platform/ZuvaCollation.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <numeric>
-#include <unicode/coll.h>
-#include <unicode/regex.h>
-#include <unicode/utext.h>
 #include <utility>
 
 namespace zuva {
@@ -36,193 +30,6 @@ SheetDocumentMetadata emptyMetadata(std::string title) {
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     return ZuvaUnicode::nfc(a) == ZuvaUnicode::nfc(b);
-}
-
-// One filter rule prepared for testing many rows.
-class PreparedRule {
-public:
-    explicit PreparedRule(const SheetFilterRule& rule)
-        : op_(rule.op), column_(rule.columnIndex),
-          matcher_(rule.op == SheetFilterOperator::equals ? ZuvaUnicode::trimmedView(rule.value)
-                                                          : std::string_view(rule.value)),
-          valueIsEmpty_(rule.value.empty()) {
-        if (op_ == SheetFilterOperator::greaterThan || op_ == SheetFilterOperator::lessThan)
-            number_ = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(rule.value));
-        if (op_ == SheetFilterOperator::regex && !valueIsEmpty_) {
-            UErrorCode status = U_ZERO_ERROR;
-            UParseError parseError;
-            const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(rule.value);
-            pattern_.reset(icu::RegexPattern::compile(pattern, 0, parseError, status));
-            if (U_FAILURE(status)) pattern_.reset();
-            if (pattern_) {
-                status = U_ZERO_ERROR;
-                regexMatcher_.reset(pattern_->matcher(status));
-                if (U_FAILURE(status)) regexMatcher_.reset();
-            }
-        }
-    }
-
-    bool passes(const SheetRowView& row) {
-        if (column_ < 0 || static_cast<std::size_t>(column_) >= row.size()) return true;
-        const std::string_view cell = row[static_cast<std::size_t>(column_)];
-        switch (op_) {
-            case SheetFilterOperator::contains: return valueIsEmpty_ || matcher_.containedIn(cell);
-            case SheetFilterOperator::equals: return matcher_.equals(ZuvaUnicode::trimmedView(cell));
-            case SheetFilterOperator::notEmpty: return !ZuvaUnicode::trimmedView(cell).empty();
-            case SheetFilterOperator::isEmpty: return ZuvaUnicode::trimmedView(cell).empty();
-            case SheetFilterOperator::greaterThan:
-            case SheetFilterOperator::lessThan: {
-                if (!number_) return false;
-                const auto value = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(cell));
-                if (!value) return false;
-                return op_ == SheetFilterOperator::greaterThan ? *value > *number_ : *value < *number_;
-            }
-            case SheetFilterOperator::regex: return valueIsEmpty_ || matches(cell);
-        }
-        return true;
-    }
-
-private:
-    bool matches(std::string_view cell) {
-        if (!regexMatcher_) return false;  // an invalid pattern matches nothing
-        UErrorCode status = U_ZERO_ERROR;
-        text_.reset(utext_openUTF8(text_.release(), cell.data(), static_cast<int64_t>(cell.size()), &status));
-        if (U_FAILURE(status)) return false;
-        regexMatcher_->reset(text_.get());
-        const bool found = regexMatcher_->find(status);
-        return U_SUCCESS(status) && found;
-    }
-
-    SheetFilterOperator op_;
-    int column_;
-    SheetTextMatcher matcher_;
-    bool valueIsEmpty_;
-    std::optional<double> number_;
-    std::unique_ptr<icu::RegexPattern> pattern_;
-    std::unique_ptr<icu::RegexMatcher> regexMatcher_;
-    struct UTextCloser {
-        void operator()(UText* text) const { utext_close(text); }
-    };
-    std::unique_ptr<UText, UTextCloser> text_;
-};
-
-// Finder-like order: case-insensitive, digit runs by value, the user's locale.
-std::unique_ptr<icu::Collator> standardCollator() {
-    std::unique_ptr<icu::Collator> collator = ZuvaCollation::ignoringCase();
-    UErrorCode status = U_ZERO_ERROR;
-    if (collator) collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    return collator;
-}
-
-// Rows in the order of their cells read as numbers; the cells that are no number follow in plain text
-// order, in both directions. Ties keep storage order.
-std::vector<std::uint32_t> numericOrder(const SheetRows& rows, std::vector<std::uint32_t> kept, std::size_t column,
-                                        bool ascending) {
-    struct NumberKey {
-        double number;
-        std::uint32_t row;
-    };
-    struct TextKey {
-        std::string_view text;
-        std::uint32_t row;
-    };
-    const auto cellOf = [&](std::uint32_t row) { return rows.cell(row, column); };
-    std::vector<std::optional<double>> parsed(kept.size());
-    ZuvaParallel::forRanges(kept.size(), 16384, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) parsed[i] = DialectDetector::parseNumericValue(cellOf(kept[i]));
-    });
-    std::vector<NumberKey> numbers;
-    std::vector<TextKey> texts;
-    numbers.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (parsed[i])
-            numbers.push_back({*parsed[i], kept[i]});
-        else
-            texts.push_back({cellOf(kept[i]), kept[i]});
-    }
-    // Rows arrive in storage order, so breaking ties by row index gives the stable order.
-    if (ascending) {
-        std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number < b.number || (a.number == b.number && a.row < b.row);
-        });
-        std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
-            const int order = a.text.compare(b.text);
-            return order < 0 || (order == 0 && a.row < b.row);
-        });
-    } else {
-        std::sort(numbers.begin(), numbers.end(), [](const NumberKey& a, const NumberKey& b) {
-            return a.number > b.number || (a.number == b.number && a.row < b.row);
-        });
-        std::sort(texts.begin(), texts.end(), [](const TextKey& a, const TextKey& b) {
-            const int order = a.text.compare(b.text);
-            return order > 0 || (order == 0 && a.row < b.row);
-        });
-    }
-    std::size_t at = 0;
-    for (const auto& key : numbers) kept[at++] = key.row;
-    for (const auto& key : texts) kept[at++] = key.row;
-    return kept;
-}
-
-// Collation sort keys of the kept rows' cells, made in parallel: each part's keys in one buffer, each
-// position naming its part and its span there.
-class CollationKeys {
-public:
-    // False when no collator could be made; the keys are then missing.
-    bool make(const SheetRows& rows, const std::vector<std::uint32_t>& kept, std::size_t column) {
-        partKeys_.assign(ZuvaParallel::threadCount(), {});
-        spans_.assign(kept.size(), {});
-        parts_.assign(kept.size(), 0);
-        bool collatorMissing = false;
-        ZuvaParallel::forRanges(kept.size(), 8192, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            const auto collator = standardCollator();
-            if (!collator) {
-                collatorMissing = true;
-                return;
-            }
-            std::string& keys = partKeys_[part];
-            keys.reserve((end - begin) * 24);
-            std::vector<uint8_t> buffer(256);
-            for (std::size_t i = begin; i < end; ++i) {
-                const icu::UnicodeString cell = icu::UnicodeString::fromUTF8(rows.cell(kept[i], column));
-                int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
-                if (length > static_cast<int32_t>(buffer.size())) {
-                    buffer.resize(static_cast<std::size_t>(length));
-                    length = collator->getSortKey(cell, buffer.data(), length);
-                }
-                spans_[i] = {static_cast<std::uint32_t>(keys.size()), static_cast<std::uint32_t>(length)};
-                parts_[i] = static_cast<std::uint8_t>(part);
-                keys.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
-            }
-        });
-        return !collatorMissing;
-    }
-
-    std::string_view key(std::uint32_t position) const {
-        return std::string_view(partKeys_[parts_[position]]).substr(spans_[position].first, spans_[position].second);
-    }
-
-private:
-    std::vector<std::string> partKeys_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // part-local offset, length
-    std::vector<std::uint8_t> parts_;
-};
-
-// Rows in text order through the collator; ties keep storage order. Without a collator nothing moves.
-std::vector<std::uint32_t> collatedOrder(const SheetRows& rows, std::vector<std::uint32_t> kept, std::size_t column,
-                                         bool ascending) {
-    CollationKeys keys;
-    if (!keys.make(rows, kept, column)) return kept;
-    std::vector<std::uint32_t> order(kept.size());
-    std::iota(order.begin(), order.end(), 0u);
-    // Positions follow storage order, so breaking ties by position gives the stable order.
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int comparison = keys.key(a).compare(keys.key(b));
-        return (ascending ? comparison < 0 : comparison > 0) || (comparison == 0 && a < b);
-    });
-    std::vector<std::uint32_t> result(kept.size());
-    for (std::size_t i = 0; i < order.size(); ++i) result[i] = kept[order[i]];
-    return result;
 }
 
 }  // namespace
@@ -267,6 +74,7 @@ std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload,
     rows_ = std::move(payload.rows);
     metadata_ = std::move(payload.metadata);
     resetViewState();
+    restamp();
     ++version_;
     ++dataVersion_;
     if (storageOrder && storageOrder->size() == rows_.rowCount()) {
@@ -283,6 +91,7 @@ std::shared_ptr<void> SheetDataStore::clear() {
     columns_.clear();
     metadata_ = emptyMetadata("ZuvaTable");
     resetViewState();
+    restamp();
     ++version_;
     ++dataVersion_;
     projectionIsStale_ = false;
@@ -362,59 +171,30 @@ void SheetDataStore::toggleSort(int columnIndex) {
     rebuildProjection();
 }
 
-namespace {
-
-std::vector<std::uint32_t> sortedIndices(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                         std::vector<std::uint32_t> kept, const SheetSortSpec& spec) {
-    const std::size_t column = static_cast<std::size_t>(spec.columnIndex);
-    if (column >= rows.columnCount()) return kept;
-    const SheetColumnType type = columns[column].inferredType;
-    if (type == SheetColumnType::integer || type == SheetColumnType::decimal)
-        return numericOrder(rows, std::move(kept), column, spec.ascending);
-    return collatedOrder(rows, std::move(kept), column, spec.ascending);
-}
-
-std::vector<std::uint32_t> projectRows(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                       std::string_view searchQuery, const std::vector<SheetFilterRule>& filterRules,
-                                       const std::optional<SheetSortSpec>& sortSpec) {
-    const SheetTextMatcher query(ZuvaUnicode::trimmedView(searchQuery));
-    std::vector<std::uint32_t> kept;
-    if (query.isEmpty() && filterRules.empty()) {
-        kept.resize(rows.rowCount());
-        std::iota(kept.begin(), kept.end(), 0u);
-    } else {
-        // Rows are tested in parallel ranges; each range keeps its own rules (regex matchers hold state).
-        std::vector<std::vector<std::uint32_t>> keptPerPart(ZuvaParallel::threadCount());
-        ZuvaParallel::forRanges(rows.rowCount(), 16384, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            std::vector<PreparedRule> rules;
-            rules.reserve(filterRules.size());
-            for (const auto& rule : filterRules) rules.emplace_back(rule);
-            auto& mine = keptPerPart[part];
-            rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
-                if (!query.isEmpty()) {
-                    bool found = false;
-                    for (std::size_t c = 0; c < row.size() && !found; ++c) found = query.containedIn(row[c]);
-                    if (!found) return true;
-                }
-                for (auto& rule : rules)
-                    if (!rule.passes(row)) return true;
-                mine.push_back(static_cast<std::uint32_t>(index));
-                return true;
-            });
-        });
-        for (auto& part : keptPerPart) kept.insert(kept.end(), part.begin(), part.end());
-    }
-    if (sortSpec && sortSpec->columnIndex >= 0 && static_cast<std::size_t>(sortSpec->columnIndex) < columns.size())
-        kept = sortedIndices(columns, rows, std::move(kept), *sortSpec);
-    return kept;
-}
-
-}  // namespace
-
 void SheetDataStore::rebuildProjection() {
-    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(
-        projectRows(columns_, rows_, searchQuery_, filterRules_, sortSpec_));
+    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(computeProjection(projectionInput()));
     projectionIsStale_ = false;
+}
+
+void SheetDataStore::restamp() {
+    rowsStamp_ = SheetProjectionCache::newStamp();
+    columnStamps_.resize(columns_.size());
+    for (auto& stamp : columnStamps_) stamp = SheetProjectionCache::newStamp();
+}
+
+void SheetDataStore::restampColumn(std::size_t column) {
+    rowsStamp_ = SheetProjectionCache::newStamp();
+    columnStamps_.resize(columns_.size());
+    if (column < columnStamps_.size()) columnStamps_[column] = SheetProjectionCache::newStamp();
+}
+
+void SheetDataStore::restampReplaced(const std::vector<SheetColumnSchema>& beforeColumns, const SheetRows& before,
+                                     const SheetRowChange& change) {
+    const std::vector<std::uint64_t> kept = columnStamps_;
+    restamp();
+    if (change.unrelated || !change.removed.empty() || !change.inserted.empty()) return;
+    for (std::size_t column = 0; column < columns_.size() && column < beforeColumns.size(); ++column)
+        if (column < kept.size() && rows_.sharesColumn(before, column)) columnStamps_[column] = kept[column];
 }
 
 std::shared_ptr<const std::vector<std::uint32_t>> SheetDataStore::storageOrder(std::size_t rowCount) {
@@ -436,7 +216,7 @@ void SheetDataStore::reproject(Projection timing, const SheetRowChange& change) 
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
-    return {columns_, rows_, searchQuery_, filterRules_, sortSpec_, version_};
+    return {columns_, rows_, searchQuery_, filterRules_, sortSpec_, version_, cache_, rowsStamp_, columnStamps_};
 }
 
 SheetStoreSnapshot SheetDataStore::snapshot() const {
@@ -444,7 +224,7 @@ SheetStoreSnapshot SheetDataStore::snapshot() const {
 }
 
 std::vector<std::uint32_t> SheetDataStore::computeProjection(const SheetProjectionInput& input) {
-    return projectRows(input.columns, input.rows, input.searchQuery, input.filterRules, input.sortSpec);
+    return SheetProjection::project(input, SheetProjection::partsFor(input.rows.rowCount()));
 }
 
 bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible) {
@@ -490,8 +270,8 @@ void SheetDataStore::pushUndoSnapshot(SheetRowChange rowChange, bool isCellEdit)
     ++version_;
     ++dataVersion_;
     // A cell edit keeps the projection: its undo has none to bring back.
-    undoStack_.push_back(
-        {columns_, rows_, isCellEdit, isCellEdit ? std::nullopt : shownProjection(), std::move(rowChange)});
+    undoStack_.push_back({columns_, rows_, isCellEdit, isCellEdit ? std::nullopt : shownProjection(),
+                          std::move(rowChange), rowsStamp_, columnStamps_});
     if (undoStack_.size() > maxUndoDepth) undoStack_.erase(undoStack_.begin());
     keepNewestProjections(undoStack_);
     redoStack_.clear();
@@ -506,6 +286,7 @@ void SheetDataStore::updateCell(long visibleRow, long column, std::string_view n
     if (canonicallyEqual(rows_.cell(row, static_cast<std::size_t>(column)), newValue)) return;
     pushUndoSnapshot(SheetRowChange::sameRows(), true);
     rows_.setCell(row, static_cast<std::size_t>(column), newValue);
+    restampColumn(static_cast<std::size_t>(column));
     metadata_.isDirty = true;
 }
 
@@ -513,6 +294,7 @@ void SheetDataStore::appendEmptyRow(Projection timing) {
     pushUndoSnapshot(SheetRowChange::inserting({rows_.rowCount()}));
     const std::vector<std::string_view> empty(rows_.columnCount());
     rows_.appendRow(std::span<const std::string_view>(empty));
+    restamp();
     metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
 }
@@ -524,6 +306,7 @@ void SheetDataStore::appendColumn(std::optional<std::string> named, Projection t
     if (name.empty()) name = columnLetter(position);
     columns_.push_back({position, std::move(name), SheetColumnType::text});
     if (rows_.columnCount() < columns_.size()) rows_.insertColumn(rows_.columnCount());
+    restampColumn(position);
     metadata_.isDirty = true;
     reproject(timing);
 }
@@ -535,17 +318,52 @@ void SheetDataStore::deleteVisibleRow(long at, Projection timing) {
     if (row >= rows_.rowCount()) return;
     pushUndoSnapshot(SheetRowChange::removing({row}));
     rows_.removeRow(row);
+    restamp();
     metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
 }
 
-void SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
-                                    Projection timing, SheetRowChange change) {
+SheetDroppedView SheetDataStore::followColumns(const std::vector<SheetColumnSchema>& before) {
+    // The n-th column of a name stands for the n-th column of that name, so repeated names keep apart.
+    const auto position = [&](int index) -> std::optional<int> {
+        if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return std::nullopt;
+        const std::string& name = before[static_cast<std::size_t>(index)].name;
+        const auto named = [&](const SheetColumnSchema& column) { return column.name == name; };
+        auto occurrence = std::count_if(before.begin(), before.begin() + index, named);
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (named(columns_[i]) && occurrence-- == 0) return static_cast<int>(i);
+        return std::nullopt;
+    };
+    SheetDroppedView dropped;
+    std::vector<SheetFilterRule> kept;
+    for (SheetFilterRule& rule : filterRules_) {
+        if (const auto moved = position(rule.columnIndex)) {
+            rule.columnIndex = *moved;
+            kept.push_back(std::move(rule));
+        } else {
+            dropped.filterRules.push_back(std::move(rule));
+        }
+    }
+    filterRules_ = std::move(kept);
+    if (sortSpec_) {
+        if (const auto moved = position(sortSpec_->columnIndex))
+            sortSpec_->columnIndex = *moved;
+        else
+            dropped.sortSpec = std::exchange(sortSpec_, std::nullopt);
+    }
+    return dropped;
+}
+
+SheetDroppedView SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
+                                                Projection timing, SheetRowChange change) {
     pushUndoSnapshot(std::move(change));
-    columns_ = std::move(columns);
-    rows_ = std::move(rows);
+    const std::vector<SheetColumnSchema> before = std::exchange(columns_, std::move(columns));
+    const SheetRows beforeRows = std::exchange(rows_, std::move(rows));
+    restampReplaced(before, beforeRows, undoStack_.back().rowChange);
+    SheetDroppedView dropped = followColumns(before);
     if (markDirty) metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
+    return dropped;
 }
 
 bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing) {
@@ -554,10 +372,13 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     from.pop_back();
     const bool isCellEdit = taken.isCellEdit;
     to.push_back({std::move(columns_), std::move(rows_), isCellEdit, isCellEdit ? std::nullopt : shownProjection(),
-                  taken.rowChange.reversed()});
+                  taken.rowChange.reversed(), rowsStamp_, std::move(columnStamps_)});
     keepNewestProjections(to);
     columns_ = std::move(taken.columns);
     rows_ = std::move(taken.rows);
+    rowsStamp_ = taken.rowsStamp;
+    columnStamps_ = std::move(taken.columnStamps);
+    followColumns(to.back().columns);
     ++version_;
     ++dataVersion_;
     // A cell edit left the projection alone; taking it back or again does too.

@@ -5,7 +5,9 @@
 // Snapshots and results share row storage with the live sheet (SheetRows is copy-on-write per chunk), so the
 // history costs only the chunks that edits touched. The visible-row list is shared too: snapshot() hands work on
 // other threads the sheet as it is, and a change that needs a new projection can leave computing it to such
-// work (Projection::later).
+// work (Projection::later). What projections keep from one to the next (a sorted column's order, the rows the
+// rules keep) is filed under stamps of the cells it was made from, so an edit or a step renews only what it
+// touched, and an undo brings back the stamps of the rows it brings back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,22 +18,13 @@
 
 #include "core/model/LoadedSheetPayload.h"
 #include "core/model/SheetStoreSnapshot.h"
+#include "core/store/SheetDroppedView.h"
 #include "core/store/SheetFilterRule.h"
+#include "core/store/SheetProjection.h"
 #include "core/store/SheetRowChange.h"
 #include "core/store/SheetSortSpec.h"
 
 namespace zuva {
-
-// What the visible projection depends on, taken from the store at one moment. The rows share their storage
-// with the store's (copy-on-write), so taking one is cheap and it stays valid while the store changes.
-struct SheetProjectionInput {
-    std::vector<SheetColumnSchema> columns;
-    SheetRows rows;
-    std::string searchQuery;
-    std::vector<SheetFilterRule> filterRules;
-    std::optional<SheetSortSpec> sortSpec;
-    std::uint64_t storeVersion = 0;  // the store's version() when taken
-};
 
 struct SheetQuickColumnSummary {
     std::size_t count = 0;
@@ -120,8 +113,12 @@ public:
     void deleteVisibleRow(long at, Projection timing = Projection::now);
     // `change` says how the new rows stand to the current ones (a cleaning step keeps or removes rows; an SQL
     // result is new rows); a provisional projection and the undo history follow the rows through it.
-    void replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
-                        Projection timing = Projection::now, SheetRowChange change = SheetRowChange::newRows());
+    // Rules and the sort name columns by identity, which is the column's name (a column's id is its position):
+    // they follow their column to its new position, and those whose column is gone are dropped and returned.
+    // Undo and redo follow the columns back the same way.
+    SheetDroppedView replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
+                                    Projection timing = Projection::now,
+                                    SheetRowChange change = SheetRowChange::newRows());
     bool undo(Projection timing = Projection::now);
     bool redo(Projection timing = Projection::now);
 
@@ -148,6 +145,8 @@ private:
         std::optional<ShownProjection> shown;
         // How these rows became the rows of the state that was current when this one was saved.
         SheetRowChange rowChange;
+        std::uint64_t rowsStamp = 0;
+        std::vector<std::uint64_t> columnStamps;
     };
     // Only the newest states of each history keep their projection: each costs an index per visible row.
     static constexpr std::size_t keptProjections = 2;
@@ -158,9 +157,18 @@ private:
     void pushUndoSnapshot(SheetRowChange rowChange, bool isCellEdit = false);
     bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing);
     void resetViewState();
+    // Moves the rules and the sort from the columns `before` to the current columns, by identity.
+    SheetDroppedView followColumns(const std::vector<SheetColumnSchema>& before);
     // After the rows changed as `change` says (or only the search, rules or sort, with the same rows).
     void reproject(Projection timing, const SheetRowChange& change = SheetRowChange::sameRows());
     std::shared_ptr<void> takeContents();
+    // New stamps: for the rows and every column, or for the rows and one column.
+    void restamp();
+    void restampColumn(std::size_t column);
+    // After the rows and columns were replaced by `before` as `change` says: a column whose cells the new rows
+    // share with the old ones keeps its stamp.
+    void restampReplaced(const std::vector<SheetColumnSchema>& beforeColumns, const SheetRows& before,
+                         const SheetRowChange& change);
 
     std::vector<SheetColumnSchema> columns_;
     SheetRows rows_;
@@ -174,6 +182,9 @@ private:
     std::uint64_t version_ = 0;
     std::uint64_t dataVersion_ = 0;
     bool projectionIsStale_ = false;
+    std::shared_ptr<SheetProjectionCache> cache_ = std::make_shared<SheetProjectionCache>();
+    std::uint64_t rowsStamp_ = 0;
+    std::vector<std::uint64_t> columnStamps_;
 };
 
 }  // namespace zuva

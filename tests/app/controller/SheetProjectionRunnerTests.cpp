@@ -121,5 +121,17 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 
+TEST(SheetProjectionRunnerTests, ASortOnItsWayIsDroppedByANewDocument) {
+    SheetStudioViewModel model;
+    loadCities(model);
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    const QFuture<void> sorted = runner.toggleSort(0);
+    model.createNewBlankSheet();  // before the sort is back
+    ASSERT_TRUE(finish(sorted));
+    EXPECT_EQ(model.sortSpec(), std::nullopt) << "the new sheet comes up unsorted";
+    EXPECT_EQ(model.store().sortSpec(), std::nullopt);
+    EXPECT_EQ(model.visibleRowCount(), model.store().totalRowCount());
+}
+
 }  // namespace
 }  // namespace zuva

@@ -589,6 +589,39 @@ TEST(SheetDataStore, LoadAndClearHandBackWhatTheStoreHeld) {
     EXPECT_EQ(store.metadata().title, "ZuvaTable");
 }
 
+TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByName) {
+    SheetDataStore store;
+    store.load(payload({"id", "city", "amount"},
+                       {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::decimal},
+                       {{"1", "Lisbon", "5"}, {"2", "Porto", "7"}, {"3", "Lisbon", "1"}}));
+    const SheetFilterRule byCity = rule(1, SheetFilterOperator::contains, "Lis");
+    store.setFilterRules({byCity});
+    store.toggleSort(2);
+    // A query result grouped by city: the rule moves to "city", the sort's column is gone.
+    const SheetDroppedView dropped =
+        store.replaceDataset({{0, "city", SheetColumnType::text}, {1, "total", SheetColumnType::decimal}},
+                             SheetRows::fromVectors({{"Porto", "7"}, {"Lisbon", "6"}}, 2), true);
+    EXPECT_EQ(dropped, (SheetDroppedView{{}, SheetSortSpec{2, true}}));
+    ASSERT_EQ(store.filterRules().size(), 1u);
+    EXPECT_EQ(store.filterRules()[0].columnIndex, 0);
+    EXPECT_EQ(store.sortSpec(), std::nullopt);
+    EXPECT_EQ(visibleColumn(store, 1), (std::vector<std::string>{"6"}));
+    // Undo brings the columns back, and the rule goes back to its column.
+    ASSERT_TRUE(store.undo());
+    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"1", "3"}));
+
+    // Repeated names stand for each other in turn; a rule whose column is gone is dropped and returned.
+    store.setFilterRules({rule(1, SheetFilterOperator::notEmpty, ""), rule(2, SheetFilterOperator::contains, "1")});
+    const SheetFilterRule onAmount = store.filterRules()[1];
+    const SheetDroppedView second = store.replaceDataset(
+        {{0, "x", SheetColumnType::text}, {1, "city", SheetColumnType::text}, {2, "city", SheetColumnType::text}},
+        SheetRows::fromVectors({{"a", "b", "c"}}, 3), true);
+    EXPECT_EQ(second, (SheetDroppedView{{onAmount}, std::nullopt}));
+    ASSERT_EQ(store.filterRules().size(), 1u);
+    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
+}
+
 TEST(SheetDataStore, RowsAndColumns) {
     auto store = cityStore();
     store.setSearchQuery("bursa");

@@ -1,0 +1,39 @@
+#pragma once
+// Every row of one column in sort order, made once and kept while the column does not change: a storage index
+// (4 bytes) and a tie mark (1 bit) a row, no copy of any text. Both directions are read from it, and so is any
+// subset of the rows, by keeping the marked rows in this order: a change of search or rules never sorts again.
+//
+// The order: a numeric column's numbers by value, then its other cells by their bytes (the numbers come first in
+// both directions); any other column through the standard collator (case-insensitive, digit runs by value, the
+// user's locale; without a collator nothing moves). Rows of equal keys keep storage order in both directions.
+// The sort runs as `runs` sorted runs merged; every count of runs gives the same order, byte for byte.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/model/SheetRows.h"
+
+namespace zuva {
+
+struct SheetColumnOrder {
+    enum class Keys { numeric, collated };
+
+    std::vector<std::uint32_t> ascending;  // every row's storage index, in ascending order
+    std::vector<bool> tiedWithPrevious;    // the key at this position equals the one before
+    std::size_t numberCount = 0;           // the first positions that hold numbers (numeric keys only)
+
+    // Safe on any thread; `rows` is only read.
+    static SheetColumnOrder make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs);
+    // The runs worth making for `rowCount` rows on this machine.
+    static std::size_t runsFor(std::size_t rowCount);
+
+    // The rows in order, ascending or descending; only those whose entry in `kept` (one per row) is not 0, when
+    // given, split among `parts` parts.
+    std::vector<std::uint32_t> rows(bool ascendingOrder, const std::vector<std::uint8_t>* kept,
+                                    std::size_t parts) const;
+
+private:
+    std::vector<std::uint32_t> descending() const;
+};
+
+}  // namespace zuva

@@ -1,0 +1,193 @@
+#include "core/store/SheetProjection.h"
+
+#include "core/model/DialectNumberReading.h"
+#include "core/store/SheetTextMatcher.h"
+#include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaUnicode.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <unicode/regex.h>
+#include <unicode/utext.h>
+
+namespace zuva {
+namespace {
+
+// Rows are kept or not in parts of at least this many.
+constexpr std::size_t minimumRowsPerPart = 16384;
+
+// One filter rule prepared for testing many rows.
+class PreparedRule {
+public:
+    explicit PreparedRule(const SheetFilterRule& rule)
+        : op_(rule.op), column_(rule.columnIndex),
+          matcher_(rule.op == SheetFilterOperator::equals ? ZuvaUnicode::trimmedView(rule.value)
+                                                          : std::string_view(rule.value)),
+          valueIsEmpty_(rule.value.empty()) {
+        if (op_ == SheetFilterOperator::greaterThan || op_ == SheetFilterOperator::lessThan)
+            number_ = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(rule.value));
+        if (op_ == SheetFilterOperator::regex && !valueIsEmpty_) {
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError parseError;
+            const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(rule.value);
+            pattern_.reset(icu::RegexPattern::compile(pattern, 0, parseError, status));
+            if (U_FAILURE(status)) pattern_.reset();
+            if (pattern_) {
+                status = U_ZERO_ERROR;
+                regexMatcher_.reset(pattern_->matcher(status));
+                if (U_FAILURE(status)) regexMatcher_.reset();
+            }
+        }
+    }
+
+    bool passes(const SheetRowView& row) {
+        if (column_ < 0 || static_cast<std::size_t>(column_) >= row.size()) return true;
+        const std::string_view cell = row[static_cast<std::size_t>(column_)];
+        switch (op_) {
+            case SheetFilterOperator::contains: return valueIsEmpty_ || matcher_.containedIn(cell);
+            case SheetFilterOperator::equals: return matcher_.equals(ZuvaUnicode::trimmedView(cell));
+            case SheetFilterOperator::notEmpty: return !ZuvaUnicode::trimmedView(cell).empty();
+            case SheetFilterOperator::isEmpty: return ZuvaUnicode::trimmedView(cell).empty();
+            case SheetFilterOperator::greaterThan:
+            case SheetFilterOperator::lessThan: {
+                if (!number_) return false;
+                const auto value = DialectDetector::parseNumericValue(ZuvaUnicode::trimmedView(cell));
+                if (!value) return false;
+                return op_ == SheetFilterOperator::greaterThan ? *value > *number_ : *value < *number_;
+            }
+            case SheetFilterOperator::regex: return valueIsEmpty_ || matches(cell);
+        }
+        return true;
+    }
+
+private:
+    bool matches(std::string_view cell) {
+        if (!regexMatcher_) return false;  // an invalid pattern matches nothing
+        UErrorCode status = U_ZERO_ERROR;
+        text_.reset(utext_openUTF8(text_.release(), cell.data(), static_cast<int64_t>(cell.size()), &status));
+        if (U_FAILURE(status)) return false;
+        regexMatcher_->reset(text_.get());
+        const bool found = regexMatcher_->find(status);
+        return U_SUCCESS(status) && found;
+    }
+
+    SheetFilterOperator op_;
+    int column_;
+    SheetTextMatcher matcher_;
+    bool valueIsEmpty_;
+    std::optional<double> number_;
+    std::unique_ptr<icu::RegexPattern> pattern_;
+    std::unique_ptr<icu::RegexMatcher> regexMatcher_;
+    struct UTextCloser {
+        void operator()(UText* text) const { utext_close(text); }
+    };
+    std::unique_ptr<UText, UTextCloser> text_;
+};
+
+void eachPart(std::size_t parts, const std::function<void(std::size_t part)>& body) {
+    ZuvaParallel::forRanges(parts, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t part = begin; part < end; ++part) body(part);
+    });
+}
+
+// Marks each row `parts` parts at a time: 1 where `passes` holds (each part gets its own tester, made by `tester`:
+// regex matchers hold state), skipping the rows `within` leaves out, when given.
+template <typename Tester>
+std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, const std::vector<std::uint8_t>* within,
+                                   const std::function<Tester()>& tester) {
+    const std::size_t count = rows.rowCount();
+    std::vector<std::uint8_t> marks(count, 0);
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
+    eachPart(parts, [&](std::size_t part) {
+        Tester passes = tester();
+        rows.forEachRow(count * part / parts, count * (part + 1) / parts,
+                        [&](std::size_t index, const SheetRowView& row) {
+                            if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
+                            return true;
+                        });
+    });
+    return marks;
+}
+
+std::vector<std::uint8_t> keptByRules(const SheetRows& rows, const std::vector<SheetFilterRule>& filterRules,
+                                      std::size_t parts) {
+    using Tester = std::function<bool(const SheetRowView&)>;
+    return markRows<Tester>(rows, parts, nullptr, [&]() -> Tester {
+        auto prepared = std::make_shared<std::vector<PreparedRule>>();
+        prepared->reserve(filterRules.size());
+        for (const auto& rule : filterRules) prepared->emplace_back(rule);
+        return [prepared](const SheetRowView& row) {
+            for (auto& rule : *prepared)
+                if (!rule.passes(row)) return false;
+            return true;
+        };
+    });
+}
+
+// The rows the search and rules keep, one entry per row; none when neither narrows.
+std::shared_ptr<const std::vector<std::uint8_t>> keptRows(const SheetProjectionInput& input, std::size_t parts) {
+    const SheetTextMatcher query(ZuvaUnicode::trimmedView(input.searchQuery));
+    std::shared_ptr<const std::vector<std::uint8_t>> byRules;
+    if (!input.filterRules.empty()) {
+        const auto make = [&] { return keptByRules(input.rows, input.filterRules, parts); };
+        byRules = input.cache ? input.cache->keptByRules(input.rowsStamp, input.filterRules, make)
+                              : std::make_shared<const std::vector<std::uint8_t>>(make());
+    }
+    if (query.isEmpty()) return byRules;
+    using Tester = std::function<bool(const SheetRowView&)>;
+    return std::make_shared<const std::vector<std::uint8_t>>(
+        markRows<Tester>(input.rows, parts, byRules.get(), [&]() -> Tester {
+            return [&query](const SheetRowView& row) {
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    if (query.containedIn(row[c])) return true;
+                return false;
+            };
+        }));
+}
+
+// The marked rows in storage order.
+std::vector<std::uint32_t> markedRows(const std::vector<std::uint8_t>& kept, std::size_t parts) {
+    const std::size_t count = kept.size();
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
+    std::vector<std::vector<std::uint32_t>> pieces(parts);
+    eachPart(parts, [&](std::size_t part) {
+        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
+            if (kept[i]) pieces[part].push_back(static_cast<std::uint32_t>(i));
+    });
+    std::vector<std::uint32_t> rows;
+    for (const auto& piece : pieces) rows.insert(rows.end(), piece.begin(), piece.end());
+    return rows;
+}
+
+std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& input, std::size_t column,
+                                                    std::size_t parts) {
+    const SheetColumnType type = input.columns[column].inferredType;
+    const SheetColumnOrder::Keys keys = type == SheetColumnType::integer || type == SheetColumnType::decimal
+                                            ? SheetColumnOrder::Keys::numeric
+                                            : SheetColumnOrder::Keys::collated;
+    const auto make = [&] { return SheetColumnOrder::make(input.rows, column, keys, parts); };
+    if (input.cache && column < input.columnStamps.size())
+        return input.cache->columnOrder(input.columnStamps[column], keys, make);
+    return std::make_shared<const SheetColumnOrder>(make());
+}
+
+}  // namespace
+
+std::size_t SheetProjection::partsFor(std::size_t rowCount) {
+    return std::clamp<std::size_t>(rowCount / minimumRowsPerPart, 1, ZuvaParallel::threadCount());
+}
+
+std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& input, std::size_t parts) {
+    const auto kept = keptRows(input, parts);
+    const auto& sort = input.sortSpec;
+    if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) < input.columns.size())
+        return columnOrder(input, static_cast<std::size_t>(sort->columnIndex), parts)
+            ->rows(sort->ascending, kept.get(), parts);
+    if (kept) return markedRows(*kept, parts);
+    std::vector<std::uint32_t> rows(input.rows.rowCount());
+    std::iota(rows.begin(), rows.end(), 0u);
+    return rows;
+}
+
+}  // namespace zuva

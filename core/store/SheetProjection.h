@@ -1,0 +1,46 @@
+#pragma once
+// The visible projection of a sheet: the rows the search and the filter rules keep, in the order of the sort.
+// The rows are kept or not in parts side by side, and a sort reads the column's order (SheetColumnOrder), made once
+// and kept in the cache while the column does not change; a change of search or rules then only filters it.
+// Every count of parts gives the same rows in the same order, byte for byte, as one part does.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetRows.h"
+#include "core/store/SheetFilterRule.h"
+#include "core/store/SheetProjectionCache.h"
+#include "core/store/SheetSortSpec.h"
+
+namespace zuva {
+
+// What the visible projection depends on, taken from the store at one moment. The rows share their storage
+// with the store's (copy-on-write), so taking one is cheap and it stays valid while the store changes.
+struct SheetProjectionInput {
+    std::vector<SheetColumnSchema> columns;
+    SheetRows rows;
+    std::string searchQuery;
+    std::vector<SheetFilterRule> filterRules;
+    std::optional<SheetSortSpec> sortSpec;
+    std::uint64_t storeVersion = 0;  // the store's version() when taken
+    // The store's cache, and the stamps of the rows' state and of each column's cells (see SheetProjectionCache);
+    // without a cache nothing is kept.
+    std::shared_ptr<SheetProjectionCache> cache;
+    std::uint64_t rowsStamp = 0;
+    std::vector<std::uint64_t> columnStamps;
+};
+
+namespace SheetProjection {
+
+// The parts worth splitting `rowCount` rows into on this machine.
+std::size_t partsFor(std::size_t rowCount);
+// Reads only the input; safe on any thread.
+std::vector<std::uint32_t> project(const SheetProjectionInput& input, std::size_t parts);
+
+}  // namespace SheetProjection
+
+}  // namespace zuva

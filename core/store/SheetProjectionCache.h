@@ -1,0 +1,49 @@
+#pragma once
+// What the store's projections keep from one to the next: the orders of the columns sorted lately and the rows
+// the current filter rules keep. Each entry is filed under a stamp, which names one state of a column's cells
+// (or of all the rows) for good: the store takes a new stamp for every change, so an entry is never read for
+// cells it was not made from. The store shares the cache with the projections it hands to other threads; safe
+// on any thread. Entries are made outside the lock; two threads asking at once may both make one.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/store/SheetColumnOrder.h"
+#include "core/store/SheetFilterRule.h"
+
+namespace zuva {
+
+class SheetProjectionCache {
+public:
+    // A stamp no other state of any store has had.
+    static std::uint64_t newStamp();
+
+    std::shared_ptr<const SheetColumnOrder> columnOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys,
+                                                        const std::function<SheetColumnOrder()>& make);
+    std::shared_ptr<const std::vector<std::uint8_t>>
+    keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
+                const std::function<std::vector<std::uint8_t>()>& make);
+
+    // Each kept order costs 4 bytes and a bit a row.
+    static constexpr std::size_t keptOrders = 4;
+
+private:
+    struct KeptOrder {
+        std::uint64_t stamp;
+        SheetColumnOrder::Keys keys;
+        std::shared_ptr<const SheetColumnOrder> order;
+    };
+    struct KeptRows {
+        std::uint64_t stamp = 0;
+        std::vector<SheetFilterRule> rules;
+        std::shared_ptr<const std::vector<std::uint8_t>> kept;
+    };
+    std::mutex lock_;
+    std::vector<KeptOrder> orders_;  // the most recently used last
+    KeptRows keptByRules_;
+};
+
+}  // namespace zuva

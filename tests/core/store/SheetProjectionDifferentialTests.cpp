@@ -1,0 +1,194 @@
+// The projection in parts, its sort read from a column order made in merged runs and kept between projections,
+// checked against the one-core path byte for byte: the rows the search and rules keep, sorted as a stable sort of
+// those rows by the plain comparison of their cells. The sheet holds ties, empty cells, mixed columns, texts
+// equal under the collator but not in bytes (case, NFC and NFD), invalid UTF-8 and NUL bytes.
+#include "core/model/DialectNumberReading.h"
+#include "core/sql/SheetSQLDifferentialCases.h"
+#include "core/store/SheetColumnOrder.h"
+#include "core/store/SheetDataStore.h"
+#include "core/store/SheetProjection.h"
+#include "kit/platform/ZuvaCollation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unicode/coll.h>
+
+using namespace zuva;
+
+namespace {
+
+// More parts than rows per part would ever make, so every merge and every part boundary is crossed.
+constexpr std::size_t manyParts = 7;
+
+// The stable sort of `kept` by the plain comparison of the column's cells.
+std::vector<std::uint32_t> sortedPlainly(const SheetRows& rows, const SheetColumnSchema& column,
+                                         std::vector<std::uint32_t> kept, bool ascending) {
+    const std::size_t at = column.id;
+    if (column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal) {
+        std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view left = rows.cell(a, at), right = rows.cell(b, at);
+            const auto x = DialectDetector::parseNumericValue(left), y = DialectDetector::parseNumericValue(right);
+            if (x.has_value() != y.has_value()) return x.has_value();  // numbers first, both ways
+            if (x) return ascending ? *x < *y : *x > *y;
+            return ascending ? left < right : left > right;
+        });
+        return kept;
+    }
+    std::unique_ptr<icu::Collator> collator = ZuvaCollation::ignoringCase();
+    UErrorCode status = U_ZERO_ERROR;
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::string_view left = rows.cell(a, at), right = rows.cell(b, at);
+        UErrorCode compared = U_ZERO_ERROR;
+        const UCollationResult order =
+            collator->compareUTF8(icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
+                                  icu::StringPiece(right.data(), static_cast<int32_t>(right.size())), compared);
+        return ascending ? order == UCOL_LESS : order == UCOL_GREATER;
+    });
+    return kept;
+}
+
+struct Narrowing {
+    const char* name;
+    std::string search;
+    std::vector<SheetFilterRule> rules;
+};
+
+std::vector<Narrowing> narrowings() {
+    return {
+        {"nothing", "", {}},
+        {"a search", "a", {}},
+        {"a non-ASCII search", "\xC3\xA4rger", {}},  // "ärger" also finds "Ärger"
+        {"a search for nothing there", "\xE2\x98\x83", {}},
+        {"a rule", "", {{"r1", 4, SheetFilterOperator::contains, "e"}}},
+        {"empty cells", "", {{"r2", 1, SheetFilterOperator::isEmpty, ""}}},
+        {"a rule and a search", "1", {{"r3", 0, SheetFilterOperator::greaterThan, "0"}}},
+        {"two rules",
+         "",
+         {{"r4", 5, SheetFilterOperator::notEmpty, ""}, {"r5", 6, SheetFilterOperator::regex, "^[a-z]"}}},
+    };
+}
+
+SheetProjectionInput inputOf(const test::DifferentialSheet& sheet) {
+    SheetProjectionInput input;
+    input.columns = sheet.columns;
+    input.rows = sheet.rows;
+    return input;
+}
+
+}  // namespace
+
+TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveTheOneCoreRows) {
+    const test::DifferentialSheet sheet = test::differentialSheet(700);
+    // One cache for every projection below: each column's order is made once and read by every narrowing.
+    SheetProjectionInput cached = inputOf(sheet);
+    cached.cache = std::make_shared<SheetProjectionCache>();
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) cached.columnStamps.push_back(100 + c);
+    cached.rowsStamp = 1;
+    for (const Narrowing& narrowing : narrowings()) {
+        SheetProjectionInput plain = inputOf(sheet);
+        plain.searchQuery = cached.searchQuery = narrowing.search;
+        plain.filterRules = cached.filterRules = narrowing.rules;
+        const std::vector<std::uint32_t> kept = SheetProjection::project(plain, 1);
+        EXPECT_EQ(SheetProjection::project(cached, manyParts), kept) << narrowing.name;
+        for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+            for (const bool ascending : {true, false}) {
+                plain.sortSpec = cached.sortSpec = SheetSortSpec{static_cast<int>(c), ascending};
+                const auto expected = sortedPlainly(sheet.rows, sheet.columns[c], kept, ascending);
+                EXPECT_EQ(SheetProjection::project(plain, 1), expected)
+                    << narrowing.name << ", one part, column " << sheet.columns[c].name
+                    << (ascending ? " up" : " down");
+                EXPECT_EQ(SheetProjection::project(cached, manyParts), expected)
+                    << narrowing.name << ", in parts, column " << sheet.columns[c].name
+                    << (ascending ? " up" : " down");
+            }
+        }
+        plain.sortSpec = cached.sortSpec = std::nullopt;
+    }
+}
+
+TEST(SheetProjectionDifferential, AnyCountOfRunsMakesTheSameColumnOrder) {
+    const test::DifferentialSheet sheet = test::differentialSheet(500);
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+            const SheetColumnOrder one = SheetColumnOrder::make(sheet.rows, c, keys, 1);
+            for (const std::size_t runs : {2u, 3u, 8u, 64u}) {
+                const SheetColumnOrder merged = SheetColumnOrder::make(sheet.rows, c, keys, runs);
+                EXPECT_EQ(merged.ascending, one.ascending) << sheet.columns[c].name << ", " << runs << " runs";
+                EXPECT_EQ(merged.tiedWithPrevious, one.tiedWithPrevious) << sheet.columns[c].name;
+                EXPECT_EQ(merged.numberCount, one.numberCount) << sheet.columns[c].name;
+            }
+        }
+    }
+}
+
+// The store renews what its projections keep for exactly the cells a change touched: after each change its
+// sorted and filtered rows are those of a store that never kept anything.
+TEST(SheetProjectionDifferential, KeptOrdersFollowEditsStepsAndUndo) {
+    const test::DifferentialSheet sheet = test::differentialSheet(300);
+    SheetDataStore store;
+    const auto load = [&](SheetDataStore& into, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+        LoadedSheetPayload payload;
+        payload.columns = columns;
+        payload.rows = rows;
+        into.load(std::move(payload));
+    };
+    load(store, sheet.columns, sheet.rows);
+    const auto expectFresh = [&](const char* after) {
+        SheetDataStore fresh;
+        load(fresh, store.columns(), store.rows());
+        fresh.setSearchQuery(store.searchQuery());
+        fresh.setFilterRules(store.filterRules());
+        const auto sort = store.sortSpec();
+        while (fresh.sortSpec() != sort) fresh.toggleSort(sort ? sort->columnIndex : 0);
+        EXPECT_EQ(store.visibleRowIndices(), fresh.visibleRowIndices()) << after;
+    };
+    const int name = 4;  // a text column
+    store.toggleSort(name);
+    store.setFilterRules({{"r", 1, SheetFilterOperator::notEmpty, ""}});
+    expectFresh("a sort and a rule");
+    const std::size_t top = store.visibleRowIndices().front();
+    store.updateCell(0, name, "\xE2\x80\x94 first after the edit");
+    store.rebuildProjection();
+    EXPECT_NE(store.visibleRowIndices().front(), top) << "the edited row moves";
+    expectFresh("an edit of the sorted column");
+    store.updateCell(3, 1, "");
+    store.rebuildProjection();
+    expectFresh("an edit of the filtered column");
+
+    // A step that rewrites one other column keeps the sorted column's cells where they lie.
+    const SheetRows& before = store.rows();
+    SheetRows stepped(before.columnCount());
+    const auto& starts = before.chunkStarts();
+    for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
+        const std::size_t end = chunk + 1 < starts.size() ? starts[chunk + 1] : before.rowCount();
+        auto cells = std::make_shared<SheetColumnCells>();
+        for (std::size_t row = starts[chunk]; row < end; ++row) cells->append(row % 5 ? before.cell(row, 0) : "5");
+        std::vector<std::shared_ptr<const SheetColumnCells>> replaced(before.columnCount());
+        replaced[0] = std::move(cells);
+        stepped.appendChunkReplacingColumns(before, chunk, std::move(replaced));
+    }
+    ASSERT_TRUE(stepped.sharesColumn(store.rows(), name));
+    store.replaceDataset(store.columns(), stepped, true, SheetDataStore::Projection::now, SheetRowChange::sameRows());
+    expectFresh("a step on another column");
+    SheetRows renamed = store.rows();
+    renamed.setCell(10, name, "0000");
+    store.replaceDataset(store.columns(), renamed, true, SheetDataStore::Projection::now, SheetRowChange::sameRows());
+    expectFresh("a step on the sorted column");
+    store.deleteVisibleRow(0);
+    expectFresh("a removed row");
+    // A cell edit's undo keeps the projection shown; the rebuild reads the orders kept for the rows brought back.
+    while (store.undo()) {
+        store.rebuildProjection();
+        expectFresh("an undo");
+    }
+    while (store.redo()) {
+        store.rebuildProjection();
+        expectFresh("a redo");
+    }
+    store.toggleSort(name);
+    expectFresh("descending");
+    store.setSearchQuery("a");
+    expectFresh("a search");
+}
