@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaAICardPieces.h"
@@ -60,14 +61,6 @@ QWidget* holder(QLayout* layout) {
 
 QLabel* wrapping(QLabel* label) {
     label->setWordWrap(true);
-    return label;
-}
-
-// At most `lines` lines of the label's font.
-QLabel* limitedTo(QLabel* label, int lines) {
-    label->setWordWrap(true);
-    label->setMaximumHeight(lines * QFontMetrics(label->font()).lineSpacing() + 1);
-    label->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     return label;
 }
 
@@ -261,7 +254,7 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeQuickPicks() {
                                    zuvaWithOpacity(tint, 0.15), QColor(), 10, QFont::DemiBold, 6, 2),
                        0, Qt::AlignVCenter);
         button->content()->addLayout(top);
-        button->content()->addWidget(limitedTo(zuvaPlainLabel(description, 11, QFont::Normal, T::textSecondary), 2));
+        button->content()->addWidget(wrapping(zuvaPlainLabel(description, 11, QFont::Normal, T::textSecondary)));
         QLabel* model = zuvaPlainLabel(toQString(row->displayName), 10.5, QFont::Medium, T::textMuted);
         model->setObjectName(QStringLiteral("quickPickModel"));
         button->content()->addWidget(model);
@@ -637,12 +630,13 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeAdvancedSection() {
     overrides->setSpacing(8);
     overrides->addWidget(zuvaPlainLabel(t("Manual Endpoint & Model Override", "Manuel Uç Nokta & Model Ayarı"), 11,
                                         QFont::DemiBold, T::textSecondary));
+    std::vector<QLabel*> captions;
     auto field = [&](const QString& caption, const char* name, const std::string& value, const std::string& placeholder,
                      std::string ZuvaAIConfig::*member) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         QLabel* label = zuvaPlainLabel(caption, 11.5, QFont::Medium, T::textSecondary);
-        label->setFixedWidth(72);
+        captions.push_back(label);
         row->addWidget(label);
         auto* edit = new QLineEdit(toQString(value));
         edit->setObjectName(QLatin1String(name));
@@ -663,6 +657,10 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeAdvancedSection() {
           &ZuvaAIConfig::endpointURL);
     field(t("Model ID", "Model Kimliği"), "modelIdField", config.model, std::string(defaultModel(config.provider)),
           &ZuvaAIConfig::model);
+    // The captions share the wider one's width, at least 72, so that the fields line up.
+    int captionWidth = 72;
+    for (QLabel* caption : captions) captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QLabel* caption : captions) caption->setFixedWidth(captionWidth);
     column->addLayout(overrides);
 
     auto* card =

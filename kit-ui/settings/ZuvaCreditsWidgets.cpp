@@ -135,7 +135,8 @@ ZuvaDisclosureButton::ZuvaDisclosureButton(const QString& text, qreal chevronSiz
     : QAbstractButton(parent), chevronColor_(chevronColor) {
     setCursor(Qt::PointingHandCursor);
     setTitle(text);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As high as its wrapped title at its width (a fixed height would be the one-line hint's).
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(6);

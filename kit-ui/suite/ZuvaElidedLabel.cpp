@@ -55,6 +55,13 @@ int ZuvaElidedLabel::heightForWidth(int width) const {
     return static_cast<int>(std::ceil(QFontMetricsF(font()).lineSpacing() * lines));
 }
 
+void ZuvaElidedLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QString shown = shownLines(width()).join(QString());
+    // The lines lose only the spaces they were broken at, unless the text is cut.
+    toolTip_.update(*this, text_, QString(shown).remove(QLatin1Char(' ')) != QString(text_).remove(QLatin1Char(' ')));
+}
+
 void ZuvaElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());

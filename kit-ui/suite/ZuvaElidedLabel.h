@@ -1,8 +1,11 @@
 #pragma once
 // A text of up to `maximumLines` lines, wrapped at words and cut with an ellipsis where it runs out of room
 // (at the end, or in the middle for one line when asked). It may shrink to nothing; its hint is the whole text.
+// Cut, it shows the whole text as its tooltip.
 #include <QColor>
 #include <QWidget>
+
+#include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 
 namespace zuva {
 
@@ -24,12 +27,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;
     QColor color_;
     int maximumLines_;
     Qt::TextElideMode mode_;
+    ZuvaCutTextToolTip toolTip_;
 };
 
 }  // namespace zuva

@@ -37,8 +37,14 @@ void ZuvaMenuChipButton::setTitle(const QString& title) {
     if (title == content_.title) return;
     content_.title = title;
     setText(title);
+    toolTip_.update(*this, title, ZuvaGlassMenuChip::shownTitle(QRectF(rect()), content_) != title);
     updateGeometry();
     update();
+}
+
+void ZuvaMenuChipButton::resizeEvent(QResizeEvent* event) {
+    QToolButton::resizeEvent(event);
+    toolTip_.update(*this, content_.title, ZuvaGlassMenuChip::shownTitle(QRectF(rect()), content_) != content_.title);
 }
 
 void ZuvaMenuChipButton::paintEvent(QPaintEvent*) {

@@ -2,8 +2,10 @@
 // A pop-up menu in the glass look: a tool button drawn as a ZuvaGlassMenuChip that opens its own menu at once
 // on a press. The menu belongs to the button and is drawn in the dark glass of ZuvaGlassMenuLook; it opens in
 // the chip's direction and at least as wide as the chip. Callers add the choices and their actions to menu().
+// A title cut to the chip's maximum width is the tooltip.
 #include <QToolButton>
 
+#include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 #include "kit-ui/toolkit/ZuvaGlassMenuChip.h"
 
 class QMenu;
@@ -25,11 +27,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ZuvaGlassMenuChip::Content content_;
     ZuvaProductPalette palette_;
     QMenu* menu_;
+    ZuvaCutTextToolTip toolTip_;
 };
 
 }  // namespace zuva

@@ -89,7 +89,7 @@ QWidget* emblemSheet(bool flat) {
             flat ? static_cast<QWidget*>(new ToneEmblem(app, 64, tone)) : new ZuvaAppEmblem(app, 64, false);
         column->addWidget(emblem, 0, Qt::AlignHCenter);
         column->addWidget(caption(QString::number(index) + " " + toQString(rawValue(app)), text));
-        cell->setFixedWidth(92);
+        cell->setFixedWidth(94);
         grid->addWidget(cell, index / 10, index % 10);
         ++index;
     }
@@ -150,11 +150,11 @@ QWidget* marks(ZuvaBrandMarkStyle style, std::initializer_list<int> sizes) {
 const GalleryRegistrar registrar([] {
     return std::vector<GalleryState>{
         {"brand.emblem-sheet.white-glass",
-         {980, 800},
+         {1010, 800},
          GalleryBackground::ground(),
          [](const GalleryContext&) { return GalleryScene{centered(emblemSheet(false))}; }},
         {"brand.emblem-sheet.flat",
-         {980, 800},
+         {1010, 800},
          GalleryBackground::plain(flatGround),
          [](const GalleryContext&) { return GalleryScene{centered(emblemSheet(true))}; }},
         {"brand.emblem.zuvatable-sizes",

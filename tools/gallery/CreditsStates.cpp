@@ -79,7 +79,13 @@ GalleryScene wallet(const GalleryContext& context, ZuvaCreditsAccountState state
     return scene(
         std::move(state),
         [&context](ZuvaCreditsAccount& account) {
-            return new ZuvaCreditsWalletPopover(account, ZuvaGlassTokens::accentCyan, context.language);
+            // Held as the pill's popup holds it: at its size hint, which is the height for its fixed width.
+            auto* popup = new QWidget;
+            auto* layout = new QVBoxLayout(popup);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+            layout->addWidget(new ZuvaCreditsWalletPopover(account, ZuvaGlassTokens::accentCyan, context.language));
+            return popup;
         },
         false);
 }

@@ -1,11 +1,15 @@
 // zuvatable-gallery: renders the UI components and studio views in named states to PNG files.
 //
 //   zuvatable-gallery --out DIR [--only NAME|PREFIX*]... [--language CODE] [--scale 1|2] [--list]
+//   zuvatable-gallery --fit-check [--only NAME|PREFIX*]... [--language CODE]
 //
 // Writes DIR/<name>.png at the state's size times the scale, on the offscreen platform unless QT_QPA_PLATFORM
 // names another, with the kit look. The language is chosen through the kit's language store in a private
 // configuration folder, so the user's own settings are never read or changed. Exit status: 0 when every state
 // rendered, 1 when one failed (each named on standard error), 2 for bad arguments.
+//
+// --fit-check renders nothing: it lays every chosen state out at its size and prints one line for each text that
+// is cut or runs out of its box (see GalleryFitCheck.h), exiting 1 when there is any.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -34,10 +38,12 @@ struct Options {
     ZuvaLanguage language = ZuvaLanguage::en;
     int scale = 1;
     bool list = false;
+    bool fitCheck = false;
 };
 
 constexpr const char* usage =
-    "usage: zuvatable-gallery --out DIR [--only NAME|PREFIX*]... [--language CODE] [--scale 1|2] [--list]\n";
+    "usage: zuvatable-gallery --out DIR [--only NAME|PREFIX*]... [--language CODE] [--scale 1|2] [--list]\n"
+    "       zuvatable-gallery --fit-check [--only NAME|PREFIX*]... [--language CODE]\n";
 
 std::optional<Options> parse(int argc, char** argv, std::string& error) {
     Options options;
@@ -49,6 +55,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
         };
         if (argument == "--list") {
             options.list = true;
+        } else if (argument == "--fit-check") {
+            options.fitCheck = true;
         } else if (argument == "--out" || argument == "--only" || argument == "--language" || argument == "--scale") {
             const auto given = value();
             if (!given || given->empty()) {
@@ -77,7 +85,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
-    if (!options.list && options.outFolder.empty()) {
+    if (!options.list && !options.fitCheck && options.outFolder.empty()) {
         error = "--out is required";
         return std::nullopt;
     }
@@ -168,12 +176,30 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const gallery::GalleryContext context{options->language};
+    if (options->fitCheck) {
+        int faults = 0;
+        int failures = 0;
+        for (const auto& state : chosen) {
+            std::vector<gallery::FitFault> found;
+            if (const auto failure = gallery::fitCheckState(state, context, found)) {
+                ++failures;
+                std::fprintf(stderr, "zuvatable-gallery: %s: %s\n", state.name.c_str(), failure->c_str());
+            }
+            for (const auto& fault : found)
+                std::printf("%s\n", qPrintable(gallery::describeFitFault(QString::fromStdString(state.name), fault)));
+            faults += static_cast<int>(found.size());
+        }
+        std::printf("checked %zu states (%s): %d texts do not fit\n", chosen.size(),
+                    std::string(rawValue(options->language)).c_str(), faults);
+        return faults || failures ? 1 : 0;
+    }
+
     std::error_code made;
     std::filesystem::create_directories(options->outFolder, made);
     QElapsedTimer timer;
     timer.start();
     int failures = 0;
-    const gallery::GalleryContext context{options->language};
     for (const auto& state : chosen) {
         const auto failure = gallery::renderState(state, context, options->scale, options->outFolder);
         if (failure) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
@@ -33,19 +34,19 @@ QPoint menuPosition(const QWidget& host, const QWidget* anchor, const QMenu& men
     return below;
 }
 
-void drawMenu(QPainter& painter, QWidget& host, QMenu& menu, const QWidget* anchor) {
-    // What the menu's owner does as it pops up, now that the anchor is laid out at its size.
+// What the menu's owner does as it pops up, now that the anchor is laid out at its size; where it then shows.
+QPoint openMenu(QWidget& host, QMenu& menu, const QWidget* anchor) {
     emit menu.aboutToShow();
     menu.setLayoutDirection(host.layoutDirection());
     menu.ensurePolished();
     menu.resize(menu.sizeHint());
-    menu.render(&painter, menuPosition(host, anchor, menu));
+    return menuPosition(host, anchor, menu);
 }
 
-}  // namespace
-
-std::optional<std::string> renderState(const GalleryState& state, const GalleryContext& context, int scale,
-                                       const std::filesystem::path& outFolder) {
+// Builds `state`, lays it out shown at its size and hands it to `use`, which opens the scene's menu if it has one.
+std::optional<std::string>
+withLaidOutScene(const GalleryState& state, const GalleryContext& context,
+                 const std::function<std::optional<std::string>(QWidget& host, const GalleryScene& scene)>& use) {
     try {
         auto host = makeHost(state.background);
         host->setLayoutDirection(zuvaLayoutDirection(context.language));
@@ -64,24 +65,44 @@ std::optional<std::string> renderState(const GalleryState& state, const GalleryC
         // loop lays it out before it paints.
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         layout->activate();
-
-        QImage image(state.size * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            // Widgets painting through render() use this painter's direction for text without an alignment.
-            painter.setLayoutDirection(host->layoutDirection());
-            host->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            if (scene.openMenu) drawMenu(painter, *host, *scene.openMenu, scene.menuAnchor);
-        }
+        auto outcome = use(*host, scene);
         host->hide();
-        const auto file = outFolder / (state.name + ".png");
-        if (!image.save(QString::fromStdString(file.string()), "PNG")) return "cannot write " + file.string();
-        return std::nullopt;
+        return outcome;
     } catch (const std::exception& exception) {
         return std::string(exception.what());
     }
+}
+
+}  // namespace
+
+std::optional<std::string> renderState(const GalleryState& state, const GalleryContext& context, int scale,
+                                       const std::filesystem::path& outFolder) {
+    return withLaidOutScene(
+        state, context, [&](QWidget& host, const GalleryScene& scene) -> std::optional<std::string> {
+            QImage image(state.size * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                // Widgets painting through render() use this painter's direction for text without an alignment.
+                painter.setLayoutDirection(host.layoutDirection());
+                host.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                if (scene.openMenu) scene.openMenu->render(&painter, openMenu(host, *scene.openMenu, scene.menuAnchor));
+            }
+            const auto file = outFolder / (state.name + ".png");
+            if (!image.save(QString::fromStdString(file.string()), "PNG")) return "cannot write " + file.string();
+            return std::nullopt;
+        });
+}
+
+std::optional<std::string> fitCheckState(const GalleryState& state, const GalleryContext& context,
+                                         std::vector<FitFault>& faults) {
+    return withLaidOutScene(
+        state, context, [&](QWidget& host, const GalleryScene& scene) -> std::optional<std::string> {
+            const QPoint menuAt = scene.openMenu ? openMenu(host, *scene.openMenu, scene.menuAnchor) : QPoint();
+            faults = findFitFaults(host, scene.openMenu, menuAt);
+            return std::nullopt;
+        });
 }
 
 }  // namespace zuva::gallery

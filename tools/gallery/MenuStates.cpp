@@ -129,7 +129,7 @@ GalleryScene languageSubmenu(const GalleryContext& context, std::optional<ZuvaLa
 
 GalleryState menuState(const char* component, const char* menuName) {
     return {std::string("menu.main-menu.") + component,
-            {560, 420},
+            {640, 420},
             GalleryBackground::ground(),
             [menuName](const GalleryContext&) { return openMenu(studioMenus(), QString::fromLatin1(menuName)); }};
 }
@@ -141,7 +141,7 @@ const GalleryRegistrar registrar([] {
         menuState("edit", "mainMenu.edit"),
         menuState("custom", "mainMenu.custom1"),
         {"menu.main-menu.window",
-         {560, 420},
+         {640, 420},
          GalleryBackground::ground(),
          [](const GalleryContext&) { return windowMenu(); }},
         {"menu.language-submenu.system",

@@ -95,10 +95,10 @@ GalleryState state(const char* name, int height, std::function<void(Sample&)> sa
 const GalleryRegistrar registrar([] {
     return std::vector<GalleryState>{
         state(
-            "settings.ai-card.empty", 700,
+            "settings.ai-card.empty", 740,
             [](Sample& s) { s.document = ZuvaAIModelRegistry::fallbackDocument(ZuvaClock::WallTime{}); }, [](auto&) {}),
         state(
-            "settings.ai-card.catalog", 900,
+            "settings.ai-card.catalog", 940,
             [](Sample& s) {
                 s.account = signedIn();
                 s.config = {ZuvaAIProvider::velquorixCredits, "https://gateway.velquorix.test/v1/ai/chat/completions",
@@ -106,27 +106,27 @@ const GalleryRegistrar registrar([] {
             },
             [](auto& ui) { ui.showOwnKeySection = true; }),
         state(
-            "settings.ai-card.models", 1000, [](Sample&) {},
+            "settings.ai-card.models", 1040, [](Sample&) {},
             [](auto& ui) {
                 ui.showAllModels = true;
                 ui.searchQuery = "gemini";
                 ui.selectedCategory = ZuvaAIModelFilterCategory::reasoning;
             }),
         state(
-            "settings.ai-card.no-match", 790, [](Sample&) {},
+            "settings.ai-card.no-match", 830, [](Sample&) {},
             [](auto& ui) {
                 ui.showAllModels = true;
                 ui.searchQuery = "no such model";
             }),
         state(
-            "settings.ai-card.own-key", 860,
+            "settings.ai-card.own-key", 900,
             [](Sample& s) {
                 s.config = {ZuvaAIProvider::openAI, "https://api.openai.com/v1/chat/completions", "gpt-4o-mini"};
                 s.savedHost = "api.openai.com";
             },
             [](auto& ui) { ui.showOwnKeySection = true; }),
         state(
-            "settings.ai-card.local", 900,
+            "settings.ai-card.local", 940,
             [](Sample& s) {
                 s.discovered = {installed(s.document, "ollama/qwen3:8b")};
                 s.config = {ZuvaAIProvider::ollamaLocal, "http://127.0.0.1:11434/api/chat", "qwen3:8b"};
@@ -136,7 +136,7 @@ const GalleryRegistrar registrar([] {
                 ui.selectedCategory = ZuvaAIModelFilterCategory::installed;
             }),
         state(
-            "settings.ai-card.advanced", 820, [](Sample& s) { s.syncing = true; },
+            "settings.ai-card.advanced", 860, [](Sample& s) { s.syncing = true; },
             [](auto& ui) { ui.showAdvancedSettings = true; }),
     };
 });

@@ -258,7 +258,9 @@ const GalleryRegistrar registrar([] {
          [](const GalleryContext& c) {
              auto* button = new ZuvaGlassButton(text(c, "Remove duplicate rows from the whole sheet",
                                                      "Tablonun tamamından yinelenen satırları kaldır"));
+             // Squeezed by design, so the whole title is the tooltip.
              button->setFixedWidth(180);
+             button->setToolTip(button->text());
              return GalleryScene{centered(button)};
          }},
         {"toolkit.primary-button.normal",
@@ -314,11 +316,11 @@ const GalleryRegistrar registrar([] {
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return GalleryScene{centered(new ZuvaLanguageMenuButton(c.language))}; }},
         {"toolkit.language-menu-button.open-system",
-         {360, 1160},
+         {380, 1160},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return openLanguageMenu(c.language, true, c.language); }},
         {"toolkit.language-menu-button.open-pt-PT",
-         {360, 1160},
+         {380, 1160},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return openLanguageMenu(ZuvaLanguage::ptPT, false, c.language); }},
     };

@@ -27,7 +27,7 @@ class SheetExportSheetView : public ZuvaGroundBackground {
     Q_OBJECT
 
 public:
-    static constexpr QSize size{530, 290};
+    static constexpr QSize size{540, 290};
     static constexpr int padding = 20;
     static constexpr int rowSpacing = 14;
     static constexpr int chipMinimumWidth = 210;

@@ -15,6 +15,7 @@ SheetElidedLabel::SheetElidedLabel(const QFont& font, QColor color, QWidget* par
 void SheetElidedLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    toolTip_.update(*this, text_, shownText() != text_);
     updateGeometry();
     update();
 }
@@ -26,6 +27,7 @@ void SheetElidedLabel::setAlignment(Qt::Alignment alignment) {
 
 void SheetElidedLabel::setElideMode(Qt::TextElideMode mode) {
     elideMode_ = mode;
+    toolTip_.update(*this, text_, shownText() != text_);
     update();
 }
 
@@ -41,6 +43,11 @@ QSize SheetElidedLabel::sizeHint() const {
 
 QSize SheetElidedLabel::minimumSizeHint() const {
     return QSize(0, sizeHint().height());
+}
+
+void SheetElidedLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    toolTip_.update(*this, text_, shownText() != text_);
 }
 
 void SheetElidedLabel::paintEvent(QPaintEvent*) {

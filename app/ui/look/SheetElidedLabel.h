@@ -1,10 +1,12 @@
 #pragma once
 // One line of text in one font and colour, cut with "…" when the layout gives it less room than it wants (a
 // QLabel would wrap or clip instead): at the end, or in the middle so a file name keeps its start and its
-// extension. Its natural width is the whole text.
+// extension. Its natural width is the whole text; cut, it shows the whole text as its tooltip.
 #include <QColor>
 #include <QFont>
 #include <QWidget>
+
+#include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 
 namespace zuva {
 
@@ -28,12 +30,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;
     QColor color_;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     Qt::TextElideMode elideMode_ = Qt::ElideRight;
+    ZuvaCutTextToolTip toolTip_;
 };
 
 }  // namespace zuva

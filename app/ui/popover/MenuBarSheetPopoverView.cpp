@@ -73,8 +73,8 @@ MenuBarSheetPopoverView::MenuBarSheetPopoverView(SheetStudioViewModel& viewModel
     hint_->setWordWrap(true);
     stack->addWidget(hint_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
+    buttons_ = new QHBoxLayout;
+    buttons_->setSpacing(6);
     openFile_ = new ZuvaGlassButton(QString(), this);
     openFile_->setObjectName("popoverView.openFile");
     newSheet_ = new ZuvaGlassButton(QString(), this);
@@ -85,11 +85,18 @@ MenuBarSheetPopoverView::MenuBarSheetPopoverView(SheetStudioViewModel& viewModel
     for (QWidget* button :
          {static_cast<QWidget*>(openFile_), static_cast<QWidget*>(newSheet_), static_cast<QWidget*>(studio_)})
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    buttons->addWidget(openFile_);
-    buttons->addWidget(newSheet_);
-    buttons->addStretch(1);
-    buttons->addWidget(studio_);
-    stack->addLayout(buttons);
+    buttons_->addWidget(openFile_);
+    buttons_->addWidget(newSheet_);
+    buttons_->addStretch(1);
+    buttons_->addWidget(studio_);
+    // A second line of buttons keeps close to the first, so that both fit in the popover's fixed height.
+    auto* buttonLines = new QVBoxLayout;
+    buttonLines->setSpacing(4);
+    buttonLines->addLayout(buttons_);
+    studioLine_ = new QHBoxLayout;
+    studioLine_->addStretch(1);
+    buttonLines->addLayout(studioLine_);
+    stack->addLayout(buttonLines);
     stack->addStretch(1);
 
     connect(openFile_, &QAbstractButton::clicked, &viewModel_, [this] { viewModel_.presentOpenFilePanel(); });
@@ -123,6 +130,13 @@ void MenuBarSheetPopoverView::refresh() {
     openFile_->setText(text("Open File…", "Dosya Aç…"));
     newSheet_->setText(text("New Sheet", "Boş Tablo"));
     studio_->setText(text("Studio", "Stüdyo"));
+    const int oneLine = openFile_->sizeHint().width() + newSheet_->sizeHint().width() + studio_->sizeHint().width() +
+                        2 * buttons_->spacing();
+    QHBoxLayout* place = oneLine <= width - 2 * padding ? buttons_ : studioLine_;
+    if (place->indexOf(studio_) < 0) {
+        (place == buttons_ ? studioLine_ : buttons_)->removeWidget(studio_);
+        place->addWidget(studio_);
+    }
 }
 
 }  // namespace zuva

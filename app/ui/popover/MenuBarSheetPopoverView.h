@@ -1,12 +1,14 @@
 #pragma once
 // The tray popover's content, 340 wide on the deep-cyan ground: the emblem, "ZuvaTable" and (with a document)
 // the format pill; the document's title and "visible / total rows · columns cols", or a hint without a
-// document; then "Open File…", "New Sheet" and the primary "Studio", which runs the host's onOpenStudio. It
-// keeps no state and follows every change of the controller while it lives.
+// document; then "Open File…", "New Sheet" and the primary "Studio", which runs the host's onOpenStudio ("Studio"
+// on a line of its own where the three do not fit on one). It keeps no state and follows every change of the controller
+// while it lives.
 #include <functional>
 
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace zuva {
@@ -40,6 +42,8 @@ private:
     ZuvaGlassButton* openFile_;
     ZuvaGlassButton* newSheet_;
     ZuvaPrimaryButton* studio_;
+    QHBoxLayout* buttons_;
+    QHBoxLayout* studioLine_;
 };
 
 }  // namespace zuva

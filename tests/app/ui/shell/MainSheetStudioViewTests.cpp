@@ -215,7 +215,7 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(part<QAbstractButton>(view, "headerExport"));
     ASSERT_NE(view.exportSheet(), nullptr);
-    EXPECT_EQ(view.exportSheet()->size(), QSize(530, 290));
+    EXPECT_EQ(view.exportSheet()->size(), QSize(540, 290));
 }
 
 TEST_F(MainSheetStudioViewTests, TurkishTexts) {

@@ -1,0 +1,194 @@
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "GalleryFitCheck.h"
+#include "app/ui/look/SheetElidedLabel.h"
+#include "kit/process/ZuvaProcessRunner.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+using gallery::FitFault;
+
+const QString longText = QStringLiteral("Geschwindigkeitsbegrenzungsüberschreitung");
+const QString sentence = QStringLiteral("Ein Satz aus vielen kurzen Wörtern, der in einer Spalte umbrechen muss");
+
+// A shown 400 × 200 host holding what `fill` puts in it at the geometry it gives.
+struct Scene {
+    std::unique_ptr<QWidget> root = std::make_unique<QWidget>();
+    QMenu* menu = nullptr;
+    QPoint menuAt;
+};
+
+struct FitCase {
+    const char* name;
+    std::function<void(Scene&)> fill;
+    std::optional<QString> reported;  // the one text reported, if any
+};
+
+QLabel* placedLabel(QWidget* parent, QRect geometry, bool wrap = false) {
+    auto* label = new QLabel(longText, parent);
+    label->setWordWrap(wrap);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void openMenu(Scene& scene, QPoint at) {
+    scene.menu = new QMenu(scene.root.get());
+    scene.menu->addAction(longText);
+    scene.menu->resize(scene.menu->sizeHint());
+    scene.menuAt = at;
+}
+
+int textWidth(const QWidget& widget) {
+    return widget.fontMetrics().horizontalAdvance(longText);
+}
+
+const FitCase fitCases[] = {
+    {"label-at-its-size", [](Scene& s) { placedLabel(s.root.get(), {})->adjustSize(); }, std::nullopt},
+    {"label-narrower-than-its-text",
+     [](Scene& s) {
+         auto* label = placedLabel(s.root.get(), {});
+         label->setGeometry(0, 0, textWidth(*label) / 2, label->sizeHint().height());
+     },
+     longText},
+    {"label-lower-than-its-text",
+     [](Scene& s) {
+         auto* label = placedLabel(s.root.get(), {});
+         label->setGeometry(0, 0, 290, label->sizeHint().height() / 2);
+     },
+     longText},
+    {"wrapped-label-lower-than-its-lines",
+     [](Scene& s) {
+         auto* label = new QLabel(sentence, s.root.get());
+         label->setWordWrap(true);
+         label->setGeometry(0, 0, 120, label->fontMetrics().height() + 4);
+     },
+     sentence},
+    {"wrapped-label-with-a-word-wider-than-it",
+     [](Scene& s) {
+         auto* label = placedLabel(s.root.get(), {}, true);
+         label->setGeometry(0, 0, textWidth(*label) / 2, 150);
+     },
+     longText},
+    {"wrapped-label-with-room",
+     [](Scene& s) {
+         auto* label = placedLabel(s.root.get(), {}, true);
+         label->setGeometry(0, 0, 290, 150);
+     },
+     std::nullopt},
+    {"button-narrower-than-its-text",
+     [](Scene& s) {
+         auto* button = new QPushButton(longText, s.root.get());
+         button->setGeometry(0, 0, button->sizeHint().width() - 20, button->sizeHint().height());
+     },
+     longText},
+    {"elided-label-with-a-tooltip-of-its-own",
+     [](Scene& s) {
+         auto* label = new SheetElidedLabel(QFont(), Qt::white, s.root.get());
+         label->setToolTip(QStringLiteral("Tempo"));
+         label->setText(longText);
+         label->setGeometry(0, 0, 60, label->sizeHint().height());
+     },
+     longText},
+    // Cut, the kit's elided label shows the whole text as its tooltip.
+    {"elided-label-cut-by-design",
+     [](Scene& s) {
+         auto* label = new SheetElidedLabel(QFont(), Qt::white, s.root.get());
+         label->setText(longText);
+         label->setGeometry(0, 0, 60, label->sizeHint().height());
+     },
+     std::nullopt},
+    {"label-running-out-of-its-parent",
+     [](Scene& s) {
+         auto* box = new QWidget(s.root.get());
+         box->setGeometry(0, 0, 100, 40);
+         placedLabel(box, {})->adjustSize();
+     },
+     longText},
+    {"label-scrolled-out-of-a-scroll-area",
+     [](Scene& s) {
+         auto* area = new QScrollArea(s.root.get());
+         area->setGeometry(0, 0, 100, 60);
+         auto* label = new QLabel(longText);
+         label->adjustSize();
+         area->setWidget(label);
+     },
+     std::nullopt},
+    {"header-section-narrower-than-its-title",
+     [](Scene& s) {
+         auto* model = new QStandardItemModel(1, 1, s.root.get());
+         model->setHorizontalHeaderLabels({longText});
+         auto* table = new QTableView(s.root.get());
+         table->setModel(model);
+         table->setGeometry(0, 0, 290, 150);
+         table->horizontalHeader()->resizeSection(0, 40);
+     },
+     longText},
+    {"menu-item-outside-the-picture", [](Scene& s) { openMenu(s, {300, 150}); }, longText},
+    {"menu-inside-the-picture", [](Scene& s) { openMenu(s, {0, 0}); }, std::nullopt},
+};
+
+class GalleryFitCheckTests : public testing::TestWithParam<FitCase> {};
+
+TEST_P(GalleryFitCheckTests, ReportsWhatIsCutAndOnlyThat) {
+    Scene scene;
+    scene.root->setAttribute(Qt::WA_DontShowOnScreen);
+    scene.root->resize(400, 200);
+    GetParam().fill(scene);
+    scene.root->show();
+    const auto faults = gallery::findFitFaults(*scene.root, scene.menu, scene.menuAt);
+    std::string report;
+    for (const auto& fault : faults) report += gallery::describeFitFault("case", fault).toStdString() + "\n";
+    if (!GetParam().reported) {
+        EXPECT_TRUE(faults.empty()) << report;
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << report;
+    EXPECT_EQ(faults[0].text, *GetParam().reported);
+    EXPECT_TRUE(faults[0].needs.width() > faults[0].has.width() || faults[0].needs.height() > faults[0].has.height())
+        << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GalleryFitCheckTests, testing::ValuesIn(fitCases),
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+TEST(GalleryFitCheckTests, AFaultIsOneLine) {
+    const FitFault fault{"QLabel", "title", "Zwei\nZeilen", {120, 18}, {80, 18}};
+    EXPECT_EQ(gallery::describeFitFault("studio.grid", fault).toStdString(),
+              "studio.grid: QLabel \"title\" \"Zwei Zeilen\" needs 120x18, has 80x18");
+}
+
+// The languages with the longest words and the most demanding scripts: every state fits.
+class GalleryFitLanguageTests : public testing::TestWithParam<const char*> {};
+
+TEST_P(GalleryFitLanguageTests, EveryTextOfEveryStateFits) {
+    const auto result = ZuvaProcessRunner::run(
+        test::binaryFolder() / "zuvatable-gallery", {"--fit-check", "--language", GetParam()}, std::nullopt,
+        std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"}}, true);
+    EXPECT_EQ(result.exitCode, 0) << result.stdoutString() << result.stderrString();
+    EXPECT_NE(result.stdoutString().find("0 texts do not fit"), std::string::npos) << result.stdoutString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryFitLanguageTests, testing::Values("de", "fi", "ru", "ar", "ja", "th"));
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,224 @@
+#include "GalleryFitCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextOption>
+#include <cmath>
+#include <optional>
+
+#include "app/ui/look/SheetElidedLabel.h"
+#include "kit-ui/suite/ZuvaElidedLabel.h"
+#include "kit-ui/toolkit/ZuvaGlassMenuChip.h"
+#include "kit-ui/toolkit/ZuvaMenuChipButton.h"
+
+namespace zuva::gallery {
+namespace {
+
+// What a widget shows as text and whether it fits: the room it needs, the room it has, and whether it is cut.
+struct TextBox {
+    QString text;
+    QSize needs;
+    QSize has;
+    bool cut = false;
+};
+
+QString plainText(const QLabel& label) {
+    if (label.textFormat() == Qt::PlainText ||
+        (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(label.text())))
+        return label.text();
+    return QTextDocumentFragment::fromHtml(label.text()).toPlainText();
+}
+
+// The width of the widest word of a wrapped label: a word wider than the label runs out of it.
+int widestWord(const QLabel& label) {
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    if (label.textFormat() == Qt::PlainText ||
+        (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(label.text())))
+        document.setPlainText(label.text());
+    else
+        document.setHtml(label.text());
+    document.setTextWidth(0);
+    return static_cast<int>(std::ceil(document.idealWidth()));
+}
+
+TextBox labelBox(const QLabel& label) {
+    TextBox box{plainText(label), {}, label.size()};
+    if (label.wordWrap()) {
+        const int room = label.contentsRect().width() - 2 * label.margin() - std::max(0, label.indent());
+        const int word = widestWord(label);
+        const int height = label.heightForWidth(label.width());
+        box.needs = QSize(label.width() + std::max(0, word - room), std::max(height, label.height()));
+        box.cut = word > room || height > label.height();
+    } else {
+        box.needs = label.sizeHint();
+        box.cut = box.needs.width() > label.width() || box.needs.height() > label.height();
+    }
+    return box;
+}
+
+QString strippedMnemonic(QString text) {
+    return text.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(
+        QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+bool cutMenuChip(const QRect& bounds, const ZuvaGlassMenuChip::Content& content) {
+    return ZuvaGlassMenuChip::shownTitle(QRectF(bounds), content) != content.title;
+}
+
+QSize idealMenuChipSize(ZuvaGlassMenuChip::Content content) {
+    content.maxWidth.reset();
+    return ZuvaGlassMenuChip::sizeFor(content);
+}
+
+// The text `widget` shows and how it fits; nothing for a widget without a text of its own.
+std::optional<TextBox> textBox(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        if (label->text().isEmpty()) return std::nullopt;
+        return labelBox(*label);
+    }
+    if (const auto* chip = qobject_cast<const ZuvaMenuChipButton*>(&widget)) {
+        return TextBox{chip->content().title, idealMenuChipSize(chip->content()), chip->size(),
+                       cutMenuChip(chip->rect(), chip->content())};
+    }
+    if (const auto* chip = qobject_cast<const ZuvaGlassMenuChip*>(&widget)) {
+        return TextBox{chip->content().title, idealMenuChipSize(chip->content()), chip->size(),
+                       cutMenuChip(chip->rect(), chip->content())};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        // A button laid out of child widgets shows its text through them.
+        if (button->text().isEmpty() || button->layout()) return std::nullopt;
+        const QSize needs = button->sizeHint();
+        return TextBox{strippedMnemonic(button->text()), needs, button->size(),
+                       needs.width() > button->width() || needs.height() > button->height()};
+    }
+    if (const auto* label = qobject_cast<const SheetElidedLabel*>(&widget)) {
+        if (label->text().isEmpty()) return std::nullopt;
+        return TextBox{label->text(), label->sizeHint(), label->size(),
+                       label->shownText() != label->text() || label->sizeHint().height() > label->height()};
+    }
+    if (const auto* label = qobject_cast<const ZuvaElidedLabel*>(&widget)) {
+        if (label->text().isEmpty()) return std::nullopt;
+        const QString shown = label->shownLines(label->width()).join(QString());
+        auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')); };
+        const int height = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                       : label->sizeHint().height();
+        return TextBox{label->text(), QSize(label->sizeHint().width(), height), label->size(),
+                       squeezed(shown) != squeezed(label->text()) || height > label->height()};
+    }
+    return std::nullopt;
+}
+
+// An elided text is fine when its tooltip holds the whole of it.
+bool tooltipHoldsText(const QWidget& widget, const QString& text) {
+    return !widget.toolTip().isEmpty() && widget.toolTip().contains(text.trimmed());
+}
+
+bool scrolls(const QWidget& parent) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent.parentWidget());
+    return area && area->viewport() == &parent;
+}
+
+// The part of `widget` its parents show, up to `root` or a scrolling viewport (which shows a part by design);
+// nothing when it shows whole.
+std::optional<QSize> clippedTo(const QWidget& widget, const QWidget& root) {
+    QRect shown = widget.rect();
+    const QWidget* child = &widget;
+    for (const QWidget* parent = widget.parentWidget(); parent && !scrolls(*parent);
+         child = parent, parent = parent->parentWidget()) {
+        shown.translate(child->pos());
+        if (!parent->rect().contains(shown)) return (shown & parent->rect()).size();
+        if (parent == &root) break;
+    }
+    return std::nullopt;
+}
+
+// A widget scrolled wholly out of a viewport is not seen, whatever its size.
+bool scrolledOutOfView(const QWidget& widget, const QWidget& root) {
+    for (const QWidget* parent = widget.parentWidget(); parent && parent != &root; parent = parent->parentWidget())
+        if (scrolls(*parent) && !QRect(widget.mapTo(parent, QPoint()), widget.size().expandedTo({1, 1})).intersects(parent->rect()))
+            return true;
+    return false;
+}
+
+FitFault fault(const QWidget& widget, const QString& text, QSize needs, QSize has) {
+    return {QString::fromLatin1(widget.metaObject()->className()), widget.objectName(), text, needs, has};
+}
+
+void checkHeader(const QHeaderView& header, std::vector<FitFault>& faults) {
+    const QAbstractItemModel* model = header.model();
+    if (!model) return;
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section)) continue;
+        const int start = header.sectionViewportPosition(section);
+        const int extent = header.orientation() == Qt::Horizontal ? header.width() : header.height();
+        if (start + header.sectionSize(section) <= 0 || start >= extent) continue;
+        const QString title = model->headerData(section, header.orientation(), Qt::DisplayRole).toString();
+        if (title.isEmpty()) continue;
+        const int needs = header.sectionSizeHint(section);
+        if (needs <= header.sectionSize(section)) continue;
+        if (model->headerData(section, header.orientation(), Qt::ToolTipRole).toString().contains(title)) continue;
+        const bool across = header.orientation() == Qt::Horizontal;
+        faults.push_back(fault(header, title,
+                               across ? QSize(needs, header.height()) : QSize(header.width(), needs),
+                               across ? QSize(header.sectionSize(section), header.height())
+                                      : QSize(header.width(), header.sectionSize(section))));
+    }
+}
+
+void checkMenu(const QWidget& root, const QMenu& menu, const QPoint& position, std::vector<FitFault>& faults) {
+    const QFontMetricsF metrics(menu.font());
+    for (QAction* action : menu.actions()) {
+        if (!action->isVisible() || action->isSeparator() || action->text().isEmpty()) continue;
+        const QString text = strippedMnemonic(action->text().section(QLatin1Char('\t'), 0, 0));
+        const QRect item = menu.actionGeometry(action);
+        const QSize needs(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))), item.height());
+        if (needs.width() > item.width())
+            faults.push_back(fault(menu, text, needs, item.size()));
+        else if (!root.rect().contains(item.translated(position)))
+            faults.push_back(fault(menu, text, item.size(), (item.translated(position) & root.rect()).size()));
+    }
+}
+
+}  // namespace
+
+std::vector<FitFault> findFitFaults(const QWidget& root, const QMenu* openMenu, const QPoint& menuPosition) {
+    std::vector<FitFault> faults;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root) || widget->window() != root.window() || scrolledOutOfView(*widget, root))
+            continue;
+        if (const auto* header = qobject_cast<const QHeaderView*>(widget)) checkHeader(*header, faults);
+        const auto box = textBox(*widget);
+        if (!box) continue;
+        if (box->cut && !tooltipHoldsText(*widget, box->text)) {
+            faults.push_back(fault(*widget, box->text, box->needs, box->has));
+        } else if (const auto shown = clippedTo(*widget, root)) {
+            faults.push_back(fault(*widget, box->text, widget->size(), *shown));
+        }
+    }
+    if (openMenu) checkMenu(root, *openMenu, menuPosition, faults);
+    return faults;
+}
+
+QString describeFitFault(const QString& state, const FitFault& fault) {
+    auto oneLine = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    return QStringLiteral("%1: %2 \"%3\" \"%4\" needs %5x%6, has %7x%8")
+        .arg(state, fault.widgetClass, fault.objectName, oneLine(fault.text))
+        .arg(fault.needs.width())
+        .arg(fault.needs.height())
+        .arg(fault.has.width())
+        .arg(fault.has.height());
+}
+
+}  // namespace zuva::gallery
