@@ -274,6 +274,11 @@ public:
 
     // SQL and AI.
     QFuture<void> runSQLQuery();
+    // The user's Cancel of the running query.
+    void cancelSQLQuery() {
+        cancelRunningQuery(session_);
+        emit sqlChanged();
+    }
     QFuture<void> promoteSQLResultToSheet();
     QFuture<void> askAIToWriteSQL();
     QFuture<void> askAIForInsights();

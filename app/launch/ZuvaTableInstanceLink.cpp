@@ -49,7 +49,9 @@ ZuvaTableInstanceLink::Role ZuvaTableInstanceLink::claimOrHandOver(const ZuvaTab
 }
 
 void ZuvaTableInstanceLink::stopListening() {
-    if (server_.isListening()) server_.close();
+    if (!server_.isListening()) return;
+    server_.close();
+    ZuvaTableInstanceClaim::release(QFile::encodeName(socketPath_).toStdString());
 }
 
 bool ZuvaTableInstanceLink::isListening() const {

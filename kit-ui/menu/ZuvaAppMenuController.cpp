@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "kit-ui/menu/ZuvaAppWindows.h"
 #include "kit-ui/menu/ZuvaMenuShortcut.h"
@@ -134,7 +135,7 @@ QAction* ZuvaAppMenuController::addBoundItem(QMenu& menu, ItemBinding binding, c
                                              const QString& objectName) {
     auto* action = new QAction(&menu);
     action->setObjectName(objectName);
-    action->setShortcut(shortcut);
+    action->setShortcuts(zuvaMenuShortcuts(shortcut));
     action->setText(itemText(binding.title(), *action));
     if (binding.isHidden) action->setVisible(!binding.isHidden());
     itemBindings_[action] = std::move(binding);
@@ -148,7 +149,7 @@ QAction* ZuvaAppMenuController::addKitItem(QMenu& menu, ZuvaMenuTitle title, con
                                            std::function<void()> handler) {
     auto* action = new QAction(&menu);
     action->setObjectName(objectName);
-    action->setShortcut(shortcut);
+    action->setShortcuts(zuvaMenuShortcuts(shortcut));
     action->setText(itemText(title(), *action));
     titleUpdaters_[action] = std::move(title);
     if (isEnabled) {
@@ -414,7 +415,8 @@ bool ZuvaAppMenuController::eventFilter(QObject* watched, QEvent* event) {
     // the action to run (Qt matches only enabled, visible actions).
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        refreshForShortcut(QKeySequence(key->keyCombination()));
+        // The keypad's Enter is the Enter key whichever pad it comes from, as Qt matches it.
+        refreshForShortcut(QKeySequence(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()))));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -423,7 +425,10 @@ void ZuvaAppMenuController::refreshForShortcut(const QKeySequence& pressed) {
     std::vector<QAction*> matching;
     const auto collect = [&](const QAction* key) {
         auto* action = const_cast<QAction*>(key);
-        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+        const QList<QKeySequence> shortcuts = action->shortcuts();
+        if (std::any_of(shortcuts.begin(), shortcuts.end(), [&](const QKeySequence& shortcut) {
+                return !shortcut.isEmpty() && shortcut.matches(pressed) == QKeySequence::ExactMatch;
+            }))
             matching.push_back(action);
     };
     for (const auto& [action, binding] : itemBindings_) collect(action);

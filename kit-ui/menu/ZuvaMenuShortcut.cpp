@@ -36,4 +36,9 @@ QKeySequence zuvaMenuShortcut(std::string_view keyEquivalent, ZuvaMenuModifiers 
     return QKeySequence(QKeyCombination(qtModifiers, keyOf(character)));
 }
 
+QList<QKeySequence> zuvaMenuShortcuts(const QKeySequence& shortcut) {
+    if (shortcut.count() != 1 || shortcut[0].key() != Qt::Key_Return) return {shortcut};
+    return {shortcut, QKeySequence(QKeyCombination(shortcut[0].keyboardModifiers(), Qt::Key_Enter))};
+}
+
 }  // namespace zuva

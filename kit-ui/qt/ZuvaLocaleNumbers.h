@@ -12,5 +12,11 @@ QString zuvaLatinDigits(const QString& number);
 // A count with the default locale's group separators (1,234,567 in English, 1.234.567 in Turkish), in Latin
 // digits; grouped even where the default locale omits grouping (the C locale).
 QString zuvaGroupedCount(std::int64_t count);
+// A figure with `decimals` places as the default locale writes it ("1500.50" in English, "1500,50" in German), in
+// Latin digits and without group separators, as a fixed format has none.
+QString zuvaLocaleFixed(double value, int decimals);
+// A short text written with "." as its decimal point ("3.4 MB", "12.5 ms") with the default locale's decimal
+// point in its place; a "." not between two digits stays.
+QString zuvaLocaleDecimalPoint(const QString& text);
 
 }  // namespace zuva

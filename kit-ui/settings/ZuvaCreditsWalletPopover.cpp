@@ -154,9 +154,12 @@ QWidget* ZuvaCreditsWalletPopover::makeBalanceCard() {
     second->setSpacing(6);
     email_ = zuvaPlainLabel({}, 11.5, QFont::Normal, T::textSecondary);
     email_->setObjectName(QStringLiteral("walletEmail"));
+    heldDot_ = zuvaPlainLabel(QStringLiteral("\u00B7"), 10.5, QFont::Normal, T::textMuted);
+    heldDot_->setObjectName(QStringLiteral("walletHeldDot"));
     held_ = zuvaPlainLabel({}, 10.5, QFont::Normal, T::textMuted);
     held_->setObjectName(QStringLiteral("walletHeld"));
     second->addWidget(email_);
+    second->addWidget(heldDot_);
     second->addWidget(held_);
     second->addStretch();
     layout->addLayout(second);
@@ -173,10 +176,10 @@ void ZuvaCreditsWalletPopover::updateBalanceCard(const ZuvaCreditAccountProfile&
     email_->setToolTip(email);
     email_->setVisible(!email.isEmpty());
     const bool hasHeld = profile.heldMicros >= 1;
-    held_->setText(hasHeld ? QStringLiteral("\u00B7 ") + t("Held", "Bloke") + QStringLiteral(": ") +
-                                 toQString(ZuvaCreditsUIFormatter::formatCredits(profile.creditsHeld(), lang))
-                           : QString());
+    const std::string held = hasHeld ? ZuvaCreditsUIFormatter::formatCredits(profile.creditsHeld(), lang) : "";
+    held_->setText(hasHeld ? t("Held: " + held, "Bloke: " + held) : QString());
     held_->setVisible(hasHeld);
+    heldDot_->setVisible(hasHeld && !email.isEmpty());
 }
 
 // Top Up (primary while signed in) and Manage in Portal, which open the account site's pages.

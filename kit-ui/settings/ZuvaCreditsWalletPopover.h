@@ -75,6 +75,7 @@ private:
     QLabel* balance_ = nullptr;
     QLabel* dollars_ = nullptr;
     QLabel* email_ = nullptr;
+    QLabel* heldDot_ = nullptr;  // between the e-mail and the held amount, in the row's reading order
     QLabel* held_ = nullptr;
     QWidget* summarySlot_ = nullptr;
     QWidget* summary_ = nullptr;

@@ -25,6 +25,7 @@ ZuvaToastBanner::ZuvaToastBanner(const QString& message, bool isError, QWidget* 
     message_->setObjectName(QStringLiteral("toastBanner.message"));
     message_->setTextFormat(Qt::PlainText);
     message_->setFont(font);
+    message_->setWordWrap(true);
     QPalette palette = message_->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     message_->setPalette(palette);
@@ -34,13 +35,23 @@ ZuvaToastBanner::ZuvaToastBanner(const QString& message, bool isError, QWidget* 
     layout->setSpacing(8);
     layout->addWidget(icon_, 0, Qt::AlignVCenter);
     layout->addWidget(message_, 1, Qt::AlignVCenter);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(zuvaBlack(0.35));
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 4);
     setGraphicsEffect(shadow);
+}
+
+QSize ZuvaToastBanner::sizeHint() const {
+    // A wrapping label guesses a width of its own; the banner wants the message on one line where it fits.
+    const QMargins margins = layout()->contentsMargins();
+    const int line = message_->fontMetrics().horizontalAdvance(message_->text()) + 1;
+    const int width = margins.left() + icon_->sizeHint().width() + layout()->spacing() + line + margins.right();
+    return {width, heightForWidth(width)};
 }
 
 QString ZuvaToastBanner::message() const {

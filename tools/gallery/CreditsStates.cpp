@@ -141,7 +141,8 @@ const GalleryRegistrar registrar([] {
         {"credits.wallet.error", walletSize, GalleryBackground::ground(),
          [](const GalleryContext& c) {
              auto state = signedOut();
-             state.lastError = "Device approval code expired.";
+             state.lastError =
+                 text(c, "Device approval code expired.", "Cihaz onay kodunun süresi doldu.").toStdString();
              return wallet(c, state);
          }},
         {"credits.auth.browser-waiting", authSize, GalleryBackground::ground(),

@@ -54,7 +54,8 @@ GalleryScene sqlWorkbench(const GalleryContext& context, const std::string& quer
         model->setSQLText(query);
         if (fails) settle(model->runSQLQuery());
     }
-    model->setAIPromptText("Revenue per region, largest first");
+    model->setAIPromptText(
+        text(context, "Revenue per region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
     return {filled(holder, new SheetSQLWorkbenchView(*model, holder))};
 }
 

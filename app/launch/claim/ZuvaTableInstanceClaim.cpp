@@ -65,20 +65,30 @@ ZuvaFileDescriptor bindListener(const std::string& path) {
     return socket;
 }
 
-// Holds an exclusive lock on `path` until it goes; waits up to `timeoutMs` for another holder.
+// Holds an exclusive lock on `path` until it goes; waits up to `timeoutMs` for another holder. A file removed (by
+// a studio leaving) while this start waited on it locks nothing any more: the lock is taken again on the file now
+// at the path.
 class FileLock {
 public:
-    FileLock(const std::string& path, int timeoutMs)
-        : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR)) {
-        if (!file_) return;
+    FileLock(const std::string& path, int timeoutMs) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
-                file_.reset();
-                return;
+        while (Clock::now() < deadline) {
+            file_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR));
+            if (!file_) return;
+            while (::flock(file_.get(), LOCK_EX | LOCK_NB) != 0) {
+                if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
+                    file_.reset();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            struct stat locked {
+            }, named{};
+            if (::fstat(file_.get(), &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+                return;
         }
+        file_.reset();
     }
     bool held() const { return file_.valid(); }
 
@@ -182,6 +192,14 @@ ZuvaTableInstanceClaim::Result ZuvaTableInstanceClaim::claim(const std::string& 
     result.listener = bindListener(socketPath);
     if (result.listener) result.role = Role::primary;
     return result;
+}
+
+void ZuvaTableInstanceClaim::release(const std::string& socketPath) {
+    if (socketPath.empty()) return;
+    const std::string lockPath = socketPath + ".lock";
+    // Removed only while held: no start is between its check and its bind.
+    const FileLock lock(lockPath, sendTimeoutMs);
+    if (lock.held()) ::unlink(lockPath.c_str());
 }
 
 bool ZuvaTableInstanceClaim::passOn(const ZuvaFileDescriptor& listener) {

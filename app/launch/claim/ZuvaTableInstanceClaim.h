@@ -45,6 +45,8 @@ public:
     // Binds the socket at `socketPath` for this process, or hands `message` (one encoded hand-over request) to
     // the instance that listens there.
     static Result claim(const std::string& socketPath, const std::string& message);
+    // At a clean exit of the studio that claimed `socketPath`: removes the lock file beside it.
+    static void release(const std::string& socketPath);
     // Sends `message` to a listening instance of this user; true once it acknowledged.
     static bool send(const std::string& socketPath, const std::string& message);
     enum class Delivery { acknowledged, nobodyListens, unanswered };

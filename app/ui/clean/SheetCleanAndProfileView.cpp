@@ -10,6 +10,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/clean/SheetProfileGrid.h"
 #include "app/ui/clean/SheetProfileText.h"
+#include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
@@ -187,6 +188,9 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     regex->addWidget(regexReplace_);
     rows->addLayout(regex);
 
+    insightBusy_ = new SheetBusyCard(QStringLiteral("cleanWorkspace.insightBusy"), card);
+    insightBusy_->hide();
+    rows->addWidget(insightBusy_);
     const QColor accent = SheetVisualStyle::accent();
     insightBox_ = new SheetPanel({withAlpha(accent, 0.12), 9, false, withAlpha(accent, 0.32), 1}, card);
     insightBox_->setObjectName("cleanWorkspace.insightBox");
@@ -266,6 +270,11 @@ void SheetCleanAndProfileView::showInputs() {
 void SheetCleanAndProfileView::showBusyStates() {
     const bool runningAI = viewModel_.isRunningAI();
     insights_->setEnabled(!runningAI);
+    if (runningAI)
+        insightBusy_->setWork(
+            text("ZuvaSibyl AI is reading the column profiles…", "ZuvaSibyl AI sütun profillerini okuyor…"),
+            viewModel_.language());
+    insightBusy_->setVisible(runningAI);
     SheetSpinner::showOnButton(*insights_, runningAI, text("ZuvaSibyl AI Insights", "ZuvaSibyl AI Analizi"),
                                ZuvaSymbols::icon("brain.head.profile", ZuvaGlassTokens::textPrimary));
     SheetSpinner::showOnButton(*recompute_, viewModel_.isProfiling(), text("Recompute Profiles", "Profilleri Hesapla"),

@@ -10,6 +10,7 @@ class QLineEdit;
 
 namespace zuva {
 
+class SheetBusyCard;
 class SheetMenuChipButton;
 class SheetPanel;
 class SheetProfileGrid;
@@ -48,6 +49,7 @@ private:
     QLineEdit* regexPattern_ = nullptr;
     QLineEdit* regexReplacement_ = nullptr;
     ZuvaGlassButton* regexReplace_ = nullptr;
+    SheetBusyCard* insightBusy_ = nullptr;  // while the assistant reads the profiles
     SheetPanel* insightBox_ = nullptr;
     QLabel* insightText_ = nullptr;
     QLabel* profileTitle_ = nullptr;

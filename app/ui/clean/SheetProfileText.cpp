@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
-#include "kit/platform/ZuvaNumbers.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::SheetProfileText {
@@ -23,7 +23,7 @@ QString emptyShare(const SheetColumnProfile& profile) {
     const double share = profile.totalRows < 1
                              ? 0
                              : static_cast<double>(profile.emptyCount) / static_cast<double>(profile.totalRows) * 100;
-    return toQString(ZuvaNumbers::fixed(share, 1) + "%");
+    return zuvaLocaleFixed(share, 1) + QStringLiteral("%");
 }
 
 std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language) {
@@ -31,7 +31,7 @@ std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLan
         return std::nullopt;
     // A no-break space inside each figure, so a narrow card wraps only between figures.
     const auto figure = [](const std::string& label, double value) {
-        return label + "\u00A0" + ZuvaNumbers::fixed(value, 2);
+        return label + "\u00A0" + toUTF8(zuvaLocaleFixed(value, 2));
     };
     const std::string line = figure(zuvaText("Min", "Min", {}, language), *profile.minNumeric) + " · " +
                              figure(zuvaText("Median", "Medyan", {}, language), *profile.medianNumeric) + " · " +

@@ -17,6 +17,28 @@ constexpr const char* reloadGenerationProperty = "sheetReloadGeneration";
 // A line edit keeps a 2-pixel margin of its own before its text.
 constexpr int lineEditTextMargin = 2;
 
+// The open editor: the cell's text on a field ringed in the accent, so the cell being typed in stands out from
+// the rows around it.
+class CellEditor : public QLineEdit {
+public:
+    explicit CellEditor(QWidget* parent) : QLineEdit(parent) {
+        setFrame(false);
+        // The ring takes the line edit's own margin; the text stays where the cell drew it.
+        setTextMargins(SheetCellDelegate::editorRingWidth, 0, SheetCellDelegate::editorRingWidth, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        constexpr qreal ring = SheetCellDelegate::editorRingWidth;
+        painter.setPen(QPen(SheetVisualStyle::accent(), ring));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), 3, 3);
+    }
+};
+
 bool isGutter(const QModelIndex& index) {
     return index.column() == 0;
 }
@@ -83,9 +105,8 @@ QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const {
     const auto* model = qobject_cast<const SheetTableModel*>(index.model());
     if (!model || isGutter(index)) return nullptr;
-    auto* editor = new QLineEdit(parent);
+    auto* editor = new CellEditor(parent);
     editor->setObjectName(QStringLiteral("sheetTable.editor"));
-    editor->setFrame(false);
     editor->setFont(cellFont());
     // Mirrored as paint mirrors it, and absolute: a line edit would otherwise align by its text's direction, and
     // a number being edited in a right-to-left table would jump to the other edge.
@@ -117,8 +138,8 @@ void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 void SheetCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex&) const {
-    // The editor's text lands where the cell's text was drawn.
-    const int inset = static_cast<int>(cellInset) - lineEditTextMargin;
+    // The editor's text lands where the cell's text was drawn, inside the ring.
+    const int inset = static_cast<int>(cellInset) - lineEditTextMargin - editorRingWidth;
     editor->setGeometry(option.rect.adjusted(inset, 1, -inset, -1));
 }
 

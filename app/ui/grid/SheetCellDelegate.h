@@ -18,6 +18,7 @@ public:
     static constexpr int rowHeight = 28;
     static constexpr qreal cellInset = 8;
     static constexpr qreal gutterInset = 10;
+    static constexpr int editorRingWidth = 2;  // the accent ring round the open editor
     static constexpr QColor evenStripe = zuvaWhite(0.025);
     static constexpr QColor oddStripe = zuvaBlack(0.08);
     static constexpr QColor gridColor = zuvaWhite(0.08);

@@ -6,7 +6,6 @@
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaEnum.h"
-#include "kit/platform/ZuvaNumbers.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::SheetPivotChart {
@@ -28,7 +27,7 @@ QString title(const SheetPivotResult& result) {
 }
 
 QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
-    const std::string total = ZuvaNumbers::fixed(result.grandTotalValue, 2);
+    const std::string total = toUTF8(zuvaLocaleFixed(result.grandTotalValue, 2));
     const std::string rows = std::to_string(static_cast<int>(result.totalRowsProcessed));
     return toQString(zuvaText("Grand Total: " + total + " (" + rows + " rows)",
                               "Genel Toplam: " + total + " (" + rows + " satır)", {}, language));
@@ -36,11 +35,11 @@ QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
 
 QString valueText(const SheetPivotEntry& entry, SheetAggregateKind aggregate) {
     if (aggregate == SheetAggregateKind::count) return zuvaGroupedCount(static_cast<std::int64_t>(entry.rowCount));
-    return toQString(ZuvaNumbers::fixed(entry.metricValue, 2));
+    return zuvaLocaleFixed(entry.metricValue, 2);
 }
 
 QString shareText(const SheetPivotEntry& entry) {
-    return toQString(ZuvaNumbers::fixed(entry.sharePercent, 1) + "%");
+    return zuvaLocaleFixed(entry.sharePercent, 1) + QStringLiteral("%");
 }
 
 }  // namespace zuva::SheetPivotChart

@@ -3,8 +3,10 @@
 // starts after the apps). Qt decides once per process, at its first tray icon or tray question, whether it shows
 // icons through a status-notifier host: asked before a host is there, it never uses one. So the studio looks at
 // the session bus and the X display itself, and asks Qt only once one of them offers a tray. An X11 (XEmbed)
-// tray that starts later is not watched. GUI thread only.
+// tray that starts later announces itself on the display's root window (the MANAGER message of its selection),
+// which the watch hears too. GUI thread only.
 #include <QObject>
+#include <memory>
 
 namespace zuva {
 
@@ -25,11 +27,15 @@ public:
     static bool trayPresent() { return statusNotifierHostRegistered() || xembedTrayPresent(); }
 
 signals:
-    // A status-notifier host is there now; again at each later change that finds one.
+    // A status-notifier host or an X11 tray is there now; again at each later change that finds one.
     void hostAppeared();
 
 private slots:
     void check();
+
+private:
+    class XEmbedAnnouncements;
+    std::unique_ptr<XEmbedAnnouncements> xembed_;
 };
 
 }  // namespace zuva

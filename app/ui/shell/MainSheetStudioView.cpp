@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -253,6 +254,11 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     : ZuvaGroundBackground(ZuvaProductPalette::deepCyan, parent), viewModel_(viewModel), ownAccount_(std::move(own)),
       account_(account != nullptr ? *account : *ownAccount_) {
     setAcceptDrops(true);
+    // Counts, figures and sizes are written as the chosen language writes them, wherever the views write them:
+    // followed before any view made below rewrites its texts for a new language.
+    const auto followLocale = [this] { QLocale::setDefault(zuvaLocale(viewModel_.language())); };
+    connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, followLocale);
+    followLocale();
     // The header keeps clear of the window buttons, also in full screen.
     zuvaUnifiedTitlebarWindow(this, ZuvaUnifiedTitlebarMode::unifiedHeader, 16, 14);
 
@@ -286,7 +292,7 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     workspaces_->installEventFilter(this);
     centre_->addWidget(workRow_);
     // Over whichever page shows, not one of them.
-    new SheetLoadingOverlay(viewModel_, centre_);
+    loadingOverlay_ = new SheetLoadingOverlay(viewModel_, centre_);
 
     auto* toastLayer = new ToastLayer(this);
     toastLayer_ = toastLayer;
@@ -320,6 +326,7 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     connect(&viewModel_, &SheetStudioViewModel::toastChanged, this, &MainSheetStudioView::followToast);
     connect(&viewModel_, &SheetStudioViewModel::sheetFlagsChanged, this, &MainSheetStudioView::followSheets);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &MainSheetStudioView::relabel);
+    connect(&viewModel_, &SheetStudioViewModel::loadingChanged, this, &MainSheetStudioView::followLoading);
 
     // The first drawing through an effect sets up what every later one reuses: done now, with the window,
     // rather than in the middle of the first toast.
@@ -334,6 +341,7 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     followMode();
     followToast();
     followSheets();
+    followLoading();
 }
 
 MainSheetStudioView::~MainSheetStudioView() {
@@ -350,6 +358,8 @@ QWidget* MainSheetStudioView::buildWelcome() {
     column->addStretch(1);
 
     auto* block = new QWidget(welcome);
+    block->setObjectName("welcomeView.block");
+    welcomeBlock_ = block;
     auto* blockColumn = new QVBoxLayout(block);
     blockColumn->setContentsMargins(WelcomeView::inset, WelcomeView::inset, WelcomeView::inset, WelcomeView::inset);
     blockColumn->setSpacing(WelcomeView::gap);
@@ -426,7 +436,16 @@ void MainSheetStudioView::relabel() {
 
 void MainSheetStudioView::followDocument() {
     centre_->setCurrentWidget(viewModel_.columns().empty() ? welcome_ : workRow_);
+    // The page the stack brings up goes under the loading card of a read still going on (a close during it).
+    if (!loadingOverlay_->isHidden()) loadingOverlay_->raise();
     placeOverlays();
+}
+
+// The loading card takes the welcome block's place while a file is read: the block's buttons and text would show,
+// cut, around the card.
+void MainSheetStudioView::followLoading() {
+    welcomeBlock_->setVisible(!viewModel_.isLoadingFile());
+    if (viewModel_.isLoadingFile()) loadingOverlay_->raise();
 }
 
 void MainSheetStudioView::followMode() {
@@ -448,6 +467,8 @@ void MainSheetStudioView::followToast() {
         toastLayer_->raise();
         if (dropHighlight_->isVisible()) dropHighlight_->raise();
         toastAnimation_->setEndValue(1.0);
+        // A toast replacing a shown one animates nothing; it takes its own size now.
+        placeToast();
     } else {
         toastAnimation_->setEndValue(0.0);
     }
@@ -556,17 +577,23 @@ int MainSheetStudioView::bottomBarHeight() const {
 }
 
 // At the bottom centre, `toastBottomPadding` above the edge or the bar along it; on the way in and out it slides
-// up from below the edge as it fades. A workspace with no bar along its bottom (a query's rows, the profile cards
-// run down to the edge) gives up a lane at its bottom while the toast shows, and the toast rests in it, inside the
-// workspace's width: it hides nothing.
+// up from below the edge as it fades. A workspace gives up a lane at its bottom while the toast shows (below the
+// grid's footer, under a query's rows or the profile cards), and the toast rests in it, inside the workspace's
+// width: it hides no data. Its width is its message's on one line, or the lane's, where the message then wraps.
 void MainSheetStudioView::placeToast() {
     if (toastLayer_->isHidden()) return;
     const QMargins margins = toastLayer_->layout()->contentsMargins();
-    const QSize size = toastLayer_->sizeHint().boundedTo(QSize(width(), height()));
+    const bool inLane = centre_->currentWidget() == workRow_;
+    const QRect span = inLane ? QRect(workspaces_->mapTo(this, QPoint()), workspaces_->size()) : rect();
+    // The layer's margins hold the banner's shadow, which may reach past the lane's sides.
+    const int room = inLane ? span.width() + margins.left() + margins.right() : width();
+    const QSize natural = toastLayer_->sizeHint();
+    const int toastWidth = std::min(natural.width(), room);
+    const int fitted = toastLayer_->heightForWidth(toastWidth);
+    const QSize size(toastWidth, std::min(fitted > 0 ? fitted : natural.height(), height()));
     // Above the bar along the bottom edge, if one shows: a narrow window's footer text runs under the centre.
-    const int bar = bottomBarHeight();
+    const int bar = inLane ? 0 : bottomBarHeight();
     const int banner = size.height() - margins.top() - margins.bottom();
-    const bool inLane = bar == 0 && centre_->currentWidget() == workRow_;
     const int lane = inLane ? qRound(toastProgress_ * (banner + toastBottomPadding + toastLaneGap)) : 0;
     if (workspaces_->contentsMargins().bottom() != lane) workspaces_->setContentsMargins(0, 0, 0, lane);
     const int restingTop = height() - toastBottomPadding - bar - size.height() + margins.bottom();
@@ -574,7 +601,6 @@ void MainSheetStudioView::placeToast() {
     const int top = restingTop + qRound((1 - toastProgress_) * travel);
     int left = (width() - size.width()) / 2;
     if (inLane) {
-        const QRect span(workspaces_->mapTo(this, QPoint()), workspaces_->size());
         left = std::clamp(left, span.left() - margins.left(),
                           std::max(span.left() - margins.left(), span.right() + 1 + margins.right() - size.width()));
     }

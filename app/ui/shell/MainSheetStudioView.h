@@ -67,6 +67,7 @@ private:
     void followMode();
     void followToast();
     void followSheets();
+    void followLoading();
     void setDropTargeted(bool targeted);
     void placeOverlays();
     void placeToast();
@@ -84,6 +85,8 @@ private:
     QWidget* workRow_ = nullptr;
     QStackedWidget* workspaces_ = nullptr;
     QWidget* welcome_ = nullptr;
+    QWidget* welcomeBlock_ = nullptr;  // the welcome screen's centred block, which the loading card replaces
+    QWidget* loadingOverlay_ = nullptr;
     QLabel* welcomeTitle_ = nullptr;
     QLabel* welcomeSubtitle_ = nullptr;
 

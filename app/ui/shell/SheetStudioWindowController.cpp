@@ -141,10 +141,11 @@ void SheetStudioWindowController::show(const QByteArray& activationToken) {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    // A sheet open over the window (the unsaved-edits question, the export sheet) stays above it with the
-    // keyboard: without a window manager nothing else would put it back over the window just raised.
-    for (QDialog* sheet : window_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!sheet->isVisible()) continue;
+    // A sheet or panel open over the window (the unsaved-edits question, the export sheet, a save panel made by a
+    // view inside it) stays above it with the keyboard: without a window manager nothing else would put it back
+    // over the window just raised. Parents come before their children, so the innermost ends on top.
+    for (QDialog* sheet : window_->findChildren<QDialog*>()) {
+        if (!sheet->isVisible() || !sheet->isWindow()) continue;
         sheet->raise();
         sheet->activateWindow();
     }

@@ -1,6 +1,7 @@
 #include "app/ui/sidebar/SheetSidebarText.h"
 
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
+#include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -30,7 +31,8 @@ std::string columnsHeader(std::size_t count, ZuvaLanguage language) {
 }
 
 std::string sizeFact(std::int64_t bytes) {
-    return bytes < 1 ? std::string(noValue) : ZuvaByteFormatter::format(bytes);
+    return bytes < 1 ? std::string(noValue)
+                     : toUTF8(zuvaLocaleDecimalPoint(toQString(ZuvaByteFormatter::format(bytes))));
 }
 
 std::string loadFact(double milliseconds) {

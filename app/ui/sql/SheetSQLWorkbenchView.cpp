@@ -13,12 +13,13 @@
 #include <QVBoxLayout>
 
 #include "app/controller/SheetStudioViewModel.h"
-#include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/sql/SheetSQLResultModel.h"
 #include "app/ui/sql/SheetSQLResultTable.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
@@ -30,7 +31,6 @@
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
-#include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/text/ZuvaText.h"
 
@@ -112,6 +112,8 @@ SheetSQLWorkbenchView::SheetSQLWorkbenchView(SheetStudioViewModel& viewModel, QW
     page->addWidget(buildAICard());
     page->addWidget(buildSQLCard());
     page->addWidget(buildErrorBanner());
+    busyCard_ = new SheetBusyCard(QStringLiteral("sqlWorkbench.busy"), this);
+    page->addWidget(busyCard_);
 
     // The table fills the area inside its border, its header's corners rounded to the border's inner edge.
     constexpr int border = 1;
@@ -177,9 +179,13 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     header->setSpacing(8);
     const QColor accent = SheetVisualStyle::accent();
     header->addWidget(new ZuvaSymbolView("terminal.fill", accent, 12, card));
-    // Cut with an ellipsis where the result line and the buttons leave it too little room (the smallest window).
-    engineLabel_ = new SheetElidedLabel(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold), accent, card);
+    // Wraps where the result line and the buttons leave it too little room (the smallest window): the table's
+    // name, at its end, always shows.
+    engineLabel_ = new QLabel(card);
     engineLabel_->setObjectName("sqlWorkbench.engineLabel");
+    engineLabel_->setFont(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold));
+    engineLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name(QColor::HexArgb)));
+    engineLabel_->setWordWrap(true);
     header->addWidget(engineLabel_, 1);
 
     resultLine_ = new QLabel(card);
@@ -319,11 +325,21 @@ void SheetSQLWorkbenchView::showState() {
     promote_->setVisible(result.has_value());
     if (result) {
         const std::string rows = std::to_string(result->rows.rowCount());
-        const std::string ms = ZuvaNumbers::fixed(result->elapsedMs, 1);
+        const std::string ms = toUTF8(zuvaLocaleFixed(result->elapsedMs, 1));
         resultLine_->setText(text(rows + " rows · " + ms + " ms", rows + " satır · " + ms + " ms"));
     }
+    // The work in place of the idle card; a query running over an earlier result shows above it.
+    const bool busy = runningSQL || runningAI;
+    if (runningSQL) {
+        busyCard_->setWork(text("Running the query on `sheet`…", "`sheet` üzerinde sorgu çalışıyor…"),
+                           viewModel_.language(), [this] { viewModel_.cancelSQLQuery(); });
+    } else if (runningAI) {
+        busyCard_->setWork(text("ZuvaSibyl AI is writing the query…", "ZuvaSibyl AI sorguyu yazıyor…"),
+                           viewModel_.language());
+    }
+    busyCard_->setVisible(busy);
     resultArea_->setVisible(result.has_value());
-    emptyState_->setVisible(!result);
+    emptyState_->setVisible(!result && !busy);
     emptySpace_->setVisible(!result);
 }
 

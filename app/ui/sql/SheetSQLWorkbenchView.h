@@ -14,7 +14,7 @@ class QPlainTextEdit;
 
 namespace zuva {
 
-class SheetElidedLabel;
+class SheetBusyCard;
 class SheetPanel;
 class SheetSQLResultModel;
 class SheetSQLResultTable;
@@ -49,7 +49,7 @@ private:
     SheetSQLResultModel* resultModel_;
     QLineEdit* prompt_ = nullptr;
     ZuvaGlassButton* askAI_ = nullptr;
-    SheetElidedLabel* engineLabel_ = nullptr;
+    QLabel* engineLabel_ = nullptr;
     QLabel* resultLine_ = nullptr;
     ZuvaGlassButton* promote_ = nullptr;
     ZuvaPrimaryButton* run_ = nullptr;
@@ -58,6 +58,7 @@ private:
     QLabel* errorText_ = nullptr;
     SheetPanel* resultArea_ = nullptr;
     SheetSQLResultTable* resultTable_ = nullptr;
+    SheetBusyCard* busyCard_ = nullptr;  // while a query runs or the assistant writes one
     ZuvaGlassCard* emptyState_ = nullptr;
     QLabel* emptyHint_ = nullptr;
     QWidget* emptySpace_ = nullptr;

@@ -173,6 +173,18 @@ TEST_F(ZuvaTableInstanceLinkTests, TheFirstListensAndALaterStartHandsOver) {
     EXPECT_EQ(received.front().arguments, std::vector<std::string>{"b.csv"});
 }
 
+// A studio leaving cleanly takes the claim's lock file with it; the next start claims as the first did.
+TEST_F(ZuvaTableInstanceLinkTests, TheLockFileGoesAtACleanExit) {
+    const auto lockFile = folder.path() / "instance.lock";
+    for (int start = 0; start < 2; ++start) {
+        ZuvaTableInstanceLink studio(path);
+        ASSERT_EQ(studio.claimOrHandOver({"/", {}, {}}), ZuvaTableInstanceLink::Role::primary) << start;
+        EXPECT_TRUE(std::filesystem::exists(lockFile)) << start;
+        studio.stopListening();
+        EXPECT_FALSE(std::filesystem::exists(lockFile)) << start;
+    }
+}
+
 TEST_F(ZuvaTableInstanceLinkTests, AnotherUsersConnectionIsRefused) {
     ZuvaTableInstanceLink first(path);
     first.peerUid = [](qintptr) -> std::optional<uid_t> { return getuid() + 1; };

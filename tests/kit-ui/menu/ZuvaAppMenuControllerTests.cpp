@@ -418,6 +418,26 @@ TEST(AppMenuControllerShortcuts, AHiddenOrDisabledItemsShortcutDoesNothing) {
     EXPECT_EQ(runs, 3);
 }
 
+// Return's item runs from either Enter key, the keypad's too; the menu shows the one it was given.
+TEST(AppMenuControllerShortcuts, ReturnsItemRunsFromTheKeypadsEnterToo) {
+    int runs = 0;
+    L language = L::en;
+    auto configuration = studioLike(language);
+    configuration.fileMenuItems = {ZuvaMenuItem{
+        .title = [] { return "Run"; }, .keyEquivalent = "\r", .action = [&runs] { ++runs; }, .identifier = "run"}};
+    ZuvaAppMenuController controller(std::move(configuration));
+    auto* button = new QPushButton(QStringLiteral("Grid"));
+    test::MenuWindow window(controller, button);
+    ASSERT_TRUE(window.active);
+    EXPECT_EQ(actionNamed(controller, QStringLiteral("run"))->shortcut(), keys(Qt::ControlModifier, Qt::Key_Return));
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(runs, 2);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::NoModifier | Qt::KeypadModifier);
+    EXPECT_EQ(runs, 2) << "without Ctrl";
+}
+
 TEST(AppMenuControllerShortcuts, KeyEquivalentsAsQtShortcuts) {
     struct Case {
         const char* key;

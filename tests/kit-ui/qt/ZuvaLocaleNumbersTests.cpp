@@ -24,5 +24,28 @@ TEST(ZuvaLocaleNumbersTests, CountsAreGroupedByTheDefaultLocale) {
     QLocale::setDefault(saved);
 }
 
+// Figures and sizes take the default locale's decimal point, in Latin digits, never a group separator.
+TEST(ZuvaLocaleNumbersTests, FiguresAndSizesTakeTheDefaultLocalesDecimalPoint) {
+    const QLocale saved;
+    struct Case {
+        QLocale::Language language;
+        const char *fixed, *size, *ms;
+    };
+    const Case cases[] = {
+        {QLocale::English, "1500.50", "3.4 MB", "12.5 ms"},
+        {QLocale::German, "1500,50", "3,4 MB", "12,5 ms"},
+        {QLocale::Turkish, "1500,50", "3,4 MB", "12,5 ms"},
+        {QLocale::Arabic, "1500.50", "3.4 MB", "12.5 ms"},  // the Arabic decimal mark in its Latin form
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language));
+        EXPECT_EQ(zuvaLocaleFixed(1500.5, 2), QString::fromUtf8(c.fixed)) << c.language;
+        EXPECT_EQ(zuvaLocaleDecimalPoint(QStringLiteral("3.4 MB")), QString::fromUtf8(c.size)) << c.language;
+        EXPECT_EQ(zuvaLocaleDecimalPoint(QStringLiteral("12.5 ms")), QString::fromUtf8(c.ms)) << c.language;
+        EXPECT_EQ(zuvaLocaleDecimalPoint(QStringLiteral("v. 2")), QStringLiteral("v. 2")) << "not between digits";
+    }
+    QLocale::setDefault(saved);
+}
+
 }  // namespace
 }  // namespace zuva

@@ -8,6 +8,7 @@
 #include "kit-ui/settings/ZuvaCreditsWalletPopover.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "support/TestSupport.h"
@@ -227,13 +228,37 @@ TEST(CreditsWalletPopover, HeldAmountsNegativeBalancesAndRefreshing) {
     EXPECT_EQ(labelText(wallet, "walletDollars"), "≈ $0.00");
     EXPECT_FALSE(shows(wallet, "walletEmail"));
     EXPECT_TRUE(shows(wallet, "walletHeld"));
-    EXPECT_EQ(labelText(wallet, "walletHeld"), "· Held: 0");
+    EXPECT_EQ(labelText(wallet, "walletHeld"), "Held: 0");
+    EXPECT_FALSE(shows(wallet, "walletHeldDot")) << "no e-mail to part it from";
     EXPECT_FALSE(child<QAbstractButton>(wallet, "walletHeaderRefresh")->isEnabled());
     EXPECT_FALSE(child<QAbstractButton>(wallet, "walletRefresh")->isEnabled());
     state.isRefreshing = false;
     account.setState(state);
     EXPECT_TRUE(child<QAbstractButton>(wallet, "walletHeaderRefresh")->isEnabled());
     EXPECT_TRUE(child<QAbstractButton>(wallet, "walletRefresh")->isEnabled());
+}
+
+// The dot parting the e-mail from the held amount stands between them in either reading order.
+TEST(CreditsWalletPopover, TheHeldDotStandsBetweenTheEmailAndTheHeldAmount) {
+    auto state = test::signedIn();
+    state.profile->creditUnitMicros = 1'000'000;
+    state.profile->heldMicros = 1'500'000;
+    ZuvaScriptedCreditsAccount account(state);
+    for (const L language : {L::en, L::ar}) {
+        ZuvaCreditsWalletPopover wallet(account, T::accentCyan, language);
+        applyZuvaLanguage(wallet, language);  // as the window it opens from
+        wallet.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_TRUE(shows(wallet, "walletHeldDot"));
+        const auto x = [&](const char* name) {
+            const QWidget* part = child<QWidget>(wallet, name);
+            return part->mapTo(&wallet, part->rect().center()).x();
+        };
+        const bool rightToLeft = language == L::ar;
+        EXPECT_EQ(x("walletEmail") < x("walletHeldDot"), !rightToLeft) << static_cast<int>(language);
+        EXPECT_EQ(x("walletHeldDot") < x("walletHeld"), !rightToLeft) << static_cast<int>(language);
+        EXPECT_EQ(labelText(wallet, "walletHeld").find("\u00B7"), std::string::npos);
+    }
 }
 
 TEST(CreditsWalletPopover, TheSignedOutBranchAndTheSwitchBetween) {

@@ -209,6 +209,22 @@ TEST(ZuvaToastBannerTests, IconAndMessageOnADarkCapsule) {
     EXPECT_EQ(toast.findChild<ZuvaSymbolView*>()->symbolName(), "exclamationmark.triangle.fill");
 }
 
+// The banner asks for its message on one line; given less width, the message wraps and the banner grows taller.
+TEST(ZuvaToastBannerTests, AsksForOneLineAndWrapsWhenNarrower) {
+    const QString text = QStringLiteral("The sheet was replaced before it was exported; nothing was written.");
+    ZuvaToastBanner toast(QStringLiteral("Saved"), true);
+    toast.setMessage(text);
+    auto* message = toast.findChild<QLabel*>(QStringLiteral("toastBanner.message"));
+    const QSize natural = toast.sizeHint();
+    toast.resize(natural);
+    toast.layout()->activate();
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(text));
+    EXPECT_GT(toast.heightForWidth(natural.width() / 2), natural.height());
+    toast.resize(natural.width() / 2, toast.heightForWidth(natural.width() / 2));
+    toast.layout()->activate();
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+}
+
 // On the ground of a sheet: off, the box's border stands clearly apart from the ground around it; on, the box
 // is the accent with a dark tick; with the keyboard focus, a ring in the accent surrounds it.
 TEST(ZuvaGlassCheckBoxTests, ABorderAtRestTheAccentWhenOnAndARingWithTheFocus) {

@@ -8,6 +8,7 @@
 #include "app/ui/grid/SheetHeaderView.h"
 #include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "app/ui/look/SheetVisualStyle.h"
 #include "support/qt/QtTestSupport.h"
 
 namespace zuva {
@@ -210,6 +211,22 @@ TEST_F(TableFixture, EditsCommitOnlyChangedTextAndStartingOneSelectsTheColumn) {
     EXPECT_EQ(store.value(1, 2), "8") << "the table never writes the store";
 }
 
+// The open editor wears a ring in the accent along its edges, its text still where the cell drew it.
+TEST_F(TableFixture, TheOpenEditorIsRingedInTheAccent) {
+    QLineEdit* editor = openEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    const QImage image = editor->grab().toImage();
+    const int middle = image.height() / 2;
+    for (const QPoint edge : {QPoint(0, middle), QPoint(image.width() - 1, middle), QPoint(image.width() / 2, 0),
+                              QPoint(image.width() / 2, image.height() - 1)}) {
+        const QColor seen = image.pixelColor(edge);
+        EXPECT_EQ(seen.rgb(), SheetVisualStyle::accent().rgb()) << edge.x() << "," << edge.y();
+    }
+    const QRect cell = table->visualRect(table->model()->index(1, 1));
+    const int textLeft = editor->geometry().left() + editor->textMargins().left() + 2;
+    EXPECT_EQ(textLeft - cell.left(), static_cast<int>(SheetCellDelegate::cellInset));
+}
+
 TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
     auto* delegate = qobject_cast<SheetCellDelegate*>(table->itemDelegate());
     ASSERT_NE(delegate, nullptr);
@@ -245,11 +262,14 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
 // The editor's text stands where the cell drew it, in both directions: a number at the cell's trailing edge, a
 // text at its leading edge, whatever the text's own direction.
 TEST_F(TableFixture, TheEditorsTextStandsWhereTheCellDrewIt) {
-    // The columns of bright pixels (text, not stripes or the editor's ground) inside the cell.
-    const auto ink = [&](int row, int section) {
+    // The columns of bright pixels (text, not stripes or the editor's ground) inside the cell; with an editor open,
+    // inside its accent ring.
+    const auto ink = [&](int row, int section, const QWidget* editor = nullptr) {
         const QImage image = test::renderWidget(*table, Qt::black);
-        const QRect cell = table->visualRect(table->model()->index(row, section))
-                               .translated(table->viewport()->mapTo(table.get(), QPoint()));
+        const QPoint viewport = table->viewport()->mapTo(table.get(), QPoint());
+        QRect cell = table->visualRect(table->model()->index(row, section)).translated(viewport);
+        constexpr int ring = SheetCellDelegate::editorRingWidth + 1;
+        if (editor) cell &= editor->geometry().translated(viewport).adjusted(ring, ring, -ring, -ring);
         int first = -1, last = -1;
         for (int x = cell.left(); x <= cell.right(); ++x)
             for (int y = cell.top(); y <= cell.bottom(); ++y)
@@ -278,7 +298,7 @@ TEST_F(TableFixture, TheEditorsTextStandsWhereTheCellDrewIt) {
         ASSERT_GE(drawn.first, 0) << c.section;
         QLineEdit* editor = openEditor(0, c.section);
         ASSERT_NE(editor, nullptr);
-        const auto edited = ink(0, c.section);
+        const auto edited = ink(0, c.section, editor);
         EXPECT_LE(std::abs(edited.first - drawn.first), 3) << c.direction << " " << c.section;
         EXPECT_LE(std::abs(edited.second - drawn.second), 3) << c.direction << " " << c.section;
         QTest::keyClick(editor, Qt::Key_Escape);

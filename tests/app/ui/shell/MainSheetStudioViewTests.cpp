@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QImage>
+#include <QLabel>
+#include <QLocale>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QUrl>
@@ -216,6 +219,20 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
     test::click(part<QAbstractButton>(view, "headerExport"));
     ASSERT_NE(view.exportSheet(), nullptr);
     EXPECT_EQ(view.exportSheet()->size(), QSize(540, 290));
+}
+
+// Figures follow the chosen language wherever the views write them: a German window writes a decimal comma.
+TEST_F(MainSheetStudioViewTests, FiguresFollowTheChosenLanguage) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    fixture.model.setSQLText("SELECT * FROM sheet;");
+    ASSERT_TRUE(test::finish(fixture.model.runSQLQuery()));
+    const QRegularExpression decimalComma(QStringLiteral("\\d,\\d ms"));
+    for (const auto& [language, comma] : {std::pair{ZuvaLanguage::de, true}, std::pair{ZuvaLanguage::en, false}}) {
+        fixture.model.setLanguage(language);
+        const QString line = part<QLabel>(view, "sqlWorkbench.resultLine")->text();
+        EXPECT_EQ(line.contains(decimalComma), comma) << line.toStdString();
+        EXPECT_EQ(QLocale().decimalPoint() == QStringLiteral(","), comma);
+    }
 }
 
 TEST_F(MainSheetStudioViewTests, TurkishTexts) {

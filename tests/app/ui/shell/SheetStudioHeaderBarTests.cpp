@@ -223,6 +223,34 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
     }
 }
 
+// The loading card takes the welcome block's place: no button or line of text shows cut around it, also when the
+// open document is closed while another file is read.
+TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
+    const auto file = test::studioFixture("sales.csv");
+    const auto expectAlone = [&](const char* when) {
+        ASSERT_TRUE(shown("loadingOverlay")) << when;
+        EXPECT_TRUE(shown("welcomeView")) << when;
+        for (const char* name : {"welcomeView.openFile", "welcomeView.paste", "welcomeSubtitle", "welcomeTitle"})
+            EXPECT_FALSE(shown(name)) << when << " " << name;
+        QWidget* card = part(view, "loadingOverlay.card");
+        QWidget* hit = view.childAt(card->mapTo(&view, card->rect().center()));
+        EXPECT_TRUE(card == hit || card->isAncestorOf(hit)) << when;
+    };
+    QFuture<void> opening = fixture.model.openFile(file);
+    expectAlone("opening");
+    ASSERT_TRUE(test::finish(opening));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+    EXPECT_TRUE(shown("workspaceStack"));
+
+    opening = fixture.model.openFile(file);
+    fixture.model.closeActiveDocument();
+    expectAlone("closed while reading");
+    ASSERT_TRUE(test::finish(opening));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+    fixture.model.closeActiveDocument();
+    EXPECT_TRUE(shown("welcomeView.openFile"));
+}
+
 // While the controller knows how far the read is, the card's bar fills to it beside its percentage.
 TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
     const auto file = fixture.home.path() / "big.csv";
@@ -261,10 +289,8 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
 }
 
 TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenTheControllerClearsIt) {
-    ASSERT_TRUE(fixture.open("sales.csv"));
-    QWidget* grid = part<QStackedWidget>(view, "workspaceStack")->currentWidget();
-    // The footer's statistics run under the centre of a narrow window.
-    const QWidget* footer = part(view, "gridWorkspace.footer");
+    // The welcome footer's text runs under the centre of a narrow window.
+    const QWidget* footer = part(view, "welcomeView.footer");
     ASSERT_TRUE(footer);
     for (const bool isError : {false, true}) {
         fixture.model.setToastDuration(std::chrono::minutes(1));
@@ -286,19 +312,19 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
         ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
         EXPECT_FALSE(fixture.model.toastMessage().has_value());
     }
-    // Toasts never touch the workspace.
-    EXPECT_EQ(part<QStackedWidget>(view, "workspaceStack")->currentWidget(), grid);
+    EXPECT_TRUE(part(view, "welcomeView")->isVisibleTo(&view));
 }
 
-// A workspace with no bar along its bottom gives up a lane there while a toast shows; the toast rests in it, on
-// the window's centre line and inside the workspace's width, covering none of its content, and the lane goes with
-// the toast.
+// Every workspace gives up a lane at its bottom while a toast shows (the grid's below its footer); the toast rests
+// in it, on the window's centre line and inside the workspace's width, covering none of its content, and the lane
+// goes with the toast.
 TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGivesUp) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     auto* stack = part<QStackedWidget>(view, "workspaceStack");
     auto* banner = part<ZuvaToastBanner>(view, "toastBanner");
     const auto placed = [&](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
-    for (const auto mode : {SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
+    for (const auto mode :
+         {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
         for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
             fixture.model.setLanguage(language);
             fixture.model.setWorkspaceMode(mode);
@@ -322,6 +348,35 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
             fixture.model.showToast("Done");
             ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
             EXPECT_EQ(stack->contentsMargins().bottom(), 0);
+        }
+    }
+}
+
+// A toast replacing a shown one takes the width of its own text, and one longer than the lane wraps inside it:
+// every toast shows its whole text, on the welcome screen and in a workspace.
+TEST_F(StudioHeaderTests, EveryToastShowsItsWholeText) {
+    auto* banner = part<ZuvaToastBanner>(view, "toastBanner");
+    auto* message = part<QLabel>(view, "toastBanner.message");
+    const QString longer = QStringLiteral("The sheet was replaced before it was exported; nothing was written.");
+    const QString longest =
+        QStringLiteral("The sheet was replaced before it was exported; nothing was written. ").repeated(4);
+    for (const bool document : {false, true}) {
+        if (document) {
+            ASSERT_TRUE(fixture.open("sales.csv"));
+        }
+        for (const QString& text : {QStringLiteral("Saved"), longer, longest}) {
+            fixture.model.showToast(text.toStdString());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisibleTo(&view) && message->text() == text; }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect placed(banner->mapTo(&view, QPoint()), banner->size());
+            EXPECT_GE(placed.left(), 0) << text.toStdString();
+            EXPECT_LE(placed.right(), view.width()) << text.toStdString();
+            if (text == longest) {
+                EXPECT_LT(message->width(), message->fontMetrics().horizontalAdvance(text)) << "wraps";
+            } else {
+                EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+            }
+            EXPECT_GE(message->height(), message->heightForWidth(message->width())) << text.toStdString();
         }
     }
 }

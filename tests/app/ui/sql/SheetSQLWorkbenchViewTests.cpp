@@ -79,7 +79,7 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
     EXPECT_FALSE(shown("sqlWorkbench.resultLine"));
     EXPECT_FALSE(shown("sqlWorkbench.promote"));
     EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
-    EXPECT_EQ(find<SheetElidedLabel>("sqlWorkbench.engineLabel")->text(),
+    EXPECT_EQ(find<QLabel>("sqlWorkbench.engineLabel")->text(),
               "Embedded SQLite 3 (:memory:) — Active table name: `sheet`");
 
     runAndWait("SELECT region, revenue FROM sheet;");
@@ -276,6 +276,57 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
     }
     EXPECT_TRUE(messages.containing("Negative sizes").isEmpty())
         << messages.containing("Negative").join("\n").toStdString();
+}
+
+// While a query runs its card takes the idle card's place, saying what runs and for how long, with a Cancel that
+// stops it; while the assistant writes a query the card shows without a Cancel (the request cannot stop).
+TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanBeCancelled) {
+    EXPECT_FALSE(shown("sqlWorkbench.busy"));
+    model.setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
+    const QFuture<void> running = model.runSQLQuery();
+    ASSERT_TRUE(model.isRunningSQL());
+    EXPECT_TRUE(shown("sqlWorkbench.busy"));
+    EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
+    EXPECT_EQ(find<QLabel>("sqlWorkbench.busy.title")->text(), "Running the query on `sheet`…");
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.busy.elapsed")->text().endsWith(" s elapsed"));
+    auto* cancel = find<QAbstractButton>("sqlWorkbench.busy.cancel");
+    ASSERT_TRUE(cancel->isVisibleTo(&view));
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(shown("sqlWorkbench.busy"));
+    EXPECT_TRUE(shown("sqlWorkbench.emptyState"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
+    EXPECT_FALSE(model.sqlResult().has_value()) << "the stopped query left no result";
+
+    assistant->held = true;
+    model.setAIPromptText("regions");
+    model.askAIToWriteSQL();
+    ASSERT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(shown("sqlWorkbench.busy"));
+    EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
+    EXPECT_FALSE(shown("sqlWorkbench.busy.cancel"));
+    model.setLanguage(ZuvaLanguage::tr);
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.busy.elapsed")->text().endsWith(" sn geçti"));
+    assistant->held = false;
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI() && !model.isRunningSQL(); }));
+    EXPECT_FALSE(shown("sqlWorkbench.busy"));
+}
+
+// In a narrow workspace the engine line wraps beside the buttons rather than losing the table's name.
+TEST_F(SheetSQLWorkbenchViewTests, TheEngineLineShowsWholeInANarrowWorkspace) {
+    runAndWait("SELECT region FROM sheet;");
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr}) {
+        model.setLanguage(language);
+        view.resize(std::max(view.minimumSizeHint().width(), 560), 700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* label = find<QLabel>("sqlWorkbench.engineLabel");
+        EXPECT_TRUE(label->text().endsWith("`sheet`"));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << static_cast<int>(language);
+        EXPECT_GT(label->heightForWidth(label->width()), label->fontMetrics().height()) << "wrapped";
+    }
 }
 
 TEST_F(SheetSQLWorkbenchViewTests, TheEditorWrapsLongLines) {

@@ -57,15 +57,24 @@ private:
 
 // Another program's window in front, with the keyboard; then a later start hands over a file, as the studio does:
 // the window comes up, then the file is opened, which asks (or joins the question already open).
-TEST(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTheFocus) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+// The studio window shown on the X display, with a tray to close to.
+class SheetUnsavedEditsQuestionX11Tests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        controller.hasTray = [] { return true; };
+        controller.show();
+        window = controller.window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
     test::StudioFixture fixture;
     ZuvaUserDefaults defaults{"com.velquorix.zuvatable.tests"};
-    SheetStudioWindowController controller(fixture.model, &defaults);
-    controller.hasTray = [] { return true; };
-    controller.show();
-    QMainWindow* window = controller.window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SheetStudioWindowController controller{fixture.model, &defaults};
+    QMainWindow* window = nullptr;
+};
+
+TEST_F(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTheFocus) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     fixture.model.store().updateCell(0, 0, "edited");
     fixture.model.syncStateFromStore();
@@ -99,6 +108,25 @@ TEST(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTheF
     window->findChild<QDialog*>("unsavedEditsQuestion")->reject();  // Cancel
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QDialog*>("unsavedEditsQuestion") == nullptr; }));
     EXPECT_EQ(fixture.model.metadata().title, "sales.csv");
+    // The keyboard is back with the studio window, for the next shortcut.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(*window); }));
+    window->hide();
+}
+
+// A panel a view inside the window opened (as the save panel is) stays above the window a hand-over brings up.
+TEST_F(SheetUnsavedEditsQuestionX11Tests, AHandOverKeepsAnOpenPanelAboveTheWindow) {
+    auto* panel = new QDialog(window->centralWidget());
+    panel->setWindowModality(Qt::WindowModal);
+    panel->resize(300, 200);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    XServer server;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.isAbove(*panel, *window); }));
+
+    controller.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.isAbove(*panel, *window); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(*panel); }));
+    delete panel;
     window->hide();
 }
 
