@@ -59,7 +59,8 @@ std::size_t hashOf(Key key) {
         if (value.kind == SQLiteTypedCell::Kind::integer) {
             one = std::hash<std::int64_t>()(value.integer);
         } else if (value.kind == SQLiteTypedCell::Kind::real) {
-            const bool whole = value.real == std::trunc(value.real) && std::abs(value.real) < 0x1p63;
+            // [-2^63, 2^63): -2^63 is an integer too.
+            const bool whole = value.real == std::trunc(value.real) && value.real >= -0x1p63 && value.real < 0x1p63;
             one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
                         : std::hash<double>()(value.real);
         } else if (value.kind == SQLiteTypedCell::Kind::text) {
