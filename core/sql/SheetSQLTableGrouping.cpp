@@ -156,7 +156,10 @@ std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, 
     std::atomic<bool> refused = false;
     forEachPart(parts.size(), [&](std::size_t part) {
         PartGroups& groups = parts[part];
-        const auto [begin, end] = partRange(storage, part, parts.size());
+        // Not a structured binding: clang cannot capture one in the inner lambda.
+        const std::pair<std::size_t, std::size_t> range = partRange(storage, part, parts.size());
+        const std::size_t begin = range.first;
+        const std::size_t end = range.second;
         groups.firstIndex = begin;
         SheetSQLStoredValue values;  // not shared: one for each part
         GroupIndex index;
