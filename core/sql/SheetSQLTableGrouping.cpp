@@ -27,7 +27,7 @@ namespace {
 using Key = std::span<const SQLiteTypedCell>;
 
 // Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
-constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
 // Placing rows in parallel keeps a count for every group in every part; so many counts are always cheap.
 constexpr std::size_t smallCountTable = std::size_t{1} << 16;
 std::atomic<std::size_t> forcedPartRows = 0;
@@ -36,7 +36,7 @@ std::atomic<std::size_t> forcedPartRows = 0;
 std::size_t partCount(std::size_t count) {
     if (const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed))
         return std::max<std::size_t>(1, (count + forced - 1) / forced);
-    return std::clamp<std::size_t>(count / minimumPartRows, 1, ZuvaParallel::threadCount());
+    return std::clamp<std::size_t>(count / minimumRowsPerGroupingPart, 1, ZuvaParallel::threadCount());
 }
 
 // Part `part` of `parts` over [0, count).
