@@ -24,7 +24,7 @@ done
 baseline="${ZUVA_BASELINE_BIN:-}"
 [ -z "$baseline" ] || [ -x "$baseline" ] || { echo "paired.sh: $baseline is not a program" >&2; exit 1; }
 
-work="$(mktemp -d /tmp/zuvatable-paired.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/zuvatable-paired.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 workloads=(

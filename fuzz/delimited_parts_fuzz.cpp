@@ -1,6 +1,9 @@
 // Reads arbitrary text as a delimited file in one pass and in small parts side by side: both must give the same
-// sheet, or fail the same way. The first byte picks the part size (1 to 64 bytes), so that part edges land
-// everywhere; the spans between the cuts must also parse into the records of one parse.
+// sheet, cell for cell, or fail the same way. The first byte picks the part size (1 to 64 bytes), so that part
+// edges land everywhere; the second how many times the rest is repeated, since the reader splits a file into
+// parts only past its first 200 records. The spans between the cuts must also parse into the records of one
+// parse.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,37 +18,49 @@
 
 namespace {
 
-// The sheet as text, or the error's message.
-std::string outcome(const std::filesystem::path& path, std::size_t partBytes) {
+// The sheet's column names and cells, or the error's message.
+struct Outcome {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string error;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcome(const std::filesystem::path& path, std::size_t partBytes) {
+    Outcome outcome;
     try {
         const zuva::LoadedSheetPayload payload = zuva::TabularFileReader(partBytes).readFile(path);
-        std::string text;
-        for (const auto& column : payload.columns) text += column.name + '\x1F';
-        payload.rows.forEachRow([&](std::size_t, const zuva::SheetRowView& row) {
-            for (std::size_t c = 0; c < row.size(); ++c) (text += row[c]) += '\x1F';
-            text += '\x1E';
-            return true;
-        });
-        return text;
+        for (const auto& column : payload.columns) outcome.columns.push_back(column.name);
+        outcome.rows = payload.rows.toVectors();
     } catch (const std::exception& error) {
-        return std::string("error: ") + error.what();
+        outcome.error = error.what();
     }
+    return outcome;
 }
+
+// Repeated up to this size, so that a run stays quick.
+constexpr std::size_t largestText = std::size_t{64} << 10;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size < 3) return 0;
     const std::size_t partBytes = data[0] % 64 + 1;
-    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string_view once(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::size_t repeats = std::min<std::size_t>(std::size_t{data[1]} * 4 + 1, largestText / once.size() + 1);
+    std::string text;
+    text.reserve(once.size() * repeats);
+    for (std::size_t i = 0; i < repeats; ++i) text += once;
 
     const auto whole = zuva::TabularFileReader::parseDelimitedText(text, zuva::SheetDelimiterKind::comma).toVectors();
     std::vector<std::vector<std::string>> inParts;
     const std::vector<std::size_t> cuts = zuva::DelimitedRecordCuts::find(text, ',', 0, partBytes);
     for (std::size_t part = 0; part + 1 < cuts.size(); ++part) {
-        const auto some = zuva::TabularFileReader::parseDelimitedText(
-                              text.substr(cuts[part], cuts[part + 1] - cuts[part]), zuva::SheetDelimiterKind::comma)
-                              .toVectors();
+        const auto some =
+            zuva::TabularFileReader::parseDelimitedText(
+                std::string_view(text).substr(cuts[part], cuts[part + 1] - cuts[part]), zuva::SheetDelimiterKind::comma)
+                .toVectors();
         inParts.insert(inParts.end(), some.begin(), some.end());
     }
     if (inParts != whole) std::abort();

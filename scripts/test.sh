@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds ZuvaTable and runs every test inside a private session: its own D-Bus session bus, an unlocked
 # keyring daemon, a virtual X display and temporary home and XDG folders.
-# Usage: scripts/test.sh [--sanitize] [--layers kit,core] [--no-format-check] [ctest arguments…]
+# Warnings are errors in its builds (ZUVA_WERROR), the libraries' as the tests'.
+# Usage: scripts/test.sh [--sanitize] [--layers kit,core] [--no-format-check] [--fuzz-build] [ctest arguments…]
 #   --sanitize        builds in <build>-sanitize with AddressSanitizer and UndefinedBehaviorSanitizer (no benchmarks)
 #   --layers a,b      builds and runs only the test programs of these top folders (kit, core, kit-ui, app, ...)
 #   --no-format-check leaves out the format check (for a second run over the same sources)
+#   --fuzz-build      also builds the fuzz targets with clang, in <build>-fuzz, without running them
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -12,16 +14,18 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   sanitize=OFF
   layers=""
   format_check=1
+  fuzz_build=0
   while (($#)); do
     case "$1" in
       --sanitize) sanitize=ON; shift ;;
       --layers) layers="${2:?--layers needs a list such as kit,core}"; shift 2 ;;
       --no-format-check) format_check=0; shift ;;
+      --fuzz-build) fuzz_build=1; shift ;;
       *) break ;;
     esac
   done
   build_dir="${ZUVA_BUILD_DIR:-$root/build}"
-  configure=(-DZUVA_SANITIZE="$sanitize")
+  configure=(-DZUVA_SANITIZE="$sanitize" -DZUVA_WERROR=ON)
   if [ "$sanitize" = ON ]; then
     build_dir="$build_dir-sanitize"
     configure+=(-DZUVA_BUILD_BENCH=OFF)
@@ -40,6 +44,9 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   if ((format_check)); then bash "$root/scripts/format.sh" --check || format_status=1; fi
   cmake -S "$root" -B "$build_dir" -G Ninja "${configure[@]}" >/dev/null
   cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
+  if ((fuzz_build)); then
+    ZUVA_FUZZ_BUILD_DIR="$build_dir-fuzz" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" bash "$root/scripts/fuzz.sh" --build-only
+  fi
 
   session="$(mktemp -d /tmp/zuvatable-test.XXXXXX)"
   trap 'rm -rf "$session"' EXIT

@@ -18,6 +18,16 @@ std::shared_ptr<SheetColumnCells> SheetColumnCells::sparse(std::size_t rows) {
     return cells;
 }
 
+std::shared_ptr<const SheetColumnCells> SheetColumnCells::over(const SheetColumnCells& newer,
+                                                               std::shared_ptr<const SheetColumnCells> below) {
+    if (!newer.sparse_) throw std::invalid_argument("Only sparse column cells lie over others.");
+    if (below->size() != newer.size()) throw std::invalid_argument("Layered column cells cover the same rows.");
+    auto cells = std::make_shared<SheetColumnCells>(newer);
+    cells->layers_ = below->layers_ + 1;
+    cells->below_ = std::move(below);
+    return cells;
+}
+
 void SheetColumnCells::reserve(std::size_t rows, std::size_t textBytes) {
     ends_.reserve(rows);
     text_.reserve(textBytes);
@@ -56,6 +66,8 @@ void SheetColumnCells::pack(std::shared_ptr<SheetRowSlab>& slab) {
     if (slab_) return;
     if (sparse_ && ends_.size() == sparseRows_) {
         sparse_ = false;
+        below_ = nullptr;
+        layers_ = 0;
         std::vector<std::uint64_t>().swap(heldBits_);
         std::vector<std::uint32_t>().swap(heldBefore_);
     }

@@ -20,10 +20,10 @@ namespace zuva {
 
 class SheetHeapPolicy {
 public:
-    // Whether the policy tunes anything. AddressSanitizer's allocator replaces glibc's, arenas and trim alike;
+    // Whether the policy tunes anything. A sanitizer's allocator replaces glibc's, arenas and trim alike;
     // glibc's malloc_trim() still runs there, on an allocator nothing has set up, and two threads making the
-    // first call together race inside its set-up. So under AddressSanitizer the policy does nothing.
-    static constexpr bool active = !builtWithAddressSanitizer;
+    // first call together race inside its set-up. So under any of them the policy does nothing.
+    static constexpr bool active = !builtWithSanitizerAllocator;
 
     static constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
     static constexpr std::size_t keptTopBytes = std::size_t{16} << 20;

@@ -294,7 +294,8 @@ void forEachPart(const SheetRowChunk& chunk, Visit&& visit) {
     if (!chunk.overlaid()) return;
     visit(static_cast<const void*>(chunk.base().get()), chunk.base()->memoryBytes());
     for (const auto& overlay : chunk.overlays())
-        if (overlay) visit(static_cast<const void*>(overlay.get()), overlay->memoryBytes());
+        for (const SheetColumnCells* cells = overlay.get(); cells; cells = cells->below().get())
+            visit(static_cast<const void*>(cells), cells->memoryBytes());
 }
 
 // Bytes of the parts of `chunks` not in `excluded`, each part counted once.
@@ -505,8 +506,12 @@ void SheetRows::appendChunkReplacingColumns(const SheetRows& source, std::size_t
     const ChunkPointer& old = source.chunks_[chunk];
     ChunkPointer result = old;
     const auto isSet = [](const auto& cells) { return cells != nullptr; };
-    // Sparse `newer` cells of `column` over the cells `older` shows there.
+    // Sparse `newer` cells of `column` over the cells `older` shows there: a layer of their own over the older
+    // cells, or, once a column has many layers (each read passes through them), the column written whole.
+    static constexpr std::size_t mostLayers = 8;
     const auto layered = [](const SheetColumnCells& newer, const SheetRowChunk& older, std::size_t column) {
+        const auto& below = older.overlays()[column];
+        if (below->layers() < mostLayers) return SheetColumnCells::over(newer, below);
         auto cells = std::make_shared<SheetColumnCells>();
         for (std::size_t row = 0; row < older.rowCount(); ++row)
             cells->append(newer.holds(row) ? newer[row] : older.row(row)[column]);

@@ -8,6 +8,8 @@
 // after the closing quote the field goes on unquoted. LF, CR and CR LF end a record. A record that is one
 // empty field (an empty line) is dropped. Multi-byte UTF-8 characters never contain the special bytes, so
 // walking bytes is safe.
+// DelimitedRecordCuts holds the quoting rules once more, as a state machine that finds record ends without
+// parsing: a change to them here must be made there too (the record-cut tests hold the two to agree).
 #include <bit>
 #include <cstddef>
 #include <cstdint>

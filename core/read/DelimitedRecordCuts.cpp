@@ -12,9 +12,9 @@
 namespace zuva {
 namespace {
 
-// The parser's states between two bytes, as far as quoting goes: at a field's first byte, inside an unquoted
-// field (where a quote is text), inside quotes, and just after a quote inside quotes (the closing one, or the
-// first of a doubled one).
+// DelimitedParser's states between two bytes, as far as quoting goes: at a field's first byte, inside an
+// unquoted field (where a quote is text), inside quotes, and just after a quote inside quotes (the closing one,
+// or the first of a doubled one). These are the parser's quoting rules held a second time: they change with it.
 enum State : std::uint8_t { fieldStart, unquoted, quoted, afterQuote };
 enum ByteKind : std::uint8_t { quote, separator, ordinary };  // separator: the delimiter, CR or LF
 constexpr std::size_t stateCount = 4;

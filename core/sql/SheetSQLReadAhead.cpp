@@ -11,7 +11,7 @@ namespace {
 // A window holds about this many cells (40 bytes each), two windows at a time: a few MB, whatever the columns.
 constexpr std::size_t cellsInAWindow = std::size_t{1} << 17;
 constexpr std::size_t smallestWindow = 1024, largestWindow = std::size_t{1} << 15;
-// Rows a thread reads at a time, at least.
+// Rows a thread reads at a time into a window, at least.
 constexpr std::size_t minimumPartRows = 256;
 // Rows for each thread started, at least: a thread costs about as much to start as a hundred rows to read, and
 // a GROUP BY in a subquery may start a cursor for every row of the outer query.

@@ -27,7 +27,7 @@ namespace {
 using Key = std::span<const SQLiteTypedCell>;
 
 // Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
-constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
 // Placing rows in parallel keeps a count for every group in every part; so many counts are always cheap.
 constexpr std::size_t smallCountTable = std::size_t{1} << 16;
 std::atomic<std::size_t> forcedPartRows = 0;
@@ -36,7 +36,7 @@ std::atomic<std::size_t> forcedPartRows = 0;
 std::size_t partCount(std::size_t count) {
     if (const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed))
         return std::max<std::size_t>(1, (count + forced - 1) / forced);
-    return std::clamp<std::size_t>(count / minimumPartRows, 1, ZuvaParallel::threadCount());
+    return std::clamp<std::size_t>(count / minimumRowsPerGroupingPart, 1, ZuvaParallel::threadCount());
 }
 
 // Part `part` of `parts` over [0, count).
@@ -59,7 +59,8 @@ std::size_t hashOf(Key key) {
         if (value.kind == SQLiteTypedCell::Kind::integer) {
             one = std::hash<std::int64_t>()(value.integer);
         } else if (value.kind == SQLiteTypedCell::Kind::real) {
-            const bool whole = value.real == std::trunc(value.real) && std::abs(value.real) < 0x1p63;
+            // [-2^63, 2^63): -2^63 is an integer too.
+            const bool whole = value.real == std::trunc(value.real) && value.real >= -0x1p63 && value.real < 0x1p63;
             one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
                         : std::hash<double>()(value.real);
         } else if (value.kind == SQLiteTypedCell::Kind::text) {
@@ -155,7 +156,10 @@ std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, 
     std::atomic<bool> refused = false;
     forEachPart(parts.size(), [&](std::size_t part) {
         PartGroups& groups = parts[part];
-        const auto [begin, end] = partRange(storage, part, parts.size());
+        // Not a structured binding: clang cannot capture one in the inner lambda.
+        const std::pair<std::size_t, std::size_t> range = partRange(storage, part, parts.size());
+        const std::size_t begin = range.first;
+        const std::size_t end = range.second;
         groups.firstIndex = begin;
         SheetSQLStoredValue values;  // not shared: one for each part
         GroupIndex index;

@@ -1,19 +1,24 @@
 #include "kit/platform/ZuvaParallel.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <sstream>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaNumbers.h"
 
 namespace zuva {
@@ -135,14 +140,50 @@ WorkerPool& workerPool() {
 
 std::size_t ZuvaParallel::threadCount() {
     static const std::size_t count = [] {
-        std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
         if (const char* value = std::getenv("ZUVA_THREADS")) {
-            if (const auto limit = ZuvaNumbers::parseInt64(value); limit && *limit >= 1)
-                threads = std::min<std::size_t>(threads, static_cast<std::size_t>(*limit));
+            if (const auto threads = ZuvaNumbers::parseInt64(value); threads && *threads >= 1)
+                return std::min<std::size_t>(static_cast<std::size_t>(*threads), 8);
         }
-        return threads;
+        return std::min<std::size_t>(usableCPUCount(), 8);
     }();
     return count;
+}
+
+std::size_t ZuvaParallel::usableCPUCount(const std::filesystem::path& cgroupRoot) {
+    std::size_t cpus = std::thread::hardware_concurrency();
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&mask));
+    if (const auto quota = cgroupCPUQuota(cgroupRoot)) cpus = std::min(cpus, *quota);
+    return std::max<std::size_t>(cpus, 1);
+}
+
+std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const std::filesystem::path& cgroupRoot) {
+    // Each file's words as numbers; "max" and anything else not a number are none.
+    const auto numbersIn = [](const std::filesystem::path& path) {
+        std::vector<std::optional<std::int64_t>> numbers;
+        if (const auto text = ZuvaFileContents::read(path, ZuvaFileContents::recordLimit)) {
+            std::istringstream words(*text);
+            for (std::string word; words >> word;) numbers.push_back(ZuvaNumbers::parseInt64(word));
+        }
+        return numbers;
+    };
+    std::optional<std::int64_t> quota, period;
+    if (const auto v2 = numbersIn(cgroupRoot / "cpu.max"); !v2.empty()) {
+        // "max 100000": no quota; "200000 100000": two CPUs.
+        if (v2.size() != 2) return std::nullopt;
+        quota = v2[0];
+        period = v2[1];
+    } else {
+        // A quota of -1: none.
+        const auto v1Quota = numbersIn(cgroupRoot / "cpu" / "cpu.cfs_quota_us");
+        const auto v1Period = numbersIn(cgroupRoot / "cpu" / "cpu.cfs_period_us");
+        if (v1Quota.size() != 1 || v1Period.size() != 1) return std::nullopt;
+        quota = v1Quota[0];
+        period = v1Period[0];
+    }
+    if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
+    return static_cast<std::size_t>(*quota / *period + (*quota % *period != 0 ? 1 : 0));
 }
 
 std::size_t ZuvaParallel::forRanges(std::size_t count, std::size_t minimumPerPart,

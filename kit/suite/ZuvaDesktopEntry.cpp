@@ -1,5 +1,7 @@
 #include "kit/suite/ZuvaDesktopEntry.h"
 
+#include <algorithm>
+
 #include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/process/ZuvaBinaryLocator.h"
@@ -174,6 +176,8 @@ std::optional<std::vector<std::string>> ZuvaDesktopEntry::commandLine() const {
         for (auto& argument : *expanded) arguments.push_back(std::move(argument));
     }
     if (arguments.empty() || arguments.front().empty()) return std::nullopt;
+    const auto holdsNul = [](const std::string& argument) { return argument.find('\0') != std::string::npos; };
+    if (std::any_of(arguments.begin(), arguments.end(), holdsNul)) return std::nullopt;
     return arguments;
 }
 

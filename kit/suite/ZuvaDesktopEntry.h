@@ -22,7 +22,8 @@ struct ZuvaDesktopEntry {
     static std::optional<ZuvaDesktopEntry> read(const std::filesystem::path& path);
     static ZuvaDesktopEntry parse(std::string_view text, std::filesystem::path path = {});
 
-    // The Exec line as words, the program first; none without Exec or when it is malformed or empty.
+    // The Exec line as words, the program first; none without Exec or when it is malformed or empty, or when a
+    // word holds a NUL byte (where the program would see its argument end).
     std::optional<std::vector<std::string>> commandLine() const;
     // The program of the Exec line: as written when it holds a "/", else the first executable file of that
     // name in the system folders and along PATH; none when there is no such file.

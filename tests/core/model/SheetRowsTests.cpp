@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -328,6 +329,46 @@ TEST(SheetRowsTests, RewrittenColumnsShareTheOthersWithTheirInput) {
     EXPECT_EQ(whole.toVectors(), model);
     EXPECT_EQ(whole.unsharedBytes(rows), whole.unsharedBytes(rewritten));
     EXPECT_LT(whole.memoryBytes() - whole.unsharedBytes(rows), 1024u);
+}
+
+// Steps that each change a few cells of a column already rewritten: each holds only the cells it changed, the
+// earlier steps' cells showing through where it holds none, however many steps there are.
+TEST(SheetRowsTests, SparseStepsOverARewrittenColumnHoldOnlyTheirCells) {
+    Table model = makeTable(6000, 4);
+    const SheetRows plain = SheetRows::fromVectors(model, 4);
+    SheetRows rows = withColumnsRewritten(plain, model, {1}, "first ");
+    const std::vector<std::size_t> starts = rows.chunkStarts();  // the same in every step
+    std::size_t writtenWhole = 0;
+    for (std::size_t step = 0; step < 12; ++step) {
+        SheetRows next;
+        std::shared_ptr<SheetRowSlab> slab;
+        std::size_t changedBytes = 0;
+        for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
+            const std::size_t end = chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount();
+            auto cells = SheetColumnCells::sparse(end - starts[chunk]);
+            for (std::size_t r = starts[chunk]; r < end; ++r)
+                if (r % 16 == step) {
+                    model[r][1] = "step " + std::to_string(step);
+                    cells->append(r - starts[chunk], model[r][1]);
+                    changedBytes += model[r][1].size() + sizeof(std::uint32_t);
+                }
+            cells->pack(slab);
+            std::vector<std::shared_ptr<const SheetColumnCells>> replaced(rows.columnCount());
+            replaced[1] = std::move(cells);
+            next.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
+        }
+        ASSERT_EQ(next.toVectors(), model) << "step " << step;
+        for (std::size_t r = 0; r < model.size(); r += 97) {
+            std::size_t bytes = 0;
+            for (const auto& cell : model[r]) bytes += cell.size();
+            ASSERT_EQ(next.row(r).textBytes(), bytes) << "row " << r << ", step " << step;
+        }
+        // The changed cells and a little per chunk to say which rows they are, not the column; only once in many
+        // steps is the column written whole, so that a read passes through few layers.
+        if (next.unsharedBytes(rows) >= changedBytes + starts.size() * 1024) ++writtenWhole;
+        rows = std::move(next);
+    }
+    EXPECT_LE(writtenWhole, 1u);
 }
 
 // A row's size is the sum of its cells' sizes, wherever they lie: rewritten columns are read from overlays

@@ -2,6 +2,7 @@
 // inside quotes, between CR and LF, on a quote's doubling, in the middle of a multi-byte character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -124,6 +125,44 @@ TEST(DelimitedRecordCutsTests, RandomTextsOfSpecialBytesKeepTheirRecords) {
         for (char& byte : text)
             byte = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
         expectCutsKeepTheRecords(text, SheetDelimiterKind::comma, "random text " + std::to_string(round));
+        if (HasFailure()) break;
+    }
+}
+
+// Where the parser starts a record after the end of another.
+struct RecordStarts {
+    std::vector<std::size_t> offsets;
+    void field(std::string_view) {}
+    void endRecord(std::size_t next) { offsets.push_back(next); }
+};
+
+// The cuts follow the parser's quoting rules with a state machine of their own. Cut after every byte, they fall
+// on exactly the record ends the parser sees: each of its records ends at a cut, and a cut it does not end a
+// record at ends a line it drops as empty.
+TEST(DelimitedRecordCutsTests, CutsFallWhereTheParserEndsRecords) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& item : hostileTexts()) texts.emplace_back(item.name, repeated(item.body, 200));
+    const std::string alphabet = "ab,,\"\"\"\n\n\r ;";
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, 120)(random), ' ');
+        for (char& byte : text)
+            byte = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        texts.emplace_back("random text " + std::to_string(round), text);
+    }
+    for (const auto& [name, text] : texts) {
+        RecordStarts starts;
+        DelimitedParser(text, ',').parse(starts);
+        const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, ',', 0, 1);
+        for (const std::size_t start : starts.offsets)
+            EXPECT_TRUE(start == text.size() || std::binary_search(cuts.begin(), cuts.end(), start))
+                << name << ": the parser starts a record at " << start << ", where there is no cut";
+        for (std::size_t i = 1; i + 1 < cuts.size(); ++i)
+            if (std::find(starts.offsets.begin(), starts.offsets.end(), cuts[i]) == starts.offsets.end()) {
+                const std::string_view line = std::string_view(text).substr(cuts[i - 1], cuts[i] - cuts[i - 1]);
+                EXPECT_TRUE(TabularFileReader::parseDelimitedText(line, SheetDelimiterKind::comma).empty())
+                    << name << ": a cut at " << cuts[i] << " ends no record the parser sees";
+            }
         if (HasFailure()) break;
     }
 }

@@ -41,6 +41,9 @@ inline DifferentialSheet differentialSheet(std::size_t rowCount = 120) {
           "-0",
           "9223372036854775807",
           "-9223372036854775808",
+          "-9223372036854775809",
+          "-9223372036854775808.0",
+          "-9.223372036854775808e18",
           "9223372036854775808",
           "1,000",
           "1.5",
@@ -131,7 +134,9 @@ inline DifferentialSheet differentialSheet(std::size_t rowCount = 120) {
           "line\nbreak",
           "\xC3\x89t\xC3\xA9",
           "a"}},
-        {"mixed", SheetColumnType::integer, {"1", "2", "x", "y", "", "3.5", "10", "-", "NaN", "1e2", "2"}},
+        {"mixed",
+         SheetColumnType::integer,
+         {"1", "2", "-9223372036854775808", "x", "-9223372036854775809", "y", "", "3.5", "10", "-", "NaN", "1e2", "2"}},
         {"say \"hi\"", SheetColumnType::text, {"a", "b", "", "A"}},
     };
 

@@ -106,6 +106,8 @@ TEST(SheetCleaningTests, AStepHoldsOnlyTheCellsItChanged) {
     for (std::size_t r = 0; r < table.size(); ++r)
         if (table[r][1] == "Porto, PT") table[r][1] = "Porto; PT";
     EXPECT_EQ(replaced.rows.toVectors(), table);
+    // The second step too holds its own cells, not the column with the first one's cells in it.
+    EXPECT_LT(replaced.rows.unsharedBytes(trimmed.rows), 2867 * (std::string("Porto; PT").size() + 4) + chunks * 1024);
     EXPECT_EQ(trimmed.rows.cell(5, 1), "Porto, PT");  // the input stays as it was
     EXPECT_EQ(dirty.cell(8, 1), "  Lisbon, PT ");
 }

@@ -1,6 +1,7 @@
 #include "kit/platform/ZuvaParallel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "tests/support/TestSupport.h"
 
 using namespace zuva;
 
@@ -117,6 +121,78 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
             });
             ZuvaParallel::forRanges(1000, 1, [](auto, auto, auto) {});
             std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The cgroup's CPU quota in whole CPUs, rounded up; v2's cpu.max comes first, v1's files count only without it.
+TEST(ZuvaParallel, TheCgroupQuotaIsReadInWholeCPUs) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;
+        std::optional<std::size_t> cpus;
+    };
+    const std::vector<Case> cases = {
+        {"v2, two CPUs", {{"cpu.max", "200000 100000\n"}}, 2},
+        {"v2, one and a half", {{"cpu.max", "150000 100000\n"}}, 2},
+        {"v2, a tenth", {{"cpu.max", "10000 100000\n"}}, 1},
+        {"v2, no quota", {{"cpu.max", "max 100000\n"}}, std::nullopt},
+        {"v2 over v1",
+         {{"cpu.max", "max 100000\n"}, {"cpu/cpu.cfs_quota_us", "100000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}},
+         std::nullopt},
+        {"v2, not numbers", {{"cpu.max", "two CPUs\n"}}, std::nullopt},
+        {"v1, three CPUs", {{"cpu/cpu.cfs_quota_us", "300000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, 3},
+        {"v1, no quota", {{"cpu/cpu.cfs_quota_us", "-1\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, std::nullopt},
+        {"v1, no period", {{"cpu/cpu.cfs_quota_us", "300000\n"}}, std::nullopt},
+        {"none", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const test::TemporaryFolder root;
+        for (const auto& [name, text] : c.files) test::writeFile(root / name, text);
+        EXPECT_EQ(ZuvaParallel::cgroupCPUQuota(root.path()), c.cpus) << c.name;
+    }
+}
+
+// The CPUs a thread may use are those of its affinity mask, fewer under a quota.
+TEST(ZuvaParallel, UsableCPUsFollowTheAffinityMaskAndTheQuota) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const auto allowed = static_cast<std::size_t>(CPU_COUNT(&all));
+    const test::TemporaryFolder noQuota, twoCPUs;
+    test::writeFile(twoCPUs / "cpu.max", "200000 100000\n");
+    EXPECT_EQ(ZuvaParallel::usableCPUCount(noQuota.path()), allowed);
+    EXPECT_EQ(ZuvaParallel::usableCPUCount(twoCPUs.path()), std::min<std::size_t>(allowed, 2));
+
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::size_t pinned = ZuvaParallel::usableCPUCount(noQuota.path());
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(pinned, 1u);
+}
+
+// A process pinned to one CPU takes the one-thread path: every part on the caller, no worker made.
+TEST(ZuvaParallelDeathTest, OneUsableCPUMakesNoWorkers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("ZUVA_THREADS");
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(2);
+            std::mutex lock;
+            std::set<pid_t> seen;
+            ZuvaParallel::forRanges(1000, 1, [&](auto, auto, auto) {
+                const std::lock_guard guard(lock);
+                seen.insert(gettid());
+            });
+            const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                               std::filesystem::directory_iterator());
+            std::_Exit(ZuvaParallel::threadCount() == 1 && seen == std::set<pid_t>{gettid()} && threads == 1 ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -45,6 +45,11 @@ TEST(DesktopEntry, ExecLinesBecomeWordsWithoutAShell) {
     for (const auto& [exec, words] : cases) EXPECT_EQ(commandLine(exec), words) << exec;
     EXPECT_EQ(commandLine("app %i", "Name=Zuva Table\n"), Words{{"app"}});
     EXPECT_EQ(commandLine("app %c", ""), (Words{{"app", ""}}));
+    // A NUL byte would end the argument where the program reads it.
+    using namespace std::string_literals;
+    EXPECT_EQ(commandLine("/bin/echo one\0two three"s), std::nullopt);
+    EXPECT_EQ(commandLine("app \"quoted\0word\""s), std::nullopt);
+    EXPECT_EQ(commandLine("app --title=%c", "Name=Zuva\0Table\n"s), std::nullopt);
 }
 
 TEST(DesktopEntry, OnlyTheMainGroupAndItsUnlocalisedKeysCount) {
