@@ -22,6 +22,7 @@ enum class SheetStudioCommandKind : std::uint8_t {
     pasteTable,
     reloadWithDialect,
     closeSheet,
+    cancelOpen,
     exportView,
     exportAndHandOver,
     undo,

@@ -59,6 +59,7 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::pasteTable: return doPasteTable();
         case K::reloadWithDialect: return doReloadWithDialect(command.encoding, command.delimiter, command.sheetName);
         case K::closeSheet: doCloseActiveDocument(); return QtFuture::makeReadyFuture();
+        case K::cancelOpen: doCancelOpen(); return QtFuture::makeReadyFuture();
         case K::exportView: return doExportActiveView(false);
         case K::exportAndHandOver: return doExportActiveView(true);
         case K::undo: return doUndoEdit();

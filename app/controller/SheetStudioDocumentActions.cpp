@@ -31,9 +31,10 @@ constexpr std::array concealedClipboardFormats{
 
 // A document read on a worker, with its projection (every row in storage order) made there too.
 struct ReadOutcome {
-    std::optional<LoadedSheetPayload> payload;
-    std::string errorText;
-    std::shared_ptr<const std::vector<std::uint32_t>> storageOrder;
+    std::optional<LoadedSheetPayload> payload{};
+    std::string errorText{};
+    std::shared_ptr<const std::vector<std::uint32_t>> storageOrder{};
+    bool cancelled = false;  // stopped when asked: no failure
 
     static ReadOutcome of(LoadedSheetPayload payload) {
         auto order = SheetDataStore::storageOrder(payload.rows.rowCount());
@@ -58,8 +59,13 @@ std::string quotedIdentifier(std::string_view name) {
 
 }  // namespace
 
+void SheetStudioViewModel::stopRunningRead() {
+    if (runningRead_) std::exchange(runningRead_, nullptr)->cancel();
+}
+
 void SheetStudioViewModel::supersedeOpens() {
     ++openRequest_;
+    stopRunningRead();
     if (!isLoadingFile_) return;
     isLoadingFile_ = false;
     emit loadingChanged();
@@ -142,12 +148,14 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
     if (auto asked = askBeforeReplacing(
             [=, this] { return doOpenFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
         return *asked;
+    stopRunningRead();
     const std::uint64_t request = ++openRequest_;
     const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
     loadingFile_ = file;
     emit loadingChanged();
     const auto progress = std::make_shared<SheetReadProgress>();
+    runningRead_ = progress;
     followReadProgress(progress);
     return runThenApply(
         results_,
@@ -155,6 +163,8 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
             try {
                 return ReadOutcome::of(
                     reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get()));
+            } catch (const SheetReadCancelled&) {
+                return ReadOutcome{.cancelled = true};
             } catch (const std::exception& error) {
                 return ReadOutcome{std::nullopt, error.what(), nullptr};
             }
@@ -168,6 +178,10 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
             }
             // The read's last step shows while the document is taken in.
             showReadProgress();
+            if (outcome.cancelled) {
+                endFailedRead(request);
+                return QtFuture::makeReadyFuture();
+            }
             if (!outcome.payload) {
                 logger_->log(ZuvaLogLevel::error, "io",
                              "Failed opening " + file.filename().string() + ": " + outcome.errorText);
@@ -295,6 +309,7 @@ QFuture<void> SheetStudioViewModel::doPasteTable() {
         return QtFuture::makeReadyFuture();
     }
     // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
+    stopRunningRead();
     const std::uint64_t request = ++openRequest_;
     const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
@@ -354,11 +369,19 @@ void SheetStudioViewModel::doCloseActiveDocument() {
             return QtFuture::makeReadyFuture();
         }))
         return;
+    // A read still running for the sheet being closed is stopped: nothing lands after the close.
+    supersedeOpens();
     std::shared_ptr<void> previous = store_.clear();
     resetForNewDocument(false);
     setWorkspaceMode(SheetWorkspaceMode::grid);  // the query text stays in the editor
     syncStateFromStore();
     releaseOffThread(std::move(previous));
+}
+
+void SheetStudioViewModel::doCancelOpen() {
+    if (!isLoadingFile_) return;
+    logger_->log(ZuvaLogLevel::info, "io", "An open was cancelled");
+    supersedeOpens();
 }
 
 QFuture<void> SheetStudioViewModel::doExportActiveView(bool openInZuvaAlmanacAfter) {

@@ -105,6 +105,7 @@ void SheetStudioViewModel::settingsNotSaved(const std::string& reason) {
 
 void SheetStudioViewModel::cancelWorkAtQuit() {
     results_->close();
+    stopRunningRead();
     cancelRunningQuery(session_);
     aiCancellation_->cancel();
 }

@@ -2,7 +2,8 @@
 // The studio controller: the one object through which every view, menu, link and suite command reaches the
 // data engine. It owns the active document (the data store), the engine services and the AI assistant, and
 // holds every piece of state the views show. Views read its getters, follow its change signals and call its
-// actions; they may also change the store directly and then call syncStateFromStore().
+// actions, each of which enters through perform() (SheetStudioCommand); only a cell edit, the text of an open
+// editor being stored, goes to the store directly and is followed by syncStateFromStore().
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
 // does. Anything that touches every row runs on a worker over a snapshot that shares the sheet's storage:
@@ -11,8 +12,9 @@
 // document; so does an AI request. Results are applied back on the GUI thread, in the controller's context, and
 // only to the document session they were asked for (SheetDocumentSession); a result that arrives after quit or
 // while the controller is destroyed is dropped (SheetResultGate). Such actions return a future that finishes
-// once the result is applied (or dropped, or its work failed, which a toast reports); callers may ignore it. A
-// request that would start the same work again for the same document while it runs does nothing.
+// once the result is applied (or dropped, or its work failed, which a toast reports); callers may ignore it. Work
+// for a document runs through runForDocument (SheetStudioDocumentWork.h). A request for work already running for
+// the same document joins it or is refused with a toast (SheetStudioCommand).
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -278,7 +280,11 @@ public:
     QFuture<void> presentOpenFilePanel() { return perform({SheetStudioCommandKind::openFilePanel}); }
     // Parses the clipboard's table on a worker; finishes once it is shown (or refused, or superseded).
     QFuture<void> pasteTableFromClipboard() { return perform({SheetStudioCommandKind::pasteTable}); }
+    // Closing also stops an open or paste still reading.
     void closeActiveDocument() { (void)perform({SheetStudioCommandKind::closeSheet}); }
+    // Stops the open or paste still reading (the loading card's Cancel): its reader stops at its next block, and
+    // the document shown before stays. Not an error: nothing is shown.
+    void cancelOpen() { (void)perform({SheetStudioCommandKind::cancelOpen}); }
     // Saves the visible rows (every row, when exportsWholeSheet()) through the save dialog, or, with the flag,
     // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog
     // starts in the folder of the last save (else the documents folder) and never proposes the document's own
@@ -355,6 +361,7 @@ private:
     QFuture<void> doPresentOpenFilePanel();
     QFuture<void> doPasteTable();
     void doCloseActiveDocument();
+    void doCancelOpen();
     QFuture<void> doExportActiveView(bool openInZuvaAlmanacAfter);
     QFuture<void> doUndoEdit();
     QFuture<void> doRedoEdit();
@@ -388,8 +395,9 @@ private:
     void startQuickStats();
     void showQuickStats();
     void showReadProgress();
-    // Ends a superseded open: the loading flag goes with it.
+    // Ends a superseded open: its read is stopped, and the loading flag goes with it.
     void supersedeOpens();
+    void stopRunningRead();
     // After the read of open or paste `request` failed: the loading flag goes, unless a later request runs.
     void endFailedRead(std::uint64_t request);
     // An export's phases: what it was asked for, where it goes (the private folder for a hand-over, else the save
@@ -522,6 +530,9 @@ private:
     std::shared_ptr<ZuvaCancellationToken> aiCancellation_ = ZuvaCancellationToken::make();
     QTimer toastTimer_;
     std::shared_ptr<const SheetReadProgress> readProgress_;
+    // The newest open's read while it may run: stopped when that open is superseded, cancelled or closed, and at
+    // quit, so no read (nor a program it runs) goes on for a document nobody waits for.
+    std::shared_ptr<SheetReadProgress> runningRead_;
     QTimer readProgressTimer_;
     std::chrono::milliseconds toastDuration_ = defaultToastDuration;
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
