@@ -1,7 +1,8 @@
 #pragma once
 // Everything the studio controller holds for the open document and nothing else: what was computed from it,
 // the choices made for it, and the work running for it. The controller keeps one session and replaces it whole
-// whenever the document is replaced: an open, a paste, a blank sheet, a close and a promoted query result.
+// whenever the document is replaced: an open, a paste, a blank sheet, a close, a promoted query result, and an
+// undo or redo that brings back other columns.
 //
 // The rule: a request captures the current session (and the store's data version, where an edit made meanwhile
 // matters) when it is made, before any panel or question; its continuation changes the controller's state only
@@ -47,6 +48,10 @@ struct SheetDocumentSession {
     QFuture<void> pivot;
     std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
+
+    // The selection: a column of the grid, and the row Delete Row acts on (a visible row's index).
+    int selectedColumnIndex = 0;
+    std::optional<int> selectedRowIndex;
 
     // The filter rule being built.
     int newFilterColumnIndex = 0;

@@ -1,6 +1,7 @@
 // The studio controller's pivot, profiling, filter and cleaning actions.
-#include "app/controller/SheetStudioTasks.h"
-#include "app/controller/SheetStudioViewModel.h"
+#include <algorithm>
+
+#include "app/controller/SheetStudioDocumentWork.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -17,7 +18,7 @@ std::optional<int> columnOrAll(int index) {
 
 }  // namespace
 
-QFuture<void> SheetStudioViewModel::computePivotNow() {
+QFuture<void> SheetStudioViewModel::doComputePivot() {
     requireGUIThread();
     const Session session = session_;
     if (columns_.empty()) {
@@ -30,48 +31,50 @@ QFuture<void> SheetStudioViewModel::computePivotNow() {
     if (session->pivotRunning == wanted) return session->pivot;
     session->pivotRunning = wanted;
     const std::uint64_t request = ++session->pivotRequest;
-    beginWork(session);
-    // A newer pivot was asked for, or the document it describes is gone: its result goes.
-    const auto ended = [this, session, request] {
-        endWork(session);
-        if (request != session->pivotRequest) return false;
-        session->pivotRunning.reset();
-        return isCurrent(session);
-    };
-    session->pivot = afterProjection([this, session, ended] {
-        return runThenApply(
-            results_,
-            [snapshot = store_.snapshot(), spec = session->pivotSpec] {
-                return SheetTransformEngine::computePivot(snapshot, spec);
-            },
-            [this, session, ended](SheetPivotResult result) {
-                if (!ended()) return;
-                session->pivotResult = std::move(result);
-                emit pivotChanged();
-            },
-            [ended] { (void)ended(); });
-    });
+    // A newer pivot was asked for meanwhile: this one's result goes.
+    const auto superseded = [session, request] { return request != session->pivotRequest; };
+    session->pivot = runForDocument(
+        session,
+        {.whenEnded =
+             [session, superseded] {
+                 if (!superseded()) session->pivotRunning.reset();
+             }},
+        [this, spec = session->pivotSpec] {
+            return [snapshot = store_.snapshot(), spec] { return SheetTransformEngine::computePivot(snapshot, spec); };
+        },
+        [this, session, superseded](SheetPivotResult result) {
+            if (superseded()) return;
+            session->pivotResult = std::move(result);
+            emit pivotChanged();
+        });
     return session->pivot;
 }
 
-QFuture<void> SheetStudioViewModel::runColumnProfiling() {
+QFuture<void> SheetStudioViewModel::doProfileColumns() {
     requireGUIThread();
     const Session session = session_;
     if (columns_.empty()) return QtFuture::makeReadyFuture();
-    // A second request for the same document joins the running one, so whoever waits for profiles gets them.
+    // A second request for the same document joins the running one, so whoever waits for profiles gets them; a
+    // run over rows changed meanwhile runs again, so what it shows is never older than the request.
     if (session->isProfiling) return session->profiling;
-    session->isProfiling = true;
     session->arrivingProfiles.assign(columns_.size(), std::nullopt);
-    emit profilesChanged();
-    const auto ended = [this, session] {
-        session->isProfiling = false;
-        session->arrivingProfiles.clear();
-        if (isCurrent(session)) emit profilesChanged();
-    };
-    session->profiling = afterProjection([this, session, ended] {
-        return runThenApply(
-            results_,
-            [this, session, snapshot = store_.snapshot(), gate = results_] {
+    session->profiling = runForDocument(
+        session,
+        {.busy = &SheetDocumentSession::isProfiling,
+         .counted = false,
+         .whenEnded =
+             [this, session] {
+                 session->arrivingProfiles.clear();
+                 if (isCurrent(session)) emit profilesChanged();
+             }},
+        [this, session] {
+            // Again over changed rows: what arrived from the last run goes.
+            if (std::any_of(session->arrivingProfiles.begin(), session->arrivingProfiles.end(),
+                            [](const auto& profile) { return profile.has_value(); })) {
+                session->arrivingProfiles.assign(columns_.size(), std::nullopt);
+                emit profilesChanged();
+            }
+            return [this, session, snapshot = store_.snapshot(), gate = results_] {
                 // Each column's profile is shown as it comes, never on a document that replaced this one.
                 return SheetTransformEngine::profileColumns(
                     snapshot, [this, session, gate](std::size_t index, const SheetColumnProfile& profile) {
@@ -81,17 +84,14 @@ QFuture<void> SheetStudioViewModel::runColumnProfiling() {
                             if (isCurrent(session)) emit profilesChanged();
                         });
                     });
-            },
-            [session, ended](std::vector<SheetColumnProfile> profiles) {
-                session->columnProfiles = std::move(profiles);
-                ended();
-            },
-            ended);
-    });
+            };
+        },
+        [session](std::vector<SheetColumnProfile> profiles) { session->columnProfiles = std::move(profiles); });
+    emit profilesChanged();
     return session->profiling;
 }
 
-QFuture<void> SheetStudioViewModel::addFilterRule() {
+QFuture<void> SheetStudioViewModel::doAddFilterRule() {
     requireGUIThread();
     const SheetDocumentSession& session = *session_;
     std::string value = ZuvaUnicode::trimmed(session.newFilterValue);
@@ -112,11 +112,8 @@ QFuture<void> SheetStudioViewModel::addFilterRule() {
     return projected;
 }
 
-QFuture<void> SheetStudioViewModel::removeFilterRule(const std::string& ruleID) {
+QFuture<void> SheetStudioViewModel::doRemoveFilterRule(const std::string& ruleID) {
     requireGUIThread();
-    // A click on the chip's cross closes an open cell editor, whose edit may still be on its way to the store when
-    // the click lands: it goes first, before the grid's reload would drop it.
-    commitOpenEdits();
     std::vector<SheetFilterRule> rules;
     for (const auto& rule : filterRules_)
         if (rule.id != ruleID) rules.push_back(rule);
@@ -126,11 +123,8 @@ QFuture<void> SheetStudioViewModel::removeFilterRule(const std::string& ruleID) 
     return projected;
 }
 
-QFuture<void> SheetStudioViewModel::clearAllFilters() {
+QFuture<void> SheetStudioViewModel::doClearAllFilters() {
     requireGUIThread();
-    // The reset button takes no focus from an open cell editor: its text goes into the cell it was typed in
-    // before the grid's reload would drop it.
-    commitOpenEdits();
     setSearchText({});
     // Search and filters go together; the sort stays.
     store_.setSearchQuery({}, SheetDataStore::Projection::later);
@@ -140,57 +134,61 @@ QFuture<void> SheetStudioViewModel::clearAllFilters() {
     return projected;
 }
 
-QFuture<void> SheetStudioViewModel::deleteSelectedRow() {
+QFuture<void> SheetStudioViewModel::doDeleteSelectedRow() {
     requireGUIThread();
-    if (!selectedRowIndex_) return QtFuture::makeReadyFuture();
-    store_.deleteVisibleRow(*selectedRowIndex_, SheetDataStore::Projection::later);
+    if (!session_->selectedRowIndex) return QtFuture::makeReadyFuture();
+    store_.deleteVisibleRow(*session_->selectedRowIndex, SheetDataStore::Projection::later);
     QFuture<void> projected = projectStoreLater();
     setSelectedRowIndex(std::nullopt);
     syncStateFromStore();
     return projected;
 }
 
+QFuture<void> SheetStudioViewModel::doAppendEmptyRow() {
+    requireGUIThread();
+    // On a large sorted or filtered sheet the new projection is computed off the GUI thread; until it is there
+    // the grid shows the previous order (the new row appears with it).
+    store_.appendEmptyRow(SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
+    syncStateFromStore();
+    return projected;
+}
+
+QFuture<void> SheetStudioViewModel::doAppendColumn() {
+    requireGUIThread();
+    store_.appendColumn(std::nullopt, SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
+    syncStateFromStore();
+    return projected;
+}
+
 QFuture<void> SheetStudioViewModel::runCleaningStep(
     std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step) {
-    const Session session = session_;
-    if (session->isCleaning) return QtFuture::makeReadyFuture();
-    session->isCleaning = true;
-    beginWork(session);
-    emit workingChanged();
-    const std::uint64_t dataVersion = store_.dataVersion();
-    const auto ended = [this, session] {
-        session->isCleaning = false;
-        endWork(session);
-        emit workingChanged();
-    };
     struct Attempt {
         std::optional<CleaningOutcome> outcome;
         std::string errorText;
     };
-    return runThenApply(
-        results_,
-        [step = std::move(step), columns = store_.columns(), rows = store_.rows()]() -> Attempt {
-            try {
-                return {step(columns, rows), {}};
-            } catch (const std::exception& error) {
-                return {std::nullopt, error.what()};
-            }
+    // The rows changed meanwhile (an edit, an undo): the user's change stays, the step's result goes. Text still
+    // in an open cell editor counts: perform() stored it before the step began, and the data version it read
+    // is taken after that.
+    return runForDocument(
+        session_,
+        {.onDataChange = DocumentWork::OnDataChange::refuse,
+         .refusedText = text("The sheet changed while cleaning; the step was not applied. Run it again.",
+                             "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın."),
+         .busy = &SheetDocumentSession::isCleaning},
+        [this, step = std::move(step)] {
+            return [step, columns = store_.columns(), rows = store_.rows()]() -> Attempt {
+                try {
+                    return {step(columns, rows), {}};
+                } catch (const std::exception& error) {
+                    return {std::nullopt, error.what()};
+                }
+            };
         },
-        [this, session, ended, dataVersion](Attempt attempt) -> QFuture<void> {
-            ended();
-            if (!isCurrent(session)) return QtFuture::makeReadyFuture();  // its document is gone
+        [this](Attempt attempt) -> QFuture<void> {
             if (!attempt.outcome) {
                 showToast(attempt.errorText, true);
-                return QtFuture::makeReadyFuture();
-            }
-            // The rows changed meanwhile (an edit, an undo): the user's change stays, the step's result goes. Text
-            // still in an open cell editor counts: it goes into the store first, where the grid's reload would
-            // drop it.
-            commitOpenEdits();
-            if (store_.dataVersion() != dataVersion) {
-                showToast(text("The sheet changed while cleaning; the step was not applied. Run it again.",
-                               "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın."),
-                          true);
                 return QtFuture::makeReadyFuture();
             }
             store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
@@ -199,11 +197,10 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
             syncStateFromStore();
             showToast(attempt.outcome->toast);
             return projected;
-        },
-        ended);
+        });
 }
 
-QFuture<void> SheetStudioViewModel::applyTrimWhitespace() {
+QFuture<void> SheetStudioViewModel::doTrimWhitespace() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::trimAllWhitespace(rows);
@@ -214,7 +211,7 @@ QFuture<void> SheetStudioViewModel::applyTrimWhitespace() {
     });
 }
 
-QFuture<void> SheetStudioViewModel::applyDeduplicate() {
+QFuture<void> SheetStudioViewModel::doDeduplicate() {
     requireGUIThread();
     return runCleaningStep([language = language_,
                             by = columnOrAll(session_->dedupeColumnIndex)](const auto& columns, const SheetRows& rows) {
@@ -227,7 +224,7 @@ QFuture<void> SheetStudioViewModel::applyDeduplicate() {
     });
 }
 
-QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
+QFuture<void> SheetStudioViewModel::doDropEmptyRows() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::dropEmptyRows(rows);
@@ -238,7 +235,7 @@ QFuture<void> SheetStudioViewModel::applyDropEmptyRows() {
     });
 }
 
-QFuture<void> SheetStudioViewModel::applyRegexReplace() {
+QFuture<void> SheetStudioViewModel::doRegexReplace() {
     requireGUIThread();
     if (regexPattern_.empty()) return QtFuture::makeReadyFuture();
     return runCleaningStep(
@@ -252,7 +249,7 @@ QFuture<void> SheetStudioViewModel::applyRegexReplace() {
         });
 }
 
-QFuture<void> SheetStudioViewModel::applyTurkishMojibakeRepair() {
+QFuture<void> SheetStudioViewModel::doRepairTurkishMojibake() {
     requireGUIThread();
     return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
         auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows);

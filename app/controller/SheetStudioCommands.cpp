@@ -1,4 +1,4 @@
-// The studio controller's handling of zuvatable:// links and suite commands.
+// The studio controller's one command path, and the zuvatable:// links and suite commands that enter it.
 #include "app/controller/SheetStudioViewModel.h"
 
 namespace zuva {
@@ -12,6 +12,78 @@ std::filesystem::path filePath(const std::string& path) {
 }
 
 }  // namespace
+
+QFuture<void> SheetStudioViewModel::perform(const SheetStudioCommand& command) {
+    requireGUIThread();
+    // Text typed into a cell and not yet confirmed is part of the sheet the command acts on. A click's press
+    // closes the editor, but its text may still be on its way when the release lands in the same turn.
+    commitOpenEdits();
+    if (const auto refused = refusal(conflictOf(command.kind))) {
+        showToast(*refused, true);
+        return QtFuture::makeReadyFuture();
+    }
+    return run(command);
+}
+
+std::optional<std::string> SheetStudioViewModel::refusal(SheetStudioCommandConflict conflict) const {
+    const SheetDocumentSession& session = *session_;
+    switch (conflict) {
+        case SheetStudioCommandConflict::none:
+        case SheetStudioCommandConflict::joins: return std::nullopt;
+        case SheetStudioCommandConflict::export_:
+            if (!session.isExporting) return std::nullopt;
+            return text("Another export is still being written; try again once it is done.",
+                        "Başka bir dışa aktarma hâlâ yazılıyor; bittiğinde yeniden deneyin.");
+        case SheetStudioCommandConflict::cleaning:
+            if (!session.isCleaning) return std::nullopt;
+            return text("A cleaning step is still running; try again once it is done.",
+                        "Bir temizleme adımı hâlâ sürüyor; bittiğinde yeniden deneyin.");
+        case SheetStudioCommandConflict::query:
+            if (!session.isRunningSQL) return std::nullopt;
+            return text("A query is still running; try again once it is done.",
+                        "Bir sorgu hâlâ çalışıyor; bittiğinde yeniden deneyin.");
+        case SheetStudioCommandConflict::assistant:
+            if (!session.isRunningAI) return std::nullopt;
+            return text("The assistant is still answering; try again once it is done.",
+                        "Asistan hâlâ yanıtlıyor; bittiğinde yeniden deneyin.");
+    }
+    return std::nullopt;
+}
+
+QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
+    using K = SheetStudioCommandKind;
+    switch (command.kind) {
+        case K::newBlankSheet: doCreateNewBlankSheet(); return QtFuture::makeReadyFuture();
+        case K::openFile: return doOpenFile(command.file, command.encoding, command.delimiter, command.sheetName);
+        case K::openFilePanel: return doPresentOpenFilePanel();
+        case K::pasteTable: return doPasteTable();
+        case K::reloadWithDialect: return doReloadWithDialect(command.encoding, command.delimiter, command.sheetName);
+        case K::closeSheet: doCloseActiveDocument(); return QtFuture::makeReadyFuture();
+        case K::cancelOpen: doCancelOpen(); return QtFuture::makeReadyFuture();
+        case K::exportView: return doExportActiveView(false);
+        case K::exportAndHandOver: return doExportActiveView(true);
+        case K::undo: return doUndoEdit();
+        case K::redo: return doRedoEdit();
+        case K::addRow: return doAppendEmptyRow();
+        case K::addColumn: return doAppendColumn();
+        case K::deleteSelectedRow: return doDeleteSelectedRow();
+        case K::addFilterRule: return doAddFilterRule();
+        case K::removeFilterRule: return doRemoveFilterRule(command.ruleID);
+        case K::clearAllFilters: return doClearAllFilters();
+        case K::computePivot: return doComputePivot();
+        case K::profileColumns: return doProfileColumns();
+        case K::trimWhitespace: return doTrimWhitespace();
+        case K::deduplicate: return doDeduplicate();
+        case K::dropEmptyRows: return doDropEmptyRows();
+        case K::regexReplace: return doRegexReplace();
+        case K::repairTurkishMojibake: return doRepairTurkishMojibake();
+        case K::runQuery: return doRunSQLQuery();
+        case K::promoteQueryResult: return doPromoteSQLResult();
+        case K::askAIToWriteSQL: return doAskAIToWriteSQL();
+        case K::askAIForInsights: return doAskAIForInsights();
+    }
+    return QtFuture::makeReadyFuture();
+}
 
 void SheetStudioViewModel::requestStudio() {
     if (onOpenStudioRequested) onOpenStudioRequested();

@@ -9,6 +9,7 @@
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/controller/SheetStudioDocumentWork.h"
 #include "core/export/SheetExportEngine.h"
 #include "core/read/TabularFileReader.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
@@ -33,9 +34,10 @@ constexpr std::array concealedClipboardFormats{
 
 // A document read on a worker, with its projection (every row in storage order) made there too.
 struct ReadOutcome {
-    std::optional<LoadedSheetPayload> payload;
-    std::string errorText;
-    std::shared_ptr<const std::vector<std::uint32_t>> storageOrder;
+    std::optional<LoadedSheetPayload> payload{};
+    std::string errorText{};
+    std::shared_ptr<const std::vector<std::uint32_t>> storageOrder{};
+    bool cancelled = false;  // stopped when asked: no failure
 
     static ReadOutcome of(LoadedSheetPayload payload) {
         auto order = SheetDataStore::storageOrder(payload.rows.rowCount());
@@ -60,8 +62,13 @@ std::string quotedIdentifier(std::string_view name) {
 
 }  // namespace
 
+void SheetStudioViewModel::stopRunningRead() {
+    if (runningRead_) std::exchange(runningRead_, nullptr)->cancel();
+}
+
 void SheetStudioViewModel::supersedeOpens() {
     ++openRequest_;
+    stopRunningRead();
     if (!isLoadingFile_) return;
     isLoadingFile_ = false;
     emit loadingChanged();
@@ -90,6 +97,8 @@ void SheetStudioViewModel::startNewSession() {
     const Session previous = std::exchange(session_, std::make_shared<SheetDocumentSession>(session_->generation + 1));
     cancelRunningQuery(previous);
     SheetProjectionRunner::of(*this).dropWishes();
+    // The selection starts over with the session; the refresh that follows recomputes the statistics once.
+    emit selectionChanged();
     emit filterBuilderChanged();
     emit profilesChanged();
     emit cleaningInputsChanged();
@@ -99,19 +108,21 @@ void SheetStudioViewModel::startNewSession() {
     if (wasWorking != isWorking()) emit workingChanged();
 }
 
+void SheetStudioViewModel::startSessionForOtherColumns() {
+    // Profiles, insights, the pivot and the column choices describe the columns shown (columns_, not yet
+    // refreshed): an undone promotion or added column leaves them describing columns that are gone.
+    if (store_.columns() != columns_) startNewSession();
+}
+
 void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     searchText_.clear();
     sqlResult_.reset();
     sqlErrorText_.reset();
-    // Set directly: the refresh that follows recomputes the statistics once, for the new document.
-    selectedColumnIndex_ = 0;
-    selectedRowIndex_.reset();
     if (resetWorkspaceAndQuery) {
         setWorkspaceMode(SheetWorkspaceMode::grid);
         sqlText_ = defaultSQLText;
     }
     emit searchTextChanged();
-    emit selectionChanged();
     startNewSession();
 }
 
@@ -133,20 +144,22 @@ void SheetStudioViewModel::deriveDefaultAnalysis() {
                "\nORDER BY total DESC\nLIMIT 50;";
 }
 
-QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
-                                             std::optional<SheetEncodingKind> encodingOverride,
-                                             std::optional<SheetDelimiterKind> delimiterOverride,
-                                             std::optional<std::string> sheetNameOverride) {
+QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file,
+                                               std::optional<SheetEncodingKind> encodingOverride,
+                                               std::optional<SheetDelimiterKind> delimiterOverride,
+                                               std::optional<std::string> sheetNameOverride) {
     requireGUIThread();
     if (auto asked = askBeforeReplacing(
-            [=, this] { return openFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
+            [=, this] { return doOpenFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
         return *asked;
+    stopRunningRead();
     const std::uint64_t request = ++openRequest_;
     const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
     loadingFile_ = file;
     emit loadingChanged();
     const auto progress = std::make_shared<SheetReadProgress>();
+    runningRead_ = progress;
     followReadProgress(progress);
     return runThenApply(
         results_,
@@ -154,6 +167,8 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             try {
                 return ReadOutcome::of(
                     reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get()));
+            } catch (const SheetReadCancelled&) {
+                return ReadOutcome{.cancelled = true};
             } catch (const std::exception& error) {
                 return ReadOutcome{std::nullopt, error.what(), nullptr};
             }
@@ -167,6 +182,10 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
             }
             // The read's last step shows while the document is taken in.
             showReadProgress();
+            if (outcome.cancelled) {
+                endFailedRead(request);
+                return QtFuture::makeReadyFuture();
+            }
             if (!outcome.payload) {
                 logger_->log(ZuvaLogLevel::error, "io",
                              "Failed opening " + file.filename().string() + ": " + outcome.errorText);
@@ -197,7 +216,7 @@ QFuture<void> SheetStudioViewModel::openFile(const std::filesystem::path& file,
                                // The recent list and the views showing it: not in the first turn.
                                recordRecentFile(file);
                                if (request != openRequest_) return;
-                               *pivot = computePivotNow();
+                               *pivot = doComputePivot();
                                const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
                                const std::string cols = std::to_string(columnCount);
                                const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
@@ -236,20 +255,20 @@ QFuture<void> SheetStudioViewModel::applyReadDocument(std::uint64_t request, std
     });
 }
 
-QFuture<void> SheetStudioViewModel::reloadWithDialect(std::optional<SheetEncodingKind> encoding,
-                                                      std::optional<SheetDelimiterKind> delimiter,
-                                                      std::optional<std::string> sheetName) {
+QFuture<void> SheetStudioViewModel::doReloadWithDialect(std::optional<SheetEncodingKind> encoding,
+                                                        std::optional<SheetDelimiterKind> delimiter,
+                                                        std::optional<std::string> sheetName) {
     requireGUIThread();
     // A blank or pasted sheet has no file to read again.
     if (!metadata_.sourceURL) return QtFuture::makeReadyFuture();
-    return openFile(*metadata_.sourceURL, encoding.value_or(metadata_.encoding),
-                    delimiter.value_or(metadata_.delimiter), sheetName ? sheetName : metadata_.activeSheetName);
+    return doOpenFile(*metadata_.sourceURL, encoding.value_or(metadata_.encoding),
+                      delimiter.value_or(metadata_.delimiter), sheetName ? sheetName : metadata_.activeSheetName);
 }
 
-void SheetStudioViewModel::createNewBlankSheet() {
+void SheetStudioViewModel::doCreateNewBlankSheet() {
     requireGUIThread();
     if (askBeforeReplacing([this] {
-            createNewBlankSheet();
+            doCreateNewBlankSheet();
             return QtFuture::makeReadyFuture();
         }))
         return;
@@ -261,7 +280,7 @@ void SheetStudioViewModel::createNewBlankSheet() {
     showToast(text("Created new blank sheet (6 cols × 20 rows).", "Yeni boş tablo oluşturuldu (6 sütun × 20 satır)."));
 }
 
-QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
+QFuture<void> SheetStudioViewModel::doPresentOpenFilePanel() {
     requireGUIThread();
     if (!platform_) return QtFuture::makeReadyFuture();
     // The panel starts where the last file was opened from.
@@ -269,13 +288,13 @@ QFuture<void> SheetStudioViewModel::presentOpenFilePanel() {
     if (!recentFileURLs().empty()) startFolder = recentFileURLs().front().parent_path();
     const auto file = platform_->chooseFileToOpen(startFolder);
     if (!file) return QtFuture::makeReadyFuture();
-    return openFile(*file);
+    return doOpenFile(*file, std::nullopt, std::nullopt, std::nullopt);
 }
 
-QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
+QFuture<void> SheetStudioViewModel::doPasteTable() {
     requireGUIThread();
     if (!platform_) return QtFuture::makeReadyFuture();
-    if (auto asked = askBeforeReplacing([this] { return pasteTableFromClipboard(); })) return *asked;
+    if (auto asked = askBeforeReplacing([this] { return doPasteTable(); })) return *asked;
     // Refused on the declared formats alone: a secret is never read.
     for (const auto& format : platform_->clipboardFormats()) {
         if (std::find(concealedClipboardFormats.begin(), concealedClipboardFormats.end(), format) !=
@@ -294,6 +313,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
         return QtFuture::makeReadyFuture();
     }
     // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
+    stopRunningRead();
     const std::uint64_t request = ++openRequest_;
     const std::uint64_t requestedVersion = store_.dataVersion();
     isLoadingFile_ = true;
@@ -335,7 +355,7 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
                 releaseOffThread(store_.load(std::move(*read->payload), std::move(read->storageOrder)));
                 resetForNewDocument(true);
                 syncStateFromStore();
-                computePivotNow();
+                doComputePivot();
                 const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
                 const std::string cols = std::to_string(store_.columnCount());
                 showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
@@ -346,13 +366,15 @@ QFuture<void> SheetStudioViewModel::pasteTableFromClipboard() {
         [this, request] { endFailedRead(request); });
 }
 
-void SheetStudioViewModel::closeActiveDocument() {
+void SheetStudioViewModel::doCloseActiveDocument() {
     requireGUIThread();
     if (askBeforeReplacing([this] {
-            closeActiveDocument();
+            doCloseActiveDocument();
             return QtFuture::makeReadyFuture();
         }))
         return;
+    // A read still running for the sheet being closed is stopped: nothing lands after the close.
+    supersedeOpens();
     std::shared_ptr<void> previous = store_.clear();
     resetForNewDocument(false);
     setWorkspaceMode(SheetWorkspaceMode::grid);  // the query text stays in the editor
@@ -360,102 +382,103 @@ void SheetStudioViewModel::closeActiveDocument() {
     releaseOffThread(std::move(previous));
 }
 
-QFuture<void> SheetStudioViewModel::exportActiveView(bool openInZuvaAlmanacAfter) {
+void SheetStudioViewModel::doCancelOpen() {
+    if (!isLoadingFile_) return;
+    logger_->log(ZuvaLogLevel::info, "io", "An open was cancelled");
+    supersedeOpens();
+}
+
+QFuture<void> SheetStudioViewModel::doExportActiveView(bool openInZuvaAlmanacAfter) {
     requireGUIThread();
+    if (columns_.empty()) return QtFuture::makeReadyFuture();
     // The export is for the document shown now: its session and whether it answers the unsaved-edits question
     // are taken before the save panel, whose event loop may let an open, a link or a promotion replace it.
-    const Session session = session_;
-    const bool wholeSheet = exportsWholeSheet();
-    const std::uint64_t question = editsQuestionCount_;
-    // One export at a time: a click while one is written does nothing.
-    if (columns_.empty() || session->isExporting) return QtFuture::makeReadyFuture();
-    const std::string baseName = SheetExportNaming::baseName(metadata_.title);
-    // The document was replaced before a row was written: nothing is, and what waited for the question's
-    // export does not go on, as the edits it was to keep are not in any file.
-    const auto refuseReplaced = [this, wholeSheet, question] {
-        showToast(text("The sheet was replaced before it was exported; nothing was written.",
-                       "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı."),
+    ExportRequest request{session_, SheetExportNaming::baseName(metadata_.title), openInZuvaAlmanacAfter,
+                          exportsWholeSheet(), editsQuestionCount_};
+    const std::optional<ExportTarget> target =
+        openInZuvaAlmanacAfter ? handOverTarget(request) : chosenSaveTarget(request);
+    if (!target) return QtFuture::makeReadyFuture();
+    return writeExport(request, *target);
+}
+
+std::optional<SheetStudioViewModel::ExportTarget> SheetStudioViewModel::handOverTarget(const ExportRequest& request) {
+    // The hand-over always writes UTF-8 with the formula guard, whatever the export sheet shows.
+    try {
+        return ExportTarget{SheetPrivateFolder::prepare(SheetPrivateFolder::exportsFolder()) /
+                                (request.baseName + ".sqlite"),
+                            SheetExportFormat::sqliteDB, SheetEncodingKind::utf8, true};
+    } catch (const std::filesystem::filesystem_error& error) {
+        const std::string folder = error.path1().string();
+        showToast(text("Cannot use the export folder " + folder + ": " + error.code().message(),
+                       "Dışa aktarma klasörü " + folder + " kullanılamıyor: " + error.code().message()),
                   true);
-        if (wholeSheet && editsQuestion_ == EditsQuestion::exporting && editsQuestionCount_ == question)
-            setShowExportSheet(false);
-    };
-
-    std::filesystem::path destination;
-    SheetExportFormat format = SheetExportFormat::sqliteDB;
-    SheetEncodingKind encoding = SheetEncodingKind::utf8;
-    bool sanitize = true;
-    if (openInZuvaAlmanacAfter) {
-        // The hand-over always writes UTF-8 with the formula guard, whatever the export sheet shows.
-        try {
-            destination = SheetPrivateFolder::prepare(SheetPrivateFolder::exportsFolder()) / (baseName + ".sqlite");
-        } catch (const std::filesystem::filesystem_error& error) {
-            const std::string folder = error.path1().string();
-            showToast(text("Cannot use the export folder " + folder + ": " + error.code().message(),
-                           "Dışa aktarma klasörü " + folder + " kullanılamıyor: " + error.code().message()),
-                      true);
-            return QtFuture::makeReadyFuture();
-        }
-    } else {
-        if (!platform_) return QtFuture::makeReadyFuture();
-        // Never the document's own file: one Return in the panel would replace the source by the export.
-        const auto chosen = platform_->chooseSaveLocation(SheetExportNaming::proposedPath(
-            exportFolder(), baseName + "." + std::string(fileExtension(exportFormat_)), metadata_.sourceURL));
-        if (!chosen) return QtFuture::makeReadyFuture();
-        if (!isCurrent(session)) {
-            refuseReplaced();
-            return QtFuture::makeReadyFuture();
-        }
-        // One export at a time: another one started meanwhile (a hand-over) is still being written.
-        if (session->isExporting) {
-            const std::string name = chosen->filename().string();
-            showToast(text("Another export is still being written; nothing was written to " + name + ".",
-                           "Başka bir dışa aktarma hâlâ yazılıyor; " + name + " dosyasına hiçbir şey yazılmadı."),
-                      true);
-            return QtFuture::makeReadyFuture();
-        }
-        destination = *chosen;
-        format = exportFormat_;
-        encoding = exportEncoding_;
-        sanitize = settings_.sanitizeCSVFormulasOnExport;
+        return std::nullopt;
     }
+}
 
-    // The write can take longer than a frame on a large sheet: it runs on a snapshot off the GUI thread.
-    session->isExporting = true;
-    beginWork(session);
-    const auto ended = [this, session] {
-        session->isExporting = false;
-        endWork(session);
-    };
-    return afterProjection([=, this]() -> QFuture<void> {
-        if (!isCurrent(session)) {
-            // Replaced or closed while its projection was computed.
-            ended();
-            refuseReplaced();
-            return QtFuture::makeReadyFuture();
-        }
-        return runThenApply(
-            results_,
-            [snapshot = store_.snapshot(), format, destination, encoding, sanitize, baseName,
-             wholeSheet]() -> std::optional<std::string> {
+std::optional<SheetStudioViewModel::ExportTarget> SheetStudioViewModel::chosenSaveTarget(const ExportRequest& request) {
+    if (!platform_) return std::nullopt;
+    // Never the document's own file: one Return in the panel would replace the source by the export.
+    const auto chosen = platform_->chooseSaveLocation(SheetExportNaming::proposedPath(
+        exportFolder(), request.baseName + "." + std::string(fileExtension(exportFormat_)), metadata_.sourceURL));
+    if (!chosen) return std::nullopt;
+    if (!isCurrent(request.session)) {
+        refuseReplacedExport(request);
+        return std::nullopt;
+    }
+    // One export at a time: another one started while the panel was open (a hand-over) is still being written.
+    if (request.session->isExporting) {
+        const std::string name = chosen->filename().string();
+        showToast(text("Another export is still being written; nothing was written to " + name + ".",
+                       "Başka bir dışa aktarma hâlâ yazılıyor; " + name + " dosyasına hiçbir şey yazılmadı."),
+                  true);
+        return std::nullopt;
+    }
+    return ExportTarget{*chosen, exportFormat_, exportEncoding_, settings_.sanitizeCSVFormulasOnExport};
+}
+
+void SheetStudioViewModel::refuseReplacedExport(const ExportRequest& request) {
+    // Nothing is written, and what waited for the question's export does not go on, as the edits it was to keep
+    // are not in any file.
+    showToast(text("The sheet was replaced before it was exported; nothing was written.",
+                   "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı."),
+              true);
+    if (request.wholeSheet && editsQuestion_ == EditsQuestion::exporting &&
+        editsQuestionCount_ == request.editsQuestion)
+        setShowExportSheet(false);
+}
+
+QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, const ExportTarget& target) {
+    // The write can take longer than a frame on a large sheet: it runs on a snapshot off the GUI thread. The
+    // file stands for the rows it read, so it is reported whatever happened to the sheet since; only an export
+    // of an unchanged whole sheet lets what waited for it go on.
+    const auto writtenVersion = std::make_shared<std::uint64_t>(0);
+    return runForDocument(
+        request.session,
+        {.onDataChange = DocumentWork::OnDataChange::apply,
+         .appliesToReplacedDocument = true,
+         .busy = &SheetDocumentSession::isExporting,
+         .whenReplaced = [this, request] { refuseReplacedExport(request); }},
+        [this, request, target, writtenVersion] {
+            *writtenVersion = store_.dataVersion();
+            return [snapshot = store_.snapshot(), target, baseName = request.baseName,
+                    wholeSheet = request.wholeSheet]() -> std::optional<std::string> {
                 try {
                     // The visible rows are read where they lie, in their order: no copy of them is gathered.
                     const SheetOrderedRows rows =
                         wholeSheet ? SheetOrderedRows(snapshot.rows) : snapshot.visibleInPlace();
-                    SheetExportEngine::exportSheet(snapshot.columns, rows, format, destination, encoding, sanitize,
-                                                   baseName);
+                    SheetExportEngine::exportSheet(snapshot.columns, rows, target.format, target.destination,
+                                                   target.encoding, target.sanitize, baseName);
                     return std::nullopt;
                 } catch (const std::exception& error) {
                     return std::string(error.what());
                 }
-            },
-            [this, session, ended, destination, openInZuvaAlmanacAfter, wholeSheet,
-             exportedVersion = store_.dataVersion()](std::optional<std::string> failure) {
-                ended();
-                const bool unchanged = isCurrent(session) && store_.dataVersion() == exportedVersion;
-                finishExport(destination, openInZuvaAlmanacAfter, wholeSheet && unchanged, failure);
-            },
-            ended);
-    });
+            };
+        },
+        [this, request, target, writtenVersion](std::optional<std::string> failure) {
+            const bool unchanged = store_.dataVersion() == *writtenVersion;
+            finishExport(target.destination, request.handOver, request.wholeSheet && unchanged, failure);
+        });
 }
 
 std::filesystem::path SheetStudioViewModel::exportFolder() const {
@@ -503,18 +526,20 @@ void SheetStudioViewModel::finishExport(const std::filesystem::path& destination
     }
 }
 
-QFuture<void> SheetStudioViewModel::undoEdit() {
+QFuture<void> SheetStudioViewModel::doUndoEdit() {
     requireGUIThread();
     if (!store_.undo(SheetDataStore::Projection::later)) return QtFuture::makeReadyFuture();
+    startSessionForOtherColumns();
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     showToast(text("Undid last edit.", "Son değişiklik geri alındı."));
     return projected;
 }
 
-QFuture<void> SheetStudioViewModel::redoEdit() {
+QFuture<void> SheetStudioViewModel::doRedoEdit() {
     requireGUIThread();
     if (!store_.redo(SheetDataStore::Projection::later)) return QtFuture::makeReadyFuture();
+    startSessionForOtherColumns();
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     showToast(text("Redid edit.", "Değişiklik yinelendi."));

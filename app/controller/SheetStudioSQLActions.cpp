@@ -1,6 +1,5 @@
 // The studio controller's query, promotion and AI actions.
-#include "app/controller/SheetStudioTasks.h"
-#include "app/controller/SheetStudioViewModel.h"
+#include "app/controller/SheetStudioDocumentWork.h"
 #include "core/read/DialectDetector.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -41,10 +40,10 @@ void SheetStudioViewModel::cancelRunningQuery(const Session& session) {
     session->isRunningSQL = false;
 }
 
-QFuture<void> SheetStudioViewModel::runSQLQuery() {
+QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
     requireGUIThread();
     const Session session = session_;
-    if (columns_.empty() || session->isRunningSQL) return QtFuture::makeReadyFuture();
+    if (columns_.empty()) return QtFuture::makeReadyFuture();
     session->isRunningSQL = true;
     sqlErrorText_.reset();
     emit sqlChanged();
@@ -63,39 +62,41 @@ QFuture<void> SheetStudioViewModel::runSQLQuery() {
     // The worker gets the query as typed and a snapshot of the sheet: its rows (sharing their chunks, which
     // later edits cannot change) and the visible order, shared too; the engine reads the rows where they lie.
     // A projection still being computed (a filter just added) is waited for: the query reads the rows the user
-    // sees, not the provisional order.
-    return afterProjection([this, session, sql = sqlText_, token] {
-        // Stopped while it waited (time limit, document closed).
-        if (token->isCancelled()) return QtFuture::makeReadyFuture();
-        return runThenApply(
-            results_,
-            [engine = sqlEngine_, sql, snapshot = store_.snapshot(), token]() mutable {
-                // The token also stops the engine itself, so a stopped query frees its worker at once.
+    // sees, not the provisional order. The result stands for the rows queried, edited since or not. The busy
+    // flag belongs to the newest query: one stopped (time limit, document closed) was settled by whoever
+    // stopped it.
+    return runForDocument(
+        session,
+        {.onDataChange = DocumentWork::OnDataChange::apply,
+         .counted = false,
+         .whenEnded =
+             [this, session, token] {
+                 if (session->runningQuery != token) return;
+                 session->runningQuery.reset();
+                 session->isRunningSQL = false;
+                 emit sqlChanged();
+             }},
+        [this, sql = sqlText_, token] {
+            // The token also stops the engine itself, so a stopped query frees its worker at once.
+            return [engine = sqlEngine_, sql, snapshot = store_.snapshot(), token]() mutable {
                 return attempt<SheetSQLResult>([&] {
                     return engine.execute(sql, snapshot.columns, snapshot.rows, *snapshot.visible, sqlResultCap, token);
                 });
-            },
-            [this, session, token](Outcome<SheetSQLResult> outcome) {
-                // Stopped (time limit, document replaced or closed): whoever stopped it has settled the state.
-                if (token->isCancelled()) return;
-                session->runningQuery.reset();
-                session->isRunningSQL = false;
-                if (outcome.value)
-                    sqlResult_ = std::move(*outcome.value);
-                else
-                    sqlErrorText_ = std::move(outcome.errorText);  // the last good result stays beside it
-                emit sqlChanged();
-            },
-            [this, session, token] {
-                if (session->runningQuery != token) return;
-                session->runningQuery.reset();
-                session->isRunningSQL = false;
-                emit sqlChanged();
-            });
-    });
+            };
+        },
+        [this, session, token](Outcome<SheetSQLResult> outcome) {
+            if (token->isCancelled()) return;
+            session->runningQuery.reset();
+            session->isRunningSQL = false;
+            if (outcome.value)
+                sqlResult_ = std::move(*outcome.value);
+            else
+                sqlErrorText_ = std::move(outcome.errorText);  // the last good result stays beside it
+            emit sqlChanged();
+        });
 }
 
-QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
+QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     requireGUIThread();
     if (!sqlResult_ || sqlResult_->columns.empty()) return QtFuture::makeReadyFuture();
     const SheetSQLResult& result = *sqlResult_;
@@ -114,11 +115,11 @@ QFuture<void> SheetStudioViewModel::promoteSQLResultToSheet() {
     return projected;
 }
 
-QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
+QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
     requireGUIThread();
     const Session session = session_;
     std::string question = ZuvaUnicode::trimmed(aiPromptText_);
-    if (question.empty() || columns_.empty() || session->isRunningAI) return QtFuture::makeReadyFuture();
+    if (question.empty() || columns_.empty()) return QtFuture::makeReadyFuture();
     session->isRunningAI = true;
     emit aiChanged();
     const auto ended = [this, session] {
@@ -159,49 +160,51 @@ QFuture<void> SheetStudioViewModel::askAIToWriteSQL() {
         ended);
 }
 
-QFuture<void> SheetStudioViewModel::askAIForInsights() {
+QFuture<void> SheetStudioViewModel::doAskAIForInsights() {
     requireGUIThread();
     const Session session = session_;
-    if (columns_.empty() || session->isRunningAI) return QtFuture::makeReadyFuture();
+    if (columns_.empty()) return QtFuture::makeReadyFuture();
     // Set before profiling, so a second click meanwhile sends no second (paid) request, and the request
     // always carries the profiles.
     session->isRunningAI = true;
     emit aiChanged();
     if (session->columnProfiles.empty())
-        return runColumnProfiling().then(this, [this, session] { return sendInsightsRequest(session); }).unwrap();
+        return doProfileColumns().then(this, [this, session] { return sendInsightsRequest(session); }).unwrap();
     return sendInsightsRequest(session);
 }
 
 QFuture<void> SheetStudioViewModel::sendInsightsRequest(const Session& session) {
-    const auto ended = [this, session] {
-        session->isRunningAI = false;
-        if (isCurrent(session)) emit aiChanged();
-    };
     // The document asked about went while it was profiled, or its profiling failed: nothing is sent.
     if (!isCurrent(session) || session->columnProfiles.empty()) {
-        ended();
+        session->isRunningAI = false;
+        if (isCurrent(session)) emit aiChanged();
         return QtFuture::makeReadyFuture();
     }
-    return runThenApply(
-        results_,
-        [assistant = aiService_, columns = store_.columns(), profiles = session->columnProfiles,
-         total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_, language = language_,
-         cancellation = aiCancellation_] {
-            return attempt<std::string>([&] {
-                return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
-            });
+    // Insights about a document that is gone are dropped; the profiles sent describe the rows as profiled.
+    return runForDocument(
+        session,
+        {.onDataChange = DocumentWork::OnDataChange::apply,
+         .busy = &SheetDocumentSession::isRunningAI,
+         .counted = false,
+         .whenEnded =
+             [this, session] {
+                 if (isCurrent(session)) emit aiChanged();
+             }},
+        [this, session] {
+            return [assistant = aiService_, columns = store_.columns(), profiles = session->columnProfiles,
+                    total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_,
+                    language = language_, cancellation = aiCancellation_] {
+                return attempt<std::string>([&] {
+                    return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
+                });
+            };
         },
-        [this, session, ended](Outcome<std::string> outcome) {
-            // Insights about a document that is gone are dropped.
-            if (isCurrent(session)) {
-                if (outcome.value)
-                    session->aiInsightText = std::move(*outcome.value);
-                else
-                    showToast(outcome.errorText, true);  // the previous insights stay
-            }
-            ended();
-        },
-        ended);
+        [this, session](Outcome<std::string> outcome) {
+            if (outcome.value)
+                session->aiInsightText = std::move(*outcome.value);
+            else
+                showToast(outcome.errorText, true);  // the previous insights stay
+        });
 }
 
 }  // namespace zuva

@@ -85,6 +85,7 @@ void SheetStudioViewModel::settingsNotSaved(std::string_view cause, const std::s
 
 void SheetStudioViewModel::cancelWorkAtQuit() {
     results_->close();
+    stopRunningRead();
     cancelRunningQuery(session_);
     aiCancellation_->cancel();
 }
@@ -143,14 +144,14 @@ void SheetStudioViewModel::setSearchText(std::string text) {
 
 void SheetStudioViewModel::setSelectedColumnIndex(int index) {
     requireGUIThread();
-    if (!assign(selectedColumnIndex_, index)) return;
+    if (!assign(session_->selectedColumnIndex, index)) return;
     emit selectionChanged();
     recomputeQuickStats();
 }
 
 void SheetStudioViewModel::setSelectedRowIndex(std::optional<int> index) {
     requireGUIThread();
-    if (assign(selectedRowIndex_, index)) emit selectionChanged();
+    if (assign(session_->selectedRowIndex, index)) emit selectionChanged();
 }
 
 void SheetStudioViewModel::setNewFilterColumnIndex(int index) {
@@ -249,8 +250,8 @@ void SheetStudioViewModel::syncStateFromStore() {
     // Indices past the last column come back into range; negative ones are left alone.
     const int columnCount = static_cast<int>(columns_.size());
     bool selectionMoved = false, builderMoved = false, pivotMoved = false;
-    if (selectedColumnIndex_ >= columnCount)
-        selectionMoved = assign(selectedColumnIndex_, std::max(columnCount - 1, 0));
+    if (session_->selectedColumnIndex >= columnCount)
+        selectionMoved = assign(session_->selectedColumnIndex, std::max(columnCount - 1, 0));
     SheetPivotSpec& pivotSpec = session_->pivotSpec;
     if (session_->newFilterColumnIndex >= columnCount) builderMoved = assign(session_->newFilterColumnIndex, 0);
     // A cleaning choice past the last column falls back to every column, as the chip then reads.
@@ -348,7 +349,7 @@ void SheetStudioViewModel::recomputeQuickStats() {
         if (assign(quickStatsText_, std::string())) emit quickStatsChanged();
         return;
     }
-    const int column = std::clamp(selectedColumnIndex_, 0, static_cast<int>(columns_.size()) - 1);
+    const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns_.size()) - 1);
     const std::pair<int, std::uint64_t> key{column, store_.version()};
     if (quickStatsKey_ == key) {
         if (!quickStatsRunning_) showQuickStats();  // the language may have changed

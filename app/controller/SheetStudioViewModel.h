@@ -2,7 +2,8 @@
 // The studio controller: the one object through which every view, menu, link and suite command reaches the
 // data engine. It owns the active document (the data store), the engine services and the AI assistant, and
 // holds every piece of state the views show. Views read its getters, follow its change signals and call its
-// actions; they may also change the store directly and then call syncStateFromStore().
+// actions, each of which enters through perform() (SheetStudioCommand); only a cell edit, the text of an open
+// editor being stored, goes to the store directly and is followed by syncStateFromStore().
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
 // does. Anything that touches every row runs on a worker over a snapshot that shares the sheet's storage:
@@ -11,8 +12,9 @@
 // document; so does an AI request. Results are applied back on the GUI thread, in the controller's context, and
 // only to the document session they were asked for (SheetDocumentSession); a result that arrives after quit or
 // while the controller is destroyed is dropped (SheetResultGate). Such actions return a future that finishes
-// once the result is applied (or dropped, or its work failed, which a toast reports); callers may ignore it. A
-// request that would start the same work again for the same document while it runs does nothing.
+// once the result is applied (or dropped, or its work failed, which a toast reports); callers may ignore it. Work
+// for a document runs through runForDocument (SheetStudioDocumentWork.h). A request for work already running for
+// the same document joins it or is refused with a toast (SheetStudioCommand).
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -34,6 +36,7 @@
 #include "app/controller/SheetLatestWriter.h"
 #include "app/controller/SheetRecentFiles.h"
 #include "app/controller/SheetResultGate.h"
+#include "app/controller/SheetStudioCommand.h"
 #include "app/controller/SheetStudioPlatform.h"
 #include "core/export/SheetExportFormat.h"
 #include "core/read/SheetReadProgress.h"
@@ -99,8 +102,8 @@ public:
     std::size_t visibleRowCount() const { return visibleRowCount_; }
     const std::optional<SheetSortSpec>& sortSpec() const { return sortSpec_; }
     const std::string& searchText() const { return searchText_; }
-    int selectedColumnIndex() const { return selectedColumnIndex_; }
-    std::optional<int> selectedRowIndex() const { return selectedRowIndex_; }
+    int selectedColumnIndex() const { return session_->selectedColumnIndex; }
+    std::optional<int> selectedRowIndex() const { return session_->selectedRowIndex; }
     bool isLoadingFile() const { return isLoadingFile_; }
     // While isLoadingFile: the file being read, none for a paste.
     const std::optional<std::filesystem::path>& loadingFile() const { return loadingFile_; }
@@ -114,6 +117,8 @@ public:
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     bool isCleaning() const { return session_->isCleaning; }
+    // True while an export of the document is written: another one is refused until it ends.
+    bool isExporting() const { return session_->isExporting; }
     const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
     int newFilterColumnIndex() const { return session_->newFilterColumnIndex; }
     SheetFilterOperator newFilterOp() const { return session_->newFilterOp; }
@@ -226,21 +231,31 @@ public:
     // is computed off this thread, if the store left it provisional. Finishes once it is shown.
     QFuture<void> projectStoreLater();
 
+    // Actions. Each one is a command given to perform(), the one way in: it stores the text left in an open cell
+    // editor first, then answers a command that meets work already running for the document (it waits for the
+    // same work, or is refused with a toast: see SheetStudioCommand), then runs it.
+    QFuture<void> perform(const SheetStudioCommand& command);
+
     // Analysis and cleaning.
-    QFuture<void> computePivotNow();
-    QFuture<void> runColumnProfiling();
-    // These four, undo, redo and a promotion return a future that finishes once the new projection is shown.
-    QFuture<void> addFilterRule();
-    QFuture<void> removeFilterRule(const std::string& ruleID);
-    QFuture<void> clearAllFilters();
-    QFuture<void> deleteSelectedRow();
-    // One cleaning step at a time; a step asked for while one runs is dropped. An edit made while a step runs
-    // wins: the step's result is then refused with an error toast.
-    QFuture<void> applyTrimWhitespace();
-    QFuture<void> applyDeduplicate();
-    QFuture<void> applyDropEmptyRows();
-    QFuture<void> applyRegexReplace();
-    QFuture<void> applyTurkishMojibakeRepair();
+    QFuture<void> computePivotNow() { return perform({SheetStudioCommandKind::computePivot}); }
+    QFuture<void> runColumnProfiling() { return perform({SheetStudioCommandKind::profileColumns}); }
+    // These four, the two below them, undo, redo and a promotion return a future that finishes once the new
+    // projection is shown.
+    QFuture<void> addFilterRule() { return perform({SheetStudioCommandKind::addFilterRule}); }
+    QFuture<void> removeFilterRule(const std::string& ruleID) {
+        return perform({.kind = SheetStudioCommandKind::removeFilterRule, .ruleID = ruleID});
+    }
+    QFuture<void> clearAllFilters() { return perform({SheetStudioCommandKind::clearAllFilters}); }
+    QFuture<void> deleteSelectedRow() { return perform({SheetStudioCommandKind::deleteSelectedRow}); }
+    QFuture<void> appendEmptyRow() { return perform({SheetStudioCommandKind::addRow}); }
+    QFuture<void> appendColumn() { return perform({SheetStudioCommandKind::addColumn}); }
+    // One cleaning step at a time; a step asked for while one runs is refused with a toast. An edit made while a
+    // step runs wins: the step's result is then refused with an error toast.
+    QFuture<void> applyTrimWhitespace() { return perform({SheetStudioCommandKind::trimWhitespace}); }
+    QFuture<void> applyDeduplicate() { return perform({SheetStudioCommandKind::deduplicate}); }
+    QFuture<void> applyDropEmptyRows() { return perform({SheetStudioCommandKind::dropEmptyRows}); }
+    QFuture<void> applyRegexReplace() { return perform({SheetStudioCommandKind::regexReplace}); }
+    QFuture<void> applyTurkishMojibakeRepair() { return perform({SheetStudioCommandKind::repairTurkishMojibake}); }
 
     // Documents in and out. The newest request wins: a later open, paste, blank sheet or link supersedes an
     // open or paste still reading, whose result is then dropped. When the sheet was edited while an open or
@@ -248,24 +263,42 @@ public:
     QFuture<void> openFile(const std::filesystem::path& file,
                            std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
                            std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
-                           std::optional<std::string> sheetNameOverride = std::nullopt);
+                           std::optional<std::string> sheetNameOverride = std::nullopt) {
+        return perform({.kind = SheetStudioCommandKind::openFile,
+                        .file = file,
+                        .encoding = encodingOverride,
+                        .delimiter = delimiterOverride,
+                        .sheetName = std::move(sheetNameOverride)});
+    }
     QFuture<void> reloadWithDialect(std::optional<SheetEncodingKind> encoding = std::nullopt,
                                     std::optional<SheetDelimiterKind> delimiter = std::nullopt,
-                                    std::optional<std::string> sheetName = std::nullopt);
-    void createNewBlankSheet();
-    QFuture<void> presentOpenFilePanel();
+                                    std::optional<std::string> sheetName = std::nullopt) {
+        return perform({.kind = SheetStudioCommandKind::reloadWithDialect,
+                        .encoding = encoding,
+                        .delimiter = delimiter,
+                        .sheetName = std::move(sheetName)});
+    }
+    void createNewBlankSheet() { (void)perform({SheetStudioCommandKind::newBlankSheet}); }
+    QFuture<void> presentOpenFilePanel() { return perform({SheetStudioCommandKind::openFilePanel}); }
     // Parses the clipboard's table on a worker; finishes once it is shown (or refused, or superseded).
-    QFuture<void> pasteTableFromClipboard();
-    void closeActiveDocument();
+    QFuture<void> pasteTableFromClipboard() { return perform({SheetStudioCommandKind::pasteTable}); }
+    // Closing also stops an open or paste still reading.
+    void closeActiveDocument() { (void)perform({SheetStudioCommandKind::closeSheet}); }
+    // Stops the open or paste still reading (the loading card's Cancel): its reader stops at its next block, and
+    // the document shown before stays. Not an error: nothing is shown.
+    void cancelOpen() { (void)perform({SheetStudioCommandKind::cancelOpen}); }
     // Saves the visible rows (every row, when exportsWholeSheet()) through the save dialog, or, with the flag,
     // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog
     // starts in the folder of the last save (else the documents folder) and never proposes the document's own
     // file. The write runs off the GUI thread, once a pending projection is shown, for the document it was
     // asked for: if that one is replaced or closed meanwhile (while the dialog is open too), nothing is written,
-    // a toast says so, and what waited for the question's export does not go on.
-    QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false);
-    QFuture<void> undoEdit();
-    QFuture<void> redoEdit();
+    // a toast says so, and what waited for the question's export does not go on. One export at a time.
+    QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false) {
+        return perform(
+            {openInZuvaAlmanacAfter ? SheetStudioCommandKind::exportAndHandOver : SheetStudioCommandKind::exportView});
+    }
+    QFuture<void> undoEdit() { return perform({SheetStudioCommandKind::undo}); }
+    QFuture<void> redoEdit() { return perform({SheetStudioCommandKind::redo}); }
 
     // Links and suite commands: each asks for the studio window first (a suite command of a kind the studio
     // does not take is ignored entirely), then starts its open or query and returns.
@@ -273,15 +306,15 @@ public:
     void handleSuiteCommand(const ZuvaSuiteCommandEnvelope& envelope);
 
     // SQL and AI.
-    QFuture<void> runSQLQuery();
-    // The user's Cancel of the running query.
+    QFuture<void> runSQLQuery() { return perform({SheetStudioCommandKind::runQuery}); }
+    // The user's Cancel of the running query; it never waits for anything.
     void cancelSQLQuery() {
         cancelRunningQuery(session_);
         emit sqlChanged();
     }
-    QFuture<void> promoteSQLResultToSheet();
-    QFuture<void> askAIToWriteSQL();
-    QFuture<void> askAIForInsights();
+    QFuture<void> promoteSQLResultToSheet() { return perform({SheetStudioCommandKind::promoteQueryResult}); }
+    QFuture<void> askAIToWriteSQL() { return perform({SheetStudioCommandKind::askAIToWriteSQL}); }
+    QFuture<void> askAIForInsights() { return perform({SheetStudioCommandKind::askAIForInsights}); }
 
 signals:
     // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
@@ -293,7 +326,7 @@ signals:
     void selectionChanged();  // selectedColumnIndex, selectedRowIndex
     void loadingChanged();
     void loadProgressChanged();
-    void workingChanged();         // isWorking, isCleaning
+    void workingChanged();         // isWorking, isCleaning, isExporting
     void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
     void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
     void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
@@ -307,6 +340,43 @@ signals:
     void toastChanged();          // toastMessage, toastIsError
 
 private:
+    using Session = std::shared_ptr<SheetDocumentSession>;
+
+    // The commands' bodies, reached only through perform().
+    std::optional<std::string> refusal(SheetStudioCommandConflict conflict) const;
+    QFuture<void> run(const SheetStudioCommand& command);
+    QFuture<void> doComputePivot();
+    QFuture<void> doProfileColumns();
+    QFuture<void> doAddFilterRule();
+    QFuture<void> doRemoveFilterRule(const std::string& ruleID);
+    QFuture<void> doClearAllFilters();
+    QFuture<void> doDeleteSelectedRow();
+    QFuture<void> doAppendEmptyRow();
+    QFuture<void> doAppendColumn();
+    QFuture<void> doTrimWhitespace();
+    QFuture<void> doDeduplicate();
+    QFuture<void> doDropEmptyRows();
+    QFuture<void> doRegexReplace();
+    QFuture<void> doRepairTurkishMojibake();
+    QFuture<void> doOpenFile(const std::filesystem::path& file, std::optional<SheetEncodingKind> encodingOverride,
+                             std::optional<SheetDelimiterKind> delimiterOverride,
+                             std::optional<std::string> sheetNameOverride);
+    QFuture<void> doReloadWithDialect(std::optional<SheetEncodingKind> encoding,
+                                      std::optional<SheetDelimiterKind> delimiter,
+                                      std::optional<std::string> sheetName);
+    void doCreateNewBlankSheet();
+    QFuture<void> doPresentOpenFilePanel();
+    QFuture<void> doPasteTable();
+    void doCloseActiveDocument();
+    void doCancelOpen();
+    QFuture<void> doExportActiveView(bool openInZuvaAlmanacAfter);
+    QFuture<void> doUndoEdit();
+    QFuture<void> doRedoEdit();
+    QFuture<void> doRunSQLQuery();
+    QFuture<void> doPromoteSQLResult();
+    QFuture<void> doAskAIToWriteSQL();
+    QFuture<void> doAskAIForInsights();
+
     void clearLiveTile();
     void requireGUIThread() const;
     std::string text(std::string_view en, std::string_view tr) const;
@@ -334,24 +404,69 @@ private:
     void startQuickStats();
     void showQuickStats();
     void showReadProgress();
-    // Ends a superseded open: the loading flag goes with it.
+    // Ends a superseded open: its read is stopped, and the loading flag goes with it.
     void supersedeOpens();
+    void stopRunningRead();
     // After the read of open or paste `request` failed: the loading flag goes, unless a later request runs.
     void endFailedRead(std::uint64_t request);
+    // An export's phases: what it was asked for, where it goes (the private folder for a hand-over, else the save
+    // panel's choice), then the write.
+    struct ExportRequest {
+        Session session;
+        std::string baseName;
+        bool handOver = false;
+        bool wholeSheet = false;          // it answers the unsaved-edits question
+        std::uint64_t editsQuestion = 0;  // the question it answers
+    };
+    struct ExportTarget {
+        std::filesystem::path destination;
+        SheetExportFormat format;
+        SheetEncodingKind encoding;
+        bool sanitize;
+    };
+    std::optional<ExportTarget> handOverTarget(const ExportRequest& request);
+    std::optional<ExportTarget> chosenSaveTarget(const ExportRequest& request);
+    // The document was replaced before a row was written.
+    void refuseReplacedExport(const ExportRequest& request);
+    QFuture<void> writeExport(const ExportRequest& request, const ExportTarget& target);
     // `wholeSheet`: every row was written, and the sheet is still as it was written.
     void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
                       const std::optional<std::string>& failure);
     // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
     // restarts), else Documents, else home.
     std::filesystem::path exportFolder() const;
-    using Session = std::shared_ptr<SheetDocumentSession>;
     bool isCurrent(const Session& session) const { return session == session_; }
+    // How runForDocument, the one way work for a document runs, treats a piece of work (SheetStudioDocumentWork.h).
+    struct DocumentWork {
+        enum class OnDataChange { apply, rerun, refuse };
+        OnDataChange onDataChange = OnDataChange::rerun;
+        // A result that stands for the rows it read (a written file) is reported even when its document was
+        // replaced meanwhile; any other result of a replaced document goes.
+        bool appliesToReplacedDocument = false;
+        // Shown as an error when a result is refused.
+        std::string refusedText{};
+        // The session's flag raised while the work runs, if any.
+        bool SheetDocumentSession::*busy = nullptr;
+        // Whether the work counts for isWorking().
+        bool counted = true;
+        // Runs once the work ended, after the busy state went.
+        std::function<void()> whenEnded{};
+        // Runs when the document was replaced before the result could apply.
+        std::function<void()> whenReplaced{};
+    };
+    template <typename Prepare, typename Apply>
+    QFuture<void> runForDocument(const Session& session, DocumentWork how, Prepare prepare, Apply apply);
+    template <typename Prepare, typename Apply>
+    QFuture<void> attemptForDocument(const Session& session, std::shared_ptr<DocumentWork> how, Prepare prepare,
+                                     Apply apply, std::shared_ptr<std::function<void()>> ended);
     // A document's whole-sheet work in flight, for isWorking().
     void beginWork(const Session& session);
     void endWork(const Session& session);
     void cancelRunningQuery(const Session& session);
     // A new session for a document that replaces the current one; the old one's query is stopped.
     void startNewSession();
+    // After an undo or redo: a new session when the store's columns are no longer the ones shown.
+    void startSessionForOtherColumns();
     // The view state a new, pasted, opened or closed document starts from, in a new session.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
     // Applies a document read for open or paste `request`, asked for at the store's `requestedVersion`: when the
@@ -396,8 +511,6 @@ private:
     std::size_t visibleRowCount_ = 0;
     std::optional<SheetSortSpec> sortSpec_;
     std::string searchText_;
-    int selectedColumnIndex_ = 0;
-    std::optional<int> selectedRowIndex_;
     bool isLoadingFile_ = false;
     std::optional<std::filesystem::path> loadingFile_;
     std::optional<double> loadProgress_;
@@ -426,6 +539,9 @@ private:
     std::shared_ptr<ZuvaCancellationToken> aiCancellation_ = ZuvaCancellationToken::make();
     QTimer toastTimer_;
     std::shared_ptr<const SheetReadProgress> readProgress_;
+    // The newest open's read while it may run: stopped when that open is superseded, cancelled or closed, and at
+    // quit, so no read (nor a program it runs) goes on for a document nobody waits for.
+    std::shared_ptr<SheetReadProgress> runningRead_;
     QTimer readProgressTimer_;
     std::chrono::milliseconds toastDuration_ = defaultToastDuration;
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;

@@ -54,7 +54,8 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
              needsDocument, studioFirst([model] { model->setShowExportSheet(true); }), "actionExport"),
         item(
             title("Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç"), "b",
-            M::command | M::shift, needsDocument, [model] { model->exportActiveView(true); }, "actionHandOver"),
+            M::command | M::shift, [model] { return !model->columns().empty() && !model->isExporting(); },
+            [model] { model->exportActiveView(true); }, "actionHandOver"),
     };
     configuration.editOverrides = ZuvaEditMenuOverrides{
         .undo = [model] { model->undoEdit(); },

@@ -37,6 +37,7 @@ public:
         if (end - checked_ >= step_) passed(end);
     }
     void passed(std::size_t end) {
+        if (shown_) shown_->stopIfCancelled();
         end = std::min(end, text_.size());
         if (end > checked_ && std::memchr(text_.data() + checked_, '\0', end - checked_))
             throw SheetReaderError::notTextTable(fileName_);

@@ -319,7 +319,7 @@ const char* lineEnd(const char* p, const char* end) {
 
 // The lines of `bytes`; when they are a mapped file's, the pages of the lines read are let go as the read
 // goes on, so the file and its cells are not both held whole.
-SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable) {
+SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable, const SheetReadProgress* progress) {
     constexpr std::size_t releaseStep = std::size_t{8} << 20;
     JSONRecordTable table;
     table.reserveFor(bytes.size());
@@ -352,8 +352,9 @@ SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable) {
             else if (collector.recordBegun())
                 table.dropRecord();
         }
-        if (releasable && static_cast<std::size_t>(start - released) >= releaseStep) {
-            releasable->release(static_cast<std::size_t>(start - bytes.data()));
+        if (static_cast<std::size_t>(start - released) >= releaseStep) {
+            if (progress) progress->stopIfCancelled();
+            if (releasable) releasable->release(static_cast<std::size_t>(start - bytes.data()));
             released = start;
         }
     }
@@ -363,7 +364,7 @@ SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable) {
 }  // namespace
 
 SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
-    return parseLinesOf(bytes, nullptr);
+    return parseLinesOf(bytes, nullptr, nullptr);
 }
 
 namespace {
@@ -375,14 +376,18 @@ SheetReadResult requireRecords(SheetReadResult result) {
 
 }  // namespace
 
-SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path) {
+SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path, const SheetReadProgress* progress) {
     const MappedFile file(path);
-    return requireRecords(parseDocument(file.bytes()));
+    if (progress) progress->stopIfCancelled();
+    SheetReadResult result = parseDocument(file.bytes());
+    if (progress) progress->stopIfCancelled();
+    return requireRecords(std::move(result));
 }
 
-SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path) {
+SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path, const SheetReadProgress* progress) {
     MappedFile file(path);
-    return requireRecords(parseLinesOf(file.bytes(), &file));
+    if (progress) progress->stopIfCancelled();
+    return requireRecords(parseLinesOf(file.bytes(), &file, progress));
 }
 
 }  // namespace zuva

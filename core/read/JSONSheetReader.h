@@ -9,14 +9,17 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReadResult.h"
 
 namespace zuva {
 
 class JSONSheetReader {
 public:
-    static SheetReadResult readDocument(const std::filesystem::path& path);
-    static SheetReadResult readLines(const std::filesystem::path& path);
+    // `progress`, when given, can stop the read (see SheetReadProgress): a document between its passes, lines
+    // every few megabytes.
+    static SheetReadResult readDocument(const std::filesystem::path& path, const SheetReadProgress* progress = nullptr);
+    static SheetReadResult readLines(const std::filesystem::path& path, const SheetReadProgress* progress = nullptr);
 
     // The records of a whole document: the objects of a top-level array of objects; or, for a top-level
     // object, the objects of its first member holding an array of objects, else the object itself. Throws

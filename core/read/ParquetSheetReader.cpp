@@ -8,6 +8,7 @@
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/process/ZuvaBinaryLocator.h"
+#include "kit/process/ZuvaProcessError.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "kit/text/ZuvaText.h"
 
@@ -34,7 +35,7 @@ std::string ParquetSheetReader::query(const std::filesystem::path& path) {
     return "SELECT * FROM read_parquet('" + quoted + "') LIMIT " + std::to_string(rowLimit) + ";";
 }
 
-SheetReadResult ParquetSheetReader::read(const std::filesystem::path& path) {
+SheetReadResult ParquetSheetReader::read(const std::filesystem::path& path, const SheetReadProgress* progress) {
     {
         const MappedFile file(path);
         if (file.bytes().substr(0, 4) != "PAR1")
@@ -45,8 +46,16 @@ SheetReadResult ParquetSheetReader::read(const std::filesystem::path& path) {
     const auto duckdb = ZuvaBinaryLocator::locate("duckdb", ZuvaBundle::main(), {});
     if (!duckdb) throw installMessage();
     const GlobSafePath safePath(path, "data.parquet");
-    const ZuvaProcessResult output =
-        ZuvaProcessRunner::run(*duckdb, {"-csv", "-c", query(safePath.path())}, std::nullopt, std::nullopt, true);
+    if (progress) progress->stopIfCancelled();
+    ZuvaProcessResult output;
+    try {
+        output = ZuvaProcessRunner::run(*duckdb, {"-csv", "-c", query(safePath.path())}, std::nullopt, std::nullopt,
+                                        true, progress ? progress->programCancellation() : nullptr);
+    } catch (const ZuvaProcessError&) {
+        // The runner throws only for a cancelled run.
+        if (progress) progress->stopIfCancelled();
+        throw;
+    }
     if (output.exitCode != 0) throw installMessage();
 
     std::string repaired;

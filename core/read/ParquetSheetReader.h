@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReadResult.h"
 
 namespace zuva {
@@ -17,7 +18,8 @@ public:
     // Throws SheetReaderError::unsupportedParquet when the file does not start with "PAR1" or when duckdb is
     // missing or fails, SheetReaderError::emptyFile when it prints nothing, the platform's error when the
     // file cannot be opened or duckdb cannot be started.
-    static SheetReadResult read(const std::filesystem::path& path);
+    // `progress`, when given, can stop the read, and the program reading the file with it.
+    static SheetReadResult read(const std::filesystem::path& path, const SheetReadProgress* progress = nullptr);
 
     // The query for the file, its apostrophes doubled.
     static std::string query(const std::filesystem::path& path);

@@ -31,7 +31,9 @@ std::vector<std::string> tableNames(sqlite3* database) {
 
 SheetReadResult SQLiteSheetReader::read(const std::filesystem::path& path,
                                         const std::optional<std::string>& tableNameOverride,
-                                        std::chrono::milliseconds limit) {
+                                        std::chrono::milliseconds limit, const SheetReadProgress* progress) {
+    // How many rows pass between two looks at a cancelled read.
+    constexpr std::size_t cancelCheckRows = 4096;
     // Refuses, with the reason, a file that cannot be opened or is no regular file (a FIFO would block).
     { const MappedFile probe(path); }
     // An absolute path can never be taken for a "file:" URI.
@@ -65,7 +67,9 @@ SheetReadResult SQLiteSheetReader::read(const std::filesystem::path& path,
     std::string repaired;
     // The first step that is not a row (done, or an error) ends the reading; running out of time fails it.
     int step;
+    std::size_t rowsRead = 0;
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (progress && rowsRead++ % cancelCheckRows == 0) progress->stopIfCancelled();
         for (int i = 0; i < columnCount; ++i) builder.appendCell(SQLiteText::columnText(statement.get(), i, repaired));
         builder.endRow();
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReadResult.h"
 
 namespace zuva {
@@ -22,8 +23,10 @@ public:
     // SheetReaderError::sqliteFailed when the file cannot be opened or the table queried, and
     // SheetReaderError::emptyFile when there is no table or view to read. Reading that takes longer than
     // `limit`, or a value longer than valueByteLimit, fails with sqliteFailed.
+    // `progress`, when given, can stop the read between batches of rows (see SheetReadProgress).
     static SheetReadResult read(const std::filesystem::path& path, const std::optional<std::string>& tableNameOverride,
-                                std::chrono::milliseconds limit = timeLimit);
+                                std::chrono::milliseconds limit = timeLimit,
+                                const SheetReadProgress* progress = nullptr);
 };
 
 }  // namespace zuva

@@ -1,11 +1,25 @@
 #pragma once
 // How far a read has come, shared between the threads reading and one that shows it: the reader sets the size
 // it will get through, then adds what it has passed; anyone may read the share done at any time. Lock-free.
+//
+// Anyone may also ask the read to stop: every reader looks where it passes a block (a stretch of text, a batch
+// of rows, a chunk of an inflated part) and ends the read by throwing SheetReadCancelled, which is not a failure
+// and is never shown as one; a program the read runs is told to stop at once.
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 
+#include "kit/process/ZuvaProcessCancellation.h"
+
 namespace zuva {
+
+// A read that stopped because it was asked to.
+class SheetReadCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "The read was cancelled."; }
+};
 
 class SheetReadProgress {
 public:
@@ -26,9 +40,24 @@ public:
         return done >= total ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     }
 
+    // From any thread.
+    void cancel() {
+        cancelled_.store(true, std::memory_order_relaxed);
+        program_->cancel();
+    }
+    bool isCancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    // Where a reader passes a block.
+    void stopIfCancelled() const {
+        if (isCancelled()) throw SheetReadCancelled();
+    }
+    // For a program the read runs: cancelled with the read.
+    const std::shared_ptr<ZuvaProcessCancellation>& programCancellation() const { return program_; }
+
 private:
     std::atomic<std::uint64_t> done_{0};
     std::atomic<std::uint64_t> total_{0};
+    std::atomic<bool> cancelled_{false};
+    const std::shared_ptr<ZuvaProcessCancellation> program_ = ZuvaProcessCancellation::make();
 };
 
 }  // namespace zuva

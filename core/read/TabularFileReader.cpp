@@ -94,12 +94,16 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
     const SheetFormatKind format = detectSheetFormat(at);
     switch (format) {
         case SheetFormatKind::xlsx:
-            return XLSXSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
-        case SheetFormatKind::jsonl: return JSONSheetReader::readLines(at).payload(at, format, fileSize, startTime);
-        case SheetFormatKind::json: return JSONSheetReader::readDocument(at).payload(at, format, fileSize, startTime);
+            return XLSXSheetReader::read(at, sheetNameOverride, progress).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::jsonl:
+            return JSONSheetReader::readLines(at, progress).payload(at, format, fileSize, startTime);
+        case SheetFormatKind::json:
+            return JSONSheetReader::readDocument(at, progress).payload(at, format, fileSize, startTime);
         case SheetFormatKind::sqlite:
-            return SQLiteSheetReader::read(at, sheetNameOverride).payload(at, format, fileSize, startTime);
-        case SheetFormatKind::parquet: return ParquetSheetReader::read(at).payload(at, format, fileSize, startTime);
+            return SQLiteSheetReader::read(at, sheetNameOverride, SQLiteSheetReader::timeLimit, progress)
+                .payload(at, format, fileSize, startTime);
+        case SheetFormatKind::parquet:
+            return ParquetSheetReader::read(at, progress).payload(at, format, fileSize, startTime);
         case SheetFormatKind::csv:
         case SheetFormatKind::tsv: break;
     }
@@ -163,6 +167,7 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
         decoded = DialectDetector::decodeText(bytes, encoding);
         file.release(bytes.size());  // the file's bytes are not needed any more
         text = decoded;
+        if (progress) progress->stopIfCancelled();
     }
     // A byte order mark that the converter left in place (UTF-16, or UTF-8 read as plain UTF-8) is no part of
     // the first header.

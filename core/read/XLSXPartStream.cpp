@@ -8,7 +8,8 @@
 namespace zuva {
 
 XLSXPartStream XLSXPartStream::read(const std::filesystem::path& archive, const std::string& member,
-                                    XLSXEventParser& parser, const std::filesystem::path& file, std::uint64_t limit) {
+                                    XLSXEventParser& parser, const std::filesystem::path& file, std::uint64_t limit,
+                                    const SheetReadProgress* progress) {
     XLSXPartStream part;
     bool tooLarge = false;
     // Inflated XML is commonly about ten times its compressed size; the guess only sizes reservations.
@@ -16,6 +17,7 @@ XLSXPartStream XLSXPartStream::read(const std::filesystem::path& archive, const 
     parser.begin(static_cast<std::size_t>(std::min(limit, archiveBytes * 10)));
     const ZuvaProcessResult result =
         ZuvaProcessRunner::stream(unzipPath, {"-p", archive.string(), member}, [&](std::string_view chunk) {
+            if (progress && progress->isCancelled()) return false;
             part.bytes += chunk.size();
             if (part.bytes > limit) {
                 tooLarge = true;
@@ -23,6 +25,7 @@ XLSXPartStream XLSXPartStream::read(const std::filesystem::path& archive, const 
             }
             return parser.feed(chunk);
         });
+    if (progress) progress->stopIfCancelled();
     const std::string where = member + " of " + file.filename().string();
     if (tooLarge)
         throw SheetReaderError::xlsxParseFailed(where + " inflates to more than " + std::to_string(limit) + " bytes.");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/read/SheetReadProgress.h"
 #include "core/read/XLSXEventParser.h"
 
 namespace zuva {
@@ -20,9 +21,11 @@ struct XLSXPartStream {
     // Parses `member` of `archive` (an absolute path, so that it never reads as an option) with `parser`.
     // Throws SheetReaderError::xlsxParseFailed, naming the member and `file`, when the XML is not well-formed
     // or grows past `limit`; a member unzip cannot extract is left to the caller, which knows whether the part
-    // is optional. Throws the launch error when unzip cannot be started.
+    // is optional. Throws the launch error when unzip cannot be started, and SheetReadCancelled, with unzip
+    // stopped, once `progress` is cancelled.
     static XLSXPartStream read(const std::filesystem::path& archive, const std::string& member, XLSXEventParser& parser,
-                               const std::filesystem::path& file, std::uint64_t limit = byteLimit);
+                               const std::filesystem::path& file, std::uint64_t limit = byteLimit,
+                               const SheetReadProgress* progress = nullptr);
 };
 
 }  // namespace zuva

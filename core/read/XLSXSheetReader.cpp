@@ -18,7 +18,8 @@
 namespace zuva {
 
 SheetReadResult XLSXSheetReader::read(const std::filesystem::path& path,
-                                      const std::optional<std::string>& sheetNameOverride) {
+                                      const std::optional<std::string>& sheetNameOverride,
+                                      const SheetReadProgress* progress) {
     // Refuses, with the reason, a file that cannot be opened or is no regular file (a FIFO would block).
     { const MappedFile probe(path); }
     if (!ZuvaBinaryLocator::isExecutableFile(XLSXPartStream::unzipPath))
@@ -30,7 +31,8 @@ SheetReadResult XLSXSheetReader::read(const std::filesystem::path& path,
     {
         // Without a readable sheet list the workbook still has its first sheet.
         XLSXWorkbookParser workbook;
-        if (XLSXPartStream::read(archive, "xl/workbook.xml", workbook, path).exitCode == 0)
+        if (XLSXPartStream::read(archive, "xl/workbook.xml", workbook, path, XLSXPartStream::byteLimit, progress)
+                .exitCode == 0)
             for (auto& entry : workbook.entries) result.availableSheetNames.push_back(std::move(entry.name));
     }
     if (result.availableSheetNames.empty()) result.availableSheetNames.push_back("Sheet1");
@@ -47,13 +49,16 @@ SheetReadResult XLSXSheetReader::read(const std::filesystem::path& path,
     // The shared strings are optional: a workbook of numbers and inline strings has none.
     XLSXSharedStringsParser sharedStrings;
     try {
-        if (XLSXPartStream::read(archive, "xl/sharedStrings.xml", sharedStrings, path).exitCode != 0)
+        if (XLSXPartStream::read(archive, "xl/sharedStrings.xml", sharedStrings, path, XLSXPartStream::byteLimit,
+                                 progress)
+                .exitCode != 0)
             sharedStrings.strings.clear();
     } catch (const std::system_error&) {}
 
     const std::string member = "xl/worksheets/sheet" + std::to_string(chosen + 1) + ".xml";
     XLSXWorksheetParser worksheet(sharedStrings.strings);
-    const XLSXPartStream part = XLSXPartStream::read(archive, member, worksheet, path);
+    const XLSXPartStream part =
+        XLSXPartStream::read(archive, member, worksheet, path, XLSXPartStream::byteLimit, progress);
     if (part.exitCode != 0 || part.bytes == 0)
         throw SheetReaderError::xlsxParseFailed("Could not extract " + member + " from " + path.filename().string() +
                                                 ".");

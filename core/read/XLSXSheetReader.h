@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReadResult.h"
 
 namespace zuva {
@@ -19,7 +20,9 @@ public:
     // worksheet cannot be extracted, when a part is not well-formed XML or inflates past partByteLimit,
     // SheetReaderError::emptyFile when it has no cells, SheetReaderError::tooLarge when its rows would hold
     // too many cells, and the launch error when unzip cannot be started.
-    static SheetReadResult read(const std::filesystem::path& path, const std::optional<std::string>& sheetNameOverride);
+    // `progress`, when given, can stop the read (see SheetReadProgress).
+    static SheetReadResult read(const std::filesystem::path& path, const std::optional<std::string>& sheetNameOverride,
+                                const SheetReadProgress* progress = nullptr);
 };
 
 }  // namespace zuva

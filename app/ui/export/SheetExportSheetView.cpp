@@ -133,9 +133,11 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     connect(&viewModel_, &SheetStudioViewModel::sheetFlagsChanged, this, &SheetExportSheetView::followCount);
     connect(&viewModel_, &SheetStudioViewModel::exportChoicesChanged, this, &SheetExportSheetView::followChoices);
     connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetExportSheetView::followSettings);
+    connect(&viewModel_, &SheetStudioViewModel::workingChanged, this, &SheetExportSheetView::followExporting);
     relabel();
     followChoices();
     followSettings();
+    followExporting();
 }
 
 void SheetExportSheetView::buildMenus() {
@@ -194,6 +196,13 @@ void SheetExportSheetView::followChoices() {
     format_->setTitle(toQString(rawValue(viewModel_.exportFormat())));
     encoding_->setTitle(toQString(rawValue(viewModel_.exportEncoding())));
     encodingRow_->setVisible(takesEncoding(viewModel_.exportFormat()));
+}
+
+// One export at a time: while one is written, neither button starts another.
+void SheetExportSheetView::followExporting() {
+    const bool idle = !viewModel_.isExporting();
+    save_->setEnabled(idle);
+    openInAlmanac_->setEnabled(idle);
 }
 
 void SheetExportSheetView::followSettings() {

@@ -42,6 +42,7 @@ private:
     void followCount();
     void followChoices();
     void followSettings();
+    void followExporting();
 
     SheetStudioViewModel& viewModel_;
     QLabel* title_;

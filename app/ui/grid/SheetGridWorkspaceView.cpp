@@ -179,22 +179,9 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(5);
     addRow_ = glassButton("gridWorkspace.addRow", "plus");
-    // On a large sorted or filtered sheet the new projection is computed off the GUI thread; until it is there
-    // the grid shows the previous order (a new row appears with it). An edit the click's press closed may still be
-    // on its way to the store: it goes first, before the reload would drop it.
-    connect(addRow_, &QAbstractButton::clicked, this, [this] {
-        model_.commitOpenEdits();
-        model_.store().appendEmptyRow(SheetDataStore::Projection::later);
-        model_.projectStoreLater();
-        model_.syncStateFromStore();
-    });
+    connect(addRow_, &QAbstractButton::clicked, this, [this] { model_.appendEmptyRow(); });
     addColumn_ = glassButton("gridWorkspace.addColumn", "rectangle.badge.plus");
-    connect(addColumn_, &QAbstractButton::clicked, this, [this] {
-        model_.commitOpenEdits();
-        model_.store().appendColumn(std::nullopt, SheetDataStore::Projection::later);
-        model_.projectStoreLater();
-        model_.syncStateFromStore();
-    });
+    connect(addColumn_, &QAbstractButton::clicked, this, [this] { model_.appendColumn(); });
     deleteRow_ = glassButton("gridWorkspace.deleteRow", "trash");
     connect(deleteRow_, &QAbstractButton::clicked, this, [this] { model_.deleteSelectedRow(); });
     undo_ = glassButton("gridWorkspace.undo", "arrow.uturn.backward");

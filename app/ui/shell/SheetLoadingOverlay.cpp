@@ -18,6 +18,7 @@
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -141,6 +142,11 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
     column->addSpacing(4);
     bar_ = new BusyBar(card);
     column->addWidget(bar_);
+    column->addSpacing(4);
+    cancel_ = new ZuvaGlassButton(QString(), card);
+    cancel_->setObjectName("loadingOverlay.cancel");
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.cancelOpen(); });
+    column->addWidget(cancel_, 0, Qt::AlignRight);
 
     centre->addWidget(card, 0, Qt::AlignHCenter);
     centre->addStretch(1);
@@ -168,6 +174,7 @@ void SheetLoadingOverlay::follow() {
         const auto text = [language](std::string_view en, std::string_view tr) {
             return toQString(zuvaText(en, tr, {}, language));
         };
+        cancel_->setText(text("Cancel", "İptal"));
         const auto& file = viewModel_.loadingFile();
         if (file) {
             caption_->setText(text("Opening", "Açılıyor"));

@@ -4,9 +4,10 @@
 // size and folder, over a bar: filled to the share done, with its percentage, while the controller knows how far
 // the read is; a busy bar, saying only that work goes on, while it does not. Follows the controller's loading,
 // progress and language signals; the header stays usable (a newer open
-// supersedes this one). It covers its parent. GUI thread only.
+// supersedes this one), and the card's Cancel stops the read. It covers its parent. GUI thread only.
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 
 namespace zuva {
@@ -34,6 +35,7 @@ private:
     SheetElidedLabel* detail_ = nullptr;
     QLabel* percent_ = nullptr;
     QWidget* bar_ = nullptr;
+    QAbstractButton* cancel_ = nullptr;
 };
 
 }  // namespace zuva

@@ -63,6 +63,26 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningReque
     EXPECT_EQ(changes, 4);  // started, each of the two columns as it came, finished
 }
 
+// Profiles asked for again after the rows changed under a running profiling describe the rows as they are now:
+// the run over the older rows goes again rather than being joined as it is.
+TEST_F(SheetStudioAnalysisActionsTests, ProfilingAgainAfterAnEditShowsTheEditedRows) {
+    loadCities();
+    QFuture<void> first, again;
+    {
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        first = model.runColumnProfiling();
+        model.store().updateCell(1, 0, "Izmir");
+        model.syncStateFromStore();
+        again = model.runColumnProfiling();
+    }
+    ASSERT_TRUE(test::finish(again));
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_FALSE(model.isProfiling());
+    ASSERT_EQ(model.columnProfiles().size(), 2u);
+    EXPECT_EQ(model.columnProfiles()[0].uniqueCount, 2u);  // Izmir and Bursa; Ankara is gone
+}
+
 TEST_F(SheetStudioAnalysisActionsTests, EachColumnsProfileShowsAsItComes) {
     Rows rows;
     for (int row = 0; row < 20000; ++row)

@@ -529,6 +529,30 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportChosenWhileAnotherIsWrittenSaysI
     EXPECT_FALSE(model.isWorking());
 }
 
+// An open can be stopped: the loading card's Cancel, or closing the sheet, ends it without an error, and what it
+// read never lands.
+TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing) {
+    const auto file = write("cities.csv", "city\nIzmir\n");
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "close" : "cancel");
+        QFuture<void> opened;
+        {
+            test::HeldPool held;
+            ASSERT_TRUE(held.drained());
+            opened = model.openFile(file);
+            ASSERT_TRUE(model.isLoadingFile());
+            if (byClose)
+                model.closeActiveDocument();
+            else
+                model.cancelOpen();
+            EXPECT_FALSE(model.isLoadingFile());
+        }
+        ASSERT_TRUE(test::finish(opened));
+        EXPECT_TRUE(model.columns().empty());
+        EXPECT_FALSE(model.toastIsError());
+    }
+}
+
 // A new document starts from nothing of the last one: not its profiles, insights, column choices or busy flags.
 // Work still running for the last one neither lands on the new one nor holds back the same work there.
 TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne) {

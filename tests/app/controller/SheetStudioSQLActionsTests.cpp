@@ -82,7 +82,7 @@ TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
     EXPECT_FALSE(model.sqlErrorText());  // cleared when a run starts
 }
 
-TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsDropped) {
+TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsRefusedWithAToast) {
     loadCities();
     model.setSQLText("SELECT city FROM sheet WHERE amount = 10");
     const QFuture<void> first = model.runSQLQuery();
@@ -90,6 +90,8 @@ TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsDropped) {
     model.setSQLText("SELECT 'second'");
     const QFuture<void> second = model.runSQLQuery();
     EXPECT_TRUE(second.isFinished());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toastMessage(), "A query is still running; try again once it is done.");
     ASSERT_TRUE(test::finish(first));
     ASSERT_TRUE(model.sqlResult());
     EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
@@ -201,6 +203,47 @@ TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
     model.syncStateFromStore();
     EXPECT_EQ(model.columns().size(), 2u);
     EXPECT_EQ(model.totalRowCount(), 7u);
+}
+
+// The rows of a promoted result are not the rows the user picked from: no selection carries over, so Delete Row
+// removes nothing the user never chose.
+TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
+    loadCities();
+    model.setSelectedColumnIndex(1);
+    model.setSelectedRowIndex(2);
+    run("SELECT city, SUM(amount) AS total FROM sheet GROUP BY city ORDER BY city");
+    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
+    EXPECT_EQ(model.totalRowCount(), 6u);
+}
+
+// What was computed for a promoted result (profiles, insights, column choices) goes when the promotion is
+// undone, and what was computed for the sheet before goes when it is redone: each describes other columns.
+TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehind) {
+    loadCities();
+    run("SELECT city FROM sheet");
+    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    assistant->reply = "Izmir twice.";
+    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    model.setRegexColumnIndex(0);
+    model.setSelectedRowIndex(1);
+    ASSERT_EQ(model.columnProfiles().size(), 1u);
+    ASSERT_EQ(model.aiInsightText(), "Izmir twice.");
+
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_EQ(model.columns().size(), 2u);
+    EXPECT_TRUE(model.columnProfiles().empty());
+    EXPECT_EQ(model.aiInsightText(), "");
+    EXPECT_EQ(model.regexColumnIndex(), -1);
+    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+
+    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_EQ(model.columnProfiles().size(), 2u);
+    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_EQ(model.columns().size(), 1u);
+    EXPECT_TRUE(model.columnProfiles().empty());
 }
 
 TEST_F(SheetStudioSQLActionsTests, AIWritesTheQueryAndRunsIt) {

@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/SheetUnreadableFile.h"
 #include "support/ReaderTestSupport.h"
@@ -26,6 +29,33 @@ void expectRefused(const std::filesystem::path& path, const std::string& reason)
         EXPECT_NE(message.find(reason), std::string::npos) << message;
         EXPECT_EQ(message.find("filesystem error"), std::string::npos) << message;
         EXPECT_EQ(message.find(path.parent_path().string()), std::string::npos) << message;
+    }
+}
+
+// A read asked to stop ends at its first block, whatever the format, with the outcome that is no failure; the
+// same read not asked to stop reads the file.
+TEST(ReaderDispatchTest, EveryReaderStopsWhenItsReadIsCancelled) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "cities.csv", "city\nIzmir\n");
+    test::writeFile(folder / "cities.json", "[{\"city\": \"Izmir\"}]");
+    test::writeFile(folder / "cities.jsonl", "{\"city\": \"Izmir\"}\n");
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "cities.db").c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(database, "CREATE TABLE t(city); INSERT INTO t VALUES ('Izmir');", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(database);
+    const std::vector<std::filesystem::path> files{
+        folder / "cities.csv", folder / "cities.json", folder / "cities.jsonl", folder / "cities.db",
+        std::filesystem::path(ZUVA_TEST_FIXTURES_DIR) / "studio" / "workbook.xlsx"};
+    const TabularFileReader reader;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        SheetReadProgress going;
+        EXPECT_GT(reader.readFile(file, std::nullopt, std::nullopt, std::nullopt, &going).rows.rowCount(), 0u);
+        SheetReadProgress stopped;
+        stopped.cancel();
+        EXPECT_THROW(reader.readFile(file, std::nullopt, std::nullopt, std::nullopt, &stopped), SheetReadCancelled);
     }
 }
 

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "core/read/ParquetSheetReader.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
+#include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaBundle.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "support/ReaderTestSupport.h"
@@ -109,6 +116,28 @@ TEST_F(ParquetReaderTest, StandInPrintsCSVAndReportsFailures) {
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.stdout.empty());
     EXPECT_NE(failed.stderrString().find("absent.parquet"), std::string::npos) << failed.stderrString();
+}
+
+// The program reading the file stops with the read: none is left behind.
+TEST_F(ParquetReaderTest, ACancelledReadStopsTheProgramReadingTheFile) {
+    const auto started = folder / "started";
+    // PATH holds only an empty folder: the script names its programs in full.
+    installScript("echo $$ > '" + started.string() + ".part' && /bin/mv '" + started.string() + ".part' '" +
+                  started.string() + "' && exec /bin/sleep 600");
+    const auto file = folder / "data.parquet";
+    test::writeFile(file, std::string("PAR1") + std::string(16, '\0') + "PAR1");
+    SheetReadProgress progress;
+    std::future<void> read = std::async(std::launch::async, [&] {
+        TabularFileReader().readFile(file, std::nullopt, std::nullopt, std::nullopt, &progress);
+    });
+    // Waits for the program to be running (a generous bound, not a measure).
+    for (int wait = 0; wait < 6000 && !std::filesystem::exists(started); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(started));
+    const pid_t program = static_cast<pid_t>(std::stol(test::readFile(started)));
+    progress.cancel();
+    EXPECT_THROW(read.get(), SheetReadCancelled);
+    EXPECT_NE(::kill(program, 0), 0) << "the program is still running";
 }
 
 TEST_F(ParquetReaderTest, QueryDoublesApostrophes) {

@@ -197,6 +197,22 @@ TEST_F(SheetExportSheetViewTests, NoButtonIsDisabledOrCarriesAShortcut) {
     }
 }
 
+// One export at a time: while one is written, the buttons that would start another are off. (Its result comes
+// back in a later turn of the event loop at the earliest.)
+TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenNeitherExportButtonTakesAClick) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    auto* save = part<QAbstractButton>(*view, "exportView.save");
+    auto* openInAlmanac = part<QAbstractButton>(*view, "exportView.openInAlmanac");
+    openInAlmanac->click();
+    ASSERT_TRUE(fixture.model.isExporting());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(openInAlmanac->isEnabled());
+    EXPECT_TRUE(part<QAbstractButton>(*view, "exportView.cancel")->isEnabled());
+    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.isExporting(); }));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(openInAlmanac->isEnabled());
+}
+
 TEST_F(SheetExportSheetViewTests, EveryTextFollowsTheLanguageAtOnce) {
     std::vector<std::vector<std::string>> rows(12345, std::vector<std::string>{"x"});
     test::loadSheet(fixture.model, test::textColumns({"name"}), test::rowsOf(rows));

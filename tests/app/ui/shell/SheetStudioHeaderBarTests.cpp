@@ -251,6 +251,24 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
     EXPECT_TRUE(shown("welcomeView.openFile"));
 }
 
+// The card's Cancel stops the read: the card goes, and the file never opens.
+TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
+    QFuture<void> opening;
+    {
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        opening = fixture.model.openFile(test::studioFixture("sales.csv"));
+        ASSERT_TRUE(shown("loadingOverlay.cancel"));
+        auto* cancel = part<QAbstractButton>(view, "loadingOverlay.cancel");
+        EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+        test::click(cancel);
+        EXPECT_FALSE(fixture.model.isLoadingFile());
+        EXPECT_FALSE(shown("loadingOverlay"));
+    }
+    ASSERT_TRUE(test::finish(opening));
+    EXPECT_TRUE(fixture.model.columns().empty());
+}
+
 // While the controller knows how far the read is, the card's bar fills to it beside its percentage.
 TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
     const auto file = fixture.home.path() / "big.csv";
