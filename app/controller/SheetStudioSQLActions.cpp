@@ -1,4 +1,6 @@
 // The studio controller's query, promotion and AI actions.
+#include <algorithm>
+
 #include "app/controller/SheetStudioDocumentWork.h"
 #include "core/read/DialectDetector.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
@@ -102,16 +104,34 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     const SheetSQLResult& result = *sqlResult_;
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
-    store_.replaceDataset(std::move(schema), result.rows, true, SheetDataStore::Projection::later,
-                          SheetRowChange::newRows());
+    const std::vector<SheetColumnSchema> before = store_.columns();
+    const SheetDroppedView dropped = store_.replaceDataset(std::move(schema), result.rows, true,
+                                                           SheetDataStore::Projection::later, SheetRowChange::newRows());
     // New rows and columns: a new document as far as profiles, pivots and running work go.
     startNewSession();
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();
     const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
-    showToast(text("Promoted SQL result (" + n + " rows) to active sheet.",
-                   "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı."));
+    if (dropped.empty()) {
+        showToast(text("Promoted SQL result (" + n + " rows) to active sheet.",
+                       "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı."));
+        return projected;
+    }
+    // Filters and the sort followed their columns by name; those on columns the result lacks are gone.
+    std::vector<std::string> gone;
+    const auto name = [&](int index) {
+        const std::string& column = before.at(static_cast<std::size_t>(index)).name;
+        if (std::find(gone.begin(), gone.end(), column) == gone.end()) gone.push_back(column);
+    };
+    for (const auto& rule : dropped.filterRules) name(rule.columnIndex);
+    if (dropped.sortSpec) name(dropped.sortSpec->columnIndex);
+    std::string columns;
+    for (const auto& column : gone) columns += (columns.empty() ? "" : ", ") + column;
+    showToast(text("Promoted SQL result (" + n + " rows) to active sheet. Filters and sort on columns it lacks (" +
+                       columns + ") were cleared.",
+                   "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı. Sonuçta olmayan sütunlardaki (" + columns +
+                       ") filtreler ve sıralama kaldırıldı."));
     return projected;
 }
 

@@ -96,7 +96,8 @@ std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view ke
     const std::string record = hostKey(provider);
     const std::optional<std::string> previousHost = defaults.string(record);
     if (const auto failure = defaults.setString(record, hostOf(endpointURL)))
-        return zuvaText("The API key was not saved: ", "API anahtarı kaydedilmedi: ") + failure->reason;
+        return zuvaText("The API key was not saved: " + failure->reason,
+                        "API anahtarı kaydedilmedi: " + failure->reason);
     try {
         ZuvaKeychainStore::save(trimmed, keychainService, rawValue(provider));
         return std::nullopt;

@@ -106,9 +106,8 @@ std::optional<ZuvaCreditsAccountManager::TokenMap> ZuvaCreditsAccountManager::lo
 
 std::optional<std::string> ZuvaCreditsAccountManager::persistPrivateMap(const TokenMap& map, const fs::path& file) {
     if (!ensurePrivateFolder(file.parent_path()))
-        return zuvaText("The folder of the account file could not be made: ",
-                        "Hesap dosyasının klasörü oluşturulamadı: ") +
-               file.parent_path().string();
+        return zuvaText("The folder of the account file could not be made: " + file.parent_path().string(),
+                        "Hesap dosyasının klasörü oluşturulamadı: " + file.parent_path().string());
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : map) object[key] = value;
     try {
@@ -151,7 +150,7 @@ std::optional<std::string> ZuvaCreditsAccountManager::saveToken(std::string_view
         if (file == primaryAccountFile_) failure = std::move(written);
     }
     if (!failure) return std::nullopt;
-    return zuvaText("The sign-in could not be saved: ", "Oturum kaydedilemedi: ") + *failure;
+    return zuvaText("The sign-in could not be saved: " + *failure, "Oturum kaydedilemedi: " + *failure);
 }
 
 void ZuvaCreditsAccountManager::clearLocalToken() {

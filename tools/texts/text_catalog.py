@@ -256,7 +256,8 @@ def collect(root):
                     entry = catalog.setdefault(en, {"en": en, "tr": tr, "template": is_template, "places": []})
                     if not entry["tr"]:
                         entry["tr"] = tr
-                    entry["places"].append(place)
+                    if place not in entry["places"]:
+                        entry["places"].append(place)
     return [catalog[k] for k in sorted(catalog)]
 
 

@@ -219,6 +219,27 @@ TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
     EXPECT_EQ(model.totalRowCount(), 6u);
 }
 
+// Filters and the sort name their columns: on a promoted result they stay with a column of the same name, and
+// those whose column is gone are cleared, which the toast says.
+TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClearsTheRest) {
+    loadCities();
+    for (const auto& [column, value] : {std::pair{0, "Izmir"}, std::pair{1, "1"}}) {
+        model.setNewFilterColumnIndex(column);
+        model.setNewFilterOp(SheetFilterOperator::contains);
+        model.setNewFilterValue(value);
+        ASSERT_TRUE(test::finish(model.addFilterRule()));
+    }
+    ASSERT_EQ(model.visibleRowCount(), 1u);  // Izmir, 10
+    run("SELECT city, COUNT(*) AS n FROM sheet GROUP BY city ORDER BY city");
+    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_EQ(model.filterRules().size(), 1u);
+    EXPECT_EQ(model.filterRules()[0].columnIndex, 0);
+    EXPECT_EQ(model.filterRules()[0].value, "Izmir");
+    EXPECT_EQ(model.visibleRowCount(), 1u);
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_NE(model.toastMessage()->find("(amount) were cleared"), std::string::npos) << *model.toastMessage();
+}
+
 // What was computed for a promoted result (profiles, insights, column choices) goes when the promotion is
 // undone, and what was computed for the sheet before goes when it is redone: each describes other columns.
 TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehind) {
