@@ -14,7 +14,8 @@ std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSu
     return name + " · " + zuvaText("Count", "Adet", {}, language) + ": " + std::to_string(summary.nonEmpty) + " · " +
            zuvaText("Sum", "Toplam", {}, language) + ": " + number(*summary.sum) + " · " +
            zuvaText("Avg", "Ort", {}, language) + ": " + number(*summary.avg) + " · " +
-           zuvaText("Min", "Min", {}, language) + ": " + number(*summary.min) + " · " + zuvaText("Max", "Maks", {}, language) + ": " + number(*summary.max);
+           zuvaText("Min", "Min", {}, language) + ": " + number(*summary.min) + " · " +
+           zuvaText("Max", "Maks", {}, language) + ": " + number(*summary.max);
 }
 
 }  // namespace zuva

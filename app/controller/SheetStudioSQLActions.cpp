@@ -105,8 +105,8 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
     const std::vector<SheetColumnSchema> before = store_.columns();
-    const SheetDroppedView dropped = store_.replaceDataset(std::move(schema), result.rows, true,
-                                                           SheetDataStore::Projection::later, SheetRowChange::newRows());
+    const SheetDroppedView dropped = store_.replaceDataset(
+        std::move(schema), result.rows, true, SheetDataStore::Projection::later, SheetRowChange::newRows());
     // New rows and columns: a new document as far as profiles, pivots and running work go.
     startNewSession();
     QFuture<void> projected = projectStoreLater();
@@ -163,11 +163,10 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
                 return QtFuture::makeReadyFuture();
             }
             if (!outcome.value) {
-                const std::string message =
-                    provider == ZuvaAIProvider::ollamaLocal
-                        ? text("ZuvaSibyl / Ollama unreachable: " + outcome.errorText,
-                               "ZuvaSibyl / Ollama erişilemedi: " + outcome.errorText)
-                        : outcome.errorText;
+                const std::string message = provider == ZuvaAIProvider::ollamaLocal
+                                                ? text("ZuvaSibyl / Ollama unreachable: " + outcome.errorText,
+                                                       "ZuvaSibyl / Ollama erişilemedi: " + outcome.errorText)
+                                                : outcome.errorText;
                 showToast(message, true);
                 ended();
                 return QtFuture::makeReadyFuture();

@@ -102,7 +102,7 @@ ZuvaVirtualMemoryGaugeCardModel ZuvaVirtualMemoryGaugeCardModel::make(const Zuva
                   joined(s.sparseDiskNames), s.mountedSparseDiskCount >= 1 ? ZuvaSuiteColors::diskTeal : T::textMuted};
     m.ramDiskTile = {text("RAM-Disk / Frozen", "RAM-Disk / Donuk"),
                      s.mountedRAMDiskCount < 1 ? text(ZuvaNumbers::integer(s.frozenAppCount) + " frozen",
-                                                            ZuvaNumbers::integer(s.frozenAppCount) + " donuk")
+                                                      ZuvaNumbers::integer(s.frozenAppCount) + " donuk")
                                                : fmt(s.ramDiskTotalBytes),
                      s.reclaimedFromFrozenBytes >= 1 ? "↓ " + fmt(s.reclaimedFromFrozenBytes) : joined(s.ramDiskNames),
                      s.mountedRAMDiskCount >= 1 || s.frozenAppCount >= 1 ? T::warning : T::textMuted};

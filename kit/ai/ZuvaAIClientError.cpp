@@ -59,11 +59,13 @@ std::string ZuvaAIClientError::describe(ZuvaAIClientErrorCode code, const std::o
             const auto name = shown(app);
             const std::string who = name ? *name : zuvaText("This app", "Bu uygulama", {}, language);
             return withDetail(
-                zuvaText(who + " reached its Velquorix credit spending limit. Increase or remove the limit from the "
-                               "Credits menu or " +
+                zuvaText(who +
+                             " reached its Velquorix credit spending limit. Increase or remove the limit from the "
+                             "Credits menu or " +
                              host + "/en/usage, or switch to your own API key / local Ollama.",
-                         who + " için belirlediğiniz Velquorix kredi harcama limitine ulaşıldı. Üst çubuktaki Kredi "
-                               "menüsünden veya " +
+                         who +
+                             " için belirlediğiniz Velquorix kredi harcama limitine ulaşıldı. Üst çubuktaki Kredi "
+                             "menüsünden veya " +
                              host +
                              "/kullanim sayfasından limiti artırabilir ya da kendi API anahtarınıza / yerel Ollama'ya "
                              "geçebilirsiniz.",

@@ -69,8 +69,9 @@ TextBox labelBox(const QLabel& label) {
 }
 
 QString strippedMnemonic(QString text) {
-    return text.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(
-        QLatin1Char('\x01'), QLatin1Char('&'));
+    return text.replace(QLatin1String("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 bool cutMenuChip(const QRect& bounds, const ZuvaGlassMenuChip::Content& content) {
@@ -112,8 +113,8 @@ std::optional<TextBox> textBox(const QWidget& widget) {
         if (label->text().isEmpty()) return std::nullopt;
         const QString shown = label->shownLines(label->width()).join(QString());
         auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')); };
-        const int height = label->hasHeightForWidth() ? label->heightForWidth(label->width())
-                                                       : label->sizeHint().height();
+        const int height =
+            label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         return TextBox{label->text(), QSize(label->sizeHint().width(), height), label->size(),
                        squeezed(shown) != squeezed(label->text()) || height > label->height()};
     }
@@ -147,7 +148,8 @@ std::optional<QSize> clippedTo(const QWidget& widget, const QWidget& root) {
 // A widget scrolled wholly out of a viewport is not seen, whatever its size.
 bool scrolledOutOfView(const QWidget& widget, const QWidget& root) {
     for (const QWidget* parent = widget.parentWidget(); parent && parent != &root; parent = parent->parentWidget())
-        if (scrolls(*parent) && !QRect(widget.mapTo(parent, QPoint()), widget.size().expandedTo({1, 1})).intersects(parent->rect()))
+        if (scrolls(*parent) &&
+            !QRect(widget.mapTo(parent, QPoint()), widget.size().expandedTo({1, 1})).intersects(parent->rect()))
             return true;
     return false;
 }
@@ -170,8 +172,7 @@ void checkHeader(const QHeaderView& header, std::vector<FitFault>& faults) {
         if (needs <= header.sectionSize(section)) continue;
         if (model->headerData(section, header.orientation(), Qt::ToolTipRole).toString().contains(title)) continue;
         const bool across = header.orientation() == Qt::Horizontal;
-        faults.push_back(fault(header, title,
-                               across ? QSize(needs, header.height()) : QSize(header.width(), needs),
+        faults.push_back(fault(header, title, across ? QSize(needs, header.height()) : QSize(header.width(), needs),
                                across ? QSize(header.sectionSize(section), header.height())
                                       : QSize(header.width(), header.sectionSize(section))));
     }

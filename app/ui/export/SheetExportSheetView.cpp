@@ -182,10 +182,10 @@ void SheetExportSheetView::followCount() {
     const bool wholeSheet = viewModel_.exportsWholeSheet();
     const std::string count = toUTF8(zuvaGroupedCount(
         static_cast<std::int64_t>(wholeSheet ? viewModel_.totalRowCount() : viewModel_.visibleRowCount())));
-    title_->setText(wholeSheet ? text("Export Whole Sheet (" + count + " rows)",
-                                      "Tüm Tabloyu Dışa Aktar (" + count + " satır)")
-                               : text("Export Filtered View (" + count + " rows)",
-                                      "Filtrelenmiş Görünümü Dışa Aktar (" + count + " satır)"));
+    title_->setText(
+        wholeSheet ? text("Export Whole Sheet (" + count + " rows)", "Tüm Tabloyu Dışa Aktar (" + count + " satır)")
+                   : text("Export Filtered View (" + count + " rows)",
+                          "Filtrelenmiş Görünümü Dışa Aktar (" + count + " satır)"));
     note_->setText(text("Every row is saved, in sheet order, with your edits.",
                         "Tüm satırlar, düzenlemelerinizle birlikte tablodaki sırasıyla kaydedilir."));
     note_->setVisible(wholeSheet);

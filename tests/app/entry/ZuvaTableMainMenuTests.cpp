@@ -118,14 +118,15 @@ TEST_F(ZuvaTableMainMenuTests, ItemsCarryTitlesInBothLanguagesAndTheirShortcuts)
 
 // Switched to each language that ships a pack, the menu and the controller's messages read the pack's texts.
 TEST_F(ZuvaTableMainMenuTests, EveryShippedLanguageSpeaksFromItsPack) {
-    const auto packs = std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "resources" /
-                       "Localizations";
+    const auto packs =
+        std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "resources" / "Localizations";
     model.setToastDuration(std::chrono::milliseconds(0));
     std::size_t languages = 0;
     for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases) {
         if (language == ZuvaLanguage::en || language == ZuvaLanguage::tr) continue;
         SCOPED_TRACE(std::string(code));
-        const auto bytes = ZuvaFileContents::read(packs / (std::string(code) + ".json"), ZuvaFileContents::catalogLimit);
+        const auto bytes =
+            ZuvaFileContents::read(packs / (std::string(code) + ".json"), ZuvaFileContents::catalogLimit);
         ASSERT_TRUE(bytes);
         const nlohmann::json strings = nlohmann::json::parse(*bytes).at("strings");
         const auto translated = [&](const char* en) { return QString::fromStdString(strings.at(en)); };

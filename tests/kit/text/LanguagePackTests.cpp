@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaFileContents.h"
 #include "kit/text/ZuvaLocalizationPack.h"
 #include "kit/text/ZuvaLocalizationStore.h"
-#include "kit/platform/ZuvaEnum.h"
 #include "support/TestSupport.h"
 
 namespace zuva {
@@ -60,7 +60,8 @@ TEST_P(LanguagePack, EveryTextOfTheCatalogComesOutTranslated) {
         const auto translation = table.find(en);
         ASSERT_NE(translation, table.end()) << code << " lacks " << en;
         if (isTemplate)
-            EXPECT_EQ(store.resolve({}, filledIn(en), "", language), filledIn(translation->second)) << code << ": " << en;
+            EXPECT_EQ(store.resolve({}, filledIn(en), "", language), filledIn(translation->second))
+                << code << ": " << en;
         else
             EXPECT_EQ(store.resolve({}, en, "", language), translation->second) << code << ": " << en;
         ++checked;
@@ -68,12 +69,11 @@ TEST_P(LanguagePack, EveryTextOfTheCatalogComesOutTranslated) {
     EXPECT_GT(checked, 300u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LanguagePack, testing::ValuesIn(packedLanguages()),
-                         [](const auto& info) {
-                             std::string name(rawValue(info.param));
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguagePack, testing::ValuesIn(packedLanguages()), [](const auto& info) {
+    std::string name(rawValue(info.param));
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 }  // namespace
 }  // namespace zuva

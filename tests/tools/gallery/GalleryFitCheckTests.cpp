@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,8 +138,16 @@ const FitCase fitCases[] = {
          table->horizontalHeader()->resizeSection(0, 40);
      },
      longText},
-    {"menu-item-outside-the-picture", [](Scene& s) { openMenu(s, {300, 150}); }, longText},
-    {"menu-inside-the-picture", [](Scene& s) { openMenu(s, {0, 0}); }, std::nullopt},
+    {"menu-item-outside-the-picture",
+     [](Scene& s) {
+         openMenu(s, {300, 150});
+     },
+     longText},
+    {"menu-inside-the-picture",
+     [](Scene& s) {
+         openMenu(s, {0, 0});
+     },
+     std::nullopt},
 };
 
 class GalleryFitCheckTests : public testing::TestWithParam<FitCase> {};
