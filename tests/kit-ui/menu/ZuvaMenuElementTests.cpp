@@ -63,7 +63,8 @@ TEST_F(LanguageSubmenuTest, FollowingTheSystemMarksOnlyTheSystemRow) {
     ZuvaLanguages::setFollowSystem();
     auto controller = makeController();
     const Rows rows = test::rows(submenu(*controller));
-    Rows expected{std::string(mark) + "System Language (Deutsch)", "-"};
+    // Following a German system, the menu speaks German from the shipped pack.
+    Rows expected{std::string(mark) + "Systemsprache (Deutsch)", "-"};
     for (const L each : ZuvaLanguages::sortedCases()) expected.push_back(displayName(each));
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(marked(rows).size(), 1u);
