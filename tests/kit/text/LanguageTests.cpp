@@ -226,7 +226,8 @@ TEST(Text, InlineEnglishAndTurkish) {
     EXPECT_EQ(zuvaText("Save", "Kaydet", {}, ZuvaLanguage::tr), "Kaydet");
     EXPECT_EQ(zuvaText("Save", "", {}, ZuvaLanguage::tr), "Save");
     EXPECT_EQ(zuvaText("Save", "Kaydet", {}, ZuvaLanguage::en), "Save");
-    EXPECT_EQ(zuvaText("Save", "Kaydet", {}, ZuvaLanguage::de), "Save");  // no pack: English
+    // A text no pack holds: English.
+    EXPECT_EQ(zuvaText("Save the draft", "Taslağı kaydet", {}, ZuvaLanguage::de), "Save the draft");
     EXPECT_EQ(zuvaText("Save", "Kaydet"), "Save");
     storePreference("tr");
     EXPECT_EQ(zuvaText("Save", "Kaydet"), "Kaydet");

@@ -98,9 +98,10 @@ TEST(GalleryProgramTests, APictureIsLaidOutAfterItsEvents) {
     ASSERT_EQ(result.exitCode, 0) << result.stderrString();
     const QImage image(QString::fromStdString((out.path() / "studio.grid.editing.png").string()));
     ASSERT_FALSE(image.isNull());
-    // The statistics are the footer's white text (its hint is muted): where does it end?
+    // The statistics are the footer's white text (its hint is muted), in the footer above the toast lane: where
+    // does it end?
     int statisticsEnd = -1;
-    for (int y = image.height() - 22; y < image.height() - 6; ++y)
+    for (int y = image.height() - 95; y < image.height() - 62; ++y)
         for (int x = 0; x < image.width(); ++x)
             if (const QColor pixel = image.pixelColor(x, y);
                 pixel.red() > 230 && pixel.green() > 230 && pixel.blue() > 230)

@@ -223,8 +223,8 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
     }
 }
 
-// The loading card takes the welcome block's place: no button or line of text shows cut around it, also when the
-// open document is closed while another file is read.
+// The loading card takes the welcome block's place: no button or line of text shows cut around it. Closing the
+// open document while another file is read stops that read: the card goes and the welcome block shows whole.
 TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
     const auto file = test::studioFixture("sales.csv");
     const auto expectAlone = [&](const char* when) {
@@ -243,12 +243,14 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
     EXPECT_TRUE(shown("workspaceStack"));
 
     opening = fixture.model.openFile(file);
+    ASSERT_TRUE(shown("loadingOverlay"));
     fixture.model.closeActiveDocument();
-    expectAlone("closed while reading");
     ASSERT_TRUE(test::finish(opening));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
-    fixture.model.closeActiveDocument();
-    EXPECT_TRUE(shown("welcomeView.openFile"));
+    EXPECT_FALSE(fixture.model.isLoadingFile());
+    EXPECT_FALSE(shown("loadingOverlay"));
+    EXPECT_TRUE(fixture.model.columns().empty());
+    for (const char* name : {"welcomeView.openFile", "welcomeView.paste", "welcomeSubtitle", "welcomeTitle"})
+        EXPECT_TRUE(shown(name)) << name;
 }
 
 // The card's Cancel stops the read: the card goes, and the file never opens.
