@@ -45,6 +45,15 @@ __attribute__((no_sanitize("vptr"))) std::string reasonOf(const std::exception& 
     return error.what();
 }
 
+__attribute__((no_sanitize("vptr"))) std::error_code codeOf(const std::system_error& error) {
+    return error.code();
+}
+
+// "generic:24": the cause as the notification names it.
+__attribute__((no_sanitize("vptr"))) std::string causeText(const std::error_code& cause) {
+    return std::string(cause.category().name()) + ":" + std::to_string(cause.value());
+}
+
 }  // namespace
 
 ZuvaUserDefaults::ZuvaUserDefaults(std::string domain) : domain_(std::move(domain)) {}
@@ -118,7 +127,7 @@ ZuvaUserDefaults::WriteResult ZuvaUserDefaults::update(std::string_view key, std
         failedCause_.reset();
         return std::nullopt;
     } catch (const std::system_error& error) {
-        failure = {error.code(), reasonOf(error)};
+        failure = {codeOf(error), reasonOf(error)};
     } catch (const std::exception& error) {
         failure = {std::make_error_code(std::errc::io_error), reasonOf(error)};
     }
@@ -126,11 +135,9 @@ ZuvaUserDefaults::WriteResult ZuvaUserDefaults::update(std::string_view key, std
     failedCause_ = failure.cause;
     lock.unlock();
     if (newCause)
-        ZuvaNotificationCenter::shared().post(ZuvaNotification{
-            std::string(writeFailedNotification),
-            {{"domain", domain_},
-             {"reason", failure.reason},
-             {"cause", std::string(failure.cause.category().name()) + ":" + std::to_string(failure.cause.value())}}});
+        ZuvaNotificationCenter::shared().post(
+            ZuvaNotification{std::string(writeFailedNotification),
+                             {{"domain", domain_}, {"reason", failure.reason}, {"cause", causeText(failure.cause)}}});
     return failure;
 }
 

@@ -331,6 +331,20 @@ std::optional<std::chrono::milliseconds> cpuTimeOf(pid_t pid) {
     return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+// Whether the process's main thread has taken the quit signals over (blocked them for its watcher): a signal
+// sent before that ends the program by the default action, which is no answer of its own.
+bool blocksQuitSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigBlk:", 0) == 0) {
+            const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+            const unsigned long long quit = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+            return (blocked & quit) == quit;
+        }
+    return false;
+}
+
 // The program started with its output going to files, and the signal sent once it is well into the endless
 // query (it has spent a third of a second on the processor: reading the small file takes a few milliseconds);
 // its exit status and standard error.
@@ -352,7 +366,7 @@ Outcome interrupted(const Arguments& arguments, int signal, const std::filesyste
     if (started != 0) return {};
     for (int tries = 0; tries < 6000; ++tries) {
         const auto used = cpuTimeOf(pid);
-        if (!used || *used >= std::chrono::milliseconds(330)) break;
+        if (!used || (*used >= std::chrono::milliseconds(330) && blocksQuitSignals(pid))) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, signal);

@@ -4,6 +4,7 @@
 // written out whole, every number in its exact bits, to compare the parts' answer with one pass byte for byte.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -103,7 +104,8 @@ inline DifferentialSheet differentialSheet(std::size_t count) {
     };
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t r = next();
-        cells.push_back({cities[r % 12], amounts[(r >> 8) % 15], quantities[(r >> 16) % 8], mixed[(r >> 24) % 8],
+        cells.push_back({cities[r % std::size(cities)], amounts[(r >> 8) % std::size(amounts)],
+                         quantities[(r >> 16) % std::size(quantities)], mixed[(r >> 24) % std::size(mixed)],
                          "k" + std::to_string((r >> 32) % (count / 2 + 1))});
     }
     sheet.rows = rowsOf(cells);
