@@ -95,16 +95,21 @@ def unescape(body):
     return out.decode("utf-8", errors="replace")
 
 
+def after_quoted(text, at):
+    """The index just past the string or character literal that opens at `at`."""
+    j = at + 1
+    while j < len(text) and text[j] != text[at]:
+        j += 2 if text[j] == "\\" else 1
+    return j + 1
+
+
 def split_top(text, separators):
     """Splits at separators that stand outside brackets, strings and characters."""
     parts, depth, start, i, n = [], 0, 0, 0, len(text)
     while i < n:
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+            i = after_quoted(text, i)
             continue
         if c in "([{":
             depth += 1
@@ -177,10 +182,7 @@ def matching_paren(text, open_at):
     while i < n:
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
+            i = after_quoted(text, i)
             continue
         if c in "([{":
             depth += 1
