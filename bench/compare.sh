@@ -7,21 +7,17 @@
 # loaded machine slows every program, not always evenly: compare the figures of one run only).
 # Usage: bench/compare.sh [rows (1000000)] [runs (3)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${ZUVA_BUILD_DIR:-$root/build}"
-bin="$build/bin"
-duckdb="$build/share/zuvatable/bin/duckdb"
+script=compare.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 rows="${1:-1000000}"
 runs="${2:-3}"
 
-for needed in "$bin/zuvatable" "$bin/generate_rows_csv"; do
-  [ -x "$needed" ] || { echo "compare.sh: $needed is missing; build first (cmake --build build)" >&2; exit 1; }
-done
+require "$bin/zuvatable" "$bin/generate_rows_csv"
 command -v sqlite3 >/dev/null || { echo "compare.sh: the sqlite3 program is missing" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "compare.sh: /usr/bin/time is missing (package: time)" >&2; exit 1; }
+require /usr/bin/time
 [ -x "$duckdb" ] || { echo "compare.sh: $duckdb is missing; DuckDB is left out" >&2; duckdb=""; }
 
-work="$(mktemp -d /tmp/zuvatable-compare.XXXXXX)"
+work="$(scratch compare)"
 trap 'rm -rf "$work"' EXIT
 csv="$work/rows.csv"
 "$bin/generate_rows_csv" "$csv" "$rows" >/dev/null
@@ -49,7 +45,7 @@ queries=(
   "top-20|SELECT id, first_name, amount FROM sheet WHERE quantity > 250 ORDER BY amount DESC LIMIT 20"
 )
 
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
+echo "load average before: $(load); $(nproc) cores"
 LC_ALL=C awk -v rows="$rows" -v bytes="$bytes" -v runs="$runs" \
   'BEGIN { printf "file: %d rows, %.1f MB (generate_rows_csv); medians of %d runs\n\n", rows, bytes / 1e6, runs }'
 printf '%-9s %-17s %-17s %-17s %-15s %-15s %-9s %s\n' "query" "zuvatable wall/cpu" "sqlite3 wall/cpu" \
@@ -73,5 +69,5 @@ for entry in "${queries[@]}"; do
         k * 1024 / 1e6, k * 1024 / b }'
 done
 echo
-echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average after: $(load)"
 echo "x = zuvatable / other (below 1: zuvatable is faster); times in seconds; peak = zuvatable's peak resident memory"

@@ -9,22 +9,17 @@
 # load average before and after each workload.
 # Usage: bench/paired.sh [rows ("1000000 5000000")] [rounds (5)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${ZUVA_BUILD_DIR:-$root/build}"
-bin="$build/bin"
-duckdb="$build/share/zuvatable/bin/duckdb"
+script=paired.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 sizes="${1:-1000000 5000000}"
 rounds="${2:-5}"
 duckdb_threads=8
 
-for needed in "$bin/zuvatable" "$bin/generate_rows_csv" "$duckdb"; do
-  [ -x "$needed" ] || { echo "paired.sh: $needed is missing; build first (cmake --build build)" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "paired.sh: /usr/bin/time is missing (package: time)" >&2; exit 1; }
+require "$bin/zuvatable" "$bin/generate_rows_csv" "$duckdb" /usr/bin/time
 baseline="${ZUVA_BASELINE_BIN:-}"
 [ -z "$baseline" ] || [ -x "$baseline" ] || { echo "paired.sh: $baseline is not a program" >&2; exit 1; }
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/zuvatable-paired.XXXXXX")"
+work="$(scratch paired)"
 trap 'rm -rf "$work"' EXIT
 
 workloads=(
@@ -60,13 +55,13 @@ for rows in $sizes; do
     label="${entry%%|*}"
     query="${entry#*|}"
     for program in "${programs[@]}"; do : >"$work/$program"; done
-    load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+    load_before="$(load)"
     for ((round = 0; round < rounds; round++)); do
       for ((turn = 0; turn < ${#programs[@]}; turn++)); do
         run "${programs[$(((round + turn) % ${#programs[@]}))]}" "$csv" "$query"
       done
     done
-    load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+    load_after="$(load)"
     for program in "${programs[@]}"; do
       # Line i of each file is round i; the ratios are taken round by round, then their median.
       paste -d' ' "$work/$program" "$work/duckdb-8t" | LC_ALL=C awk -v rows="$rows" -v label="$label" \

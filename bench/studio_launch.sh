@@ -6,12 +6,12 @@
 # Prints the median and the worst of each over several runs. Goals: hand-over ≤ 100 ms, cold start ≤ 600 ms.
 # Usage: bench/studio_launch.sh [runs (10)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bin="${ZUVA_BUILD_DIR:-$root/build}/bin"
+script=studio_launch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 runs="${1:-10}"
 
 if [ -z "${ZUVA_LAUNCH_BENCH_INSIDE:-}" ]; then
-  [ -x "$bin/ZuvaTable" ] || { echo "studio_launch.sh: $bin/ZuvaTable is missing; build first" >&2; exit 1; }
+  require "$bin/ZuvaTable"
   for tool in xvfb-run dbus-run-session xdotool /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "studio_launch.sh: $tool is missing (scripts/bootstrap.sh)" >&2; exit 1; }
   done
@@ -19,7 +19,7 @@ if [ -z "${ZUVA_LAUNCH_BENCH_INSIDE:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash "$0" "$@"
 fi
 
-work="$(mktemp -d /tmp/zuvatable-launch.XXXXXX)"
+work="$(scratch launch)"
 studio=""
 cleanup() {
   [ -n "$studio" ] && kill "$studio" 2>/dev/null && wait "$studio" 2>/dev/null
@@ -44,7 +44,7 @@ wait_mapped() {
 # Median and maximum of the numbers on standard input.
 summary() { sort -n | awk '{ v[NR] = $1 } END { printf "median %d ms, worst %d ms (%d runs)\n", v[int((NR + 1) / 2)], v[NR], NR }'; }
 
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average before: $(load)"
 cold=()
 for _ in $(seq "$runs"); do
   start="$(now_ms)"
@@ -70,4 +70,4 @@ cpu_per_handover="$(awk '{ total += $1 + $2 } END { printf "%.0f", total * 1000 
 
 echo "cold start to the mapped welcome window: $(printf '%s\n' "${cold[@]}" | summary)"
 echo "hand-over of a file to the running studio: $(printf '%s\n' "${handover[@]}" | summary), ${cpu_per_handover} ms CPU each"
-echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average after: $(load)"

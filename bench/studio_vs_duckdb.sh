@@ -10,26 +10,21 @@
 # Usage: bench/studio_vs_duckdb.sh [rows: 1000000 (default) or 5000000]. Uses the build in $ZUVA_BUILD_DIR or
 # build/, and the stand-in in $ZUVA_DUCKDB or that build's share/zuvatable/bin/duckdb.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${ZUVA_BUILD_DIR:-$root/build}"
-bench="$build/bin/bench_ui_heavy_actions"
-duckdb="${ZUVA_DUCKDB:-$build/share/zuvatable/bin/duckdb}"
+script=studio_vs_duckdb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bench="$bin/bench_ui_heavy_actions"
 rows="${1:-1000000}"
 case "$rows" in
   1000000) session=BM_OrdersSessionOnAMillionRows ;;
   5000000) session=BM_OrdersSessionOnFiveMillionRows ;;
   *) echo "studio_vs_duckdb.sh: rows must be 1000000 or 5000000" >&2; exit 1 ;;
 esac
-for needed in "$bench" "$duckdb"; do
-  [ -x "$needed" ] || { echo "studio_vs_duckdb.sh: $needed is missing; build first" >&2; exit 1; }
-done
-[ -x /usr/bin/time ] || { echo "studio_vs_duckdb.sh: /usr/bin/time is missing (package: time)" >&2; exit 1; }
+require "$bench" "$duckdb" /usr/bin/time
 
-files="$(mktemp -d /tmp/zuvatable-studio-vs-duckdb.XXXXXX)"
+files="$(scratch studio-vs-duckdb)"
 trap 'rm -rf "$files"' EXIT
 csv="$files/orders-$rows.csv"
 db="$files/orders.duckdb"
-load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 echo "$(nproc) cores; $rows rows of orders"
 echo "studio (load average before: $(load))"
