@@ -185,9 +185,10 @@ void SheetLoadingOverlay::follow() {
             std::error_code error;
             const auto bytes = std::filesystem::file_size(*file, error);
             const QString folder = toQString(file->parent_path().string());
-            detail_->setText(error ? folder
-                                   : toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(bytes))) +
-                                         QStringLiteral(" · ") + folder);
+            detail_->setText(
+                error ? folder
+                      : zuvaLocaleDecimalPoint(toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(bytes)))) +
+                            QStringLiteral(" · ") + folder);
         } else {
             caption_->setText(text("Pasting", "Yapıştırılıyor"));
             name_->setText(text("Table from the clipboard", "Panodaki tablo"));

@@ -292,9 +292,15 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
     std::string big = "id,name\n";
     for (int row = 0; row < 200000; ++row) big += std::to_string(row) + ",name\n";
     test::writeFile(file, big);
-    // The sign where and as the language writes it.
-    for (const auto& [language, whole] : {std::pair{ZuvaLanguage::en, "100%"}, std::pair{ZuvaLanguage::tr, "%100"},
-                                          std::pair{ZuvaLanguage::de, "100\u00A0%"}}) {
+    // The sign where and as the language writes it, and the file's size with the language's decimal point.
+    const QString size = toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(big.size())));
+    ASSERT_TRUE(size.contains(QLatin1Char('.'))) << size.toStdString();
+    const struct {
+        ZuvaLanguage language;
+        const char *whole, *point;
+    } cases[] = {
+        {ZuvaLanguage::en, "100%", "."}, {ZuvaLanguage::tr, "%100", ","}, {ZuvaLanguage::de, "100\u00A0%", ","}};
+    for (const auto& [language, whole, point] : cases) {
         fixture.model.setLanguage(language);
         QStringList percents;
         bool filledAcross = false;
@@ -316,6 +322,10 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
             });
         const QFuture<void> opening = fixture.model.openFile(file);
         EXPECT_FALSE(part(view, "loadingOverlay.percent")->isVisibleTo(&view)) << "unknown before the read starts";
+        EXPECT_TRUE(part<SheetElidedLabel>(view, "loadingOverlay.detail")
+                        ->text()
+                        .startsWith(QString(size).replace(QLatin1Char('.'), QLatin1String(point))))
+            << part<SheetElidedLabel>(view, "loadingOverlay.detail")->text().toStdString();
         ASSERT_TRUE(test::finish(opening));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
         QObject::disconnect(connection);
