@@ -12,7 +12,7 @@ apt_packages=(
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libx11-dev libxtst-dev
   dbus dbus-bin gnome-keyring libsecret-tools xvfb xauth xdotool trayer time
   imagemagick fonts-dejavu-core
-  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins fonts-noto-core fonts-noto-cjk fonts-noto-mono
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n fonts-noto-core fonts-noto-cjk fonts-noto-mono
   chromium ccache
   unzip zip locales time python3
   clang libclang-rt-14-dev clang-format

@@ -8,8 +8,9 @@
 
 namespace zuva {
 
-// "<name> · Count: <non-empty> · Sum: s · Avg: a · Min: m · Max: x" (two decimals, locale-free) when the
-// column has numbers; "<name> · Non-empty: <non-empty> / <count>" otherwise.
+// "<name> · Count: <non-empty> · Sum: s · Avg: a · Min: m · Max: x" (two decimals) when the column has numbers;
+// "<name> · Non-empty: <non-empty> / <count>" otherwise. Counts and figures are grouped and pointed as the default
+// locale writes them (the views follow the chosen language with it), in Latin digits.
 std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSummary& summary, ZuvaLanguage language);
 
 }  // namespace zuva

@@ -15,6 +15,12 @@ QString zuvaGroupedCount(std::int64_t count);
 // A figure with `decimals` places as the default locale writes it ("1500.50" in English, "1500,50" in German), in
 // Latin digits and without group separators, as a fixed format has none.
 QString zuvaLocaleFixed(double value, int decimals);
+// The same figure with the default locale's group separators as well ("1,500.50" in English, "1.500,50" in
+// German), for a figure read on its own rather than beside fixed-format ones.
+QString zuvaGroupedFixed(double value, int decimals);
+// A percentage (42 for 42 %) with `decimals` places, its sign where and as the default locale writes it ("42%"
+// in English, "%42" in Turkish, "42 %" in German), in Latin digits and without group separators.
+QString zuvaLocalePercent(double percent, int decimals);
 // A short text written with "." as its decimal point ("3.4 MB", "12.5 ms") with the default locale's decimal
 // point in its place; a "." not between two digits stays.
 QString zuvaLocaleDecimalPoint(const QString& text);

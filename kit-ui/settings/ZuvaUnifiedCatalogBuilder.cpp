@@ -162,7 +162,9 @@ ZuvaUnifiedModelRowItem catalogRow(const ZuvaAIModelSpec& model, const ZuvaAIDis
     row.supportsVision = model.capabilities.vision;
     row.supportsReasoning = model.capabilities.reasoning;
     row.supportsTools = model.capabilities.toolCalling;
-    row.summaryText = model.summary.resolved(language);
+    // The catalog carries English and Turkish; the language packs hold the other languages' summaries.
+    row.summaryText =
+        zuvaText(model.summary.resolved(ZuvaLanguage::en), model.summary.resolved(ZuvaLanguage::tr), {}, language);
     row.tags = model.tags;
     row.tags.push_back(model.family);
     const std::int64_t base = installed ? installedPriority : row.isLocal ? notInstalledLocalPriority : cloudPriority;

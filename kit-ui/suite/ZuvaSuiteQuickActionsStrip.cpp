@@ -165,7 +165,7 @@ ZuvaSuiteQuickActionsStripModel::make(ZuvaSuiteApp currentApp, const std::option
         if (compact && s.hiddenWhenCompact) return;
         model.chips.push_back({.kind = kind,
                                .target = s.target,
-                               .title = text(s.title.en + suffix, s.title.tr + suffix),
+                               .title = text(s.title.en, s.title.tr) + suffix,
                                .helpText = text(s.help.en, s.help.tr),
                                .symbol = s.symbol,
                                .tint = s.tint,

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -22,6 +24,27 @@ QLocale zuvaLocale(ZuvaLanguage language) {
 
 Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language) {
     return layoutDirection(language) == ZuvaLayoutDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+bool zuvaFollowQtTranslations(ZuvaLanguage language) {
+    static QPointer<QTranslator> installed;  // owned by the application, so gone with it
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return false;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language == ZuvaLanguage::en) return false;
+    auto* translator = new QTranslator(application);
+    // "qtbase_de.qm"; "zh-Hans" finds "qtbase_zh_CN.qm" through the locale's languages.
+    if (!translator->load(zuvaLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language) {

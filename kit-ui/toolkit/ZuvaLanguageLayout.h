@@ -16,6 +16,10 @@ namespace zuva {
 // The locale named by the language's code ("pt-BR", "zh-Hans" …).
 QLocale zuvaLocale(ZuvaLanguage language);
 Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language);
+// Qt's own texts (key names in shortcut texts, the standard dialogs, a text field's edit menu) in the language,
+// from Qt's catalog for it, in place of the one an earlier call loaded; English, and a language Qt has no
+// catalog for, get Qt's English. Whether a catalog was loaded. Needs the application object.
+bool zuvaFollowQtTranslations(ZuvaLanguage language);
 // Sets both on `widget`; its children inherit them unless they set their own.
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language);
 // A label aligns by its own text's direction, so an English text in a right-to-left layout (a language without

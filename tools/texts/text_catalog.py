@@ -195,7 +195,9 @@ def matching_paren(text, open_at):
 
 
 CALL = re.compile(r"(?<![A-Za-z0-9_:.>])(?:this->)?(" + "|".join(sorted(CALL_NAMES)) + r")\s*\(")
-PAIR = re.compile(r'[{(,]\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+),\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+)(?=[,})])')
+# The second literal is only looked at, so a literal can be the second of one pair and the first of the next
+# ("id", "English", "Türkçe").
+PAIR = re.compile(r'[{(,]\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+)(?=,\s*((?:(?:u8)?"(?:[^"\\]|\\.)*"\s*)+)[,})])')
 TURKISH = re.compile("[çğıöşüÇĞİÖŞÜ]")
 
 
@@ -218,9 +220,11 @@ def defined(source, argument, before):
 
 
 def entries_in(path, relative):
-    source = strip_comments(open(path, encoding="utf-8").read())
+    with open(path, encoding="utf-8") as file:
+        source = strip_comments(file.read())
     line_of = lambda at: source.count("\n", 0, at) + 1
     found = []
+    speaks = CALL.search(source) is not None
     for m in CALL.finditer(source):
         close = matching_paren(source, m.end() - 1)
         if close < 0:
@@ -237,15 +241,37 @@ def entries_in(path, relative):
         # Tables of texts hold sentences and titles; lower-case words in pairs are data (search patterns).
         if en is None or tr is None or en == tr or not re.match(r"[A-Z0-9]", en):
             continue
-        # A table of texts: Turkish letters in the second literal, or the file speaks through the text layer.
-        if not TURKISH.search(tr):
+        # A table of texts: Turkish letters in the second literal, or, in a file that speaks through the text
+        # layer, two texts that start with a capital or a digit and whose first words differ ("Close", "Kapat";
+        # not two queries, two numbers or a header and its value).
+        if not TURKISH.search(tr) and not (speaks and WORD.search(en) and WORD.search(tr) and (tr[0].isupper() or
+                                           tr[0].isdigit()) and WORD.search(en).group(0) != WORD.search(tr).group(0)):
             continue
         found.append((en, tr, False, "%s:%d" % (relative, line_of(m.start()))))
     return found
 
 
+# Texts the programs show from data they ship: the model catalog's summaries (its names stay as they are).
+MODEL_CATALOG = os.path.join("resources", "ai-models-default.json")
+
+
+def model_catalog_entries(root):
+    path = os.path.join(root, MODEL_CATALOG)
+    with open(path, encoding="utf-8") as file:
+        raw = file.read()
+    found = []
+    for model in json.loads(raw).get("models", []):
+        summary = model.get("summary") or {}
+        if summary.get("en"):
+            at = raw.find(json.dumps(summary["en"], ensure_ascii=False))
+            found.append((summary["en"], summary.get("tr", ""), False,
+                          "%s:%d" % (MODEL_CATALOG, raw.count("\n", 0, max(at, 0)) + 1)))
+    return found
+
+
 def collect(root):
     catalog = {}
+    sources = []
     for folder in SOURCE_FOLDERS:
         for directory, subfolders, files in os.walk(os.path.join(root, folder)):
             subfolders[:] = sorted(s for s in subfolders if s not in SKIPPED_PARTS)
@@ -253,14 +279,28 @@ def collect(root):
                 if not name.endswith((".cpp", ".h")):
                     continue
                 path = os.path.join(directory, name)
-                relative = os.path.relpath(path, root)
-                for en, tr, is_template, place in entries_in(path, relative):
-                    entry = catalog.setdefault(en, {"en": en, "tr": tr, "template": is_template, "places": []})
-                    if not entry["tr"]:
-                        entry["tr"] = tr
-                    if place not in entry["places"]:
-                        entry["places"].append(place)
+                sources += entries_in(path, os.path.relpath(path, root))
+    for en, tr, is_template, place in sources + model_catalog_entries(root):
+        entry = catalog.setdefault(en, {"en": en, "tr": tr, "template": is_template, "places": []})
+        if not entry["tr"]:
+            entry["tr"] = tr
+        if place not in entry["places"]:
+            entry["places"].append(place)
     return [catalog[k] for k in sorted(catalog)]
+
+
+def characters(text):
+    """Characters as the store counts them (grapheme clusters; code points are close enough for literals)."""
+    return len(text)
+
+
+def store_never_matches(entry):
+    """Whether the store drops the template: literals of fewer than 2 characters in all, or both outer
+    literals shorter than 2 characters, so no English text ever finds it."""
+    if not entry["template"]:
+        return False
+    literals = PLACEHOLDER.split(entry["en"])
+    return sum(map(characters, literals)) < 2 or (characters(literals[0]) < 2 and characters(literals[-1]) < 2)
 
 
 PLACEHOLDER = re.compile(r"\{\d+\}")
@@ -332,7 +372,11 @@ def main():
         missing = [e for e in entries if e["en"] not in known]
         for e in missing:
             print("not in the catalog: %r (%s)" % (e["en"], ", ".join(e["places"])), file=sys.stderr)
-        return 1 if missing else 0
+        unmatched = [e for e in entries if store_never_matches(e)]
+        for e in unmatched:
+            print("a template the store never matches (too few characters outside its placeholders): %r (%s)"
+                  % (e["en"], ", ".join(e["places"])), file=sys.stderr)
+        return 1 if missing or unmatched else 0
     if not options.write:
         json.dump(entries, sys.stdout, ensure_ascii=False, indent=1)
     return 0

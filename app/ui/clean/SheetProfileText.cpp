@@ -23,7 +23,7 @@ QString emptyShare(const SheetColumnProfile& profile) {
     const double share = profile.totalRows < 1
                              ? 0
                              : static_cast<double>(profile.emptyCount) / static_cast<double>(profile.totalRows) * 100;
-    return zuvaLocaleFixed(share, 1) + QStringLiteral("%");
+    return zuvaLocalePercent(share, 1);
 }
 
 std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language) {

@@ -28,7 +28,7 @@ QString title(const SheetPivotResult& result) {
 
 QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
     const std::string total = toUTF8(zuvaLocaleFixed(result.grandTotalValue, 2));
-    const std::string rows = std::to_string(static_cast<int>(result.totalRowsProcessed));
+    const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.totalRowsProcessed)));
     return toQString(zuvaText("Grand Total: " + total + " (" + rows + " rows)",
                               "Genel Toplam: " + total + " (" + rows + " satır)", {}, language));
 }
@@ -39,7 +39,7 @@ QString valueText(const SheetPivotEntry& entry, SheetAggregateKind aggregate) {
 }
 
 QString shareText(const SheetPivotEntry& entry) {
-    return zuvaLocaleFixed(entry.sharePercent, 1) + QStringLiteral("%");
+    return zuvaLocalePercent(entry.sharePercent, 1);
 }
 
 }  // namespace zuva::SheetPivotChart

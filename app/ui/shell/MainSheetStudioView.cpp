@@ -254,9 +254,13 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     : ZuvaGroundBackground(ZuvaProductPalette::deepCyan, parent), viewModel_(viewModel), ownAccount_(std::move(own)),
       account_(account != nullptr ? *account : *ownAccount_) {
     setAcceptDrops(true);
-    // Counts, figures and sizes are written as the chosen language writes them, wherever the views write them:
-    // followed before any view made below rewrites its texts for a new language.
-    const auto followLocale = [this] { QLocale::setDefault(zuvaLocale(viewModel_.language())); };
+    // Counts, figures and sizes are written as the chosen language writes them, wherever the views write them, and
+    // Qt's own texts (key names, standard dialogs) speak it: followed before any view made below rewrites its texts
+    // for a new language.
+    const auto followLocale = [this] {
+        QLocale::setDefault(zuvaLocale(viewModel_.language()));
+        zuvaFollowQtTranslations(viewModel_.language());
+    };
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, followLocale);
     followLocale();
     // The header keeps clear of the window buttons, also in full screen.

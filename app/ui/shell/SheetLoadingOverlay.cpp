@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
@@ -161,8 +163,8 @@ void SheetLoadingOverlay::followProgress() {
     const std::optional<double> done = viewModel_.loadProgress();
     static_cast<BusyBar*>(bar_)->setDone(done);
     if (done) {
-        const std::string percent = std::to_string(static_cast<int>(std::clamp(*done, 0.0, 1.0) * 100.0));
-        percent_->setText(toQString(zuvaText(percent + "%", "%" + percent, {}, viewModel_.language())));
+        // Whole percents, never rounded up to 100 before the end.
+        percent_->setText(zuvaLocalePercent(std::floor(std::clamp(*done, 0.0, 1.0) * 100.0), 0));
     }
     percent_->setVisible(done.has_value());
 }
@@ -183,9 +185,10 @@ void SheetLoadingOverlay::follow() {
             std::error_code error;
             const auto bytes = std::filesystem::file_size(*file, error);
             const QString folder = toQString(file->parent_path().string());
-            detail_->setText(error ? folder
-                                   : toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(bytes))) +
-                                         QStringLiteral(" · ") + folder);
+            detail_->setText(
+                error ? folder
+                      : zuvaLocaleDecimalPoint(toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(bytes)))) +
+                            QStringLiteral(" · ") + folder);
         } else {
             caption_->setText(text("Pasting", "Yapıştırılıyor"));
             name_->setText(text("Table from the clipboard", "Panodaki tablo"));

@@ -324,7 +324,7 @@ void SheetSQLWorkbenchView::showState() {
     resultLine_->setVisible(result.has_value());
     promote_->setVisible(result.has_value());
     if (result) {
-        const std::string rows = std::to_string(result->rows.rowCount());
+        const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result->rows.rowCount())));
         const std::string ms = toUTF8(zuvaLocaleFixed(result->elapsedMs, 1));
         resultLine_->setText(text(rows + " rows · " + ms + " ms", rows + " satır · " + ms + " ms"));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <algorithm>
 
 #include "ControllerTestSupport.h"
@@ -475,17 +476,22 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
               test::columnsOf(
                   {{"a", SheetColumnType::integer}, {"b", SheetColumnType::integer}, {"c", SheetColumnType::text}}),
               test::rowsOf(cells));
-    const std::string n = std::to_string(count);
+    ASSERT_EQ(count, 17384u);
+    // Grouped as the views' locale writes figures.
+    const struct PinnedLocale {
+        QLocale saved;
+        PinnedLocale() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+        ~PinnedLocale() { QLocale::setDefault(saved); }
+    } pinned;
     ASSERT_TRUE(test::spinUntil([&] {
-        return model.quickStatsText() == "a · Count: " + n + " · Sum: " + n + ".00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
+        return model.quickStatsText() == "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
     }));
     model.setSelectedColumnIndex(1);
     model.setSelectedColumnIndex(2);  // asked for before the first answer: only the newest is shown
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return model.quickStatsText() == "c · Non-empty: " + std::to_string(count - 1) + " / " + n; }));
+    ASSERT_TRUE(test::spinUntil([&] { return model.quickStatsText() == "c · Non-empty: 17,383 / 17,384"; }));
     test::SignalCounter changes(&model, &SheetStudioViewModel::quickStatsChanged);
     model.setLanguage(ZuvaLanguage::tr);  // the same summary in other words, at once
-    EXPECT_EQ(model.quickStatsText(), "c · Dolu: " + std::to_string(count - 1) + " / " + n);
+    EXPECT_EQ(model.quickStatsText(), "c · Dolu: 17,383 / 17,384");
     EXPECT_EQ(changes.count(), 1);
 }
 

@@ -413,27 +413,47 @@ TEST_F(SheetStudioViewModelTests, QuickStatistics) {
                             {"east", "1000.25"},
                             {"west", "-3"},
                             {"mid", "7"}}));
+    // Figures are grouped and pointed as the views' locale (the chosen language's) writes them, whatever the C
+    // library's locale; the language's own digits are not used, so the figures read like the cells beside them.
+    const QLocale saved;
     const struct {
         ZuvaLanguage language;
+        const char* locale;
         int column;
         std::string search;
         const char* expected;
     } cases[] = {
-        {ZuvaLanguage::en, 0, "", "Region · Non-empty: 5 / 7"},
-        {ZuvaLanguage::tr, 0, "", "Region · Dolu: 5 / 7"},
+        {ZuvaLanguage::en, "en_US", 0, "", "Region · Non-empty: 5 / 7"},
+        {ZuvaLanguage::tr, "tr_TR", 0, "", "Region · Dolu: 5 / 7"},
         // The count after "Count" is the non-empty count, not the row count.
-        {ZuvaLanguage::en, 1, "", "amount · Count: 6 · Sum: 1007.75 · Avg: 201.55 · Min: -3.00 · Max: 1000.25"},
-        {ZuvaLanguage::tr, 1, "", "amount · Adet: 6 · Toplam: 1007.75 · Ort: 201.55 · Min: -3.00 · Maks: 1000.25"},
-        {ZuvaLanguage::en, 1, "nothing matches", "amount · Non-empty: 0 / 0"},
-        {ZuvaLanguage::en, 9, "", "amount · Count: 6 · Sum: 1007.75 · Avg: 201.55 · Min: -3.00 · Max: 1000.25"},
+        {ZuvaLanguage::en, "en_US", 1, "",
+         "amount · Count: 6 · Sum: 1,007.75 · Avg: 201.55 · Min: -3.00 · Max: 1,000.25"},
+        {ZuvaLanguage::tr, "tr_TR", 1, "",
+         "amount · Adet: 6 · Toplam: 1.007,75 · Ort: 201,55 · Min: -3,00 · Maks: 1.000,25"},
+        {ZuvaLanguage::de, "de_DE", 1, "",
+         "amount · Anzahl: 6 · Summe: 1.007,75 · Mittel: 201,55 · Min.: -3,00 · Max.: 1.000,25"},
+        {ZuvaLanguage::ar, "ar_EG", 1, "", nullptr},
+        {ZuvaLanguage::en, "en_US", 1, "nothing matches", "amount · Non-empty: 0 / 0"},
+        {ZuvaLanguage::en, "en_US", 9, "",
+         "amount · Count: 6 · Sum: 1,007.75 · Avg: 201.55 · Min: -3.00 · Max: 1,000.25"},
     };
     for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         model.setLanguage(c.language);
         model.store().setSearchQuery(c.search);
         model.setSelectedColumnIndex(c.column);
         model.syncStateFromStore();
-        EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;
+        if (c.expected) {
+            EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;
+            continue;
+        }
+        // Arabic: Latin digits with the Latin forms of its separators, in the language's own words.
+        const std::string text = model.quickStatsText();
+        for (const char* figure : {": 6 ", ": 1,007.75 ", ": 201.55 ", ": -3.00 ", ": 1,000.25"})
+            EXPECT_NE(text.find(figure), std::string::npos) << figure << " in " << text;
+        EXPECT_EQ(text.find("Sum"), std::string::npos) << text;
     }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDocument) {

@@ -199,11 +199,11 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));
     editor->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
-    // The Run SQL button names the key as the menu shows it.
-    const QString key = action("actionRunSQL")->shortcut().toString(QKeySequence::NativeText);
+    // The Run SQL button names the key as the menu shows it, in the language's key names.
     for (const auto& [language, title] : {std::pair{ZuvaLanguage::en, QStringLiteral("Run SQL (%1)")},
                                           std::pair{ZuvaLanguage::tr, QStringLiteral("SQL Çalıştır (%1)")}}) {
         model.setLanguage(language);
+        const QString key = action("actionRunSQL")->shortcut().toString(QKeySequence::NativeText);
         EXPECT_EQ(test::part<QAbstractButton>(main, "sqlWorkbench.run")->text(), title.arg(key));
     }
     model.setLanguage(ZuvaLanguage::en);

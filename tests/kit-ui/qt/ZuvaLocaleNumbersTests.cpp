@@ -47,5 +47,34 @@ TEST(ZuvaLocaleNumbersTests, FiguresAndSizesTakeTheDefaultLocalesDecimalPoint) {
     QLocale::setDefault(saved);
 }
 
+// A figure read on its own is grouped as well; a percentage has its sign where the language puts it.
+TEST(ZuvaLocaleNumbersTests, GroupedFiguresAndPercentagesFollowTheDefaultLocale) {
+    const QLocale saved;
+    struct Case {
+        const char* locale;
+        const char *grouped, *negative, *percent, *fraction;
+    };
+    const Case cases[] = {
+        {"en_US", "1,500.50", "-1,234,567.00", "42%", "12.5%"},
+        {"de_DE", "1.500,50", "-1.234.567,00", "42\u00A0%", "12,5\u00A0%"},
+        {"tr_TR", "1.500,50", "-1.234.567,00", "%42", "%12,5"},
+        {"ar_EG", "1,500.50", "-1,234,567.00", "42\u200E%\u200E", "12.5\u200E%\u200E"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(zuvaGroupedFixed(1500.5, 2), QString::fromUtf8(c.grouped)) << c.locale;
+        EXPECT_EQ(zuvaGroupedFixed(-1234567, 2), QString::fromUtf8(c.negative)) << c.locale;
+        EXPECT_EQ(zuvaGroupedFixed(-0.004, 2),
+                  QStringLiteral("-0") + zuvaLocaleDecimalPoint(QStringLiteral("0.00")).mid(1))
+            << c.locale << ": rounded as a fixed figure is";
+        EXPECT_EQ(zuvaLocalePercent(42, 0), QString::fromUtf8(c.percent)) << c.locale;
+        EXPECT_EQ(zuvaLocalePercent(12.5, 1), QString::fromUtf8(c.fraction)) << c.locale;
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(zuvaLocalePercent(100, 0), QStringLiteral("100%"));
+    EXPECT_EQ(zuvaGroupedFixed(1e30, 1), zuvaLocaleFixed(1e30, 1)) << "beyond the integers: as the fixed figure";
+    QLocale::setDefault(saved);
+}
+
 }  // namespace
 }  // namespace zuva

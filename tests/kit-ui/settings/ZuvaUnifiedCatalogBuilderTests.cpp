@@ -163,6 +163,25 @@ TEST(ZuvaUnifiedCatalogBuilderTests, LocalRowsAndInstalledCatalogRows) {
               "Bu bilgisayarda yerel olarak kurulu (other). %100 çevrimdışı.");
 }
 
+// A catalog model's summary speaks every language the packs hold, not only English and Turkish.
+TEST(ZuvaUnifiedCatalogBuilderTests, ACatalogSummaryComesFromTheLanguagePack) {
+    const std::string en =
+        "Automatically routes each prompt to the best price/quality model on your shared Velquorix Credits.";
+    ZuvaAIModelCatalogDocument document;
+    document.models = {catalogModel("openai/one"), catalogModel("openai/two")};
+    document.models[0].summary = {"Türkçe özet", en};
+    document.models[1].summary = {"yalnız Türkçe", ""};
+    const auto summary = [&](ZuvaLanguage language, const char* id) {
+        return rowWithId(build(document, {}, language), id)->summaryText;
+    };
+    EXPECT_EQ(summary(ZuvaLanguage::en, "openai/one"), en);
+    EXPECT_EQ(summary(ZuvaLanguage::tr, "openai/one"), "Türkçe özet");
+    const std::string german = summary(ZuvaLanguage::de, "openai/one");
+    EXPECT_NE(german, en);
+    EXPECT_NE(german.find("Velquorix"), std::string::npos) << german;
+    EXPECT_EQ(summary(ZuvaLanguage::de, "openai/two"), "yalnız Türkçe") << "an empty side takes the other";
+}
+
 TEST(ZuvaUnifiedCatalogBuilderTests, EqualPrioritiesSortByNameIgnoringCaseAndStayStable) {
     ZuvaAIModelCatalogDocument document;
     auto bravo = catalogModel("p/b", "p");

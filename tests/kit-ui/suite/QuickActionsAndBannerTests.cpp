@@ -141,6 +141,8 @@ TEST(SuiteQuickActionsStrip, ChipTextsTintsAndEmphasis) {
     const Case cases[] = {
         {frozen(3), std::nullopt, L::en, K::mnemoThawAll, "Thaw Apps (3)", T::warning, false},
         {frozen(3), std::nullopt, L::tr, K::mnemoThawAll, "Donukları Uyandır (3)", T::warning, false},
+        // The count beside the title, not inside the text to translate.
+        {frozen(3), std::nullopt, L::de, K::mnemoThawAll, "Apps auftauen (3)", T::warning, false},
         {std::nullopt, std::nullopt, L::en, K::reapAllFrozen, "Kill Frozen", T::danger, false},
         {std::nullopt, problematic(0), L::tr, K::reapAllFrozen, "Donmuşları Öldür", T::danger, false},
         {std::nullopt, problematic(2), L::en, K::reapAllFrozen, "Kill Frozen (2)", T::danger, true},

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -391,6 +393,34 @@ TEST(ZuvaLanguageLayoutTests, TextFieldsStartAtTheLeadingEdgeOfTheirLayout) {
     EXPECT_EQ(centred->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     applyZuvaLanguage(root, L::en);
     EXPECT_EQ(field->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignLeft | Qt::AlignAbsolute);
+}
+
+// Qt's own texts follow the language: the key names of a shortcut text and a text field's edit menu are the
+// language's own, and English comes back.
+TEST(ZuvaLanguageLayoutTests, QtsOwnTextsFollowTheLanguage) {
+    const auto shown = [](QKeyCombination keys) { return QKeySequence(keys).toString(QKeySequence::NativeText); };
+    const struct {
+        ZuvaLanguage language;
+        bool hasCatalog;
+        const char *run, *keypad, *undo;
+    } cases[] = {
+        {L::tr, true, "Ctrl+Dönüş", "Ctrl+Giriş", "&Geri al"},
+        {L::de, true, "Strg+Return", "Strg+Enter", "&Rückgängig"},
+        {L::ru, true, "Ctrl+Return", "Ctrl+Enter", "&Отменить действие"},
+        {L::th, false, "Ctrl+Return", "Ctrl+Enter", "&Undo"},  // Qt has no catalog for Thai
+        {L::en, false, "Ctrl+Return", "Ctrl+Enter", "&Undo"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zuvaFollowQtTranslations(c.language), c.hasCatalog) << rawValue(c.language);
+        EXPECT_EQ(shown(Qt::ControlModifier | Qt::Key_Return), QString::fromUtf8(c.run)) << rawValue(c.language);
+        EXPECT_EQ(shown(Qt::ControlModifier | Qt::Key_Enter), QString::fromUtf8(c.keypad)) << rawValue(c.language);
+        EXPECT_EQ(QLineEdit::tr("&Undo"), QString::fromUtf8(c.undo)) << rawValue(c.language);
+    }
+    // Qt has catalogs for 25 of the 36 languages besides English; one region's is not taken for another's.
+    const std::set<std::string> without = {"az", "el", "en", "hi", "id", "ms", "nb", "pt-PT", "ro", "sv", "th", "vi"};
+    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases)
+        EXPECT_EQ(zuvaFollowQtTranslations(language), !without.contains(std::string(code))) << code;
+    zuvaFollowQtTranslations(L::en);
 }
 
 }  // namespace

@@ -59,9 +59,6 @@ TEST_P(LanguagePack, EveryTextOfTheCatalogComesOutTranslated) {
         const auto& table = isTemplate ? pack->templates : pack->strings;
         const auto translation = table.find(en);
         ASSERT_NE(translation, table.end()) << code << " lacks " << en;
-        // The store finds a template by a literal of two characters or more; one without ("{0}%") reads as its
-        // English.
-        if (isTemplate && !std::regex_search(en, std::regex("[^{}0-9]{2}"))) continue;
         if (isTemplate)
             EXPECT_EQ(store.resolve({}, filledIn(en), "", language), filledIn(translation->second))
                 << code << ": " << en;

@@ -89,6 +89,9 @@ TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
     profile.totalRows = 8;
     profile.emptyCount = 1;
     EXPECT_EQ(SheetProfileText::emptyShare(profile), "12.5%");
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(SheetProfileText::emptyShare(profile), "%12,5") << "the sign where the language puts it";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     profile.minNumeric = 1;
     profile.maxNumeric = 2250.755;

@@ -62,6 +62,13 @@ TEST(SheetPivotChartTests, TitlesTotalsAndValues) {
     EXPECT_EQ(SheetPivotChart::title(result), "Region → COUNT(*)");
     result.aggregate = SheetAggregateKind::average;
     EXPECT_EQ(SheetPivotChart::title(result), "Region → AVG(Revenue)");
+    // Counts grouped and shares signed as the chosen language writes them.
+    result.totalRowsProcessed = 48000;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::tr), "Genel Toplam: 12500,50 (48.000 satır)");
+    EXPECT_EQ(SheetPivotChart::shareText(result.entries[0]), "%12,5");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(SheetPivotChart::shareText(result.entries[0]), "12,5\u00A0%");
     QLocale::setDefault(QLocale::c());
 }
 
@@ -160,7 +167,7 @@ TEST_F(SheetPivotAndChartsViewTests, CountsAreGroupedAndSharesShown) {
     settle();
     EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"1,500", "1"}));
     EXPECT_EQ(rowTexts("pivotRow.share"), (std::vector<QString>{"99.9%", "0.1%"}));
-    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1501.00 (1501 rows)");
+    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1501.00 (1,501 rows)");
 }
 
 }  // namespace

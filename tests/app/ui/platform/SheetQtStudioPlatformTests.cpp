@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -8,6 +10,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/platform/SheetQtStudioPlatform.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "support/TestSupport.h"
 #include "support/qt/QtTestSupport.h"
 
@@ -107,6 +110,27 @@ TEST(SheetQtStudioPlatformTests, Dialogs) {
     EXPECT_EQ(SheetQtStudioPlatform::makeOpenDialog(nullptr, folder.path())->directory().absolutePath(),
               toQString(folder.path().string()));
     EXPECT_TRUE(SheetQtStudioPlatform::makeOpenDialog(nullptr, folder.path() / "gone")->directory().exists());
+}
+
+// The panels are Qt's own: they speak the studio's language through Qt's catalogs, and English again after.
+TEST(SheetQtStudioPlatformTests, DialogsSpeakTheChosenLanguage) {
+    test::TemporaryFolder folder;
+    const auto buttonTexts = [&] {
+        const auto save = SheetQtStudioPlatform::makeSaveDialog(nullptr, folder / "plan.csv");
+        QStringList texts;
+        for (QAbstractButton* button : save->findChild<QDialogButtonBox*>()->buttons()) texts << button->text();
+        texts.sort();
+        return texts;
+    };
+    const std::pair<ZuvaLanguage, QStringList> cases[] = {
+        {ZuvaLanguage::de, {"Abbrechen", "S&peichern"}},
+        {ZuvaLanguage::tr, {"&Kaydet", "İptal"}},
+        {ZuvaLanguage::en, {"&Save", "Cancel"}},
+    };
+    for (const auto& [language, expected] : cases) {
+        zuvaFollowQtTranslations(language);
+        EXPECT_EQ(buttonTexts(), expected) << rawValue(language);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // language and direction of the whole view, the toast, the loading spinner and the welcome screen's recent files.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -271,13 +272,35 @@ TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
     EXPECT_TRUE(fixture.model.columns().empty());
 }
 
+// Qt's own texts follow the studio's language with its locale: the SQL run key in the language's key name.
+TEST_F(StudioHeaderTests, KeyNamesAreTheChosenLanguages) {
+    const auto runText = [&] { return part<QAbstractButton>(view, "sqlWorkbench.run")->text(); };
+    const std::pair<ZuvaLanguage, const char*> cases[] = {
+        {ZuvaLanguage::tr, "SQL Çalıştır (Ctrl+Dönüş)"},
+        {ZuvaLanguage::de, "(Strg+Return)"},
+        {ZuvaLanguage::en, "Run SQL (Ctrl+Return)"},
+    };
+    for (const auto& [language, expected] : cases) {
+        fixture.model.setLanguage(language);
+        EXPECT_TRUE(runText().endsWith(QString::fromUtf8(expected))) << runText().toStdString();
+    }
+}
+
 // While the controller knows how far the read is, the card's bar fills to it beside its percentage.
 TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
     const auto file = fixture.home.path() / "big.csv";
     std::string big = "id,name\n";
     for (int row = 0; row < 200000; ++row) big += std::to_string(row) + ",name\n";
     test::writeFile(file, big);
-    for (const auto& [language, whole] : {std::pair{ZuvaLanguage::en, "100%"}, std::pair{ZuvaLanguage::tr, "%100"}}) {
+    // The sign where and as the language writes it, and the file's size with the language's decimal point.
+    const QString size = toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(big.size())));
+    ASSERT_TRUE(size.contains(QLatin1Char('.'))) << size.toStdString();
+    const struct {
+        ZuvaLanguage language;
+        const char *whole, *point;
+    } cases[] = {
+        {ZuvaLanguage::en, "100%", "."}, {ZuvaLanguage::tr, "%100", ","}, {ZuvaLanguage::de, "100\u00A0%", ","}};
+    for (const auto& [language, whole, point] : cases) {
         fixture.model.setLanguage(language);
         QStringList percents;
         bool filledAcross = false;
@@ -299,6 +322,10 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
             });
         const QFuture<void> opening = fixture.model.openFile(file);
         EXPECT_FALSE(part(view, "loadingOverlay.percent")->isVisibleTo(&view)) << "unknown before the read starts";
+        EXPECT_TRUE(part<SheetElidedLabel>(view, "loadingOverlay.detail")
+                        ->text()
+                        .startsWith(QString(size).replace(QLatin1Char('.'), QLatin1String(point))))
+            << part<SheetElidedLabel>(view, "loadingOverlay.detail")->text().toStdString();
         ASSERT_TRUE(test::finish(opening));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
         QObject::disconnect(connection);

@@ -124,7 +124,7 @@ TEST_F(SheetSQLWorkbenchViewTests, TheResultHeaderRoundsItsTopCorners) {
 
 TEST_F(SheetSQLWorkbenchViewTests, TheResultLineCountsEveryRowWhileTheGridShowsAThousand) {
     runAndWait("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) SELECT i FROM n;");
-    EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("1500 rows"));
+    EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("1,500 rows"));
     const auto& grid = view.resultModel();
     EXPECT_EQ(grid.rowCount(), 1000);
     EXPECT_EQ(grid.cellText(999, 0), "1000");
