@@ -144,6 +144,13 @@ QFuture<void> SheetStudioViewModel::doDeleteSelectedRow() {
     return projected;
 }
 
+void SheetStudioViewModel::doEditCell(int row, int column, const std::string& value) {
+    requireGUIThread();
+    // The edited row stays where it is until the next projection.
+    store_.updateCell(row, column, value);
+    syncStateFromStore();
+}
+
 QFuture<void> SheetStudioViewModel::doAppendEmptyRow() {
     requireGUIThread();
     // On a large sorted or filtered sheet the new projection is computed off the GUI thread; until it is there

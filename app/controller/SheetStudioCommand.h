@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/controller/SheetDocumentSession.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
 
@@ -28,6 +30,10 @@ enum class SheetStudioCommandKind : std::uint8_t {
     undo,
     redo,
     // The grid.
+    search,
+    toggleSort,
+    clearSort,
+    editCell,
     addRow,
     addColumn,
     deleteSelectedRow,
@@ -79,10 +85,45 @@ constexpr SheetStudioCommandConflict conflictOf(SheetStudioCommandKind kind) {
     }
 }
 
+// What refuses a command of each conflict: the session's flag raised while that work runs, and what the user is
+// told, in English and Turkish. A conflict without a flag refuses nothing.
+struct SheetStudioCommandRefusal {
+    bool SheetDocumentSession::*busy = nullptr;
+    std::string_view en{};
+    std::string_view tr{};
+};
+
+constexpr SheetStudioCommandRefusal refusalOf(SheetStudioCommandConflict conflict) {
+    using C = SheetStudioCommandConflict;
+    using S = SheetDocumentSession;
+    switch (conflict) {
+        case C::none:
+        case C::joins: return {};
+        case C::export_:
+            return {&S::isExporting, "Another export is still being written; try again once it is done.",
+                    "Başka bir dışa aktarma hâlâ yazılıyor; bittiğinde yeniden deneyin."};
+        case C::cleaning:
+            return {&S::isCleaning, "A cleaning step is still running; try again once it is done.",
+                    "Bir temizleme adımı hâlâ sürüyor; bittiğinde yeniden deneyin."};
+        case C::query:
+            return {&S::isRunningSQL, "A query is still running; try again once it is done.",
+                    "Bir sorgu hâlâ çalışıyor; bittiğinde yeniden deneyin."};
+        case C::assistant:
+            return {&S::isRunningAI, "The assistant is still answering; try again once it is done.",
+                    "Asistan hâlâ yanıtlıyor; bittiğinde yeniden deneyin."};
+    }
+    return {};
+}
+
 struct SheetStudioCommand {
     SheetStudioCommandKind kind;
     // removeFilterRule: the rule's identifier.
     std::string ruleID{};
+    // search: the text searched for. editCell: the cell's new text.
+    std::string text{};
+    // toggleSort: the column identifier. editCell: the visible row and the column identifier.
+    int column = 0;
+    int row = 0;
     // openFile: the file. openFile and reloadWithDialect: the dialect chosen (none: the detected one, for a
     // reload the document's own).
     std::filesystem::path file{};

@@ -1,4 +1,5 @@
 // The studio controller's one command path, and the zuvatable:// links and suite commands that enter it.
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 
 namespace zuva {
@@ -26,28 +27,9 @@ QFuture<void> SheetStudioViewModel::perform(const SheetStudioCommand& command) {
 }
 
 std::optional<std::string> SheetStudioViewModel::refusal(SheetStudioCommandConflict conflict) const {
-    const SheetDocumentSession& session = *session_;
-    switch (conflict) {
-        case SheetStudioCommandConflict::none:
-        case SheetStudioCommandConflict::joins: return std::nullopt;
-        case SheetStudioCommandConflict::export_:
-            if (!session.isExporting) return std::nullopt;
-            return text("Another export is still being written; try again once it is done.",
-                        "Başka bir dışa aktarma hâlâ yazılıyor; bittiğinde yeniden deneyin.");
-        case SheetStudioCommandConflict::cleaning:
-            if (!session.isCleaning) return std::nullopt;
-            return text("A cleaning step is still running; try again once it is done.",
-                        "Bir temizleme adımı hâlâ sürüyor; bittiğinde yeniden deneyin.");
-        case SheetStudioCommandConflict::query:
-            if (!session.isRunningSQL) return std::nullopt;
-            return text("A query is still running; try again once it is done.",
-                        "Bir sorgu hâlâ çalışıyor; bittiğinde yeniden deneyin.");
-        case SheetStudioCommandConflict::assistant:
-            if (!session.isRunningAI) return std::nullopt;
-            return text("The assistant is still answering; try again once it is done.",
-                        "Asistan hâlâ yanıtlıyor; bittiğinde yeniden deneyin.");
-    }
-    return std::nullopt;
+    const SheetStudioCommandRefusal rule = refusalOf(conflict);
+    if (!rule.busy || !((*session_).*rule.busy)) return std::nullopt;
+    return text(rule.en, rule.tr);
 }
 
 QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
@@ -64,6 +46,10 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::exportAndHandOver: return doExportActiveView(true);
         case K::undo: return doUndoEdit();
         case K::redo: return doRedoEdit();
+        case K::search: return SheetProjectionRunner::of(*this).setSearchText(command.text);
+        case K::toggleSort: return SheetProjectionRunner::of(*this).toggleSort(command.column);
+        case K::clearSort: return SheetProjectionRunner::of(*this).clearSort();
+        case K::editCell: doEditCell(command.row, command.column, command.text); return QtFuture::makeReadyFuture();
         case K::addRow: return doAppendEmptyRow();
         case K::addColumn: return doAppendColumn();
         case K::deleteSelectedRow: return doDeleteSelectedRow();

@@ -7,6 +7,7 @@
 #include "app/controller/SheetExportNaming.h"
 #include "app/controller/SheetPrivateFolder.h"
 #include "app/controller/SheetProjectionRunner.h"
+#include "app/controller/SheetSessionColumns.h"
 #include "app/controller/SheetStudioDocumentWork.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
@@ -108,10 +109,34 @@ void SheetStudioViewModel::startNewSession() {
     if (wasWorking != isWorking()) emit workingChanged();
 }
 
-void SheetStudioViewModel::startSessionForOtherColumns() {
+void SheetStudioViewModel::followRestoredColumns(const SheetDataStore::Restored& restored) {
     // Profiles, insights, the pivot and the column choices describe the columns shown (columns_, not yet
-    // refreshed): an undone promotion or added column leaves them describing columns that are gone.
-    if (store_.columns() != columns_) startNewSession();
+    // refreshed). Rows of another sheet (a promotion undone or redone) or another set of columns start a new
+    // session; a column added or taken away keeps it, without what named that column.
+    if (restored.newRows || !SheetSessionColumns::sameSheet(columns_, store_.columns())) {
+        startNewSession();
+    } else if (store_.columns() != columns_) {
+        SheetSessionColumns::follow(*session_, columns_, store_.columns());
+        emit selectionChanged();
+        emit filterBuilderChanged();
+        emit profilesChanged();
+        emit cleaningInputsChanged();
+        emit pivotChanged();
+    }
+}
+
+std::string SheetStudioViewModel::droppedViewNames(const SheetDroppedView& dropped,
+                                                   const std::vector<SheetColumnSchema>& before) {
+    std::vector<std::string> gone;
+    const auto name = [&](int index) {
+        const std::string& column = before.at(static_cast<std::size_t>(index)).name;
+        if (std::find(gone.begin(), gone.end(), column) == gone.end()) gone.push_back(column);
+    };
+    for (const auto& rule : dropped.filterRules) name(rule.columnIndex);
+    if (dropped.sortSpec) name(dropped.sortSpec->columnIndex);
+    std::string columns;
+    for (const auto& column : gone) columns += (columns.empty() ? "" : ", ") + column;
+    return columns;
 }
 
 void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
@@ -528,21 +553,30 @@ void SheetStudioViewModel::finishExport(const std::filesystem::path& destination
 
 QFuture<void> SheetStudioViewModel::doUndoEdit() {
     requireGUIThread();
-    if (!store_.undo(SheetDataStore::Projection::later)) return QtFuture::makeReadyFuture();
-    startSessionForOtherColumns();
-    QFuture<void> projected = projectStoreLater();
-    syncStateFromStore();
-    showToast(text("Undid last edit.", "Son değişiklik geri alındı."));
-    return projected;
+    SheetDataStore::Restored restored;
+    if (!store_.undo(SheetDataStore::Projection::later, &restored)) return QtFuture::makeReadyFuture();
+    return showRestored(restored, text("Undid last edit.", "Son değişiklik geri alındı."));
 }
 
 QFuture<void> SheetStudioViewModel::doRedoEdit() {
     requireGUIThread();
-    if (!store_.redo(SheetDataStore::Projection::later)) return QtFuture::makeReadyFuture();
-    startSessionForOtherColumns();
+    SheetDataStore::Restored restored;
+    if (!store_.redo(SheetDataStore::Projection::later, &restored)) return QtFuture::makeReadyFuture();
+    return showRestored(restored, text("Redid edit.", "Değişiklik yinelendi."));
+}
+
+QFuture<void> SheetStudioViewModel::showRestored(const SheetDataStore::Restored& restored, std::string toast) {
+    const std::vector<SheetColumnSchema> before = columns_;
+    followRestoredColumns(restored);
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
-    showToast(text("Redid edit.", "Değişiklik yinelendi."));
+    // Rules and a sort whose column went with the step are said to be gone, as after a promotion.
+    if (!restored.dropped.empty()) {
+        const std::string columns = droppedViewNames(restored.dropped, before);
+        toast += " " + text("Filters and sort on columns it lacks (" + columns + ") were cleared.",
+                            "Olmayan sütunlardaki (" + columns + ") filtreler ve sıralama kaldırıldı.");
+    }
+    showToast(toast);
     return projected;
 }
 

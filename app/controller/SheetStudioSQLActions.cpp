@@ -119,15 +119,7 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
         return projected;
     }
     // Filters and the sort followed their columns by name; those on columns the result lacks are gone.
-    std::vector<std::string> gone;
-    const auto name = [&](int index) {
-        const std::string& column = before.at(static_cast<std::size_t>(index)).name;
-        if (std::find(gone.begin(), gone.end(), column) == gone.end()) gone.push_back(column);
-    };
-    for (const auto& rule : dropped.filterRules) name(rule.columnIndex);
-    if (dropped.sortSpec) name(dropped.sortSpec->columnIndex);
-    std::string columns;
-    for (const auto& column : gone) columns += (columns.empty() ? "" : ", ") + column;
+    const std::string columns = droppedViewNames(dropped, before);
     showToast(text("Promoted SQL result (" + n + " rows) to active sheet. Filters and sort on columns it lacks (" +
                        columns + ") were cleared.",
                    "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı. Sonuçta olmayan sütunlardaki (" + columns +
@@ -135,48 +127,51 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     return projected;
 }
 
+SheetStudioViewModel::DocumentWork SheetStudioViewModel::assistantRequest(const Session& session) {
+    // The answer stands for the sheet it was asked about, edited since or not.
+    return {.onDataChange = DocumentWork::OnDataChange::apply,
+            .busy = &SheetDocumentSession::isRunningAI,
+            .counted = false,
+            .whenEnded = [this, session] {
+                if (isCurrent(session)) emit aiChanged();
+            }};
+}
+
 QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
     requireGUIThread();
     const Session session = session_;
     std::string question = ZuvaUnicode::trimmed(aiPromptText_);
     if (question.empty() || columns_.empty()) return QtFuture::makeReadyFuture();
-    session->isRunningAI = true;
-    emit aiChanged();
-    const auto ended = [this, session] {
-        session->isRunningAI = false;
-        if (isCurrent(session)) emit aiChanged();
-    };
-
+    // The query written runs over the rows as they are when it comes, edited meanwhile or not; for a document
+    // that is gone it runs over nothing else.
     const ZuvaTableSettings settings = settings_;
-    return runThenApply(
-        results_,
-        [assistant = aiService_, question = std::move(question), columns = store_.columns(),
-         sample = firstRows(store_.rows(), aiSampleRowCount), settings, language = language_,
-         cancellation = aiCancellation_] {
-            return attempt<std::string>(
-                [&] { return assistant->generateSQL(question, columns, sample, settings, language, cancellation); });
+    QFuture<void> asked = runForDocument(
+        session, assistantRequest(session),
+        [this, question = std::move(question), settings] {
+            return [assistant = aiService_, question, columns = store_.columns(),
+                    sample = firstRows(store_.rows(), aiSampleRowCount), settings, language = language_,
+                    cancellation = aiCancellation_] {
+                return attempt<std::string>([&] {
+                    return assistant->generateSQL(question, columns, sample, settings, language, cancellation);
+                });
+            };
         },
-        [this, session, ended, provider = settings.aiProvider](Outcome<std::string> outcome) {
-            if (!isCurrent(session)) {
-                // Written for a document that is gone: it runs over nothing else.
-                ended();
-                return QtFuture::makeReadyFuture();
-            }
+        [this, provider = settings.aiProvider](Outcome<std::string> outcome) -> QFuture<void> {
             if (!outcome.value) {
-                const std::string message = provider == ZuvaAIProvider::ollamaLocal
-                                                ? text("ZuvaSibyl / Ollama unreachable: " + outcome.errorText,
-                                                       "ZuvaSibyl / Ollama erişilemedi: " + outcome.errorText)
-                                                : outcome.errorText;
-                showToast(message, true);
-                ended();
+                showToast(provider == ZuvaAIProvider::ollamaLocal
+                              ? text("ZuvaSibyl / Ollama unreachable: " + outcome.errorText,
+                                     "ZuvaSibyl / Ollama erişilemedi: " + outcome.errorText)
+                              : outcome.errorText,
+                          true);
                 return QtFuture::makeReadyFuture();
             }
             // The reply runs as it stands; the engine refuses what would touch files.
             setSQLText(std::move(*outcome.value));
             setWorkspaceMode(SheetWorkspaceMode::sql);
-            return runSQLQuery().then(this, ended);
-        },
-        ended);
+            return runSQLQuery();
+        });
+    emit aiChanged();
+    return asked;
 }
 
 QFuture<void> SheetStudioViewModel::doAskAIForInsights() {
@@ -201,14 +196,7 @@ QFuture<void> SheetStudioViewModel::sendInsightsRequest(const Session& session) 
     }
     // Insights about a document that is gone are dropped; the profiles sent describe the rows as profiled.
     return runForDocument(
-        session,
-        {.onDataChange = DocumentWork::OnDataChange::apply,
-         .busy = &SheetDocumentSession::isRunningAI,
-         .counted = false,
-         .whenEnded =
-             [this, session] {
-                 if (isCurrent(session)) emit aiChanged();
-             }},
+        session, assistantRequest(session),
         [this, session] {
             return [assistant = aiService_, columns = store_.columns(), profiles = session->columnProfiles,
                     total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_,

@@ -2,8 +2,7 @@
 // The studio controller: the one object through which every view, menu, link and suite command reaches the
 // data engine. It owns the active document (the data store), the engine services and the AI assistant, and
 // holds every piece of state the views show. Views read its getters, follow its change signals and call its
-// actions, each of which enters through perform() (SheetStudioCommand); only a cell edit, the text of an open
-// editor being stored, goes to the store directly and is followed by syncStateFromStore().
+// actions, each of which enters through perform() (SheetStudioCommand), a cell edit and a search keystroke too.
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
 // does. Anything that touches every row runs on a worker over a snapshot that shares the sheet's storage:
@@ -246,6 +245,20 @@ public:
         return perform({.kind = SheetStudioCommandKind::removeFilterRule, .ruleID = ruleID});
     }
     QFuture<void> clearAllFilters() { return perform({SheetStudioCommandKind::clearAllFilters}); }
+    // The search text (shown at once) and the sort: the new projection is computed off the GUI thread
+    // (SheetProjectionRunner). A sort goes no sort → ascending → descending → no sort on one column identifier.
+    QFuture<void> search(std::string text) {
+        return perform({.kind = SheetStudioCommandKind::search, .text = std::move(text)});
+    }
+    QFuture<void> toggleSort(int column) {
+        return perform({.kind = SheetStudioCommandKind::toggleSort, .column = column});
+    }
+    QFuture<void> clearSort() { return perform({SheetStudioCommandKind::clearSort}); }
+    // The new text of a cell (its visible row, its column identifier), as the grid hands on a closed editor's.
+    void editCell(int row, int column, std::string text) {
+        (void)perform(
+            {.kind = SheetStudioCommandKind::editCell, .text = std::move(text), .column = column, .row = row});
+    }
     QFuture<void> deleteSelectedRow() { return perform({SheetStudioCommandKind::deleteSelectedRow}); }
     QFuture<void> appendEmptyRow() { return perform({SheetStudioCommandKind::addRow}); }
     QFuture<void> appendColumn() { return perform({SheetStudioCommandKind::addColumn}); }
@@ -351,6 +364,7 @@ private:
     QFuture<void> doRemoveFilterRule(const std::string& ruleID);
     QFuture<void> doClearAllFilters();
     QFuture<void> doDeleteSelectedRow();
+    void doEditCell(int row, int column, const std::string& value);
     QFuture<void> doAppendEmptyRow();
     QFuture<void> doAppendColumn();
     QFuture<void> doTrimWhitespace();
@@ -454,6 +468,8 @@ private:
         // Runs when the document was replaced before the result could apply.
         std::function<void()> whenReplaced{};
     };
+    // How a request to the assistant runs: its flag raised, not counted for isWorking().
+    DocumentWork assistantRequest(const Session& session);
     template <typename Prepare, typename Apply>
     QFuture<void> runForDocument(const Session& session, DocumentWork how, Prepare prepare, Apply apply);
     template <typename Prepare, typename Apply>
@@ -465,8 +481,14 @@ private:
     void cancelRunningQuery(const Session& session);
     // A new session for a document that replaces the current one; the old one's query is stopped.
     void startNewSession();
-    // After an undo or redo: a new session when the store's columns are no longer the ones shown.
-    void startSessionForOtherColumns();
+    // After an undo or redo: a new session when the store's rows or columns are another sheet's; else the session
+    // follows a column added or taken away.
+    void followRestoredColumns(const SheetDataStore::Restored& restored);
+    // After an undo or redo: the session, the new projection, the refresh and `toast`, with the rules and sort
+    // that lost their column named.
+    QFuture<void> showRestored(const SheetDataStore::Restored& restored, std::string toast);
+    // The names, among `before`, of the columns that `dropped` named, joined by commas.
+    static std::string droppedViewNames(const SheetDroppedView& dropped, const std::vector<SheetColumnSchema>& before);
     // The view state a new, pasted, opened or closed document starts from, in a new session.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
     // Applies a document read for open or paste `request`, asked for at the store's `requestedVersion`: when the

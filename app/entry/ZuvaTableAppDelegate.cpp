@@ -61,8 +61,12 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZuvaTableAppDelegate::tearDown);
     // The session's end cannot wait for an answer.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { sessionAskedForData(); });
     qApp->installEventFilter(this);
+}
+
+void ZuvaTableAppDelegate::sessionAskedForData() {
+    sessionEnding_ = true;
 }
 
 bool ZuvaTableAppDelegate::eventFilter(QObject* watched, QEvent* event) {

@@ -56,6 +56,10 @@ public:
     // Runs once.
     void tearDown();
 
+    // The session manager asks for the data, at a logout or a checkpoint alike (QGuiApplication::commitDataRequest;
+    // the manager itself is not needed): a quit before the user acts again is the session's end and does not ask.
+    void sessionAskedForData();
+
     // SIGTERM, SIGINT and SIGHUP quit the event loop through a self-pipe, so the same tear-down runs.
     void installSignalHandlers();
     // The first half, for the program's first lines, before a Qt application exists: a signal from now on is

@@ -323,17 +323,20 @@ void SheetDataStore::deleteVisibleRow(long at, Projection timing) {
     reproject(timing, undoStack_.back().rowChange);
 }
 
-SheetDroppedView SheetDataStore::followColumns(const std::vector<SheetColumnSchema>& before) {
+std::optional<int> SheetDataStore::followedColumn(const std::vector<SheetColumnSchema>& before, int index,
+                                                  const std::vector<SheetColumnSchema>& after) {
     // The n-th column of a name stands for the n-th column of that name, so repeated names keep apart.
-    const auto position = [&](int index) -> std::optional<int> {
-        if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return std::nullopt;
-        const std::string& name = before[static_cast<std::size_t>(index)].name;
-        const auto named = [&](const SheetColumnSchema& column) { return column.name == name; };
-        auto occurrence = std::count_if(before.begin(), before.begin() + index, named);
-        for (std::size_t i = 0; i < columns_.size(); ++i)
-            if (named(columns_[i]) && occurrence-- == 0) return static_cast<int>(i);
-        return std::nullopt;
-    };
+    if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return std::nullopt;
+    const std::string& name = before[static_cast<std::size_t>(index)].name;
+    const auto named = [&](const SheetColumnSchema& column) { return column.name == name; };
+    auto occurrence = std::count_if(before.begin(), before.begin() + index, named);
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (named(after[i]) && occurrence-- == 0) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+SheetDroppedView SheetDataStore::followColumns(const std::vector<SheetColumnSchema>& before) {
+    const auto position = [&](int index) { return followedColumn(before, index, columns_); };
     SheetDroppedView dropped;
     std::vector<SheetFilterRule> kept;
     for (SheetFilterRule& rule : filterRules_) {
@@ -366,7 +369,8 @@ SheetDroppedView SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> c
     return dropped;
 }
 
-bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing) {
+bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing,
+                             Restored* restored) {
     if (from.empty()) return false;
     Snapshot taken = std::move(from.back());
     from.pop_back();
@@ -378,7 +382,8 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     rows_ = std::move(taken.rows);
     rowsStamp_ = taken.rowsStamp;
     columnStamps_ = std::move(taken.columnStamps);
-    followColumns(to.back().columns);
+    SheetDroppedView dropped = followColumns(to.back().columns);
+    if (restored) *restored = {std::move(dropped), taken.rowChange.unrelated};
     ++version_;
     ++dataVersion_;
     // A cell edit left the projection alone; taking it back or again does too.
@@ -394,12 +399,12 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     return true;
 }
 
-bool SheetDataStore::undo(Projection timing) {
-    return restore(undoStack_, redoStack_, timing);
+bool SheetDataStore::undo(Projection timing, Restored* restored) {
+    return restore(undoStack_, redoStack_, timing, restored);
 }
 
-bool SheetDataStore::redo(Projection timing) {
-    return restore(redoStack_, undoStack_, timing);
+bool SheetDataStore::redo(Projection timing, Restored* restored) {
+    return restore(redoStack_, undoStack_, timing, restored);
 }
 
 SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) const {

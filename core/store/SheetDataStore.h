@@ -119,8 +119,18 @@ public:
     SheetDroppedView replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
                                     Projection timing = Projection::now,
                                     SheetRowChange change = SheetRowChange::newRows());
-    bool undo(Projection timing = Projection::now);
-    bool redo(Projection timing = Projection::now);
+    // What an undo or redo changed besides the rows: the rules and sort left without their column, and whether
+    // the rows it brought are unrelated to the ones before (a promotion taken back or made again).
+    struct Restored {
+        SheetDroppedView dropped;
+        bool newRows = false;
+    };
+    bool undo(Projection timing = Projection::now, Restored* restored = nullptr);
+    bool redo(Projection timing = Projection::now, Restored* restored = nullptr);
+    // The position in `after` of the column at `index` in `before`, by identity: the n-th column of a name stands
+    // for the n-th column of that name. None when it is gone.
+    static std::optional<int> followedColumn(const std::vector<SheetColumnSchema>& before, int index,
+                                             const std::vector<SheetColumnSchema>& after);
 
     SheetQuickColumnSummary quickColumnSummary(long columnIndex) const;
     // The same over a snapshot's visible rows; safe on any thread.
@@ -155,7 +165,7 @@ private:
     std::optional<ShownProjection> shownProjection() const;
     static void keepNewestProjections(std::vector<Snapshot>& history);
     void pushUndoSnapshot(SheetRowChange rowChange, bool isCellEdit = false);
-    bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing);
+    bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing, Restored* restored);
     void resetViewState();
     // Moves the rules and the sort from the columns `before` to the current columns, by identity.
     SheetDroppedView followColumns(const std::vector<SheetColumnSchema>& before);

@@ -10,7 +10,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/look/SheetCaseNames.h"
@@ -157,13 +156,11 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     search->addWidget(new ZuvaSymbolView("magnifyingglass", T::textMuted, 12));
     searchField_ = plainField(ZuvaKitLook::font(ZuvaTextStyle::callout));
     searchField_->setObjectName(QStringLiteral("gridWorkspace.search"));
-    connect(searchField_, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { SheetProjectionRunner::of(model_).setSearchText(toUTF8(typed)); });
+    connect(searchField_, &QLineEdit::textEdited, this, [this](const QString& typed) { model_.search(toUTF8(typed)); });
     search->addWidget(searchField_, 1);
     searchClear_ = new SheetPlainButton("xmark.circle.fill", T::textMuted, 12);
     searchClear_->setObjectName(QStringLiteral("gridWorkspace.searchClear"));
-    connect(searchClear_, &QAbstractButton::clicked, this,
-            [this] { SheetProjectionRunner::of(model_).setSearchText({}); });
+    connect(searchClear_, &QAbstractButton::clicked, this, [this] { model_.search({}); });
     search->addWidget(searchClear_);
     row->addWidget(searchBox, 1);
 
@@ -271,10 +268,9 @@ void SheetGridWorkspaceView::wireTable() {
     // Selecting another column refreshes the statistics; the same column's are current already (every store
     // change is followed by a sync, which recomputes them).
     table_->onSelectColumn = [this](int column) { model_.setSelectedColumnIndex(column); };
-    table_->onHeaderClickSort = [this](int column) { SheetProjectionRunner::of(model_).toggleSort(column); };
+    table_->onHeaderClickSort = [this](int column) { model_.toggleSort(column); };
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
-        model_.store().updateCell(row, column, value);
-        model_.syncStateFromStore();
+        model_.editCell(row, column, value);
     };
     QPointer<VirtualizedSheetTableView> table(table_);
     model_.onCommitOpenEdits = [table] {

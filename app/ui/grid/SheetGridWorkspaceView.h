@@ -2,9 +2,9 @@
 // The studio's data-grid workspace: a toolbar (search, the dialect menus of a delimited file, row and column
 // actions, undo and redo), a filter builder with its chips, the virtualized table and a footer with the selected
 // column's statistics. It keeps no state of its own: every control shows the controller's state, is re-set
-// when the controller announces a change, and calls the controller's actions (or changes the store and then
-// calls syncStateFromStore()). Search keystrokes and header sorts re-project off the GUI thread
-// (SheetProjectionRunner). Texts follow the controller's language at once. GUI thread only.
+// when the controller announces a change, and calls the controller's actions, a cell edit and a search keystroke
+// too. Search keystrokes and header sorts re-project off the GUI thread. Texts follow the controller's language at
+// once. GUI thread only.
 #include <QWidget>
 #include <string_view>
 #include <vector>

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetFormatPill.h"
@@ -208,7 +207,7 @@ QWidget* SheetSidebarView::makeLanguageRow() {
 
 void SheetSidebarView::clearSort() {
     // Off the GUI thread, like a header sort: stepping a text sort through descending costs a full sort.
-    if (viewModel_.sortSpec()) SheetProjectionRunner::of(viewModel_).clearSort();
+    if (viewModel_.sortSpec()) viewModel_.clearSort();
 }
 
 void SheetSidebarView::refreshDocument() {

@@ -180,6 +180,11 @@ TEST_F(SheetStudioCommandsTests, EveryCommandStoresTheTextLeftInAnOpenEditorFirs
              model.syncStateFromStore();
          },
          [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
+        {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
+        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(0); }, shown, Rows{{"Bursa"}, {"Izmir"}}},
+        // Typed into the second row shown while sorted: Izmir's.
+        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(0))); },
+         [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
         {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
          [](auto& model) { return model.runSQLQuery(); },
          [](auto& model) { return model.sqlResult() ? model.sqlResult()->rows.toVectors() : Rows{{"no result"}}; },

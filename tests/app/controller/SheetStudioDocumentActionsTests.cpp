@@ -691,6 +691,48 @@ TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
     EXPECT_EQ(model.toastMessage(), "Değişiklik yinelendi.");
 }
 
+// An undo or redo that takes away or brings back a column keeps what still holds for the other columns (profiles,
+// the pivot, the column choices) and drops only what named that column; rules and a sort that lose their column
+// are said to be gone.
+TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSaysWhatWent) {
+    open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
+    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(model.pivotResult());
+    model.setSelectedColumnIndex(1);
+    model.setRegexColumnIndex(1);
+    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_EQ(model.columns().size(), 3u);
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        ASSERT_TRUE(test::finish(undo ? model.undoEdit() : model.redoEdit()));
+        EXPECT_EQ(model.columns().size(), undo ? 2u : 3u);
+        ASSERT_EQ(model.columnProfiles().size(), 2u);
+        EXPECT_EQ(model.columnProfiles()[1].columnName, "amount");
+        EXPECT_TRUE(model.pivotResult());
+        EXPECT_EQ(model.selectedColumnIndex(), 1);
+        EXPECT_EQ(model.regexColumnIndex(), 1);
+        EXPECT_EQ(model.toastMessage(), undo ? "Undid last edit." : "Redid edit.");
+    }
+
+    // Choices, a profile, a rule and the sort on the added column go with it.
+    model.setRegexColumnIndex(2);
+    model.setNewFilterColumnIndex(2);
+    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_EQ(model.columnProfiles().size(), 3u);
+    model.setNewFilterOp(SheetFilterOperator::isEmpty);
+    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_TRUE(test::finish(model.toggleSort(2)));
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_FALSE(model.sortSpec());
+    EXPECT_EQ(model.columnProfiles().size(), 2u);
+    EXPECT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.regexColumnIndex(), -1);
+    EXPECT_EQ(model.newFilterColumnIndex(), 0);
+    EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
+    EXPECT_FALSE(model.toastIsError());
+}
+
 // The newest request wins: the result of an open that a later open, blank sheet or paste took over is never
 // shown, however late it arrives.
 TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {

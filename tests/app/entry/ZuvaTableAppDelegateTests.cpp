@@ -8,8 +8,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaMethod>
-#include <QSessionManager>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -157,15 +155,8 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
         ++questions;
         reply = std::move(given);
     };
-    // The signal as the session manager's handling emits it; the studio's handler does not look at the manager.
-    const auto sessionAsksForData = [] {
-        // Signals come first among a class's methods: the signal's own index in its class.
-        const int index = QMetaMethod::fromSignal(&QGuiApplication::commitDataRequest).methodIndex() -
-                          QGuiApplication::staticMetaObject.methodOffset();
-        alignas(QSessionManager) unsigned char manager[sizeof(QSessionManager)] = {};
-        void* arguments[] = {nullptr, manager};
-        QMetaObject::activate(qApp, &QGuiApplication::staticMetaObject, index, arguments);
-    };
+    // What the application's commitDataRequest runs; a real session manager cannot run here.
+    const auto sessionAsksForData = [this] { delegate->sessionAskedForData(); };
     QMainWindow* window = delegate->window().window();
     ASSERT_NE(window, nullptr);
     window->activateWindow();
@@ -199,6 +190,8 @@ TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillA
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(questions, 3);
+    // And the application's request reaches that handler: the studio is connected to it.
+    EXPECT_TRUE(QObject::disconnect(qApp, &QGuiApplication::commitDataRequest, delegate.get(), nullptr));
 }
 
 // Text typed into a cell and not yet confirmed with Return is an edit too: a quit commits it, then asks.

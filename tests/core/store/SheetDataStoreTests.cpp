@@ -622,6 +622,45 @@ TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByName) {
     EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
 }
 
+// An undo or redo says which rules and sort lost their column, and whether its rows are another sheet's.
+TEST(SheetDataStore, UndoAndRedoSayWhatLostItsColumn) {
+    SheetDataStore store;
+    store.load(payload({"city"}, {SheetColumnType::text}, {{"Lisbon"}, {"Porto"}}));
+    store.appendColumn("note");
+    const SheetFilterRule onNote = rule(1, SheetFilterOperator::isEmpty, "");
+    store.setFilterRules({onNote, rule(0, SheetFilterOperator::contains, "o")});
+    store.toggleSort(1);
+    SheetDataStore::Restored restored;
+    ASSERT_TRUE(store.undo(SheetDataStore::Projection::now, &restored));
+    EXPECT_EQ(restored.dropped, (SheetDroppedView{{onNote}, SheetSortSpec{1, true}}));
+    EXPECT_FALSE(restored.newRows);
+    EXPECT_EQ(store.filterRules().size(), 1u);
+    ASSERT_TRUE(store.redo(SheetDataStore::Projection::now, &restored));
+    EXPECT_TRUE(restored.dropped.empty());
+    EXPECT_FALSE(restored.newRows);
+
+    // A query result promoted and taken back: rows of another sheet, both ways.
+    store.replaceDataset({{0, "city", SheetColumnType::text}}, SheetRows::fromVectors({{"Porto"}}, 1), true);
+    for (const bool undo : {true, false}) {
+        ASSERT_TRUE(undo ? store.undo(SheetDataStore::Projection::now, &restored)
+                         : store.redo(SheetDataStore::Projection::now, &restored));
+        EXPECT_TRUE(restored.newRows) << undo;
+    }
+
+    // Columns by identity: the n-th column of a name is the n-th column of that name, wherever it stands.
+    const std::vector<SheetColumnSchema> before{
+        {0, "a", SheetColumnType::text}, {1, "b", SheetColumnType::text}, {2, "a", SheetColumnType::text}};
+    const std::vector<SheetColumnSchema> after{{0, "a", SheetColumnType::text},
+                                               {1, "c", SheetColumnType::text},
+                                               {2, "a", SheetColumnType::text},
+                                               {3, "b", SheetColumnType::text}};
+    EXPECT_EQ(SheetDataStore::followedColumn(before, 0, after), 0);
+    EXPECT_EQ(SheetDataStore::followedColumn(before, 1, after), 3);
+    EXPECT_EQ(SheetDataStore::followedColumn(before, 2, after), 2);
+    EXPECT_EQ(SheetDataStore::followedColumn(after, 1, before), std::nullopt);
+    EXPECT_EQ(SheetDataStore::followedColumn(before, 3, after), std::nullopt);
+}
+
 TEST(SheetDataStore, RowsAndColumns) {
     auto store = cityStore();
     store.setSearchQuery("bursa");

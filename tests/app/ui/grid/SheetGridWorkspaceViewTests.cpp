@@ -3,7 +3,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QThreadPool>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include "GridTestSupport.h"
 #include "app/controller/SheetProjectionRunner.h"
@@ -389,6 +391,32 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.store().rows().row(2)[0], "Edirne");
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true}));
+}
+
+// A header click, a search keystroke and the search's clear are commands like any other: the text left in an open
+// cell editor is stored first, before the new projection is even asked for.
+TEST_F(WorkspaceFixture, ASortOrASearchStoresTheTextOfAnOpenEditorFirst) {
+    const std::vector<std::pair<const char*, std::function<void()>>> actions{
+        {"header click", [this] { clickHeader(1); }},
+        {"search keystroke", [this] { QTest::keyClick(part<QLineEdit>("gridWorkspace.search"), 'a'); }},
+        {"search cleared", [this] { QTest::mouseClick(part<QWidget>("gridWorkspace.searchClear"), Qt::LeftButton); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        open(test::salesFile());
+        if (std::string_view(name) == "search cleared") {
+            ASSERT_TRUE(awaited(model.search("an")));
+        }
+        ASSERT_FALSE(model.store().canUndo());
+        ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
+        act();
+        EXPECT_TRUE(model.store().canUndo()) << "stored only once the projection came";
+        ASSERT_TRUE(projected());
+        std::size_t stored = 0;
+        for (std::size_t row = 0; row < model.store().rows().rowCount(); ++row)
+            stored += model.store().rows().row(row)[2] == "99" ? 1 : 0;
+        EXPECT_EQ(stored, 1u);
+    }
 }
 
 // Text typed into a cell is stored in the cell it was typed in when a click reloads the grid: the filters reset
