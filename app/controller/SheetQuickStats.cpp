@@ -20,4 +20,39 @@ std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSu
            zuvaText("Max", "Maks", {}, language) + ": " + number(*summary.max);
 }
 
+SheetQuickStats::Step SheetQuickStats::want(Key key, bool small) {
+    if (wanted_ == key) return running_ ? Step::none : Step::show;
+    wanted_ = key;
+    if (running_) return Step::none;
+    return small ? Step::computeHere : Step::startWork;
+}
+
+void SheetQuickStats::started() {
+    running_ = true;
+    arrivedSinceStart_ = false;
+}
+
+bool SheetQuickStats::arrived(Key key, SheetQuickColumnSummary summary) {
+    arrivedSinceStart_ = true;
+    computed_ = key;
+    if (wanted_ != key) return false;
+    summary_ = std::move(summary);
+    return true;
+}
+
+bool SheetQuickStats::ended(bool replaced) {
+    running_ = false;
+    if (!arrivedSinceStart_ && !replaced) {
+        wanted_.reset();  // the work failed (which is shown): the next wish tries again
+        return false;
+    }
+    return wanted_ && wanted_ != computed_;
+}
+
+bool SheetQuickStats::setText(std::string text) {
+    if (text_ == text) return false;
+    text_ = std::move(text);
+    return true;
+}
+
 }  // namespace zuva

@@ -1,7 +1,10 @@
 #pragma once
 // The grid footer's one line about the selected column, over the visible rows.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/store/SheetDataStore.h"
 #include "kit/text/ZuvaLanguage.h"
@@ -12,5 +15,45 @@ namespace zuva {
 // "<name> · Non-empty: <non-empty> / <count>" otherwise. Counts and figures are grouped and pointed as the default
 // locale writes them (the views follow the chosen language with it), in Latin digits.
 std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSummary& summary, ZuvaLanguage language);
+
+// The footer's summary of the selected column: the one wanted (its column and the store's version), the newest
+// one computed, and the text shown. It is computed only when the column or the store changed, one at a time: a
+// summary wanted while another is computed waits for it, and the newest wish starts once it ends. A failed run
+// forgets what was wanted, so the next wish tries again. GUI thread only.
+class SheetQuickStats {
+public:
+    using Key = std::pair<int, std::uint64_t>;  // the column and the store's version
+    // What the controller does for a wish.
+    enum class Step {
+        none,         // it waits for the summary being computed
+        show,         // the summary is there: its text is shown again (the language may have changed)
+        computeHere,  // a small sheet, where the trip to a worker costs more than the summary
+        startWork,    // computed off the GUI thread: started() then arrived() or ended()
+    };
+
+    const std::string& text() const { return text_; }
+    const std::optional<Key>& wanted() const { return wanted_; }
+    const SheetQuickColumnSummary& summary() const { return summary_; }
+
+    Step want(Key key, bool small);
+    // No column: nothing is wanted.
+    void forget() { wanted_.reset(); }
+    void started();
+    // The summary of `key` arrived; true when it is still the one wanted (then kept).
+    bool arrived(Key key, SheetQuickColumnSummary summary);
+    // The work ended; `replaced`: its document went before its summary arrived. True when the newest wish is not
+    // yet computed and a run must start for it.
+    bool ended(bool replaced);
+    // True when the text changed.
+    bool setText(std::string text);
+
+private:
+    std::string text_;
+    std::optional<Key> wanted_;
+    std::optional<Key> computed_;  // the last summary's, wanted or not
+    SheetQuickColumnSummary summary_;
+    bool running_ = false;
+    bool arrivedSinceStart_ = false;
+};
 
 }  // namespace zuva

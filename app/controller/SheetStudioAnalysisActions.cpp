@@ -21,7 +21,7 @@ std::optional<int> columnOrAll(int index) {
 QFuture<void> SheetStudioViewModel::doComputePivot() {
     requireGUIThread();
     const Session session = session_;
-    if (columns_.empty()) {
+    if (columns().empty()) {
         session->pivotResult.reset();
         emit pivotChanged();
         return QtFuture::makeReadyFuture();
@@ -53,11 +53,11 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
 QFuture<void> SheetStudioViewModel::doProfileColumns() {
     requireGUIThread();
     const Session session = session_;
-    if (columns_.empty()) return QtFuture::makeReadyFuture();
+    if (columns().empty()) return QtFuture::makeReadyFuture();
     // A second request for the same document joins the running one, so whoever waits for profiles gets them; a
     // run over rows changed meanwhile runs again, so what it shows is never older than the request.
     if (session->isProfiling) return session->profiling;
-    session->arrivingProfiles.assign(columns_.size(), std::nullopt);
+    session->arrivingProfiles.assign(columns().size(), std::nullopt);
     session->profiling = runForDocument(
         session,
         {.busy = &SheetDocumentSession::isProfiling,
@@ -71,7 +71,7 @@ QFuture<void> SheetStudioViewModel::doProfileColumns() {
             // Again over changed rows: what arrived from the last run goes.
             if (std::any_of(session->arrivingProfiles.begin(), session->arrivingProfiles.end(),
                             [](const auto& profile) { return profile.has_value(); })) {
-                session->arrivingProfiles.assign(columns_.size(), std::nullopt);
+                session->arrivingProfiles.assign(columns().size(), std::nullopt);
                 emit profilesChanged();
             }
             return [this, session, snapshot = store_.snapshot(), gate = results_] {
@@ -102,7 +102,7 @@ QFuture<void> SheetStudioViewModel::doAddFilterRule() {
                   true);
         return QtFuture::makeReadyFuture();
     }
-    std::vector<SheetFilterRule> rules = filterRules_;
+    std::vector<SheetFilterRule> rules = filterRules();
     rules.push_back(SheetFilterRule{ZuvaIdentifiers::uuidString(), session.newFilterColumnIndex, session.newFilterOp,
                                     std::move(value)});
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
@@ -115,7 +115,7 @@ QFuture<void> SheetStudioViewModel::doAddFilterRule() {
 QFuture<void> SheetStudioViewModel::doRemoveFilterRule(const std::string& ruleID) {
     requireGUIThread();
     std::vector<SheetFilterRule> rules;
-    for (const auto& rule : filterRules_)
+    for (const auto& rule : filterRules())
         if (rule.id != ruleID) rules.push_back(rule);
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
     QFuture<void> projected = projectStoreLater();

@@ -63,32 +63,71 @@ std::string quotedIdentifier(std::string_view name) {
 
 }  // namespace
 
-void SheetStudioViewModel::stopRunningRead() {
-    if (runningRead_) std::exchange(runningRead_, nullptr)->cancel();
-}
-
-void SheetStudioViewModel::supersedeOpens() {
-    ++openRequest_;
-    stopRunningRead();
-    if (!isLoadingFile_) return;
-    isLoadingFile_ = false;
-    emit loadingChanged();
-}
-
 void SheetStudioViewModel::followReadProgress(std::shared_ptr<const SheetReadProgress> read) {
-    readProgress_ = std::move(read);
-    if (readProgress_)
-        readProgressTimer_.start();
-    else
-        readProgressTimer_.stop();
-    showReadProgress();
+    open_.follow(std::move(read));
 }
 
-void SheetStudioViewModel::showReadProgress() {
-    const std::optional<double> shown = readProgress_ ? readProgress_->fraction() : std::nullopt;
-    if (shown == loadProgress_) return;
-    loadProgress_ = shown;
-    emit loadProgressChanged();
+QFuture<void> SheetStudioViewModel::readDocument(std::optional<std::filesystem::path> file,
+                                                 std::shared_ptr<SheetReadProgress> progress,
+                                                 std::function<LoadedSheetPayload()> read, std::function<void()> takeIn,
+                                                 std::function<QFuture<void>()> announce) {
+    const std::uint64_t request = open_.begin(file, progress);
+    const std::uint64_t requestedVersion = store_.dataVersion();
+    return runThenApply(
+        results_,
+        [read = std::move(read)] {
+            try {
+                return ReadOutcome::of(read());
+            } catch (const SheetReadCancelled&) {
+                return ReadOutcome{.cancelled = true};
+            } catch (const std::exception& error) {
+                return ReadOutcome{std::nullopt, error.what(), nullptr};
+            }
+        },
+        [this, file, request, requestedVersion, takeIn = std::move(takeIn),
+         announce = std::move(announce)](ReadOutcome outcome) mutable -> QFuture<void> {
+            if (!open_.isNewest(request)) {
+                // A later open, paste, blank sheet or link took over: this one shows nothing.
+                if (outcome.payload)
+                    releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
+                return QtFuture::makeReadyFuture();
+            }
+            // The read's last step shows while the document is taken in.
+            open_.showProgress();
+            if (outcome.cancelled) {
+                open_.end();
+                return QtFuture::makeReadyFuture();
+            }
+            if (!outcome.payload) {
+                if (file)
+                    logger_->log(ZuvaLogLevel::error, "io",
+                                 "Failed opening " + file->filename().string() + ": " + outcome.errorText);
+                showToast(outcome.errorText, true);  // the previous document and query stay
+                open_.end();
+                return QtFuture::makeReadyFuture();
+            }
+            // Kept while the unsaved-edits question may wait; dropped unanswered, it is freed on a worker.
+            const std::shared_ptr<ReadOutcome> held(new ReadOutcome(std::move(outcome)), [](ReadOutcome* outcome) {
+                releaseOffThread(std::shared_ptr<ReadOutcome>(outcome));
+            });
+            return applyReadDocument(request, requestedVersion, [this, file, request, held, takeIn, announce] {
+                releaseOffThread(store_.load(std::move(*held->payload), std::move(held->storageOrder)));
+                takeIn();
+                if (!file && !announce) return QtFuture::makeReadyFuture();
+                auto announced = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
+                return inNextTurn(this,
+                                  [this, file, request, announce, announced] {
+                                      // The recent list and the views showing it: not in the first turn.
+                                      if (file) recordRecentFile(*file);
+                                      if (open_.isNewest(request) && announce) *announced = announce();
+                                  })
+                    .then(this, [announced] { return *announced; })
+                    .unwrap();
+            });
+        },
+        [this, request] {
+            if (open_.isNewest(request)) open_.end();
+        });
 }
 
 void SheetStudioViewModel::startNewSession() {
@@ -110,13 +149,13 @@ void SheetStudioViewModel::startNewSession() {
 }
 
 void SheetStudioViewModel::followRestoredColumns(const SheetDataStore::Restored& restored) {
-    // Profiles, insights, the pivot and the column choices describe the columns shown (columns_, not yet
+    // Profiles, insights, the pivot and the column choices describe the columns shown (shown_.columns, not yet
     // refreshed). Rows of another sheet (a promotion undone or redone) or another set of columns start a new
     // session; a column added or taken away keeps it, without what named that column.
-    if (restored.newRows || !SheetSessionColumns::sameSheet(columns_, store_.columns())) {
+    if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
         startNewSession();
-    } else if (store_.columns() != columns_) {
-        SheetSessionColumns::follow(*session_, columns_, store_.columns());
+    } else if (store_.columns() != shown_.columns) {
+        SheetSessionColumns::follow(*session_, shown_.columns, store_.columns());
         emit selectionChanged();
         emit filterBuilderChanged();
         emit profilesChanged();
@@ -141,11 +180,10 @@ std::string SheetStudioViewModel::droppedViewNames(const SheetDroppedView& dropp
 
 void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     searchText_.clear();
-    sqlResult_.reset();
-    sqlErrorText_.reset();
+    query_.forgetOutcome();
     if (resetWorkspaceAndQuery) {
         setWorkspaceMode(SheetWorkspaceMode::grid);
-        sqlText_ = defaultSQLText;
+        query_.text = defaultSQLText;
     }
     emit searchTextChanged();
     startNewSession();
@@ -158,15 +196,15 @@ void SheetStudioViewModel::deriveDefaultAnalysis() {
     const auto group = std::find_if(columns.begin(), columns.end(),
                                     [](const auto& c) { return c.inferredType == SheetColumnType::text; });
     if (value == columns.end() || group == columns.end()) {
-        sqlText_ = defaultSQLText;
+        query_.text = defaultSQLText;
         return;
     }
     session_->pivotSpec = SheetPivotSpec(static_cast<int>(group - columns.begin()),
                                          static_cast<int>(value - columns.begin()), SheetAggregateKind::sum, 20);
     const std::string g = quotedIdentifier(group->name);
     const std::string v = quotedIdentifier(value->name);
-    sqlText_ = "SELECT " + g + ", COUNT(*) AS rows, ROUND(SUM(" + v + "), 2) AS total\nFROM sheet\nGROUP BY " + g +
-               "\nORDER BY total DESC\nLIMIT 50;";
+    query_.text = "SELECT " + g + ", COUNT(*) AS rows, ROUND(SUM(" + v + "), 2) AS total\nFROM sheet\nGROUP BY " + g +
+                  "\nORDER BY total DESC\nLIMIT 50;";
 }
 
 QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file,
@@ -177,90 +215,35 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
     if (auto asked = askBeforeReplacing(
             [=, this] { return doOpenFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
         return *asked;
-    stopRunningRead();
-    const std::uint64_t request = ++openRequest_;
-    const std::uint64_t requestedVersion = store_.dataVersion();
-    isLoadingFile_ = true;
-    loadingFile_ = file;
-    emit loadingChanged();
     const auto progress = std::make_shared<SheetReadProgress>();
-    runningRead_ = progress;
-    followReadProgress(progress);
-    return runThenApply(
-        results_,
+    auto loaded = std::make_shared<std::string>();
+    return readDocument(
+        file, progress,
         [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride, progress] {
-            try {
-                return ReadOutcome::of(
-                    reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get()));
-            } catch (const SheetReadCancelled&) {
-                return ReadOutcome{.cancelled = true};
-            } catch (const std::exception& error) {
-                return ReadOutcome{std::nullopt, error.what(), nullptr};
-            }
+            return reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get());
         },
-        [this, file, request, requestedVersion](ReadOutcome outcome) -> QFuture<void> {
-            if (request != openRequest_) {
-                // A later open, paste, blank sheet or link took over: this one shows nothing.
-                if (outcome.payload)
-                    releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
-                return QtFuture::makeReadyFuture();
-            }
-            // The read's last step shows while the document is taken in.
-            showReadProgress();
-            if (outcome.cancelled) {
-                endFailedRead(request);
-                return QtFuture::makeReadyFuture();
-            }
-            if (!outcome.payload) {
-                logger_->log(ZuvaLogLevel::error, "io",
-                             "Failed opening " + file.filename().string() + ": " + outcome.errorText);
-                showToast(outcome.errorText, true);  // the previous document and query stay
-                isLoadingFile_ = false;
-                emit loadingChanged();
-                return QtFuture::makeReadyFuture();
-            }
-            // Kept while the unsaved-edits question may wait; dropped unanswered, it is freed on a worker.
-            const std::shared_ptr<ReadOutcome> read(new ReadOutcome(std::move(outcome)), [](ReadOutcome* held) {
-                releaseOffThread(std::shared_ptr<ReadOutcome>(held));
-            });
-            return applyReadDocument(request, requestedVersion, [this, file, request, read] {
-                const std::size_t rowCount = read->payload->rows.rowCount();
-                const std::size_t columnCount = read->payload->columns.size();
-                const double loadMs = read->payload->metadata.loadDurationMs;
-                releaseOffThread(store_.load(std::move(*read->payload), std::move(read->storageOrder)));
-                resetForNewDocument(false);
-                deriveDefaultAnalysis();
-                emit sqlChanged();
-                syncStateFromStore();
-                // The rest in a turn of its own, so the window shows the new document first; the open is done
-                // once its pivot is there.
-                auto pivot = std::make_shared<QFuture<void>>(QtFuture::makeReadyFuture());
-                return inNextTurn(
-                           this,
-                           [this, file, rowCount, columnCount, loadMs, request, pivot] {
-                               // The recent list and the views showing it: not in the first turn.
-                               recordRecentFile(file);
-                               if (request != openRequest_) return;
-                               *pivot = doComputePivot();
-                               const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
-                               const std::string cols = std::to_string(columnCount);
-                               const std::string ms = ZuvaNumbers::fixed(loadMs, 0);
-                               showToast(text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
-                                              rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi"));
-                               isLoadingFile_ = false;
-                               emit loadingChanged();
-                           })
-                    .then(this, [pivot] { return *pivot; })
-                    .unwrap();
-            });
-        },
-        [this, request] { endFailedRead(request); });
+        [this, loaded] { *loaded = takeInOpenedDocument(); },
+        [this, loaded] { return announceOpenedDocument(*loaded); });
 }
 
-void SheetStudioViewModel::endFailedRead(std::uint64_t request) {
-    if (request != openRequest_) return;
-    isLoadingFile_ = false;
-    emit loadingChanged();
+std::string SheetStudioViewModel::takeInOpenedDocument() {
+    resetForNewDocument(false);
+    deriveDefaultAnalysis();
+    emit sqlChanged();
+    syncStateFromStore();
+    const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
+    const std::string cols = std::to_string(store_.columnCount());
+    const std::string ms = ZuvaNumbers::fixed(store_.metadata().loadDurationMs, 0);
+    return text("Loaded " + rows + " rows × " + cols + " cols in " + ms + " ms",
+                rows + " satır × " + cols + " sütun " + ms + " ms içinde yüklendi");
+}
+
+QFuture<void> SheetStudioViewModel::announceOpenedDocument(const std::string& loaded) {
+    // The open is done once its pivot is there.
+    QFuture<void> pivot = doComputePivot();
+    showToast(loaded);
+    open_.end();
+    return pivot;
 }
 
 QFuture<void> SheetStudioViewModel::applyReadDocument(std::uint64_t request, std::uint64_t requestedVersion,
@@ -271,11 +254,10 @@ QFuture<void> SheetStudioViewModel::applyReadDocument(std::uint64_t request, std
     commitOpenEdits();
     if (store_.dataVersion() == requestedVersion || !store_.metadata().isDirty || !onUnsavedEditsQuestion)
         return apply();
-    isLoadingFile_ = false;
-    emit loadingChanged();
+    open_.end();
     return afterUnsavedEditsSettled([this, request, apply = std::move(apply)] {
         // A later open, paste, blank sheet or link took over while the question was open.
-        if (request != openRequest_) return QtFuture::makeReadyFuture();
+        if (!open_.isNewest(request)) return QtFuture::makeReadyFuture();
         return apply();
     });
 }
@@ -285,9 +267,10 @@ QFuture<void> SheetStudioViewModel::doReloadWithDialect(std::optional<SheetEncod
                                                         std::optional<std::string> sheetName) {
     requireGUIThread();
     // A blank or pasted sheet has no file to read again.
-    if (!metadata_.sourceURL) return QtFuture::makeReadyFuture();
-    return doOpenFile(*metadata_.sourceURL, encoding.value_or(metadata_.encoding),
-                      delimiter.value_or(metadata_.delimiter), sheetName ? sheetName : metadata_.activeSheetName);
+    const SheetDocumentMetadata& metadata = shown_.metadata;
+    if (!metadata.sourceURL) return QtFuture::makeReadyFuture();
+    return doOpenFile(*metadata.sourceURL, encoding.value_or(metadata.encoding), delimiter.value_or(metadata.delimiter),
+                      sheetName ? sheetName : metadata.activeSheetName);
 }
 
 void SheetStudioViewModel::doCreateNewBlankSheet() {
@@ -297,7 +280,7 @@ void SheetStudioViewModel::doCreateNewBlankSheet() {
             return QtFuture::makeReadyFuture();
         }))
         return;
-    supersedeOpens();
+    open_.supersede();
     releaseOffThread(store_.clear());
     store_.createBlankSheet(blankSheetColumns, blankSheetRows, text("Untitled.csv", "AdsizTablo.csv"));
     resetForNewDocument(true);
@@ -320,6 +303,36 @@ QFuture<void> SheetStudioViewModel::doPasteTable() {
     requireGUIThread();
     if (!platform_) return QtFuture::makeReadyFuture();
     if (auto asked = askBeforeReplacing([this] { return doPasteTable(); })) return *asked;
+    std::optional<std::string> clipboard = clipboardTable();
+    if (!clipboard) return QtFuture::makeReadyFuture();
+    // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
+    return readDocument(
+        std::nullopt, nullptr,
+        [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv"),
+         binary = text("Clipboard is not a text table: it holds binary data.",
+                       "Panodaki veri bir metin tablosu değil: ikili veri içeriyor."),
+         unparsed =
+             text("Could not parse tabular data from clipboard.", "Panodaki metin tablo olarak ayrıştırılamadı.")] {
+            // The bytes a file read refuses as binary data make no table when pasted either.
+            if (TabularFileReader::holdsBinaryData(clipboard)) throw std::runtime_error(binary);
+            SheetDataStore pasted;
+            if (!pasted.loadDelimitedText(clipboard, title)) throw std::runtime_error(unparsed);
+            return LoadedSheetPayload{pasted.columns(), pasted.rows(), pasted.metadata()};
+        },
+        [this] {
+            open_.end();
+            resetForNewDocument(true);
+            syncStateFromStore();
+            doComputePivot();
+            const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
+            const std::string cols = std::to_string(store_.columnCount());
+            showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
+                           "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
+        },
+        nullptr);
+}
+
+std::optional<std::string> SheetStudioViewModel::clipboardTable() {
     // Refused on the declared formats alone: a secret is never read.
     for (const auto& format : platform_->clipboardFormats()) {
         if (std::find(concealedClipboardFormats.begin(), concealedClipboardFormats.end(), format) !=
@@ -327,7 +340,7 @@ QFuture<void> SheetStudioViewModel::doPasteTable() {
             showToast(text("Clipboard contains concealed/password data — skipped for safety.",
                            "Pano gizli/parola verisi içeriyor — güvenlik nedeniyle yapıştırılmadı."),
                       true);
-            return QtFuture::makeReadyFuture();
+            return std::nullopt;
         }
     }
     std::optional<std::string> clipboard = platform_->clipboardText();
@@ -335,60 +348,9 @@ QFuture<void> SheetStudioViewModel::doPasteTable() {
         showToast(text("Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.",
                        "Pano boş. Önce CSV, TSV veya tablo hücreleri kopyalayın."),
                   true);
-        return QtFuture::makeReadyFuture();
+        return std::nullopt;
     }
-    // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
-    stopRunningRead();
-    const std::uint64_t request = ++openRequest_;
-    const std::uint64_t requestedVersion = store_.dataVersion();
-    isLoadingFile_ = true;
-    loadingFile_.reset();
-    emit loadingChanged();
-    followReadProgress(nullptr);
-    return runThenApply(
-        results_,
-        [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv"),
-         binary = text("Clipboard is not a text table: it holds binary data.",
-                       "Panodaki veri bir metin tablosu değil: ikili veri içeriyor.")] {
-            // The bytes a file read refuses as binary data make no table when pasted either.
-            if (TabularFileReader::holdsBinaryData(clipboard)) return ReadOutcome{std::nullopt, binary, nullptr};
-            SheetDataStore pasted;
-            if (!pasted.loadDelimitedText(clipboard, title)) return ReadOutcome{};
-            return ReadOutcome::of({pasted.columns(), pasted.rows(), pasted.metadata()});
-        },
-        [this, request, requestedVersion](ReadOutcome outcome) -> QFuture<void> {
-            if (request != openRequest_) {
-                // A later open, paste, blank sheet or link took over: this paste shows nothing.
-                if (outcome.payload)
-                    releaseOffThread(std::make_shared<LoadedSheetPayload>(std::move(*outcome.payload)));
-                return QtFuture::makeReadyFuture();
-            }
-            isLoadingFile_ = false;
-            emit loadingChanged();
-            if (!outcome.payload) {
-                showToast(outcome.errorText.empty() ? text("Could not parse tabular data from clipboard.",
-                                                           "Panodaki metin tablo olarak ayrıştırılamadı.")
-                                                    : outcome.errorText,
-                          true);
-                return QtFuture::makeReadyFuture();
-            }
-            // Kept while the unsaved-edits question may wait; dropped unanswered, it is freed on a worker.
-            const std::shared_ptr<ReadOutcome> read(new ReadOutcome(std::move(outcome)), [](ReadOutcome* held) {
-                releaseOffThread(std::shared_ptr<ReadOutcome>(held));
-            });
-            return applyReadDocument(request, requestedVersion, [this, read] {
-                releaseOffThread(store_.load(std::move(*read->payload), std::move(read->storageOrder)));
-                resetForNewDocument(true);
-                syncStateFromStore();
-                doComputePivot();
-                const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(store_.totalRowCount())));
-                const std::string cols = std::to_string(store_.columnCount());
-                showToast(text("Pasted " + rows + " rows × " + cols + " cols from clipboard.",
-                               "Panodan " + rows + " satır × " + cols + " sütun yapıştırıldı."));
-                return QtFuture::makeReadyFuture();
-            });
-        },
-        [this, request] { endFailedRead(request); });
+    return clipboard;
 }
 
 void SheetStudioViewModel::doCloseActiveDocument() {
@@ -399,7 +361,7 @@ void SheetStudioViewModel::doCloseActiveDocument() {
         }))
         return;
     // A read still running for the sheet being closed is stopped: nothing lands after the close.
-    supersedeOpens();
+    open_.supersede();
     std::shared_ptr<void> previous = store_.clear();
     resetForNewDocument(false);
     setWorkspaceMode(SheetWorkspaceMode::grid);  // the query text stays in the editor
@@ -408,18 +370,18 @@ void SheetStudioViewModel::doCloseActiveDocument() {
 }
 
 void SheetStudioViewModel::doCancelOpen() {
-    if (!isLoadingFile_) return;
+    if (!open_.isLoading()) return;
     logger_->log(ZuvaLogLevel::info, "io", "An open was cancelled");
-    supersedeOpens();
+    open_.supersede();
 }
 
 QFuture<void> SheetStudioViewModel::doExportActiveView(bool openInZuvaAlmanacAfter) {
     requireGUIThread();
-    if (columns_.empty()) return QtFuture::makeReadyFuture();
+    if (shown_.columns.empty()) return QtFuture::makeReadyFuture();
     // The export is for the document shown now: its session and whether it answers the unsaved-edits question
     // are taken before the save panel, whose event loop may let an open, a link or a promotion replace it.
-    ExportRequest request{session_, SheetExportNaming::baseName(metadata_.title), openInZuvaAlmanacAfter,
-                          exportsWholeSheet(), editsQuestionCount_};
+    ExportRequest request{session_, SheetExportNaming::baseName(shown_.metadata.title), openInZuvaAlmanacAfter,
+                          exportsWholeSheet(), edits_.count()};
     const std::optional<ExportTarget> target =
         openInZuvaAlmanacAfter ? handOverTarget(request) : chosenSaveTarget(request);
     if (!target) return QtFuture::makeReadyFuture();
@@ -445,7 +407,8 @@ std::optional<SheetStudioViewModel::ExportTarget> SheetStudioViewModel::chosenSa
     if (!platform_) return std::nullopt;
     // Never the document's own file: one Return in the panel would replace the source by the export.
     const auto chosen = platform_->chooseSaveLocation(SheetExportNaming::proposedPath(
-        exportFolder(), request.baseName + "." + std::string(fileExtension(exportFormat_)), metadata_.sourceURL));
+        exportFolder(), request.baseName + "." + std::string(fileExtension(export_.format)),
+        shown_.metadata.sourceURL));
     if (!chosen) return std::nullopt;
     if (!isCurrent(request.session)) {
         refuseReplacedExport(request);
@@ -459,7 +422,7 @@ std::optional<SheetStudioViewModel::ExportTarget> SheetStudioViewModel::chosenSa
                   true);
         return std::nullopt;
     }
-    return ExportTarget{*chosen, exportFormat_, exportEncoding_, settings_.sanitizeCSVFormulasOnExport};
+    return ExportTarget{*chosen, export_.format, export_.encoding, settings().sanitizeCSVFormulasOnExport};
 }
 
 void SheetStudioViewModel::refuseReplacedExport(const ExportRequest& request) {
@@ -468,9 +431,7 @@ void SheetStudioViewModel::refuseReplacedExport(const ExportRequest& request) {
     showToast(text("The sheet was replaced before it was exported; nothing was written.",
                    "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı."),
               true);
-    if (request.wholeSheet && editsQuestion_ == EditsQuestion::exporting &&
-        editsQuestionCount_ == request.editsQuestion)
-        setShowExportSheet(false);
+    if (request.wholeSheet && exportsWholeSheet() && edits_.count() == request.editsQuestion) setShowExportSheet(false);
 }
 
 QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, const ExportTarget& target) {
@@ -509,7 +470,7 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
 std::filesystem::path SheetStudioViewModel::exportFolder() const {
     std::error_code error;
     // A folder removed or unmounted since is not proposed.
-    if (const auto& last = settings_.lastExportFolder;
+    if (const auto& last = settings().lastExportFolder;
         last && last->is_absolute() && std::filesystem::is_directory(*last, error))
         return *last;
     const std::filesystem::path documents = toUTF8(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -526,9 +487,9 @@ void SheetStudioViewModel::finishExport(const std::filesystem::path& destination
     if (!openInZuvaAlmanacAfter) {
         // Saved: what waited for an export of the whole sheet goes on once the sheet is closed. A sheet changed
         // while it was written holds more than the file: closing the export sheet then cancels what waited.
-        const bool continueAfterExport = wholeSheet && editsQuestion_ == EditsQuestion::exporting;
-        if (continueAfterExport) editsQuestion_ = EditsQuestion::none;
-        ZuvaTableSettings settings = settings_;
+        const bool continueAfterExport = wholeSheet && exportsWholeSheet();
+        if (continueAfterExport) edits_.close();
+        ZuvaTableSettings settings = this->settings();
         settings.lastExportFolder = destination.parent_path();
         updateSettings(settings);
         setShowExportSheet(false);
@@ -566,7 +527,7 @@ QFuture<void> SheetStudioViewModel::doRedoEdit() {
 }
 
 QFuture<void> SheetStudioViewModel::showRestored(const SheetDataStore::Restored& restored, std::string toast) {
-    const std::vector<SheetColumnSchema> before = columns_;
+    const std::vector<SheetColumnSchema> before = shown_.columns;
     followRestoredColumns(restored);
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();

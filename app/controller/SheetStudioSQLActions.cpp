@@ -45,9 +45,9 @@ void SheetStudioViewModel::cancelRunningQuery(const Session& session) {
 QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
     requireGUIThread();
     const Session session = session_;
-    if (columns_.empty()) return QtFuture::makeReadyFuture();
+    if (columns().empty()) return QtFuture::makeReadyFuture();
     session->isRunningSQL = true;
-    sqlErrorText_.reset();
+    query_.errorText.reset();
     emit sqlChanged();
 
     auto token = ZuvaCancellationToken::make();
@@ -56,8 +56,8 @@ QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
         if (session->runningQuery != token) return;
         cancelRunningQuery(session);
         const std::string seconds = std::to_string(queryTimeLimit_.count() / 1000);
-        sqlErrorText_ = text("The query was stopped after " + seconds + " seconds.",
-                             "Sorgu " + seconds + " saniye sonra durduruldu.");
+        query_.errorText = text("The query was stopped after " + seconds + " seconds.",
+                                "Sorgu " + seconds + " saniye sonra durduruldu.");
         emit sqlChanged();
     });
 
@@ -78,7 +78,7 @@ QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
                  session->isRunningSQL = false;
                  emit sqlChanged();
              }},
-        [this, sql = sqlText_, token] {
+        [this, sql = query_.text, token] {
             // The token also stops the engine itself, so a stopped query frees its worker at once.
             return [engine = sqlEngine_, sql, snapshot = store_.snapshot(), token]() mutable {
                 return attempt<SheetSQLResult>([&] {
@@ -91,17 +91,17 @@ QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
             session->runningQuery.reset();
             session->isRunningSQL = false;
             if (outcome.value)
-                sqlResult_ = std::move(*outcome.value);
+                query_.result = std::move(*outcome.value);
             else
-                sqlErrorText_ = std::move(outcome.errorText);  // the last good result stays beside it
+                query_.errorText = std::move(outcome.errorText);  // the last good result stays beside it
             emit sqlChanged();
         });
 }
 
 QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     requireGUIThread();
-    if (!sqlResult_ || sqlResult_->columns.empty()) return QtFuture::makeReadyFuture();
-    const SheetSQLResult& result = *sqlResult_;
+    if (!query_.result || query_.result->columns.empty()) return QtFuture::makeReadyFuture();
+    const SheetSQLResult& result = *query_.result;
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
     const std::vector<SheetColumnSchema> before = store_.columns();
@@ -141,10 +141,10 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
     requireGUIThread();
     const Session session = session_;
     std::string question = ZuvaUnicode::trimmed(aiPromptText_);
-    if (question.empty() || columns_.empty()) return QtFuture::makeReadyFuture();
+    if (question.empty() || columns().empty()) return QtFuture::makeReadyFuture();
     // The query written runs over the rows as they are when it comes, edited meanwhile or not; for a document
     // that is gone it runs over nothing else.
-    const ZuvaTableSettings settings = settings_;
+    const ZuvaTableSettings settings = this->settings();
     QFuture<void> asked = runForDocument(
         session, assistantRequest(session),
         [this, question = std::move(question), settings] {
@@ -177,7 +177,7 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
 QFuture<void> SheetStudioViewModel::doAskAIForInsights() {
     requireGUIThread();
     const Session session = session_;
-    if (columns_.empty()) return QtFuture::makeReadyFuture();
+    if (columns().empty()) return QtFuture::makeReadyFuture();
     // Set before profiling, so a second click meanwhile sends no second (paid) request, and the request
     // always carries the profiles.
     session->isRunningAI = true;
@@ -199,7 +199,7 @@ QFuture<void> SheetStudioViewModel::sendInsightsRequest(const Session& session) 
         session, assistantRequest(session),
         [this, session] {
             return [assistant = aiService_, columns = store_.columns(), profiles = session->columnProfiles,
-                    total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = settings_,
+                    total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = this->settings(),
                     language = language_, cancellation = aiCancellation_] {
                 return attempt<std::string>([&] {
                     return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);

@@ -8,11 +8,10 @@
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
+#include "app/controller/SheetStudioDocumentWork.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "core/model/SheetHeapPolicy.h"
-#include "kit/platform/ZuvaNotificationCenter.h"
 #include "kit/platform/ZuvaUnicode.h"
-#include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 #include "kit/text/ZuvaText.h"
 
@@ -36,48 +35,17 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
                            : std::make_shared<SheetSibylAssistant>(std::make_shared<ZuvaSibylSheetService>())),
       logger_(ZuvaAppLogger::shared(std::string(appName))), platform_(std::move(platform)),
       language_(ZuvaLanguages::current()) {
-    settings_ = ZuvaTableSettings::load(&settingsUnread_);
-    if (settingsUnread_)
-        logger_->log(ZuvaLogLevel::error, "io", "The settings could not be read; they are not written until they are");
-    settingsFailureToken_ = ZuvaNotificationCenter::shared().addObserver(
-        std::string(ZuvaUserDefaults::writeFailedNotification),
-        [gate = results_, this](const ZuvaNotification& notification) {
-            const auto item = [&notification](const char* key) {
-                const auto found = notification.userInfo.find(key);
-                return found == notification.userInfo.end() ? std::string() : found->second;
-            };
-            gate->postPartial(
-                [this, cause = item("cause"), reason = item("reason")] { settingsNotSaved(cause, reason); });
-        });
-    metadata_.title = appName;
-    toastTimer_.setSingleShot(true);
-    toastTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&toastTimer_, &QTimer::timeout, this, [this] {
-        // Only the message goes; the error flag stays for the banner's fade-out.
-        toastMessage_.reset();
-        emit toastChanged();
-    });
-    readProgressTimer_.setInterval(loadProgressInterval);
-    connect(&readProgressTimer_, &QTimer::timeout, this, &SheetStudioViewModel::showReadProgress);
-    // However a load ends (read, failed, superseded, or waiting on the unsaved-edits question), its progress goes.
-    connect(this, &SheetStudioViewModel::loadingChanged, this, [this] {
-        if (!isLoadingFile_) followReadProgress(nullptr);
-    });
+    shown_.metadata.title = appName;
     results_->setFailureReport([this](const std::string& error) {
         showToast(text("The work stopped with an error: " + error, "İşlem bir hatayla durdu: " + error), true);
     });
 }
 
 SheetStudioViewModel::~SheetStudioViewModel() {
-    ZuvaNotificationCenter::shared().removeObserver(settingsFailureToken_);
     cancelWorkAtQuit();
 }
 
-void SheetStudioViewModel::settingsNotSaved(std::string_view cause, const std::string& reason) {
-    requireGUIThread();
-    logger_->log(ZuvaLogLevel::error, "io", "A setting could not be saved: " + reason);
-    if (settingsFailureTold_ == cause) return;
-    settingsFailureTold_ = std::string(cause);
+void SheetStudioViewModel::tellSettingsNotSaved() {
     showToast(text("Settings could not be saved. Your changes last until you quit.",
                    "Ayarlar kaydedilemedi. Değişiklikleriniz uygulamadan çıkana dek geçerli."),
               true);
@@ -85,7 +53,7 @@ void SheetStudioViewModel::settingsNotSaved(std::string_view cause, const std::s
 
 void SheetStudioViewModel::cancelWorkAtQuit() {
     results_->close();
-    stopRunningRead();
+    open_.stopRead();
     cancelRunningQuery(session_);
     aiCancellation_->cancel();
 }
@@ -109,27 +77,11 @@ void SheetStudioViewModel::setLanguage(ZuvaLanguage language) {
 
 void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
     requireGUIThread();
-    ZuvaTableSettings next = settings;
-    if (settingsUnread_) {
-        // The user's stored settings are known only once they read: then the fields this run changed go onto
-        // them, those set back to what they were at start too.
-        settingsChangedUnread_.merge(ZuvaTableSettings::changedFields(settings_, settings));
-        bool unread = true;
-        const ZuvaTableSettings stored = ZuvaTableSettings::load(&unread);
-        if (!unread) {
-            next = ZuvaTableSettings::merged(stored, settingsChangedUnread_, settings);
-            settingsChangedUnread_.clear();
-        }
-        settingsUnread_ = unread;
-    }
-    const bool dockChanged = next.hideDockIcon != settings_.hideDockIcon;
-    settings_ = std::move(next);
-    if (settingsUnread_)
-        settingsNotSaved(unreadSettings, "the settings file could not be read, so it is not written over");
-    else if (settings_.save())  // a failure is reported by the defaults
-        settingsFailureTold_.reset();
+    const bool hidden = settings_.current().hideDockIcon;
+    settings_.update(settings);
     emit settingsChanged();
-    if (dockChanged && onHideDockIconChanged) onHideDockIconChanged(settings_.hideDockIcon);
+    if (settings_.current().hideDockIcon != hidden && onHideDockIconChanged)
+        onHideDockIconChanged(settings_.current().hideDockIcon);
 }
 
 void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {
@@ -191,7 +143,7 @@ void SheetStudioViewModel::setDedupeColumnIndex(int index) {
 
 void SheetStudioViewModel::setSQLText(std::string text) {
     requireGUIThread();
-    if (assign(sqlText_, std::move(text))) emit sqlChanged();
+    if (assign(query_.text, std::move(text))) emit sqlChanged();
 }
 
 void SheetStudioViewModel::setAIPromptText(std::string text) {
@@ -211,20 +163,20 @@ void SheetStudioViewModel::setShowSettingsSheet(bool show) {
 
 void SheetStudioViewModel::setShowExportSheet(bool show) {
     requireGUIThread();
-    const bool changed = assign(showExportSheet_, show);
+    const bool changed = assign(export_.showSheet, show);
     // Closed without a save: what waited for the export is dropped, the edits stay.
-    if (!show && editsQuestion_ == EditsQuestion::exporting) settleUnsavedEdits(false);
+    if (!show && exportsWholeSheet()) settleUnsavedEdits(false);
     if (changed) emit sheetFlagsChanged();
 }
 
 void SheetStudioViewModel::setExportFormat(SheetExportFormat format) {
     requireGUIThread();
-    if (assign(exportFormat_, format)) emit exportChoicesChanged();
+    if (assign(export_.format, format)) emit exportChoicesChanged();
 }
 
 void SheetStudioViewModel::setExportEncoding(SheetEncodingKind encoding) {
     requireGUIThread();
-    if (assign(exportEncoding_, encoding)) emit exportChoicesChanged();
+    if (assign(export_.encoding, encoding)) emit exportChoicesChanged();
 }
 
 // Recent files.
@@ -240,15 +192,10 @@ QFuture<void> SheetStudioViewModel::recordRecentFile(const std::filesystem::path
 
 void SheetStudioViewModel::syncStateFromStore() {
     requireGUIThread();
-    columns_ = store_.columns();
-    metadata_ = store_.metadata();
-    totalRowCount_ = store_.totalRowCount();
-    visibleRowCount_ = store_.visibleRowCount();
-    sortSpec_ = store_.sortSpec();
-    filterRules_ = store_.filterRules();
+    shown_.refresh(store_);
 
     // Indices past the last column come back into range; negative ones are left alone.
-    const int columnCount = static_cast<int>(columns_.size());
+    const int columnCount = static_cast<int>(shown_.columns.size());
     bool selectionMoved = false, builderMoved = false, pivotMoved = false;
     if (session_->selectedColumnIndex >= columnCount)
         selectionMoved = assign(session_->selectedColumnIndex, std::max(columnCount - 1, 0));
@@ -262,7 +209,7 @@ void SheetStudioViewModel::syncStateFromStore() {
     if (pivotSpec.valueColumnIndex >= columnCount) {
         int numeric = 0;
         for (int i = 0; i < columnCount; ++i) {
-            const auto type = columns_[static_cast<std::size_t>(i)].inferredType;
+            const auto type = shown_.columns[static_cast<std::size_t>(i)].inferredType;
             if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
                 numeric = i;
                 break;
@@ -270,8 +217,6 @@ void SheetStudioViewModel::syncStateFromStore() {
         }
         pivotMoved = assign(pivotSpec.valueColumnIndex, numeric) || pivotMoved;
     }
-    ++dataRevision_;
-
     emit documentChanged();
     if (selectionMoved) emit selectionChanged();
     if (builderMoved) emit filterBuilderChanged();
@@ -285,12 +230,7 @@ void SheetStudioViewModel::syncStateFromStore() {
 
 void SheetStudioViewModel::showToast(const std::string& message, bool isError) {
     requireGUIThread();
-    // A newer toast replaces the shown one at once and gets its own full time; the older dismissal is gone.
-    toastTimer_.stop();
-    toastMessage_ = message;
-    toastIsError_ = isError;
-    emit toastChanged();
-    toastTimer_.start(toastDuration_);
+    toast_.show(message, isError);
 }
 
 // Work in flight.
@@ -344,74 +284,73 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held) {
 
 void SheetStudioViewModel::recomputeQuickStats() {
     requireGUIThread();
-    if (columns_.empty()) {
-        quickStatsKey_.reset();
-        if (assign(quickStatsText_, std::string())) emit quickStatsChanged();
+    const auto& columns = shown_.columns;
+    if (columns.empty()) {
+        quickStats_.forget();
+        if (quickStats_.setText({})) emit quickStatsChanged();
         return;
     }
-    const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns_.size()) - 1);
-    const std::pair<int, std::uint64_t> key{column, store_.version()};
-    if (quickStatsKey_ == key) {
-        if (!quickStatsRunning_) showQuickStats();  // the language may have changed
-        return;
+    const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns.size()) - 1);
+    const SheetQuickStats::Key key{column, store_.version()};
+    switch (quickStats_.want(key, store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows)) {
+        case SheetQuickStats::Step::none: return;
+        case SheetQuickStats::Step::show: showQuickStats(); return;
+        case SheetQuickStats::Step::computeHere:
+            quickStats_.arrived(key, store_.quickColumnSummary(column));
+            showQuickStats();
+            return;
+        case SheetQuickStats::Step::startWork: startQuickStats(); return;
     }
-    quickStatsKey_ = key;
-    if (store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows && !quickStatsRunning_) {
-        // A small sheet costs less than the trip to a worker.
-        quickSummary_ = store_.quickColumnSummary(column);
-        showQuickStats();
-        return;
-    }
-    // A summary still being computed starts again for the newest key when it ends.
-    if (!quickStatsRunning_) startQuickStats();
 }
 
 void SheetStudioViewModel::startQuickStats() {
-    quickStatsRunning_ = true;
-    const std::pair<int, std::uint64_t> key = *quickStatsKey_;
-    runThenApply(
-        results_,
-        [snapshot = store_.snapshot(), column = key.first] {
-            return SheetDataStore::quickColumnSummary(snapshot, column);
-        },
-        [this, key](SheetQuickColumnSummary summary) {
-            quickStatsRunning_ = false;
-            if (!quickStatsKey_) return;  // the document was closed meanwhile
-            if (*quickStatsKey_ != key) {
-                startQuickStats();
-                return;
-            }
-            quickSummary_ = summary;
-            showQuickStats();
-        },
-        // The failure is shown; the next refresh tries again.
+    // The summary is of the document's visible rows once the projection pending is shown, for the newest wish
+    // then; one that arrives for an older wish starts the next run when it ends.
+    quickStats_.started();
+    const Session session = session_;
+    (void)runForDocument(
+        session,
+        {.onDataChange = DocumentWork::OnDataChange::apply,
+         .counted = false,
+         .whenEnded =
+             [this, session] {
+                 if (quickStats_.ended(!isCurrent(session))) startQuickStats();
+             }},
         [this] {
-            quickStatsRunning_ = false;
-            quickStatsKey_.reset();
+            // Nothing wanted any more: whatever this computes is not kept.
+            const SheetQuickStats::Key key = quickStats_.wanted().value_or(SheetQuickStats::Key{0, 0});
+            return [snapshot = store_.snapshot(), key] {
+                return std::make_pair(key, SheetDataStore::quickColumnSummary(snapshot, key.first));
+            };
+        },
+        [this](std::pair<SheetQuickStats::Key, SheetQuickColumnSummary> computed) {
+            if (quickStats_.arrived(computed.first, std::move(computed.second))) showQuickStats();
         });
 }
 
 void SheetStudioViewModel::showQuickStats() {
     std::string next;
-    if (quickStatsKey_ && static_cast<std::size_t>(quickStatsKey_->first) < columns_.size())
-        next = zuva::quickStatsText(columns_[static_cast<std::size_t>(quickStatsKey_->first)].name, quickSummary_,
+    const auto& wanted = quickStats_.wanted();
+    if (wanted && static_cast<std::size_t>(wanted->first) < shown_.columns.size())
+        next = zuva::quickStatsText(shown_.columns[static_cast<std::size_t>(wanted->first)].name, quickStats_.summary(),
                                     language_);
-    if (assign(quickStatsText_, std::move(next))) emit quickStatsChanged();
+    if (quickStats_.setText(std::move(next))) emit quickStatsChanged();
 }
 
 // Live tile.
 
 void SheetStudioViewModel::publishLiveTile() {
     requireGUIThread();
-    if (columns_.empty()) {
+    if (shown_.columns.empty()) {
         clearLiveTile();
         return;
     }
     // The row count with the user's locale's grouping; the rest in plain digits and English in both languages.
-    const std::string rows = QLocale().toString(static_cast<qlonglong>(visibleRowCount_)).toStdString() + " rows";
-    const std::string shape = std::to_string(columns_.size()) + " cols · " + std::string(shortTag(metadata_.format));
+    const std::string rows = QLocale().toString(static_cast<qlonglong>(shown_.visibleRowCount)).toStdString() + " rows";
+    const std::string shape =
+        std::to_string(shown_.columns.size()) + " cols · " + std::string(shortTag(shown_.metadata.format));
     // A file name need not be UTF-8; the tile is text.
-    const std::string title = ZuvaUnicode::repairedUTF8(metadata_.title);
+    const std::string title = ZuvaUnicode::repairedUTF8(shown_.metadata.title);
     (void)liveTileWriter_.submit(
         [tile = ZuvaLiveActivityTile(ZuvaSuiteApp::zuvaTable, ZuvaClock::now(), static_cast<std::int32_t>(::getpid()),
                                      title, title, rows, shape, std::nullopt, std::nullopt,

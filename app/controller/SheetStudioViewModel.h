@@ -1,8 +1,10 @@
 #pragma once
 // The studio controller: the one object through which every view, menu, link and suite command reaches the
 // data engine. It owns the active document (the data store), the engine services and the AI assistant, and
-// holds every piece of state the views show. Views read its getters, follow its change signals and call its
-// actions, each of which enters through perform() (SheetStudioCommand), a cell edit and a search keystroke too.
+// holds the state the views show: what belongs to the open document in its session (SheetDocumentSession), the
+// rest in the members below, pieces that belong together as a type of their own that keeps its rules. Views
+// read its getters, follow its change signals and call its actions, each of which enters through perform()
+// (SheetStudioCommand), a cell edit and a search keystroke too.
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
 // does. Anything that touches every row runs on a worker over a snapshot that shares the sheet's storage:
@@ -32,11 +34,19 @@
 
 #include "app/controller/SheetAIAssistant.h"
 #include "app/controller/SheetDocumentSession.h"
+#include "app/controller/SheetExportChoices.h"
 #include "app/controller/SheetLatestWriter.h"
+#include "app/controller/SheetOpenInFlight.h"
+#include "app/controller/SheetQueryEditor.h"
+#include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetRecentFiles.h"
 #include "app/controller/SheetResultGate.h"
+#include "app/controller/SheetShownDocument.h"
 #include "app/controller/SheetStudioCommand.h"
 #include "app/controller/SheetStudioPlatform.h"
+#include "app/controller/SheetStudioSettings.h"
+#include "app/controller/SheetToast.h"
+#include "app/controller/SheetUnsavedEditsQuestion.h"
 #include "core/export/SheetExportFormat.h"
 #include "core/read/SheetReadProgress.h"
 #include "core/read/TabularFileReader.h"
@@ -68,7 +78,7 @@ public:
     static constexpr std::int64_t sqlResultCap = 50000;
     static constexpr std::size_t promotionTypeSample = 400;
     static constexpr std::size_t aiSampleRowCount = 5;
-    static constexpr std::chrono::milliseconds defaultToastDuration{3600};
+    static constexpr std::chrono::milliseconds defaultToastDuration = SheetToast::defaultDuration;
     // A query still running after this long is stopped, so a query that never ends cannot block every later one.
     static constexpr std::chrono::milliseconds defaultQueryTimeLimit{120000};
     static constexpr std::string_view defaultSQLText = "SELECT *\nFROM sheet\nLIMIT 200;";
@@ -92,24 +102,24 @@ public:
 
     // State, in declaration order.
     ZuvaLanguage language() const { return language_; }
-    const ZuvaTableSettings& settings() const { return settings_; }
+    const ZuvaTableSettings& settings() const { return settings_.current(); }
     SheetWorkspaceMode workspaceMode() const { return workspaceMode_; }
-    std::int64_t dataRevision() const { return dataRevision_; }
-    const SheetDocumentMetadata& metadata() const { return metadata_; }
-    const std::vector<SheetColumnSchema>& columns() const { return columns_; }
-    std::size_t totalRowCount() const { return totalRowCount_; }
-    std::size_t visibleRowCount() const { return visibleRowCount_; }
-    const std::optional<SheetSortSpec>& sortSpec() const { return sortSpec_; }
+    std::int64_t dataRevision() const { return shown_.revision; }
+    const SheetDocumentMetadata& metadata() const { return shown_.metadata; }
+    const std::vector<SheetColumnSchema>& columns() const { return shown_.columns; }
+    std::size_t totalRowCount() const { return shown_.totalRowCount; }
+    std::size_t visibleRowCount() const { return shown_.visibleRowCount; }
+    const std::optional<SheetSortSpec>& sortSpec() const { return shown_.sortSpec; }
     const std::string& searchText() const { return searchText_; }
     int selectedColumnIndex() const { return session_->selectedColumnIndex; }
     std::optional<int> selectedRowIndex() const { return session_->selectedRowIndex; }
-    bool isLoadingFile() const { return isLoadingFile_; }
+    bool isLoadingFile() const { return open_.isLoading(); }
     // While isLoadingFile: the file being read, none for a paste.
-    const std::optional<std::filesystem::path>& loadingFile() const { return loadingFile_; }
+    const std::optional<std::filesystem::path>& loadingFile() const { return open_.file(); }
     // While isLoadingFile: the share of the read done, 0 to 1, for a read that knows it (delimited text from
     // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
-    std::optional<double> loadProgress() const { return loadProgress_; }
-    static constexpr std::chrono::milliseconds loadProgressInterval{100};
+    std::optional<double> loadProgress() const { return open_.progress(); }
+    static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
     // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own
     // read; the gallery shows a read of its making.
     void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
@@ -118,7 +128,7 @@ public:
     bool isCleaning() const { return session_->isCleaning; }
     // True while an export of the document is written: another one is refused until it ends.
     bool isExporting() const { return session_->isExporting; }
-    const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
+    const std::vector<SheetFilterRule>& filterRules() const { return shown_.filterRules; }
     int newFilterColumnIndex() const { return session_->newFilterColumnIndex; }
     SheetFilterOperator newFilterOp() const { return session_->newFilterOp; }
     const std::string& newFilterValue() const { return session_->newFilterValue; }
@@ -133,26 +143,26 @@ public:
     const std::string& regexReplacement() const { return regexReplacement_; }
     int regexColumnIndex() const { return session_->regexColumnIndex; }
     int dedupeColumnIndex() const { return session_->dedupeColumnIndex; }
-    const std::string& sqlText() const { return sqlText_; }
-    const std::optional<SheetSQLResult>& sqlResult() const { return sqlResult_; }
+    const std::string& sqlText() const { return query_.text; }
+    const std::optional<SheetSQLResult>& sqlResult() const { return query_.result; }
     bool isRunningSQL() const { return session_->isRunningSQL; }
-    const std::optional<std::string>& sqlErrorText() const { return sqlErrorText_; }
+    const std::optional<std::string>& sqlErrorText() const { return query_.errorText; }
     const std::string& aiPromptText() const { return aiPromptText_; }
     const std::string& aiInsightText() const { return session_->aiInsightText; }
     bool isRunningAI() const { return session_->isRunningAI; }
     const SheetPivotSpec& pivotSpec() const { return session_->pivotSpec; }
     const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
-    const std::string& quickStatsText() const { return quickStatsText_; }
+    const std::string& quickStatsText() const { return quickStats_.text(); }
     const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
     bool showSettingsSheet() const { return showSettingsSheet_; }
-    bool showExportSheet() const { return showExportSheet_; }
+    bool showExportSheet() const { return export_.showSheet; }
     // True while the export sheet was opened by the unsaved-edits question: an export then writes every row of
     // the sheet in sheet order, whatever the search, filters and sort show.
-    bool exportsWholeSheet() const { return editsQuestion_ == EditsQuestion::exporting; }
-    SheetExportFormat exportFormat() const { return exportFormat_; }
-    SheetEncodingKind exportEncoding() const { return exportEncoding_; }
-    const std::optional<std::string>& toastMessage() const { return toastMessage_; }
-    bool toastIsError() const { return toastIsError_; }
+    bool exportsWholeSheet() const { return edits_.stage() == SheetUnsavedEditsQuestion::Stage::exporting; }
+    SheetExportFormat exportFormat() const { return export_.format; }
+    SheetEncodingKind exportEncoding() const { return export_.encoding; }
+    const std::optional<std::string>& toastMessage() const { return toast_.message(); }
+    bool toastIsError() const { return toast_.isError(); }
 
     // What the views edit. Each setter announces its group's signal when the value changed.
     void setLanguage(ZuvaLanguage language);
@@ -200,7 +210,7 @@ public:
     QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
 
     // For tests: how long a toast stays, and how long a query may run.
-    void setToastDuration(std::chrono::milliseconds duration) { toastDuration_ = duration; }
+    void setToastDuration(std::chrono::milliseconds duration) { toast_.setDuration(duration); }
     void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
@@ -392,14 +402,10 @@ private:
     QFuture<void> doAskAIForInsights();
 
     void clearLiveTile();
+    // The toast for settings not saved, told once per cause (SheetStudioSettings).
+    void tellSettingsNotSaved();
     void requireGUIThread() const;
     std::string text(std::string_view en, std::string_view tr) const;
-    // A settings write failed, or was not made as the stored settings could not be read: one toast per cause
-    // (the last one told is not told again until a settings write succeeds), and the studio goes on with what it
-    // has in memory.
-    void settingsNotSaved(std::string_view cause, const std::string& reason);
-    // The cause of a write not made because the stored value could not be read.
-    static constexpr std::string_view unreadSettings = "unread";
     struct CleaningOutcome {
         std::vector<SheetColumnSchema> columns;
         SheetRows rows;
@@ -417,12 +423,11 @@ private:
     static void releaseOffThread(std::shared_ptr<void> held);
     void startQuickStats();
     void showQuickStats();
-    void showReadProgress();
-    // Ends a superseded open: its read is stopped, and the loading flag goes with it.
-    void supersedeOpens();
-    void stopRunningRead();
-    // After the read of open or paste `request` failed: the loading flag goes, unless a later request runs.
-    void endFailedRead(std::uint64_t request);
+    // An open's phases after its read: the document taken in (returns the toast that announces it), then, in a
+    // turn of its own, the pivot and the toast. The paste's clipboard checks: its text, or none (told why).
+    std::string takeInOpenedDocument();
+    QFuture<void> announceOpenedDocument(const std::string& loaded);
+    std::optional<std::string> clipboardTable();
     // An export's phases: what it was asked for, where it goes (the private folder for a hand-over, else the save
     // panel's choice), then the write.
     struct ExportRequest {
@@ -475,6 +480,22 @@ private:
     template <typename Prepare, typename Apply>
     QFuture<void> attemptForDocument(const Session& session, std::shared_ptr<DocumentWork> how, Prepare prepare,
                                      Apply apply, std::shared_ptr<std::function<void()>> ended);
+    // The one way an open or a paste reads its document. It makes a document rather than working on one, so it
+    // takes no session: it is a request, and the newest request wins (SheetOpenInFlight).
+    // - begins the request (the read before it is stopped) with the loading state, for `file` (none: a paste),
+    //   following and stopping the read through `progress` when it takes one;
+    // - runs `read()` off the GUI thread; a read stopped when asked (SheetReadCancelled) is no failure;
+    // - on the GUI thread, only while the request is the newest: a stopped read ends the loading; a failed one
+    //   ends it with its error in a toast; a document read replaces the store's (asking again first about edits
+    //   made since the request: applyReadDocument), then `takeIn()` shows it; then, in a turn of its own so the
+    //   window shows the document first, a file goes first in the recent files and, while the request is still
+    //   the newest, `announce()` runs;
+    // - a superseded request's document is freed off the GUI thread; a worker's failure ends the loading.
+    // The future finishes once the document is shown and announced (and the future `announce` returns), or
+    // the read dropped.
+    QFuture<void> readDocument(std::optional<std::filesystem::path> file, std::shared_ptr<SheetReadProgress> progress,
+                               std::function<LoadedSheetPayload()> read, std::function<void()> takeIn,
+                               std::function<QFuture<void>()> announce);
     // A document's whole-sheet work in flight, for isWorking().
     void beginWork(const Session& session);
     void endWork(const Session& session);
@@ -516,77 +537,52 @@ private:
     std::shared_ptr<ZuvaAppLogger> logger_;
     std::shared_ptr<SheetStudioPlatform> platform_;
 
-    // State, in declaration order.
+    // State. A group of pieces that belong together is a type of its own, which states its rules.
+    // The way back from the workers to the controller (SheetResultGate): closed at quit, and at the latest as the
+    // controller is destroyed, before any member below goes.
+    std::shared_ptr<SheetResultGate> results_ = std::make_shared<SheetResultGate>(this);
+    // The language the controller's own texts are written in.
     ZuvaLanguage language_;
-    ZuvaTableSettings settings_;
-    // The settings were there but could not be read at start: nothing is written back over them until a read
-    // succeeds, and then only the fields changed meanwhile (named here) go onto them.
-    bool settingsUnread_ = false;
-    std::set<std::string> settingsChangedUnread_;
-    // The cause of the settings failure told last (see settingsNotSaved).
-    std::optional<std::string> settingsFailureTold_;
+    // The settings and the bookkeeping of their failed writes.
+    SheetStudioSettings settings_{results_, logger_, [this] { tellSettingsNotSaved(); }};
+    // The workspace shown: the grid, the query editor, the pivot, or profiling and cleaning.
     SheetWorkspaceMode workspaceMode_ = SheetWorkspaceMode::grid;
-    std::int64_t dataRevision_ = 0;
-    SheetDocumentMetadata metadata_;
-    std::vector<SheetColumnSchema> columns_;
-    std::size_t totalRowCount_ = 0;
-    std::size_t visibleRowCount_ = 0;
-    std::optional<SheetSortSpec> sortSpec_;
+    // What the views show of the store, as of the last syncStateFromStore().
+    SheetShownDocument shown_;
+    // The search field's text: the projection runner's search wish.
     std::string searchText_;
-    bool isLoadingFile_ = false;
-    std::optional<std::filesystem::path> loadingFile_;
-    std::optional<double> loadProgress_;
-    std::vector<SheetFilterRule> filterRules_;
+    // The open or paste in flight: loading, its read and its progress, and the newest request.
+    SheetOpenInFlight open_{{[this] { emit loadingChanged(); }, [this] { emit loadProgressChanged(); }}};
+    // The regex replacement's inputs (the column it looks at is the document's, in the session).
     std::string regexPattern_;
     std::string regexReplacement_;
-    std::string sqlText_{defaultSQLText};
-    std::optional<SheetSQLResult> sqlResult_;
-    std::optional<std::string> sqlErrorText_;
+    SheetQueryEditor query_{.text = std::string(defaultSQLText)};
+    // The question typed for the assistant to answer with a query.
     std::string aiPromptText_;
-    std::string quickStatsText_;
+    // The footer's summary of the selected column.
+    SheetQuickStats quickStats_;
+    // Whether the settings sheet is open.
     bool showSettingsSheet_ = false;
-    bool showExportSheet_ = false;
-    SheetExportFormat exportFormat_ = SheetExportFormat::csvSemicolon;
-    SheetEncodingKind exportEncoding_ = SheetEncodingKind::utf8;
-    std::optional<std::string> toastMessage_;
-    bool toastIsError_ = false;
-
-    // Reports of failed settings writes, which come on the writing thread and reach the controller through
-    // the result gate.
-    std::uint64_t settingsFailureToken_ = 0;
-
-    // Work in flight.
-    std::shared_ptr<SheetResultGate> results_ = std::make_shared<SheetResultGate>(this);
+    // The export sheet and what was chosen in it.
+    SheetExportChoices export_;
+    SheetToast toast_{[this] { emit toastChanged(); }};
     // Taken by every AI request when it is made; cancelled at quit.
     std::shared_ptr<ZuvaCancellationToken> aiCancellation_ = ZuvaCancellationToken::make();
-    QTimer toastTimer_;
-    std::shared_ptr<const SheetReadProgress> readProgress_;
-    // The newest open's read while it may run: stopped when that open is superseded, cancelled or closed, and at
-    // quit, so no read (nor a program it runs) goes on for a document nobody waits for.
-    std::shared_ptr<SheetReadProgress> runningRead_;
-    QTimer readProgressTimer_;
-    std::chrono::milliseconds toastDuration_ = defaultToastDuration;
+    // How long a query may run before it is stopped.
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
     // The open document's session (see SheetDocumentSession), replaced whole with the document.
     Session session_ = std::make_shared<SheetDocumentSession>(1);
     std::size_t workInFlight_ = 0;  // the projection runner's
-    // Raised by every open, paste, blank sheet and link: only the newest open's result is applied.
-    std::uint64_t openRequest_ = 0;
-    // The quick summary shown or being computed: its column and the store's version.
-    std::optional<std::pair<int, std::uint64_t>> quickStatsKey_;
-    SheetQuickColumnSummary quickSummary_;
-    bool quickStatsRunning_ = false;
+    // Writes this app's live tile for the suite off the GUI thread, the newest tile last.
     SheetLatestWriter liveTileWriter_;
-    SheetRecentFiles recentFiles_{results_,
-                                  logger_,
-                                  {[this] { emit recentFilesChanged(); },
-                                   [this](const std::string& reason) { settingsNotSaved(unreadSettings, reason); }}};
-    // The unsaved-edits question: whether it, or the export sheet it opened, is waiting; the questions asked so
-    // far; the actions that wait for its answer; and whether the action now running was let through by it.
-    enum class EditsQuestion { none, asking, exporting } editsQuestion_ = EditsQuestion::none;
-    std::uint64_t editsQuestionCount_ = 0;
-    std::vector<std::pair<std::function<QFuture<void>()>, std::shared_ptr<QPromise<void>>>> waitingForEdits_;
-    bool replaceLetThrough_ = false;
+    // The recent files: the list shown, its stored form and its writes.
+    SheetRecentFiles recentFiles_{
+        results_,
+        logger_,
+        {[this] { emit recentFilesChanged(); },
+         [this](const std::string& reason) { settings_.notSaved(SheetStudioSettings::unreadCause, reason); }}};
+    // The question asked before unsaved edits would be lost, and the actions waiting for its answer.
+    SheetUnsavedEditsQuestion edits_;
 };
 
 }  // namespace zuva

@@ -1,0 +1,58 @@
+#include "app/controller/SheetStudioSettings.h"
+
+#include <utility>
+
+#include "kit/platform/ZuvaUserDefaults.h"
+
+namespace zuva {
+
+SheetStudioSettings::SheetStudioSettings(std::shared_ptr<SheetResultGate> gate, std::shared_ptr<ZuvaAppLogger> logger,
+                                         std::function<void()> tell)
+    : logger_(std::move(logger)), tell_(std::move(tell)) {
+    current_ = ZuvaTableSettings::load(&unread_);
+    if (unread_)
+        logger_->log(ZuvaLogLevel::error, "io", "The settings could not be read; they are not written until they are");
+    failures_ = ZuvaNotificationCenter::shared().addObserver(
+        std::string(ZuvaUserDefaults::writeFailedNotification),
+        [gate = std::move(gate), this](const ZuvaNotification& notification) {
+            const auto item = [&notification](const char* key) {
+                const auto found = notification.userInfo.find(key);
+                return found == notification.userInfo.end() ? std::string() : found->second;
+            };
+            gate->postPartial([this, cause = item("cause"), reason = item("reason")] { notSaved(cause, reason); });
+        });
+}
+
+SheetStudioSettings::~SheetStudioSettings() {
+    ZuvaNotificationCenter::shared().removeObserver(failures_);
+}
+
+void SheetStudioSettings::update(const ZuvaTableSettings& settings) {
+    ZuvaTableSettings next = settings;
+    if (unread_) {
+        // The user's stored settings are known only once they read: then the fields this run changed go onto
+        // them, those set back to what they were at start too.
+        changedUnread_.merge(ZuvaTableSettings::changedFields(current_, settings));
+        bool unread = true;
+        const ZuvaTableSettings stored = ZuvaTableSettings::load(&unread);
+        if (!unread) {
+            next = ZuvaTableSettings::merged(stored, changedUnread_, settings);
+            changedUnread_.clear();
+        }
+        unread_ = unread;
+    }
+    current_ = std::move(next);
+    if (unread_)
+        notSaved(unreadCause, "the settings file could not be read, so it is not written over");
+    else if (current_.save())  // a failure is reported by the defaults
+        told_.reset();
+}
+
+void SheetStudioSettings::notSaved(std::string_view cause, const std::string& reason) {
+    logger_->log(ZuvaLogLevel::error, "io", "A setting could not be saved: " + reason);
+    if (told_ == cause) return;
+    told_ = std::string(cause);
+    tell_();
+}
+
+}  // namespace zuva

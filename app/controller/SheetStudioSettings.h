@@ -1,0 +1,53 @@
+#pragma once
+// The studio's settings as this run has them, and the bookkeeping of their failed writes. The settings load once;
+// every change is saved at once. A failed write, or one not made, is reported once per cause: a cause told is
+// not told again until a write succeeds, and the studio goes on with what it has in memory.
+//
+// Settings that were there but could not be read at start are never written over: until they read, the names
+// of the fields this run changed are kept (a field set back to its old value too), and once they read, only
+// those fields go onto them. GUI thread only, but for the defaults' failure reports, which arrive on the
+// writing thread and reach this through the result gate.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "app/controller/SheetResultGate.h"
+#include "core/studio/ZuvaTableSettings.h"
+#include "kit/logging/ZuvaAppLogger.h"
+#include "kit/platform/ZuvaNotificationCenter.h"
+
+namespace zuva {
+
+class SheetStudioSettings {
+public:
+    // The cause of a write not made because the stored value could not be read.
+    static constexpr std::string_view unreadCause = "unread";
+
+    // Loads the stored settings. `tell` shows a failure to the user; the gate's receiver closes the gate before
+    // this goes.
+    SheetStudioSettings(std::shared_ptr<SheetResultGate> gate, std::shared_ptr<ZuvaAppLogger> logger,
+                        std::function<void()> tell);
+    ~SheetStudioSettings();
+    SheetStudioSettings(const SheetStudioSettings&) = delete;
+    SheetStudioSettings& operator=(const SheetStudioSettings&) = delete;
+
+    const ZuvaTableSettings& current() const { return current_; }
+    // Replaces the settings and saves them (or, while the stored ones could not be read, tells why not).
+    void update(const ZuvaTableSettings& settings);
+    // A write of `cause` failed, or was not made: logged each time, told once per cause.
+    void notSaved(std::string_view cause, const std::string& reason);
+
+private:
+    std::shared_ptr<ZuvaAppLogger> logger_;
+    std::function<void()> tell_;
+    ZuvaTableSettings current_;
+    bool unread_ = false;
+    std::set<std::string> changedUnread_;  // while unread_
+    std::optional<std::string> told_;      // the cause told last, until a write succeeds
+    ZuvaNotificationCenter::Token failures_ = 0;
+};
+
+}  // namespace zuva

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "app/controller/SheetQuickStats.h"
+
+namespace zuva {
+namespace {
+
+using Step = SheetQuickStats::Step;
+using Key = SheetQuickStats::Key;
+
+SheetQuickColumnSummary counted(std::size_t nonEmpty) {
+    SheetQuickColumnSummary summary;
+    summary.count = summary.nonEmpty = nonEmpty;
+    return summary;
+}
+
+// One summary runs at a time; wishes made meanwhile wait, and the newest is computed once the run ends.
+TEST(SheetQuickStats, AWishMadeWhileARunGoesOnIsComputedWhenItEnds) {
+    SheetQuickStats stats;
+    EXPECT_EQ(stats.want({0, 1}, false), Step::startWork);
+    stats.started();
+    EXPECT_EQ(stats.want({0, 1}, false), Step::none);
+    EXPECT_EQ(stats.want({1, 1}, true), Step::none);  // small, but a run goes on
+    EXPECT_FALSE(stats.arrived({0, 1}, counted(3)));  // no longer the one wanted
+    EXPECT_EQ(stats.summary().nonEmpty, 0u);
+    EXPECT_TRUE(stats.ended(false));  // the newest wish starts
+
+    stats.started();
+    EXPECT_TRUE(stats.arrived({1, 1}, counted(5)));
+    EXPECT_EQ(stats.summary().nonEmpty, 5u);
+    EXPECT_FALSE(stats.ended(false));
+    EXPECT_EQ(stats.want({1, 1}, false), Step::show);  // computed: only shown again
+    EXPECT_EQ(stats.want({1, 2}, true), Step::computeHere);
+}
+
+// How a run that brought nothing back ends: a failure forgets the wish (the next one tries again), a run whose
+// document went starts again for the wish of the document that replaced it, unless nothing is wanted any more.
+TEST(SheetQuickStats, ARunThatBroughtNothingBack) {
+    struct Case {
+        const char* name;
+        bool replaced;
+        std::optional<Key> wishedMeanwhile;  // none: no wish; {-1, 0}: nothing wanted any more
+        bool startsAgain;
+        std::optional<Key> wantedAfter;
+    };
+    const Case cases[] = {
+        {"failed", false, std::nullopt, false, std::nullopt},
+        {"failed after a newer wish", false, Key{2, 7}, false, std::nullopt},
+        {"replaced by a document", true, Key{0, 9}, true, Key{0, 9}},
+        {"replaced by nothing", true, Key{-1, 0}, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetQuickStats stats;
+        ASSERT_EQ(stats.want({0, 5}, false), Step::startWork);
+        stats.started();
+        if (c.wishedMeanwhile == Key{-1, 0}) {
+            stats.forget();
+        } else if (c.wishedMeanwhile) {
+            EXPECT_EQ(stats.want(*c.wishedMeanwhile, false), Step::none);
+        }
+        EXPECT_EQ(stats.ended(c.replaced), c.startsAgain);
+        EXPECT_EQ(stats.wanted(), c.wantedAfter);
+    }
+    // After a failure the same wish is computed again, not taken for done.
+    SheetQuickStats stats;
+    ASSERT_EQ(stats.want({0, 5}, false), Step::startWork);
+    stats.started();
+    stats.ended(false);
+    EXPECT_EQ(stats.want({0, 5}, false), Step::startWork);
+}
+
+TEST(SheetQuickStats, TheTextChangesOnlyWhenItDiffers) {
+    SheetQuickStats stats;
+    EXPECT_FALSE(stats.setText(""));
+    EXPECT_TRUE(stats.setText("a · Count: 1"));
+    EXPECT_FALSE(stats.setText("a · Count: 1"));
+    EXPECT_EQ(stats.text(), "a · Count: 1");
+}
+
+}  // namespace
+}  // namespace zuva

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "ControllerTestSupport.h"
+#include "app/controller/SheetStudioSettings.h"
+#include "kit/platform/ZuvaUserDefaults.h"
+
+namespace zuva {
+namespace {
+
+class SheetStudioSettingsTests : public ::testing::Test {
+protected:
+    ~SheetStudioSettingsTests() override { gate->close(); }
+
+    // The defaults file made a link loop: every write fails, for root too. A write succeeds first, so the
+    // defaults report the next failure whatever failed before in this process.
+    void breakWrites() {
+        ASSERT_TRUE(ZuvaTableSettings{}.save());
+        std::filesystem::remove(defaultsFile);
+        std::filesystem::create_symlink(defaultsFile.filename(), defaultsFile);
+    }
+
+    test::ScopedHome home;
+    const std::filesystem::path defaultsFile = ZuvaUserDefaults::standard().filePath();
+    QObject receiver;
+    std::shared_ptr<SheetResultGate> gate = std::make_shared<SheetResultGate>(&receiver);
+    int told = 0;
+};
+
+// A failure is told once per cause, however many writes meet it; another cause is told too, and once a write
+// succeeds a cause told before is told again. Every change holds in memory.
+TEST_F(SheetStudioSettingsTests, EachCauseOfAFailureIsToldOnceUntilAWriteSucceeds) {
+    SheetStudioSettings settings(gate, ZuvaAppLogger::shared("ZuvaTable"), [this] { ++told; });
+    breakWrites();
+    ZuvaTableSettings changed = settings.current();
+    for (const bool hide : {true, false, true}) {
+        changed.hideDockIcon = hide;
+        EXPECT_NO_THROW(settings.update(changed));
+        EXPECT_EQ(settings.current(), changed);
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return told > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+
+    settings.notSaved(SheetStudioSettings::unreadCause, "not read");
+    settings.notSaved(SheetStudioSettings::unreadCause, "not read");
+    EXPECT_EQ(told, 2);
+
+    std::filesystem::remove(defaultsFile);
+    changed.aiModel = "next";
+    settings.update(changed);
+    EXPECT_EQ(ZuvaTableSettings::load(), changed);
+    settings.notSaved(SheetStudioSettings::unreadCause, "not read");
+    EXPECT_EQ(told, 3);
+}
+
+// A report that arrives after the gate closed (the controller is going) tells nothing.
+TEST_F(SheetStudioSettingsTests, NothingIsToldOnceTheGateIsClosed) {
+    SheetStudioSettings settings(gate, ZuvaAppLogger::shared("ZuvaTable"), [this] { ++told; });
+    breakWrites();
+    ZuvaTableSettings changed = settings.current();
+    changed.hideDockIcon = true;
+    gate->close();
+    EXPECT_NO_THROW(settings.update(changed));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0);
+}
+
+}  // namespace
+}  // namespace zuva
