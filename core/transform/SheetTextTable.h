@@ -99,12 +99,12 @@ private:
     std::string_view store(std::string_view text) {
         static constexpr std::size_t blockBytes = std::size_t{1} << 20;
         if (text.size() > blockBytes / 4) {
-            large_.push_back(std::make_unique<char[]>(text.size()));
+            large_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::memcpy(large_.back().get(), text.data(), text.size());
             return {large_.back().get(), text.size()};
         }
         if (blocks_.empty() || blockUsed_ + text.size() > blockBytes) {
-            blocks_.push_back(std::make_unique<char[]>(blockBytes));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes));
             blockUsed_ = 0;
         }
         char* target = blocks_.back().get() + blockUsed_;

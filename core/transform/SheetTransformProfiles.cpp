@@ -24,6 +24,8 @@ using SheetTransformParts::forEachTask;
 
 // Fewer rows of a column are read in one part.
 constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+// Keys up to this size are copied into their table.
+constexpr std::size_t copiedKeyBytes = 32;
 
 struct ValueCount {
     double number = 0;        // the value read as a number, kept so repeated values are read once
@@ -93,7 +95,9 @@ void readRows(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, st
         // so a value read here reads as in one pass, whichever text came first.
         const std::optional<double> number = DialectDetector::parseNumericValue(value);
         if (part.values.size() < SheetColumnProfile::uniqueLimit) {
-            const bool keyInRows = key.data() == value.data();
+            // A short key is copied: the table's copies lie together, where comparing a key with them stays in the
+            // cache, while its first cell may lie anywhere in the rows.
+            const bool keyInRows = key.data() == value.data() && key.size() > copiedKeyBytes;
             ValueCount& added = part.values.insert(key, keyInRows, value, true, hash);
             added = {number.value_or(0), 1, number.has_value(), keyInRows};
         } else {
