@@ -1,6 +1,10 @@
 // Column profiles, pivots and cleaning over the generated 11-column sheet (1,000,000 rows by default).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -12,13 +16,56 @@ namespace {
 
 constexpr std::size_t millionRows = 1000000;
 
+// The process's CPU time (user + system, every thread) in milliseconds.
+double processCPUms() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Reports the process's CPU time per iteration beside the wall time: on a shared machine the wall time alone
+// says little.
+struct CPUCounter {
+    benchmark::State& state;
+    double before = processCPUms();
+    ~CPUCounter() {
+        state.counters["cpuMs"] =
+            benchmark::Counter((processCPUms() - before) / static_cast<double>(state.iterations()));
+    }
+};
+
+// The sheet as the studio shows it: sorted by last name (ties in storage order) with one row in twenty left out.
+const SheetStoreSnapshot& sortedAndFilteredSnapshot(std::size_t rowCount) {
+    static const SheetStoreSnapshot snapshot = [rowCount] {
+        const auto& sheet = bench::benchmarkSheet(rowCount);
+        auto visible = std::make_shared<std::vector<std::uint32_t>>();
+        for (std::uint32_t row = 0; row < sheet.rows.rowCount(); ++row)
+            if (row % 20 != 7) visible->push_back(row);
+        std::stable_sort(visible->begin(), visible->end(), [&](std::uint32_t a, std::uint32_t b) {
+            return sheet.rows.cell(a, 2) < sheet.rows.cell(b, 2);
+        });
+        return SheetStoreSnapshot{sheet.columns, sheet.rows, std::move(visible), 0};
+    }();
+    return snapshot;
+}
+
 // Profiles of every column on one thread.
 void BM_ProfileAllColumns(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(static_cast<std::size_t>(state.range(0)));
+    const CPUCounter cpu{state};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(sheet.columns, sheet.rows));
     state.SetItemsProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(sheet.columns.size()));
 }
 BENCHMARK(BM_ProfileAllColumns)->Arg(millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Profiles of every column over the visible rows of a sorted and filtered sheet, as the studio asks for them.
+void BM_ProfileSortedAndFilteredRows(benchmark::State& state) {
+    const auto& snapshot = sortedAndFilteredSnapshot(static_cast<std::size_t>(state.range(0)));
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
+}
+BENCHMARK(BM_ProfileSortedAndFilteredRows)->Arg(millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Profiles of every column with the columns shared out over `threads` threads, one profile call per column.
 void BM_ProfileColumnsOnThreads(benchmark::State& state) {
@@ -54,6 +101,7 @@ BENCHMARK(BM_Pivot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_TrimAllWhitespace(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(millionRows);
+    const CPUCounter cpu{state};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::trimAllWhitespace(sheet.rows));
 }
 BENCHMARK(BM_TrimAllWhitespace)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -64,12 +112,21 @@ void BM_DeduplicateWholeRows(benchmark::State& state) {
 }
 BENCHMARK(BM_DeduplicateWholeRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RegexReplaceOneColumn(benchmark::State& state) {
+// A date's year rewritten; a comma and the spaces after it in the notes; a Turkish capital in every column.
+void BM_RegexReplace(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(millionRows);
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+        std::optional<int> column;
+    };
+    static const Case cases[] = {{"^(\\d{4})-", "$1/", 6}, {",\\s*", "; ", 10}, {"İ", "I", std::nullopt}};
+    const Case& c = cases[state.range(0)];
+    const CPUCounter cpu{state};
     for (auto _ : state)
-        benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, "^(\\d{4})-", "$1/", 6));
+        benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, c.pattern, c.replacement, c.column));
 }
-BENCHMARK(BM_RegexReplaceOneColumn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegexReplace)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zuva

@@ -1,8 +1,9 @@
 #pragma once
 // An insert-only hash table from text keys to values, for counting and grouping cells. Keys are views: a
 // key that lives as long as the table (a view into the rows being read) is kept as a view, any other key is
-// copied into the table's own storage. Entries stay in insertion order. An entry keeps no hash (a million of them
-// would hold 8 MB more): a growing table hashes its keys again.
+// copied into the table's own storage. Entries stay in insertion order. Each slot keeps the low half of its key's
+// hash beside the entry's index: a probe compares a key's text (which lies wherever its row does) only when those
+// bits agree, and a growing table places its entries again without reading a key.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,10 +58,12 @@ public:
     static constexpr std::size_t notFound = SIZE_MAX;
     std::size_t indexOf(std::string_view key, std::uint64_t hash) const {
         if (slots_.empty()) return notFound;
-        for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-            const std::uint32_t index = slots_[slot];
-            if (index == 0) return notFound;
-            if (entries_[index - 1].key == key) return index - 1;
+        const auto tag = static_cast<std::uint32_t>(hash);
+        for (std::size_t slot = tag & mask_;; slot = (slot + 1) & mask_) {
+            const std::uint64_t held = slots_[slot];
+            if (held == 0) return notFound;
+            const auto index = static_cast<std::uint32_t>(held);
+            if (static_cast<std::uint32_t>(held >> 32) == tag && entries_[index - 1].key == key) return index - 1;
         }
     }
 
@@ -73,34 +76,35 @@ public:
                                                    ? storedKey
                                                    : (displayStable ? display : store(display));
         entries_.push_back(Entry{storedKey, storedDisplay, Value{}});
-        place(hash, static_cast<std::uint32_t>(entries_.size()));
+        place(std::uint64_t{static_cast<std::uint32_t>(hash)} << 32 | entries_.size());
         return entries_.back().value;
     }
 
 private:
-    void place(std::uint64_t hash, std::uint32_t index) {
-        std::size_t slot = hash & mask_;
+    // `held`: the hash's low half above, the entry's index + 1 below; the low half picks the slot.
+    void place(std::uint64_t held) {
+        std::size_t slot = (held >> 32) & mask_;
         while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-        slots_[slot] = index;
+        slots_[slot] = held;
     }
 
     void grow() {
-        const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
-        slots_.assign(capacity, 0);
-        mask_ = capacity - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            place(hashOf(entries_[i].key), static_cast<std::uint32_t>(i + 1));
+        std::vector<std::uint64_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const std::uint64_t held : old)
+            if (held != 0) place(held);
     }
 
     std::string_view store(std::string_view text) {
         static constexpr std::size_t blockBytes = std::size_t{1} << 20;
         if (text.size() > blockBytes / 4) {
-            large_.push_back(std::make_unique<char[]>(text.size()));
+            large_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::memcpy(large_.back().get(), text.data(), text.size());
             return {large_.back().get(), text.size()};
         }
         if (blocks_.empty() || blockUsed_ + text.size() > blockBytes) {
-            blocks_.push_back(std::make_unique<char[]>(blockBytes));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes));
             blockUsed_ = 0;
         }
         char* target = blocks_.back().get() + blockUsed_;
@@ -110,7 +114,7 @@ private:
     }
 
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint64_t> slots_;
     std::size_t mask_ = 0;
     std::vector<std::unique_ptr<char[]>> blocks_;  // small texts, packed
     std::vector<std::unique_ptr<char[]>> large_;   // one allocation each

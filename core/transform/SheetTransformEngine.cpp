@@ -2,10 +2,12 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -165,6 +167,33 @@ std::vector<TemplatePiece> parseTemplate(const icu::UnicodeString& text, int gro
     }
     flush();
     return pieces;
+}
+
+// What every match of a pattern holds, read from its start: the characters before its first one with a meaning
+// in the syntax (a leading "^" aside), less the last when a quantifier follows it. A cell without that text has no
+// match and is passed over without the regex engine. None is known for a pattern with an alternative anywhere.
+// `literal`: the pattern is that text alone, so a match is the text itself, found as bytes in well-formed UTF-8.
+struct RequiredText {
+    std::string text;  // UTF-8; empty: none known
+    bool literal = false;
+};
+
+RequiredText requiredTextOf(const icu::UnicodeString& pattern) {
+    const auto special = [](UChar32 c) { return c != 0 && c < 0x80 && std::strchr("\\^$.|?*+()[]{}", c) != nullptr; };
+    const auto quantifier = [](UChar32 c) { return c == '?' || c == '*' || c == '+' || c == '{'; };
+    RequiredText required;
+    if (pattern.indexOf(u'|') >= 0) return required;
+    const int32_t start = pattern.startsWith(u"^") ? 1 : 0;
+    int32_t end = start;
+    // U+FFFD also stands for every ill-formed byte of a cell, which holds no such bytes.
+    while (end < pattern.length() && !special(pattern.char32At(end)) && pattern.char32At(end) != 0xFFFD)
+        end += U16_LENGTH(pattern.char32At(end));
+    int32_t kept = end;
+    if (end < pattern.length() && quantifier(pattern.char32At(end)) && kept > start)
+        kept = pattern.moveIndex32(kept, -1);
+    pattern.tempSubStringBetween(start, kept).toUTF8String(required.text);
+    required.literal = start == 0 && end == pattern.length() && kept == end && !required.text.empty();
+    return required;
 }
 
 }  // namespace
@@ -490,6 +519,15 @@ SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(cons
     const int groupCount = probe->groupCount();
     const std::vector<TemplatePiece> pieces = parseTemplate(utf16(replacement), groupCount);
 
+    const RequiredText required = requiredTextOf(utf16(pattern));
+    // A literal pattern has no groups: its replacement is the template with every "$0" the pattern itself.
+    std::string literalReplacement;
+    if (required.literal)
+        for (const auto& piece : pieces) {
+            if (piece.group < 0) piece.literal.toUTF8String(literalReplacement);
+            if (piece.group == 0) literalReplacement += required.text;
+        }
+
     const bool allColumns = !columnIndex.has_value();
     const bool oneColumn =
         columnIndex && *columnIndex >= 0 && static_cast<std::size_t>(*columnIndex) < rows.columnCount();
@@ -511,10 +549,31 @@ SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(cons
     SheetRows replaced = rewriteCellsSideBySide(rows, [&](std::size_t part) {
         return [&, mine = &parts[part]](std::size_t column, std::string_view cell, std::string& scratch) {
             if (!allColumns && column != only) return cell;
+            if (!required.text.empty() && cell.find(required.text) == std::string_view::npos) return cell;
+            if (required.literal && ZuvaUnicode::isValidUTF8(cell)) {
+                // Matches of well-formed text are its occurrences as bytes, leftmost first, none overlapping.
+                scratch.clear();
+                std::size_t from = 0;
+                for (std::size_t at = cell.find(required.text); at != std::string_view::npos;
+                     at = cell.find(required.text, from)) {
+                    scratch.append(cell.substr(from, at - from)).append(literalReplacement);
+                    from = at + required.text.size();
+                    ++mine->replacements;
+                }
+                scratch.append(cell.substr(from));
+                return std::string_view(scratch);
+            }
             icu::RegexMatcher* matcher = mine->matcher.get();
             icu::UnicodeString& input = mine->input;
             icu::UnicodeString& output = mine->output;
-            input = utf16(cell);
+            // Into the part's own buffer, as UnicodeString::fromUTF8 reads it, without a string made per cell.
+            const auto length = static_cast<int32_t>(cell.size());
+            UErrorCode convertStatus = U_ZERO_ERROR;
+            int32_t converted = 0;
+            u_strFromUTF8WithSub(input.getBuffer(length + 1), length + 1, &converted, cell.data(), length, 0xFFFD,
+                                 nullptr, &convertStatus);
+            input.releaseBuffer(U_SUCCESS(convertStatus) ? converted : 0);
+            if (U_FAILURE(convertStatus)) input = utf16(cell);
             matcher->reset(input);
             std::size_t matches = 0;
             int32_t copied = 0;

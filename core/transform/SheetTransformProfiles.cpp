@@ -1,11 +1,15 @@
 // Column profiles. Every column is read in parts of rows side by side, each part counting its values in a table
 // of its own; the tables are then merged in the order of their parts, so that the values, their counts and the
-// text first seen under each are those of one pass over the rows in order.
+// text first seen under each are those of one pass over the rows in order. A column is merged and done by the
+// thread that reads its last part, so only the columns being read hold their parts' tables at once.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
-#include <numeric>
-#include <span>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <queue>
 #include <string>
 
 #include "core/model/DialectNumberReading.h"
@@ -20,10 +24,14 @@ using SheetTransformParts::forEachTask;
 
 // Fewer rows of a column are read in one part.
 constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+// Keys up to this size are copied into their table.
+constexpr std::size_t copiedKeyBytes = 32;
 
 struct ValueCount {
-    std::size_t count = 0;
-    std::optional<double> number;  // the value read as a number, kept so repeated values are read once
+    double number = 0;        // the value read as a number, kept so repeated values are read once
+    std::uint32_t count = 0;  // rows are counted in 32 bits throughout (row orders, projections)
+    bool isNumber = false;
+    bool keyInRows = false;  // the key is a view of a cell, not a copy held by its table
 };
 using ValueTable = SheetTextTable<ValueCount>;
 
@@ -33,10 +41,27 @@ bool ranksBefore(const ValueTable::Entry* a, const ValueTable::Entry* b) {
     return a->key < b->key;
 }
 
+// A number and how many cells read as it.
+struct NumberCount {
+    double number;
+    std::uint32_t count;
+};
+
+// Numbers in order, -0 before 0: equal numbers are then the same bits, so that any split of the numbers sorts to
+// the same sequence, whose first, middle and last numbers and whose sum in order do not depend on the split.
+constexpr auto numberBefore = [](double a, double b) {
+    return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+};
+constexpr auto countBefore = [](const NumberCount& a, const NumberCount& b) {
+    return numberBefore(a.number, b.number);
+};
+
 // What a part of a column's rows holds.
 struct ColumnPart {
-    ValueTable values;            // the first uniqueLimit values of the part, as first seen in it
-    std::vector<double> numbers;  // the numeric cells in row order
+    ValueTable values;  // the first uniqueLimit values of the part, as first seen in it
+    // The part's numeric cells, sorted (numberBefore): a value the table holds once with its count, a value left
+    // out of it once per cell.
+    std::vector<NumberCount> numbers;
     std::size_t nonEmptyCount = 0;
     // A value found no room in `values`: the part's count of a value it does not hold is then not known.
     bool valuesLeftOut = false;
@@ -47,60 +72,70 @@ struct ColumnRead {
     std::vector<ColumnPart> parts;
     ValueTable merged;  // with more than one part
     // Per part that left values out, its count of each merged value, by the value's index.
-    std::vector<std::vector<std::size_t>> recounts;
+    std::vector<std::vector<std::uint32_t>> recounts;
+    std::atomic<std::size_t> partsLeft = 0;  // parts not read yet
 
     ValueTable& values() { return parts.size() == 1 ? parts[0].values : merged; }
 };
 
-void readPart(std::size_t k, SheetColumnType type, const SheetOrderedRows& rows, std::size_t begin, std::size_t end,
-              ColumnPart& part) {
-    if (type == SheetColumnType::integer || type == SheetColumnType::decimal)
-        part.numbers.reserve(std::min<std::size_t>(end - begin, 100000));
-    std::string scratch;
+// Reads the cells at column k of rows [begin, end) into the part; a part's rows are read in order.
+void readRows(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std::size_t end, ColumnPart& part,
+              std::string& scratch) {
     rows.forEachRow(begin, end, [&](std::size_t, const SheetRowView& row) {
         const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
         if (value.empty()) return true;
         ++part.nonEmptyCount;
         const std::string_view key = SheetCellText::canonical(value, scratch);
         const std::uint64_t hash = ValueTable::hashOf(key);
-        std::optional<double> number;
         if (ValueCount* known = part.values.find(key, hash)) {
             ++known->count;
-            number = known->number;
-        } else {
-            // Texts under one key read as the same number (a number holds no character that composes or
-            // decomposes), so a value read here reads as in one pass, whichever text came first.
-            number = DialectDetector::parseNumericValue(value);
-            if (part.values.size() < SheetColumnProfile::uniqueLimit) {
-                ValueCount& added = part.values.insert(key, key.data() == value.data(), value, true, hash);
-                added.count = 1;
-                added.number = number;
-            } else {
-                part.valuesLeftOut = true;
-            }
+            return true;
         }
-        if (number) part.numbers.push_back(*number);
+        // Texts under one key read as the same number (a number holds no character that composes or decomposes),
+        // so a value read here reads as in one pass, whichever text came first.
+        const std::optional<double> number = DialectDetector::parseNumericValue(value);
+        if (part.values.size() < SheetColumnProfile::uniqueLimit) {
+            // A short key is copied: the table's copies lie together, where comparing a key with them stays in the
+            // cache, while its first cell may lie anywhere in the rows.
+            const bool keyInRows = key.data() == value.data() && key.size() > copiedKeyBytes;
+            ValueCount& added = part.values.insert(key, keyInRows, value, true, hash);
+            added = {number.value_or(0), 1, number.has_value(), keyInRows};
+        } else {
+            part.valuesLeftOut = true;
+            if (number) part.numbers.push_back({*number, 1});
+        }
         return true;
     });
+}
+
+// The part's numbers in order, once all its rows are read.
+void sortNumbers(ColumnPart& part) {
+    for (const auto& entry : part.values.entries())
+        if (entry.value.isNumber) part.numbers.push_back({entry.value.number, entry.value.count});
+    std::sort(part.numbers.begin(), part.numbers.end(), countBefore);
 }
 
 // The parts' values in the order of their first appearance, the first uniqueLimit of them: one pass's values. A
 // value one pass keeps is within the limit in the part it first appears in, so it is in that part's table, with the
 // text first seen. Parts that left no value out counted every value they hold; the others are counted again.
+// Keys the parts copied are copied again, so that the parts' tables can go.
 void merge(ColumnRead& column) {
     for (ColumnPart& part : column.parts) {
         for (const auto& entry : part.values.entries()) {
             const std::uint64_t hash = ValueTable::hashOf(entry.key);
             ValueCount* value = column.merged.find(entry.key, hash);
-            if (!value && column.merged.size() < SheetColumnProfile::uniqueLimit)
-                value = &column.merged.insert(entry.key, true, entry.display, true, hash);
+            if (!value && column.merged.size() < SheetColumnProfile::uniqueLimit) {
+                value = &column.merged.insert(entry.key, entry.value.keyInRows, entry.display, true, hash);
+                *value = entry.value;
+                value->count = 0;
+            }
             if (value && !part.valuesLeftOut) value->count += entry.value.count;
         }
     }
 }
 
 void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std::size_t end, const ValueTable& merged,
-             std::vector<std::size_t>& counts) {
+             std::vector<std::uint32_t>& counts) {
     counts.assign(merged.size(), 0);
     std::string scratch;
     rows.forEachRow(begin, end, [&](std::size_t, const SheetRowView& row) {
@@ -113,6 +148,42 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
     });
 }
 
+// The least, greatest and middle numbers of the parts' sorted numbers and their sum in order, as one sorted
+// sequence gives them, without making it: the parts are merged as they are read.
+void summarizeNumbers(std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
+    struct Head {
+        const NumberCount* at;
+        const NumberCount* end;
+    };
+    const auto later = [](const Head& a, const Head& b) { return countBefore(*b.at, *a.at); };
+    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+    std::size_t n = 0;
+    for (const ColumnPart& part : parts) {
+        for (const NumberCount& number : part.numbers) n += number.count;
+        if (!part.numbers.empty()) heads.push({part.numbers.data(), part.numbers.data() + part.numbers.size()});
+    }
+    profile.numericCount = n;
+    if (n == 0) return;
+    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
+    double sum = 0, last = 0, belowMiddle = 0, middle = 0;
+    for (std::size_t i = 0; i < n;) {
+        Head head = heads.top();
+        heads.pop();
+        last = head.at->number;
+        const std::size_t count = head.at->count;
+        if (i == 0) profile.minNumeric = last;
+        if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
+        if (i <= n / 2 && n / 2 < i + count) middle = last;
+        for (std::size_t c = 0; c < count; ++c) sum += last;
+        i += count;
+        if (++head.at != head.end) heads.push(head);
+    }
+    profile.maxNumeric = last;
+    profile.sumNumeric = sum;
+    profile.meanNumeric = sum / static_cast<double>(n);
+    profile.medianNumeric = n % 2 == 1 ? middle : (belowMiddle + middle) / 2;
+}
+
 SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows, ColumnRead& read) {
     SheetColumnProfile profile;
     profile.id = column.id;
@@ -123,11 +194,7 @@ SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows
     for (const auto& counts : read.recounts)
         for (std::size_t i = 0; i < counts.size(); ++i) values.entries()[i].value.count += counts[i];
 
-    std::size_t numberCount = 0;
-    for (const ColumnPart& part : read.parts) {
-        profile.nonEmptyCount += part.nonEmptyCount;
-        numberCount += part.numbers.size();
-    }
+    for (const ColumnPart& part : read.parts) profile.nonEmptyCount += part.nonEmptyCount;
     profile.emptyCount = profile.totalRows - profile.nonEmptyCount;
     profile.uniqueCount = values.size();
 
@@ -142,29 +209,7 @@ SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows
             profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
         profile.topValues.push_back({std::string(ranked[i]->display), count, ratio});
     }
-
-    // The numbers in row order, as one pass gathers them, so that the sort places equal numbers (0 and -0) alike.
-    std::vector<double> numbers;
-    if (read.parts.size() == 1) {
-        numbers = std::move(read.parts[0].numbers);
-    } else {
-        numbers.reserve(numberCount);
-        for (ColumnPart& part : read.parts) {
-            numbers.insert(numbers.end(), part.numbers.begin(), part.numbers.end());
-            part.numbers = {};
-        }
-    }
-    profile.numericCount = numbers.size();
-    if (!numbers.empty()) {
-        std::sort(numbers.begin(), numbers.end());
-        const double sum = std::accumulate(numbers.begin(), numbers.end(), 0.0);
-        const std::size_t n = numbers.size();
-        profile.minNumeric = numbers.front();
-        profile.maxNumeric = numbers.back();
-        profile.sumNumeric = sum;
-        profile.meanNumeric = sum / static_cast<double>(n);
-        profile.medianNumeric = n % 2 == 1 ? numbers[n / 2] : (numbers[n / 2 - 1] + numbers[n / 2]) / 2;
-    }
+    summarizeNumbers(read.parts, profile);
     return profile;
 }
 
@@ -186,33 +231,59 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     // A column past the rows' width has no cells to read: every row is empty there.
     const auto readable = [&](std::size_t c) { return columns[c].id < rows.columnCount(); };
 
-    std::vector<ColumnRead> read(columns.size());
-    for (ColumnRead& column : read) column.parts.resize(parts);
-    forEachTask(columns.size() * parts, [&](std::size_t task) {
-        const std::size_t c = task / parts, part = task % parts;
-        if (!readable(c)) return;
-        const auto [begin, end] = range(part);
-        readPart(columns[c].id, columns[c].inferredType, rows, begin, end, read[c].parts[part]);
-    });
-
+    std::unique_ptr<ColumnRead[]> read(new ColumnRead[columns.size()]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        read[c].parts.resize(parts);
+        read[c].partsLeft = parts;
+    }
     std::vector<SheetColumnProfile> profiles(columns.size());
     const auto finishColumn = [&](std::size_t c) {
         profiles[c] = finish(columns[c], totalRows, read[c]);
-        read[c] = {};
+        read[c].parts.clear();
+        read[c].merged = {};
+        read[c].recounts.clear();
         if (columnDone) columnDone(c, profiles[c]);
     };
     // A column whose parts counted every value they hold is done once merged; the others' parts that left values
     // out are counted again first.
-    const auto countedAgain = [&](std::size_t c) {
-        return parts > 1 && std::any_of(read[c].parts.begin(), read[c].parts.end(),
-                                        [](const ColumnPart& part) { return part.valuesLeftOut; });
-    };
     std::vector<char> later(columns.size());
-    forEachTask(columns.size(), [&](std::size_t c) {
-        if (parts > 1) merge(read[c]);
-        later[c] = countedAgain(c);
+    const auto partRead = [&](std::size_t c) {
+        if (--read[c].partsLeft > 0) return;
+        ColumnRead& column = read[c];
+        if (parts > 1) {
+            merge(column);
+            later[c] = std::any_of(column.parts.begin(), column.parts.end(),
+                                   [](const ColumnPart& part) { return part.valuesLeftOut; });
+            for (ColumnPart& part : column.parts) part.values = {};
+        }
         if (!later[c]) finishColumn(c);
+    };
+    // Columns are read a few at a time, a part of rows in blocks that stay in the cache while each of the columns
+    // reads them: rows in a sorted or filtered order lie scattered, and reaching each row once per column costs more
+    // than the columns' own work. More columns at a time would hold more parts' tables at once.
+    constexpr std::size_t columnsPerGroup = 4;
+    constexpr std::size_t blockRows = 2048;
+    const std::size_t groups = (columns.size() + columnsPerGroup - 1) / columnsPerGroup;
+    forEachTask(groups * parts, [&](std::size_t task) {
+        const std::size_t part = task % parts;
+        const std::size_t first = task / parts * columnsPerGroup;
+        const std::size_t last = std::min(columns.size(), first + columnsPerGroup);
+        const auto [begin, end] = range(part);
+        // Address space only: pages are touched as values come.
+        for (std::size_t c = first; c < last; ++c)
+            if (readable(c)) read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+        std::string scratch;
+        for (std::size_t block = begin; block < end; block += blockRows)
+            for (std::size_t c = first; c < last; ++c)
+                if (readable(c))
+                    readRows(columns[c].id, rows, block, std::min(end, block + blockRows), read[c].parts[part],
+                             scratch);
+        for (std::size_t c = first; c < last; ++c) {
+            sortNumbers(read[c].parts[part]);
+            partRead(c);
+        }
     });
+
     std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (!later[c]) continue;

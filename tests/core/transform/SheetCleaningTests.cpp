@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,42 @@ TEST(SheetCleaningTests, RegularExpressionReplaceCountsMatches) {
         EXPECT_EQ(outside.replacements, 0u);
         EXPECT_EQ(outside.rows, rows);
     }
+}
+
+// A pattern whose matches must hold a text passes over the cells without it, and a pattern that is a text alone is
+// found as bytes; each answers as the regex engine does with the same pattern in a group, which hides the text
+// from both shortcuts: the same cells byte for byte and the same count, over repeats that overlap, matches at
+// either end, non-ASCII and ill-formed text, empty cells and quantifiers or anchors beside the text.
+TEST(SheetCleaningTests, PatternsReadAsTextAnswerAsTheRegexEngine) {
+    const Table table = {{"aaaa", "a, b,  c", "\xC4\xB0zmir \xC4\xB0\xC4\xB0", ""},
+                         {"xaax", ",", "Ankara", "e\xCC\x81 \xC3\xA9"},
+                         {"caf\xC3\xA9", "ab abb a", "\xFF\xC4\xB0 \xE2\x82", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80x"},
+                         {"  ", "no match", "\xEF\xBF\xBD\xC4", "a.b a-b"}};
+    const SheetRows rows = rowsOf(table);
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+    };
+    const Case cases[] = {{"aa", "<$0>"},        {"a", "$1\\$0"},
+                          {",\\s*", "; "},       {"\xC4\xB0", "I"},
+                          {"\xC3\xA9", "e"},     {"\xF0\x9F\x98\x80", "[$0]"},
+                          {"\xEF\xBF\xBD", "?"}, {"ab?", "_"},
+                          {"ab*", "_"},          {"ab+", "_"},
+                          {"ab{2}", "_"},        {"^a", "A"},
+                          {"a$", "A"},           {"a|b", "_"},
+                          {"a.b", "_"},          {" ", ""},
+                          {"x", "$0$0"}};
+    for (const Case& c : cases) {
+        const std::string grouped = std::string("(?:") + c.pattern + ")";
+        for (const std::optional<int> column : {std::optional<int>(), std::optional<int>(2)}) {
+            const auto shortcut = SheetTransformEngine::regexReplace(rows, c.pattern, c.replacement, column);
+            const auto engine = SheetTransformEngine::regexReplace(rows, grouped, c.replacement, column);
+            EXPECT_EQ(shortcut.rows.toVectors(), engine.rows.toVectors()) << c.pattern;
+            EXPECT_EQ(shortcut.replacements, engine.replacements) << c.pattern;
+        }
+    }
+    EXPECT_EQ(SheetTransformEngine::regexReplace(rows, "aa", "<$0>", 0).rows.cell(0, 0), "<aa><aa>");
+    EXPECT_EQ(SheetTransformEngine::regexReplace(rows, "\xEF\xBF\xBD", "?", 2).rows.cell(2, 2), "?\xC4\xB0 ?");
 }
 
 TEST(SheetCleaningTests, AnInvalidPatternThrowsBeforeAnyRow) {

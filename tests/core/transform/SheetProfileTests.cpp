@@ -175,5 +175,44 @@ TEST(SheetProfileTests, PartsOutOfRoomForValuesAnswerAsOnePass) {
     }
 }
 
+// Numbers sort -0 before 0, so the least, the greatest and the middle number keep their sign whatever order the
+// rows come in and however they are cut into parts.
+TEST(SheetProfileTests, MinusZeroSortsBeforeZeroInAnyOrder) {
+    const std::vector<std::vector<std::string>> orders = {{"0", "-0", "0"}, {"-0", "0", "0"}, {"0", "0", "-0"}};
+    for (const auto& cells : orders) {
+        for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+            const test::SplitWork split(rowsPerPart == 0 ? SIZE_MAX : rowsPerPart);
+            const auto profile = profileOf(cells, SheetColumnType::decimal);
+            ASSERT_TRUE(profile.minNumeric && profile.maxNumeric && profile.medianNumeric);
+            EXPECT_EQ(test::exactly(profile.minNumeric), "-0x0p+0") << cells[0] << cells[1] << cells[2];
+            EXPECT_EQ(test::exactly(profile.maxNumeric), "0x0p+0");
+            EXPECT_EQ(test::exactly(profile.medianNumeric), "0x0p+0");
+            EXPECT_EQ(test::exactly(profileOf({"-0", "1", "0", "-0", "-0"}, SheetColumnType::decimal).medianNumeric),
+                      "-0x0p+0");
+        }
+    }
+}
+
+// Numbers of values held with their counts and of values left out one by one (a column of more distinct values than
+// are tracked, repeats among them) give one pass's sum, mean and median in parts of any size.
+TEST(SheetProfileTests, NumbersOfValuesLeftOutAnswerAsOnePass) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < 70000; ++i) cells.push_back(std::to_string((i * 7919) % 65536) + "." + std::to_string(i % 7));
+    for (int i = 0; i < 3000; ++i) cells.push_back(i % 3 == 0 ? "0.1" : i % 3 == 1 ? " 2,5" : "-0");
+    const auto columns = columnsOf({{"value", SheetColumnType::decimal}});
+    const SheetRows rows = columnOf(cells);
+    std::string onePass;
+    {
+        const auto split = test::SplitWork::onePass();
+        onePass = test::described(SheetTransformEngine::profileColumns(columns, rows));
+    }
+    EXPECT_NE(onePass.find("numbers 73000"), std::string::npos) << onePass;
+    for (const std::size_t rowsPerPart : {73000, 36501, 20000, 999}) {
+        const test::SplitWork split(rowsPerPart);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), onePass)
+            << "in parts of " << rowsPerPart;
+    }
+}
+
 }  // namespace
 }  // namespace zuva
