@@ -3,6 +3,7 @@
 #include "core/model/DialectNumberReading.h"
 #include "core/store/SheetTextMatcher.h"
 #include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaParallelSort.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <algorithm>
@@ -85,11 +86,7 @@ private:
     std::unique_ptr<UText, UTextCloser> text_;
 };
 
-void eachPart(std::size_t parts, const std::function<void(std::size_t part)>& body) {
-    ZuvaParallel::forRanges(parts, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t part = begin; part < end; ++part) body(part);
-    });
-}
+using ZuvaParallelSort::eachPart;
 
 // Marks each row `parts` parts at a time: 1 where `passes` holds (each part gets its own tester, made by `tester`:
 // regex matchers hold state), skipping the rows `within` leaves out, when given.
