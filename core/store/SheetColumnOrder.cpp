@@ -354,22 +354,38 @@ std::vector<std::uint32_t> SheetColumnOrder::descending() const {
 
 std::vector<std::uint32_t> SheetColumnOrder::rows(bool ascendingOrder, const std::vector<std::uint8_t>* kept,
                                                   std::size_t parts) const {
-    std::vector<std::uint32_t> descendingOrder;
-    if (!ascendingOrder) descendingOrder = descending();
-    const std::vector<std::uint32_t>& order = ascendingOrder ? ascending : descendingOrder;
-    if (!kept) return ascendingOrder ? ascending : descendingOrder;
-    const std::size_t count = order.size();
+    if (ascendingOrder) return kept ? keptRows(ascending, *kept, parts) : ascending;
+    std::vector<std::uint32_t> order = descending();
+    return kept ? keptRows(order, *kept, parts) : order;
+}
+
+std::vector<std::uint32_t> SheetColumnOrder::keptRows(std::span<const std::uint32_t> order,
+                                                      const std::vector<std::uint8_t>& kept, std::size_t parts) {
+    const std::size_t count = order.empty() ? kept.size() : order.size();
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
-    std::vector<std::vector<std::uint32_t>> pieces(parts);
+    // Each part's rows go to a piece as long as the part: room only claimed where written, and never moved.
+    std::vector<std::unique_ptr<std::uint32_t[]>> pieces(parts);
+    std::vector<std::size_t> sizes(parts + 1, 0);
     eachPart(parts, [&](std::size_t part) {
-        for (std::size_t i = partStart(count, part, parts); i < partStart(count, part + 1, parts); ++i)
-            if ((*kept)[order[i]]) pieces[part].push_back(order[i]);
+        const std::size_t begin = partStart(count, part, parts), end = partStart(count, part + 1, parts);
+        pieces[part] = std::make_unique_for_overwrite<std::uint32_t[]>(end - begin);
+        std::uint32_t* out = pieces[part].get();
+        if (order.empty()) {
+            for (std::size_t row = begin; row < end; ++row)
+                if (kept[row]) *out++ = static_cast<std::uint32_t>(row);
+        } else {
+            for (std::size_t i = begin; i < end; ++i)
+                if (kept[order[i]]) *out++ = order[i];
+        }
+        sizes[part + 1] = static_cast<std::size_t>(out - pieces[part].get());
     });
-    std::vector<std::uint32_t> result;
-    std::size_t total = 0;
-    for (const auto& piece : pieces) total += piece.size();
-    result.reserve(total);
-    for (const auto& piece : pieces) result.insert(result.end(), piece.begin(), piece.end());
+    std::partial_sum(sizes.begin(), sizes.end(), sizes.begin());
+    std::vector<std::uint32_t> result(sizes.back());
+    eachPart(parts, [&](std::size_t part) {
+        std::copy(pieces[part].get(), pieces[part].get() + (sizes[part + 1] - sizes[part]),
+                  result.begin() + static_cast<std::ptrdiff_t>(sizes[part]));
+        pieces[part].reset();
+    });
     return result;
 }
 

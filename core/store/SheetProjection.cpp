@@ -143,20 +143,6 @@ std::shared_ptr<const std::vector<std::uint8_t>> keptRows(const SheetProjectionI
         }));
 }
 
-// The marked rows in storage order.
-std::vector<std::uint32_t> markedRows(const std::vector<std::uint8_t>& kept, std::size_t parts) {
-    const std::size_t count = kept.size();
-    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
-    std::vector<std::vector<std::uint32_t>> pieces(parts);
-    eachPart(parts, [&](std::size_t part) {
-        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
-            if (kept[i]) pieces[part].push_back(static_cast<std::uint32_t>(i));
-    });
-    std::vector<std::uint32_t> rows;
-    for (const auto& piece : pieces) rows.insert(rows.end(), piece.begin(), piece.end());
-    return rows;
-}
-
 std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& input, std::size_t column,
                                                     std::size_t parts) {
     const SheetColumnType type = input.columns[column].inferredType;
@@ -181,7 +167,7 @@ std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& 
     if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) < input.columns.size())
         return columnOrder(input, static_cast<std::size_t>(sort->columnIndex), parts)
             ->rows(sort->ascending, kept.get(), parts);
-    if (kept) return markedRows(*kept, parts);
+    if (kept) return SheetColumnOrder::keptRows({}, *kept, parts);
     std::vector<std::uint32_t> rows(input.rows.rowCount());
     std::iota(rows.begin(), rows.end(), 0u);
     return rows;
