@@ -103,6 +103,10 @@ struct PartTexts {
     std::vector<std::uint32_t> rowCounts;
 
     std::size_t size() const { return ends.size(); }
+    void dropTexts() {
+        std::string().swap(bytes);
+        std::vector<std::size_t>().swap(ends);
+    }
     std::string_view operator[](std::size_t text) const {
         const std::size_t start = text == 0 ? 0 : ends[text - 1];
         return std::string_view(bytes).substr(start, ends[text] - start);
@@ -292,12 +296,14 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
         if (count > 0) order.tiedWithPrevious[0] = false;
         return order;
     }
+    // The keys stand for the texts from here on: a column of texts all different holds them only once more.
+    for (PartTexts& part : parts) part.dropTexts();
     std::vector<std::uint32_t> rankOf;
     const std::size_t ranks = rankTexts(keys, runs, rankOf);
     // Each rank's rows begin after those of the ranks before it.
     std::vector<std::size_t> starts(ranks, 0);
     for (std::size_t part = 0; part < runs; ++part)
-        for (std::size_t t = 0; t < parts[part].size(); ++t)
+        for (std::size_t t = 0; t < parts[part].rowCounts.size(); ++t)
             starts[rankOf[keys.first(part) + t]] += parts[part].rowCounts[t];
     std::size_t start = 0;
     for (auto& at : starts) start += std::exchange(at, start);
