@@ -135,11 +135,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> keptRows(const SheetProjectionI
     using Tester = std::function<bool(const SheetRowView&)>;
     return std::make_shared<const std::vector<std::uint8_t>>(
         markRows<Tester>(input.rows, parts, byRules.get(), [&]() -> Tester {
-            return [&query](const SheetRowView& row) {
-                for (std::size_t c = 0; c < row.size(); ++c)
-                    if (query.containedIn(row[c])) return true;
-                return false;
-            };
+            return [&query](const SheetRowView& row) { return query.containedInSomeCell(row); };
         }));
 }
 

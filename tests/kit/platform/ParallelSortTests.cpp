@@ -65,8 +65,8 @@ TEST(ZuvaParallelSort, AMergeInPiecesIsTheStableMerge) {
                 std::merge(items.begin(), middle, middle, items.end(), expected.begin(), before);
                 for (const std::size_t pieces : {1u, 2u, 3u, 8u, 20000u}) {
                     std::vector<Item> merged(count);
-                    ZuvaParallelSort::mergeInPieces(items.begin(), firstSize, middle, count - firstSize,
-                                                    merged.begin(), before, pieces);
+                    ZuvaParallelSort::mergeInPieces(items.begin(), firstSize, middle, count - firstSize, merged.begin(),
+                                                    before, pieces);
                     EXPECT_EQ(merged, expected) << count << " items, " << firstSize << " first, " << distinct
                                                 << " keys, " << pieces << " pieces";
                 }
