@@ -83,7 +83,7 @@ void BM_SQLGroupByOverAVisibleOrderAfterATrim(benchmark::State& state) {
                            benchColumns(), rows, order, 50000));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
 }
-BENCHMARK(BM_SQLGroupByOverAVisibleOrderAfterATrim)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLGroupByOverAVisibleOrderAfterATrim)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond);
 
 void BM_SQLFilterOrderLimit(benchmark::State& state) {
     runQuery(state, "SELECT id, region, amount FROM sheet WHERE paid = 'true' ORDER BY amount DESC LIMIT 20");

@@ -1,9 +1,12 @@
 // The data store on a 1,000,000-row × 11-column sheet: search rebuilds, sorts, a search typed and cleared and
-// a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add.
+// a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add. Then
+// the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
+// alike), a search typed and a filter added while that sort is on.
 #include "core/store/SheetDataStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -71,11 +74,8 @@ void BM_SearchRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 
-// Argument: the column sorted (2 holds decimals, 5 holds words). Each sort is a first one: the column was
-// edited just before (and the edit is undone after).
-void BM_Sort(benchmark::State& state) {
-    auto& store = sharedStore();
-    const int column = static_cast<int>(state.range(0));
+// Each sort is a first one: the column was edited just before (and the edit is undone after).
+void firstSorts(benchmark::State& state, SheetDataStore& store, int column) {
     for (auto _ : state) {
         state.PauseTiming();
         store.updateCell(0, column, "edited");
@@ -87,6 +87,10 @@ void BM_Sort(benchmark::State& state) {
         store.undo();
         state.ResumeTiming();
     }
+}
+// Argument: the column sorted (2 holds decimals, 5 holds words).
+void BM_Sort(benchmark::State& state) {
+    firstSorts(state, sharedStore(), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Sort)->Arg(2)->Arg(5)->ArgNames({"column"})->Unit(benchmark::kMillisecond);
 
@@ -133,5 +137,90 @@ void BM_CellEditWithSnapshot(benchmark::State& state) {
     while (store.undo()) {}
 }
 BENCHMARK(BM_CellEditWithSnapshot)->Unit(benchmark::kMicrosecond);
+
+// Orders: id; customer, "First M. Last" or, one in ten, "Last, First M."; city, one in eight padded; quantity,
+// empty one in twenty; status.
+SheetDataStore& ordersStore() {
+    static SheetDataStore store = [] {
+        const char* firstNames[] = {"Ana",    "Bruno",       "Carla", "Diego",       "Elena",
+                                    "Filipe", "Greta",       "Hugo",  "In\xC3\xAAs", "Jo\xC3\xA3o",
+                                    "Katrin", "Lu\xC3\xADs", "Marta", "Nuno",        "Olga",
+                                    "Pedro",  "Quim",        "Rita",  "Sofia",       "Tom\xC3\xA1s"};
+        const char* lastNames[] = {"Almeida", "Barros",         "Costa",   "Duarte",  "Esteves",  "Ferreira",
+                                   "Gomes",   "Henriques",      "Lopes",   "Martins", "Nogueira", "Oliveira",
+                                   "Pereira", "Queir\xC3\xB3s", "Ribeiro", "Santos",  "Teixeira", "Vieira"};
+        const char* cityNames[] = {"Lisbon", "Porto",  "Braga", "Madrid", "Seville", "Paris",
+                                   "Lyon",   "Berlin", "Rome",  "Vienna", "Lisburn", "York"};
+        const char* statuses[] = {"shipped", "pending", "delivered", "cancelled", "returned"};
+        std::mt19937_64 random(7);
+        SheetRowsBuilder builder(5);
+        std::string customer;
+        for (std::size_t i = 0; i < rowCount; ++i) {
+            const std::uint64_t r = random();
+            const std::string first = firstNames[r % 20], last = lastNames[(r >> 5) % 18];
+            const char middle = static_cast<char>('A' + (r >> 10) % 26);
+            customer =
+                (r >> 15) % 10 == 0 ? last + ", " + first + " " + middle + "." : first + " " + middle + ". " + last;
+            builder.appendCell(std::to_string(i + 1));
+            builder.appendCell(customer);
+            builder.appendCell((r >> 19) % 8 == 0 ? std::string("  ") + cityNames[(r >> 22) % 12] + " "
+                                                  : std::string(cityNames[(r >> 22) % 12]));
+            builder.appendCell((r >> 27) % 20 == 0 ? std::string() : std::to_string(1 + (r >> 32) % 40));
+            builder.appendCell(statuses[(r >> 40) % 5]);
+            builder.endRow();
+        }
+        LoadedSheetPayload payload;
+        payload.columns = {{0, "id", SheetColumnType::integer},
+                           {1, "customer", SheetColumnType::text},
+                           {2, "city", SheetColumnType::text},
+                           {3, "quantity", SheetColumnType::integer},
+                           {4, "status", SheetColumnType::text}};
+        payload.rows = builder.finish();
+        SheetDataStore s;
+        s.load(std::move(payload));
+        return s;
+    }();
+    return store;
+}
+
+constexpr int ordersCustomer = 1, ordersQuantity = 3;
+
+void BM_OrdersFirstSortByCustomer(benchmark::State& state) {
+    firstSorts(state, ordersStore(), ordersCustomer);
+}
+BENCHMARK(BM_OrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
+void BM_OrdersSearchWhileSorted(benchmark::State& state) {
+    auto& store = ordersStore();
+    store.toggleSort(ordersCustomer);
+    for (auto _ : state) {
+        store.setSearchQuery("lisb");
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        state.PauseTiming();
+        store.setSearchQuery("");
+        state.ResumeTiming();
+    }
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_OrdersSearchWhileSorted)->Unit(benchmark::kMillisecond);
+
+// The sort by the customer stays on; each iteration keeps the rows with a quantity (then removes the rule,
+// untimed): the first time these rules are met for the rows.
+void BM_OrdersFilterWhileSorted(benchmark::State& state) {
+    auto& store = ordersStore();
+    store.toggleSort(ordersCustomer);
+    for (auto _ : state) {
+        store.setFilterRules({SheetFilterRule{"quantity", ordersQuantity, SheetFilterOperator::notEmpty, ""}});
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        state.PauseTiming();
+        store.setFilterRules({});
+        store.updateCell(0, ordersQuantity, std::to_string(state.iterations()));
+        state.ResumeTiming();
+    }
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_OrdersFilterWhileSorted)->Unit(benchmark::kMillisecond);
 
 }  // namespace

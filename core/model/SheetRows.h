@@ -68,6 +68,18 @@ public:
         return atMost > limit && textBytes() > limit;
     }
     std::vector<std::string> strings() const;
+    // The cells back to back as one text, when they lie so: none of them overlaid. A search reads a row once so.
+    bool isOneText() const {
+        if (overlays_) [[unlikely]]
+            for (std::size_t column = 0; column < columns_; ++column)
+                if (overlays_[column] && overlays_[column]->holds(row_)) return false;
+        return true;
+    }
+    // The row's text (only when isOneText()) and where a cell ends in it.
+    std::string_view text() const {
+        return columns_ == 0 ? std::string_view() : std::string_view(base_ + begin_, cellEnd(columns_ - 1) - begin_);
+    }
+    std::size_t cellEndInText(std::size_t column) const { return cellEnd(column) - begin_; }
 
 private:
     std::uint32_t cellEnd(std::size_t column) const {

@@ -20,6 +20,7 @@
 #include "core/sql/SheetSQLTable.h"
 #include "core/sql/SheetSQLValueOrder.h"
 #include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaParallelSort.h"
 
 namespace zuva {
 namespace {
@@ -28,8 +29,6 @@ using Key = std::span<const SQLiteTypedCell>;
 
 // Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
 constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
-// Placing rows in parallel keeps a count for every group in every part; so many counts are always cheap.
-constexpr std::size_t smallCountTable = std::size_t{1} << 16;
 std::atomic<std::size_t> forcedPartRows = 0;
 
 // How many parts `count` items are cut into.
@@ -42,13 +41,6 @@ std::size_t partCount(std::size_t count) {
 // Part `part` of `parts` over [0, count).
 std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t part, std::size_t parts) {
     return {count * part / parts, count * (part + 1) / parts};
-}
-
-// Runs body(part) for every part, the parts shared among the threads.
-void forEachPart(std::size_t parts, const std::function<void(std::size_t)>& body) {
-    ZuvaParallel::forRanges(parts, 1, [&](std::size_t, std::size_t first, std::size_t last) {
-        for (std::size_t part = first; part < last; ++part) body(part);
-    });
 }
 
 // Equal keys hash alike: a real equal to an integer hashes as that integer.
@@ -154,7 +146,7 @@ std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, 
     const std::size_t storage = rows.storageRowCount();
     std::vector<PartGroups> parts(partCount(storage));
     std::atomic<bool> refused = false;
-    forEachPart(parts.size(), [&](std::size_t part) {
+    ZuvaParallelSort::eachPart(parts.size(), [&](std::size_t part) {
         PartGroups& groups = parts[part];
         // Not a structured binding: clang cannot capture one in the inner lambda.
         const std::pair<std::size_t, std::size_t> range = partRange(storage, part, parts.size());
@@ -209,7 +201,7 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
             for (std::size_t group = 0; group < part.sizes.size(); ++group)
                 if (shareOf(part.hashes[group]) == share) visit(part, group);
     };
-    forEachPart(shares, [&](std::size_t share) {
+    ZuvaParallelSort::eachPart(shares, [&](std::size_t share) {
         Groups& mine = shared[share];
         GroupIndex index;
         forEachGroupOfShare(share, [&](const PartGroups& part, std::size_t group) {
@@ -232,7 +224,7 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
         groups.keys.insert(groups.keys.end(), shared[share].keys.begin(), shared[share].keys.end());
         groups.sizes.insert(groups.sizes.end(), shared[share].sizes.begin(), shared[share].sizes.end());
     }
-    forEachPart(shares, [&](std::size_t share) {
+    ZuvaParallelSort::eachPart(shares, [&](std::size_t share) {
         forEachGroupOfShare(share, [&](const PartGroups& part, std::size_t group) {
             groups.merged[part.firstIndex + group] += firstOfShare[share];
         });
@@ -240,25 +232,14 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
     return groups;
 }
 
-// Where each group's rows begin once the groups are sorted by `before`. Parts of the groups are sorted side by
-// side, then merged two runs at a time; no two groups have equal keys, so every way of sorting agrees.
+// Where each group's rows begin once the groups are sorted by `before`; no two groups have equal keys, so every
+// way of sorting agrees.
 template <typename Before>
 std::vector<std::size_t> groupStarts(const Groups& groups, Before&& before) {
     const std::size_t count = groups.sizes.size();
-    std::vector<std::uint32_t> sorted(count), merged(count);
+    std::vector<std::uint32_t> sorted(count);
     std::iota(sorted.begin(), sorted.end(), 0);
-    const std::size_t parts = partCount(count);
-    const auto at = [&](std::size_t part) { return sorted.begin() + partRange(count, part, parts).first; };
-    forEachPart(parts, [&](std::size_t part) { std::sort(at(part), at(part + 1), before); });
-    for (std::size_t run = 1; run < parts; run *= 2) {
-        forEachPart((parts + 2 * run - 1) / (2 * run), [&](std::size_t pair) {
-            const std::size_t first = pair * 2 * run, middle = std::min(first + run, parts),
-                              last = std::min(first + 2 * run, parts);
-            std::merge(at(first), at(middle), at(middle), at(last), merged.begin() + (at(first) - sorted.begin()),
-                       before);
-        });
-        sorted.swap(merged);
-    }
+    ZuvaParallelSort::sortInRuns(sorted, before, partCount(count));
     std::vector<std::size_t> starts(count);
     std::size_t start = 0;
     for (const std::uint32_t group : sorted) {
@@ -268,40 +249,17 @@ std::vector<std::size_t> groupStarts(const Groups& groups, Before&& before) {
     return starts;
 }
 
-// Every position, each after the positions of its group that come before it. Ranges of positions are placed
-// side by side once each knows where its rows of every group go: after the group's rows in earlier ranges.
+// Every position, each after the positions of its group that come before it.
 std::unique_ptr<std::uint32_t[]> placeRows(std::span<std::uint32_t> groupOf, const Groups& groups,
                                            const std::vector<std::size_t>& starts) {
-    const std::size_t count = groupOf.size(), groupCount = groups.sizes.size();
-    std::size_t parts = partCount(count);
-    if (groupCount * parts > std::max(count, smallCountTable)) parts = 1;
-    std::vector<std::vector<std::size_t>> next(parts);
-    if (parts > 1 || groups.merged)
-        forEachPart(parts, [&](std::size_t part) {
-            const auto [begin, end] = partRange(count, part, parts);
-            if (parts > 1) next[part].assign(groupCount, 0);
-            for (std::size_t position = begin; position < end; ++position) {
-                if (groups.merged) groupOf[position] = groups.merged[groupOf[position]];
-                if (parts > 1) ++next[part][groupOf[position]];
-            }
+    const std::size_t count = groupOf.size();
+    if (groups.merged)
+        ZuvaParallelSort::eachPart(partCount(count), [&](std::size_t part) {
+            const auto [begin, end] = partRange(count, part, partCount(count));
+            for (std::size_t position = begin; position < end; ++position)
+                groupOf[position] = groups.merged[groupOf[position]];
         });
-    if (parts == 1) {
-        next[0] = starts;
-    } else {
-        for (std::size_t group = 0; group < groupCount; ++group) {
-            std::size_t start = starts[group];
-            for (auto& counts : next) start += std::exchange(counts[group], start);
-        }
-    }
-    // Every entry is written, each by one part, and none is read first: no page is touched twice.
-    auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    forEachPart(parts, [&](std::size_t part) {
-        const auto [begin, end] = partRange(count, part, parts);
-        std::vector<std::size_t>& at = next[part];
-        for (std::size_t position = begin; position < end; ++position)
-            positions[at[groupOf[position]]++] = static_cast<std::uint32_t>(position);
-    });
-    return positions;
+    return ZuvaParallelSort::placeInGroups(groupOf, starts, partCount(count));
 }
 
 }  // namespace

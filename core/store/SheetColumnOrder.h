@@ -9,6 +9,7 @@
 // The sort runs as `runs` sorted runs merged; every count of runs gives the same order, byte for byte.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/model/SheetRows.h"
@@ -31,6 +32,11 @@ struct SheetColumnOrder {
     // given, split among `parts` parts.
     std::vector<std::uint32_t> rows(bool ascendingOrder, const std::vector<std::uint8_t>* kept,
                                     std::size_t parts) const;
+
+    // The rows of `order` (every row in storage order when it is empty) whose entry in `kept` is not 0, in that
+    // order, split among `parts` parts.
+    static std::vector<std::uint32_t> keptRows(std::span<const std::uint32_t> order,
+                                               const std::vector<std::uint8_t>& kept, std::size_t parts);
 
 private:
     std::vector<std::uint32_t> descending() const;

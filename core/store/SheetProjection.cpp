@@ -3,6 +3,7 @@
 #include "core/model/DialectNumberReading.h"
 #include "core/store/SheetTextMatcher.h"
 #include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaParallelSort.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <algorithm>
@@ -85,11 +86,7 @@ private:
     std::unique_ptr<UText, UTextCloser> text_;
 };
 
-void eachPart(std::size_t parts, const std::function<void(std::size_t part)>& body) {
-    ZuvaParallel::forRanges(parts, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t part = begin; part < end; ++part) body(part);
-    });
-}
+using ZuvaParallelSort::eachPart;
 
 // Marks each row `parts` parts at a time: 1 where `passes` holds (each part gets its own tester, made by `tester`:
 // regex matchers hold state), skipping the rows `within` leaves out, when given.
@@ -138,26 +135,8 @@ std::shared_ptr<const std::vector<std::uint8_t>> keptRows(const SheetProjectionI
     using Tester = std::function<bool(const SheetRowView&)>;
     return std::make_shared<const std::vector<std::uint8_t>>(
         markRows<Tester>(input.rows, parts, byRules.get(), [&]() -> Tester {
-            return [&query](const SheetRowView& row) {
-                for (std::size_t c = 0; c < row.size(); ++c)
-                    if (query.containedIn(row[c])) return true;
-                return false;
-            };
+            return [&query](const SheetRowView& row) { return query.containedInSomeCell(row); };
         }));
-}
-
-// The marked rows in storage order.
-std::vector<std::uint32_t> markedRows(const std::vector<std::uint8_t>& kept, std::size_t parts) {
-    const std::size_t count = kept.size();
-    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
-    std::vector<std::vector<std::uint32_t>> pieces(parts);
-    eachPart(parts, [&](std::size_t part) {
-        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
-            if (kept[i]) pieces[part].push_back(static_cast<std::uint32_t>(i));
-    });
-    std::vector<std::uint32_t> rows;
-    for (const auto& piece : pieces) rows.insert(rows.end(), piece.begin(), piece.end());
-    return rows;
 }
 
 std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& input, std::size_t column,
@@ -184,7 +163,7 @@ std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& 
     if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) < input.columns.size())
         return columnOrder(input, static_cast<std::size_t>(sort->columnIndex), parts)
             ->rows(sort->ascending, kept.get(), parts);
-    if (kept) return markedRows(*kept, parts);
+    if (kept) return SheetColumnOrder::keptRows({}, *kept, parts);
     std::vector<std::uint32_t> rows(input.rows.rowCount());
     std::iota(rows.begin(), rows.end(), 0u);
     return rows;

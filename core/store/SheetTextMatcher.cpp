@@ -180,6 +180,31 @@ bool SheetTextMatcher::containedIn(std::string_view cell) const {
     return foldedUTF16(cell).find(folded_) != std::u16string_view::npos;
 }
 
+bool SheetTextMatcher::containedInSomeCell(const SheetRowView& row) const {
+    const auto eachCell = [&] {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (containedIn(row[c])) return true;
+        return false;
+    };
+    if (folded_.empty() || row.size() == 0 || !row.isOneText()) return eachCell();
+    const std::string_view text = row.text();
+    if (!foldedIsASCII_) {
+        // Every cell ASCII: none holds a non-ASCII needle.
+        return !ZuvaUnicode::isASCII(text) && eachCell();
+    }
+    // Each cell is a piece of the text: a text without the needle and all ASCII has no cell with it. A match that
+    // lies in one cell and ends where a character does is that cell's match; anything else goes cell by cell.
+    const ASCIISearch search = asciiContains(text, foldedASCII_);
+    if (!search.found) return search.sawNonASCII && eachCell();
+    const std::size_t end = search.at + foldedASCII_.size();
+    std::size_t column = 0;
+    while (row.cellEndInText(column) <= search.at) ++column;
+    if (end <= row.cellEndInText(column) &&
+        isCompositionBoundary(row[column], end - (row.cellEndInText(column) - row[column].size())))
+        return true;
+    return eachCell();
+}
+
 bool SheetTextMatcher::equals(std::string_view cell) const {
     if (ZuvaUnicode::isASCII(cell)) return foldedIsASCII_ && asciiEquals(cell, foldedASCII_);
     return foldedUTF16(cell) == std::u16string_view(folded_);

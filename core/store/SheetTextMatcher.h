@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/SheetRows.h"
+
 namespace zuva {
 
 class SheetTextMatcher {
@@ -13,6 +15,9 @@ public:
     bool isEmpty() const { return folded_.empty(); }
     // The cell contains the needle, ignoring case.
     bool containedIn(std::string_view cell) const;
+    // Some cell of the row contains the needle, ignoring case: containedIn() of each cell, mostly decided by one
+    // look at the row's text.
+    bool containedInSomeCell(const SheetRowView& row) const;
     // The cell equals the needle, ignoring case.
     bool equals(std::string_view cell) const;
 

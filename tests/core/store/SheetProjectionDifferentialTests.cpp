@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <unicode/coll.h>
 
 using namespace zuva;
@@ -108,8 +109,9 @@ TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveTheOneCoreRows) {
     }
 }
 
-TEST(SheetProjectionDifferential, AnyCountOfRunsMakesTheSameColumnOrder) {
-    const test::DifferentialSheet sheet = test::differentialSheet(500);
+namespace {
+
+void expectEveryCountOfRunsAgrees(const test::DifferentialSheet& sheet) {
     for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
         for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
             const SheetColumnOrder one = SheetColumnOrder::make(sheet.rows, c, keys, 1);
@@ -121,6 +123,32 @@ TEST(SheetProjectionDifferential, AnyCountOfRunsMakesTheSameColumnOrder) {
             }
         }
     }
+}
+
+}  // namespace
+
+// Few rows per run put each text in many runs (ranked apart, then found equal); many rows per run make each run
+// number more texts than its first table holds.
+TEST(SheetProjectionDifferential, AnyCountOfRunsMakesTheSameColumnOrder) {
+    for (const std::size_t rowCount : {500u, 4000u}) {
+        const test::DifferentialSheet sheet = test::differentialSheet(rowCount);
+        expectEveryCountOfRunsAgrees(sheet);
+    }
+    // A column of a few thousand texts, many of them equal under the collator in other bytes (case, a composed and
+    // a decomposed "é", digit runs of equal value), some empty.
+    test::DifferentialSheet many;
+    many.columns = {{0, "name", SheetColumnType::text}};
+    for (std::size_t r = 0; r < 6000; ++r) {
+        const std::string number = std::to_string((r * 7919) % 2500);
+        const char* const forms[] = {"caf\xC3\xA9 ", "CAF\xC3\x89 ", "cafe\xCC\x81 ", "caf\xC3\xA9 0", ""};
+        many.cells.push_back({r % 11 == 0 ? std::string() : forms[r % 5] + number});
+    }
+    many.rows = SheetRows::fromVectors(many.cells, 1);
+    expectEveryCountOfRunsAgrees(many);
+    const SheetColumnOrder order = SheetColumnOrder::make(many.rows, 0, SheetColumnOrder::Keys::collated, 8);
+    std::vector<std::uint32_t> all(many.rows.rowCount());
+    std::iota(all.begin(), all.end(), 0u);
+    EXPECT_EQ(order.ascending, sortedPlainly(many.rows, many.columns[0], all, true));
 }
 
 // The store renews what its projections keep for exactly the cells a change touched: after each change its

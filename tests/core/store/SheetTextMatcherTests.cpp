@@ -5,8 +5,11 @@
 #include <unicode/unistr.h>
 
 #include <iterator>
+#include <memory>
 #include <random>
+#include <string>
 #include <string_view>
+#include <vector>
 
 using namespace zuva;
 
@@ -94,5 +97,57 @@ TEST(SheetTextMatcher, ASCIINeedlesFollowTheFoldedRuleOnDecomposedCells) {
         const char* needle = needles[random() % std::size(needles)];
         EXPECT_EQ(SheetTextMatcher(needle).containedIn(cell), containsByTheRule(needle, cell))
             << needle << " in " << cell;
+    }
+}
+
+// A row matches when one of its cells does, whether its cells lie back to back or one is overlaid by a step: a
+// match across two cells is none, and a match cut short by a combining mark defers to the other cells.
+TEST(SheetTextMatcher, ARowMatchesWhenOneOfItsCellsDoes) {
+    struct Case {
+        const char* needle;
+        std::vector<std::string> cells;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"lisb", {"7", "Ana B. Lopes", "Lisbon"}, true},
+        {"lisb", {"7", "Ana B. Lopes", "Porto"}, false},
+        {"lisb", {"li", "sb", "on"}, false},   // across cells
+        {"lisb", {"li", "sblisb", ""}, true},  // across cells first, then in one
+        {"lisb", {"", "", ""}, false},
+        {"e", {"xe\xCC\x81", "E"}, true},       // "é" then an "E"
+        {"e", {"xe\xCC\x81", "a"}, false},      // "é" holds no "e"
+        {"fi", {"\xEF\xAC\x81le", "x"}, true},  // a ligature, no ASCII match
+        {"k", {"\xE2\x84\xAA", "x"}, true},     // Kelvin sign
+        {"\xC5\x9F"
+         "eker",
+         {"seker", "\xC5\x9E"
+                   "EKER"},
+         true},  // a non-ASCII needle
+        {"\xC5\x9F"
+         "eker",
+         {"seker", "EKER"},
+         false},
+        {"", {"a"}, true},
+    };
+    for (const Case& c : cases) {
+        const SheetTextMatcher matcher(c.needle);
+        const std::size_t width = c.cells.size();
+        const SheetRows rows = SheetRows::fromVectors({c.cells}, width);
+        EXPECT_EQ(matcher.containedInSomeCell(rows.row(0)), c.matches) << c.needle << " in " << c.cells[0];
+        bool anyCell = false;
+        for (const auto& cell : c.cells) anyCell = anyCell || matcher.containedIn(cell);
+        EXPECT_EQ(anyCell, c.matches) << c.needle << " in " << c.cells[0];
+        // The same row with its first cell overlaid by a step.
+        std::vector<std::string> before = c.cells;
+        before[0] = "lisb e";
+        const SheetRows base = SheetRows::fromVectors({before}, width);
+        SheetRows stepped(width);
+        auto first = std::make_shared<SheetColumnCells>();
+        first->append(c.cells[0]);
+        std::vector<std::shared_ptr<const SheetColumnCells>> replaced(width);
+        replaced[0] = std::move(first);
+        stepped.appendChunkReplacingColumns(base, 0, std::move(replaced));
+        ASSERT_EQ(stepped.cell(0, 0), c.cells[0]);
+        EXPECT_EQ(matcher.containedInSomeCell(stepped.row(0)), c.matches) << c.needle << " in " << c.cells[0];
     }
 }
