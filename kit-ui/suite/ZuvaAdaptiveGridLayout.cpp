@@ -56,7 +56,9 @@ int ZuvaAdaptiveGridLayout::arrange(const QRect& rect, bool apply) const {
                 const qsizetype column = i - start;
                 const qreal x = rightToLeft ? rect.right() + 1 - (column + 1) * cellWidth - column * columnSpacing_
                                             : rect.left() + column * (cellWidth + columnSpacing_);
-                shown.at(i)->setGeometry(QRect(qRound(x), qRound(y), qRound(cellWidth), rowHeight));
+                // Both edges rounded, not the width: the last cell ends on the rect's edge, never a pixel past it.
+                const int left = qRound(x);
+                shown.at(i)->setGeometry(QRect(left, qRound(y), qRound(x + cellWidth) - left, rowHeight));
             }
         }
         y += rowHeight + (end < shown.size() ? rowSpacing_ : 0);

@@ -64,11 +64,15 @@ int ZuvaAdaptiveHeaderLayout::arrange(const QRect& rect, bool apply) const {
     const bool rightToLeft = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
     const auto placed = [&](int x, int width) { return rightToLeft ? rect.left() + rect.right() - x - width + 1 : x; };
     const QSize trailingSize = hasTrailing() ? trailing_->sizeHint() : QSize();
+    // Narrower than it asks for, a trailing part that wraps takes the lines it wraps onto.
+    const auto trailingHeight = [&](int width) {
+        return trailing_->hasHeightForWidth() ? trailing_->heightForWidth(width) : trailingSize.height();
+    };
     if (!hasTrailing() || !hasLeading) {
         QLayoutItem* only = hasLeading ? leading_ : hasTrailing() ? trailing_ : nullptr;
         if (!only) return 0;
         const int width = only == leading_ ? rect.width() : std::min(rect.width(), trailingSize.width());
-        const int height = only == leading_ ? leadingHeight(rect.width()) : trailingSize.height();
+        const int height = only == leading_ ? leadingHeight(rect.width()) : trailingHeight(width);
         if (apply) only->setGeometry(QRect(placed(rect.left(), width), rect.top(), width, height));
         return height;
     }
@@ -89,11 +93,12 @@ int ZuvaAdaptiveHeaderLayout::arrange(const QRect& rect, bool apply) const {
     const int first = leadingHeight(rect.width());
     const int top = rect.top() + first + qRound(rowSpacing_);
     const int trailingWidth = std::min(rect.width(), trailingSize.width());
+    const int second = trailingHeight(trailingWidth);
     if (apply) {
         leading_->setGeometry(QRect(rect.left(), rect.top(), rect.width(), first));
-        trailing_->setGeometry(QRect(placed(rect.left(), trailingWidth), top, trailingWidth, trailingSize.height()));
+        trailing_->setGeometry(QRect(placed(rect.left(), trailingWidth), top, trailingWidth, second));
     }
-    return first + qRound(rowSpacing_) + trailingSize.height();
+    return first + qRound(rowSpacing_) + second;
 }
 
 int ZuvaAdaptiveHeaderLayout::heightForWidth(int width) const {

@@ -199,9 +199,8 @@ QWidget* ZuvaVirtualMemoryGaugeCard::buildHeader(QWidget* parent) {
     QWidget* actions = nullptr;
     if (model_.showsActions) {
         actions = new QWidget(header);
-        auto* row = new QHBoxLayout(actions);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+        // A narrow card wraps its actions onto more lines rather than running them out of it.
+        auto* row = new ZuvaFlowLayout(6, 6, actions);
         const auto button = [&](const std::string& text, const char* symbol, bool active, const char* suffix) {
             auto* view = new ZuvaGlassButton(toQString(text), actions);
             const QFont font = ZuvaKitLook::font(ZuvaTextStyle::caption2, QFont::Bold);

@@ -36,13 +36,28 @@ QSize ZuvaPaintedButton::labelSize(const QString& text) const {
                  static_cast<int>(std::ceil(height + 2 * metrics_.verticalPadding)));
 }
 
+QString ZuvaPaintedButton::shownTitle() const {
+    return titleShown_ ? text() : QString();
+}
+
 QSize ZuvaPaintedButton::sizeHint() const {
-    return labelSize(text());
+    return labelSize(shownTitle());
+}
+
+QSize ZuvaPaintedButton::sizeHintWithTitle(bool titleShown) const {
+    return labelSize(titleShown ? text() : QString());
 }
 
 // Squeezed, the title shrinks to an ellipsis.
 QSize ZuvaPaintedButton::minimumSizeHint() const {
-    return labelSize(text().isEmpty() ? QString() : QStringLiteral("…"));
+    return labelSize(shownTitle().isEmpty() ? QString() : QStringLiteral("…"));
+}
+
+void ZuvaPaintedButton::setTitleShown(bool shown) {
+    if (shown == titleShown_) return;
+    titleShown_ = shown;
+    updateGeometry();
+    update();
 }
 
 ZuvaPaintedButton::LabelLayout ZuvaPaintedButton::layOutLabel(const QRectF& bounds) const {
@@ -50,9 +65,10 @@ ZuvaPaintedButton::LabelLayout ZuvaPaintedButton::layOutLabel(const QRectF& boun
                                         -metrics_.horizontalPadding, -metrics_.verticalPadding);
     const QFontMetricsF fontMetrics(font());
     const bool hasIcon = !icon().isNull();
-    const qreal iconPart = hasIcon ? iconSize().width() + (text().isEmpty() ? 0 : iconSpacing) : 0;
+    const QString title = shownTitle();
+    const qreal iconPart = hasIcon ? iconSize().width() + (title.isEmpty() ? 0 : iconSpacing) : 0;
     LabelLayout layout;
-    layout.shownText = fontMetrics.elidedText(text(), Qt::ElideRight, std::max<qreal>(0, area.width() - iconPart));
+    layout.shownText = fontMetrics.elidedText(title, Qt::ElideRight, std::max<qreal>(0, area.width() - iconPart));
     const qreal textWidth = layout.shownText.isEmpty() ? 0 : fontMetrics.horizontalAdvance(layout.shownText);
     const qreal total = iconPart + textWidth;
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;

@@ -12,6 +12,12 @@ class ZuvaPaintedButton : public QAbstractButton {
 public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Whether the title shows beside the icon (the default). Without it the button shows its icon alone, and its
+    // owner gives it the title as its tooltip: a row short of room shows its buttons so, the title kept.
+    void setTitleShown(bool shown);
+    bool isTitleShown() const { return titleShown_; }
+    // The size hint with the title shown or not, whichever it is now.
+    QSize sizeHintWithTitle(bool titleShown) const;
     // Where the icon is drawn, in the button's coordinates; empty when it has none.
     QRectF iconRect() const;
 
@@ -37,7 +43,10 @@ private:
     LabelLayout layOutLabel(const QRectF& bounds) const;
     QSize labelSize(const QString& text) const;
 
+    QString shownTitle() const;
+
     Metrics metrics_;
+    bool titleShown_ = true;
 };
 
 }  // namespace zuva

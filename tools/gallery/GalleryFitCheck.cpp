@@ -6,10 +6,12 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -178,6 +180,14 @@ void checkHeader(const QHeaderView& header, std::vector<FitFault>& faults) {
     }
 }
 
+// Whether the layout of `widget` needs more room than it has: its parts are squeezed below their least sizes or run
+// out of it.
+bool lacksRoom(const QWidget& widget) {
+    if (!widget.layout()) return false;
+    const QSize least = widget.layout()->totalMinimumSize();
+    return least.width() > widget.width() || least.height() > widget.height();
+}
+
 void checkMenu(const QWidget& root, const QMenu& menu, const QPoint& position, std::vector<FitFault>& faults) {
     const QFontMetricsF metrics(menu.font());
     for (QAction* action : menu.actions()) {
@@ -196,17 +206,27 @@ void checkMenu(const QWidget& root, const QMenu& menu, const QPoint& position, s
 
 std::vector<FitFault> findFitFaults(const QWidget& root, const QMenu* openMenu, const QPoint& menuPosition) {
     std::vector<FitFault> faults;
+    std::vector<const QWidget*> shortOfRoom;
+    if (lacksRoom(root)) shortOfRoom.push_back(&root);
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&root) || widget->window() != root.window() || scrolledOutOfView(*widget, root))
             continue;
+        if (lacksRoom(*widget)) shortOfRoom.push_back(widget);
         if (const auto* header = qobject_cast<const QHeaderView*>(widget)) checkHeader(*header, faults);
         const auto box = textBox(*widget);
-        if (!box) continue;
-        if (box->cut && !tooltipHoldsText(*widget, box->text)) {
+        if (box && box->cut && !tooltipHoldsText(*widget, box->text)) {
             faults.push_back(fault(*widget, box->text, box->needs, box->has));
         } else if (const auto shown = clippedTo(*widget, root)) {
-            faults.push_back(fault(*widget, box->text, widget->size(), *shown));
+            faults.push_back(fault(*widget, box ? box->text : widget->toolTip(), widget->size(), *shown));
         }
+    }
+    // Only the innermost of the widgets short of room: its parents are short because it is.
+    for (const QWidget* widget : shortOfRoom) {
+        const bool holdsAShortOne = std::any_of(shortOfRoom.begin(), shortOfRoom.end(), [widget](const QWidget* other) {
+            return other != widget && widget->isAncestorOf(other);
+        });
+        if (!holdsAShortOne)
+            faults.push_back(fault(*widget, widget->toolTip(), widget->layout()->totalMinimumSize(), widget->size()));
     }
     if (openMenu) checkMenu(root, *openMenu, menuPosition, faults);
     return faults;

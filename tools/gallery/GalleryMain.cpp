@@ -12,7 +12,6 @@
 // is cut or runs out of its box (see GalleryFitCheck.h), exiting 1 when there is any.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +24,6 @@
 #include "GalleryState.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
-#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/text/ZuvaLanguage.h"
 
 namespace {
@@ -159,9 +157,7 @@ int main(int argc, char** argv) {
     ZuvaKitLook::apply(application);
     ZuvaKitLook::setAnimationsEnabled(false);
     ZuvaQtMainQueue::install();
-    ZuvaLanguages::setCurrent(options->language);
-    QLocale::setDefault(zuvaLocale(options->language));
-    QGuiApplication::setLayoutDirection(zuvaLayoutDirection(options->language));
+    gallery::chooseLanguage(options->language);
 
     std::vector<gallery::GalleryState> chosen;
     for (auto& state : gallery::allStates())

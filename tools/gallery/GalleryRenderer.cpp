@@ -1,6 +1,7 @@
 #include "GalleryRenderer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -43,14 +44,16 @@ QPoint openMenu(QWidget& host, QMenu& menu, const QWidget* anchor) {
     return menuPosition(host, anchor, menu);
 }
 
-// Builds `state`, lays it out shown at its size and hands it to `use`, which opens the scene's menu if it has one.
-std::optional<std::string>
-withLaidOutScene(const GalleryState& state, const GalleryContext& context,
-                 const std::function<std::optional<std::string>(QWidget& host, const GalleryScene& scene)>& use) {
+}  // namespace
+
+std::optional<std::string> withLaidOutScene(const GalleryState& state, const GalleryContext& context,
+                                            const LaidOutSceneUse& use) {
     try {
+        // Menus and other popups take the direction they draw their text in from the application.
+        QGuiApplication::setLayoutDirection(state.wholeWindow ? Qt::LeftToRight
+                                                              : zuvaLayoutDirection(context.language));
         auto host = makeHost(state.background);
-        host->setLayoutDirection(zuvaLayoutDirection(context.language));
-        host->setLocale(zuvaLocale(context.language));
+        if (!state.wholeWindow) applyZuvaLanguage(*host, context.language);
         host->setAttribute(Qt::WA_DontShowOnScreen);
         GalleryScene scene = state.build(context);
         if (!scene.content) return "the builder gave no widget";
@@ -58,7 +61,9 @@ withLaidOutScene(const GalleryState& state, const GalleryContext& context,
         auto* layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(scene.content);
-        host->resize(state.size);
+        // The picture is the window, which keeps its size whatever its content asks for: what does not fit runs
+        // out of its box or is squeezed, as in the studio's window at its minimum size.
+        host->setFixedSize(state.size);
         host->show();
         QApplication::sendPostedEvents();
         // What those events changed (a text that grew, a part shown) is laid out before the picture, as the event
@@ -72,8 +77,6 @@ withLaidOutScene(const GalleryState& state, const GalleryContext& context,
         return std::string(exception.what());
     }
 }
-
-}  // namespace
 
 std::optional<std::string> renderState(const GalleryState& state, const GalleryContext& context, int scale,
                                        const std::filesystem::path& outFolder) {

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::gallery {
@@ -79,6 +81,11 @@ QWidget* padded(QWidget* child, int margin) {
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(child, 0, 0);
     return holder;
+}
+
+void chooseLanguage(ZuvaLanguage language) {
+    ZuvaLanguages::setCurrent(language);
+    QLocale::setDefault(zuvaLocale(language));
 }
 
 QString text(const GalleryContext& context, std::string_view en, std::string_view tr) {

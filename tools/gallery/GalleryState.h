@@ -45,8 +45,8 @@ struct GalleryBackground {
     static GalleryBackground plain(QColor color) { return {Kind::plain, ZuvaProductPalette::deepCyan, color}; }
 };
 
-// What a builder gets: the language the picture is rendered in (already the current language, with the
-// application's layout direction and locale set from it).
+// What a builder gets: the language the picture is rendered in (already the chosen language, see chooseLanguage();
+// a component's picture has its layout direction set from it, a whole window's sets its own).
 struct GalleryContext {
     ZuvaLanguage language = ZuvaLanguage::en;
 };
@@ -66,6 +66,10 @@ struct GalleryState {
     QSize size;        // logical pixels
     GalleryBackground background;
     std::function<GalleryScene(const GalleryContext&)> build;
+    // A whole window, which takes its layout direction from the language itself as the studio's does: its picture
+    // starts left to right, as the studio starts, and is given no direction. A component's picture is given the
+    // language's direction, as the window around it would.
+    bool wholeWindow = false;
 };
 
 // Registers the states of one area; `make` runs once the application exists.
@@ -87,6 +91,10 @@ QWidget* padded(QWidget* child, int margin);
 // so that the rows a menu makes anew as it opens still see it.
 std::shared_ptr<void> storedLanguageChoice(std::optional<ZuvaLanguage> chosen, ZuvaLanguage restore,
                                            const char* systemLanguages = nullptr);
+
+// Chooses the language the pictures are rendered in as the studio's user chooses it (the stored choice, in the
+// private configuration folder), and the locale that writes numbers in it.
+void chooseLanguage(ZuvaLanguage language);
 
 // A sample text in the picture's language.
 QString text(const GalleryContext& context, std::string_view en, std::string_view tr);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,11 +25,13 @@
 #include "StudioSample.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "app/entry/ZuvaTableMainMenu.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
@@ -83,15 +86,16 @@ void settle(const QFuture<void>& future) {
     while (!future.isFinished() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Holds the controller, the account and the view; the view goes first, before what it shows. A held request is
-// let go when the picture is done.
+// The studio's window: holds the controller, the account, the view and the main menu; the view goes first, before
+// what it shows. The view makes the holder a window with the kit's chrome (it is one when the view is made), and
+// the holder gives the chrome the main menu's bar as the studio's window is given its own, so the bar shows in its
+// row below the header. The controller takes the language the gallery chose, as the studio's takes the user's. A
+// held request is let go when the picture is done.
 class StudioHolder : public QWidget {
 public:
-    StudioHolder(const GalleryContext& context, ZuvaCreditsAccountState account)
+    explicit StudioHolder(ZuvaCreditsAccountState account)
         : assistant(std::make_shared<HeldAssistant>()), model(std::make_unique<SheetStudioViewModel>(assistant)),
-          account_(std::make_unique<ZuvaScriptedCreditsAccount>(std::move(account))) {
-        model->setLanguage(context.language);
-    }
+          account_(std::make_unique<ZuvaScriptedCreditsAccount>(std::move(account))) {}
     ~StudioHolder() override {
         assistant->held = false;
         delete view;
@@ -104,6 +108,8 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
+        menus_ = std::make_unique<ZuvaAppMenuController>(zuvaTableMenuConfiguration(*model, [] {}));
+        layout->setMenuBar(menus_->mainMenu());
         return view;
     }
     // The sample written to a file and opened through the controller, its rows repeated `repeats` times.
@@ -129,15 +135,16 @@ public:
 
 private:
     std::unique_ptr<ZuvaCreditsAccount> account_;
+    std::unique_ptr<ZuvaAppMenuController> menus_;
 };
 
-GalleryScene welcome(const GalleryContext& context, int recentCount) {
+GalleryScene welcome(int recentCount) {
     static const char* const names[] = {"Documents/sales-2024.csv",  "Downloads/customers.xlsx",
                                         "Reports/orders.parquet",    "Reports/returns-q3.jsonl",
                                         "Archive/inventory.sqlite",  "Documents/payroll-2023.xlsx",
                                         "Downloads/web-traffic.csv", "Projects/survey-results.json"};
     std::vector<std::string> recent;
-    auto* holder = new StudioHolder(context, {});
+    auto* holder = new StudioHolder({});
     for (int index = 0; index < recentCount; ++index) {
         const std::filesystem::path file = holder->folder.filePath(QString::fromUtf8(names[index])).toStdString();
         std::filesystem::create_directories(file.parent_path());
@@ -147,22 +154,21 @@ GalleryScene welcome(const GalleryContext& context, int recentCount) {
     // The list is read when the controller is made: set it, then make a controller that reads it.
     ZuvaUserDefaults::standard().setStringList(SheetStudioViewModel::recentFilesKey, recent);
     holder->model = std::make_unique<SheetStudioViewModel>(holder->assistant);
-    holder->model->setLanguage(context.language);
     holder->show();
     return {holder};
 }
 
 // A document open in `mode`, chosen as a click on its button would.
-StudioHolder* opened(const GalleryContext& context, SheetWorkspaceMode mode, int repeats = 1) {
-    auto* holder = new StudioHolder(context, signedIn());
+StudioHolder* opened(SheetWorkspaceMode mode, int repeats = 1) {
+    auto* holder = new StudioHolder(signedIn());
     holder->openSample(repeats);
     holder->show();
     SheetModeSwitcher::choose(*holder->model, mode);
     return holder;
 }
 
-GalleryScene workspace(const GalleryContext& context, SheetWorkspaceMode mode) {
-    StudioHolder* holder = opened(context, mode);
+GalleryScene workspace(SheetWorkspaceMode mode) {
+    StudioHolder* holder = opened(mode);
     // The profiling run the click started, to its end.
     while (holder->model->isProfiling() || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -174,16 +180,16 @@ GalleryScene workspace(const GalleryContext& context, SheetWorkspaceMode mode) {
     return {holder};
 }
 
-GalleryScene sqlResult(const GalleryContext& context, int repeats, const std::string& query) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::sql, repeats);
+GalleryScene sqlResult(int repeats, const std::string& query) {
+    StudioHolder* holder = opened(SheetWorkspaceMode::sql, repeats);
     holder->model->setSQLText(query);
     settle(holder->model->runSQLQuery());
     return {holder};
 }
 
 // A query long enough to be running when the picture is taken; the controller stops it when it goes.
-GalleryScene sqlRunning(const GalleryContext& context) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::sql);
+GalleryScene sqlRunning() {
+    StudioHolder* holder = opened(SheetWorkspaceMode::sql);
     holder->model->setSQLText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500000000)\n"
                               "SELECT COUNT(*) FROM n;");
     holder->model->runSQLQuery();
@@ -191,7 +197,7 @@ GalleryScene sqlRunning(const GalleryContext& context) {
 }
 
 GalleryScene aiRunning(const GalleryContext& context) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::sql);
+    StudioHolder* holder = opened(SheetWorkspaceMode::sql);
     holder->assistant->held = true;
     holder->model->setAIPromptText(
         text(context, "Revenue by region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
@@ -200,12 +206,12 @@ GalleryScene aiRunning(const GalleryContext& context) {
 }
 
 // A sheet large enough that the profiling the click starts still runs when the picture is taken.
-GalleryScene profiling(const GalleryContext& context) {
-    return {opened(context, SheetWorkspaceMode::clean, 60'000)};
+GalleryScene profiling() {
+    return {opened(SheetWorkspaceMode::clean, 60'000)};
 }
 
-GalleryScene insightsRunning(const GalleryContext& context) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::clean);
+GalleryScene insightsRunning() {
+    StudioHolder* holder = opened(SheetWorkspaceMode::clean);
     while (holder->model->isProfiling() || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     holder->assistant->held = true;
@@ -213,21 +219,21 @@ GalleryScene insightsRunning(const GalleryContext& context) {
     return {holder};
 }
 
-GalleryScene noMatches(const GalleryContext& context) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
+GalleryScene noMatches() {
+    StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     settle(SheetProjectionRunner::of(*holder->model).setSearchText("zanzibar"));
     return {holder};
 }
 
-GalleryScene blankSheet(const GalleryContext& context) {
-    auto* holder = new StudioHolder(context, signedIn());
+GalleryScene blankSheet() {
+    auto* holder = new StudioHolder(signedIn());
     holder->show();
     holder->model->createNewBlankSheet();
     return {holder};
 }
 
-GalleryScene editing(const GalleryContext& context) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
+GalleryScene editing() {
+    StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     // Opened once the picture's window is shown (the table edits only while visible); the table places the
     // editor over its cell as it is laid out. A revenue cell: the footer's statistics of that column are long.
     if (auto* table = holder->part<VirtualizedSheetTableView>("sheetTable"))
@@ -237,8 +243,8 @@ GalleryScene editing(const GalleryContext& context) {
 }
 
 // `mode` open with the menu of the chip named `chip` drawn open below it.
-GalleryScene chipMenu(const GalleryContext& context, SheetWorkspaceMode mode, const char* chip) {
-    StudioHolder* holder = opened(context, mode);
+GalleryScene chipMenu(SheetWorkspaceMode mode, const char* chip) {
+    StudioHolder* holder = opened(mode);
     while (holder->model->isProfiling() || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     auto* button = holder->part<SheetMenuChipButton>(chip);
@@ -247,8 +253,8 @@ GalleryScene chipMenu(const GalleryContext& context, SheetWorkspaceMode mode, co
 }
 
 // `done`: the share of the read shown, none for a read that does not say.
-GalleryScene loading(const GalleryContext& context, std::optional<double> done) {
-    auto* holder = new StudioHolder(context, {});
+GalleryScene loading(std::optional<double> done) {
+    auto* holder = new StudioHolder({});
     holder->show();
     // A file large enough that its read is still running when the picture is taken; the result arrives after
     // the controller is gone and is dropped.
@@ -270,7 +276,7 @@ GalleryScene loading(const GalleryContext& context, std::optional<double> done) 
 }
 
 GalleryScene toast(const GalleryContext& context, bool isError) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
+    StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     if (isError) {
         holder->model->showToast(text(context, "Could not read orders.xlsx: the file is not a workbook.",
                                       "orders.xlsx okunamadı: dosya bir çalışma kitabı değil.")
@@ -283,8 +289,8 @@ GalleryScene toast(const GalleryContext& context, bool isError) {
     return {holder};
 }
 
-GalleryScene drop(const GalleryContext& context) {
-    StudioHolder* holder = opened(context, SheetWorkspaceMode::grid);
+GalleryScene drop() {
+    StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     holder->dragged = std::make_unique<QMimeData>();
     holder->dragged->setUrls({QUrl::fromLocalFile(QStringLiteral("/home/user/Documents/orders.csv"))});
     QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, holder->dragged.get(), Qt::LeftButton, Qt::NoModifier);
@@ -294,44 +300,48 @@ GalleryScene drop(const GalleryContext& context) {
 
 const GalleryRegistrar registrar([] {
     using Build = std::function<GalleryScene(const GalleryContext&)>;
-    const auto state = [](std::string name, Build build) {
-        return GalleryState{std::move(name), windowSize, GalleryBackground::ground(), std::move(build)};
+    // The studio's window, which follows the language itself.
+    const auto window = [](std::string name, QSize size, Build build) {
+        return GalleryState{std::move(name), size, GalleryBackground::ground(), std::move(build), true};
     };
-    const auto smallest = [](std::string name, Build build) {
-        return GalleryState{std::move(name), minimumSize, GalleryBackground::ground(), std::move(build)};
+    const auto state = [window](std::string name, Build build) {
+        return window(std::move(name), windowSize, std::move(build));
+    };
+    const auto smallest = [window](std::string name, Build build) {
+        return window(std::move(name), minimumSize, std::move(build));
     };
     const auto menu = [&state](std::string name, SheetWorkspaceMode mode, const char* chip) {
-        return state("studio.menu." + name, [mode, chip](const GalleryContext& c) { return chipMenu(c, mode, chip); });
+        return state("studio.menu." + name, [mode, chip](const GalleryContext&) { return chipMenu(mode, chip); });
     };
     using M = SheetWorkspaceMode;
     return std::vector<GalleryState>{
-        state("studio.welcome", [](const GalleryContext& c) { return welcome(c, 0); }),
-        state("studio.welcome.recent", [](const GalleryContext& c) { return welcome(c, 3); }),
-        state("studio.grid", [](const GalleryContext& c) { return workspace(c, M::grid); }),
-        state("studio.sql", [](const GalleryContext& c) { return workspace(c, M::sql); }),
-        state("studio.pivot", [](const GalleryContext& c) { return workspace(c, M::pivot); }),
-        state("studio.clean", [](const GalleryContext& c) { return workspace(c, M::clean); }),
-        state("studio.loading", [](const GalleryContext& c) { return loading(c, std::nullopt); }),
-        state("studio.loading.progress", [](const GalleryContext& c) { return loading(c, 0.42); }),
+        state("studio.welcome", [](const GalleryContext&) { return welcome(0); }),
+        state("studio.welcome.recent", [](const GalleryContext&) { return welcome(3); }),
+        state("studio.grid", [](const GalleryContext&) { return workspace(M::grid); }),
+        state("studio.sql", [](const GalleryContext&) { return workspace(M::sql); }),
+        state("studio.pivot", [](const GalleryContext&) { return workspace(M::pivot); }),
+        state("studio.clean", [](const GalleryContext&) { return workspace(M::clean); }),
+        state("studio.loading", [](const GalleryContext&) { return loading(std::nullopt); }),
+        state("studio.loading.progress", [](const GalleryContext&) { return loading(0.42); }),
         state("studio.toast", [](const GalleryContext& c) { return toast(c, false); }),
         state("studio.toast.error", [](const GalleryContext& c) { return toast(c, true); }),
-        state("studio.drop", [](const GalleryContext& c) { return drop(c); }),
-        smallest("studio.minimum.welcome", [](const GalleryContext& c) { return welcome(c, 8); }),
-        smallest("studio.minimum.grid", [](const GalleryContext& c) { return workspace(c, M::grid); }),
-        smallest("studio.minimum.sql", [](const GalleryContext& c) { return workspace(c, M::sql); }),
-        smallest("studio.minimum.pivot", [](const GalleryContext& c) { return workspace(c, M::pivot); }),
-        smallest("studio.minimum.clean", [](const GalleryContext& c) { return workspace(c, M::clean); }),
-        state("studio.busy.sql", [](const GalleryContext& c) { return sqlRunning(c); }),
+        state("studio.drop", [](const GalleryContext&) { return drop(); }),
+        smallest("studio.minimum.welcome", [](const GalleryContext&) { return welcome(8); }),
+        smallest("studio.minimum.grid", [](const GalleryContext&) { return workspace(M::grid); }),
+        smallest("studio.minimum.sql", [](const GalleryContext&) { return workspace(M::sql); }),
+        smallest("studio.minimum.pivot", [](const GalleryContext&) { return workspace(M::pivot); }),
+        smallest("studio.minimum.clean", [](const GalleryContext&) { return workspace(M::clean); }),
+        state("studio.busy.sql", [](const GalleryContext&) { return sqlRunning(); }),
         state("studio.busy.ai", [](const GalleryContext& c) { return aiRunning(c); }),
-        state("studio.busy.profiling", [](const GalleryContext& c) { return profiling(c); }),
-        state("studio.busy.insights", [](const GalleryContext& c) { return insightsRunning(c); }),
+        state("studio.busy.profiling", [](const GalleryContext&) { return profiling(); }),
+        state("studio.busy.insights", [](const GalleryContext&) { return insightsRunning(); }),
         state("studio.sql.large-result",
-              [](const GalleryContext& c) { return sqlResult(c, 200, "SELECT * FROM sheet ORDER BY revenue DESC;"); }),
+              [](const GalleryContext&) { return sqlResult(200, "SELECT * FROM sheet ORDER BY revenue DESC;"); }),
         state("studio.sql.no-rows",
-              [](const GalleryContext& c) { return sqlResult(c, 1, "SELECT * FROM sheet WHERE units > 1000;"); }),
-        state("studio.grid.no-matches", [](const GalleryContext& c) { return noMatches(c); }),
-        state("studio.grid.blank-sheet", [](const GalleryContext& c) { return blankSheet(c); }),
-        state("studio.grid.editing", [](const GalleryContext& c) { return editing(c); }),
+              [](const GalleryContext&) { return sqlResult(1, "SELECT * FROM sheet WHERE units > 1000;"); }),
+        state("studio.grid.no-matches", [](const GalleryContext&) { return noMatches(); }),
+        state("studio.grid.blank-sheet", [](const GalleryContext&) { return blankSheet(); }),
+        state("studio.grid.editing", [](const GalleryContext&) { return editing(); }),
         menu("encoding", M::grid, "gridWorkspace.encodingMenu"),
         menu("delimiter", M::grid, "gridWorkspace.delimiterMenu"),
         menu("filter-column", M::grid, "gridWorkspace.filterColumn"),

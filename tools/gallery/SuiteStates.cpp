@@ -145,7 +145,7 @@ const GalleryRegistrar registrar([] {
          GalleryBackground::ground(),
          [](const GalleryContext& context) { return GalleryScene{card(context, active())}; }},
         {"suite.vm-gauge-card.narrow",
-         {360, 560},
+         {360, 760},
          GalleryBackground::ground(),
          [](const GalleryContext& context) { return GalleryScene{card(context, active())}; }},
         {"suite.vm-gauge-card.critical",

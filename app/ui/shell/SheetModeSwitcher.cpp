@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetVisualStyle.h"
@@ -25,6 +26,9 @@ const char* symbolName(SheetWorkspaceMode mode) {
     }
     return "tablecells";
 }
+
+constexpr int margin = 3;
+constexpr int spacing = 3;
 
 QColor withOpacity(QColor color, qreal opacity) {
     color.setAlphaF(static_cast<float>(opacity));
@@ -69,8 +73,8 @@ SheetModeSwitcher::SheetModeSwitcher(SheetStudioViewModel& viewModel, QWidget* p
     : QWidget(parent), viewModel_(viewModel) {
     setObjectName(QStringLiteral("modeSwitcher"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(3, 3, 3, 3);
-    row->setSpacing(3);
+    row->setContentsMargins(margin, margin, margin, margin);
+    row->setSpacing(spacing);
     for (std::size_t i = 0; i < modes.size(); ++i) {
         const SheetWorkspaceMode mode = modes[i];
         buttons_[i] = new SheetModeButton(mode, this);
@@ -111,10 +115,34 @@ void SheetModeSwitcher::relabel() {
     button(SheetWorkspaceMode::pivot)->setText(text("Pivot & Charts", "Pivot & Grafik"));
     button(SheetWorkspaceMode::clean)->setText(text("Profile & Clean", "Profil & Temizle"));
     for (SheetModeButton* each : buttons_) each->updateGeometry();
+    followMode();
+}
+
+void SheetModeSwitcher::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    followMode();
+}
+
+int SheetModeSwitcher::widthFor(bool compact) const {
+    int width = 2 * margin + spacing * static_cast<int>(buttons_.size() - 1);
+    int widestTitle = 0;
+    for (const SheetModeButton* each : buttons_) {
+        const int untitled = each->sizeHintWithTitle(false).width();
+        const int titled = each->sizeHintWithTitle(true).width();
+        width += compact ? untitled : titled;
+        widestTitle = std::max(widestTitle, titled - untitled);
+    }
+    return compact ? width + widestTitle : width;
 }
 
 void SheetModeSwitcher::followMode() {
-    for (SheetModeButton* each : buttons_) each->setActive(each->mode() == viewModel_.workspaceMode());
+    for (SheetModeButton* each : buttons_) {
+        const bool active = each->mode() == viewModel_.workspaceMode();
+        each->setActive(active);
+        each->setTitleShown(!compact_ || active);
+        each->setToolTip(each->isTitleShown() ? QString() : each->text());
+    }
 }
 
 void SheetModeSwitcher::paintEvent(QPaintEvent*) {

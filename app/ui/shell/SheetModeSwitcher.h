@@ -50,6 +50,14 @@ public:
 
     SheetModeButton* button(SheetWorkspaceMode mode) const;
 
+    // Compact, only the active mode's button shows its title; the others show their symbols, their titles as
+    // tooltips (a header short of room).
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
+    // The width full or compact; compact, with the widest title active, so that it never grows past it as the mode
+    // changes.
+    int widthFor(bool compact) const;
+
     // What a click on the button of `mode` does.
     static void choose(SheetStudioViewModel& viewModel, SheetWorkspaceMode mode);
 
@@ -62,6 +70,7 @@ private:
 
     SheetStudioViewModel& viewModel_;
     std::array<SheetModeButton*, 4> buttons_{};
+    bool compact_ = false;
 };
 
 }  // namespace zuva

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetSpinner.h"
@@ -29,6 +32,8 @@ namespace zuva {
 namespace {
 
 constexpr double gearSymbolSize = 12.5;
+constexpr int partSpacing = 10;
+constexpr int actionSpacing = 6;
 
 // A header action's label: its symbol and title side by side in the caption font, semibold, never squeezed.
 void styleAction(ZuvaPaintedButton& button, std::string_view symbol, QColor color) {
@@ -50,7 +55,7 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     // The header bar's padding is the row's only margin: one height with or without a document, its controls at
     // their own heights, centred on the window buttons.
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(partSpacing);
 
     brand_ = new QWidget(this);
     auto* brandRow = new QHBoxLayout(brand_);
@@ -84,7 +89,7 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     auto* actions = new QWidget(this);
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(6);
+    actionRow->setSpacing(actionSpacing);
     credits_ = new ZuvaCreditsHeaderPill(account, SheetVisualStyle::accent(), viewModel_.language(), actions);
     actionRow->addWidget(credits_);
     openButton_ = new ZuvaGlassButton({}, actions);
@@ -152,12 +157,66 @@ void SheetStudioHeaderBar::relabel() {
                             static_cast<QWidget*>(newSheetButton_)})
         button->updateGeometry();
     // The switcher follows the language on its own (before this): its new width reserves its room.
-    reserveSwitcherRoom();
+    fitToWidth();
 }
 
 void SheetStudioHeaderBar::reserveSwitcherRoom() {
     switcherSlot_->setMinimumWidth(switcher_->isHidden() ? 0 : switcher_->sizeHint().width());
     placeSwitcher();
+}
+
+std::array<ZuvaPaintedButton*, 3> SheetStudioHeaderBar::titledActions() const {
+    return {openButton_, exportButton_, newSheetButton_};
+}
+
+int SheetStudioHeaderBar::actionsWidth(bool compact) const {
+    int width = credits_->sizeHint().width() + settingsButton_->sizeHint().width();
+    int shown = 2;
+    for (const ZuvaPaintedButton* button : titledActions()) {
+        if (button->isHidden()) continue;
+        width += button->sizeHintWithTitle(!compact).width();
+        ++shown;
+    }
+    return width + actionSpacing * (shown - 1);
+}
+
+// The switcher stands on the window's centre line with the brand (and the spinner, whose room counts while it is
+// hidden, so the switcher does not change as work starts and ends) on one side and the actions on the other. The
+// first of these that fits is taken: everything titled, the actions compact, the switcher compact, both compact.
+// Each choice is made from the widths with and without titles, never from the current ones, so it does not flip
+// as its own change is laid out.
+void SheetStudioHeaderBar::fitToWidth() {
+    bool compactActions = false;
+    bool compactSwitcher = false;
+    if (!switcher_->isHidden()) {
+        const int centre = mapFrom(window(), QPoint(window()->width() / 2, 0)).x();
+        const QRect inside = contentsRect();
+        const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+        const int brandRoom = rightToLeft ? inside.right() + 1 - centre : centre - inside.left();
+        const int actionsRoom = rightToLeft ? centre - inside.left() : inside.right() + 1 - centre;
+        const int brandSide = brand_->sizeHint().width() + loading_->width() + 2 * partSpacing;
+        const auto fits = [&](bool actions, bool switcher) {
+            const int half = (switcher_->widthFor(switcher) + 1) / 2;
+            return brandSide + half <= brandRoom && actionsWidth(actions) + partSpacing + half <= actionsRoom;
+        };
+        const std::pair<bool, bool> choices[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+        const auto* chosen = std::find_if(std::begin(choices), std::end(choices),
+                                          [&](const auto& choice) { return fits(choice.first, choice.second); });
+        if (chosen == std::end(choices)) chosen = std::end(choices) - 1;
+        compactActions = chosen->first;
+        compactSwitcher = chosen->second;
+    }
+    for (ZuvaPaintedButton* button : titledActions()) {
+        button->setTitleShown(!compactActions);
+        button->setToolTip(compactActions ? button->text() : QString());
+    }
+    switcher_->setCompact(compactSwitcher);
+    reserveSwitcherRoom();
+}
+
+void SheetStudioHeaderBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitToWidth();
 }
 
 void SheetStudioHeaderBar::placeSwitcher() {
@@ -177,9 +236,9 @@ bool SheetStudioHeaderBar::eventFilter(QObject* watched, QEvent* event) {
 void SheetStudioHeaderBar::followDocument() {
     const bool open = !viewModel_.columns().empty();
     switcher_->setVisible(open);
-    reserveSwitcherRoom();
     exportButton_->setVisible(open);
     newSheetButton_->setVisible(!open);
+    fitToWidth();
 }
 
 void SheetStudioHeaderBar::followLoading() {

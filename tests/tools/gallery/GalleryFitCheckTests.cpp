@@ -1,3 +1,4 @@
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -36,7 +37,8 @@ struct Scene {
 struct FitCase {
     const char* name;
     std::function<void(Scene&)> fill;
-    std::optional<QString> reported;  // the one text reported, if any
+    std::optional<QString> reported;       // the one text reported, if any
+    const char* reportedWidget = nullptr;  // its widget's object name, where the case names it
 };
 
 QLabel* placedLabel(QWidget* parent, QRect geometry, bool wrap = false) {
@@ -55,6 +57,33 @@ void openMenu(Scene& scene, QPoint at) {
 
 int textWidth(const QWidget& widget) {
     return widget.fontMetrics().horizontalAdvance(longText);
+}
+
+// A part that asks for at least `width` pixels (a hint the layout may squeeze, unlike a set minimum size).
+class Part : public QWidget {
+public:
+    explicit Part(int width) : width_(width) {}
+    QSize minimumSizeHint() const override { return {width_, 20}; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+private:
+    int width_;
+};
+
+// A row "row" of three parts of at least `partWidth`, in a column as wide as the 400-px window.
+void placedRow(Scene& scene, int partWidth) {
+    auto* column = new QWidget(scene.root.get());
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("row"));
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    for (int part = 0; part < 3; ++part) {
+        rowLayout->addWidget(new Part(partWidth));
+    }
+    columnLayout->addWidget(row);
+    column->setGeometry(0, 0, 400, 60);
 }
 
 const FitCase fitCases[] = {
@@ -119,6 +148,18 @@ const FitCase fitCases[] = {
          placedLabel(box, {})->adjustSize();
      },
      longText},
+    // A part without a text of its own (a symbol button) is cut as well: its tooltip names it.
+    {"symbol-button-running-out-of-the-window",
+     [](Scene& s) {
+         auto* button = new QPushButton(s.root.get());
+         button->setToolTip(QStringLiteral("Settings"));
+         button->setGeometry(380, 0, 40, 30);
+     },
+     QStringLiteral("Settings")},
+    // Short of room, a layout squeezes its parts below their least sizes (over each other, or one out of the
+    // window): the innermost widget short of room is reported, not the column around it, short because of it.
+    {"row-squeezed-into-its-window", [](Scene& s) { placedRow(s, 180); }, QString(), "row"},
+    {"row-with-room", [](Scene& s) { placedRow(s, 100); }, std::nullopt},
     {"label-scrolled-out-of-a-scroll-area",
      [](Scene& s) {
          auto* area = new QScrollArea(s.root.get());
@@ -167,6 +208,9 @@ TEST_P(GalleryFitCheckTests, ReportsWhatIsCutAndOnlyThat) {
     }
     ASSERT_EQ(faults.size(), 1u) << report;
     EXPECT_EQ(faults[0].text, *GetParam().reported);
+    if (GetParam().reportedWidget) {
+        EXPECT_EQ(faults[0].objectName, GetParam().reportedWidget);
+    }
     EXPECT_TRUE(faults[0].needs.width() > faults[0].has.width() || faults[0].needs.height() > faults[0].has.height())
         << report;
 }

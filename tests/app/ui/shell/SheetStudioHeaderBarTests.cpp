@@ -19,11 +19,13 @@
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioHeaderBar.h"
+#include "app/ui/shell/SheetStudioWindowController.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaCreditsHeaderPill.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaPaintedButton.h"
 #include "kit-ui/toolkit/ZuvaToastBanner.h"
 #include "kit/format/ZuvaByteFormatter.h"
 
@@ -39,6 +41,8 @@ protected:
     MainSheetStudioView view{fixture.model, account};
 
     void SetUp() override {
+        // As the studio's window keeps it: its content never asks it to grow past this.
+        view.setMinimumSize(SheetStudioWindowController::minimumSize);
         view.resize(1380, 860);
         view.show();
     }
@@ -144,33 +148,52 @@ TEST_F(StudioHeaderTests, ArabicMirrorsTheWholeWindow) {
     }
 }
 
-// The switcher stands on the window's centre line in both directions; where the room between the brand and the
-// actions is short (the smallest window) it keeps inside that room.
+// The switcher stands on the window's centre line in every language and both directions, clear of the parts beside
+// it, down to the smallest window: where the room is short the actions, then the switcher's other modes, show
+// their symbols alone, with their titles as tooltips.
 TEST_F(StudioHeaderTests, TheModeSwitcherStandsOnTheWindowsCentreLine) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     const auto placed = [&](const char* name) {
         QWidget* widget = part(view, name);
         return QRect(widget->mapTo(&view, QPoint()), widget->size());
     };
-    for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::ar, ZuvaLanguage::tr}) {
+    const auto isTitled = [&](const char* name) { return part<ZuvaPaintedButton>(view, name)->isTitleShown(); };
+    // Arabic once stood 30 pixels off the centre at the smallest width, and Japanese ran the gear off the window.
+    for (const ZuvaLanguage language : ZuvaLanguages::allCases()) {
         fixture.model.setLanguage(language);
         for (const int width : {1380, 1060}) {
             view.resize(width, 860);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
+            const std::string where = std::string(rawValue(language)) + " " + std::to_string(width);
             const QRect switcher = placed("modeSwitcher");
-            const QRect title = placed("headerTitle");
-            const QRect open = placed("headerOpen");
-            const QRect settings = placed("headerSettings");
-            EXPECT_FALSE(switcher.intersects(title) || switcher.intersects(open) || switcher.intersects(settings))
-                << static_cast<int>(language) << " " << width;
-            if (width == 1380) {
-                EXPECT_LE(std::abs(switcher.center().x() - width / 2), 1) << static_cast<int>(language) << " " << width;
-            }
+            EXPECT_LE(std::abs(switcher.center().x() - width / 2), 1) << where;
             const QRect header(part(view, "studioHeader")->mapTo(&view, QPoint()), part(view, "studioHeader")->size());
-            EXPECT_LE(std::abs(switcher.center().y() - header.center().y()), 1);
+            EXPECT_LE(std::abs(switcher.center().y() - header.center().y()), 1) << where;
+            for (const char* beside : {"headerTitle", "creditsPill", "headerOpen", "headerExport", "headerSettings"}) {
+                EXPECT_FALSE(switcher.intersects(placed(beside))) << where << " " << beside;
+                EXPECT_TRUE(header.contains(placed(beside))) << where << " " << beside;
+            }
+            for (const char* action : {"headerOpen", "headerExport"}) {
+                const auto* button = part<QAbstractButton>(view, action);
+                EXPECT_EQ(button->toolTip(), isTitled(action) ? QString() : button->text()) << where << " " << action;
+            }
+            for (const SheetModeButton* button : view.findChildren<SheetModeButton*>()) {
+                EXPECT_TRUE(button->isTitleShown() || !button->isActive()) << where;
+                EXPECT_EQ(button->toolTip(), button->isTitleShown() ? QString() : button->text()) << where;
+            }
+            if (width == 1380) {
+                EXPECT_TRUE(isTitled("headerOpen") && isTitled("modeButton.grid") && isTitled("modeButton.clean"))
+                    << where << ": a wide window has room for every title";
+            }
         }
     }
+    // English keeps every title at the smallest width too.
+    fixture.model.setLanguage(ZuvaLanguage::en);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const char* name :
+         {"headerOpen", "headerExport", "modeButton.grid", "modeButton.sql", "modeButton.pivot", "modeButton.clean"})
+        EXPECT_TRUE(isTitled(name)) << name;
 }
 
 TEST_F(StudioHeaderTests, TheCreditsPillShowsTheGivenAccount) {
