@@ -18,6 +18,7 @@
 #include "GalleryRenderer.h"
 #include "GalleryState.h"
 #include "app/ui/look/SheetElidedLabel.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
 
@@ -131,6 +132,20 @@ const FitCase fitCases[] = {
          button->setGeometry(0, 0, button->sizeHint().width() - 20, button->sizeHint().height());
      },
      longText},
+    {"wrapping-check-box-at-the-height-of-its-lines",
+     [](Scene& s) {
+         auto* box = new ZuvaGlassCheckBox(sentence, s.root.get());
+         box->setWordWrap(true);
+         box->setGeometry(0, 0, 160, box->heightForWidth(160));
+     },
+     std::nullopt},
+    {"wrapping-check-box-lower-than-its-lines",
+     [](Scene& s) {
+         auto* box = new ZuvaGlassCheckBox(sentence, s.root.get());
+         box->setWordWrap(true);
+         box->setGeometry(0, 0, 160, box->sizeHint().height());
+     },
+     sentence},
     {"elided-label-with-a-tooltip-of-its-own",
      [](Scene& s) {
          auto* label = new SheetElidedLabel(QFont(), Qt::white, s.root.get());
