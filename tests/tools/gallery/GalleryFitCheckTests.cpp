@@ -293,7 +293,8 @@ TEST_P(GalleryFitLanguageTests, EveryTextOfEveryStateFits) {
     EXPECT_NE(result.stdoutString().find("0 texts do not fit"), std::string::npos) << result.stdoutString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GalleryFitLanguageTests, testing::Values("de", "fi", "ru", "ar", "ja", "th"));
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryFitLanguageTests,
+                         testing::Values("de", "fi", "ru", "ar", "ja", "th", "hr", "hu", "pl"));
 
 }  // namespace
 }  // namespace zuva
