@@ -11,6 +11,7 @@
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/settings/ZuvaCreditsWidgets.h"
+#include "kit-ui/suite/ZuvaAdaptiveHeaderLayout.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
 #include "kit-ui/toolkit/ZuvaFlowLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
@@ -143,14 +144,15 @@ QString ZuvaCreditsAuthBlock::t(std::string_view en, std::string_view tr) const 
     return zuvaCreditsText(en, tr, language_);
 }
 
+// The spinner and the status, with the buttons beside them where the row is wide enough, else on a line below.
 QWidget* ZuvaCreditsAuthBlock::makeWaitingRow() {
-    auto* waiting = new QWidget;
-    auto* layout = row(waiting, 8);
-    layout->addWidget(new ZuvaProgressSpinner(waitingSpinnerSize, T::textSecondary));
+    auto* statusLine = new QWidget;
+    auto* statusLayout = row(statusLine, 8);
+    statusLayout->addWidget(new ZuvaProgressSpinner(waitingSpinnerSize, T::textSecondary));
     status_ = zuvaPlainLabel({}, 11, QFont::Normal, T::textSecondary);
     status_->setObjectName(QStringLiteral("authStatus"));
     status_->setWordWrap(true);
-    layout->addWidget(status_, 1);
+    statusLayout->addWidget(status_, 1);
     openBrowser_ = new ZuvaGlassButton(t("Open Browser ↗", "Tarayıcıda Aç ↗"));
     openBrowser_->setObjectName(QStringLiteral("authOpenBrowser"));
     connect(openBrowser_, &QAbstractButton::clicked, this, [this] {
@@ -159,8 +161,12 @@ QWidget* ZuvaCreditsAuthBlock::makeWaitingRow() {
     cancel_ = new ZuvaGlassButton(t("Cancel", "İptal"));
     cancel_->setObjectName(QStringLiteral("authCancel"));
     connect(cancel_, &QAbstractButton::clicked, this, [this] { account_.cancelPendingSignIn(); });
-    layout->addWidget(openBrowser_);
-    layout->addWidget(cancel_);
+    auto* buttons = new QWidget;
+    auto* buttonsLayout = row(buttons, 8);
+    buttonsLayout->addWidget(openBrowser_);
+    buttonsLayout->addWidget(cancel_);
+    auto* waiting = new QWidget;
+    new ZuvaAdaptiveHeaderLayout(statusLine, buttons, 8, 8, waiting);
     return waiting;
 }
 

@@ -16,6 +16,11 @@ namespace T = ZuvaGlassTokens;
 
 // The ring sits outside the box; the margin keeps it inside the widget.
 constexpr qreal ringMargin = ZuvaGlassCheckBox::focusRingWidth + ZuvaGlassCheckBox::focusRingGap;
+constexpr qreal textStart = ringMargin + ZuvaGlassCheckBox::boxSide + ZuvaGlassCheckBox::spacing;
+
+int ceiled(qreal value) {
+    return static_cast<int>(std::ceil(value));
+}
 
 }  // namespace
 
@@ -25,11 +30,42 @@ ZuvaGlassCheckBox::ZuvaGlassCheckBox(const QString& text, QWidget* parent) : QCh
     setAttribute(Qt::WA_Hover);
 }
 
+void ZuvaGlassCheckBox::setWordWrap(bool on) {
+    if (wordWrap_ == on) return;
+    wordWrap_ = on;
+    // Wrapping, it may be narrower than its text and is as high as its lines need.
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(on ? QSizePolicy::Preferred : QSizePolicy::Minimum);
+    policy.setVerticalPolicy(on ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+    policy.setHeightForWidth(on);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QRectF ZuvaGlassCheckBox::textBounds(qreal width) const {
+    const QFontMetricsF metrics(font());
+    if (!wordWrap_) return QRectF(0, 0, metrics.horizontalAdvance(text()), metrics.height());
+    return metrics.boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e6), Qt::TextWordWrap, text());
+}
+
 QSize ZuvaGlassCheckBox::sizeHint() const {
     const QFontMetricsF metrics(font());
-    const qreal width = 2 * ringMargin + boxSide + spacing + metrics.horizontalAdvance(text());
+    const qreal width = textStart + ringMargin + metrics.horizontalAdvance(text());
     const qreal height = std::max(boxSide + 2 * ringMargin, metrics.height());
-    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    return QSize(ceiled(width), ceiled(height));
+}
+
+// Wrapping, as narrow as its widest word; the height at a width is heightForWidth's.
+QSize ZuvaGlassCheckBox::minimumSizeHint() const {
+    const QSize hint = sizeHint();
+    if (!wordWrap_) return hint;
+    return QSize(std::min(hint.width(), ceiled(textStart + ringMargin + textBounds(0).width())), hint.height());
+}
+
+int ZuvaGlassCheckBox::heightForWidth(int width) const {
+    if (!wordWrap_) return sizeHint().height();
+    return std::max(sizeHint().height(), ceiled(textBounds(width - textStart - ringMargin).height()));
 }
 
 QRectF ZuvaGlassCheckBox::boxRect() const {
@@ -81,15 +117,14 @@ void ZuvaGlassCheckBox::paintEvent(QPaintEvent*) {
     }
 
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const qreal textStart = ringMargin + boxSide + spacing;
     const QRectF textArea =
         rightToLeft ? QRectF(0, 0, width() - textStart, height()) : QRectF(textStart, 0, width() - textStart, height());
     const QFontMetricsF metrics(font());
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, textArea.width());
+    const QString shown = wordWrap_ ? text() : metrics.elidedText(text(), Qt::ElideRight, textArea.width());
     // Against the box whatever the text's own direction.
     QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
     painter.setFont(font());
     painter.setPen(T::textPrimary);
     painter.drawText(textArea, shown, option);

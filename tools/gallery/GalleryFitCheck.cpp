@@ -102,7 +102,10 @@ std::optional<TextBox> textBox(const QWidget& widget) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
         // A button laid out of child widgets shows its text through them.
         if (button->text().isEmpty() || button->layout()) return std::nullopt;
-        const QSize needs = button->sizeHint();
+        // A button whose text wraps needs its widest word and the height of its lines at its width.
+        const QSize needs = button->hasHeightForWidth()
+                                ? QSize(button->minimumSizeHint().width(), button->heightForWidth(button->width()))
+                                : button->sizeHint();
         return TextBox{strippedMnemonic(button->text()), needs, button->size(),
                        needs.width() > button->width() || needs.height() > button->height()};
     }

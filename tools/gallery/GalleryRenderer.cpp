@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -27,12 +28,13 @@ std::unique_ptr<QWidget> makeHost(const GalleryBackground& background) {
     return host;
 }
 
-// Top-left corner of the open menu in the host: below the anchor, their leading edges aligned.
+// Top-left corner of the open menu in the host: below the anchor, their leading edges aligned, moved sideways
+// into the picture where it would run out of it, as a popup is moved to stay on its screen.
 QPoint menuPosition(const QWidget& host, const QWidget* anchor, const QMenu& menu) {
     if (!anchor) return {0, 0};
     const QPoint below = anchor->mapTo(&host, QPoint(0, anchor->height() + 2));
-    if (host.layoutDirection() == Qt::RightToLeft) return {below.x() + anchor->width() - menu.width(), below.y()};
-    return below;
+    const int x = host.layoutDirection() == Qt::RightToLeft ? below.x() + anchor->width() - menu.width() : below.x();
+    return {std::max(0, std::min(x, host.width() - menu.width())), below.y()};
 }
 
 // What the menu's owner does as it pops up, now that the anchor is laid out at its size; where it then shows.

@@ -15,6 +15,7 @@
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/suite/ZuvaAdaptiveHeaderLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
@@ -92,7 +93,9 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     encodingRow_ = chipRow(encodingLabel_, encoding_, this);
     column->addWidget(encodingRow_);
 
-    guard_ = new ZuvaGlassCheckBox(QString(), this);
+    auto* guard = new ZuvaGlassCheckBox(QString(), this);
+    guard->setWordWrap(true);
+    guard_ = guard;
     guard_->setObjectName("exportView.guard");
     column->addWidget(guard_);
 
@@ -100,21 +103,29 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     divider->setFixedHeight(1);
     column->addWidget(divider);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // Cancel and Save beside the other button where the sheet is wide enough for the three, else on a line below.
+    auto* leadingButtons = new QWidget(this);
+    auto* leading = new QHBoxLayout(leadingButtons);
+    leading->setContentsMargins(0, 0, 0, 0);
     openInAlmanac_ = new ZuvaGlassButton(QString(), this);
     openInAlmanac_->setObjectName("exportView.openInAlmanac");
     openInAlmanac_->setIcon(ZuvaSymbols::icon("cylinder.split.1x2.fill", T::textPrimary));
     openInAlmanac_->setIconSize(QSize(buttonSymbolSide, buttonSymbolSide));
+    leading->addWidget(openInAlmanac_);
+    leading->addStretch(1);
+    auto* trailingButtons = new QWidget(this);
+    auto* trailing = new QHBoxLayout(trailingButtons);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->setSpacing(8);
     cancel_ = new ZuvaGlassButton(QString(), this);
     cancel_->setObjectName("exportView.cancel");
     save_ = new ZuvaPrimaryButton(QString(), this);
     save_->setObjectName("exportView.save");
-    buttons->addWidget(openInAlmanac_);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
-    column->addLayout(buttons);
+    trailing->addWidget(cancel_);
+    trailing->addWidget(save_);
+    auto* buttons = new QWidget(this);
+    new ZuvaAdaptiveHeaderLayout(leadingButtons, trailingButtons, 8, 8, buttons);
+    column->addWidget(buttons);
     column->addStretch(1);
 
     connect(openInAlmanac_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(true); });

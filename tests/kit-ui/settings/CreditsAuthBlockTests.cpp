@@ -107,6 +107,38 @@ TEST(CreditsAuthBlock, WhatShowsInEachSituation) {
     }
 }
 
+// Where the block is too narrow for the status and the buttons on one line, the buttons go onto a line below; every
+// part keeps at least its size hint and stays inside the block.
+TEST(CreditsAuthBlock, TheWaitingButtonsGoBelowTheStatusWhenTheRowIsNarrow) {
+    struct Case {
+        int width;
+        bool buttonsBelow;
+    };
+    for (const Case c : {Case{600, false}, Case{260, true}}) {
+        auto state = test::signedOut();
+        state.isSigningIn = true;
+        state.pendingConnectURL = ZuvaURL::parse("https://account.velquorix.com/connect?state=1");
+        ZuvaScriptedCreditsAccount account(state);
+        ZuvaCreditsAuthBlock block(account, ZuvaGlassTokens::accentCyan, L::en, true);
+        block.setAttribute(Qt::WA_DontShowOnScreen);
+        block.resize(c.width, block.heightForWidth(c.width));
+        block.show();
+        QCoreApplication::sendPostedEvents();  // the nested layouts lay out on their posted requests
+        const auto placed = [&block](const char* name) {
+            const QWidget* part = child<QWidget>(block, name);
+            return QRect(part->mapTo(&block, QPoint(0, 0)), part->size());
+        };
+        const QRect status = placed("authStatus");
+        for (const char* name : {"authOpenBrowser", "authCancel"}) {
+            const QRect button = placed(name);
+            EXPECT_EQ(button.top() > status.bottom(), c.buttonsBelow) << c.width << " " << name;
+            EXPECT_GE(button.width(), child<QWidget>(block, name)->sizeHint().width()) << c.width << " " << name;
+            EXPECT_TRUE(block.rect().contains(button)) << c.width << " " << name;
+        }
+        EXPECT_TRUE(block.rect().contains(status)) << c.width;
+    }
+}
+
 TEST(CreditsAuthBlock, WaitingTextsAndTheCodeFollowTheKindOfSignIn) {
     auto state = test::signedOut();
     state.isSigningIn = true;

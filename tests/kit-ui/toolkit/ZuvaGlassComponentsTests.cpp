@@ -227,6 +227,21 @@ TEST(ZuvaToastBannerTests, AsksForOneLineAndWrapsWhenNarrower) {
 
 // On the ground of a sheet: off, the box's border stands clearly apart from the ground around it; on, the box
 // is the accent with a dark tick; with the keyboard focus, a ring in the accent surrounds it.
+// Wrapping, a check box narrower than its text takes more lines instead of cutting it; unwrapped, it keeps one.
+TEST(ZuvaGlassCheckBoxTests, AWrappingTextTakesTheLinesItNeeds) {
+    ZuvaGlassCheckBox box(QStringLiteral("Sanitize spreadsheet formulas against injection when saving delimited text"));
+    const QSize hint = box.sizeHint();
+    EXPECT_FALSE(box.hasHeightForWidth());
+    EXPECT_EQ(box.minimumSizeHint(), hint);
+    box.setWordWrap(true);
+    EXPECT_TRUE(box.hasHeightForWidth());
+    EXPECT_TRUE(box.sizePolicy().hasHeightForWidth());
+    EXPECT_LT(box.minimumSizeHint().width(), hint.width() / 2);
+    EXPECT_EQ(box.heightForWidth(hint.width()), hint.height());
+    EXPECT_GT(box.heightForWidth(hint.width() / 2), hint.height());
+    EXPECT_GT(box.heightForWidth(hint.width() / 4), box.heightForWidth(hint.width() / 2));
+}
+
 TEST(ZuvaGlassCheckBoxTests, ABorderAtRestTheAccentWhenOnAndARingWithTheFocus) {
     ZuvaGroundBackground ground(ZuvaProductPalette::deepCyan);
     auto* layout = new QHBoxLayout(&ground);

@@ -15,7 +15,10 @@
 #include <string>
 
 #include "GalleryFitCheck.h"
+#include "GalleryRenderer.h"
+#include "GalleryState.h"
 #include "app/ui/look/SheetElidedLabel.h"
+#include "kit-ui/toolkit/ZuvaGlassCheckBox.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +26,10 @@ namespace zuva {
 namespace {
 
 using gallery::FitFault;
+using gallery::GalleryBackground;
+using gallery::GalleryContext;
+using gallery::GalleryScene;
+using gallery::GalleryState;
 
 const QString longText = QStringLiteral("Geschwindigkeitsbegrenzungsüberschreitung");
 const QString sentence = QStringLiteral("Ein Satz aus vielen kurzen Wörtern, der in einer Spalte umbrechen muss");
@@ -125,6 +132,20 @@ const FitCase fitCases[] = {
          button->setGeometry(0, 0, button->sizeHint().width() - 20, button->sizeHint().height());
      },
      longText},
+    {"wrapping-check-box-at-the-height-of-its-lines",
+     [](Scene& s) {
+         auto* box = new ZuvaGlassCheckBox(sentence, s.root.get());
+         box->setWordWrap(true);
+         box->setGeometry(0, 0, 160, box->heightForWidth(160));
+     },
+     std::nullopt},
+    {"wrapping-check-box-lower-than-its-lines",
+     [](Scene& s) {
+         auto* box = new ZuvaGlassCheckBox(sentence, s.root.get());
+         box->setWordWrap(true);
+         box->setGeometry(0, 0, 160, box->sizeHint().height());
+     },
+     sentence},
     {"elided-label-with-a-tooltip-of-its-own",
      [](Scene& s) {
          auto* label = new SheetElidedLabel(QFont(), Qt::white, s.root.get());
@@ -229,6 +250,38 @@ TEST(GalleryFitCheckTests, AFaultIsOneLine) {
               "studio.grid: QLabel \"title\" \"Zwei Zeilen\" needs 120x18, has 80x18");
 }
 
+// A menu opened under a title near the picture's edge is moved into the picture, as a popup stays on its screen.
+struct EdgeMenuCase {
+    const char* name;
+    ZuvaLanguage language;
+    int anchorX;  // the title's left edge in the 400-px picture
+};
+
+class GalleryEdgeMenuTests : public testing::TestWithParam<EdgeMenuCase> {};
+
+TEST_P(GalleryEdgeMenuTests, TheMenuIsMovedIntoThePicture) {
+    const GalleryState state{
+        "edge-menu", {400, 200}, GalleryBackground::ground(), [anchorX = GetParam().anchorX](const GalleryContext&) {
+            auto* content = new QWidget;
+            auto* anchor = new QWidget(content);
+            anchor->setGeometry(anchorX, 0, 40, 20);
+            auto* menu = new QMenu;
+            menu->addAction(longText);
+            return GalleryScene{content, menu, anchor};
+        }};
+    std::vector<FitFault> faults;
+    const auto failure = gallery::fitCheckState(state, {GetParam().language}, faults);
+    ASSERT_FALSE(failure) << *failure;
+    std::string report;
+    for (const auto& fault : faults) report += gallery::describeFitFault("edge-menu", fault).toStdString() + "\n";
+    EXPECT_TRUE(faults.empty()) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, GalleryEdgeMenuTests,
+                         testing::Values(EdgeMenuCase{"left_to_right", ZuvaLanguage::en, 350},
+                                         EdgeMenuCase{"right_to_left", ZuvaLanguage::ar, 10}),
+                         [](const testing::TestParamInfo<EdgeMenuCase>& info) { return std::string(info.param.name); });
+
 // The languages with the longest words and the most demanding scripts: every state fits.
 class GalleryFitLanguageTests : public testing::TestWithParam<const char*> {};
 
@@ -240,7 +293,8 @@ TEST_P(GalleryFitLanguageTests, EveryTextOfEveryStateFits) {
     EXPECT_NE(result.stdoutString().find("0 texts do not fit"), std::string::npos) << result.stdoutString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, GalleryFitLanguageTests, testing::Values("de", "fi", "ru", "ar", "ja", "th"));
+INSTANTIATE_TEST_SUITE_P(Languages, GalleryFitLanguageTests,
+                         testing::Values("de", "fi", "ru", "ar", "ja", "th", "hr", "hu", "pl"));
 
 }  // namespace
 }  // namespace zuva

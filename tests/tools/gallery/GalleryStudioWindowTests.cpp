@@ -41,7 +41,7 @@ TEST_P(GalleryStudioWindowTests, TheWindowFollowsTheChosenLanguageAndShowsItsMen
     gallery::chooseLanguage(language);
     // A picture made before, in the other direction, leaves nothing behind.
     QGuiApplication::setLayoutDirection(zuvaLayoutDirection(language) == Qt::RightToLeft ? Qt::LeftToRight
-                                                                                          : Qt::RightToLeft);
+                                                                                         : Qt::RightToLeft);
     const auto state = stateNamed("studio.grid");
     ASSERT_TRUE(state.wholeWindow);
     const auto failure = gallery::withLaidOutScene(

@@ -188,6 +188,33 @@ TEST_F(SheetExportSheetViewTests, OpenInAlmanacWritesADatabaseWhateverTheFormatA
     EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
 }
 
+// Narrower than its texts, the sheet wraps the guard's text and puts Cancel and Save on a line of their own: every
+// button keeps its size hint, the guard the height of its lines, and all stay inside the sheet.
+TEST_F(SheetExportSheetViewTests, ANarrowSheetWrapsTheGuardAndTheButtons) {
+    struct Case {
+        int width;
+        bool wrapped;
+    };
+    for (const Case c : {Case{SheetExportSheetView::size.width(), false}, Case{330, true}}) {
+        view->resize(c.width, SheetExportSheetView::size.height());
+        QCoreApplication::sendPostedEvents();  // the nested layouts lay out on their posted requests
+        const auto placed = [this](const char* name) {
+            const QWidget* widget = part(*view, name);
+            return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size());
+        };
+        const QRect openInAlmanac = placed("exportView.openInAlmanac");
+        for (const char* name : {"exportView.openInAlmanac", "exportView.cancel", "exportView.save"}) {
+            EXPECT_GE(placed(name).width(), part(*view, name)->sizeHint().width()) << c.width << " " << name;
+            EXPECT_TRUE(view->rect().contains(placed(name))) << c.width << " " << name;
+        }
+        EXPECT_EQ(placed("exportView.save").top() > openInAlmanac.bottom(), c.wrapped) << c.width;
+        const QWidget* guard = part(*view, "exportView.guard");
+        EXPECT_GE(guard->height(), guard->heightForWidth(guard->width())) << c.width;
+        EXPECT_EQ(guard->height() > guard->sizeHint().height(), c.wrapped) << c.width;
+        EXPECT_TRUE(view->rect().contains(placed("exportView.guard"))) << c.width;
+    }
+}
+
 TEST_F(SheetExportSheetViewTests, NoButtonIsDisabledOrCarriesAShortcut) {
     // Also without a document: the controller decides what an export of nothing does.
     for (const char* name : {"exportView.openInAlmanac", "exportView.cancel", "exportView.save"}) {
