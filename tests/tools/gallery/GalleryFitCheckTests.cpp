@@ -294,7 +294,7 @@ TEST_P(GalleryFitLanguageTests, EveryTextOfEveryStateFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GalleryFitLanguageTests,
-                         testing::Values("de", "fi", "ru", "ar", "ja", "th", "hr", "hu", "pl"));
+                         testing::Values("de", "fi", "ru", "ar", "ja", "th", "hr", "hu", "pl", "el"));
 
 }  // namespace
 }  // namespace zuva
