@@ -1,6 +1,5 @@
 // Column profiles, pivots and cleaning over the generated 11-column sheet (1,000,000 rows by default).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "BenchmarkSheet.h"
+#include "ProcessCPU.h"
 #include "core/transform/SheetTransformEngine.h"
 
 namespace zuva {
@@ -16,22 +16,14 @@ namespace {
 
 constexpr std::size_t millionRows = 1000000;
 
-// The process's CPU time (user + system, every thread) in milliseconds.
-double processCPUms() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 // Reports the process's CPU time per iteration beside the wall time: on a shared machine the wall time alone
 // says little.
 struct CPUCounter {
     benchmark::State& state;
-    double before = processCPUms();
+    double before = bench::processCPUms();
     ~CPUCounter() {
         state.counters["cpuMs"] =
-            benchmark::Counter((processCPUms() - before) / static_cast<double>(state.iterations()));
+            benchmark::Counter((bench::processCPUms() - before) / static_cast<double>(state.iterations()));
     }
 };
 

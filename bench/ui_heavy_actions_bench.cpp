@@ -30,10 +30,10 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "BenchPlatform.h"
+#include "ProcessCPU.h"
 #include "RowsCSVGenerator.h"
 #include "StudioBenchmarkMain.h"
 #include "app/controller/SheetProjectionRunner.h"
@@ -66,13 +66,6 @@ double residentMB() {
 }
 double peakResidentMB() {
     return std::stod(statusField("VmHWM")) / 1024.0;
-}
-
-double processCPUms() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // The calling thread's processor time.
@@ -248,7 +241,7 @@ struct Session {
         QCoreApplication::processEvents();
         freshMB = residentMB();
         loadBefore = loadAverage();
-        cpuBefore = processCPUms();
+        cpuBefore = bench::processCPUms();
     }
 
     bool busy() const {
@@ -331,7 +324,7 @@ struct Session {
         while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
         const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
-        state.counters["session.cpuMs"] = processCPUms() - cpuBefore;
+        state.counters["session.cpuMs"] = bench::processCPUms() - cpuBefore;
         state.counters["loadAvg.before"] = loadBefore;
         state.counters["loadAvg.after"] = loadAverage();
         state.counters["fileMB"] = fileMB;
