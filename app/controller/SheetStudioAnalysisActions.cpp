@@ -39,8 +39,12 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
              [session, superseded] {
                  if (!superseded()) session->pivotRunning.reset();
              }},
-        [this, spec = session->pivotSpec] {
-            return [snapshot = store_.snapshot(), spec] { return SheetTransformEngine::computePivot(snapshot, spec); };
+        // The spec as it stands when the work starts: a run again after an undo took a column away follows the
+        // spec, which followed the undo.
+        [this, session] {
+            return [snapshot = store_.snapshot(), spec = session->pivotSpec] {
+                return SheetTransformEngine::computePivot(snapshot, spec);
+            };
         },
         [this, session, superseded](SheetPivotResult result) {
             if (superseded()) return;

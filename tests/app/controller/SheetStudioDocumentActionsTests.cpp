@@ -733,6 +733,22 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     EXPECT_FALSE(model.toastIsError());
 }
 
+// A pivot still computing when an undo takes its column away runs again as the pivot now stands, not as it was
+// asked for: its group column followed the undo.
+TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
+    open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
+    ASSERT_TRUE(test::finish(model.appendColumn()));
+    model.setPivotSpec(SheetPivotSpec{2, 1, SheetAggregateKind::sum, 20});
+    const QFuture<void> running = model.computePivotNow();
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(running));
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->groupColumnName, "city");
+    ASSERT_FALSE(model.pivotResult()->entries.empty());
+    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
+    EXPECT_EQ(model.pivotResult()->entries.front().metricValue, 17);
+}
+
 // The newest request wins: the result of an open that a later open, blank sheet or paste took over is never
 // shown, however late it arrives.
 TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
