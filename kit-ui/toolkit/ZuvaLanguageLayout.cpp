@@ -13,8 +13,10 @@
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QWidget>
+#include <memory>
 
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaQtTextTranslator.h"
 
 namespace zuva {
 
@@ -26,25 +28,35 @@ Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language) {
     return layoutDirection(language) == ZuvaLayoutDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-bool zuvaFollowQtTranslations(ZuvaLanguage language) {
+ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language) {
     static QPointer<QTranslator> installed;  // owned by the application, so gone with it
     QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) return false;
+    if (application == nullptr) return ZuvaQtTexts::english;
     if (installed) {
         QCoreApplication::removeTranslator(installed);
         delete installed;
     }
-    if (language == ZuvaLanguage::en) return false;
+    if (language == ZuvaLanguage::en) return ZuvaQtTexts::english;
     auto* translator = new QTranslator(application);
     // "qtbase_de.qm"; "zh-Hans" finds "qtbase_zh_CN.qm" through the locale's languages.
-    if (!translator->load(zuvaLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    if (translator->load(zuvaLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+        return ZuvaQtTexts::qtCatalog;
     }
-    QCoreApplication::installTranslator(translator);
-    installed = translator;
-    return true;
+    delete translator;
+    std::unique_ptr<ZuvaQtTextTranslator> own = ZuvaQtTextTranslator::forLanguage(language);
+    if (!own) return ZuvaQtTexts::english;
+    own->setParent(application);
+    QCoreApplication::installTranslator(own.get());
+    installed = own.release();
+    return ZuvaQtTexts::ownFile;
+}
+
+void zuvaFollowLanguage(ZuvaLanguage language) {
+    QLocale::setDefault(zuvaLocale(language));
+    zuvaFollowQtTranslations(language);
 }
 
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language) {

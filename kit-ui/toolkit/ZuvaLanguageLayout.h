@@ -16,10 +16,16 @@ namespace zuva {
 // The locale named by the language's code ("pt-BR", "zh-Hans" …).
 QLocale zuvaLocale(ZuvaLanguage language);
 Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language);
+// Where Qt's own texts come from: Qt's English, Qt's catalog for the language, or our file for a language Qt
+// has no catalog for (ZuvaQtTextTranslator).
+enum class ZuvaQtTexts { english, qtCatalog, ownFile };
 // Qt's own texts (key names in shortcut texts, the standard dialogs, a text field's edit menu) in the language,
-// from Qt's catalog for it, in place of the one an earlier call loaded; English, and a language Qt has no
-// catalog for, get Qt's English. Whether a catalog was loaded. Needs the application object.
-bool zuvaFollowQtTranslations(ZuvaLanguage language);
+// in place of the ones an earlier call installed: Qt's catalog for it, else our file for it; English, and a
+// language with neither, get Qt's English. Needs the application object.
+ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language);
+// The application's default locale (how counts, figures and sizes are written) and Qt's own texts in the
+// language.
+void zuvaFollowLanguage(ZuvaLanguage language);
 // Sets both on `widget`; its children inherit them unless they set their own.
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language);
 // A label aligns by its own text's direction, so an English text in a right-to-left layout (a language without

@@ -257,10 +257,7 @@ MainSheetStudioView::MainSheetStudioView(SheetStudioViewModel& viewModel, std::u
     // Counts, figures and sizes are written as the chosen language writes them, wherever the views write them, and
     // Qt's own texts (key names, standard dialogs) speak it: followed before any view made below rewrites its texts
     // for a new language.
-    const auto followLocale = [this] {
-        QLocale::setDefault(zuvaLocale(viewModel_.language()));
-        zuvaFollowQtTranslations(viewModel_.language());
-    };
+    const auto followLocale = [this] { zuvaFollowLanguage(viewModel_.language()); };
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, followLocale);
     followLocale();
     // The header keeps clear of the window buttons, also in full screen.

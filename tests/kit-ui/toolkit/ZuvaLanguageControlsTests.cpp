@@ -401,25 +401,30 @@ TEST(ZuvaLanguageLayoutTests, QtsOwnTextsFollowTheLanguage) {
     const auto shown = [](QKeyCombination keys) { return QKeySequence(keys).toString(QKeySequence::NativeText); };
     const struct {
         ZuvaLanguage language;
-        bool hasCatalog;
+        ZuvaQtTexts source;
         const char *run, *keypad, *undo;
     } cases[] = {
-        {L::tr, true, "Ctrl+Dönüş", "Ctrl+Giriş", "&Geri al"},
-        {L::de, true, "Strg+Return", "Strg+Enter", "&Rückgängig"},
-        {L::ru, true, "Ctrl+Return", "Ctrl+Enter", "&Отменить действие"},
-        {L::th, false, "Ctrl+Return", "Ctrl+Enter", "&Undo"},  // Qt has no catalog for Thai
-        {L::en, false, "Ctrl+Return", "Ctrl+Enter", "&Undo"},
+        {L::tr, ZuvaQtTexts::qtCatalog, "Ctrl+Dönüş", "Ctrl+Giriş", "&Geri al"},
+        {L::de, ZuvaQtTexts::qtCatalog, "Strg+Return", "Strg+Enter", "&Rückgängig"},
+        {L::ru, ZuvaQtTexts::qtCatalog, "Ctrl+Return", "Ctrl+Enter", "&Отменить действие"},
+        {L::en, ZuvaQtTexts::english, "Ctrl+Return", "Ctrl+Enter", "&Undo"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(zuvaFollowQtTranslations(c.language), c.hasCatalog) << rawValue(c.language);
+        EXPECT_EQ(zuvaFollowQtTranslations(c.language), c.source) << rawValue(c.language);
         EXPECT_EQ(shown(Qt::ControlModifier | Qt::Key_Return), QString::fromUtf8(c.run)) << rawValue(c.language);
         EXPECT_EQ(shown(Qt::ControlModifier | Qt::Key_Enter), QString::fromUtf8(c.keypad)) << rawValue(c.language);
         EXPECT_EQ(QLineEdit::tr("&Undo"), QString::fromUtf8(c.undo)) << rawValue(c.language);
     }
-    // Qt has catalogs for 25 of the 36 languages besides English; one region's is not taken for another's.
+    // Qt has catalogs for 25 of the 36 languages besides English; one region's is not taken for another's. The
+    // other 11 get our file where one is shipped, never Qt's catalog.
     const std::set<std::string> without = {"az", "el", "en", "hi", "id", "ms", "nb", "pt-PT", "ro", "sv", "th", "vi"};
-    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases)
-        EXPECT_EQ(zuvaFollowQtTranslations(language), !without.contains(std::string(code))) << code;
+    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases) {
+        const ZuvaQtTexts source = zuvaFollowQtTranslations(language);
+        if (without.contains(std::string(code)))
+            EXPECT_NE(source, ZuvaQtTexts::qtCatalog) << code;
+        else
+            EXPECT_EQ(source, ZuvaQtTexts::qtCatalog) << code;
+    }
     zuvaFollowQtTranslations(L::en);
 }
 
