@@ -19,6 +19,7 @@
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/ai/catalog/ZuvaAIModelCatalogStore.h"
 #include "kit/logging/ZuvaLaunchLine.h"
 #include "kit/release/ZuvaAppVersion.h"
@@ -44,6 +45,12 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) ZuvaKitLook::apply(*application);
     auto platform = std::make_shared<SheetQtStudioPlatform>();
     viewModel_ = std::make_shared<SheetStudioViewModel>(nullptr, platform);
+    // The stored language's locale and Qt's own texts from the start, not from the window's making: a studio that
+    // starts in the tray shows menus and panels before there is a window.
+    SheetStudioViewModel* model = viewModel_.get();
+    const auto followLanguage = [model] { zuvaFollowLanguage(model->language()); };
+    connect(model, &SheetStudioViewModel::languageChanged, this, followLanguage);
+    followLanguage();
     window_ = std::make_unique<SheetStudioWindowController>(*viewModel_);
     QPointer<ZuvaTableAppDelegate> self(this);
     viewModel_->onOpenStudioRequested = [self] {

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +25,9 @@
 #include "core/studio/ZuvaTableSettings.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageChoice.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit-ui/toolkit/ZuvaQtTextTranslator.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "support/FakeChatServer.h"
 
@@ -44,6 +49,10 @@ TEST(ZuvaTableAppDelegateTests, TheStudioTakesTheKitLook) {
     QCoreApplication::processEvents();
     EXPECT_EQ(field.alignment() & (Qt::AlignLeft | Qt::AlignRight), Qt::AlignRight);
     QApplication::setFont(saved);
+}
+
+QString keyName() {
+    return QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText);
 }
 
 // A studio launched in this process on a socket of its own, in a temporary home, with a sheet open.
@@ -341,6 +350,65 @@ TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromAL
     delegate.tearDown();
     if (delegate.window().window()) delegate.window().window()->hide();
 }
+
+// A studio that starts in the tray shows menus before it has a window: Qt's own texts and the locale follow the
+// stored language from the start, and then every change of it.
+TEST(ZuvaTableAppDelegateTests, QtsOwnTextsFollowTheStoredLanguageBeforeAnyWindow) {
+    test::ScopedHome home;
+    zuvaFollowLanguage(ZuvaLanguage::en);
+    ZuvaLanguages::setCurrent(ZuvaLanguage::de);
+    {
+        ZuvaTableAppDelegate delegate;
+        EXPECT_EQ(delegate.window().window(), nullptr);
+        EXPECT_EQ(QLineEdit::tr("&Undo"), QString::fromUtf8("&Rückgängig"));
+        EXPECT_EQ(keyName(), QStringLiteral("Strg+Return"));
+        EXPECT_EQ(QLocale(), zuvaLocale(ZuvaLanguage::de));
+        delegate.viewModel().setLanguage(ZuvaLanguage::tr);
+        EXPECT_EQ(QLineEdit::tr("&Undo"), QStringLiteral("&Geri al"));
+        EXPECT_EQ(QLocale(), zuvaLocale(ZuvaLanguage::tr));
+    }
+    zuvaFollowLanguage(ZuvaLanguage::en);
+}
+
+// The languages Qt ships no catalog for: chosen as the user chooses, a text field's edit menu and a key name read
+// the shipped file of Qt's texts.
+class QtTextsOfOurOwnTests : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(QtTextsOfOurOwnTests, TheLanguageChoiceBringsThem) {
+    const std::string code = GetParam();
+    const auto file = std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "resources" /
+                      "Localizations" / "qt" / (code + ".json");
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "resources/Localizations/qt/" << code << ".json is not shipped yet";
+    const auto texts = ZuvaQtTextTranslator::read(file);
+    ASSERT_TRUE(texts);
+    const auto translated = [&](const char* context, const char* source) { return texts->at(context).at(source); };
+    test::ScopedHome home;
+    ZuvaTableAppDelegate delegate;
+    ZuvaLanguageChoice::choose(*enumFromRaw<ZuvaLanguage>(code),
+                               [&](ZuvaLanguage chosen) { delegate.viewModel().setLanguage(chosen); });
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) shown << action->text().section(QLatin1Char('\t'), 0, 0);
+    for (const char* source : {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+        EXPECT_TRUE(shown.contains(translated("QLineEdit", source)))
+            << source << " in " << shown.join(", ").toStdString();
+    // The file panel's texts, asked as the panel asks.
+    for (const char* source : {"Look in:", "File &name:", "Files of type:", "&Open", "New Folder"})
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", source), translated("QFileDialog", source)) << source;
+    EXPECT_EQ(keyName(),
+              translated("QShortcut", "Ctrl") + translated("QShortcut", "+") + translated("QShortcut", "Return"));
+    delegate.viewModel().setLanguage(ZuvaLanguage::en);
+    EXPECT_EQ(QLineEdit::tr("&Undo"), QStringLiteral("&Undo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ZuvaTableAppDelegateTests, QtTextsOfOurOwnTests,
+                         ::testing::Values("az", "el", "hi", "id", "ms", "nb", "pt-PT", "ro", "sv", "th", "vi"),
+                         [](const auto& info) {
+                             return QString::fromUtf8(info.param).replace('-', '_').toStdString();
+                         });
 
 }  // namespace
 }  // namespace zuva
