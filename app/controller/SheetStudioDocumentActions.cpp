@@ -18,6 +18,7 @@
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/suite/ZuvaSuitePresence.h"
+#include "kit/text/ZuvaJoinedSentences.h"
 
 namespace zuva {
 namespace {
@@ -534,8 +535,9 @@ QFuture<void> SheetStudioViewModel::showRestored(const SheetDataStore::Restored&
     // Rules and a sort whose column went with the step are said to be gone, as after a promotion.
     if (!restored.dropped.empty()) {
         const std::string columns = droppedViewNames(restored.dropped, before);
-        toast += " " + text("Filters and sort on columns it lacks (" + columns + ") were cleared.",
-                            "Olmayan sütunlardaki (" + columns + ") filtreler ve sıralama kaldırıldı.");
+        toast = zuvaJoinedSentences(toast,
+                                    text("Filters and sort on columns it lacks (" + columns + ") were cleared.",
+                                         "Olmayan sütunlardaki (" + columns + ") filtreler ve sıralama kaldırıldı."));
     }
     showToast(toast);
     return projected;

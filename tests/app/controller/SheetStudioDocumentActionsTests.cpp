@@ -733,6 +733,31 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     EXPECT_FALSE(model.toastIsError());
 }
 
+// The undo's toast and the sentence on the rules it cleared are one text, joined as the language joins sentences:
+// no space after a full-width stop.
+TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAsTheLanguageDoes) {
+    const struct {
+        ZuvaLanguage language;
+        const char* toast;
+    } cases[] = {
+        {ZuvaLanguage::en, "Undid last edit. Filters and sort on columns it lacks (C) were cleared."},
+        {ZuvaLanguage::ja,
+         "最後の編集を元に戻しました。存在しなくなった列（C）のフィルターと並べ替えは解除されました。"},
+        {ZuvaLanguage::zhHans, "已撤销上一次编辑。已清除已不存在的列（C）上的筛选和排序。"},
+    };
+    open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.language)));
+        model.setLanguage(c.language);
+        ASSERT_TRUE(test::finish(model.appendColumn()));
+        model.setNewFilterColumnIndex(2);
+        model.setNewFilterOp(SheetFilterOperator::isEmpty);
+        ASSERT_TRUE(test::finish(model.addFilterRule()));
+        ASSERT_TRUE(test::finish(model.undoEdit()));
+        EXPECT_EQ(model.toastMessage(), c.toast);
+    }
+}
+
 // A pivot still computing when an undo takes its column away runs again as the pivot now stands, not as it was
 // asked for: its group column followed the undo.
 TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
