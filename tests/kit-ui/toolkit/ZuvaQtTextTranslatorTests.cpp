@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +74,8 @@ std::vector<std::string> faults(const Texts& texts, const std::vector<std::pair<
         }
         const QString english = toQString(source), text = *translation;
         if (placeholders(text) != placeholders(english)) found.push_back(where + "placeholders differ");
-        if (text.count(QLatin1Char('\n')) != english.count(QLatin1Char('\n'))) found.push_back(where + "line breaks differ");
+        if (text.count(QLatin1Char('\n')) != english.count(QLatin1Char('\n')))
+            found.push_back(where + "line breaks differ");
         if (accelerators(text) > 1) found.push_back(where + "more than one accelerator");
     }
     return found;
@@ -172,13 +173,17 @@ TEST(ZuvaQtTextTranslatorTests, TheFileChecksFindEachFault) {
     } cases[] = {
         {"whole", of("%1 existiert bereits.\nSoll sie ersetzt werden?", "&Rückgängig"), {}},
         {"a literal && is no accelerator", of("%1 existiert bereits.\nErsetzen?", "&Rück && gängig"), {}},
-        {"placeholder lost", of("Existiert bereits.\nErsetzen?", "&Rückgängig"),
+        {"placeholder lost",
+         of("Existiert bereits.\nErsetzen?", "&Rückgängig"),
          {"QFileDialog \"%1 already exists.\nDo you want to replace it?\": placeholders differ"}},
-        {"line break lost", of("%1 existiert bereits. Ersetzen?", "&Rückgängig"),
+        {"line break lost",
+         of("%1 existiert bereits. Ersetzen?", "&Rückgängig"),
          {"QFileDialog \"%1 already exists.\nDo you want to replace it?\": line breaks differ"}},
-        {"two accelerators", of("%1 existiert bereits.\nErsetzen?", "&Rück&gängig"),
+        {"two accelerators",
+         of("%1 existiert bereits.\nErsetzen?", "&Rück&gängig"),
          {"QLineEdit \"&Undo\": more than one accelerator"}},
-        {"missing", Texts{{"QLineEdit", {{"&Undo", QStringLiteral("&Rückgängig")}}}},
+        {"missing",
+         Texts{{"QLineEdit", {{"&Undo", QStringLiteral("&Rückgängig")}}}},
          {"QFileDialog \"%1 already exists.\nDo you want to replace it?\": missing"}},
     };
     for (const auto& c : cases) EXPECT_EQ(faults(c.texts, sources), c.expected) << c.name;
