@@ -51,6 +51,30 @@ public:
         forEachRow(0, rowCount(), std::forward<Visit>(visit));
     }
 
+    // Visits the rows at positions [begin, end) in order a block at a time, visitBlock(first position, the block's
+    // rows), for work that reads each row several times (once per column, say) or that cannot wait on every row
+    // in turn: over a sorted or filtered order, whose rows lie scattered, the rows of a block are fetched from
+    // memory together. Return false to stop.
+    static constexpr std::size_t blockRows = 1024;
+    template <typename VisitBlock>
+    void forEachBlock(std::size_t begin, std::size_t end, VisitBlock&& visitBlock) const {
+        end = std::min(end, rowCount());
+        std::vector<SheetRowView> views;
+        for (std::size_t from = begin; from < end; from += blockRows) {
+            const std::size_t count = std::min(end - from, blockRows);
+            views.resize(count);
+            if (order_) {
+                rows_->rowsAt(order_->subspan(from, count), views);
+            } else {
+                rows_->forEachRow(from, from + count, [&](std::size_t index, const SheetRowView& row) {
+                    views[index - from] = row;
+                    return true;
+                });
+            }
+            if (!visitBlock(from, std::span<const SheetRowView>(views))) return;
+        }
+    }
+
     // The rows the storage holds, whether the order names them or not.
     std::size_t storageRowCount() const { return rows_->rowCount(); }
 

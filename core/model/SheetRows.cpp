@@ -240,6 +240,30 @@ SheetRowView SheetRows::row(std::size_t index) const {
     return chunks_[chunk]->row(index - chunkStarts_[chunk]);
 }
 
+void SheetRows::rowsAt(std::span<const std::uint32_t> indices, std::span<SheetRowView> views) const {
+    // Three passes, each asking for what the next one reads: where each row lies, then its text. A pass waits on
+    // memory only where a request has not come back yet, with many requests under way at once.
+    struct Place {
+        const SheetRowChunk* chunk;
+        std::uint32_t row;
+    };
+    constexpr std::size_t batch = 256;
+    Place places[batch];
+    for (std::size_t from = 0; from < indices.size(); from += batch) {
+        const std::size_t count = std::min(batch, indices.size() - from);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t index = indices[from + i];
+            const std::size_t chunk = chunkIndex(index);
+            places[i] = {chunks_[chunk].get(), static_cast<std::uint32_t>(index - chunkStarts_[chunk])};
+            places[i].chunk->prefetchRow(places[i].row);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            views[from + i] = places[i].chunk->row(places[i].row);
+            views[from + i].prefetch();
+        }
+    }
+}
+
 std::vector<std::vector<std::string>> SheetRows::toVectors() const {
     std::vector<std::vector<std::string>> result;
     result.reserve(rowCount_);
