@@ -43,8 +43,12 @@ public:
             rows_->forEachRow(begin, end, visit);  // chunk by chunk
             return;
         }
-        for (std::size_t position = begin; position < end; ++position)
-            if (!visit(position, rows_->row((*order_)[position]))) return;
+        // Scattered rows are fetched a block at a time.
+        forEachBlock(begin, end, [&](std::size_t first, std::span<const SheetRowView> block) {
+            for (std::size_t i = 0; i < block.size(); ++i)
+                if (!visit(first + i, block[i])) return false;
+            return true;
+        });
     }
     template <typename Visit>
     void forEachRow(Visit&& visit) const {

@@ -38,8 +38,9 @@ TEST(SheetOrderedRowsTests, StorageRangesVisitTheOrderedRowsWithTheirPositions) 
     EXPECT_TRUE(SheetOrderedRows(rows).storagePositions().empty());
 }
 
-// Rows read a block at a time are the rows read one by one, at the same positions, over storage order and over a
-// shuffled, filtered order reaching rows of chunks of every kind (rows written whole, a row edited since).
+// Rows read a block at a time, or visited one by one, are the rows read one by one, at the same positions, over storage
+// order and over a shuffled, filtered order reaching rows of chunks of every kind (rows written whole, a row edited
+// since).
 TEST(SheetOrderedRowsTests, BlocksHoldTheRowsOfTheirPositions) {
     SheetRows rows = numberedRows(5000);
     rows.setCell(4321, 0, "edited");
@@ -56,11 +57,14 @@ TEST(SheetOrderedRowsTests, BlocksHoldTheRowsOfTheirPositions) {
                                          {3, 2 * SheetOrderedRows::blockRows + 5},
                                          {ordered.rowCount() - 1, ordered.rowCount() + 9},
                                          {10, 10}}) {
-            std::vector<std::pair<std::size_t, std::string>> expected, seen;
+            std::vector<std::pair<std::size_t, std::string>> expected, seen, visited;
+            for (std::size_t position = begin; position < std::min(end, ordered.rowCount()); ++position)
+                expected.emplace_back(position, std::string(ordered.row(position)[0]));
             ordered.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
-                expected.emplace_back(position, std::string(row[0]));
+                visited.emplace_back(position, std::string(row[0]));
                 return true;
             });
+            EXPECT_EQ(visited, expected) << begin << ".." << end;
             ordered.forEachBlock(begin, end, [&](std::size_t first, std::span<const SheetRowView> block) {
                 EXPECT_LE(block.size(), SheetOrderedRows::blockRows);
                 for (std::size_t i = 0; i < block.size(); ++i) seen.emplace_back(first + i, std::string(block[i][0]));
@@ -75,6 +79,12 @@ TEST(SheetOrderedRowsTests, BlocksHoldTheRowsOfTheirPositions) {
         return false;
     });
     EXPECT_EQ(visited, SheetOrderedRows::blockRows);
+    std::size_t lastVisited = 0;
+    SheetOrderedRows(rows, shuffled).forEachRow(0, shuffled.size(), [&](std::size_t position, const SheetRowView&) {
+        lastVisited = position;
+        return position < 1500;
+    });
+    EXPECT_EQ(lastVisited, 1500u);
     EXPECT_EQ(
         SheetOrderedRows(rows, shuffled).row(std::find(shuffled.begin(), shuffled.end(), 4321u) - shuffled.begin())[0],
         "edited");
