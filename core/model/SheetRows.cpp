@@ -241,8 +241,8 @@ SheetRowView SheetRows::row(std::size_t index) const {
 }
 
 void SheetRows::rowsAt(std::span<const std::uint32_t> indices, std::span<SheetRowView> views) const {
-    // Three passes, each asking for what the next one reads: where each row lies, then its text. A pass waits on
-    // memory only where a request has not come back yet, with many requests under way at once.
+    // Each pass asks for what the next one reads: the first where each row lies, the second the row's text, which
+    // the caller reads. A pass then waits on memory only for a request not yet answered, with many under way.
     struct Place {
         const SheetRowChunk* chunk;
         std::uint32_t row;
