@@ -231,6 +231,16 @@ SheetRows SheetRows::fromVectors(const std::vector<std::vector<std::string>>& ro
 
 std::size_t SheetRows::chunkIndex(std::size_t row) const {
     if (row >= rowCount_) throw std::out_of_range("Sheet row index out of range.");
+    // Chunks mostly hold as many rows each: first look a few chunks around where an even split puts the row.
+    std::size_t guess = row * chunkStarts_.size() / rowCount_;
+    for (int step = 0; step < 4; ++step) {
+        if (chunkStarts_[guess] > row)
+            --guess;
+        else if (guess + 1 < chunkStarts_.size() && chunkStarts_[guess + 1] <= row)
+            ++guess;
+        else
+            return guess;
+    }
     const auto found = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), row);
     return static_cast<std::size_t>(found - chunkStarts_.begin()) - 1;
 }
