@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -29,7 +30,10 @@ struct CPUCounter {
 
 // The sheet as the studio shows it: sorted by last name (ties in storage order) with one row in twenty left out.
 const SheetStoreSnapshot& sortedAndFilteredSnapshot(std::size_t rowCount) {
-    static const SheetStoreSnapshot snapshot = [rowCount] {
+    static std::map<std::size_t, SheetStoreSnapshot> made;
+    auto found = made.find(rowCount);
+    if (found != made.end()) return found->second;
+    const SheetStoreSnapshot snapshot = [rowCount] {
         const auto& sheet = bench::benchmarkSheet(rowCount);
         auto visible = std::make_shared<std::vector<std::uint32_t>>();
         for (std::uint32_t row = 0; row < sheet.rows.rowCount(); ++row)
@@ -39,7 +43,7 @@ const SheetStoreSnapshot& sortedAndFilteredSnapshot(std::size_t rowCount) {
         });
         return SheetStoreSnapshot{sheet.columns, sheet.rows, std::move(visible), 0};
     }();
-    return snapshot;
+    return made.emplace(rowCount, snapshot).first->second;
 }
 
 // Profiles of every column on one thread.
@@ -57,7 +61,11 @@ void BM_ProfileSortedAndFilteredRows(benchmark::State& state) {
     const CPUCounter cpu{state};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
 }
-BENCHMARK(BM_ProfileSortedAndFilteredRows)->Arg(millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProfileSortedAndFilteredRows)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Profiles of every column with the columns shared out over `threads` threads, one profile call per column.
 void BM_ProfileColumnsOnThreads(benchmark::State& state) {

@@ -43,12 +43,40 @@ public:
             rows_->forEachRow(begin, end, visit);  // chunk by chunk
             return;
         }
-        for (std::size_t position = begin; position < end; ++position)
-            if (!visit(position, rows_->row((*order_)[position]))) return;
+        // Scattered rows are fetched a block at a time.
+        forEachBlock(begin, end, [&](std::size_t first, std::span<const SheetRowView> block) {
+            for (std::size_t i = 0; i < block.size(); ++i)
+                if (!visit(first + i, block[i])) return false;
+            return true;
+        });
     }
     template <typename Visit>
     void forEachRow(Visit&& visit) const {
         forEachRow(0, rowCount(), std::forward<Visit>(visit));
+    }
+
+    // Visits the rows at positions [begin, end) in order a block at a time, visitBlock(first position, the block's
+    // rows), for work that reads each row several times (once per column, say) or that cannot wait on every row
+    // in turn: over a sorted or filtered order, whose rows lie scattered, the rows of a block are fetched from
+    // memory together. Return false to stop.
+    static constexpr std::size_t blockRows = 1024;
+    template <typename VisitBlock>
+    void forEachBlock(std::size_t begin, std::size_t end, VisitBlock&& visitBlock) const {
+        end = std::min(end, rowCount());
+        std::vector<SheetRowView> views;
+        for (std::size_t from = begin; from < end; from += blockRows) {
+            const std::size_t count = std::min(end - from, blockRows);
+            views.resize(count);
+            if (order_) {
+                rows_->rowsAt(order_->subspan(from, count), views);
+            } else {
+                rows_->forEachRow(from, from + count, [&](std::size_t index, const SheetRowView& row) {
+                    views[index - from] = row;
+                    return true;
+                });
+            }
+            if (!visitBlock(from, std::span<const SheetRowView>(views))) return;
+        }
     }
 
     // The rows the storage holds, whether the order names them or not.

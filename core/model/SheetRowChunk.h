@@ -73,6 +73,21 @@ public:
                                       : ownText_.capacity() + ownEnds_.capacity() * sizeof(std::uint32_t));
     }
 
+    // Asks for what row(index) reads (where the row starts, where its cells end) to be brought into the cache.
+    void prefetchRow(std::size_t index) const {
+        if (base_) [[unlikely]] {
+            base_->prefetchRow(index);
+            return;
+        }
+        const std::size_t first = index * columnCount_;
+        if (narrowEndBytes_ != 0) {
+            __builtin_prefetch(rowStarts_ + index);
+            __builtin_prefetch(static_cast<const char*>(narrowEnds_) + first * narrowEndBytes_);
+        } else {
+            __builtin_prefetch(endsData() + (first == 0 ? 0 : first - 1));
+        }
+    }
+
     SheetRowView row(std::size_t index) const {
         if (base_) [[unlikely]]
             return SheetRowView(base_->row(index), overlayCells_.data(), static_cast<std::uint32_t>(index));

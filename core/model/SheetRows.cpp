@@ -231,6 +231,16 @@ SheetRows SheetRows::fromVectors(const std::vector<std::vector<std::string>>& ro
 
 std::size_t SheetRows::chunkIndex(std::size_t row) const {
     if (row >= rowCount_) throw std::out_of_range("Sheet row index out of range.");
+    // Chunks mostly hold as many rows each: first look a few chunks around where an even split puts the row.
+    std::size_t guess = row * chunkStarts_.size() / rowCount_;
+    for (int step = 0; step < 4; ++step) {
+        if (chunkStarts_[guess] > row)
+            --guess;
+        else if (guess + 1 < chunkStarts_.size() && chunkStarts_[guess + 1] <= row)
+            ++guess;
+        else
+            return guess;
+    }
     const auto found = std::upper_bound(chunkStarts_.begin(), chunkStarts_.end(), row);
     return static_cast<std::size_t>(found - chunkStarts_.begin()) - 1;
 }
@@ -238,6 +248,30 @@ std::size_t SheetRows::chunkIndex(std::size_t row) const {
 SheetRowView SheetRows::row(std::size_t index) const {
     const std::size_t chunk = chunkIndex(index);
     return chunks_[chunk]->row(index - chunkStarts_[chunk]);
+}
+
+void SheetRows::rowsAt(std::span<const std::uint32_t> indices, std::span<SheetRowView> views) const {
+    // Each pass asks for what the next one reads: the first where each row lies, the second the row's text, which
+    // the caller reads. A pass then waits on memory only for a request not yet answered, with many under way.
+    struct Place {
+        const SheetRowChunk* chunk;
+        std::uint32_t row;
+    };
+    constexpr std::size_t batch = 256;
+    Place places[batch];
+    for (std::size_t from = 0; from < indices.size(); from += batch) {
+        const std::size_t count = std::min(batch, indices.size() - from);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t index = indices[from + i];
+            const std::size_t chunk = chunkIndex(index);
+            places[i] = {chunks_[chunk].get(), static_cast<std::uint32_t>(index - chunkStarts_[chunk])};
+            places[i].chunk->prefetchRow(places[i].row);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            views[from + i] = places[i].chunk->row(places[i].row);
+            views[from + i].prefetch();
+        }
+    }
 }
 
 std::vector<std::vector<std::string>> SheetRows::toVectors() const {

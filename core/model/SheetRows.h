@@ -80,6 +80,11 @@ public:
         return columns_ == 0 ? std::string_view() : std::string_view(base_ + begin_, cellEnd(columns_ - 1) - begin_);
     }
     std::size_t cellEndInText(std::size_t column) const { return cellEnd(column) - begin_; }
+    // Asks for the row's first cells to be brought into the cache ahead of reading them.
+    void prefetch() const {
+        __builtin_prefetch(base_ + begin_);
+        __builtin_prefetch(base_ + begin_ + 64);
+    }
 
 private:
     std::uint32_t cellEnd(std::size_t column) const {
@@ -114,6 +119,9 @@ public:
     std::size_t columnCount() const { return columnCount_; }
 
     SheetRowView row(std::size_t index) const;
+    // The rows at `indices`, each below rowCount(), into `views` (as long): over scattered rows much faster than
+    // row() one by one, as the memory is asked for many rows at once rather than waited for row after row.
+    void rowsAt(std::span<const std::uint32_t> indices, std::span<SheetRowView> views) const;
     std::string_view cell(std::size_t row, std::size_t column) const { return this->row(row)[column]; }
     std::vector<std::vector<std::string>> toVectors() const;
 

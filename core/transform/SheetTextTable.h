@@ -67,6 +67,19 @@ public:
         }
     }
 
+    // Ask for what a lookup of a key of hash `hash` reads to be brought into the cache ahead of it, for a reader of
+    // many keys whose table does not fit in the cache: the slot it probes first; the entry that slot names (read
+    // once the slot is in); the key of that entry (once the entry is in).
+    void prefetchSlot(std::uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::uint32_t>(hash) & mask_]);
+    }
+    void prefetchEntry(std::uint64_t hash) const {
+        if (const Entry* entry = firstCandidate(hash)) __builtin_prefetch(entry);
+    }
+    void prefetchKey(std::uint64_t hash) const {
+        if (const Entry* entry = firstCandidate(hash)) __builtin_prefetch(entry->key.data());
+    }
+
     // Adds a key that find() did not find. Keys and displays that are not `stable` are copied.
     Value& insert(std::string_view key, bool keyStable, std::string_view display, bool displayStable,
                   std::uint64_t hash) {
@@ -81,6 +94,15 @@ public:
     }
 
 private:
+    // The entry in the slot a lookup of `hash` probes first, if its hash agrees.
+    const Entry* firstCandidate(std::uint64_t hash) const {
+        if (slots_.empty()) return nullptr;
+        const auto tag = static_cast<std::uint32_t>(hash);
+        const std::uint64_t held = slots_[tag & mask_];
+        if (held == 0 || static_cast<std::uint32_t>(held >> 32) != tag) return nullptr;
+        return &entries_[static_cast<std::uint32_t>(held) - 1];
+    }
+
     // `held`: the hash's low half above, the entry's index + 1 below; the low half picks the slot.
     void place(std::uint64_t held) {
         std::size_t slot = (held >> 32) & mask_;

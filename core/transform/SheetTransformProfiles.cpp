@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <span>
 #include <string>
 
 #include "core/model/DialectNumberReading.h"
@@ -78,18 +79,57 @@ struct ColumnRead {
     ValueTable& values() { return parts.size() == 1 ? parts[0].values : merged; }
 };
 
-// Reads the cells at column k of rows [begin, end) into the part; a part's rows are read in order.
-void readRows(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std::size_t end, ColumnPart& part,
+// The non-empty cells of one column of a block of rows, trimmed, with the hashes of their keys, read ahead of looking
+// them up in a table too large for the cache: looked up one by one as read, each would wait on memory in turn.
+class BlockCells {
+public:
+    // Reads the cells at column k and asks `table` for the slots their keys probe first.
+    void read(std::size_t k, std::span<const SheetRowView> block, const ValueTable& table, std::string& scratch) {
+        cells_.clear();
+        for (const SheetRowView& row : block) {
+            const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
+            if (value.empty()) continue;
+            const std::string_view key = SheetCellText::canonical(value, scratch);
+            const std::uint64_t hash = ValueTable::hashOf(key);
+            cells_.push_back({value, hash, key.data() == value.data()});
+            table.prefetchSlot(hash);
+        }
+    }
+    std::size_t size() const { return cells_.size(); }
+    std::string_view value(std::size_t i) const { return cells_[i].value; }
+    std::uint64_t hash(std::size_t i) const { return cells_[i].hash; }
+    // Cell i's key (in `scratch` when it is not the cell's text, until the next call).
+    std::string_view key(std::size_t i, std::string& scratch) const {
+        return cells_[i].keyIsValue ? cells_[i].value : SheetCellText::canonical(cells_[i].value, scratch);
+    }
+    // Asks `table` for what looking up the cells a little after cell i reads, as those reads come back in turn.
+    void prefetchAhead(std::size_t i, const ValueTable& table) const {
+        if (i + 8 < cells_.size()) table.prefetchEntry(cells_[i + 8].hash);
+        if (i + 4 < cells_.size()) table.prefetchKey(cells_[i + 4].hash);
+    }
+
+private:
+    struct Cell {
+        std::string_view value;
+        std::uint64_t hash;
+        bool keyIsValue;
+    };
+    std::vector<Cell> cells_;
+};
+
+// Reads the cells at column k of a block of rows into the part; a part's blocks are read in order.
+void readRows(std::size_t k, std::span<const SheetRowView> block, ColumnPart& part, BlockCells& cells,
               std::string& scratch) {
-    rows.forEachRow(begin, end, [&](std::size_t, const SheetRowView& row) {
-        const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
-        if (value.empty()) return true;
-        ++part.nonEmptyCount;
-        const std::string_view key = SheetCellText::canonical(value, scratch);
-        const std::uint64_t hash = ValueTable::hashOf(key);
+    cells.read(k, block, part.values, scratch);
+    part.nonEmptyCount += cells.size();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells.prefetchAhead(i, part.values);
+        const std::string_view value = cells.value(i);
+        const std::string_view key = cells.key(i, scratch);
+        const std::uint64_t hash = cells.hash(i);
         if (ValueCount* known = part.values.find(key, hash)) {
             ++known->count;
-            return true;
+            continue;
         }
         // Texts under one key read as the same number (a number holds no character that composes or decomposes),
         // so a value read here reads as in one pass, whichever text came first.
@@ -104,8 +144,7 @@ void readRows(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, st
             part.valuesLeftOut = true;
             if (number) part.numbers.push_back({*number, 1});
         }
-        return true;
-    });
+    }
 }
 
 // The part's numbers in order, once all its rows are read.
@@ -138,12 +177,15 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
              std::vector<std::uint32_t>& counts) {
     counts.assign(merged.size(), 0);
     std::string scratch;
-    rows.forEachRow(begin, end, [&](std::size_t, const SheetRowView& row) {
-        const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
-        if (value.empty()) return true;
-        const std::string_view key = SheetCellText::canonical(value, scratch);
-        if (const std::size_t index = merged.indexOf(key, ValueTable::hashOf(key)); index != ValueTable::notFound)
-            ++counts[index];
+    BlockCells cells;
+    rows.forEachBlock(begin, end, [&](std::size_t, std::span<const SheetRowView> block) {
+        cells.read(k, block, merged, scratch);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            cells.prefetchAhead(i, merged);
+            if (const std::size_t index = merged.indexOf(cells.key(i, scratch), cells.hash(i));
+                index != ValueTable::notFound)
+                ++counts[index];
+        }
         return true;
     });
 }
@@ -262,7 +304,6 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     // reads them: rows in a sorted or filtered order lie scattered, and reaching each row once per column costs more
     // than the columns' own work. More columns at a time would hold more parts' tables at once.
     constexpr std::size_t columnsPerGroup = 4;
-    constexpr std::size_t blockRows = 2048;
     const std::size_t groups = (columns.size() + columnsPerGroup - 1) / columnsPerGroup;
     forEachTask(groups * parts, [&](std::size_t task) {
         const std::size_t part = task % parts;
@@ -273,11 +314,12 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         for (std::size_t c = first; c < last; ++c)
             if (readable(c)) read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
         std::string scratch;
-        for (std::size_t block = begin; block < end; block += blockRows)
+        BlockCells cells;
+        rows.forEachBlock(begin, end, [&](std::size_t, std::span<const SheetRowView> block) {
             for (std::size_t c = first; c < last; ++c)
-                if (readable(c))
-                    readRows(columns[c].id, rows, block, std::min(end, block + blockRows), read[c].parts[part],
-                             scratch);
+                if (readable(c)) readRows(columns[c].id, block, read[c].parts[part], cells, scratch);
+            return true;
+        });
         for (std::size_t c = first; c < last; ++c) {
             sortNumbers(read[c].parts[part]);
             partRead(c);

@@ -68,6 +68,32 @@ TEST(SheetRowsTests, ManyChunksReadBackInOrder) {
     }
 }
 
+// Chunks of very unequal sizes (sheets appended whole, one row to several chunks) still give each index its row,
+// read one by one or many at once.
+TEST(SheetRowsTests, ChunksOfUnequalSizesGiveEachIndexItsRow) {
+    const Table table = makeTable(9000, 2);
+    SheetRows rows(2);
+    std::size_t taken = 0;
+    for (const std::size_t size : {1, 1500, 3, 1024, 700, 2053, 1, 1, 2, 3000, 715}) {
+        rows.append(SheetRows::fromVectors(Table(table.begin() + static_cast<std::ptrdiff_t>(taken),
+                                                 table.begin() + static_cast<std::ptrdiff_t>(taken + size)),
+                                           2));
+        taken += size;
+    }
+    ASSERT_EQ(taken, table.size());
+    ASSERT_EQ(rows.rowCount(), table.size());
+    ASSERT_GT(rows.chunkStarts().size(), 15u);
+    std::vector<std::uint32_t> indices;
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        ASSERT_EQ(rows.row(r).strings(), table[r]) << r;
+        indices.push_back(static_cast<std::uint32_t>(table.size() - 1 - r));
+    }
+    std::vector<SheetRowView> views(indices.size());
+    rows.rowsAt(indices, views);
+    for (std::size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(views[i].strings(), table[indices[i]]) << i;
+    EXPECT_THROW(rows.row(table.size()), std::out_of_range);
+}
+
 TEST(SheetRowsTests, ZeroColumnRowsAreCounted) {
     SheetRowsBuilder builder(0);
     builder.appendCell("ignored");
