@@ -86,7 +86,9 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
 
 void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {
     requireGUIThread();
-    if (assign(workspaceMode_, mode)) emit workspaceModeChanged();
+    if (!assign(workspaceMode_, mode)) return;
+    emit workspaceModeChanged();
+    recomputeQuickStats();
 }
 
 void SheetStudioViewModel::setSearchText(std::string text) {
@@ -280,7 +282,8 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held) {
     });
 }
 
-// Quick statistics: computed on a worker, and only when the column or the store changed.
+// Quick statistics: computed on a worker, and only when the column or the store changed, while the grid's footer
+// shows them; elsewhere they would take every core from the work asked for (a query, a profile).
 
 void SheetStudioViewModel::recomputeQuickStats() {
     requireGUIThread();
@@ -288,6 +291,10 @@ void SheetStudioViewModel::recomputeQuickStats() {
     if (columns.empty()) {
         quickStats_.forget();
         if (quickStats_.setText({})) emit quickStatsChanged();
+        return;
+    }
+    if (workspaceMode_ != SheetWorkspaceMode::grid) {
+        quickStats_.forget();
         return;
     }
     const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns.size()) - 1);
