@@ -216,7 +216,8 @@ void SheetDataStore::reproject(Projection timing, const SheetRowChange& change) 
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
-    return {columns_, rows_, searchQuery_, filterRules_, sortSpec_, version_, cache_, rowsStamp_, columnStamps_};
+    return {columns_, rows_,  searchQuery_, filterRules_,  sortSpec_,
+            version_, cache_, rowsStamp_,   columnStamps_, nullptr};
 }
 
 SheetStoreSnapshot SheetDataStore::snapshot() const {
