@@ -88,9 +88,6 @@ private:
 
 using ZuvaParallelSort::eachPart;
 
-// Each part looks at the cancel token once per this many rows: a few milliseconds of matching at most.
-constexpr std::size_t rowsBetweenCancelChecks = 4096;
-
 bool isCancelled(const ZuvaCancellationToken* cancel) {
     return cancel && cancel->isCancelled();
 }
@@ -111,7 +108,8 @@ std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, con
         Tester passes = tester();
         rows.forEachRow(count * part / parts, count * (part + 1) / parts,
                         [&](std::size_t index, const SheetRowView& row) {
-                            if (index % rowsBetweenCancelChecks == 0 && isCancelled(cancel)) return false;
+                            if (index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && isCancelled(cancel))
+                                return false;
                             if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
                             return true;
                         });
@@ -162,7 +160,12 @@ std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& 
     const SheetColumnOrder::Keys keys = type == SheetColumnType::integer || type == SheetColumnType::decimal
                                             ? SheetColumnOrder::Keys::numeric
                                             : SheetColumnOrder::Keys::collated;
-    const auto make = [&] { return SheetColumnOrder::make(input.rows, column, keys, parts); };
+    // An order left half made by a cancel never reaches the cache.
+    const auto make = [&] {
+        SheetColumnOrder order = SheetColumnOrder::make(input.rows, column, keys, parts, input.cancel.get());
+        throwIfCancelled(input.cancel.get());
+        return order;
+    };
     if (input.cache && column < input.columnStamps.size())
         return input.cache->columnOrder(input.columnStamps[column], keys, make);
     return std::make_shared<const SheetColumnOrder>(make());

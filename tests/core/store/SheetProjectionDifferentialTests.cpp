@@ -245,3 +245,17 @@ TEST(SheetProjectionDifferential, ACancelledProjectionStopsAndTheNextOneIsWhole)
         EXPECT_EQ(SheetProjection::project(cached, manyParts), SheetProjection::project(plain, 1)) << narrowing.name;
     }
 }
+
+// A column order asked for with a cancelled token stops before it places a row, whichever its keys.
+TEST(SheetProjectionDifferential, ACancelledColumnOrderPlacesNoRow) {
+    const test::DifferentialSheet sheet = test::differentialSheet(700);
+    const auto cancelled = ZuvaCancellationToken::make();
+    cancelled->cancel();
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+            const SheetColumnOrder order = SheetColumnOrder::make(sheet.rows, c, keys, manyParts, cancelled.get());
+            EXPECT_TRUE(order.ascending.empty()) << sheet.columns[c].name;
+            EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts).ascending.empty());
+        }
+    }
+}
