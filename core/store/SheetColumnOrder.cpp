@@ -84,6 +84,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             return a.number < b.number || (a.number == b.number && a.row < b.row);
         },
         runs);
+    if (stopped(cancel)) return {};
     sortInRuns(
         texts,
         [](const TextKey& a, const TextKey& b) {
