@@ -354,7 +354,7 @@ void SheetGridWorkspaceView::showProjectionWork() {
 
 void SheetGridWorkspaceView::showBusyCard() {
     SheetProjectionRunner& runner = SheetProjectionRunner::of(model_);
-    if (!runner.isBusy()) return;
+    if (!runner.isBusy() || runner.isCancelling()) return;
     using Work = SheetProjectionRunner::Work;
     const Work work = runner.work();
     const QString title = work == Work::sort     ? text("Sorting the rows…", "Satırlar sıralanıyor…")
