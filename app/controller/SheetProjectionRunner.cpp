@@ -4,10 +4,17 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/store/SheetDataStore.h"
 
+#include <chrono>
+
 namespace zuva {
 namespace {
 
 constexpr const char* runnerName = "sheetProjectionRunner";
+
+void waitUnlessCancelled(const std::shared_future<void>& released, const ZuvaCancellationToken& cancel) {
+    while (released.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        if (cancel.isCancelled()) throw SheetProjectionCancelled();
+}
 
 }  // namespace
 
@@ -73,7 +80,34 @@ QFuture<void> SheetProjectionRunner::wish() {
         model_.beginWork();
         start();
     }
+    emit workChanged();
     return done;
+}
+
+SheetProjectionRunner::Work SheetProjectionRunner::work() const {
+    const SheetDataStore& store = model_.store();
+    if (store.projectionIsStale()) return Work::update;
+    if (sortWish_ != store.sortSpec()) return Work::sort;
+    if (model_.searchText() != store.searchQuery()) return Work::search;
+    return Work::update;
+}
+
+bool SheetProjectionRunner::canCancel() const {
+    return running_ && work() != Work::update;
+}
+
+bool SheetProjectionRunner::isCancelling() const {
+    return running_ && cancel_ && cancel_->isCancelled() && wishes_ == wishesAtCancel_;
+}
+
+void SheetProjectionRunner::cancel() {
+    if (!canCancel()) return;
+    cancel_->cancel();
+    wishesAtCancel_ = wishes_;
+    const SheetDataStore& store = model_.store();
+    sortWish_ = sortBase_ = store.sortSpec();
+    model_.setSearchText(store.searchQuery());
+    emit workChanged();
 }
 
 void SheetProjectionRunner::start() {
@@ -82,13 +116,28 @@ void SheetProjectionRunner::start() {
     SheetProjectionInput input = store.projectionInput();
     input.searchQuery = model_.searchText();
     input.sortSpec = sortWish_;
+    cancel_ = ZuvaCancellationToken::make();
+    input.cancel = cancel_;
     const std::uint64_t wishes = wishes_;
+    using Computed = std::optional<std::pair<SheetProjectionInput, std::vector<std::uint32_t>>>;
     runThenApply(
         model_.resultGate(),
-        [input]() mutable { return std::make_pair(input, SheetDataStore::computeProjection(input)); },
-        [this, wishes](std::pair<SheetProjectionInput, std::vector<std::uint32_t>> computed) {
-            // Superseded by a newer wish: once more, as now.
-            if (wishes != wishes_) {
+        [input, held = heldUntil_]() mutable -> Computed {
+            try {
+                if (held.valid()) waitUnlessCancelled(held, *input.cancel);
+                return std::make_pair(input, SheetDataStore::computeProjection(input));
+            } catch (const SheetProjectionCancelled&) {
+                return std::nullopt;
+            }
+        },
+        [this, wishes](Computed computed) {
+            // Cancelled, and nothing wished since: nothing applies, not even a projection finished just before.
+            if (isCancelling()) {
+                rest();
+                return;
+            }
+            // Superseded by a newer wish (one made after a cancel too): once more, as now.
+            if (wishes != wishes_ || !computed) {
                 start();
                 return;
             }
@@ -96,7 +145,7 @@ void SheetProjectionRunner::start() {
             // the grid's reload that follows would drop it.
             model_.commitOpenEdits();
             // Computed from rows that have changed since (an edit just committed, say): once more, as now.
-            if (!model_.store().applyProjection(computed.first, std::move(computed.second))) {
+            if (!model_.store().applyProjection(computed->first, std::move(computed->second))) {
                 start();
                 return;
             }
@@ -111,10 +160,12 @@ void SheetProjectionRunner::start() {
 
 void SheetProjectionRunner::rest() {
     running_ = false;
+    cancel_.reset();
     auto done = std::move(waiting_);
     waiting_.clear();
     model_.endWork();
     model_.syncStateFromStore();
+    emit workChanged();
     for (auto& promise : done) promise->finish();
 }
 

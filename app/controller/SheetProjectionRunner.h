@@ -10,17 +10,23 @@
 // The search wish is the controller's search text, set at once so the field and "Reset" follow the typing; a
 // search text changed by anyone else (a reset, a new document) is the wish from then on. A sort wish is
 // dropped when the store's sort was changed by someone else meanwhile, or a new document came (dropWishes()).
-// GUI thread only.
+//
+// A sort or a search the store does not need can be cancelled while it is computed: the worker stops at its next
+// block of rows, nothing of it applies, the sort wish goes back to the store's sort and the search text to the
+// store's search. A projection the store needs (its rows, rules or columns changed) cannot: until it is applied the
+// order shown is a provisional one. GUI thread only.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/store/SheetSortSpec.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 
@@ -49,6 +55,25 @@ public:
     // While busy, the controller counts one piece of work in flight.
     bool isBusy() const { return running_; }
 
+    // What the projection being computed is for.
+    enum class Work { sort, search, update };
+    Work work() const;
+    // Whether the projection being computed is one the store does not need (a sort or a search).
+    bool canCancel() const;
+    // Stops it, as said above; nothing when it cannot be cancelled. Reached through the controller's command path.
+    void cancel();
+    // Busy only until the cancelled work stops: nothing wished since the Cancel.
+    bool isCancelling() const;
+
+    // For tests and the gallery, which need a projection that takes long: each projection started while `released`
+    // is a valid future waits on its worker until it is ready, or until the projection is cancelled. An invalid
+    // future ends the hold for projections started later.
+    static void holdProjections(std::shared_future<void> released) { heldUntil_ = std::move(released); }
+
+signals:
+    // Busy or resting again, or the work being computed changed.
+    void workChanged();
+
 private:
     explicit SheetProjectionRunner(SheetStudioViewModel& model);
     void beginWish();
@@ -64,6 +89,10 @@ private:
     std::optional<SheetSortSpec> sortBase_;
     bool running_ = false;
     std::uint64_t wishes_ = 0;
+    // The token of the projection being computed.
+    std::shared_ptr<ZuvaCancellationToken> cancel_;
+    std::uint64_t wishesAtCancel_ = 0;
+    static inline std::shared_future<void> heldUntil_;
     std::vector<std::shared_ptr<QPromise<void>>> waiting_;
 };
 

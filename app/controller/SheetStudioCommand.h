@@ -33,6 +33,7 @@ enum class SheetStudioCommandKind : std::uint8_t {
     search,
     toggleSort,
     clearSort,
+    cancelProjection,
     editCell,
     addRow,
     addColumn,

@@ -49,6 +49,7 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::search: return SheetProjectionRunner::of(*this).setSearchText(command.text);
         case K::toggleSort: return SheetProjectionRunner::of(*this).toggleSort(command.column);
         case K::clearSort: return SheetProjectionRunner::of(*this).clearSort();
+        case K::cancelProjection: SheetProjectionRunner::of(*this).cancel(); return QtFuture::makeReadyFuture();
         case K::editCell: doEditCell(command.row, command.column, command.text); return QtFuture::makeReadyFuture();
         case K::addRow: return doAppendEmptyRow();
         case K::addColumn: return doAppendColumn();

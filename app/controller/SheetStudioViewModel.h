@@ -264,6 +264,9 @@ public:
         return perform({.kind = SheetStudioCommandKind::toggleSort, .column = column});
     }
     QFuture<void> clearSort() { return perform({SheetStudioCommandKind::clearSort}); }
+    // Stops a sort or a search still computed; the sort and the search field go back to the store's
+    // (SheetProjectionRunner::cancel).
+    void cancelProjection() { (void)perform({SheetStudioCommandKind::cancelProjection}); }
     // The new text of a cell (its visible row, its column identifier), as the grid hands on a closed editor's.
     void editCell(int row, int column, std::string text) {
         (void)perform(

@@ -1,6 +1,7 @@
 #include "core/store/SheetColumnOrder.h"
 
 #include "core/model/DialectNumberReading.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaCollation.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaParallelSort.h"
@@ -25,8 +26,18 @@ using ZuvaParallelSort::eachPart;
 using ZuvaParallelSort::partStart;
 using ZuvaParallelSort::sortInRuns;
 
+bool stopped(const ZuvaCancellationToken* cancel) {
+    return cancel && cancel->isCancelled();
+}
+
+// Whether the visit of the row at `index` is the one that should look at `cancel`, and finds it cancelled.
+bool stoppedAt(std::size_t index, const ZuvaCancellationToken* cancel) {
+    return index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && stopped(cancel);
+}
+
 // Numeric keys: numbers by value, the other cells after them by their bytes.
-SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::size_t runs) {
+SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
+                              const ZuvaCancellationToken* cancel) {
     struct NumberKey {
         double number;
         std::uint32_t row;
@@ -44,6 +55,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
         const std::size_t begin = partStart(count, part, runs), end = partStart(count, part + 1, runs);
         numbers.reserve(end - begin);  // a numeric column holds mostly numbers
         rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+            if (stoppedAt(index, cancel)) return false;
             const std::string_view cell = row[column];
             if (const auto number = DialectDetector::parseNumericValue(cell))
                 numbers.push_back({*number, static_cast<std::uint32_t>(index)});
@@ -52,6 +64,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             return true;
         });
     });
+    if (stopped(cancel)) return {};
     std::vector<NumberKey> numbers;
     std::vector<TextKey> texts;
     std::size_t numberTotal = 0, textTotal = 0;
@@ -71,6 +84,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             return a.number < b.number || (a.number == b.number && a.row < b.row);
         },
         runs);
+    if (stopped(cancel)) return {};
     sortInRuns(
         texts,
         [](const TextKey& a, const TextKey& b) {
@@ -115,7 +129,7 @@ struct PartTexts {
 
 // Numbers the distinct cells of rows [begin, end) into `texts`; textOf[row] becomes the number of its cell.
 void collectTexts(const SheetRows& rows, std::size_t column, std::size_t begin, std::size_t end, PartTexts& texts,
-                  std::uint32_t* textOf) {
+                  std::uint32_t* textOf, const ZuvaCancellationToken* cancel) {
     constexpr std::uint32_t empty = UINT32_MAX;
     struct Slot {
         std::uint32_t text = empty;
@@ -131,6 +145,7 @@ void collectTexts(const SheetRows& rows, std::size_t column, std::size_t begin, 
     };
     std::vector<std::size_t> hashes;  // of each text, for growing
     rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+        if (stoppedAt(index, cancel)) return false;
         const std::string_view cell = row[column];
         const std::size_t hash = std::hash<std::string_view>()(cell);
         std::size_t at = home(hash);
@@ -171,7 +186,7 @@ std::unique_ptr<icu::Collator> standardCollator() {
 class CollationKeys {
 public:
     // False when no collator could be made; the keys are then missing.
-    bool make(const std::vector<PartTexts>& parts) {
+    bool make(const std::vector<PartTexts>& parts, const ZuvaCancellationToken* cancel) {
         const std::size_t partCount = parts.size();
         first_.assign(partCount + 1, 0);
         for (std::size_t part = 0; part < partCount; ++part) first_[part + 1] = first_[part] + parts[part].size();
@@ -194,6 +209,7 @@ public:
             std::vector<uint8_t> buffer(256);
             icu::UnicodeString cell;
             for (std::size_t t = 0; t < parts[part].size(); ++t) {
+                if (stoppedAt(t, cancel)) return;
                 const std::string_view text = parts[part][t];
                 cell = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
                 int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
@@ -278,7 +294,8 @@ std::size_t rankTexts(const CollationKeys& keys, std::size_t runs, std::vector<s
 
 // The texts' collation keys decide the order; rows of equal keys keep storage order. Each distinct text of a part
 // gets its key once; the keys are ranked, and the rows are then placed rank after rank.
-SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs) {
+SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
+                               const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
     SheetColumnOrder order;
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(count, 1));
@@ -286,10 +303,11 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     std::vector<PartTexts> parts(runs);
     eachPart(runs, [&](std::size_t part) {
         collectTexts(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), parts[part],
-                     groupOf.data());
+                     groupOf.data(), cancel);
     });
+    if (stopped(cancel)) return order;
     CollationKeys keys;
-    if (!keys.make(parts)) {
+    if (!keys.make(parts, cancel)) {
         order.ascending.resize(count);
         std::iota(order.ascending.begin(), order.ascending.end(), 0u);
         order.tiedWithPrevious.assign(count, count > 0);
@@ -298,8 +316,10 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     }
     // The keys stand for the texts from here on: a column of texts all different holds them only once more.
     for (PartTexts& part : parts) part.dropTexts();
+    if (stopped(cancel)) return order;
     std::vector<std::uint32_t> rankOf;
     const std::size_t ranks = rankTexts(keys, runs, rankOf);
+    if (stopped(cancel)) return order;
     // Each rank's rows begin after those of the ranks before it.
     std::vector<std::size_t> starts(ranks, 0);
     for (std::size_t part = 0; part < runs; ++part)
@@ -321,7 +341,8 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
 
 }  // namespace
 
-SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs) {
+SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs,
+                                        const ZuvaCancellationToken* cancel) {
     runs = std::max<std::size_t>(runs, 1);
     if (column >= rows.columnCount()) {
         // No such cells: every row ties, in storage order.
@@ -332,7 +353,7 @@ SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t colum
         if (!order.ascending.empty()) order.tiedWithPrevious[0] = false;
         return order;
     }
-    return keys == Keys::numeric ? numericOrder(rows, column, runs) : collatedOrder(rows, column, runs);
+    return keys == Keys::numeric ? numericOrder(rows, column, runs, cancel) : collatedOrder(rows, column, runs, cancel);
 }
 
 std::size_t SheetColumnOrder::runsFor(std::size_t rowCount) {

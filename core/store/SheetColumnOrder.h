@@ -16,6 +16,8 @@
 
 namespace zuva {
 
+class ZuvaCancellationToken;
+
 struct SheetColumnOrder {
     enum class Keys { numeric, collated };
 
@@ -23,8 +25,12 @@ struct SheetColumnOrder {
     std::vector<bool> tiedWithPrevious;    // the key at this position equals the one before
     std::size_t numberCount = 0;           // the first positions that hold numbers (numeric keys only)
 
-    // Safe on any thread; `rows` is only read.
-    static SheetColumnOrder make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs);
+    // Safe on any thread; `rows` is only read. Once `cancel` (when given) is cancelled, stops at the next block of
+    // `rowsBetweenCancelChecks` rows or the next step, and returns an empty order.
+    static SheetColumnOrder make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs,
+                                 const ZuvaCancellationToken* cancel = nullptr);
+    // A few milliseconds of work per part at most between two looks at a cancel token.
+    static constexpr std::size_t rowsBetweenCancelChecks = 4096;
     // The runs worth making for `rowCount` rows on this machine.
     static std::size_t runsFor(std::size_t rowCount);
 

@@ -205,7 +205,11 @@ std::shared_ptr<const std::vector<std::uint32_t>> SheetDataStore::storageOrder(s
 
 void SheetDataStore::reproject(Projection timing, const SheetRowChange& change) {
     const bool narrowsOrOrders = !ZuvaUnicode::trimmedView(searchQuery_).empty() || !filterRules_.empty() || sortSpec_;
-    if (timing == Projection::now || !narrowsOrOrders || rows_.rowCount() <= immediateProjectionRows) {
+    // Even every row in storage order is an index per row to write: millions of them are left to the worker too
+    // when the order meanwhile costs nothing (rows from elsewhere show none; rows that all keep their index keep it).
+    const bool provisionalIsFree = change.unrelated || change.keepsEveryIndex(rows_.rowCount());
+    if (timing == Projection::now || (!narrowsOrOrders && !provisionalIsFree) ||
+        rows_.rowCount() <= immediateProjectionRows) {
         rebuildProjection();
         return;
     }
@@ -216,7 +220,8 @@ void SheetDataStore::reproject(Projection timing, const SheetRowChange& change) 
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
-    return {columns_, rows_, searchQuery_, filterRules_, sortSpec_, version_, cache_, rowsStamp_, columnStamps_};
+    return {columns_, rows_,  searchQuery_, filterRules_,  sortSpec_,
+            version_, cache_, rowsStamp_,   columnStamps_, nullptr};
 }
 
 SheetStoreSnapshot SheetDataStore::snapshot() const {

@@ -39,9 +39,10 @@ public:
     // When a change that needs a new projection computes it: at once, or later, elsewhere
     // (projectionInput/computeProjection/applyProjection). Until then the store keeps a provisional projection:
     // the rows of the previous order that are still there, at their new indices, in the same order (none when
-    // the rows were replaced by others, such as an SQL result). Later is now when nothing is searched, filtered or
-    // sorted, or the sheet has at most `immediateProjectionRows` rows: then the projection costs less than the
-    // trip to another thread.
+    // the rows were replaced by others, such as an SQL result). Later is now when the sheet has at most
+    // `immediateProjectionRows` rows, or when nothing is searched, filtered or sorted and the provisional projection
+    // would cost a pass over the rows (some removed): then the projection costs less than the trip to another thread,
+    // or no more than the provisional one.
     enum class Projection { now, later };
     static constexpr std::size_t immediateProjectionRows = 16384;
 

@@ -88,11 +88,19 @@ private:
 
 using ZuvaParallelSort::eachPart;
 
+bool isCancelled(const ZuvaCancellationToken* cancel) {
+    return cancel && cancel->isCancelled();
+}
+
+void throwIfCancelled(const ZuvaCancellationToken* cancel) {
+    if (isCancelled(cancel)) throw SheetProjectionCancelled();
+}
+
 // Marks each row `parts` parts at a time: 1 where `passes` holds (each part gets its own tester, made by `tester`:
 // regex matchers hold state), skipping the rows `within` leaves out, when given.
 template <typename Tester>
 std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, const std::vector<std::uint8_t>* within,
-                                   const std::function<Tester()>& tester) {
+                                   const std::function<Tester()>& tester, const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
     std::vector<std::uint8_t> marks(count, 0);
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
@@ -100,26 +108,33 @@ std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, con
         Tester passes = tester();
         rows.forEachRow(count * part / parts, count * (part + 1) / parts,
                         [&](std::size_t index, const SheetRowView& row) {
+                            if (index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && isCancelled(cancel))
+                                return false;
                             if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
                             return true;
                         });
     });
+    // Marks left half made by a cancel never leave here.
+    throwIfCancelled(cancel);
     return marks;
 }
 
 std::vector<std::uint8_t> keptByRules(const SheetRows& rows, const std::vector<SheetFilterRule>& filterRules,
-                                      std::size_t parts) {
+                                      std::size_t parts, const ZuvaCancellationToken* cancel) {
     using Tester = std::function<bool(const SheetRowView&)>;
-    return markRows<Tester>(rows, parts, nullptr, [&]() -> Tester {
-        auto prepared = std::make_shared<std::vector<PreparedRule>>();
-        prepared->reserve(filterRules.size());
-        for (const auto& rule : filterRules) prepared->emplace_back(rule);
-        return [prepared](const SheetRowView& row) {
-            for (auto& rule : *prepared)
-                if (!rule.passes(row)) return false;
-            return true;
-        };
-    });
+    return markRows<Tester>(
+        rows, parts, nullptr,
+        [&]() -> Tester {
+            auto prepared = std::make_shared<std::vector<PreparedRule>>();
+            prepared->reserve(filterRules.size());
+            for (const auto& rule : filterRules) prepared->emplace_back(rule);
+            return [prepared](const SheetRowView& row) {
+                for (auto& rule : *prepared)
+                    if (!rule.passes(row)) return false;
+                return true;
+            };
+        },
+        cancel);
 }
 
 // The rows the search and rules keep, one entry per row; none when neither narrows.
@@ -127,16 +142,16 @@ std::shared_ptr<const std::vector<std::uint8_t>> keptRows(const SheetProjectionI
     const SheetTextMatcher query(ZuvaUnicode::trimmedView(input.searchQuery));
     std::shared_ptr<const std::vector<std::uint8_t>> byRules;
     if (!input.filterRules.empty()) {
-        const auto make = [&] { return keptByRules(input.rows, input.filterRules, parts); };
+        const auto make = [&] { return keptByRules(input.rows, input.filterRules, parts, input.cancel.get()); };
         byRules = input.cache ? input.cache->keptByRules(input.rowsStamp, input.filterRules, make)
                               : std::make_shared<const std::vector<std::uint8_t>>(make());
     }
     if (query.isEmpty()) return byRules;
     using Tester = std::function<bool(const SheetRowView&)>;
-    return std::make_shared<const std::vector<std::uint8_t>>(
-        markRows<Tester>(input.rows, parts, byRules.get(), [&]() -> Tester {
-            return [&query](const SheetRowView& row) { return query.containedInSomeCell(row); };
-        }));
+    return std::make_shared<const std::vector<std::uint8_t>>(markRows<Tester>(
+        input.rows, parts, byRules.get(),
+        [&]() -> Tester { return [&query](const SheetRowView& row) { return query.containedInSomeCell(row); }; },
+        input.cancel.get()));
 }
 
 std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& input, std::size_t column,
@@ -145,7 +160,12 @@ std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& 
     const SheetColumnOrder::Keys keys = type == SheetColumnType::integer || type == SheetColumnType::decimal
                                             ? SheetColumnOrder::Keys::numeric
                                             : SheetColumnOrder::Keys::collated;
-    const auto make = [&] { return SheetColumnOrder::make(input.rows, column, keys, parts); };
+    // An order left half made by a cancel never reaches the cache.
+    const auto make = [&] {
+        SheetColumnOrder order = SheetColumnOrder::make(input.rows, column, keys, parts, input.cancel.get());
+        throwIfCancelled(input.cancel.get());
+        return order;
+    };
     if (input.cache && column < input.columnStamps.size())
         return input.cache->columnOrder(input.columnStamps[column], keys, make);
     return std::make_shared<const SheetColumnOrder>(make());
@@ -158,11 +178,15 @@ std::size_t SheetProjection::partsFor(std::size_t rowCount) {
 }
 
 std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& input, std::size_t parts) {
+    const ZuvaCancellationToken* cancel = input.cancel.get();
+    throwIfCancelled(cancel);
     const auto kept = keptRows(input, parts);
     const auto& sort = input.sortSpec;
-    if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) < input.columns.size())
-        return columnOrder(input, static_cast<std::size_t>(sort->columnIndex), parts)
-            ->rows(sort->ascending, kept.get(), parts);
+    if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) < input.columns.size()) {
+        const auto order = columnOrder(input, static_cast<std::size_t>(sort->columnIndex), parts);
+        throwIfCancelled(cancel);
+        return order->rows(sort->ascending, kept.get(), parts);
+    }
     if (kept) return SheetColumnOrder::keptRows({}, *kept, parts);
     std::vector<std::uint32_t> rows(input.rows.rowCount());
     std::iota(rows.begin(), rows.end(), 0u);

@@ -2,9 +2,12 @@
 // The visible projection of a sheet: the rows the search and the filter rules keep, in the order of the sort.
 // The rows are kept or not in parts side by side, and a sort reads the column's order (SheetColumnOrder), made once
 // and kept in the cache while the column does not change; a change of search or rules then only filters it.
-// Every count of parts gives the same rows in the same order, byte for byte, as one part does.
+// Every count of parts gives the same rows in the same order, byte for byte, as one part does. A projection whose
+// input carries a cancelled token stops at its next block of rows and throws SheetProjectionCancelled; nothing
+// partial is kept in the cache.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetProjectionCache.h"
 #include "core/store/SheetSortSpec.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 
@@ -32,6 +36,14 @@ struct SheetProjectionInput {
     std::shared_ptr<SheetProjectionCache> cache;
     std::uint64_t rowsStamp = 0;
     std::vector<std::uint64_t> columnStamps;
+    // Set by whoever waits for the projection when it is no longer wanted; none: it runs to the end.
+    std::shared_ptr<const ZuvaCancellationToken> cancel;
+};
+
+// A projection that stopped because its input's token was cancelled.
+class SheetProjectionCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "The projection was cancelled."; }
 };
 
 namespace SheetProjection {

@@ -1,7 +1,7 @@
 // Gallery states of the whole studio window content (MainSheetStudioView) at the window's size: the welcome
 // screen fresh and with recent files, each workspace over a small sales sheet, a load under way, the two toasts
 // and a file dragged over the window; every mode and the welcome screen at the window's minimum size; the busy
-// states (a query, an AI request, profiling, insights); large, empty and no-match results; the blank sheet; a
+// states (a query, an AI request, profiling, insights, a sort); large, empty and no-match results; the blank sheet; a
 // cell being edited; and every chip's menu open. The sample is opened as a user opens a file, through the
 // controller.
 #include <QCoreApplication>
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/entry/ZuvaTableMainMenu.h"
+#include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/shell/MainSheetStudioView.h"
@@ -98,6 +100,10 @@ public:
           account_(std::make_unique<ZuvaScriptedCreditsAccount>(std::move(account))) {}
     ~StudioHolder() override {
         assistant->held = false;
+        if (projectionsHeld_) {
+            SheetProjectionRunner::holdProjections({});
+            projectionsReleased_.set_value();
+        }
         delete view;
     }
     StudioHolder(const StudioHolder&) = delete;
@@ -122,6 +128,11 @@ public:
         out.close();
         settle(model->openFile(file));
     }
+    // Projections started from now on stay on their way until the holder goes.
+    void holdProjections() {
+        projectionsHeld_ = true;
+        SheetProjectionRunner::holdProjections(projectionsReleased_.get_future().share());
+    }
     template <typename T>
     T* part(const char* name) const {
         return view->findChild<T*>(QString::fromLatin1(name));
@@ -136,6 +147,8 @@ public:
 private:
     std::unique_ptr<ZuvaCreditsAccount> account_;
     std::unique_ptr<ZuvaAppMenuController> menus_;
+    bool projectionsHeld_ = false;
+    std::promise<void> projectionsReleased_;
 };
 
 GalleryScene welcome(int recentCount) {
@@ -222,6 +235,18 @@ GalleryScene insightsRunning() {
 GalleryScene noMatches() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     settle(SheetProjectionRunner::of(*holder->model).setSearchText("zanzibar"));
+    return {holder};
+}
+
+// A header sort still on its way past the card's delay: the card over the grid, with its Cancel.
+GalleryScene sorting() {
+    StudioHolder* holder = opened(SheetWorkspaceMode::grid);
+    holder->holdProjections();
+    holder->model->toggleSort(0);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < SheetGridWorkspaceView::busyCardDelayMs + 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return {holder};
 }
 
@@ -335,6 +360,7 @@ const GalleryRegistrar registrar([] {
         state("studio.busy.ai", [](const GalleryContext& c) { return aiRunning(c); }),
         state("studio.busy.profiling", [](const GalleryContext&) { return profiling(); }),
         state("studio.busy.insights", [](const GalleryContext&) { return insightsRunning(); }),
+        state("studio.busy.sorting", [](const GalleryContext&) { return sorting(); }),
         state("studio.sql.large-result",
               [](const GalleryContext&) { return sqlResult(200, "SELECT * FROM sheet ORDER BY revenue DESC;"); }),
         state("studio.sql.no-rows",

@@ -5,13 +5,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <array>
 #include <string_view>
 
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetCaseNames.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
@@ -124,6 +127,13 @@ SheetGridWorkspaceView::SheetGridWorkspaceView(SheetStudioViewModel& model, QWid
     layout->addWidget(divider());
     layout->addWidget(buildFooter());
     wireTable();
+    busyCard_ = new SheetBusyCard(QStringLiteral("gridWorkspace.busy"), this);
+    busyCard_->hide();
+    busyCardDelay_.setSingleShot(true);
+    busyCardDelay_.setInterval(busyCardDelayMs);
+    connect(&busyCardDelay_, &QTimer::timeout, this, &SheetGridWorkspaceView::showBusyCard);
+    connect(&SheetProjectionRunner::of(model_), &SheetProjectionRunner::workChanged, this,
+            &SheetGridWorkspaceView::showProjectionWork);
 
     connect(&model_, &SheetStudioViewModel::documentChanged, this, &SheetGridWorkspaceView::showDocument);
     connect(&model_, &SheetStudioViewModel::searchTextChanged, this, &SheetGridWorkspaceView::showSearchText);
@@ -329,6 +339,52 @@ void SheetGridWorkspaceView::showResetButton() {
     reset_->setVisible(!model_.filterRules().empty() || !model_.searchText().empty());
 }
 
+void SheetGridWorkspaceView::showProjectionWork() {
+    // After a Cancel nothing is left but the cancelled work stopping: no card for that.
+    const SheetProjectionRunner& runner = SheetProjectionRunner::of(model_);
+    if (!runner.isBusy() || runner.isCancelling()) {
+        busyCardDelay_.stop();
+        busyCard_->hide();
+    } else if (!busyCard_->isHidden()) {
+        showBusyCard();
+    } else if (!busyCardDelay_.isActive()) {
+        busyCardDelay_.start();
+    }
+}
+
+void SheetGridWorkspaceView::showBusyCard() {
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model_);
+    if (!runner.isBusy() || runner.isCancelling()) return;
+    using Work = SheetProjectionRunner::Work;
+    const Work work = runner.work();
+    const QString title = work == Work::sort     ? text("Sorting the rows…", "Satırlar sıralanıyor…")
+                          : work == Work::search ? text("Searching…", "Aranıyor…")
+                                                 : text("Updating the rows…", "Satırlar güncelleniyor…");
+    std::function<void()> cancel;
+    if (runner.canCancel()) cancel = [this] { model_.cancelProjection(); };
+    busyCard_->setWork(title, model_.language(), std::move(cancel));
+    placeBusyCard();
+    busyCard_->show();
+    busyCard_->raise();
+}
+
+void SheetGridWorkspaceView::placeBusyCard() {
+    // Over the middle of the table, never over the toolbar or the filter builder above it.
+    constexpr int cardWidth = 340, margin = 16;
+    const QRect area = table_->geometry();
+    const int width = std::min(cardWidth, std::max(area.width() - 2 * margin, 0));
+    const int height = std::min(busyCard_->heightForWidth(width) > 0 ? busyCard_->heightForWidth(width)
+                                                                     : busyCard_->sizeHint().height(),
+                                area.height());
+    busyCard_->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
+                           height);
+}
+
+void SheetGridWorkspaceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!busyCard_->isHidden()) placeBusyCard();
+}
+
 void SheetGridWorkspaceView::showLanguage() {
     searchField_->setPlaceholderText(
         text("Instant search across all rows & columns…", "Tüm satır ve sütunlarda anlık ara…"));
@@ -343,6 +399,7 @@ void SheetGridWorkspaceView::showLanguage() {
     redo_->setIcon(ZuvaSymbols::icon(rightToLeft ? "arrow.uturn.backward" : "arrow.uturn.forward", T::textPrimary));
     filterValue_->setPlaceholderText(text("Value / Regex…", "Değer / Regex…"));
     addFilter_->setText(text("Add Filter", "Filtre Ekle"));
+    if (!busyCard_->isHidden()) showBusyCard();
     reset_->setText(text("Reset", "Sıfırla"));
     reset_->updateGeometry();
     hint_->setText(text("Double-click cell to edit · Click header to sort",

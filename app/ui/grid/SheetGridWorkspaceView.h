@@ -4,7 +4,9 @@
 // column's statistics. It keeps no state of its own: every control shows the controller's state, is re-set
 // when the controller announces a change, and calls the controller's actions, a cell edit and a search keystroke
 // too. Search keystrokes and header sorts re-project off the GUI thread. Texts follow the controller's language at
-// once. GUI thread only.
+// once. A projection that runs longer than `busyCardDelayMs` shows a card over the table (what runs, the seconds,
+// a Cancel for a sort or a search) until its rows are shown. GUI thread only.
+#include <QTimer>
 #include <QWidget>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@ class QLineEdit;
 
 namespace zuva {
 
+class SheetBusyCard;
 class SheetElidedLabel;
 class SheetMenuChipButton;
 class SheetPanel;
@@ -32,6 +35,12 @@ public:
     explicit SheetGridWorkspaceView(SheetStudioViewModel& model, QWidget* parent = nullptr);
 
     VirtualizedSheetTableView& table() const { return *table_; }
+
+    // A projection shorter than this shows no card: it would only flicker.
+    static constexpr int busyCardDelayMs = 300;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text(std::string_view en, std::string_view tr) const;
@@ -54,6 +63,9 @@ private:
     void rebuildFilterOperatorMenu();
     void rebuildFilterChips();
     void showResetButton();
+    void showProjectionWork();
+    void showBusyCard();
+    void placeBusyCard();
 
     SheetStudioViewModel& model_;
 
@@ -78,6 +90,8 @@ private:
     VirtualizedSheetTableView* table_ = nullptr;
     SheetElidedLabel* quickStats_ = nullptr;
     SheetElidedLabel* hint_ = nullptr;
+    SheetBusyCard* busyCard_ = nullptr;  // over the table while a projection runs past the delay
+    QTimer busyCardDelay_;
 
     // What the column menu and the chips were built from.
     std::vector<SheetColumnSchema> menuColumns_;

@@ -49,7 +49,8 @@ SheetBusyCard::SheetBusyCard(const QString& name, QWidget* parent) : ZuvaGlassCa
     cancel_->setObjectName(name + QStringLiteral(".cancel"));
     cancel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
-        if (onCancel_) onCancel_();
+        // A copy: the work it cancels may set the card's work anew, and with it onCancel_.
+        if (const auto cancel = onCancel_) cancel();
     });
     row->addWidget(cancel_, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(row);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "support/SheetTestData.h"
 #include "support/TestSupport.h"
@@ -63,6 +64,26 @@ private:
     std::promise<void> latch_;
     bool released_ = false;
     QFuture<void> blocker_;
+};
+
+// Projections started while this holds wait on their worker until release() (or its end), or until they are
+// cancelled: a slow projection, whatever the machine.
+class HeldProjections {
+public:
+    HeldProjections() { SheetProjectionRunner::holdProjections(latch_.get_future().share()); }
+    ~HeldProjections() { release(); }
+    HeldProjections(const HeldProjections&) = delete;
+    HeldProjections& operator=(const HeldProjections&) = delete;
+
+    void release() {
+        if (std::exchange(released_, true)) return;
+        SheetProjectionRunner::holdProjections({});
+        latch_.set_value();
+    }
+
+private:
+    std::promise<void> latch_;
+    bool released_ = false;
 };
 
 // Counts the emissions of one signal while it lives.

@@ -133,5 +133,97 @@ TEST(SheetProjectionRunnerTests, ASortOnItsWayIsDroppedByANewDocument) {
     EXPECT_EQ(model.visibleRowCount(), model.store().totalRowCount());
 }
 
+// A sort or a search cancelled before its projection is back: nothing of it applies, the sort and the search field
+// go back to the store's, and the next wish is computed as usual.
+TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextWishDoes) {
+    using Work = SheetProjectionRunner::Work;
+    struct Case {
+        const char* name;
+        Work work;
+        std::function<QFuture<void>(SheetProjectionRunner&)> wish;
+    };
+    const Case cases[] = {
+        {"sort", Work::sort, [](SheetProjectionRunner& runner) { return runner.toggleSort(0); }},
+        {"search", Work::search, [](SheetProjectionRunner& runner) { return runner.setSearchText("an"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetStudioViewModel model;
+        loadCities(model);
+        SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+        const auto rows = model.store().visibleRowIndices();
+        const auto version = model.store().version();
+        {
+            test::HeldProjections held;
+            const QFuture<void> wished = c.wish(runner);
+            EXPECT_EQ(runner.work(), c.work);
+            EXPECT_TRUE(runner.canCancel());
+            model.cancelProjection();
+            EXPECT_EQ(model.searchText(), "") << "the field shows the store's search again at once";
+            EXPECT_FALSE(runner.canCancel());
+            EXPECT_TRUE(runner.isCancelling());
+            ASSERT_TRUE(finish(wished)) << "the held work stops by itself";
+        }
+        EXPECT_FALSE(runner.isBusy());
+        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(model.store().searchQuery(), "");
+        EXPECT_EQ(model.store().visibleRowIndices(), rows);
+        EXPECT_EQ(model.store().version(), version) << "nothing applied";
+
+        ASSERT_TRUE(finish(c.wish(runner)));
+        EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+        EXPECT_NE(model.store().visibleRowIndices(), rows);
+    }
+}
+
+// A wish made after a Cancel, while the cancelled projection is still on its way, is the one applied.
+TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkIsBack) {
+    SheetStudioViewModel model;
+    loadCities(model);
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    QFuture<void> first, second;
+    {
+        test::HeldProjections held;
+        first = runner.toggleSort(0);
+        model.cancelProjection();
+        second = runner.toggleSort(1);
+    }
+    ASSERT_TRUE(finish(first));
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{1, true})) << "ascending: the cancelled sort is not built on";
+    EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+}
+
+// After a step, a filter, an undo or a redo the store needs its projection: the provisional order stays until it
+// is back, and there is nothing to go back to.
+TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
+    SheetStudioViewModel model;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 10; ++i)
+        cells.push_back({"name " + std::to_string(i), std::to_string(i % 7)});
+    test::loadSheet(model, {{0, "name", SheetColumnType::text}, {1, "n", SheetColumnType::integer}},
+                    test::rowsOf(cells));
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    ASSERT_TRUE(finish(runner.toggleSort(1)));
+    QFuture<void> added;
+    {
+        test::HeldProjections held;
+        model.setNewFilterColumnIndex(1);
+        model.setNewFilterOp(SheetFilterOperator::equals);
+        model.setNewFilterValue("3");
+        added = model.addFilterRule();
+        ASSERT_TRUE(model.store().projectionIsStale());
+        ASSERT_TRUE(runner.isBusy());
+        EXPECT_EQ(runner.work(), SheetProjectionRunner::Work::update);
+        EXPECT_FALSE(runner.canCancel());
+        model.cancelProjection();
+    }
+    ASSERT_TRUE(finish(added));
+    EXPECT_FALSE(model.store().projectionIsStale());
+    EXPECT_EQ(model.store().filterRules().size(), 1u);
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{1, true}));
+    EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+}
+
 }  // namespace
 }  // namespace zuva

@@ -267,6 +267,44 @@ TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehi
     EXPECT_TRUE(model.columnProfiles().empty());
 }
 
+// Undoing the promotion of a result drawn from a large sheet brings back rows whose order (every row in storage
+// order) is made on a worker: until it is applied the grid shows none of them, and an undo or redo meanwhile still
+// ends on the right rows.
+TEST_F(SheetStudioSQLActionsTests, AnUndonePromotionShowsItsRowsOnceProjected) {
+    const std::size_t count = SheetDataStore::immediateProjectionRows + 10;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < count; ++i) cells.push_back({"c" + std::to_string(i), std::to_string(i % 5)});
+    for (const bool redoMeanwhile : {false, true}) {
+        SCOPED_TRACE(redoMeanwhile ? "a redo meanwhile" : "alone");
+        loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
+                  test::rowsOf(cells));
+        // Sorted by a column the result lacks: the order shown before the promotion is not the one to show again.
+        ASSERT_TRUE(test::finish(model.toggleSort(0)));
+        run("SELECT amount, COUNT(*) AS n FROM sheet GROUP BY amount");
+        ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+        ASSERT_EQ(model.visibleRowCount(), 5u);
+        ASSERT_EQ(model.sortSpec(), std::nullopt);
+
+        test::HeldProjections held;
+        const QFuture<void> undone = model.undoEdit();
+        EXPECT_TRUE(model.store().projectionIsStale());
+        EXPECT_EQ(model.totalRowCount(), count);
+        EXPECT_EQ(model.visibleRowCount(), 0u) << "no row of the result is left on show";
+        EXPECT_TRUE(model.isWorking());
+        QFuture<void> last = undone;
+        if (redoMeanwhile) last = model.redoEdit();
+        held.release();
+        ASSERT_TRUE(test::finish(undone));
+        ASSERT_TRUE(test::finish(last));
+        EXPECT_FALSE(model.store().projectionIsStale());
+        EXPECT_EQ(model.visibleRowCount(), redoMeanwhile ? 5u : count);
+        EXPECT_EQ(model.columns().front().name, redoMeanwhile ? "amount" : "city");
+        if (!redoMeanwhile) {
+            EXPECT_EQ(model.store().value(0, 0), "c0");
+        }
+    }
+}
+
 TEST_F(SheetStudioSQLActionsTests, AIWritesTheQueryAndRunsIt) {
     loadCities();
     model.setAIPromptText("  \n ");

@@ -294,6 +294,44 @@ SheetDataStore largeStore() {
     return store;
 }
 
+// On a large sheet that nothing narrows or orders, a change made with Projection::later leaves even the storage
+// order to be made elsewhere when the order shown meanwhile costs nothing: none for rows from elsewhere (an undone
+// promotion), the same one for rows that all keep their index (a row appended). A removal still projects at once.
+// In each case the sheet ends unsorted, in storage order.
+TEST(SheetDataStore, ALargePlainSheetLeavesItsOrderToLaterWhenMeanwhileCostsNothing) {
+    const struct {
+        const char* name;
+        std::function<void(SheetDataStore&)> change;
+        bool stale;
+        std::size_t shownMeanwhile;  // rows, or the rows before the change when stale with the same order
+    } cases[] = {
+        // Sorted by a column the result lacks: the order shown before the promotion is not the one to show again.
+        {"an undone promotion",
+         [](SheetDataStore& s) {
+             s.toggleSort(1);
+             s.replaceDataset({{0, "n", SheetColumnType::integer}}, SheetRows::fromVectors({{"1"}}, 1), true,
+                              SheetDataStore::Projection::later, SheetRowChange::newRows());
+             ASSERT_FALSE(s.projectionIsStale()) << "one row: at once";
+             s.undo(SheetDataStore::Projection::later);
+         },
+         true, 0},
+        {"a row appended", [](SheetDataStore& s) { s.appendEmptyRow(SheetDataStore::Projection::later); }, true,
+         SheetDataStore::immediateProjectionRows + 4000},
+        {"a row deleted", [](SheetDataStore& s) { s.deleteVisibleRow(5, SheetDataStore::Projection::later); }, false,
+         SheetDataStore::immediateProjectionRows + 4000 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetDataStore store = largeStore();
+        c.change(store);
+        EXPECT_EQ(store.projectionIsStale(), c.stale);
+        EXPECT_EQ(store.visibleRowCount(), c.shownMeanwhile);
+        const SheetProjectionInput input = store.projectionInput();
+        ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
+        EXPECT_EQ(store.visibleRowIndices(), *SheetDataStore::storageOrder(store.totalRowCount()));
+    }
+}
+
 // A reader's worker makes the projection of a new document; the store takes it as it is, or makes its own when
 // it is for another row count.
 TEST(SheetDataStore, ALoadTakesAStorageOrderMadeElsewhere) {

@@ -78,15 +78,21 @@ SheetProjectionInput inputOf(const test::DifferentialSheet& sheet) {
     return input;
 }
 
+// The same with a cache of its own, the columns stamped from `firstStamp` on.
+SheetProjectionInput cachedInputOf(const test::DifferentialSheet& sheet, std::uint64_t firstStamp) {
+    SheetProjectionInput input = inputOf(sheet);
+    input.cache = std::make_shared<SheetProjectionCache>();
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) input.columnStamps.push_back(firstStamp + c);
+    input.rowsStamp = 1;
+    return input;
+}
+
 }  // namespace
 
 TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveTheOneCoreRows) {
     const test::DifferentialSheet sheet = test::differentialSheet(700);
     // One cache for every projection below: each column's order is made once and read by every narrowing.
-    SheetProjectionInput cached = inputOf(sheet);
-    cached.cache = std::make_shared<SheetProjectionCache>();
-    for (std::size_t c = 0; c < sheet.columns.size(); ++c) cached.columnStamps.push_back(100 + c);
-    cached.rowsStamp = 1;
+    SheetProjectionInput cached = cachedInputOf(sheet, 100);
     for (const Narrowing& narrowing : narrowings()) {
         SheetProjectionInput plain = inputOf(sheet);
         plain.searchQuery = cached.searchQuery = narrowing.search;
@@ -219,4 +225,37 @@ TEST(SheetProjectionDifferential, KeptOrdersFollowEditsStepsAndUndo) {
     expectFresh("descending");
     store.setSearchQuery("a");
     expectFresh("a search");
+}
+
+// A cancelled projection stops with SheetProjectionCancelled, and leaves nothing in the cache: the same
+// input, once no longer cancelled, gives the one-core rows.
+TEST(SheetProjectionDifferential, ACancelledProjectionStopsAndTheNextOneIsWhole) {
+    const test::DifferentialSheet sheet = test::differentialSheet(700);
+    SheetProjectionInput cached = cachedInputOf(sheet, 200);
+    const auto cancelled = ZuvaCancellationToken::make();
+    cancelled->cancel();
+    for (const Narrowing& narrowing : narrowings()) {
+        SheetProjectionInput plain = inputOf(sheet);
+        plain.searchQuery = cached.searchQuery = narrowing.search;
+        plain.filterRules = cached.filterRules = narrowing.rules;
+        plain.sortSpec = cached.sortSpec = SheetSortSpec{4, false};
+        cached.cancel = cancelled;
+        EXPECT_THROW(SheetProjection::project(cached, manyParts), SheetProjectionCancelled) << narrowing.name;
+        cached.cancel = ZuvaCancellationToken::make();
+        EXPECT_EQ(SheetProjection::project(cached, manyParts), SheetProjection::project(plain, 1)) << narrowing.name;
+    }
+}
+
+// A column order asked for with a cancelled token stops before it places a row, whichever its keys.
+TEST(SheetProjectionDifferential, ACancelledColumnOrderPlacesNoRow) {
+    const test::DifferentialSheet sheet = test::differentialSheet(700);
+    const auto cancelled = ZuvaCancellationToken::make();
+    cancelled->cancel();
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+            const SheetColumnOrder order = SheetColumnOrder::make(sheet.rows, c, keys, manyParts, cancelled.get());
+            EXPECT_TRUE(order.ascending.empty()) << sheet.columns[c].name;
+            EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts).ascending.empty());
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "GridTestSupport.h"
+#include "app/controller/ControllerTestSupport.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/SheetGridWorkspaceView.h"
@@ -84,6 +86,20 @@ protected:
             QTest::keyClicks(field, QString::fromUtf8(value));
         }
         QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
+    }
+
+    // A sheet of one text column, larger than those projected at once, sorted by it; returns its row count.
+    std::size_t loadLargeSortedSheet() {
+        const std::size_t count = SheetDataStore::immediateProjectionRows + 100;
+        std::vector<std::vector<std::string>> cells;
+        for (std::size_t i = 0; i < count; ++i) cells.push_back({"name " + std::to_string(i)});
+        LoadedSheetPayload payload;
+        payload.columns = test::textColumns({"name"});
+        payload.rows = test::rowsOf(cells);
+        model.store().load(std::move(payload));
+        model.store().toggleSort(0);
+        model.syncStateFromStore();
+        return count;
     }
 
     test::ScopedHome home;
@@ -163,6 +179,65 @@ TEST_F(WorkspaceFixture, SearchProjectsEveryAwaitedKeystrokeAndClears) {
     EXPECT_EQ(workspace->table().model()->rowCount(), 6);
     EXPECT_FALSE(shown("gridWorkspace.searchClear"));
     EXPECT_FALSE(shown("gridWorkspace.reset"));
+}
+
+// A projection that takes longer than the delay (held back here) shows the card over the table, below the toolbar
+// and the filter builder; its Cancel puts the sort or the search back as the store has it, and the card goes once
+// nothing is computed any more.
+TEST_F(WorkspaceFixture, ASlowSortOrSearchShowsACardWhoseCancelPutsItBack) {
+    auto* field = part<QLineEdit>("gridWorkspace.search");
+    struct Case {
+        const char* name;
+        std::function<void()> wish;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"sort", [&] { clickHeader(1); }, "Sorting the rows…"},
+        {"search", [&] { QTest::keyClicks(field, QStringLiteral("an")); }, "Searching…"},
+    };
+    const auto rows = model.store().visibleRowIndices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            test::HeldProjections held;
+            c.wish();
+            ASSERT_TRUE(SheetProjectionRunner::of(model).isBusy());
+            EXPECT_FALSE(shown("gridWorkspace.busy")) << "not before the delay";
+            ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
+            EXPECT_EQ(part<QLabel>("gridWorkspace.busy.title")->text(), QString::fromUtf8(c.title));
+            const QRect card = part<QWidget>("gridWorkspace.busy")->geometry();
+            EXPECT_TRUE(workspace->table().geometry().contains(card)) << "over the table only";
+            ASSERT_TRUE(shown("gridWorkspace.busy.cancel"));
+            QTest::mouseClick(part<QWidget>("gridWorkspace.busy.cancel"), Qt::LeftButton);
+            EXPECT_EQ(field->text(), QString()) << "the store's search, at once";
+            EXPECT_FALSE(shown("gridWorkspace.busy")) << "the card goes with the Cancel";
+            ASSERT_TRUE(projected()) << "the held work stops by itself";
+        }
+        EXPECT_FALSE(shown("gridWorkspace.busy"));
+        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(model.store().searchQuery(), "");
+        EXPECT_EQ(model.store().visibleRowIndices(), rows) << "nothing applied";
+    }
+    // The next wish goes through, and a quick one shows no card.
+    clickHeader(1);
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true})) << "section 1 shows the first column";
+    EXPECT_FALSE(shown("gridWorkspace.busy"));
+}
+
+TEST_F(WorkspaceFixture, AProjectionTheStoreNeedsShowsItsCardWithoutCancel) {
+    const std::size_t count = loadLargeSortedSheet();
+    {
+        test::HeldProjections held;
+        QTest::mouseClick(part<QWidget>("gridWorkspace.addRow"), Qt::LeftButton);
+        ASSERT_TRUE(model.store().projectionIsStale());
+        ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
+        EXPECT_EQ(part<QLabel>("gridWorkspace.busy.title")->text(), QStringLiteral("Updating the rows…"));
+        EXPECT_FALSE(shown("gridWorkspace.busy.cancel"));
+    }
+    ASSERT_TRUE(projected());
+    EXPECT_FALSE(shown("gridWorkspace.busy"));
+    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
 }
 
 TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
@@ -263,15 +338,7 @@ TEST_F(WorkspaceFixture, UndoRedoFollowTheStoreAndAddRowOrColumnSync) {
 // On a large sorted sheet a new row or column is projected off the GUI thread: the studio shows itself busy, the
 // grid keeps the previous order meanwhile, and the new row then appears where the sort puts it.
 TEST_F(WorkspaceFixture, AddRowOrColumnOnALargeSortedSheetProjectsOffTheGUIThread) {
-    const std::size_t count = SheetDataStore::immediateProjectionRows + 100;
-    std::vector<std::vector<std::string>> cells;
-    for (std::size_t i = 0; i < count; ++i) cells.push_back({"name " + std::to_string(i)});
-    LoadedSheetPayload payload;
-    payload.columns = test::textColumns({"name"});
-    payload.rows = test::rowsOf(cells);
-    model.store().load(std::move(payload));
-    model.store().toggleSort(0);
-    model.syncStateFromStore();
+    const std::size_t count = loadLargeSortedSheet();
     ASSERT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count));
 
     QTest::mouseClick(part<QWidget>("gridWorkspace.addRow"), Qt::LeftButton);
