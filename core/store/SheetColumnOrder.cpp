@@ -83,7 +83,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
         [](const NumberKey& a, const NumberKey& b) {
             return a.number < b.number || (a.number == b.number && a.row < b.row);
         },
-        runs);
+        runs, cancel);
     if (stopped(cancel)) return {};
     sortInRuns(
         texts,
@@ -91,7 +91,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             const int order = a.text.compare(b.text);
             return order < 0 || (order == 0 && a.row < b.row);
         },
-        runs);
+        runs, cancel);
 
     SheetColumnOrder order;
     order.ascending.reserve(count);
@@ -249,8 +249,9 @@ std::uint64_t keyPrefix(std::string_view key) {
 }
 
 // The rank of each numbered text: texts of equal keys share one, and ranks run in key order from 0. Returns
-// the number of ranks.
-std::size_t rankTexts(const CollationKeys& keys, std::size_t runs, std::vector<std::uint32_t>& rankOf) {
+// the number of ranks (none once `cancel` is set).
+std::size_t rankTexts(const CollationKeys& keys, std::size_t runs, std::vector<std::uint32_t>& rankOf,
+                      const ZuvaCancellationToken* cancel) {
     const std::size_t count = keys.count();
     struct Item {
         std::uint64_t prefix;
@@ -276,7 +277,8 @@ std::size_t rankTexts(const CollationKeys& keys, std::size_t runs, std::vector<s
             const int comparison = compare(a, b);
             return comparison < 0 || (comparison == 0 && a.text < b.text);
         },
-        runs);
+        runs, cancel);
+    if (stopped(cancel)) return 0;
     // Which sorted texts start a new key, found in parts (a comparison may read both keys); then numbered.
     std::vector<std::uint8_t> starts(count, 0);
     eachPart(runs, [&](std::size_t part) {
@@ -318,7 +320,7 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     for (PartTexts& part : parts) part.dropTexts();
     if (stopped(cancel)) return order;
     std::vector<std::uint32_t> rankOf;
-    const std::size_t ranks = rankTexts(keys, runs, rankOf);
+    const std::size_t ranks = rankTexts(keys, runs, rankOf, cancel);
     if (stopped(cancel)) return order;
     // Each rank's rows begin after those of the ranks before it.
     std::vector<std::size_t> starts(ranks, 0);

@@ -99,3 +99,19 @@ TEST(ZuvaParallelSort, PlacingInGroupsIsTheStableSortByGroup) {
         }
     }
 }
+
+// A cancelled sort merges nothing: the runs are sorted, and left as they are.
+TEST(ZuvaParallelSort, ACancelledSortStopsBeforeItsMerges) {
+    const auto before = [](const Item& a, const Item& b) { return a.key < b.key; };
+    const auto cancelled = ZuvaCancellationToken::make();
+    cancelled->cancel();
+    const std::size_t count = 10007, runs = 8;
+    std::vector<Item> items = itemsWithKeys(count, 1000, 7);
+    std::vector<Item> expected = items;
+    for (std::size_t run = 0; run < runs; ++run)
+        std::sort(expected.begin() + static_cast<long>(ZuvaParallelSort::partStart(count, run, runs)),
+                  expected.begin() + static_cast<long>(ZuvaParallelSort::partStart(count, run + 1, runs)), before);
+    ZuvaParallelSort::sortInRuns(items, before, runs, cancelled.get());
+    EXPECT_EQ(items, expected);
+    EXPECT_FALSE(std::is_sorted(items.begin(), items.end(), before));
+}
