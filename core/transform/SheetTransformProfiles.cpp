@@ -1,7 +1,8 @@
 // Column profiles. Every column is read in parts of rows side by side, each part counting its values in a table
 // of its own; the tables are then merged in the order of their parts, so that the values, their counts and the
-// text first seen under each are those of one pass over the rows in order. A column is merged and done by the
-// thread that reads its last part, so only the columns being read hold their parts' tables at once.
+// text first seen under each are those of one pass over the rows in order. A column is merged and its numbers
+// summed up by the thread that reads its last part, so only the columns being read hold their parts' tables and
+// numbers at once.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <span>
 #include <string>
 
@@ -66,15 +66,21 @@ struct ColumnPart {
     std::size_t nonEmptyCount = 0;
     // A value found no room in `values`: the part's count of a value it does not hold is then not known.
     bool valuesLeftOut = false;
+    // The first row of the block where a value first found no room: the part met every value it does not hold
+    // from there on.
+    std::size_t leftOutFrom = 0;
 };
 
 // A column read in parts: the values of the parts merged as one pass finds them.
 struct ColumnRead {
     std::vector<ColumnPart> parts;
     ValueTable merged;  // with more than one part
-    // Per part that left values out, its count of each merged value, by the value's index.
+    // Per part that left values out: whether its table held each merged value (by the value's index), and its
+    // count of those it did not hold.
+    std::vector<std::vector<char>> heldByPart;
     std::vector<std::vector<std::uint32_t>> recounts;
     std::atomic<std::size_t> partsLeft = 0;  // parts not read yet
+    SheetColumnProfile numbers;              // the numeric statistics, summed up once every part is read
 
     ValueTable& values() { return parts.size() == 1 ? parts[0].values : merged; }
 };
@@ -118,8 +124,8 @@ private:
 };
 
 // Reads the cells at column k of a block of rows into the part; a part's blocks are read in order.
-void readRows(std::size_t k, std::span<const SheetRowView> block, ColumnPart& part, BlockCells& cells,
-              std::string& scratch) {
+void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, ColumnPart& part,
+              BlockCells& cells, std::string& scratch) {
     cells.read(k, block, part.values, scratch);
     part.nonEmptyCount += cells.size();
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -141,6 +147,7 @@ void readRows(std::size_t k, std::span<const SheetRowView> block, ColumnPart& pa
             ValueCount& added = part.values.insert(key, keyInRows, value, true, hash);
             added = {number.value_or(0), 1, number.has_value(), keyInRows};
         } else {
+            if (!part.valuesLeftOut) part.leftOutFrom = first;
             part.valuesLeftOut = true;
             if (number) part.numbers.push_back({*number, 1});
         }
@@ -156,25 +163,36 @@ void sortNumbers(ColumnPart& part) {
 
 // The parts' values in the order of their first appearance, the first uniqueLimit of them: one pass's values. A
 // value one pass keeps is within the limit in the part it first appears in, so it is in that part's table, with the
-// text first seen. Parts that left no value out counted every value they hold; the others are counted again.
-// Keys the parts copied are copied again, so that the parts' tables can go.
+// text first seen. A part counted every value it holds, over all its rows; a value it does not hold is counted
+// again over its rows from where it first left a value out. Keys the parts copied are copied again, so that each
+// part's table can go once merged.
 void merge(ColumnRead& column) {
-    for (ColumnPart& part : column.parts) {
+    column.heldByPart.resize(column.parts.size());
+    for (std::size_t p = 0; p < column.parts.size(); ++p) {
+        ColumnPart& part = column.parts[p];
+        std::vector<char>& held = column.heldByPart[p];
         for (const auto& entry : part.values.entries()) {
             const std::uint64_t hash = ValueTable::hashOf(entry.key);
-            ValueCount* value = column.merged.find(entry.key, hash);
-            if (!value && column.merged.size() < SheetColumnProfile::uniqueLimit) {
-                value = &column.merged.insert(entry.key, entry.value.keyInRows, entry.display, true, hash);
-                *value = entry.value;
-                value->count = 0;
+            std::size_t index = column.merged.indexOf(entry.key, hash);
+            if (index == ValueTable::notFound) {
+                if (column.merged.size() == SheetColumnProfile::uniqueLimit) continue;
+                ValueCount& added = column.merged.insert(entry.key, entry.value.keyInRows, entry.display, true, hash);
+                added = entry.value;
+                added.count = 0;
+                index = column.merged.size() - 1;
             }
-            if (value && !part.valuesLeftOut) value->count += entry.value.count;
+            column.merged.entries()[index].value.count += entry.value.count;
+            if (!part.valuesLeftOut) continue;
+            if (held.size() <= index) held.resize(SheetColumnProfile::uniqueLimit);
+            held[index] = 1;
         }
+        part.values = {};
     }
 }
 
+// Counts the merged values a part did not hold over [begin, end) of its rows.
 void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std::size_t end, const ValueTable& merged,
-             std::vector<std::uint32_t>& counts) {
+             const std::vector<char>& held, std::vector<std::uint32_t>& counts) {
     counts.assign(merged.size(), 0);
     std::string scratch;
     BlockCells cells;
@@ -183,7 +201,7 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
         for (std::size_t i = 0; i < cells.size(); ++i) {
             cells.prefetchAhead(i, merged);
             if (const std::size_t index = merged.indexOf(cells.key(i, scratch), cells.hash(i));
-                index != ValueTable::notFound)
+                index != ValueTable::notFound && (index >= held.size() || !held[index]))
                 ++counts[index];
         }
         return true;
@@ -191,26 +209,29 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
 }
 
 // The least, greatest and middle numbers of the parts' sorted numbers and their sum in order, as one sorted
-// sequence gives them, without making it: the parts are merged as they are read.
-void summarizeNumbers(std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
+// sequence gives them, without making it: the parts are merged as they are read, the least of their heads taken
+// by a scan (there are as many as cores, fewer than a heap pays for).
+void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
     struct Head {
         const NumberCount* at;
         const NumberCount* end;
     };
-    const auto later = [](const Head& a, const Head& b) { return countBefore(*b.at, *a.at); };
-    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+    std::vector<Head> heads;
     std::size_t n = 0;
     for (const ColumnPart& part : parts) {
         for (const NumberCount& number : part.numbers) n += number.count;
-        if (!part.numbers.empty()) heads.push({part.numbers.data(), part.numbers.data() + part.numbers.size()});
+        if (!part.numbers.empty()) heads.push_back({part.numbers.data(), part.numbers.data() + part.numbers.size()});
     }
     profile.numericCount = n;
     if (n == 0) return;
     // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
     double sum = 0, last = 0, belowMiddle = 0, middle = 0;
     for (std::size_t i = 0; i < n;) {
-        Head head = heads.top();
-        heads.pop();
+        // Equal numbers are the same bits, so which part's head goes first among equals changes nothing.
+        std::size_t least = 0;
+        for (std::size_t h = 1; h < heads.size(); ++h)
+            if (numberBefore(heads[h].at->number, heads[least].at->number)) least = h;
+        Head& head = heads[least];
         last = head.at->number;
         const std::size_t count = head.at->count;
         if (i == 0) profile.minNumeric = last;
@@ -218,7 +239,7 @@ void summarizeNumbers(std::vector<ColumnPart>& parts, SheetColumnProfile& profil
         if (i <= n / 2 && n / 2 < i + count) middle = last;
         for (std::size_t c = 0; c < count; ++c) sum += last;
         i += count;
-        if (++head.at != head.end) heads.push(head);
+        if (++head.at == head.end) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
     }
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
@@ -227,7 +248,7 @@ void summarizeNumbers(std::vector<ColumnPart>& parts, SheetColumnProfile& profil
 }
 
 SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows, ColumnRead& read) {
-    SheetColumnProfile profile;
+    SheetColumnProfile profile = std::move(read.numbers);
     profile.id = column.id;
     profile.columnName = column.name;
     profile.inferredType = column.inferredType;
@@ -251,7 +272,6 @@ SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows
             profile.nonEmptyCount < 1 ? 0 : static_cast<double>(count) / static_cast<double>(profile.nonEmptyCount);
         profile.topValues.push_back({std::string(ranked[i]->display), count, ratio});
     }
-    summarizeNumbers(read.parts, profile);
     return profile;
 }
 
@@ -283,6 +303,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         profiles[c] = finish(columns[c], totalRows, read[c]);
         read[c].parts.clear();
         read[c].merged = {};
+        read[c].heldByPart.clear();
         read[c].recounts.clear();
         if (columnDone) columnDone(c, profiles[c]);
     };
@@ -296,8 +317,9 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
             merge(column);
             later[c] = std::any_of(column.parts.begin(), column.parts.end(),
                                    [](const ColumnPart& part) { return part.valuesLeftOut; });
-            for (ColumnPart& part : column.parts) part.values = {};
         }
+        summarizeNumbers(column.parts, column.numbers);
+        for (ColumnPart& part : column.parts) part.numbers = {};
         if (!later[c]) finishColumn(c);
     };
     // Columns are read a few at a time, a part of rows in blocks that stay in the cache while each of the columns
@@ -315,9 +337,9 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
             if (readable(c)) read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
         std::string scratch;
         BlockCells cells;
-        rows.forEachBlock(begin, end, [&](std::size_t, std::span<const SheetRowView> block) {
+        rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
             for (std::size_t c = first; c < last; ++c)
-                if (readable(c)) readRows(columns[c].id, block, read[c].parts[part], cells, scratch);
+                if (readable(c)) readRows(columns[c].id, from, block, read[c].parts[part], cells, scratch);
             return true;
         });
         for (std::size_t c = first; c < last; ++c) {
@@ -336,8 +358,8 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     if (recounts.empty()) return profiles;
     forEachTask(recounts.size(), [&](std::size_t task) {
         const auto [c, part] = recounts[task];
-        const auto [begin, end] = range(part);
-        recount(columns[c].id, rows, begin, end, read[c].merged, read[c].recounts[part]);
+        recount(columns[c].id, rows, read[c].parts[part].leftOutFrom, range(part).second, read[c].merged,
+                read[c].heldByPart[part], read[c].recounts[part]);
     });
     forEachTask(columns.size(), [&](std::size_t c) {
         if (later[c]) finishColumn(c);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,24 @@ SheetColumnProfile profileOf(const std::vector<std::string>& cells, SheetColumnT
     const auto profiles = SheetTransformEngine::profileColumns(columnsOf({{"value", type}}), columnOf(cells));
     EXPECT_EQ(profiles.size(), 1u);
     return profiles.front();
+}
+
+// The profile of a text column of `cells` in one pass, having checked that parts of each of the sizes give it.
+SheetColumnProfile profilesInPartsAsInOnePass(const std::vector<std::string>& cells,
+                                              std::span<const std::size_t> rowsPerPart) {
+    const auto columns = columnsOf({{"value", SheetColumnType::text}});
+    const SheetRows rows = columnOf(cells);
+    std::vector<SheetColumnProfile> onePass;
+    {
+        const auto split = test::SplitWork::onePass();
+        onePass = SheetTransformEngine::profileColumns(columns, rows);
+    }
+    for (const std::size_t size : rowsPerPart) {
+        const test::SplitWork split(size);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), test::described(onePass))
+            << "in parts of " << size;
+    }
+    return onePass.front();
 }
 
 TEST(SheetProfileTests, NoRowsGiveZeroCountsAndNoStatistics) {
@@ -156,23 +175,34 @@ TEST(SheetProfileTests, PartsOutOfRoomForValuesAnswerAsOnePass) {
     for (int i = 0; i < 59990; ++i) cells.push_back("x-" + std::to_string(i));
     for (const char* late : {"id-0", "id-0", "id-0", "id-49999", "id-50000", "x-59999", " id-0", "", "new", "id-0"})
         cells.push_back(late);
-    const auto columns = columnsOf({{"value", SheetColumnType::text}});
-    const SheetRows rows = columnOf(cells);
-    std::vector<SheetColumnProfile> onePass;
-    {
-        const auto split = test::SplitWork::onePass();
-        onePass = SheetTransformEngine::profileColumns(columns, rows);
-    }
-    ASSERT_EQ(onePass[0].uniqueCount, SheetColumnProfile::uniqueLimit);
-    ASSERT_EQ(onePass[0].topValues[0].value, "id-0");
-    EXPECT_EQ(onePass[0].topValues[0].count, 6u);
-    EXPECT_EQ(onePass[0].topValues[1].value, "id-49999");
-    EXPECT_EQ(onePass[0].topValues[1].count, 2u);
-    for (const std::size_t rowsPerPart : {60000, 50001, 40000, 30001}) {
-        const test::SplitWork split(rowsPerPart);
-        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), test::described(onePass))
-            << "in parts of " << rowsPerPart;
-    }
+    const std::size_t rowsPerPart[] = {60000, 50001, 40000, 30001};
+    const auto onePass = profilesInPartsAsInOnePass(cells, rowsPerPart);
+    ASSERT_EQ(onePass.uniqueCount, SheetColumnProfile::uniqueLimit);
+    ASSERT_EQ(onePass.topValues[0].value, "id-0");
+    EXPECT_EQ(onePass.topValues[0].count, 6u);
+    EXPECT_EQ(onePass.topValues[1].value, "id-49999");
+    EXPECT_EQ(onePass.topValues[1].count, 2u);
+}
+
+// A part out of room counts the values it holds over all its rows, and those of one pass it does not hold only from
+// where it first left a value out: values held or not, met before and after that point, in parts cut anywhere
+// (within a block of rows too), give one pass's counts.
+TEST(SheetProfileTests, PartsCountAgainOnlyTheValuesTheyDidNotHold) {
+    std::vector<std::string> cells;
+    for (int i = 0; i < 50000; ++i) cells.push_back("k-" + std::to_string(i));
+    for (const char* late : {"k-1", "k-1", "k-50000", "k-1", "k-1", "k-3"}) cells.push_back(late);
+    for (int i = 0; i < 50000; ++i) cells.push_back("m-" + std::to_string(i));
+    for (const char* late : {"k-1", "k-2", "k-2", "k-2", "k-3", "m-5", "k-50001", "k-2", "k-3", "m-5"})
+        cells.push_back(late);
+    const std::size_t rowsPerPart[] = {50001, 50004, 50500, 60000, 99999, 40000, 25000};
+    const auto onePass = profilesInPartsAsInOnePass(cells, rowsPerPart);
+    ASSERT_EQ(onePass.topValues.size(), SheetColumnProfile::topValueLimit);
+    EXPECT_EQ(onePass.topValues[0].value, "k-1");
+    EXPECT_EQ(onePass.topValues[0].count, 6u);
+    EXPECT_EQ(onePass.topValues[1].value, "k-2");
+    EXPECT_EQ(onePass.topValues[1].count, 5u);
+    EXPECT_EQ(onePass.topValues[2].value, "k-3");
+    EXPECT_EQ(onePass.topValues[2].count, 4u);
 }
 
 // Numbers sort -0 before 0, so the least, the greatest and the middle number keep their sign whatever order the
