@@ -29,6 +29,10 @@ void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, Zuv
             pending_[index] = pending[index];
             delete cards_[index];
             cards_[index] = nullptr;
+            // Only the changed card is measured again: the profiles come one column at a time.
+            if (heightsWidth_ >= 0)
+                heights_[index] =
+                    SheetProfileCard::heightFor(profiles_[index], language_, heightsWidth_, pending_[index]);
             changed = true;
         }
         if (!changed) return;
@@ -38,9 +42,9 @@ void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, Zuv
         language_ = language;
         pending_ = std::move(pending);
         cards_.assign(profiles_.size(), nullptr);
+        heights_.clear();
+        heightsWidth_ = -1;
     }
-    heights_.clear();
-    heightsWidth_ = -1;
     updateGeometry();
     showVisibleCards();
 }
