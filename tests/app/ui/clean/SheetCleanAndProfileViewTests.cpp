@@ -357,6 +357,26 @@ TEST(SheetProfileGridTests, AnArrivingProfileReplacesOnlyItsCard) {
         EXPECT_EQ(grid.cardAt(index)->geometry(), atOnce.cardAt(index)->geometry()) << index;
 }
 
+// New profiles build a few cards at once and the rest of the screen on the next turns of the event loop.
+TEST(SheetProfileGridTests, NewProfilesBuildAFewCardsPerTurn) {
+    std::vector<SheetColumnProfile> profiles(2 * SheetProfileGrid::cardsPerTurn + 1);
+    for (std::size_t index = 0; index < profiles.size(); ++index) profiles[index].columnName = std::to_string(index);
+    SheetProfileGrid grid;
+    grid.resize(640, 4000);
+    grid.show();
+    grid.setProfiles(profiles, ZuvaLanguage::en, true);
+    EXPECT_EQ(grid.builtCardCount(), SheetProfileGrid::cardsPerTurn);
+    EXPECT_NE(grid.cardAt(0), nullptr);
+    EXPECT_EQ(grid.cardAt(profiles.size() - 1), nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return grid.builtCardCount() == profiles.size(); }));
+    SheetProfileGrid atOnce;
+    atOnce.resize(grid.size());
+    atOnce.setProfiles(profiles, ZuvaLanguage::en, true);
+    atOnce.showVisibleCards();
+    for (std::size_t index = 0; index < profiles.size(); ++index)
+        EXPECT_EQ(grid.cardAt(index)->geometry(), atOnce.cardAt(index)->geometry()) << index;
+}
+
 TEST_F(SheetCleanAndProfileViewTests, AWideSheetBuildsOnlyTheCardsInView) {
     std::vector<std::vector<std::string>> rows(3, std::vector<std::string>(300, "7"));
     std::vector<SheetColumnSchema> columns;
