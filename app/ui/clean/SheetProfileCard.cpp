@@ -8,6 +8,7 @@
 #include "app/ui/clean/SheetProfileText.h"
 #include "app/ui/look/SheetColumnTypeBadge.h"
 #include "app/ui/look/SheetElidedLabel.h"
+#include "app/ui/look/SheetTextLabel.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -41,11 +42,11 @@ QFont topValueFont() {
     return ZuvaKitLook::font(ZuvaTextStyle::caption2);
 }
 
+// Coloured through the palette: a style sheet per label makes a card costly to build.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setFont(font);
+    auto* result = makeSheetTextLabel(font, color, parent);
     result->setTextFormat(Qt::PlainText);
-    result->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    result->setText(text);
     return result;
 }
 
@@ -79,22 +80,30 @@ int lineHeight(const QFont& font) {
 // A pending card's counter value.
 constexpr QStringView placeholderValue = u"…";
 
-// A faint capsule standing for text or a bar not computed yet: `width` wide (or as wide as its row allows), a
-// bar's height, centred in its line.
-class PlaceholderBar : public QWidget {
+// One row of faint capsules standing for a top value not computed yet: its value (`valueWidth` wide), its bar (as
+// wide as the row allows) and room for its count, painted by the row itself so a pending card stays cheap to build.
+class PlaceholderRow : public QWidget {
 public:
-    PlaceholderBar(int width, QWidget* parent) : QWidget(parent) {
-        if (width > 0) setFixedWidth(width);
-        setSizePolicy(width > 0 ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Preferred);
+    PlaceholderRow(int valueWidth, QWidget* parent) : QWidget(parent), valueWidth_(valueWidth) {
+        setObjectName("profileCard.placeholder");
+        setFixedHeight(lineHeight(topValueFont()));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bar(0, (height() - barHeight) / 2.0, width(), barHeight);
-        painter.fillPath(ZuvaGlassShapes::capsule(bar), zuvaWhite(0.10));
+        const qreal top = (height() - barHeight) / 2.0;
+        const int barWidth = std::max(0, width() - valueWidth_ - spacing - SheetProfileCard::countWidth);
+        for (const auto& [left, width] : {std::pair{0, valueWidth_}, std::pair{valueWidth_ + spacing, barWidth}}) {
+            const int shownLeft = layoutDirection() == Qt::RightToLeft ? this->width() - left - width : left;
+            painter.fillPath(ZuvaGlassShapes::capsule(QRectF(shownLeft, top, width, barHeight)), zuvaWhite(0.10));
+        }
     }
+
+private:
+    static constexpr int spacing = 6;
+    int valueWidth_;
 };
 
 }  // namespace
@@ -144,19 +153,9 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
         setObjectName("profileCard.pending");
         auto* values = new QVBoxLayout;
         values->setSpacing(topValueSpacing);
-        for (std::size_t index = 0; index < placeholderRows; ++index) {
-            auto* row = new QWidget(this);
-            row->setObjectName("profileCard.placeholder");
-            row->setFixedHeight(lineHeight(topValueFont()));
-            auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(6);
-            // Each row a little shorter than the one above, as top values are.
-            line->addWidget(new PlaceholderBar(valueWidth - 18 * static_cast<int>(index), row));
-            line->addWidget(new PlaceholderBar(-1, row), 1);
-            line->addSpacing(countWidth);
-            values->addWidget(row);
-        }
+        // Each row a little shorter than the one above, as top values are.
+        for (std::size_t index = 0; index < placeholderRows; ++index)
+            values->addWidget(new PlaceholderRow(valueWidth - 18 * static_cast<int>(index), this));
         column->addLayout(values);
         column->addStretch(1);
         return;

@@ -1,5 +1,6 @@
 #include "app/ui/clean/SheetProfileGrid.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "app/ui/clean/SheetProfileCard.h"
@@ -29,6 +30,10 @@ void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, Zuv
             pending_[index] = pending[index];
             delete cards_[index];
             cards_[index] = nullptr;
+            // Only the changed card is measured again: the profiles come one column at a time.
+            if (heightsWidth_ >= 0)
+                heights_[index] =
+                    SheetProfileCard::heightFor(profiles_[index], language_, heightsWidth_, pending_[index]);
             changed = true;
         }
         if (!changed) return;
@@ -38,11 +43,11 @@ void SheetProfileGrid::setProfiles(std::vector<SheetColumnProfile> profiles, Zuv
         language_ = language;
         pending_ = std::move(pending);
         cards_.assign(profiles_.size(), nullptr);
+        heights_.clear();
+        heightsWidth_ = -1;
     }
-    heights_.clear();
-    heightsWidth_ = -1;
     updateGeometry();
-    showVisibleCards();
+    buildVisibleCards(cardsPerTurn);
 }
 
 int SheetProfileGrid::columnCountFor(int width) {
@@ -87,6 +92,10 @@ QRect SheetProfileGrid::cardRect(const Placement& placement, std::size_t index) 
 }
 
 void SheetProfileGrid::showVisibleCards() {
+    buildVisibleCards(profiles_.size());
+}
+
+void SheetProfileGrid::buildVisibleCards(std::size_t limit) {
     if (profiles_.empty() || width() <= 0) return;
     const Placement placement = placementFor(width());
     const QRect visible = visibleArea_ ? visibleArea_() : rect();
@@ -98,9 +107,17 @@ void SheetProfileGrid::showVisibleCards() {
         const int bottom = placement.rowTops[row + 1];
         const bool shown = top <= wanted.bottom() && bottom >= wanted.top();
         for (std::size_t index = row * columns; index < std::min(profiles_.size(), (row + 1) * columns); ++index) {
-            if (!cards_[index] && shown) {
+            if (!cards_[index] && shown && limit == 0 && !moreCardsScheduled_) {
+                moreCardsScheduled_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    moreCardsScheduled_ = false;
+                    buildVisibleCards(cardsPerTurn);
+                });
+            }
+            if (!cards_[index] && shown && limit > 0) {
                 cards_[index] = new SheetProfileCard(profiles_[index], language_, this, pending_[index]);
                 cards_[index]->show();
+                --limit;
             }
             if (cards_[index]) cards_[index]->setGeometry(cardRect(placement, index));
         }

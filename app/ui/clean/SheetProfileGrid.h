@@ -32,6 +32,9 @@ public:
     void setVisibleArea(std::function<QRect()> visibleArea) { visibleArea_ = std::move(visibleArea); }
     // Builds and places the cards whose rows meet the visible area.
     void showVisibleCards();
+    // New profiles build this many cards at once, the rest on the next turns of the event loop, so that the window
+    // stays responsive while a screen of cards is built.
+    static constexpr std::size_t cardsPerTurn = 6;
 
     static int columnCountFor(int width);
     std::size_t builtCardCount() const;
@@ -54,6 +57,7 @@ private:
     QRect cardRect(const Placement& placement, std::size_t index) const;
     // The cards' heights at `cardWidth`, kept until the width or the profiles change.
     const std::vector<int>& heightsFor(int cardWidth) const;
+    void buildVisibleCards(std::size_t limit);
 
     std::vector<SheetColumnProfile> profiles_;
     mutable std::vector<int> heights_;
@@ -62,6 +66,7 @@ private:
     ZuvaLanguage language_ = ZuvaLanguage::en;
     std::vector<bool> pending_;  // per card
     std::function<QRect()> visibleArea_;
+    bool moreCardsScheduled_ = false;
 };
 
 }  // namespace zuva

@@ -315,6 +315,68 @@ TEST_F(SheetCleanAndProfileViewTests, CountersAreGroupedTopCountsAreNot) {
     EXPECT_TRUE(ungrouped);
 }
 
+// A profile arriving replaces its own card only: the others keep their widgets and places, and every card ends
+// where a grid given the same profiles at once puts it.
+TEST(SheetProfileGridTests, AnArrivingProfileReplacesOnlyItsCard) {
+    std::vector<SheetColumnProfile> profiles(3);
+    for (std::size_t index = 0; index < profiles.size(); ++index) {
+        profiles[index].id = index;
+        profiles[index].columnName = "c" + std::to_string(index);
+    }
+    SheetProfileGrid grid;
+    grid.resize(640, 2000);
+    grid.setProfiles(profiles, ZuvaLanguage::en, true);
+    grid.show();
+    ASSERT_EQ(grid.builtCardCount(), profiles.size());
+    const SheetProfileCard* first = grid.cardAt(0);
+    const SheetProfileCard* last = grid.cardAt(2);
+    const QRect firstPlace = first->geometry();
+    const int pendingHeight = grid.heightForWidth(grid.width());
+
+    SheetColumnProfile& computed = profiles[1];
+    computed.inferredType = SheetColumnType::decimal;
+    computed.totalRows = computed.nonEmptyCount = computed.uniqueCount = computed.numericCount = 4;
+    computed.minNumeric = 1;
+    computed.medianNumeric = computed.meanNumeric = 2.5;
+    computed.maxNumeric = 4;
+    for (const char* value : {"1", "2", "3", "4"}) computed.topValues.push_back({value, 1, 0.25});
+    grid.setProfiles(profiles, ZuvaLanguage::en, std::vector<bool>{true, false, true});
+    EXPECT_EQ(grid.cardAt(0), first);
+    EXPECT_EQ(grid.cardAt(2), last);
+    EXPECT_EQ(first->geometry(), firstPlace);
+    ASSERT_NE(grid.cardAt(1), nullptr);
+    EXPECT_EQ(grid.cardAt(1)->objectName(), "profileCard");
+    EXPECT_GT(grid.heightForWidth(grid.width()), pendingHeight);
+
+    SheetProfileGrid atOnce;
+    atOnce.resize(grid.size());
+    atOnce.setProfiles(profiles, ZuvaLanguage::en, std::vector<bool>{true, false, true});
+    atOnce.show();
+    EXPECT_EQ(atOnce.heightForWidth(atOnce.width()), grid.heightForWidth(grid.width()));
+    for (std::size_t index = 0; index < profiles.size(); ++index)
+        EXPECT_EQ(grid.cardAt(index)->geometry(), atOnce.cardAt(index)->geometry()) << index;
+}
+
+// New profiles build a few cards at once and the rest of the screen on the next turns of the event loop.
+TEST(SheetProfileGridTests, NewProfilesBuildAFewCardsPerTurn) {
+    std::vector<SheetColumnProfile> profiles(2 * SheetProfileGrid::cardsPerTurn + 1);
+    for (std::size_t index = 0; index < profiles.size(); ++index) profiles[index].columnName = std::to_string(index);
+    SheetProfileGrid grid;
+    grid.resize(640, 4000);
+    grid.show();
+    grid.setProfiles(profiles, ZuvaLanguage::en, true);
+    EXPECT_EQ(grid.builtCardCount(), SheetProfileGrid::cardsPerTurn);
+    EXPECT_NE(grid.cardAt(0), nullptr);
+    EXPECT_EQ(grid.cardAt(profiles.size() - 1), nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return grid.builtCardCount() == profiles.size(); }));
+    SheetProfileGrid atOnce;
+    atOnce.resize(grid.size());
+    atOnce.setProfiles(profiles, ZuvaLanguage::en, true);
+    atOnce.showVisibleCards();
+    for (std::size_t index = 0; index < profiles.size(); ++index)
+        EXPECT_EQ(grid.cardAt(index)->geometry(), atOnce.cardAt(index)->geometry()) << index;
+}
+
 TEST_F(SheetCleanAndProfileViewTests, AWideSheetBuildsOnlyTheCardsInView) {
     std::vector<std::vector<std::string>> rows(3, std::vector<std::string>(300, "7"));
     std::vector<SheetColumnSchema> columns;
