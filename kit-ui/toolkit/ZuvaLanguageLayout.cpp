@@ -30,8 +30,14 @@ Qt::LayoutDirection zuvaLayoutDirection(ZuvaLanguage language) {
 
 ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language) {
     static QPointer<QTranslator> installed;  // owned by the application, so gone with it
+    static ZuvaLanguage followed = ZuvaLanguage::en;
+    static ZuvaQtTexts source = ZuvaQtTexts::english;
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) return ZuvaQtTexts::english;
+    // The application and its window both follow the stored language: the second asks for what is installed.
+    if (language == followed && (installed || language == ZuvaLanguage::en)) return source;
+    followed = language;
+    source = ZuvaQtTexts::english;
     if (installed) {
         QCoreApplication::removeTranslator(installed);
         delete installed;
@@ -43,7 +49,7 @@ ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
         installed = translator;
-        return ZuvaQtTexts::qtCatalog;
+        return source = ZuvaQtTexts::qtCatalog;
     }
     delete translator;
     std::unique_ptr<ZuvaQtTextTranslator> own = ZuvaQtTextTranslator::forLanguage(language);
@@ -51,7 +57,7 @@ ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language) {
     own->setParent(application);
     QCoreApplication::installTranslator(own.get());
     installed = own.release();
-    return ZuvaQtTexts::ownFile;
+    return source = ZuvaQtTexts::ownFile;
 }
 
 void zuvaFollowLanguage(ZuvaLanguage language) {

@@ -2,6 +2,7 @@
 // of the list, and a text field's edit menu and the key names read them.
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -135,6 +136,31 @@ TEST(ZuvaQtTextTranslatorTests, TheCustomFolderComesFirst) {
     EXPECT_EQ(QLineEdit::tr("&Undo"), QString::fromUtf8("เลิก&ทำ"));
     EXPECT_EQ(QLineEdit::tr("Cu&t"), QStringLiteral("Cu&t"));  // the whole file is taken, not merged
     zuvaFollowQtTranslations(L::en);
+}
+
+// The application and its window both follow the stored language: the second call leaves Qt's texts as they are,
+// without reloading them and sending every widget a language change.
+TEST(ZuvaQtTextTranslatorTests, FollowingTheLanguageFollowedChangesNothing) {
+    struct LanguageChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::LanguageChange) ++count;
+            return false;
+        }
+    } changes;
+    for (const L language : {L::de, L::th}) {
+        ASSERT_NE(zuvaFollowQtTranslations(language), ZuvaQtTexts::english) << rawValue(language);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::instance()->installEventFilter(&changes);
+        const ZuvaQtTexts again = zuvaFollowQtTranslations(language);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::instance()->removeEventFilter(&changes);
+        EXPECT_NE(again, ZuvaQtTexts::english) << rawValue(language);
+        EXPECT_EQ(changes.count, 0) << rawValue(language);
+        EXPECT_NE(QLineEdit::tr("&Undo"), QStringLiteral("&Undo")) << rawValue(language);  // still translated
+    }
+    zuvaFollowQtTranslations(L::en);
+    EXPECT_EQ(QLineEdit::tr("&Undo"), QStringLiteral("&Undo"));
 }
 
 TEST(ZuvaQtTextTranslatorTests, RefusesAFileOfAnotherShape) {
