@@ -152,13 +152,16 @@ void SheetProjectionRunner::start() {
             rest();
         },
         // The error is shown; the provisional order stays, and whatever waits for the projection goes on.
-        [this] {
-            model_.commitOpenEdits();
-            rest();
-        });
+        [this] { rest(); });
+}
+
+void SheetProjectionRunner::stopAtQuit() {
+    if (cancel_) cancel_->cancel();
 }
 
 void SheetProjectionRunner::rest() {
+    // Text still in an open cell editor is kept: the grid's reload after the sync would drop it.
+    model_.commitOpenEdits();
     running_ = false;
     cancel_.reset();
     auto done = std::move(waiting_);

@@ -64,6 +64,9 @@ public:
     void cancel();
     // Busy only until the cancelled work stops: nothing wished since the Cancel.
     bool isCancelling() const;
+    // At quit, once the controller's results no longer apply: the projection being computed stops, whatever it is
+    // for, so that no worker outlives the application.
+    void stopAtQuit();
 
     // For tests and the gallery, which need a projection that takes long: each projection started while `released`
     // is a valid future waits on its worker until it is ready, or until the projection is cancelled. An invalid

@@ -53,6 +53,7 @@ void SheetStudioViewModel::tellSettingsNotSaved() {
 
 void SheetStudioViewModel::cancelWorkAtQuit() {
     results_->close();
+    SheetProjectionRunner::of(*this).stopAtQuit();
     open_.stopRead();
     cancelRunningQuery(session_);
     aiCancellation_->cancel();

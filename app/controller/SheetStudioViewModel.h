@@ -225,9 +225,8 @@ public:
     // Removes the live tile for good (on quit), after any tile still being written.
     void withdrawLiveTile();
 
-    // At quit: stops the running query and AI requests and closes the way back from the workers: no result of
-    // work still running reaches the controller, its futures are cancelled, and work asked for later does not
-    // start.
+    // At quit: stops the running projection, query and AI requests and closes the way back from the workers: no result
+    // of work still running reaches the controller, its futures are cancelled, and work asked for later does not start.
     void cancelWorkAtQuit();
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }

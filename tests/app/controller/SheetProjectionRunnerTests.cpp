@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetProjectionRunner.h"
 
@@ -174,6 +176,38 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
         EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
         EXPECT_NE(model.store().visibleRowIndices(), rows);
     }
+}
+
+// Text typed into a cell while a cancelled projection was on its way is kept when it comes back (the grid's reload
+// that follows would drop it).
+TEST(SheetProjectionRunnerTests, TextTypedWhileACancelledSortStopsIsKept) {
+    SheetStudioViewModel model;
+    loadCities(model);
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    QFuture<void> wished;
+    {
+        test::HeldProjections held;
+        wished = runner.toggleSort(0);
+        model.cancelProjection();
+        model.onCommitOpenEdits = [&model] {
+            model.onCommitOpenEdits = nullptr;
+            model.editCell(0, 1, "typed");
+        };
+    }
+    ASSERT_TRUE(finish(wished));
+    EXPECT_EQ(model.store().value(0, 1), "typed");
+}
+
+// At quit the projection being computed stops, whatever it is for: no worker outlives the application.
+TEST(SheetProjectionRunnerTests, QuittingStopsTheProjectionBeingComputed) {
+    SheetStudioViewModel model;
+    loadCities(model);
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    test::HeldProjections held;
+    (void)runner.toggleSort(0);
+    ASSERT_TRUE(runner.isBusy());
+    model.cancelWorkAtQuit();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << "the held worker stops by itself";
 }
 
 // A wish made after a Cancel, while the cancelled projection is still on its way, is the one applied.
