@@ -295,7 +295,9 @@ void SheetStudioViewModel::recomputeQuickStats() {
         return;
     }
     if (workspaceMode_ != SheetWorkspaceMode::grid) {
+        // What the footer said would be of rows the grid may no longer show when it comes back.
         quickStats_.forget();
+        if (quickStats_.setText({})) emit quickStatsChanged();
         return;
     }
     const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns.size()) - 1);

@@ -495,13 +495,14 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     EXPECT_EQ(model.quickStatsText(), "c · Dolu: 17,383 / 17,384");
     EXPECT_EQ(changes.count(), 1);
 
-    // Away from the grid, whose footer shows them, nothing is computed; back on it, the summary follows.
+    // Away from the grid, whose footer shows them, nothing is computed and nothing older stays; back on it, the
+    // summary follows.
     model.setLanguage(ZuvaLanguage::en);
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     model.setSelectedColumnIndex(0);
     QThreadPool::globalInstance()->waitForDone();
     test::spinUntil([] { return false; }, 200);  // a summary computed anyway would have arrived by now
-    EXPECT_EQ(model.quickStatsText(), "c · Non-empty: 17,383 / 17,384");
+    EXPECT_EQ(model.quickStatsText(), "");
     model.setWorkspaceMode(SheetWorkspaceMode::grid);
     EXPECT_TRUE(test::spinUntil([&] {
         return model.quickStatsText() == "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
