@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "kit-ui/toolkit/ZuvaGlassCard.h"
+#include "app/ui/look/SheetGlassCard.h"
 #include "kit/text/ZuvaLanguage.h"
 
 class QLabel;
@@ -15,7 +15,7 @@ namespace zuva {
 
 class ZuvaGlassButton;
 
-class SheetBusyCard : public ZuvaGlassCard {
+class SheetBusyCard : public SheetGlassCard {
     Q_OBJECT
 
 public:

@@ -1,0 +1,116 @@
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "app/ui/look/SheetGlassPainter.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
+#include "kit-ui/toolkit/ZuvaGlassTokens.h"
+
+namespace zuva {
+namespace {
+
+struct ShapeCase {
+    const char* name;
+    QSize size;
+    qreal radius;
+    QColor fill, border;
+    qreal borderWidth;
+    int pixelRatio;
+};
+
+const ShapeCase shapeCases[] = {
+    {"card", {296, 180}, 12, ZuvaGlassTokens::surface1, ZuvaGlassTokens::borderSubtle, 1, 1},
+    {"wide card", {1100, 260}, 14, ZuvaGlassTokens::surface1, ZuvaGlassTokens::borderSubtle, 1, 1},
+    {"twice the pixels", {296, 180}, 12, ZuvaGlassTokens::surface1, ZuvaGlassTokens::borderSubtle, 1, 2},
+    {"fractional radius", {120, 40}, 7.5, QColor(40, 90, 200, 120), QColor(255, 255, 255, 60), 0.8, 1},
+    {"thick border", {90, 90}, 9, QColor(0, 0, 0, 70), QColor(255, 255, 255, 90), 2, 1},
+    {"no border", {200, 60}, 10, QColor(10, 200, 150, 40), QColor(), 1, 1},
+    {"no fill", {200, 60}, 10, QColor(), QColor(255, 255, 255, 40), 1, 1},
+    {"square corners", {64, 48}, 0, QColor(255, 0, 0, 90), QColor(0, 0, 255, 200), 1, 1},
+    // As small as a straight stretch allows: 2 × (12 + 1 + 1) + 1.
+    {"smallest", {29, 29}, 12, ZuvaGlassTokens::surface1, ZuvaGlassTokens::borderSubtle, 1, 1},
+};
+
+QImage transparentImage(QSize size, int pixelRatio) {
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int shift : {0, 8, 16, 24})
+                largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                                     static_cast<int>((q >> shift) & 0xFF)));
+        }
+    return largest;
+}
+
+TEST(SheetGlassPainterTests, TheShapeImageIsTheShapePaintedWhole) {
+    for (const ShapeCase& c : shapeCases) {
+        QImage painted = transparentImage(c.size, c.pixelRatio);
+        {
+            QPainter painter(&painted);
+            ZuvaGlassShapes::fillWithInnerBorder(painter, QRectF(QPointF(), c.size), c.radius, c.fill, c.border,
+                                                 c.borderWidth);
+        }
+        const QImage built = SheetGlassPainter::shapeImage(c.size, c.radius, c.fill, c.border, c.borderWidth,
+                                                           c.pixelRatio);
+        ASSERT_FALSE(built.isNull()) << c.name;
+        EXPECT_EQ(built.devicePixelRatio(), c.pixelRatio) << c.name;
+        // The stroke's own seam (where the outline starts and ends) falls on the straight stretch at some sizes
+        // and on one pixel of the patch at others: a unit of one pixel, at most.
+        EXPECT_LE(largestDifference(built, painted), 1) << c.name;
+    }
+}
+
+TEST(SheetGlassPainterTests, AShapeWithoutAStraightStretchHasNoImage) {
+    EXPECT_TRUE(SheetGlassPainter::shapeImage({28, 200}, 12, Qt::white, Qt::black, 1, 1).isNull());
+    EXPECT_TRUE(SheetGlassPainter::shapeImage({200, 28}, 12, Qt::white, Qt::black, 1, 1).isNull());
+    EXPECT_TRUE(SheetGlassPainter::shapeImage({200, 200}, 12, Qt::white, Qt::black, 1, 0).isNull());
+}
+
+// Over a background, under a translation, a fractional one, half opacity: what the glass look paints, but for the
+// rounding of blending the shape as one image (a unit at most).
+TEST(SheetGlassPainterTests, PaintsWhatTheGlassLookPaints) {
+    struct Setting {
+        const char* name;
+        QPointF translation;
+        qreal opacity;
+        int tolerance;
+    };
+    const Setting settings[] = {
+        {"in place", {0, 0}, 1, 1},
+        {"translated", {7, 3}, 1, 1},
+        // Painted by the glass look itself: exactly the same.
+        {"fractional translation", {7.5, 3.25}, 1, 0},
+        {"half opacity", {2, 2}, 0.5, 0},
+    };
+    const QRect rect(5, 9, 296, 180);
+    for (const Setting& s : settings) {
+        QImage expected(340, 220, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(30, 60, 90));
+        QImage actual = expected;
+        for (QImage* image : {&expected, &actual}) {
+            QPainter painter(image);
+            painter.translate(s.translation);
+            painter.setOpacity(s.opacity);
+            if (image == &expected)
+                ZuvaGlassShapes::fillWithInnerBorder(painter, rect, 12, ZuvaGlassTokens::surface1,
+                                                     ZuvaGlassTokens::borderSubtle);
+            else
+                SheetGlassPainter::fillWithInnerBorder(painter, rect, 12, ZuvaGlassTokens::surface1,
+                                                       ZuvaGlassTokens::borderSubtle);
+        }
+        EXPECT_LE(largestDifference(actual, expected), s.tolerance) << s.name;
+        EXPECT_NE(actual.pixel(rect.center() + s.translation.toPoint()), QColor(30, 60, 90).rgb()) << s.name;
+    }
+}
+
+}  // namespace
+}  // namespace zuva
