@@ -1,6 +1,7 @@
 #include "app/ui/look/SheetGlassPainter.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 
@@ -72,20 +74,21 @@ bool isWhole(qreal value) {
     return std::abs(value - std::round(value)) < 1e-9;
 }
 
-}  // namespace
+// The patch of the shape, and the row and column of its straight stretch in device pixels; null when `size` has no
+// straight stretch.
+std::pair<const QImage*, int> patchFor(QSize size, qreal radius, const QColor& fill, const QColor& border,
+                                       qreal borderWidth, int pixelRatio) {
+    const int middle = patchMiddle(radius, borderWidth);
+    const int side = 2 * middle + 1;
+    if (pixelRatio < 1 || size.width() < side || size.height() < side) return {nullptr, 0};
+    const PatchKey key{radius,           fill.rgba64(), border.rgba64(), fill.isValid(),
+                       border.isValid(), borderWidth,   pixelRatio};
+    return {&patch(key, fill, border), middle * pixelRatio};
+}
 
-QImage shapeImage(QSize size, qreal radius, const QColor& fill, const QColor& border, qreal borderWidth,
-                  int pixelRatio) {
-    const int patchCentre = patchMiddle(radius, borderWidth);
-    const int side = 2 * patchCentre + 1;
-    if (pixelRatio < 1 || size.width() < side || size.height() < side) return {};
-    const PatchKey key{radius,         fill.rgba64(), border.rgba64(), fill.isValid(), border.isValid(),
-                       borderWidth, pixelRatio};
-    const QImage& source = patch(key, fill, border);
-    const int width = size.width() * pixelRatio, height = size.height() * pixelRatio;
-    const int middle = patchCentre * pixelRatio;
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixelRatio);
+// Fills `image` (its size that of the shape in device pixels) with the patch stretched.
+void stretchPatch(const QImage& source, int middle, QImage& image) {
+    const int width = image.width(), height = image.height();
     for (int y = 0; y < height; ++y) {
         const int row = sourceIndex(y, height, source.height(), middle);
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -95,6 +98,30 @@ QImage shapeImage(QSize size, qreal radius, const QColor& fill, const QColor& bo
         else
             stretchRow(reinterpret_cast<const QRgb*>(source.constScanLine(row)), source.width(), middle, to, width);
     }
+}
+
+// The pixels of the shapes drawn, reused: a fresh image of a megabyte for every card painted would be mapped, faulted
+// in and unmapped each time, each step waiting for the address space's lock while the workers map and unmap theirs.
+// As large as the largest shape drawn.
+QImage scratchImage(QSize pixels, int pixelRatio) {
+    static std::vector<QRgb> pixelsKept;
+    const auto needed = static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height());
+    if (pixelsKept.size() < needed) pixelsKept.assign(needed, 0);
+    QImage image(reinterpret_cast<uchar*>(pixelsKept.data()), pixels.width(), pixels.height(),
+                 pixels.width() * static_cast<qsizetype>(sizeof(QRgb)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
+}
+
+}  // namespace
+
+QImage shapeImage(QSize size, qreal radius, const QColor& fill, const QColor& border, qreal borderWidth,
+                  int pixelRatio) {
+    const auto [source, middle] = patchFor(size, radius, fill, border, borderWidth, pixelRatio);
+    if (!source) return {};
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    stretchPatch(*source, middle, image);
     return image;
 }
 
@@ -103,12 +130,17 @@ void fillWithInnerBorder(QPainter& painter, const QRect& rect, qreal radius, con
     const QTransform& transform = painter.worldTransform();
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
     // Blending the image equals painting the fill and then the border only at full opacity and in source-over.
-    const bool plain = transform.type() <= QTransform::TxTranslate && isWhole(transform.dx()) &&
+    // Only the raster engine blends the image at once, before the next shape reuses its pixels.
+    const bool plain = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                       transform.type() <= QTransform::TxTranslate && isWhole(transform.dx()) &&
                        isWhole(transform.dy()) && painter.opacity() == 1 &&
                        painter.compositionMode() == QPainter::CompositionMode_SourceOver && isWhole(ratio);
     if (plain) {
-        const QImage image = shapeImage(rect.size(), radius, fill, border, borderWidth, qRound(ratio));
-        if (!image.isNull()) {
+        const int pixelRatio = qRound(ratio);
+        if (const auto [source, middle] = patchFor(rect.size(), radius, fill, border, borderWidth, pixelRatio);
+            source) {
+            QImage image = scratchImage(rect.size() * pixelRatio, pixelRatio);
+            stretchPatch(*source, middle, image);
             painter.drawImage(rect.topLeft(), image);
             return;
         }

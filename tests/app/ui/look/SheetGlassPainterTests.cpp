@@ -45,8 +45,8 @@ int largestDifference(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
             for (const int shift : {0, 8, 16, 24})
-                largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                                     static_cast<int>((q >> shift) & 0xFF)));
+                largest = std::max(
+                    largest, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
         }
     return largest;
 }
@@ -59,8 +59,8 @@ TEST(SheetGlassPainterTests, TheShapeImageIsTheShapePaintedWhole) {
             ZuvaGlassShapes::fillWithInnerBorder(painter, QRectF(QPointF(), c.size), c.radius, c.fill, c.border,
                                                  c.borderWidth);
         }
-        const QImage built = SheetGlassPainter::shapeImage(c.size, c.radius, c.fill, c.border, c.borderWidth,
-                                                           c.pixelRatio);
+        const QImage built =
+            SheetGlassPainter::shapeImage(c.size, c.radius, c.fill, c.border, c.borderWidth, c.pixelRatio);
         ASSERT_FALSE(built.isNull()) << c.name;
         EXPECT_EQ(built.devicePixelRatio(), c.pixelRatio) << c.name;
         // The stroke's own seam (where the outline starts and ends) falls on the straight stretch at some sizes
@@ -76,7 +76,7 @@ TEST(SheetGlassPainterTests, AShapeWithoutAStraightStretchHasNoImage) {
 }
 
 // Over a background, under a translation, a fractional one, half opacity: what the glass look paints, but for the
-// rounding of blending the shape as one image (a unit at most).
+// roundings of blending the shape as one image (its pixels kept in eight bits, then blended: two units at most).
 TEST(SheetGlassPainterTests, PaintsWhatTheGlassLookPaints) {
     struct Setting {
         const char* name;
@@ -85,27 +85,30 @@ TEST(SheetGlassPainterTests, PaintsWhatTheGlassLookPaints) {
         int tolerance;
     };
     const Setting settings[] = {
-        {"in place", {0, 0}, 1, 1},
-        {"translated", {7, 3}, 1, 1},
+        {"in place", {0, 0}, 1, 2},
+        {"translated", {7, 3}, 1, 2},
         // Painted by the glass look itself: exactly the same.
         {"fractional translation", {7.5, 3.25}, 1, 0},
         {"half opacity", {2, 2}, 0.5, 0},
     };
     const QRect rect(5, 9, 296, 180);
+    // Painted first, beside it: a larger shape, whose pixels the next one reuses.
+    const QRect larger(350, 0, 330, 200);
     for (const Setting& s : settings) {
-        QImage expected(340, 220, QImage::Format_ARGB32_Premultiplied);
+        QImage expected(700, 220, QImage::Format_ARGB32_Premultiplied);
         expected.fill(QColor(30, 60, 90));
         QImage actual = expected;
         for (QImage* image : {&expected, &actual}) {
             QPainter painter(image);
             painter.translate(s.translation);
             painter.setOpacity(s.opacity);
-            if (image == &expected)
-                ZuvaGlassShapes::fillWithInnerBorder(painter, rect, 12, ZuvaGlassTokens::surface1,
-                                                     ZuvaGlassTokens::borderSubtle);
-            else
-                SheetGlassPainter::fillWithInnerBorder(painter, rect, 12, ZuvaGlassTokens::surface1,
-                                                       ZuvaGlassTokens::borderSubtle);
+            for (const auto& [shape, fill] :
+                 {std::pair{larger, QColor(200, 40, 40, 90)}, std::pair{rect, ZuvaGlassTokens::surface1}}) {
+                if (image == &expected)
+                    ZuvaGlassShapes::fillWithInnerBorder(painter, shape, 12, fill, ZuvaGlassTokens::borderSubtle);
+                else
+                    SheetGlassPainter::fillWithInnerBorder(painter, shape, 12, fill, ZuvaGlassTokens::borderSubtle);
+            }
         }
         EXPECT_LE(largestDifference(actual, expected), s.tolerance) << s.name;
         EXPECT_NE(actual.pixel(rect.center() + s.translation.toPoint()), QColor(30, 60, 90).rgb()) << s.name;
