@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/controller/SheetAfterRepaint.h"
 #include "app/controller/SheetExportNaming.h"
 #include "app/controller/SheetPrivateFolder.h"
 #include "app/controller/SheetProjectionRunner.h"
@@ -367,7 +368,10 @@ void SheetStudioViewModel::doCloseActiveDocument() {
     resetForNewDocument(false);
     setWorkspaceMode(SheetWorkspaceMode::grid);  // the query text stays in the editor
     syncStateFromStore();
-    releaseOffThread(std::move(previous));
+    // Once the window shows the closed sheet: freeing the rows and handing them back holds the heap's lock (25 ms
+    // at a million rows), which every allocation of that repaint would wait for.
+    SheetAfterRepaint::run(*this,
+                           [previous = std::move(previous)]() mutable { releaseOffThread(std::move(previous)); });
 }
 
 void SheetStudioViewModel::doCancelOpen() {
