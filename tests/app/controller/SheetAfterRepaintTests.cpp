@@ -33,7 +33,8 @@ TEST(SheetAfterRepaintTests, TheTaskRunsAfterTheRepaintsAskedForBeforeIt) {
     Recorder widget(log);
     QCoreApplication::postEvent(&widget, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     SheetAfterRepaint::run(context, [&] { log.push_back("task"); });
-    QMetaObject::invokeMethod(&context, [&] { log.push_back("queued call"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { log.push_back("queued call"); }, Qt::QueuedConnection);
     EXPECT_TRUE(log.empty());
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
