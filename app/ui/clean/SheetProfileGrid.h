@@ -33,8 +33,9 @@ public:
     // Builds and places the cards whose rows meet the visible area.
     void showVisibleCards();
     // New profiles build this many cards at once, the rest on the next turns of the event loop, so that the window
-    // stays responsive while a screen of cards is built.
-    static constexpr std::size_t cardsPerTurn = 6;
+    // stays responsive while a screen of cards is built. Three: the first turn also shows the page, and its card
+    // widgets allocate while the profile's workers allocate on every core.
+    static constexpr std::size_t cardsPerTurn = 3;
 
     static int columnCountFor(int width);
     std::size_t builtCardCount() const;

@@ -212,16 +212,20 @@ TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
     EXPECT_EQ(card(0)->findChild<QWidget*>("profileCard.badge") != nullptr, true);
 }
 
-// The first profiling of a document shows a card for every column at once, named and typed, with placeholders
-// where its figures will be; the computed cards replace them.
+// The first profiling of a document places a card for every column at once, named and typed, with placeholders
+// where its figures will be (the first few built at once, the rest on the next turns); the computed cards replace
+// them.
 TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreComputed) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(model.columnProfiles().empty());
     const QFuture<void> profiling = model.runColumnProfiling();
     ASSERT_TRUE(model.isProfiling());
-    ASSERT_EQ(view.profileGrid().builtCardCount(), model.columns().size());
-    for (std::size_t index = 0; index < model.columns().size(); ++index) {
+    ASSERT_GT(model.columns().size(), SheetProfileGrid::cardsPerTurn);
+    for (std::size_t index = 0; index < model.columns().size(); ++index)
+        EXPECT_TRUE(view.profileGrid().isPending(index)) << index;
+    ASSERT_EQ(view.profileGrid().builtCardCount(), SheetProfileGrid::cardsPerTurn);
+    for (std::size_t index = 0; index < SheetProfileGrid::cardsPerTurn; ++index) {
         EXPECT_EQ(card(index)->objectName(), "profileCard.pending") << index;
         EXPECT_EQ(card(index)->findChild<SheetElidedLabel*>("profileCard.name")->text().toStdString(),
                   model.columns()[index].name);
