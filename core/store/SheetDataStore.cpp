@@ -60,10 +60,13 @@ std::shared_ptr<void> SheetDataStore::takeContents() {
         SheetRows rows;
         std::shared_ptr<const std::vector<std::uint32_t>> visible;
         std::vector<Snapshot> undo, redo;
+        // Orders kept for the rows going: no later state of the store can use them.
+        std::shared_ptr<SheetProjectionCache> cache;
     };
     auto taken = std::make_shared<Contents>(Contents{std::exchange(rows_, SheetRows()),
                                                      std::exchange(visibleRowIndices_, emptyProjection()),
-                                                     std::exchange(undoStack_, {}), std::exchange(redoStack_, {})});
+                                                     std::exchange(undoStack_, {}), std::exchange(redoStack_, {}),
+                                                     std::exchange(cache_, std::make_shared<SheetProjectionCache>())});
     return taken;
 }
 

@@ -627,6 +627,26 @@ TEST(SheetDataStore, LoadAndClearHandBackWhatTheStoreHeld) {
     EXPECT_EQ(store.metadata().title, "ZuvaTable");
 }
 
+// The orders a sort kept belong to the rows going: handed back with them, not held for a sheet that never uses them.
+TEST(SheetDataStore, LoadAndClearHandBackTheOrdersKeptForTheRows) {
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<void>(SheetDataStore&)>>> ends = {
+        {"load", [](SheetDataStore& s) { return s.load(payload({"a"}, {SheetColumnType::text}, {{"1"}})); }},
+        {"clear", [](SheetDataStore& s) { return s.clear(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        auto store = cityStore();
+        store.toggleSort(0);
+        store.rebuildProjection();
+        std::weak_ptr<SheetProjectionCache> kept = store.projectionInput().cache;
+        std::shared_ptr<void> previous = end(store);
+        EXPECT_FALSE(kept.expired());
+        EXPECT_NE(store.projectionInput().cache, kept.lock());
+        previous.reset();
+        EXPECT_TRUE(kept.expired());
+    }
+}
+
 TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByName) {
     SheetDataStore store;
     store.load(payload({"id", "city", "amount"},
