@@ -2,7 +2,8 @@
 // of its own; the tables are then merged in the order of their parts, so that the values, their counts and the
 // text first seen under each are those of one pass over the rows in order. A column is merged and its numbers
 // summed up by the thread that reads its last part, so only the columns being read hold their parts' tables and
-// numbers at once.
+// numbers at once. The first part of every column is read before the others: when it meets more distinct values
+// than are kept, its values are the column's, and the other parts only count them.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
@@ -27,6 +28,9 @@ using SheetTransformParts::forEachTask;
 constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
 // Keys up to this size are copied into their table.
 constexpr std::size_t copiedKeyBytes = 32;
+// The first part is cut to this many rows: enough to meet more distinct values than are kept in a column of
+// mostly distinct values, few enough that reading it before the other parts costs little.
+constexpr std::size_t firstPartRows = SheetColumnProfile::uniqueLimit + SheetColumnProfile::uniqueLimit / 4;
 
 struct ValueCount {
     double number = 0;        // the value read as a number, kept so repeated values are read once
@@ -69,6 +73,9 @@ struct ColumnPart {
     // The first row of the block where a value first found no room: the part met every value it does not hold
     // from there on.
     std::size_t leftOutFrom = 0;
+    // In a part after a first part that left values out: how often it met each of the first part's values (by
+    // index); it holds no values of its own.
+    std::vector<std::uint32_t> counts;
 };
 
 // A column read in parts: the values of the parts merged as one pass finds them.
@@ -81,8 +88,10 @@ struct ColumnRead {
     std::vector<std::vector<std::uint32_t>> recounts;
     std::atomic<std::size_t> partsLeft = 0;  // parts not read yet
     SheetColumnProfile numbers;              // the numeric statistics, summed up once every part is read
+    // The first part left values out: one pass keeps its values, which the other parts count.
+    bool firstPartFull = false;
 
-    ValueTable& values() { return parts.size() == 1 ? parts[0].values : merged; }
+    ValueTable& values() { return parts.size() == 1 || firstPartFull ? parts[0].values : merged; }
 };
 
 // The non-empty cells of one column of a block of rows, trimmed, with the hashes of their keys, read ahead of looking
@@ -151,6 +160,31 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
             part.valuesLeftOut = true;
             if (number) part.numbers.push_back({*number, 1});
         }
+    }
+}
+
+// Reads the cells at column k of a block of rows into a part that counts the values of `known`, the first part's.
+void countRows(std::size_t k, std::span<const SheetRowView> block, const ValueTable& known, ColumnPart& part,
+               BlockCells& cells, std::string& scratch) {
+    cells.read(k, block, known, scratch);
+    part.nonEmptyCount += cells.size();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells.prefetchAhead(i, known);
+        if (const std::size_t index = known.indexOf(cells.key(i, scratch), cells.hash(i));
+            index != ValueTable::notFound)
+            ++part.counts[index];
+        else if (const std::optional<double> number = DialectDetector::parseNumericValue(cells.value(i)))
+            part.numbers.push_back({*number, 1});
+    }
+}
+
+// Adds the other parts' counts of the first part's values to it.
+void addCounts(ColumnRead& column) {
+    std::vector<ValueTable::Entry>& entries = column.parts[0].values.entries();
+    for (std::size_t p = 1; p < column.parts.size(); ++p) {
+        const std::vector<std::uint32_t>& counts = column.parts[p].counts;
+        for (std::size_t i = 0; i < counts.size(); ++i) entries[i].value.count += counts[i];
+        column.parts[p].counts = {};
     }
 }
 
@@ -288,8 +322,17 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     const std::vector<SheetColumnSchema>& columns = snapshot.columns;
     const SheetOrderedRows rows = snapshot.visibleInPlace();
     const std::size_t totalRows = rows.rowCount();
-    const std::size_t parts = SheetTransformParts::partCount(totalRows, minimumPartRows);
-    const auto range = [&](std::size_t part) { return SheetTransformParts::partRange(totalRows, part, parts); };
+    // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
+    std::size_t parts = SheetTransformParts::partCount(totalRows, minimumPartRows);
+    const std::size_t cut =
+        parts > 1 && SheetTransformParts::partRange(totalRows, 0, parts).second > firstPartRows ? 1 : 0;
+    parts += cut;
+    const auto range = [&](std::size_t part) -> std::pair<std::size_t, std::size_t> {
+        if (cut == 0) return SheetTransformParts::partRange(totalRows, part, parts);
+        if (part == 0) return {0, firstPartRows};
+        const auto [begin, end] = SheetTransformParts::partRange(totalRows - firstPartRows, part - 1, parts - 1);
+        return {firstPartRows + begin, firstPartRows + end};
+    };
     // A column past the rows' width has no cells to read: every row is empty there.
     const auto readable = [&](std::size_t c) { return columns[c].id < rows.columnCount(); };
 
@@ -313,7 +356,10 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     const auto partRead = [&](std::size_t c) {
         if (--read[c].partsLeft > 0) return;
         ColumnRead& column = read[c];
-        if (parts > 1) {
+        if (column.firstPartFull) {
+            addCounts(column);
+            sortNumbers(column.parts[0]);
+        } else if (parts > 1) {
             merge(column);
             later[c] = std::any_of(column.parts.begin(), column.parts.end(),
                                    [](const ColumnPart& part) { return part.valuesLeftOut; });
@@ -322,24 +368,51 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         for (ColumnPart& part : column.parts) part.numbers = {};
         if (!later[c]) finishColumn(c);
     };
-    // Columns are read a few at a time, a part of rows in blocks that stay in the cache while each of the columns
-    // reads them: rows in a sorted or filtered order lie scattered, and reaching each row once per column costs more
-    // than the columns' own work. More columns at a time would hold more parts' tables at once.
+    // The first part of each column, the columns side by side.
+    forEachTask(columns.size(), [&](std::size_t c) {
+        ColumnPart& first = read[c].parts[0];
+        if (readable(c)) {
+            const auto [begin, end] = range(0);
+            first.values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));  // touched as values come
+            std::string scratch;
+            BlockCells cells;
+            rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
+                readRows(columns[c].id, from, block, first, cells, scratch);
+                return true;
+            });
+        }
+        read[c].firstPartFull = parts > 1 && first.valuesLeftOut;
+        if (!read[c].firstPartFull) sortNumbers(first);  // else once the other parts have counted its values
+        partRead(c);
+    });
+    // The other parts: columns are read a few at a time, a part of rows in blocks that stay in the cache while each
+    // of the columns reads them: rows in a sorted or filtered order lie scattered, and reaching each row once per
+    // column costs more than the columns' own work. More columns at a time would hold more parts' tables at once.
     constexpr std::size_t columnsPerGroup = 4;
     const std::size_t groups = (columns.size() + columnsPerGroup - 1) / columnsPerGroup;
-    forEachTask(groups * parts, [&](std::size_t task) {
-        const std::size_t part = task % parts;
-        const std::size_t first = task / parts * columnsPerGroup;
+    const std::size_t laterParts = parts - 1;
+    forEachTask(groups * laterParts, [&](std::size_t task) {
+        const std::size_t part = 1 + task % laterParts;
+        const std::size_t first = task / laterParts * columnsPerGroup;
         const std::size_t last = std::min(columns.size(), first + columnsPerGroup);
         const auto [begin, end] = range(part);
-        // Address space only: pages are touched as values come.
-        for (std::size_t c = first; c < last; ++c)
-            if (readable(c)) read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+        for (std::size_t c = first; c < last; ++c) {
+            if (!readable(c)) continue;
+            if (read[c].firstPartFull)
+                read[c].parts[part].counts.assign(read[c].parts[0].values.size(), 0);
+            else
+                read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+        }
         std::string scratch;
         BlockCells cells;
         rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
-            for (std::size_t c = first; c < last; ++c)
-                if (readable(c)) readRows(columns[c].id, from, block, read[c].parts[part], cells, scratch);
+            for (std::size_t c = first; c < last; ++c) {
+                if (!readable(c)) continue;
+                if (read[c].firstPartFull)
+                    countRows(columns[c].id, block, read[c].parts[0].values, read[c].parts[part], cells, scratch);
+                else
+                    readRows(columns[c].id, from, block, read[c].parts[part], cells, scratch);
+            }
             return true;
         });
         for (std::size_t c = first; c < last; ++c) {

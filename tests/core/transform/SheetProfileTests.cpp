@@ -205,6 +205,46 @@ TEST(SheetProfileTests, PartsCountAgainOnlyTheValuesTheyDidNotHold) {
     EXPECT_EQ(onePass.topValues[2].count, 4u);
 }
 
+// A first part that meets more distinct values than are kept gives the column's values, which the later parts only
+// count: over rows in storage and in scattered order, with values met again after the first part, texts equal once
+// composed, empty cells and -0 and 0, parts of several sizes give one pass's profiles.
+TEST(SheetProfileTests, AFirstPartOutOfRoomAnswersAsOnePassInAnyOrder) {
+    constexpr std::size_t count = 200000;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string value;
+        switch (i % 40) {
+            case 0: value = ""; break;
+            case 1: value = i % 80 == 1 ? "-0" : "0"; break;
+            case 2: value = "e\xCC\x81" + std::to_string(i % 300); break;
+            case 3: value = "\xC3\xA9" + std::to_string(i % 300); break;
+            case 4: value = " r" + std::to_string(i % 97); break;
+            default: value = std::to_string(i * 7919 % 150001) + (i % 3 == 0 ? ".5" : "");
+        }
+        cells.push_back({value, std::to_string(i % 40)});
+    }
+    const auto columns = columnsOf({{"value", SheetColumnType::text}, {"few", SheetColumnType::integer}});
+    const SheetRows rows = test::rowsOf(cells);
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t row = 0; row < count; ++row)
+        if (row % 3 != 1) scattered.push_back(static_cast<std::uint32_t>(row * 7919ull % count));
+    const std::vector<SheetStoreSnapshot> views = {{columns, rows, nullptr, 0},
+                                                   test::snapshotOf({columns, rows, {}}, scattered)};
+    for (const auto& view : views) {
+        std::string onePass;
+        {
+            const auto split = test::SplitWork::onePass();
+            onePass = test::described(SheetTransformEngine::profileColumns(view));
+        }
+        EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
+        for (const std::size_t rowsPerPart : {30000, 50000, 70000, 100000}) {
+            const test::SplitWork split(rowsPerPart);
+            EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass)
+                << view.visibleRowCount() << " rows in parts of " << rowsPerPart;
+        }
+    }
+}
+
 // Numbers sort -0 before 0, so the least, the greatest and the middle number keep their sign whatever order the
 // rows come in and however they are cut into parts.
 TEST(SheetProfileTests, MinusZeroSortsBeforeZeroInAnyOrder) {
