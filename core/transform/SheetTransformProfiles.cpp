@@ -385,16 +385,28 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         if (!read[c].firstPartFull) sortNumbers(first);  // else once the other parts have counted its values
         partRead(c);
     });
-    // The other parts: columns are read a few at a time, a part of rows in blocks that stay in the cache while each
-    // of the columns reads them: rows in a sorted or filtered order lie scattered, and reaching each row once per
-    // column costs more than the columns' own work. More columns at a time would hold more parts' tables at once.
-    constexpr std::size_t columnsPerGroup = 4;
-    const std::size_t groups = (columns.size() + columnsPerGroup - 1) / columnsPerGroup;
+    // The other parts read the columns a group at a time, a part of rows in blocks that stay in the cache while each
+    // column of the group reads them: rows in a sorted or filtered order lie scattered, and reaching each row once
+    // per group costs more than the columns' own work. A group takes columns while the tables their parts hold at
+    // once, guessed from their first parts, come to no more than four full ones.
+    std::vector<std::size_t> groupStarts = {0};
+    std::size_t groupValues = 0;
+    for (std::size_t c = 0; parts > 1 && c < columns.size(); ++c) {  // one part: every column is done
+        const std::size_t values = read[c].firstPartFull ? SheetColumnProfile::uniqueLimit / 2  // counts and numbers
+                                                         : std::max<std::size_t>(1, read[c].parts[0].values.size());
+        if (c > groupStarts.back() && groupValues + values > 4 * SheetColumnProfile::uniqueLimit) {
+            groupStarts.push_back(c);
+            groupValues = 0;
+        }
+        groupValues += values;
+    }
+    groupStarts.push_back(columns.size());
+    const std::size_t groups = groupStarts.size() - 1;
     const std::size_t laterParts = parts - 1;
     forEachTask(groups * laterParts, [&](std::size_t task) {
         const std::size_t part = 1 + task % laterParts;
-        const std::size_t first = task / laterParts * columnsPerGroup;
-        const std::size_t last = std::min(columns.size(), first + columnsPerGroup);
+        const std::size_t first = groupStarts[task / laterParts];
+        const std::size_t last = groupStarts[task / laterParts + 1];
         const auto [begin, end] = range(part);
         for (std::size_t c = first; c < last; ++c) {
             if (!readable(c)) continue;

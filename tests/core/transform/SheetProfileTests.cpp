@@ -245,6 +245,32 @@ TEST(SheetProfileTests, AFirstPartOutOfRoomAnswersAsOnePassInAnyOrder) {
     }
 }
 
+// Columns of many values are read after their first parts in groups of a few: in parts and in scattered order, eight
+// columns of some 32,000 values per part give one pass's profiles.
+TEST(SheetProfileTests, ColumnsOfManyValuesReadInGroupsAnswerAsOnePass) {
+    constexpr std::size_t count = 64000, columnCount = 8;
+    std::vector<std::vector<std::string>> cells(count);
+    std::vector<SheetColumnSchema> columns;
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        columns.push_back({c, "c" + std::to_string(c), SheetColumnType::text});
+        for (std::size_t i = 0; i < count; ++i) cells[i].push_back(std::to_string((i * 7919 + c) % 40000));
+    }
+    const SheetRows rows = test::rowsOf(cells);
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t position = 0; position < count; ++position)
+        scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
+    for (const auto& view :
+         {SheetStoreSnapshot{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)}) {
+        std::string onePass;
+        {
+            const auto split = test::SplitWork::onePass();
+            onePass = test::described(SheetTransformEngine::profileColumns(view));
+        }
+        const test::SplitWork split(count / 2);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass);
+    }
+}
+
 // Numbers sort -0 before 0, so the least, the greatest and the middle number keep their sign whatever order the
 // rows come in and however they are cut into parts.
 TEST(SheetProfileTests, MinusZeroSortsBeforeZeroInAnyOrder) {
