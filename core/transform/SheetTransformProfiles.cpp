@@ -368,22 +368,26 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         for (ColumnPart& part : column.parts) part.numbers = {};
         if (!later[c]) finishColumn(c);
     };
-    // The first part of each column, the columns side by side.
-    forEachTask(columns.size(), [&](std::size_t c) {
-        ColumnPart& first = read[c].parts[0];
-        if (readable(c)) {
-            const auto [begin, end] = range(0);
-            first.values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));  // touched as values come
-            std::string scratch;
-            BlockCells cells;
-            rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
-                readRows(columns[c].id, from, block, first, cells, scratch);
-                return true;
-            });
+    // The first part of every column, the columns shared out among the threads, each reading its rows once.
+    const std::size_t firstGroups = std::min(columns.size(), ZuvaParallel::threadCount());
+    forEachTask(firstGroups, [&](std::size_t group) {
+        const std::size_t first = group * columns.size() / firstGroups;
+        const std::size_t last = (group + 1) * columns.size() / firstGroups;
+        const auto [begin, end] = range(0);
+        for (std::size_t c = first; c < last; ++c)  // address space only: pages are touched as values come
+            if (readable(c)) read[c].parts[0].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+        std::string scratch;
+        BlockCells cells;
+        rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
+            for (std::size_t c = first; c < last; ++c)
+                if (readable(c)) readRows(columns[c].id, from, block, read[c].parts[0], cells, scratch);
+            return true;
+        });
+        for (std::size_t c = first; c < last; ++c) {
+            read[c].firstPartFull = parts > 1 && read[c].parts[0].valuesLeftOut;
+            if (!read[c].firstPartFull) sortNumbers(read[c].parts[0]);  // else once the other parts counted its values
+            partRead(c);
         }
-        read[c].firstPartFull = parts > 1 && first.valuesLeftOut;
-        if (!read[c].firstPartFull) sortNumbers(first);  // else once the other parts have counted its values
-        partRead(c);
     });
     // The other parts read the columns a group at a time, a part of rows in blocks that stay in the cache while each
     // column of the group reads them: rows in a sorted or filtered order lie scattered, and reaching each row once
