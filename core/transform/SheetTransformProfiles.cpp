@@ -65,8 +65,9 @@ constexpr auto countBefore = [](const NumberCount& a, const NumberCount& b) {
 struct ColumnPart {
     ValueTable values;  // the first uniqueLimit values of the part, as first seen in it
     // The part's numeric cells, sorted (numberBefore): a value the table holds once with its count, a value left
-    // out of it once per cell.
+    // out of it once per cell, in `singles`, in half the room.
     std::vector<NumberCount> numbers;
+    std::vector<double> singles;
     std::size_t nonEmptyCount = 0;
     // A value found no room in `values`: the part's count of a value it does not hold is then not known.
     bool valuesLeftOut = false;
@@ -158,7 +159,7 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
         } else {
             if (!part.valuesLeftOut) part.leftOutFrom = first;
             part.valuesLeftOut = true;
-            if (number) part.numbers.push_back({*number, 1});
+            if (number) part.singles.push_back(*number);
         }
     }
 }
@@ -174,7 +175,7 @@ void countRows(std::size_t k, std::span<const SheetRowView> block, const ValueTa
             index != ValueTable::notFound)
             ++part.counts[index];
         else if (const std::optional<double> number = DialectDetector::parseNumericValue(cells.value(i)))
-            part.numbers.push_back({*number, 1});
+            part.singles.push_back(*number);
     }
 }
 
@@ -193,6 +194,7 @@ void sortNumbers(ColumnPart& part) {
     for (const auto& entry : part.values.entries())
         if (entry.value.isNumber) part.numbers.push_back({entry.value.number, entry.value.count});
     std::sort(part.numbers.begin(), part.numbers.end(), countBefore);
+    std::sort(part.singles.begin(), part.singles.end(), numberBefore);
 }
 
 // The parts' values in the order of their first appearance, the first uniqueLimit of them: one pass's values. A
@@ -246,15 +248,24 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
 // sequence gives them, without making it: the parts are merged as they are read, the least of their heads taken
 // by a scan (there are as many as cores, fewer than a heap pays for).
 void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
+    // The next of a part's numbers with their counts, or of its numbers met once each.
     struct Head {
-        const NumberCount* at;
-        const NumberCount* end;
+        const NumberCount* counted;
+        const double* single;
+        const void* end;
+        double number() const { return counted ? counted->number : *single; }
+        std::size_t count() const { return counted ? counted->count : 1; }
+        bool next() { return counted ? ++counted != end : ++single != end; }
     };
     std::vector<Head> heads;
     std::size_t n = 0;
     for (const ColumnPart& part : parts) {
         for (const NumberCount& number : part.numbers) n += number.count;
-        if (!part.numbers.empty()) heads.push_back({part.numbers.data(), part.numbers.data() + part.numbers.size()});
+        n += part.singles.size();
+        if (!part.numbers.empty())
+            heads.push_back({part.numbers.data(), nullptr, part.numbers.data() + part.numbers.size()});
+        if (!part.singles.empty())
+            heads.push_back({nullptr, part.singles.data(), part.singles.data() + part.singles.size()});
     }
     profile.numericCount = n;
     if (n == 0) return;
@@ -264,16 +275,16 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
         // Equal numbers are the same bits, so which part's head goes first among equals changes nothing.
         std::size_t least = 0;
         for (std::size_t h = 1; h < heads.size(); ++h)
-            if (numberBefore(heads[h].at->number, heads[least].at->number)) least = h;
+            if (numberBefore(heads[h].number(), heads[least].number())) least = h;
         Head& head = heads[least];
-        last = head.at->number;
-        const std::size_t count = head.at->count;
+        last = head.number();
+        const std::size_t count = head.count();
         if (i == 0) profile.minNumeric = last;
         if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
         if (i <= n / 2 && n / 2 < i + count) middle = last;
         for (std::size_t c = 0; c < count; ++c) sum += last;
         i += count;
-        if (++head.at == head.end) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
+        if (!head.next()) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
     }
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
@@ -365,7 +376,10 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
                                    [](const ColumnPart& part) { return part.valuesLeftOut; });
         }
         summarizeNumbers(column.parts, column.numbers);
-        for (ColumnPart& part : column.parts) part.numbers = {};
+        for (ColumnPart& part : column.parts) {
+            part.numbers = {};
+            part.singles = {};
+        }
         if (!later[c]) finishColumn(c);
     };
     // The first part of every column, the columns shared out among the threads, each reading its rows once.
@@ -405,7 +419,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         groupValues += values;
     }
     groupStarts.push_back(columns.size());
-    const std::size_t groups = groupStarts.size() - 1;
+    const std::size_t groups = columns.empty() ? 0 : groupStarts.size() - 1;
     const std::size_t laterParts = parts - 1;
     forEachTask(groups * laterParts, [&](std::size_t task) {
         const std::size_t part = 1 + task % laterParts;
