@@ -1,13 +1,12 @@
 // Column profiles. Every column is read in parts of rows side by side, each part counting its values in a table
 // of its own; the tables are then merged in the order of their parts, so that the values, their counts and the
-// text first seen under each are those of one pass over the rows in order. A column is merged and its numbers
-// summed up by the thread that reads its last part, so only the columns being read hold their parts' tables and
-// numbers at once. The first part of every column is read before the others: when it meets more distinct values
-// than are kept, its values are the column's, and the other parts only count them.
+// text first seen under each are those of one pass over the rows in order. Columns are read a group at a time and
+// merged, their numbers summed up, side by side once the group's parts are read, so only the columns being read
+// hold their parts' tables and numbers at once. The first part of every column is read before the others: when it meets
+// more distinct values than are kept, its values are the column's, and the other parts only count them.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -87,8 +86,7 @@ struct ColumnRead {
     // count of those it did not hold.
     std::vector<std::vector<char>> heldByPart;
     std::vector<std::vector<std::uint32_t>> recounts;
-    std::atomic<std::size_t> partsLeft = 0;  // parts not read yet
-    SheetColumnProfile numbers;              // the numeric statistics, summed up once every part is read
+    SheetColumnProfile numbers;  // the numeric statistics, summed up once every part is read
     // The first part left values out: one pass keeps its values, which the other parts count.
     bool firstPartFull = false;
 
@@ -269,22 +267,30 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
     }
     profile.numericCount = n;
     if (n == 0) return;
+    // The heads' numbers side by side, for the scan.
+    std::vector<double> next(heads.size());
+    for (std::size_t h = 0; h < heads.size(); ++h) next[h] = heads[h].number();
     // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
     double sum = 0, last = 0, belowMiddle = 0, middle = 0;
     for (std::size_t i = 0; i < n;) {
         // Equal numbers are the same bits, so which part's head goes first among equals changes nothing.
         std::size_t least = 0;
         for (std::size_t h = 1; h < heads.size(); ++h)
-            if (numberBefore(heads[h].number(), heads[least].number())) least = h;
+            if (numberBefore(next[h], next[least])) least = h;
         Head& head = heads[least];
-        last = head.number();
+        last = next[least];
         const std::size_t count = head.count();
         if (i == 0) profile.minNumeric = last;
         if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
         if (i <= n / 2 && n / 2 < i + count) middle = last;
         for (std::size_t c = 0; c < count; ++c) sum += last;
         i += count;
-        if (!head.next()) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
+        if (head.next()) {
+            next[least] = head.number();
+        } else {
+            heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
+            next.erase(next.begin() + static_cast<std::ptrdiff_t>(least));
+        }
     }
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
@@ -348,10 +354,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     const auto readable = [&](std::size_t c) { return columns[c].id < rows.columnCount(); };
 
     std::unique_ptr<ColumnRead[]> read(new ColumnRead[columns.size()]);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        read[c].parts.resize(parts);
-        read[c].partsLeft = parts;
-    }
+    for (std::size_t c = 0; c < columns.size(); ++c) read[c].parts.resize(parts);
     std::vector<SheetColumnProfile> profiles(columns.size());
     const auto finishColumn = [&](std::size_t c) {
         profiles[c] = finish(columns[c], totalRows, read[c]);
@@ -364,8 +367,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     // A column whose parts counted every value they hold is done once merged; the others' parts that left values
     // out are counted again first.
     std::vector<char> later(columns.size());
-    const auto partRead = [&](std::size_t c) {
-        if (--read[c].partsLeft > 0) return;
+    const auto partsRead = [&](std::size_t c) {
         ColumnRead& column = read[c];
         if (column.firstPartFull) {
             addCounts(column);
@@ -400,7 +402,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         for (std::size_t c = first; c < last; ++c) {
             read[c].firstPartFull = parts > 1 && read[c].parts[0].valuesLeftOut;
             if (!read[c].firstPartFull) sortNumbers(read[c].parts[0]);  // else once the other parts counted its values
-            partRead(c);
+            if (parts == 1) partsRead(c);
         }
     });
     // The other parts read the columns a group at a time, a part of rows in blocks that stay in the cache while each
@@ -419,12 +421,9 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         groupValues += values;
     }
     groupStarts.push_back(columns.size());
-    const std::size_t groups = columns.empty() ? 0 : groupStarts.size() - 1;
-    const std::size_t laterParts = parts - 1;
-    forEachTask(groups * laterParts, [&](std::size_t task) {
-        const std::size_t part = 1 + task % laterParts;
-        const std::size_t first = groupStarts[task / laterParts];
-        const std::size_t last = groupStarts[task / laterParts + 1];
+    const std::size_t groups = parts == 1 || columns.empty() ? 0 : groupStarts.size() - 1;
+    // Reads part `part` of columns [first, last).
+    const auto readLaterPart = [&](std::size_t first, std::size_t last, std::size_t part) {
         const auto [begin, end] = range(part);
         for (std::size_t c = first; c < last; ++c) {
             if (!readable(c)) continue;
@@ -445,11 +444,13 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
             }
             return true;
         });
-        for (std::size_t c = first; c < last; ++c) {
-            sortNumbers(read[c].parts[part]);
-            partRead(c);
-        }
-    });
+        for (std::size_t c = first; c < last; ++c) sortNumbers(read[c].parts[part]);
+    };
+    for (std::size_t group = 0; group < groups; ++group) {
+        const std::size_t first = groupStarts[group], last = groupStarts[group + 1];
+        forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(first, last, 1 + task); });
+        forEachTask(last - first, [&](std::size_t c) { partsRead(first + c); });
+    }
 
     std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
     for (std::size_t c = 0; c < columns.size(); ++c) {
