@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <span>
 #include <string>
 
@@ -76,6 +77,9 @@ struct ColumnPart {
     // In a part after a first part that left values out: how often it met each of the first part's values (by
     // index); it holds no values of its own.
     std::vector<std::uint32_t> counts;
+    // In a part read in storage order: the least position in order each value it holds was met at (by index), the
+    // value's text being the one met there.
+    std::vector<std::uint32_t> firstAt;
 };
 
 // A column read in parts: the values of the parts merged as one pass finds them.
@@ -89,6 +93,8 @@ struct ColumnRead {
     SheetColumnProfile numbers;  // the numeric statistics, summed up once every part is read
     // The first part left values out: one pass keeps its values, which the other parts count.
     bool firstPartFull = false;
+    // The other parts were read in storage order and none left a value out.
+    bool placed = false;
 
     ValueTable& values() { return parts.size() == 1 || firstPartFull ? parts[0].values : merged; }
 };
@@ -100,16 +106,17 @@ public:
     // Reads the cells at column k and asks `table` for the slots their keys probe first.
     void read(std::size_t k, std::span<const SheetRowView> block, const ValueTable& table, std::string& scratch) {
         cells_.clear();
-        for (const SheetRowView& row : block) {
-            const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
+        for (std::uint32_t row = 0; row < block.size(); ++row) {
+            const std::string_view value = ZuvaUnicode::trimmedView(block[row][k]);
             if (value.empty()) continue;
             const std::string_view key = SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = ValueTable::hashOf(key);
-            cells_.push_back({value, hash, key.data() == value.data()});
+            cells_.push_back({value, hash, row, key.data() == value.data()});
             table.prefetchSlot(hash);
         }
     }
     std::size_t size() const { return cells_.size(); }
+    std::uint32_t row(std::size_t i) const { return cells_[i].row; }  // in the block
     std::string_view value(std::size_t i) const { return cells_[i].value; }
     std::uint64_t hash(std::size_t i) const { return cells_[i].hash; }
     // Cell i's key (in `scratch` when it is not the cell's text, until the next call).
@@ -126,14 +133,16 @@ private:
     struct Cell {
         std::string_view value;
         std::uint64_t hash;
+        std::uint32_t row;
         bool keyIsValue;
     };
     std::vector<Cell> cells_;
 };
 
-// Reads the cells at column k of a block of rows into the part; a part's blocks are read in order.
-void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, ColumnPart& part,
-              BlockCells& cells, std::string& scratch) {
+// Reads the cells at column k of a block of rows into the part; a part's blocks are read in order, or in storage
+// order with `at` giving the rows' positions in order (empty: in order).
+void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, std::span<const std::uint32_t> at,
+              ColumnPart& part, BlockCells& cells, std::string& scratch) {
     cells.read(k, block, part.values, scratch);
     part.nonEmptyCount += cells.size();
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -141,8 +150,13 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
         const std::string_view value = cells.value(i);
         const std::string_view key = cells.key(i, scratch);
         const std::uint64_t hash = cells.hash(i);
-        if (ValueCount* known = part.values.find(key, hash)) {
-            ++known->count;
+        if (const std::size_t index = part.values.indexOf(key, hash); index != ValueTable::notFound) {
+            ValueTable::Entry& known = part.values.entries()[index];
+            ++known.value.count;
+            if (!at.empty() && at[cells.row(i)] < part.firstAt[index]) {
+                part.firstAt[index] = at[cells.row(i)];
+                known.display = value;
+            }
             continue;
         }
         // Texts under one key read as the same number (a number holds no character that composes or decomposes),
@@ -154,6 +168,7 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
             const bool keyInRows = key.data() == value.data() && key.size() > copiedKeyBytes;
             ValueCount& added = part.values.insert(key, keyInRows, value, true, hash);
             added = {number.value_or(0), 1, number.has_value(), keyInRows};
+            if (!at.empty()) part.firstAt.push_back(at[cells.row(i)]);
         } else {
             if (!part.valuesLeftOut) part.leftOutFrom = first;
             part.valuesLeftOut = true;
@@ -221,6 +236,53 @@ void merge(ColumnRead& column) {
             held[index] = 1;
         }
         part.values = {};
+    }
+}
+
+// The values of a first part read in order and of later parts read in storage order, none of which left a value
+// out: the first part's values, then the others' by the least position they were met at, the first uniqueLimit of
+// them, each with the text met there.
+void mergePlaced(ColumnRead& column) {
+    ValueTable all;
+    std::vector<std::uint32_t> allAt;  // least positions; the first part's values stand before every later one
+    const auto add = [&](ValueTable::Entry& entry, std::uint32_t at) {
+        const std::uint64_t hash = ValueTable::hashOf(entry.key);
+        const std::size_t index = all.indexOf(entry.key, hash);
+        if (index == ValueTable::notFound) {
+            ValueCount& added = all.insert(entry.key, entry.value.keyInRows, entry.display, true, hash);
+            added = entry.value;
+            allAt.push_back(at);
+            return;
+        }
+        ValueTable::Entry& known = all.entries()[index];
+        known.value.count += entry.value.count;
+        if (at < allAt[index]) {
+            allAt[index] = at;
+            // A text that is the part's copy of its key is the same text as the key held here.
+            known.display = entry.display.data() == entry.key.data() ? known.key : entry.display;
+        }
+    };
+    for (std::size_t p = 0; p < column.parts.size(); ++p) {
+        ColumnPart& part = column.parts[p];
+        for (std::size_t i = 0; i < part.values.size(); ++i)
+            add(part.values.entries()[i], p == 0 ? 0 : part.firstAt[i]);
+        part.values = {};
+        part.firstAt = {};
+    }
+    if (all.size() <= SheetColumnProfile::uniqueLimit) {
+        column.merged = std::move(all);
+        return;
+    }
+    std::vector<std::uint32_t> order(all.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Positions are distinct past the first part's values, which come first in order of appearance already.
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return allAt[a] < allAt[b]; });
+    order.resize(SheetColumnProfile::uniqueLimit);
+    for (const std::uint32_t i : order) {
+        ValueTable::Entry& entry = all.entries()[i];
+        ValueCount& added =
+            column.merged.insert(entry.key, entry.value.keyInRows, entry.display, true, ValueTable::hashOf(entry.key));
+        added = entry.value;
     }
 }
 
@@ -372,6 +434,8 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         if (column.firstPartFull) {
             addCounts(column);
             sortNumbers(column.parts[0]);
+        } else if (column.placed) {
+            mergePlaced(column);
         } else if (parts > 1) {
             merge(column);
             later[c] = std::any_of(column.parts.begin(), column.parts.end(),
@@ -396,7 +460,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         BlockCells cells;
         rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
             for (std::size_t c = first; c < last; ++c)
-                if (readable(c)) readRows(columns[c].id, from, block, read[c].parts[0], cells, scratch);
+                if (readable(c)) readRows(columns[c].id, from, block, {}, read[c].parts[0], cells, scratch);
             return true;
         });
         for (std::size_t c = first; c < last; ++c) {
@@ -422,10 +486,16 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     }
     groupStarts.push_back(columns.size());
     const std::size_t groups = parts == 1 || columns.empty() ? 0 : groupStarts.size() - 1;
-    // Reads part `part` of columns [first, last).
-    const auto readLaterPart = [&](std::size_t first, std::size_t last, std::size_t part) {
-        const auto [begin, end] = range(part);
-        for (std::size_t c = first; c < last; ++c) {
+    // Over rows in an order, the later parts are read in storage order, where rows lie one after another rather
+    // than scattered: where each row stands in order says which text a value was first met under. A column one of
+    // whose later parts leaves a value out is read again in order.
+    const std::vector<std::uint32_t> positions = groups > 0 ? rows.storagePositions() : std::vector<std::uint32_t>();
+    const std::size_t laterFrom = range(0).second;
+    // Reads part `part` of the columns, in order or in storage order.
+    const auto readLaterPart = [&](std::span<const std::size_t> columnsRead, std::size_t part, bool inStorageOrder) {
+        const auto [begin, end] =
+            inStorageOrder ? SheetTransformParts::partRange(rows.storageRowCount(), part - 1, parts - 1) : range(part);
+        for (const std::size_t c : columnsRead) {
             if (!readable(c)) continue;
             if (read[c].firstPartFull)
                 read[c].parts[part].counts.assign(read[c].parts[0].values.size(), 0);
@@ -434,22 +504,59 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         }
         std::string scratch;
         BlockCells cells;
-        rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
-            for (std::size_t c = first; c < last; ++c) {
+        const auto readBlock = [&](std::size_t from, std::span<const SheetRowView> block,
+                                   std::span<const std::uint32_t> at) {
+            for (const std::size_t c : columnsRead) {
                 if (!readable(c)) continue;
                 if (read[c].firstPartFull)
                     countRows(columns[c].id, block, read[c].parts[0].values, read[c].parts[part], cells, scratch);
                 else
-                    readRows(columns[c].id, from, block, read[c].parts[part], cells, scratch);
+                    readRows(columns[c].id, from, block, at, read[c].parts[part], cells, scratch);
             }
-            return true;
-        });
-        for (std::size_t c = first; c < last; ++c) sortNumbers(read[c].parts[part]);
+        };
+        if (inStorageOrder) {
+            std::vector<SheetRowView> block;
+            std::vector<std::uint32_t> at;
+            rows.forEachRowInStorageRange(positions, begin, end, [&](std::size_t position, const SheetRowView& row) {
+                if (position < laterFrom) return true;  // the first part's
+                block.push_back(row);
+                at.push_back(static_cast<std::uint32_t>(position));
+                if (block.size() == SheetOrderedRows::blockRows) {
+                    readBlock(0, block, at);
+                    block.clear();
+                    at.clear();
+                }
+                return true;
+            });
+            if (!block.empty()) readBlock(0, block, at);
+        } else {
+            rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
+                readBlock(from, block, {});
+                return true;
+            });
+        }
+        for (const std::size_t c : columnsRead) sortNumbers(read[c].parts[part]);
     };
     for (std::size_t group = 0; group < groups; ++group) {
-        const std::size_t first = groupStarts[group], last = groupStarts[group + 1];
-        forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(first, last, 1 + task); });
-        forEachTask(last - first, [&](std::size_t c) { partsRead(first + c); });
+        std::vector<std::size_t> columnsRead(groupStarts[group + 1] - groupStarts[group]);
+        std::iota(columnsRead.begin(), columnsRead.end(), groupStarts[group]);
+        if (!positions.empty()) {
+            forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, true); });
+            std::vector<std::size_t> again;
+            for (const std::size_t c : columnsRead) {
+                if (read[c].firstPartFull) continue;
+                read[c].placed = std::none_of(read[c].parts.begin() + 1, read[c].parts.end(),
+                                              [](const ColumnPart& part) { return part.valuesLeftOut; });
+                if (read[c].placed) continue;
+                again.push_back(c);
+                for (std::size_t part = 1; part < parts; ++part) read[c].parts[part] = {};
+            }
+            if (!again.empty())
+                forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(again, 1 + task, false); });
+        } else {
+            forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, false); });
+        }
+        forEachTask(columnsRead.size(), [&](std::size_t i) { partsRead(columnsRead[i]); });
     }
 
     std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part

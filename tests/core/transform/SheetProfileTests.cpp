@@ -271,6 +271,45 @@ TEST(SheetProfileTests, ColumnsOfManyValuesReadInGroupsAnswerAsOnePass) {
     }
 }
 
+// Over rows in an order, the parts after the first are read in storage order, each value keeping the text met at
+// its least position in order, and one pass's values are those met first in order; a column one of whose parts
+// leaves a value out is read again in order. Few values first, then many: texts equal once composed, met in either
+// form first after the first part, and values met often but first only after one pass has no room for them, over a
+// scattered order in parts of several sizes, the later parts holding every value they meet or not.
+TEST(SheetProfileTests, PartsReadInStorageOrderAnswerAsOnePass) {
+    constexpr std::size_t count = 300000;
+    std::vector<std::uint32_t> order(count);
+    std::vector<std::vector<std::string>> cells(count);
+    for (std::size_t position = 0; position < count; ++position) {
+        const auto row = static_cast<std::uint32_t>(position * 7919 % count);
+        order[position] = row;
+        const std::size_t digit = position % 10, tens = position / 10;
+        std::string value = "d" + std::to_string(position);
+        if (position < 30000) value = "r" + std::to_string(position % 100);
+        if (position >= 70000 && digit == 0) value = "e\xCC\x81" + std::to_string(tens % 50);
+        if (position >= 70000 && digit == 1) value = "\xC3\xA9" + std::to_string(tens % 50);
+        if (position >= 80000 && position < 120000 && digit == 2) value = "h" + std::to_string(tens % 10);
+        if (position >= 120000 && (digit == 2 || digit == 3)) value = "g" + std::to_string(tens % 5);
+        cells[row] = {value, std::to_string(position % 7)};
+    }
+    const auto columns = columnsOf({{"value", SheetColumnType::text}, {"few", SheetColumnType::integer}});
+    const SheetRows rows = test::rowsOf(cells);
+    const SheetStoreSnapshot view = test::snapshotOf({columns, rows, {}}, order);
+    std::string onePass;
+    {
+        const auto split = test::SplitWork::onePass();
+        onePass = test::described(SheetTransformEngine::profileColumns(view));
+    }
+    EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
+    EXPECT_EQ(onePass.find("g0"), std::string::npos) << onePass;
+    EXPECT_NE(onePass.find("[e\u03011]"), std::string::npos) << onePass;  // as first met, decomposed
+    for (const std::size_t rowsPerPart : {40000, 70000, 150000}) {
+        const test::SplitWork split(rowsPerPart);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass)
+            << "in parts of " << rowsPerPart;
+    }
+}
+
 // Numbers sort -0 before 0, so the least, the greatest and the middle number keep their sign whatever order the
 // rows come in and however they are cut into parts.
 TEST(SheetProfileTests, MinusZeroSortsBeforeZeroInAnyOrder) {
