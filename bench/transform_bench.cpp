@@ -28,22 +28,29 @@ struct CPUCounter {
     }
 };
 
-// The sheet as the studio shows it: sorted by last name (ties in storage order) with one row in twenty left out.
-const SheetStoreSnapshot& sortedAndFilteredSnapshot(std::size_t rowCount) {
-    static std::map<std::size_t, SheetStoreSnapshot> made;
-    auto found = made.find(rowCount);
+// The sheet as the studio shows it with one row in twenty left out: sorted by last name (ties in storage order),
+// or shuffled, as a sort by a column of mostly distinct texts leaves it, every row away from the one before.
+enum class ShownOrder { byLastName, shuffled };
+const SheetStoreSnapshot& filteredSnapshot(std::size_t rowCount, ShownOrder order) {
+    static std::map<std::pair<std::size_t, ShownOrder>, SheetStoreSnapshot> made;
+    auto found = made.find({rowCount, order});
     if (found != made.end()) return found->second;
-    const SheetStoreSnapshot snapshot = [rowCount] {
+    const SheetStoreSnapshot snapshot = [rowCount, order] {
         const auto& sheet = bench::benchmarkSheet(rowCount);
         auto visible = std::make_shared<std::vector<std::uint32_t>>();
         for (std::uint32_t row = 0; row < sheet.rows.rowCount(); ++row)
             if (row % 20 != 7) visible->push_back(row);
-        std::stable_sort(visible->begin(), visible->end(), [&](std::uint32_t a, std::uint32_t b) {
-            return sheet.rows.cell(a, 2) < sheet.rows.cell(b, 2);
-        });
+        if (order == ShownOrder::byLastName) {
+            std::stable_sort(visible->begin(), visible->end(), [&](std::uint32_t a, std::uint32_t b) {
+                return sheet.rows.cell(a, 2) < sheet.rows.cell(b, 2);
+            });
+        } else {
+            bench::XorShift64 next{0x2545F4914F6CDD1DULL};
+            for (std::size_t i = visible->size(); i > 1; --i) std::swap((*visible)[i - 1], (*visible)[next() % i]);
+        }
         return SheetStoreSnapshot{sheet.columns, sheet.rows, std::move(visible), 0};
     }();
-    return made.emplace(rowCount, snapshot).first->second;
+    return made.emplace(std::pair{rowCount, order}, snapshot).first->second;
 }
 
 // Profiles of every column on one thread.
@@ -55,15 +62,16 @@ void BM_ProfileAllColumns(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileAllColumns)->Arg(millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Profiles of every column over the visible rows of a sorted and filtered sheet, as the studio asks for them.
+// Profiles of every column over the visible rows of a sorted and filtered sheet, as the studio asks for them: rows,
+// order (0: by last name, 1: shuffled).
 void BM_ProfileSortedAndFilteredRows(benchmark::State& state) {
-    const auto& snapshot = sortedAndFilteredSnapshot(static_cast<std::size_t>(state.range(0)));
+    const auto& snapshot =
+        filteredSnapshot(static_cast<std::size_t>(state.range(0)), static_cast<ShownOrder>(state.range(1)));
     const CPUCounter cpu{state};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
 }
 BENCHMARK(BM_ProfileSortedAndFilteredRows)
-    ->Arg(millionRows)
-    ->Arg(5 * millionRows)
+    ->ArgsProduct({{millionRows, 5 * millionRows}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,15 +1,16 @@
 // Column profiles. Every column is read in parts of rows side by side, each part counting its values in a table
 // of its own; the tables are then merged in the order of their parts, so that the values, their counts and the
-// text first seen under each are those of one pass over the rows in order. A column is merged and its numbers
-// summed up by the thread that reads its last part, so only the columns being read hold their parts' tables and
-// numbers at once.
+// text first seen under each are those of one pass over the rows in order. Columns are read a group at a time and
+// merged, their numbers summed up, side by side once the group's parts are read, so only the columns being read
+// hold their parts' tables and numbers at once. The first part of every column is read before the others: when it meets
+// more distinct values than are kept, its values are the column's, and the other parts only count them.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <span>
 #include <string>
 
@@ -27,6 +28,9 @@ using SheetTransformParts::forEachTask;
 constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
 // Keys up to this size are copied into their table.
 constexpr std::size_t copiedKeyBytes = 32;
+// The first part is cut to this many rows: enough to meet more distinct values than are kept in a column of
+// mostly distinct values, few enough that reading it before the other parts costs little.
+constexpr std::size_t firstPartRows = SheetColumnProfile::uniqueLimit + SheetColumnProfile::uniqueLimit / 4;
 
 struct ValueCount {
     double number = 0;        // the value read as a number, kept so repeated values are read once
@@ -61,14 +65,21 @@ constexpr auto countBefore = [](const NumberCount& a, const NumberCount& b) {
 struct ColumnPart {
     ValueTable values;  // the first uniqueLimit values of the part, as first seen in it
     // The part's numeric cells, sorted (numberBefore): a value the table holds once with its count, a value left
-    // out of it once per cell.
+    // out of it once per cell, in `singles`, in half the room.
     std::vector<NumberCount> numbers;
+    std::vector<double> singles;
     std::size_t nonEmptyCount = 0;
     // A value found no room in `values`: the part's count of a value it does not hold is then not known.
     bool valuesLeftOut = false;
     // The first row of the block where a value first found no room: the part met every value it does not hold
     // from there on.
     std::size_t leftOutFrom = 0;
+    // In a part after a first part that left values out: how often it met each of the first part's values (by
+    // index); it holds no values of its own.
+    std::vector<std::uint32_t> counts;
+    // In a part read in storage order: the least position in order each value it holds was met at (by index), the
+    // value's text being the one met there.
+    std::vector<std::uint32_t> firstAt;
 };
 
 // A column read in parts: the values of the parts merged as one pass finds them.
@@ -79,10 +90,13 @@ struct ColumnRead {
     // count of those it did not hold.
     std::vector<std::vector<char>> heldByPart;
     std::vector<std::vector<std::uint32_t>> recounts;
-    std::atomic<std::size_t> partsLeft = 0;  // parts not read yet
-    SheetColumnProfile numbers;              // the numeric statistics, summed up once every part is read
+    SheetColumnProfile numbers;  // the numeric statistics, summed up once every part is read
+    // The first part left values out: one pass keeps its values, which the other parts count.
+    bool firstPartFull = false;
+    // The other parts were read in storage order and none left a value out.
+    bool placed = false;
 
-    ValueTable& values() { return parts.size() == 1 ? parts[0].values : merged; }
+    ValueTable& values() { return parts.size() == 1 || firstPartFull ? parts[0].values : merged; }
 };
 
 // The non-empty cells of one column of a block of rows, trimmed, with the hashes of their keys, read ahead of looking
@@ -92,16 +106,17 @@ public:
     // Reads the cells at column k and asks `table` for the slots their keys probe first.
     void read(std::size_t k, std::span<const SheetRowView> block, const ValueTable& table, std::string& scratch) {
         cells_.clear();
-        for (const SheetRowView& row : block) {
-            const std::string_view value = ZuvaUnicode::trimmedView(row[k]);
+        for (std::uint32_t row = 0; row < block.size(); ++row) {
+            const std::string_view value = ZuvaUnicode::trimmedView(block[row][k]);
             if (value.empty()) continue;
             const std::string_view key = SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = ValueTable::hashOf(key);
-            cells_.push_back({value, hash, key.data() == value.data()});
+            cells_.push_back({value, hash, row, key.data() == value.data()});
             table.prefetchSlot(hash);
         }
     }
     std::size_t size() const { return cells_.size(); }
+    std::uint32_t row(std::size_t i) const { return cells_[i].row; }  // in the block
     std::string_view value(std::size_t i) const { return cells_[i].value; }
     std::uint64_t hash(std::size_t i) const { return cells_[i].hash; }
     // Cell i's key (in `scratch` when it is not the cell's text, until the next call).
@@ -118,14 +133,16 @@ private:
     struct Cell {
         std::string_view value;
         std::uint64_t hash;
+        std::uint32_t row;
         bool keyIsValue;
     };
     std::vector<Cell> cells_;
 };
 
-// Reads the cells at column k of a block of rows into the part; a part's blocks are read in order.
-void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, ColumnPart& part,
-              BlockCells& cells, std::string& scratch) {
+// Reads the cells at column k of a block of rows into the part; a part's blocks are read in order, or in storage
+// order with `at` giving the rows' positions in order (empty: in order).
+void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, std::span<const std::uint32_t> at,
+              ColumnPart& part, BlockCells& cells, std::string& scratch) {
     cells.read(k, block, part.values, scratch);
     part.nonEmptyCount += cells.size();
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -133,8 +150,13 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
         const std::string_view value = cells.value(i);
         const std::string_view key = cells.key(i, scratch);
         const std::uint64_t hash = cells.hash(i);
-        if (ValueCount* known = part.values.find(key, hash)) {
-            ++known->count;
+        if (const std::size_t index = part.values.indexOf(key, hash); index != ValueTable::notFound) {
+            ValueTable::Entry& known = part.values.entries()[index];
+            ++known.value.count;
+            if (!at.empty() && at[cells.row(i)] < part.firstAt[index]) {
+                part.firstAt[index] = at[cells.row(i)];
+                known.display = value;
+            }
             continue;
         }
         // Texts under one key read as the same number (a number holds no character that composes or decomposes),
@@ -146,11 +168,37 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
             const bool keyInRows = key.data() == value.data() && key.size() > copiedKeyBytes;
             ValueCount& added = part.values.insert(key, keyInRows, value, true, hash);
             added = {number.value_or(0), 1, number.has_value(), keyInRows};
+            if (!at.empty()) part.firstAt.push_back(at[cells.row(i)]);
         } else {
             if (!part.valuesLeftOut) part.leftOutFrom = first;
             part.valuesLeftOut = true;
-            if (number) part.numbers.push_back({*number, 1});
+            if (number) part.singles.push_back(*number);
         }
+    }
+}
+
+// Reads the cells at column k of a block of rows into a part that counts the values of `known`, the first part's.
+void countRows(std::size_t k, std::span<const SheetRowView> block, const ValueTable& known, ColumnPart& part,
+               BlockCells& cells, std::string& scratch) {
+    cells.read(k, block, known, scratch);
+    part.nonEmptyCount += cells.size();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells.prefetchAhead(i, known);
+        if (const std::size_t index = known.indexOf(cells.key(i, scratch), cells.hash(i));
+            index != ValueTable::notFound)
+            ++part.counts[index];
+        else if (const std::optional<double> number = DialectDetector::parseNumericValue(cells.value(i)))
+            part.singles.push_back(*number);
+    }
+}
+
+// Adds the other parts' counts of the first part's values to it.
+void addCounts(ColumnRead& column) {
+    std::vector<ValueTable::Entry>& entries = column.parts[0].values.entries();
+    for (std::size_t p = 1; p < column.parts.size(); ++p) {
+        const std::vector<std::uint32_t>& counts = column.parts[p].counts;
+        for (std::size_t i = 0; i < counts.size(); ++i) entries[i].value.count += counts[i];
+        column.parts[p].counts = {};
     }
 }
 
@@ -159,6 +207,7 @@ void sortNumbers(ColumnPart& part) {
     for (const auto& entry : part.values.entries())
         if (entry.value.isNumber) part.numbers.push_back({entry.value.number, entry.value.count});
     std::sort(part.numbers.begin(), part.numbers.end(), countBefore);
+    std::sort(part.singles.begin(), part.singles.end(), numberBefore);
 }
 
 // The parts' values in the order of their first appearance, the first uniqueLimit of them: one pass's values. A
@@ -190,6 +239,53 @@ void merge(ColumnRead& column) {
     }
 }
 
+// The values of a first part read in order and of later parts read in storage order, none of which left a value
+// out: the first part's values, then the others' by the least position they were met at, the first uniqueLimit of
+// them, each with the text met there.
+void mergePlaced(ColumnRead& column) {
+    ValueTable all;
+    std::vector<std::uint32_t> allAt;  // least positions; the first part's values stand before every later one
+    const auto add = [&](ValueTable::Entry& entry, std::uint32_t at) {
+        const std::uint64_t hash = ValueTable::hashOf(entry.key);
+        const std::size_t index = all.indexOf(entry.key, hash);
+        if (index == ValueTable::notFound) {
+            ValueCount& added = all.insert(entry.key, entry.value.keyInRows, entry.display, true, hash);
+            added = entry.value;
+            allAt.push_back(at);
+            return;
+        }
+        ValueTable::Entry& known = all.entries()[index];
+        known.value.count += entry.value.count;
+        if (at < allAt[index]) {
+            allAt[index] = at;
+            // A text that is the part's copy of its key is the same text as the key held here.
+            known.display = entry.display.data() == entry.key.data() ? known.key : entry.display;
+        }
+    };
+    for (std::size_t p = 0; p < column.parts.size(); ++p) {
+        ColumnPart& part = column.parts[p];
+        for (std::size_t i = 0; i < part.values.size(); ++i)
+            add(part.values.entries()[i], p == 0 ? 0 : part.firstAt[i]);
+        part.values = {};
+        part.firstAt = {};
+    }
+    if (all.size() <= SheetColumnProfile::uniqueLimit) {
+        column.merged = std::move(all);
+        return;
+    }
+    std::vector<std::uint32_t> order(all.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Positions are distinct past the first part's values, which come first in order of appearance already.
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return allAt[a] < allAt[b]; });
+    order.resize(SheetColumnProfile::uniqueLimit);
+    for (const std::uint32_t i : order) {
+        ValueTable::Entry& entry = all.entries()[i];
+        ValueCount& added =
+            column.merged.insert(entry.key, entry.value.keyInRows, entry.display, true, ValueTable::hashOf(entry.key));
+        added = entry.value;
+    }
+}
+
 // Counts the merged values a part did not hold over [begin, end) of its rows.
 void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std::size_t end, const ValueTable& merged,
              const std::vector<char>& held, std::vector<std::uint32_t>& counts) {
@@ -212,34 +308,51 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
 // sequence gives them, without making it: the parts are merged as they are read, the least of their heads taken
 // by a scan (there are as many as cores, fewer than a heap pays for).
 void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
+    // The next of a part's numbers with their counts, or of its numbers met once each.
     struct Head {
-        const NumberCount* at;
-        const NumberCount* end;
+        const NumberCount* counted;
+        const double* single;
+        const void* end;
+        double number() const { return counted ? counted->number : *single; }
+        std::size_t count() const { return counted ? counted->count : 1; }
+        bool next() { return counted ? ++counted != end : ++single != end; }
     };
     std::vector<Head> heads;
     std::size_t n = 0;
     for (const ColumnPart& part : parts) {
         for (const NumberCount& number : part.numbers) n += number.count;
-        if (!part.numbers.empty()) heads.push_back({part.numbers.data(), part.numbers.data() + part.numbers.size()});
+        n += part.singles.size();
+        if (!part.numbers.empty())
+            heads.push_back({part.numbers.data(), nullptr, part.numbers.data() + part.numbers.size()});
+        if (!part.singles.empty())
+            heads.push_back({nullptr, part.singles.data(), part.singles.data() + part.singles.size()});
     }
     profile.numericCount = n;
     if (n == 0) return;
+    // The heads' numbers side by side, for the scan.
+    std::vector<double> next(heads.size());
+    for (std::size_t h = 0; h < heads.size(); ++h) next[h] = heads[h].number();
     // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
     double sum = 0, last = 0, belowMiddle = 0, middle = 0;
     for (std::size_t i = 0; i < n;) {
         // Equal numbers are the same bits, so which part's head goes first among equals changes nothing.
         std::size_t least = 0;
         for (std::size_t h = 1; h < heads.size(); ++h)
-            if (numberBefore(heads[h].at->number, heads[least].at->number)) least = h;
+            if (numberBefore(next[h], next[least])) least = h;
         Head& head = heads[least];
-        last = head.at->number;
-        const std::size_t count = head.at->count;
+        last = next[least];
+        const std::size_t count = head.count();
         if (i == 0) profile.minNumeric = last;
         if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
         if (i <= n / 2 && n / 2 < i + count) middle = last;
         for (std::size_t c = 0; c < count; ++c) sum += last;
         i += count;
-        if (++head.at == head.end) heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
+        if (head.next()) {
+            next[least] = head.number();
+        } else {
+            heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
+            next.erase(next.begin() + static_cast<std::ptrdiff_t>(least));
+        }
     }
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
@@ -288,16 +401,22 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     const std::vector<SheetColumnSchema>& columns = snapshot.columns;
     const SheetOrderedRows rows = snapshot.visibleInPlace();
     const std::size_t totalRows = rows.rowCount();
-    const std::size_t parts = SheetTransformParts::partCount(totalRows, minimumPartRows);
-    const auto range = [&](std::size_t part) { return SheetTransformParts::partRange(totalRows, part, parts); };
+    // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
+    std::size_t parts = SheetTransformParts::partCount(totalRows, minimumPartRows);
+    const std::size_t cut =
+        parts > 1 && SheetTransformParts::partRange(totalRows, 0, parts).second > firstPartRows ? 1 : 0;
+    parts += cut;
+    const auto range = [&](std::size_t part) -> std::pair<std::size_t, std::size_t> {
+        if (cut == 0) return SheetTransformParts::partRange(totalRows, part, parts);
+        if (part == 0) return {0, firstPartRows};
+        const auto [begin, end] = SheetTransformParts::partRange(totalRows - firstPartRows, part - 1, parts - 1);
+        return {firstPartRows + begin, firstPartRows + end};
+    };
     // A column past the rows' width has no cells to read: every row is empty there.
     const auto readable = [&](std::size_t c) { return columns[c].id < rows.columnCount(); };
 
     std::unique_ptr<ColumnRead[]> read(new ColumnRead[columns.size()]);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        read[c].parts.resize(parts);
-        read[c].partsLeft = parts;
-    }
+    for (std::size_t c = 0; c < columns.size(); ++c) read[c].parts.resize(parts);
     std::vector<SheetColumnProfile> profiles(columns.size());
     const auto finishColumn = [&](std::size_t c) {
         profiles[c] = finish(columns[c], totalRows, read[c]);
@@ -310,43 +429,135 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     // A column whose parts counted every value they hold is done once merged; the others' parts that left values
     // out are counted again first.
     std::vector<char> later(columns.size());
-    const auto partRead = [&](std::size_t c) {
-        if (--read[c].partsLeft > 0) return;
+    const auto partsRead = [&](std::size_t c) {
         ColumnRead& column = read[c];
-        if (parts > 1) {
+        if (column.firstPartFull) {
+            addCounts(column);
+            sortNumbers(column.parts[0]);
+        } else if (column.placed) {
+            mergePlaced(column);
+        } else if (parts > 1) {
             merge(column);
             later[c] = std::any_of(column.parts.begin(), column.parts.end(),
                                    [](const ColumnPart& part) { return part.valuesLeftOut; });
         }
         summarizeNumbers(column.parts, column.numbers);
-        for (ColumnPart& part : column.parts) part.numbers = {};
+        for (ColumnPart& part : column.parts) {
+            part.numbers = {};
+            part.singles = {};
+        }
         if (!later[c]) finishColumn(c);
     };
-    // Columns are read a few at a time, a part of rows in blocks that stay in the cache while each of the columns
-    // reads them: rows in a sorted or filtered order lie scattered, and reaching each row once per column costs more
-    // than the columns' own work. More columns at a time would hold more parts' tables at once.
-    constexpr std::size_t columnsPerGroup = 4;
-    const std::size_t groups = (columns.size() + columnsPerGroup - 1) / columnsPerGroup;
-    forEachTask(groups * parts, [&](std::size_t task) {
-        const std::size_t part = task % parts;
-        const std::size_t first = task / parts * columnsPerGroup;
-        const std::size_t last = std::min(columns.size(), first + columnsPerGroup);
-        const auto [begin, end] = range(part);
-        // Address space only: pages are touched as values come.
-        for (std::size_t c = first; c < last; ++c)
-            if (readable(c)) read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+    // The first part of every column, the columns shared out among the threads, each reading its rows once.
+    const std::size_t firstGroups = std::min(columns.size(), ZuvaParallel::threadCount());
+    forEachTask(firstGroups, [&](std::size_t group) {
+        const std::size_t first = group * columns.size() / firstGroups;
+        const std::size_t last = (group + 1) * columns.size() / firstGroups;
+        const auto [begin, end] = range(0);
+        for (std::size_t c = first; c < last; ++c)  // address space only: pages are touched as values come
+            if (readable(c)) read[c].parts[0].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
         std::string scratch;
         BlockCells cells;
         rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
             for (std::size_t c = first; c < last; ++c)
-                if (readable(c)) readRows(columns[c].id, from, block, read[c].parts[part], cells, scratch);
+                if (readable(c)) readRows(columns[c].id, from, block, {}, read[c].parts[0], cells, scratch);
             return true;
         });
         for (std::size_t c = first; c < last; ++c) {
-            sortNumbers(read[c].parts[part]);
-            partRead(c);
+            read[c].firstPartFull = parts > 1 && read[c].parts[0].valuesLeftOut;
+            if (!read[c].firstPartFull) sortNumbers(read[c].parts[0]);  // else once the other parts counted its values
+            if (parts == 1) partsRead(c);
         }
     });
+    // The other parts read the columns a group at a time, a part of rows in blocks that stay in the cache while each
+    // column of the group reads them: rows in a sorted or filtered order lie scattered, and reaching each row once
+    // per group costs more than the columns' own work. A group takes columns while the tables their parts hold at
+    // once, guessed from their first parts, come to no more than four full ones.
+    std::vector<std::size_t> groupStarts = {0};
+    std::size_t groupValues = 0;
+    for (std::size_t c = 0; parts > 1 && c < columns.size(); ++c) {  // one part: every column is done
+        const std::size_t values = read[c].firstPartFull ? SheetColumnProfile::uniqueLimit / 2  // counts and numbers
+                                                         : std::max<std::size_t>(1, read[c].parts[0].values.size());
+        if (c > groupStarts.back() && groupValues + values > 4 * SheetColumnProfile::uniqueLimit) {
+            groupStarts.push_back(c);
+            groupValues = 0;
+        }
+        groupValues += values;
+    }
+    groupStarts.push_back(columns.size());
+    const std::size_t groups = parts == 1 || columns.empty() ? 0 : groupStarts.size() - 1;
+    // Over rows in an order, the later parts are read in storage order, where rows lie one after another rather
+    // than scattered: where each row stands in order says which text a value was first met under. A column one of
+    // whose later parts leaves a value out is read again in order.
+    const std::vector<std::uint32_t> positions = groups > 0 ? rows.storagePositions() : std::vector<std::uint32_t>();
+    const std::size_t laterFrom = range(0).second;
+    // Reads part `part` of the columns, in order or in storage order.
+    const auto readLaterPart = [&](std::span<const std::size_t> columnsRead, std::size_t part, bool inStorageOrder) {
+        const auto [begin, end] =
+            inStorageOrder ? SheetTransformParts::partRange(rows.storageRowCount(), part - 1, parts - 1) : range(part);
+        for (const std::size_t c : columnsRead) {
+            if (!readable(c)) continue;
+            if (read[c].firstPartFull)
+                read[c].parts[part].counts.assign(read[c].parts[0].values.size(), 0);
+            else
+                read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+        }
+        std::string scratch;
+        BlockCells cells;
+        const auto readBlock = [&](std::size_t from, std::span<const SheetRowView> block,
+                                   std::span<const std::uint32_t> at) {
+            for (const std::size_t c : columnsRead) {
+                if (!readable(c)) continue;
+                if (read[c].firstPartFull)
+                    countRows(columns[c].id, block, read[c].parts[0].values, read[c].parts[part], cells, scratch);
+                else
+                    readRows(columns[c].id, from, block, at, read[c].parts[part], cells, scratch);
+            }
+        };
+        if (inStorageOrder) {
+            std::vector<SheetRowView> block;
+            std::vector<std::uint32_t> at;
+            rows.forEachRowInStorageRange(positions, begin, end, [&](std::size_t position, const SheetRowView& row) {
+                if (position < laterFrom) return true;  // the first part's
+                block.push_back(row);
+                at.push_back(static_cast<std::uint32_t>(position));
+                if (block.size() == SheetOrderedRows::blockRows) {
+                    readBlock(0, block, at);
+                    block.clear();
+                    at.clear();
+                }
+                return true;
+            });
+            if (!block.empty()) readBlock(0, block, at);
+        } else {
+            rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
+                readBlock(from, block, {});
+                return true;
+            });
+        }
+        for (const std::size_t c : columnsRead) sortNumbers(read[c].parts[part]);
+    };
+    for (std::size_t group = 0; group < groups; ++group) {
+        std::vector<std::size_t> columnsRead(groupStarts[group + 1] - groupStarts[group]);
+        std::iota(columnsRead.begin(), columnsRead.end(), groupStarts[group]);
+        if (!positions.empty()) {
+            forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, true); });
+            std::vector<std::size_t> again;
+            for (const std::size_t c : columnsRead) {
+                if (read[c].firstPartFull) continue;
+                read[c].placed = std::none_of(read[c].parts.begin() + 1, read[c].parts.end(),
+                                              [](const ColumnPart& part) { return part.valuesLeftOut; });
+                if (read[c].placed) continue;
+                again.push_back(c);
+                for (std::size_t part = 1; part < parts; ++part) read[c].parts[part] = {};
+            }
+            if (!again.empty())
+                forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(again, 1 + task, false); });
+        } else {
+            forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, false); });
+        }
+        forEachTask(columnsRead.size(), [&](std::size_t i) { partsRead(columnsRead[i]); });
+    }
 
     std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
     for (std::size_t c = 0; c < columns.size(); ++c) {

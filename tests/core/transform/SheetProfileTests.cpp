@@ -205,6 +205,111 @@ TEST(SheetProfileTests, PartsCountAgainOnlyTheValuesTheyDidNotHold) {
     EXPECT_EQ(onePass.topValues[2].count, 4u);
 }
 
+// A first part that meets more distinct values than are kept gives the column's values, which the later parts only
+// count: over rows in storage and in scattered order, with values met again after the first part, texts equal once
+// composed, empty cells and -0 and 0, parts of several sizes give one pass's profiles.
+TEST(SheetProfileTests, AFirstPartOutOfRoomAnswersAsOnePassInAnyOrder) {
+    constexpr std::size_t count = 200000;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string value;
+        switch (i % 40) {
+            case 0: value = ""; break;
+            case 1: value = i % 80 == 1 ? "-0" : "0"; break;
+            case 2: value = "e\xCC\x81" + std::to_string(i % 300); break;
+            case 3: value = "\xC3\xA9" + std::to_string(i % 300); break;
+            case 4: value = " r" + std::to_string(i % 97); break;
+            default: value = std::to_string(i * 7919 % 150001) + (i % 3 == 0 ? ".5" : "");
+        }
+        cells.push_back({value, std::to_string(i % 40)});
+    }
+    const auto columns = columnsOf({{"value", SheetColumnType::text}, {"few", SheetColumnType::integer}});
+    const SheetRows rows = test::rowsOf(cells);
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t row = 0; row < count; ++row)
+        if (row % 3 != 1) scattered.push_back(static_cast<std::uint32_t>(row * 7919ull % count));
+    const std::vector<SheetStoreSnapshot> views = {{columns, rows, nullptr, 0},
+                                                   test::snapshotOf({columns, rows, {}}, scattered)};
+    for (const auto& view : views) {
+        std::string onePass;
+        {
+            const auto split = test::SplitWork::onePass();
+            onePass = test::described(SheetTransformEngine::profileColumns(view));
+        }
+        EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
+        for (const std::size_t rowsPerPart : {30000, 50000, 70000, 100000}) {
+            const test::SplitWork split(rowsPerPart);
+            EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass)
+                << view.visibleRowCount() << " rows in parts of " << rowsPerPart;
+        }
+    }
+}
+
+// Columns of many values are read after their first parts in groups of a few: in parts and in scattered order, eight
+// columns of some 32,000 values per part give one pass's profiles.
+TEST(SheetProfileTests, ColumnsOfManyValuesReadInGroupsAnswerAsOnePass) {
+    constexpr std::size_t count = 64000, columnCount = 8;
+    std::vector<std::vector<std::string>> cells(count);
+    std::vector<SheetColumnSchema> columns;
+    for (std::size_t c = 0; c < columnCount; ++c) {
+        columns.push_back({c, "c" + std::to_string(c), SheetColumnType::text});
+        for (std::size_t i = 0; i < count; ++i) cells[i].push_back(std::to_string((i * 7919 + c) % 40000));
+    }
+    const SheetRows rows = test::rowsOf(cells);
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t position = 0; position < count; ++position)
+        scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
+    for (const auto& view :
+         {SheetStoreSnapshot{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)}) {
+        std::string onePass;
+        {
+            const auto split = test::SplitWork::onePass();
+            onePass = test::described(SheetTransformEngine::profileColumns(view));
+        }
+        const test::SplitWork split(count / 2);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass);
+    }
+}
+
+// Over rows in an order, the parts after the first are read in storage order, each value keeping the text met at
+// its least position in order, and one pass's values are those met first in order; a column one of whose parts
+// leaves a value out is read again in order. Few values first, then many: texts equal once composed, met in either
+// form first after the first part, and values met often but first only after one pass has no room for them, over a
+// scattered order in parts of several sizes, the later parts holding every value they meet or not.
+TEST(SheetProfileTests, PartsReadInStorageOrderAnswerAsOnePass) {
+    constexpr std::size_t count = 300000;
+    std::vector<std::uint32_t> order(count);
+    std::vector<std::vector<std::string>> cells(count);
+    for (std::size_t position = 0; position < count; ++position) {
+        const auto row = static_cast<std::uint32_t>(position * 7919 % count);
+        order[position] = row;
+        const std::size_t digit = position % 10, tens = position / 10;
+        std::string value = "d" + std::to_string(position);
+        if (position < 30000) value = "r" + std::to_string(position % 100);
+        if (position >= 70000 && digit == 0) value = "e\xCC\x81" + std::to_string(tens % 50);
+        if (position >= 70000 && digit == 1) value = "\xC3\xA9" + std::to_string(tens % 50);
+        if (position >= 80000 && position < 120000 && digit == 2) value = "h" + std::to_string(tens % 10);
+        if (position >= 120000 && (digit == 2 || digit == 3)) value = "g" + std::to_string(tens % 5);
+        cells[row] = {value, std::to_string(position % 7)};
+    }
+    const auto columns = columnsOf({{"value", SheetColumnType::text}, {"few", SheetColumnType::integer}});
+    const SheetRows rows = test::rowsOf(cells);
+    const SheetStoreSnapshot view = test::snapshotOf({columns, rows, {}}, order);
+    std::string onePass;
+    {
+        const auto split = test::SplitWork::onePass();
+        onePass = test::described(SheetTransformEngine::profileColumns(view));
+    }
+    EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
+    EXPECT_EQ(onePass.find("g0"), std::string::npos) << onePass;
+    EXPECT_NE(onePass.find("[e\u03011]"), std::string::npos) << onePass;  // as first met, decomposed
+    for (const std::size_t rowsPerPart : {40000, 70000, 150000}) {
+        const test::SplitWork split(rowsPerPart);
+        EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass)
+            << "in parts of " << rowsPerPart;
+    }
+}
+
 // Numbers sort -0 before 0, so the least, the greatest and the middle number keep their sign whatever order the
 // rows come in and however they are cut into parts.
 TEST(SheetProfileTests, MinusZeroSortsBeforeZeroInAnyOrder) {
