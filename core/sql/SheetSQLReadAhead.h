@@ -23,15 +23,17 @@ namespace zuva {
 
 class SheetSQLReadAhead {
 public:
-    // Reads the cells of `columns` in the row at a step into `cells`, with `values` for this thread only; false
-    // leaves the row to the cursor. May throw, which leaves the row to the cursor as well.
-    using ReadRow = std::function<bool(SheetSQLStoredValue& values, std::size_t step, std::span<const int> columns,
-                                       std::span<SQLiteTypedCell> cells)>;
+    // Reads the cells of `columns` in the rows at steps [first, first + read.size()) into `cells` (a row's cells
+    // after the row before), with `values` for this thread only, and sets read[i] to 1 for each row read; a row
+    // left at 0 is left to the cursor. Rows come a part of a window at a time, so that the reader can ask memory for
+    // many scattered rows at once. May throw, which leaves the part's rows to the cursor as well.
+    using ReadRows = std::function<void(SheetSQLStoredValue& values, std::size_t first, std::span<const int> columns,
+                                        std::span<SQLiteTypedCell> cells, std::span<char> read)>;
 
     // Reads the cells of `columns` (of `columnCount`) for steps [0, stepCount), in order, starting at once on
     // threads of its own. Call only where threadsFor(stepCount) is not 0. Throws std::system_error when no
     // thread can be started.
-    SheetSQLReadAhead(std::size_t stepCount, std::vector<int> columns, std::size_t columnCount, ReadRow read);
+    SheetSQLReadAhead(std::size_t stepCount, std::vector<int> columns, std::size_t columnCount, ReadRows read);
     // Waits for the rows being read.
     ~SheetSQLReadAhead();
     SheetSQLReadAhead(const SheetSQLReadAhead&) = delete;
@@ -80,7 +82,7 @@ private:
     const std::size_t stepCount_;
     const std::vector<int> columns_;
     std::vector<int> slotOf_;  // for each column of the table, its place among columns_, or -1
-    const ReadRow read_;
+    const ReadRows read_;
     std::size_t windowRows_ = 0, partRows_ = 0;
 
     // SQLite reads windows_[current_] while the threads fill the other; the threads touch a window only

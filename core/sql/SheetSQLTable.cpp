@@ -98,8 +98,8 @@ const sqlite3_module SheetSQLTable::module = {
 
 SheetSQLTable::SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                              std::optional<std::span<const std::uint32_t>> order)
-    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order),
-      ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
+    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), sheet_(rows), order_(order),
+      rows_(rows, order), ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
     types_.reserve(columns.size());
     affinities_.reserve(columns.size());
     for (const auto& column : columns) {
@@ -208,9 +208,10 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
             try {
                 cursor.ahead = std::make_unique<SheetSQLReadAhead>(
                     rows_.rowCount(), std::move(columns), types_.size(),
-                    [this, sorted = cursor.sorted.get()](SheetSQLStoredValue& values, std::size_t step,
-                                                         std::span<const int> read, std::span<SQLiteTypedCell> cells) {
-                        return readAhead(sorted, values, step, read, cells);
+                    [this, sorted = cursor.sorted.get()](SheetSQLStoredValue& values, std::size_t first,
+                                                         std::span<const int> columns, std::span<SQLiteTypedCell> cells,
+                                                         std::span<char> read) {
+                        readAhead(sorted, values, first, columns, cells, read);
                     });
             } catch (const std::system_error&) {
                 // No thread to spare: the cursor reads every row itself.
@@ -220,13 +221,38 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
-bool SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
-                              std::span<const int> columns, std::span<SQLiteTypedCell> cells) const {
-    const SheetRowView row = rows_.row(sorted[step]);
-    if (exceedsRowLimit(row)) return false;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        cells[i] = storedValue(values, row, static_cast<std::size_t>(columns[i]));
-    return true;
+void SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t first,
+                              std::span<const int> columns, std::span<SQLiteTypedCell> cells,
+                              std::span<char> read) const {
+    // The rows lie scattered: each batch's rows are fetched together (SheetRows::rowsAt), and the order's
+    // entries of the next batch are asked for while this one is read.
+    constexpr std::size_t batch = 64;
+    std::uint32_t indices[batch];
+    SheetRowView views[batch];
+    const std::size_t count = read.size(), width = columns.size();
+    const auto prefetchOrder = [&](std::size_t from) {
+        if (order_)
+            for (std::size_t i = from; i < std::min(from + batch, count); ++i)
+                __builtin_prefetch(order_->data() + sorted[first + i]);
+    };
+    prefetchOrder(0);
+    for (std::size_t from = 0; from < count; from += batch) {
+        const std::size_t rows = std::min(batch, count - from);
+        prefetchOrder(from + batch);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::uint32_t position = sorted[first + from + i];
+            indices[i] = order_ ? (*order_)[position] : position;
+        }
+        sheet_.rowsAt(std::span(indices, rows), std::span(views, rows));
+        for (std::size_t i = 0; i < rows; ++i) {
+            const SheetRowView& row = views[i];
+            read[from + i] = 0;
+            if (exceedsRowLimit(row)) continue;
+            for (std::size_t c = 0; c < width; ++c)
+                cells[(from + i) * width + c] = storedValue(values, row, static_cast<std::size_t>(columns[c]));
+            read[from + i] = 1;
+        }
+    }
 }
 
 int SheetSQLTable::next(sqlite3_vtab_cursor* base) {

@@ -77,9 +77,10 @@ private:
     }
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
-    // Reads the cells of `columns` in the sorted row at `step` ahead of the cursor (SheetSQLReadAhead::ReadRow).
-    bool readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
-                   std::span<const int> columns, std::span<SQLiteTypedCell> cells) const;
+    // Reads the cells of `columns` in the sorted rows from `first` on ahead of the cursor
+    // (SheetSQLReadAhead::ReadRows).
+    void readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t first,
+                   std::span<const int> columns, std::span<SQLiteTypedCell> cells, std::span<char> read) const;
     bool tooLarge(const SheetRowView& row);
     // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
     bool exceedsRowLimit(const SheetRowView& row) const;
@@ -90,6 +91,8 @@ private:
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::string declaration_;
+    const SheetRows& sheet_;
+    std::optional<std::span<const std::uint32_t>> order_;
     SheetOrderedRows rows_;
     bool ordered_ = false;
     // Whether some row may hold too much text to read in place; when none can, no row is measured.

@@ -132,7 +132,7 @@ TEST(SheetSQLInPlace, GroupingInPartsAnswersAsOverTheCopiedTable) {
         {"one row", {7}},
     };
 
-    for (const std::size_t rowsPerPart : {4, 50}) {
+    for (const std::size_t rowsPerPart : {4, 50, 300}) {
         SheetSQLTable::splitWorkForTesting(rowsPerPart);
         for (const auto& query : grouping) {
             EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr),
@@ -237,15 +237,18 @@ TEST(SheetSQLInPlace, RepeatedTextIsReadAheadFromOnePlace) {
     constexpr std::size_t windowRows = 16, partRows = windowRows / 2;
     SheetSQLReadAhead::setWindowRowsForTesting(windowRows);
     {
-        SheetSQLReadAhead ahead(
-            texts.size(), {1, 2}, 3,
-            [&](SheetSQLStoredValue&, std::size_t step, std::span<const int>, std::span<SQLiteTypedCell> cells) {
-                cells[0].kind = SQLiteTypedCell::Kind::text;
-                cells[0].text = texts[step];
-                cells[1].kind = SQLiteTypedCell::Kind::integer;
-                cells[1].integer = static_cast<std::int64_t>(step);
-                return true;
-            });
+        SheetSQLReadAhead ahead(texts.size(), {1, 2}, 3,
+                                [&](SheetSQLStoredValue&, std::size_t first, std::span<const int>,
+                                    std::span<SQLiteTypedCell> cells, std::span<char> read) {
+                                    for (std::size_t row = 0; row < read.size(); ++row) {
+                                        const std::size_t step = first + row;
+                                        cells[2 * row].kind = SQLiteTypedCell::Kind::text;
+                                        cells[2 * row].text = texts[step];
+                                        cells[2 * row + 1].kind = SQLiteTypedCell::Kind::integer;
+                                        cells[2 * row + 1].integer = static_cast<std::int64_t>(step);
+                                        read[row] = 1;
+                                    }
+                                });
         const char* above = nullptr;
         std::size_t shared = 0;
         for (std::size_t step = 0; step < texts.size(); ++step) {
