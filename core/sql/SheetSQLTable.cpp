@@ -61,7 +61,8 @@ int guarded(char** message, Body&& body) noexcept {
 struct SheetSQLTable::Cursor : sqlite3_vtab_cursor {
     SheetSQLTable* table = nullptr;
     std::size_t step = 0;
-    std::unique_ptr<std::uint32_t[]> sorted;  // the positions in the order asked for, one for each row
+    Grouped grouped;                        // the positions in the order asked for, one for each row
+    const std::uint32_t* sorted = nullptr;  // grouped.positions
     SheetRowView row;
     bool rowRead = false;                      // whether `row` is the row at `step`; not while its cells are read ahead
     std::unique_ptr<SheetSQLReadAhead> ahead;  // over `sorted`, so it ends first
@@ -184,7 +185,8 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
 int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     cursor.ahead.reset();
     cursor.step = 0;
-    cursor.sorted.reset();
+    cursor.grouped = Grouped();
+    cursor.sorted = nullptr;
     if (plan == sortedPlan) {
         std::vector<SortKey> keys;
         std::uint64_t used = 0;
@@ -196,23 +198,28 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
                 keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
         }
         try {
-            cursor.sorted = sortedPositions(keys);
+            cursor.grouped = sortedPositions(keys);
         } catch (const std::exception&) {
             needsCopiedTable_ = true;
         }
+        cursor.sorted = cursor.grouped.positions.get();
         if (!cursor.sorted) return SQLITE_ERROR;
-        std::vector<int> columns;
-        for (int column = 0; column < static_cast<int>(types_.size()); ++column)
-            if ((used >> std::min(column, maskedColumns)) & 1) columns.push_back(column);
+        std::vector<int> columns, keyOf;
+        for (int column = 0; column < static_cast<int>(types_.size()); ++column) {
+            if (!((used >> std::min(column, maskedColumns)) & 1)) continue;
+            columns.push_back(column);
+            const auto key = std::ranges::find(keys, column, &SortKey::column);
+            keyOf.push_back(key == keys.end() ? -1 : static_cast<int>(key - keys.begin()));
+        }
         if (!columns.empty() && SheetSQLReadAhead::threadsFor(rows_.rowCount()) > 0) {
             try {
                 cursor.ahead = std::make_unique<SheetSQLReadAhead>(
                     rows_.rowCount(), std::move(columns), types_.size(),
-                    [this, sorted = cursor.sorted.get()](SheetSQLStoredValue& values, std::size_t first,
-                                                         std::span<const int> columns, std::span<SQLiteTypedCell> cells,
-                                                         std::span<char> read) {
-                        readAhead(sorted, values, first, columns, cells, read);
-                    });
+                    [this, grouped = GroupedView{cursor.sorted, cursor.grouped.ends, cursor.grouped.keys,
+                                                 cursor.grouped.uniform, std::move(keyOf)}](
+                        SheetSQLStoredValue& values, std::size_t first, std::span<const int> columns,
+                        std::span<SQLiteTypedCell> cells,
+                        std::span<char> read) { readAhead(grouped, values, first, columns, cells, read); });
             } catch (const std::system_error&) {
                 // No thread to spare: the cursor reads every row itself.
             }
@@ -221,7 +228,7 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
-void SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t first,
+void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& values, std::size_t first,
                               std::span<const int> columns, std::span<SQLiteTypedCell> cells,
                               std::span<char> read) const {
     // The rows lie scattered: each batch's rows are fetched together (SheetRows::rowsAt), and the order's
@@ -229,12 +236,15 @@ void SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& 
     constexpr std::size_t batch = 64;
     std::uint32_t indices[batch];
     SheetRowView views[batch];
-    const std::size_t count = read.size(), width = columns.size();
+    const std::uint32_t* sorted = grouped.positions;
+    const std::span<const int> keyOf = grouped.keyOf;
+    const std::size_t count = read.size(), width = columns.size(), keyCount = grouped.keys.size() / grouped.ends.size();
     const auto prefetchOrder = [&](std::size_t from) {
         if (order_)
             for (std::size_t i = from; i < std::min(from + batch, count); ++i)
                 __builtin_prefetch(order_->data() + sorted[first + i]);
     };
+    std::size_t group = static_cast<std::size_t>(std::ranges::upper_bound(grouped.ends, first) - grouped.ends.begin());
     prefetchOrder(0);
     for (std::size_t from = 0; from < count; from += batch) {
         const std::size_t rows = std::min(batch, count - from);
@@ -246,10 +256,15 @@ void SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& 
         sheet_.rowsAt(std::span(indices, rows), std::span(views, rows));
         for (std::size_t i = 0; i < rows; ++i) {
             const SheetRowView& row = views[i];
+            while (first + from + i >= grouped.ends[group]) ++group;
             read[from + i] = 0;
             if (exceedsRowLimit(row)) continue;
             for (std::size_t c = 0; c < width; ++c)
-                cells[(from + i) * width + c] = storedValue(values, row, static_cast<std::size_t>(columns[c]));
+                // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
+                cells[(from + i) * width + c] =
+                    keyOf[c] >= 0 && grouped.uniform[group]
+                        ? grouped.keys[group * keyCount + static_cast<std::size_t>(keyOf[c])]
+                        : storedValue(values, row, static_cast<std::size_t>(columns[c]));
             read[from + i] = 1;
         }
     }
