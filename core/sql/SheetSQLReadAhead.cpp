@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
 namespace {
 
-// A window holds about this many cells (40 bytes each), two windows at a time: a few MB, whatever the columns.
+// A window holds about this many cells (16 bytes each), two windows at a time: a few MB, whatever the columns.
 constexpr std::size_t cellsInAWindow = std::size_t{1} << 17;
 constexpr std::size_t smallestWindow = 1024, largestWindow = std::size_t{1} << 15;
 // Rows a thread reads at a time into a window, at least.
@@ -47,8 +48,7 @@ SheetSQLReadAhead::SheetSQLReadAhead(std::size_t stepCount, std::vector<int> col
     }
     values_.resize(threads);
     for (Window& window : windows_)
-        window.cells.reset(
-            static_cast<SQLiteTypedCell*>(::operator new(windowRows_* columns_.size() * sizeof(SQLiteTypedCell))));
+        window.cells.reset(static_cast<Cell*>(::operator new(windowRows_* columns_.size() * sizeof(Cell))));
     {
         const std::lock_guard guard(lock_);
         fillAfter(current_);
@@ -117,11 +117,12 @@ void SheetSQLReadAhead::work(std::size_t thread) {
     }
 }
 
-void SheetSQLReadAhead::shareRepeatedText(std::span<const SQLiteTypedCell> above, std::span<SQLiteTypedCell> cells) {
+void SheetSQLReadAhead::shareRepeatedText(std::span<const Cell> above, std::span<Cell> cells) {
     for (std::size_t slot = 0; slot < cells.size(); ++slot) {
-        SQLiteTypedCell& cell = cells[slot];
+        Cell& cell = cells[slot];
         if (cell.kind == SQLiteTypedCell::Kind::text && above[slot].kind == SQLiteTypedCell::Kind::text &&
-            cell.text == above[slot].text)
+            cell.size == above[slot].size && cell.text != above[slot].text &&
+            (cell.size == 0 || std::memcmp(cell.text, above[slot].text, cell.size) == 0))
             cell.text = above[slot].text;
     }
 }

@@ -218,7 +218,7 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
                     [this, grouped = GroupedView{cursor.sorted, cursor.grouped.ends, cursor.grouped.keys,
                                                  cursor.grouped.uniform, std::move(keyOf)}](
                         SheetSQLStoredValue& values, std::size_t first, std::span<const int> columns,
-                        std::span<SQLiteTypedCell> cells,
+                        std::span<SheetSQLReadAhead::Cell> cells,
                         std::span<char> read) { readAhead(grouped, values, first, columns, cells, read); });
             } catch (const std::system_error&) {
                 // No thread to spare: the cursor reads every row itself.
@@ -229,7 +229,7 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
 }
 
 void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& values, std::size_t first,
-                              std::span<const int> columns, std::span<SQLiteTypedCell> cells,
+                              std::span<const int> columns, std::span<SheetSQLReadAhead::Cell> cells,
                               std::span<char> read) const {
     // The rows lie scattered: each batch's rows are fetched together (SheetRows::rowsAt), and the order's
     // entries of the next batch are asked for while this one is read.
@@ -259,13 +259,14 @@ void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& v
             while (first + from + i >= grouped.ends[group]) ++group;
             read[from + i] = 0;
             if (exceedsRowLimit(row)) continue;
+            bool held = true;
             for (std::size_t c = 0; c < width; ++c)
                 // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
-                cells[(from + i) * width + c] =
+                held &= cells[(from + i) * width + c].hold(
                     keyOf[c] >= 0 && grouped.uniform[group]
                         ? grouped.keys[group * keyCount + static_cast<std::size_t>(keyOf[c])]
-                        : storedValue(values, row, static_cast<std::size_t>(columns[c]));
-            read[from + i] = 1;
+                        : storedValue(values, row, static_cast<std::size_t>(columns[c])));
+            read[from + i] = held ? 1 : 0;
         }
     }
 }
@@ -321,9 +322,9 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
         SheetSQLTable& table = *cursor.table;
         try {
             SQLiteTypedCell value;
-            if (const SQLiteTypedCell* ahead =
+            if (const SheetSQLReadAhead::Cell* ahead =
                     !cursor.rowRead && cursor.ahead ? cursor.ahead->value(cursor.step, index) : nullptr) {
-                value = *ahead;
+                value = ahead->typed();
             } else {
                 // A column not read ahead in a row that was, or a row left to be found here: either is known
                 // not to be too large.

@@ -23,6 +23,7 @@
 
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetOrderedRows.h"
+#include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLStoredValue.h"
 
 namespace zuva {
@@ -100,7 +101,7 @@ private:
     // Reads the cells of `columns` in the sorted rows from `first` on ahead of the cursor
     // (SheetSQLReadAhead::ReadRows).
     void readAhead(const GroupedView& grouped, SheetSQLStoredValue& values, std::size_t first,
-                   std::span<const int> columns, std::span<SQLiteTypedCell> cells, std::span<char> read) const;
+                   std::span<const int> columns, std::span<SheetSQLReadAhead::Cell> cells, std::span<char> read) const;
     bool tooLarge(const SheetRowView& row);
     // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
     bool exceedsRowLimit(const SheetRowView& row) const;

@@ -239,14 +239,15 @@ TEST(SheetSQLInPlace, RepeatedTextIsReadAheadFromOnePlace) {
     {
         SheetSQLReadAhead ahead(texts.size(), {1, 2}, 3,
                                 [&](SheetSQLStoredValue&, std::size_t first, std::span<const int>,
-                                    std::span<SQLiteTypedCell> cells, std::span<char> read) {
+                                    std::span<SheetSQLReadAhead::Cell> cells, std::span<char> read) {
                                     for (std::size_t row = 0; row < read.size(); ++row) {
                                         const std::size_t step = first + row;
-                                        cells[2 * row].kind = SQLiteTypedCell::Kind::text;
-                                        cells[2 * row].text = texts[step];
-                                        cells[2 * row + 1].kind = SQLiteTypedCell::Kind::integer;
-                                        cells[2 * row + 1].integer = static_cast<std::int64_t>(step);
-                                        read[row] = 1;
+                                        SQLiteTypedCell text, number;
+                                        text.kind = SQLiteTypedCell::Kind::text;
+                                        text.text = texts[step];
+                                        number.kind = SQLiteTypedCell::Kind::integer;
+                                        number.integer = static_cast<std::int64_t>(step);
+                                        read[row] = cells[2 * row].hold(text) && cells[2 * row + 1].hold(number);
                                     }
                                 });
         const char* above = nullptr;
@@ -254,10 +255,10 @@ TEST(SheetSQLInPlace, RepeatedTextIsReadAheadFromOnePlace) {
         for (std::size_t step = 0; step < texts.size(); ++step) {
             ASSERT_TRUE(ahead.has(step)) << step;
             ASSERT_EQ(ahead.value(step, 0), nullptr);
-            const SQLiteTypedCell& cell = *ahead.value(step, 1);
+            const SQLiteTypedCell cell = ahead.value(step, 1)->typed();
             ASSERT_EQ(cell.kind, SQLiteTypedCell::Kind::text);
             EXPECT_EQ(cell.text, texts[step]) << step;
-            EXPECT_EQ(ahead.value(step, 2)->integer, static_cast<std::int64_t>(step));
+            EXPECT_EQ(ahead.value(step, 2)->typed().integer, static_cast<std::int64_t>(step));
             const bool repeated = step % partRows != 0 && texts[step] == texts[step - 1];
             EXPECT_EQ(cell.text.data(), repeated ? above : texts[step].data()) << step;
             shared += repeated ? 1 : 0;
