@@ -132,16 +132,26 @@ TEST(SheetSQLInPlace, GroupingInPartsAnswersAsOverTheCopiedTable) {
         {"one row", {7}},
     };
 
+    // Two cleaning steps, the second over the first's cells of a column: keys read from overlays, the integer and
+    // the real -2^63 among them.
+    constexpr int name = 4;
+    const test::DifferentialSheet cleaned{
+        sheet.columns,
+        SheetTransformEngine::regexReplace(SheetTransformEngine::trimAllWhitespace(sheet.rows).rows, "r", "R", name)
+            .rows,
+        {}};
     for (const std::size_t rowsPerPart : {4, 50, 300}) {
         SheetSQLTable::splitWorkForTesting(rowsPerPart);
         for (const auto& query : grouping) {
-            EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr),
-                      answer(Strategy::copying, query, sheet, nullptr))
-                << query << " in parts of " << rowsPerPart;
-            for (const auto& [name, order] : orders)
-                EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order),
-                          answer(Strategy::copying, query, sheet, &order))
-                    << query << " in parts of " << rowsPerPart << ", " << name;
+            for (const auto& [rows, label] : {std::pair(&sheet, ""), std::pair(&cleaned, ", cleaned")}) {
+                EXPECT_EQ(answer(Strategy::inPlace, query, *rows, nullptr),
+                          answer(Strategy::copying, query, *rows, nullptr))
+                    << query << " in parts of " << rowsPerPart << label;
+                for (const auto& [orderName, order] : orders)
+                    EXPECT_EQ(answer(Strategy::inPlace, query, *rows, &order),
+                              answer(Strategy::copying, query, *rows, &order))
+                        << query << " in parts of " << rowsPerPart << ", " << orderName << label;
+            }
         }
     }
     SheetSQLTable::splitWorkForTesting(0);
