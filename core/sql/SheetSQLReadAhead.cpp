@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
 namespace {
 
-// A window holds about this many cells (40 bytes each), two windows at a time: a few MB, whatever the columns.
+// A window holds about this many cells (16 bytes each), two windows at a time: a few MB, whatever the columns.
 constexpr std::size_t cellsInAWindow = std::size_t{1} << 17;
 constexpr std::size_t smallestWindow = 1024, largestWindow = std::size_t{1} << 15;
 // Rows a thread reads at a time into a window, at least.
@@ -31,7 +32,7 @@ void SheetSQLReadAhead::setWindowRowsForTesting(std::size_t rows) {
 }
 
 SheetSQLReadAhead::SheetSQLReadAhead(std::size_t stepCount, std::vector<int> columns, std::size_t columnCount,
-                                     ReadRow read)
+                                     ReadRows read)
     : stepCount_(stepCount), columns_(std::move(columns)), slotOf_(columnCount, -1), read_(std::move(read)) {
     for (std::size_t slot = 0; slot < columns_.size(); ++slot)
         slotOf_[static_cast<std::size_t>(columns_[slot])] = static_cast<int>(slot);
@@ -47,8 +48,7 @@ SheetSQLReadAhead::SheetSQLReadAhead(std::size_t stepCount, std::vector<int> col
     }
     values_.resize(threads);
     for (Window& window : windows_)
-        window.cells.reset(
-            static_cast<SQLiteTypedCell*>(::operator new(windowRows_* columns_.size() * sizeof(SQLiteTypedCell))));
+        window.cells.reset(static_cast<Cell*>(::operator new(windowRows_* columns_.size() * sizeof(Cell))));
     {
         const std::lock_guard guard(lock_);
         fillAfter(current_);
@@ -117,11 +117,12 @@ void SheetSQLReadAhead::work(std::size_t thread) {
     }
 }
 
-void SheetSQLReadAhead::shareRepeatedText(std::span<const SQLiteTypedCell> above, std::span<SQLiteTypedCell> cells) {
+void SheetSQLReadAhead::shareRepeatedText(std::span<const Cell> above, std::span<Cell> cells) {
     for (std::size_t slot = 0; slot < cells.size(); ++slot) {
-        SQLiteTypedCell& cell = cells[slot];
+        Cell& cell = cells[slot];
         if (cell.kind == SQLiteTypedCell::Kind::text && above[slot].kind == SQLiteTypedCell::Kind::text &&
-            cell.text == above[slot].text)
+            cell.size == above[slot].size && cell.text != above[slot].text &&
+            (cell.size == 0 || std::memcmp(cell.text, above[slot].text, cell.size) == 0))
             cell.text = above[slot].text;
     }
 }
@@ -129,17 +130,18 @@ void SheetSQLReadAhead::shareRepeatedText(std::span<const SQLiteTypedCell> above
 void SheetSQLReadAhead::fillPart(Window& window, std::size_t part, SheetSQLStoredValue& values) {
     const std::size_t width = columns_.size();
     const std::size_t begin = part * partRows_, end = std::min(begin + partRows_, window.read.size());
-    for (std::size_t row = begin; row < end; ++row) {
-        // A row that fails is left unread: the cursor reads it and meets the failure where it always has.
-        try {
-            const std::span<SQLiteTypedCell> cells(window.cells.get() + row * width, width);
-            window.read[row] = read_(values, window.begin + row, columns_, cells) ? 1 : 0;
-            if (row > begin && window.read[row] && window.read[row - 1])
-                shareRepeatedText(std::span(cells.data() - width, width), cells);
-        } catch (...) {
-            window.read[row] = 0;
-        }
+    const std::span<char> read(window.read.data() + begin, end - begin);
+    // A part that fails is left unread: the cursor reads its rows and meets the failure where it always has.
+    try {
+        read_(values, window.begin + begin, columns_,
+              std::span(window.cells.get() + begin * width, (end - begin) * width), read);
+    } catch (...) {
+        std::fill(read.begin(), read.end(), 0);
     }
+    for (std::size_t row = begin + 1; row < end; ++row)
+        if (window.read[row] && window.read[row - 1])
+            shareRepeatedText(std::span(window.cells.get() + (row - 1) * width, width),
+                              std::span(window.cells.get() + row * width, width));
 }
 
 }  // namespace zuva

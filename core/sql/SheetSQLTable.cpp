@@ -61,7 +61,8 @@ int guarded(char** message, Body&& body) noexcept {
 struct SheetSQLTable::Cursor : sqlite3_vtab_cursor {
     SheetSQLTable* table = nullptr;
     std::size_t step = 0;
-    std::unique_ptr<std::uint32_t[]> sorted;  // the positions in the order asked for, one for each row
+    Grouped grouped;                        // the positions in the order asked for, one for each row
+    const std::uint32_t* sorted = nullptr;  // grouped.positions
     SheetRowView row;
     bool rowRead = false;                      // whether `row` is the row at `step`; not while its cells are read ahead
     std::unique_ptr<SheetSQLReadAhead> ahead;  // over `sorted`, so it ends first
@@ -98,8 +99,8 @@ const sqlite3_module SheetSQLTable::module = {
 
 SheetSQLTable::SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                              std::optional<std::span<const std::uint32_t>> order)
-    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order),
-      ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
+    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), sheet_(rows), order_(order),
+      rows_(rows, order), ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
     types_.reserve(columns.size());
     affinities_.reserve(columns.size());
     for (const auto& column : columns) {
@@ -184,7 +185,8 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
 int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     cursor.ahead.reset();
     cursor.step = 0;
-    cursor.sorted.reset();
+    cursor.grouped = Grouped();
+    cursor.sorted = nullptr;
     if (plan == sortedPlan) {
         std::vector<SortKey> keys;
         std::uint64_t used = 0;
@@ -196,22 +198,28 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
                 keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
         }
         try {
-            cursor.sorted = sortedPositions(keys);
+            cursor.grouped = sortedPositions(keys);
         } catch (const std::exception&) {
             needsCopiedTable_ = true;
         }
+        cursor.sorted = cursor.grouped.positions.get();
         if (!cursor.sorted) return SQLITE_ERROR;
-        std::vector<int> columns;
-        for (int column = 0; column < static_cast<int>(types_.size()); ++column)
-            if ((used >> std::min(column, maskedColumns)) & 1) columns.push_back(column);
+        std::vector<int> columns, keyOf;
+        for (int column = 0; column < static_cast<int>(types_.size()); ++column) {
+            if (!((used >> std::min(column, maskedColumns)) & 1)) continue;
+            columns.push_back(column);
+            const auto key = std::ranges::find(keys, column, &SortKey::column);
+            keyOf.push_back(key == keys.end() ? -1 : static_cast<int>(key - keys.begin()));
+        }
         if (!columns.empty() && SheetSQLReadAhead::threadsFor(rows_.rowCount()) > 0) {
             try {
                 cursor.ahead = std::make_unique<SheetSQLReadAhead>(
                     rows_.rowCount(), std::move(columns), types_.size(),
-                    [this, sorted = cursor.sorted.get()](SheetSQLStoredValue& values, std::size_t step,
-                                                         std::span<const int> read, std::span<SQLiteTypedCell> cells) {
-                        return readAhead(sorted, values, step, read, cells);
-                    });
+                    [this, grouped = GroupedView{cursor.sorted, cursor.grouped.ends, cursor.grouped.keys,
+                                                 cursor.grouped.uniform, std::move(keyOf)}](
+                        SheetSQLStoredValue& values, std::size_t first, std::span<const int> columns,
+                        std::span<SheetSQLReadAhead::Cell> cells,
+                        std::span<char> read) { readAhead(grouped, values, first, columns, cells, read); });
             } catch (const std::system_error&) {
                 // No thread to spare: the cursor reads every row itself.
             }
@@ -220,13 +228,47 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     return load(cursor) ? SQLITE_OK : SQLITE_ERROR;
 }
 
-bool SheetSQLTable::readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
-                              std::span<const int> columns, std::span<SQLiteTypedCell> cells) const {
-    const SheetRowView row = rows_.row(sorted[step]);
-    if (exceedsRowLimit(row)) return false;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        cells[i] = storedValue(values, row, static_cast<std::size_t>(columns[i]));
-    return true;
+void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& values, std::size_t first,
+                              std::span<const int> columns, std::span<SheetSQLReadAhead::Cell> cells,
+                              std::span<char> read) const {
+    // The rows lie scattered: each batch's rows are fetched together (SheetRows::rowsAt), and the order's
+    // entries of the next batch are asked for while this one is read.
+    constexpr std::size_t batch = 64;
+    std::uint32_t indices[batch];
+    SheetRowView views[batch];
+    const std::uint32_t* sorted = grouped.positions;
+    const std::span<const int> keyOf = grouped.keyOf;
+    const std::size_t count = read.size(), width = columns.size(), keyCount = grouped.keys.size() / grouped.ends.size();
+    const auto prefetchOrder = [&](std::size_t from) {
+        if (order_)
+            for (std::size_t i = from; i < std::min(from + batch, count); ++i)
+                __builtin_prefetch(order_->data() + sorted[first + i]);
+    };
+    std::size_t group = static_cast<std::size_t>(std::ranges::upper_bound(grouped.ends, first) - grouped.ends.begin());
+    prefetchOrder(0);
+    for (std::size_t from = 0; from < count; from += batch) {
+        const std::size_t rows = std::min(batch, count - from);
+        prefetchOrder(from + batch);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::uint32_t position = sorted[first + from + i];
+            indices[i] = order_ ? (*order_)[position] : position;
+        }
+        sheet_.rowsAt(std::span(indices, rows), std::span(views, rows));
+        for (std::size_t i = 0; i < rows; ++i) {
+            const SheetRowView& row = views[i];
+            while (first + from + i >= grouped.ends[group]) ++group;
+            read[from + i] = 0;
+            if (exceedsRowLimit(row)) continue;
+            bool held = true;
+            for (std::size_t c = 0; c < width; ++c)
+                // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
+                held &= cells[(from + i) * width + c].hold(
+                    keyOf[c] >= 0 && grouped.uniform[group]
+                        ? grouped.keys[group * keyCount + static_cast<std::size_t>(keyOf[c])]
+                        : storedValue(values, row, static_cast<std::size_t>(columns[c])));
+            read[from + i] = held ? 1 : 0;
+        }
+    }
 }
 
 int SheetSQLTable::next(sqlite3_vtab_cursor* base) {
@@ -280,9 +322,9 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
         SheetSQLTable& table = *cursor.table;
         try {
             SQLiteTypedCell value;
-            if (const SQLiteTypedCell* ahead =
+            if (const SheetSQLReadAhead::Cell* ahead =
                     !cursor.rowRead && cursor.ahead ? cursor.ahead->value(cursor.step, index) : nullptr) {
-                value = *ahead;
+                value = ahead->typed();
             } else {
                 // A column not read ahead in a row that was, or a row left to be found here: either is known
                 // not to be too large.

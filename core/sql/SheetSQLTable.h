@@ -23,6 +23,7 @@
 
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetOrderedRows.h"
+#include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLStoredValue.h"
 
 namespace zuva {
@@ -77,19 +78,42 @@ private:
     }
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
-    // Reads the cells of `columns` in the sorted row at `step` ahead of the cursor (SheetSQLReadAhead::ReadRow).
-    bool readAhead(const std::uint32_t* sorted, SheetSQLStoredValue& values, std::size_t step,
-                   std::span<const int> columns, std::span<SQLiteTypedCell> cells) const;
+    // Every position in the order SQLite's sorter would give the rows for some keys, and the groups of equal keys
+    // they fall into, in that order.
+    struct Grouped {
+        std::unique_ptr<std::uint32_t[]> positions;
+        std::vector<std::size_t> ends;  // for each group, the step after its last row
+        // For each group, its key (one value for each key) and whether every row of the group holds that very
+        // value (equal keys may differ: the integer and the real -2^63, 0.0 and -0.0), so that it need not be
+        // read from each row.
+        std::vector<SQLiteTypedCell> keys;
+        std::vector<char> uniform;
+    };
+    // A Grouped as the threads reading ahead see it, and the key each column read is (or -1): held apart from the
+    // cursor, whose fields SQLite's thread writes at every row (a thread reading next to them would slow it).
+    struct GroupedView {
+        const std::uint32_t* positions;
+        std::span<const std::size_t> ends;
+        std::span<const SQLiteTypedCell> keys;
+        std::span<const char> uniform;
+        std::vector<int> keyOf;
+    };
+    // Reads the cells of `columns` in the sorted rows from `first` on ahead of the cursor
+    // (SheetSQLReadAhead::ReadRows).
+    void readAhead(const GroupedView& grouped, SheetSQLStoredValue& values, std::size_t first,
+                   std::span<const int> columns, std::span<SheetSQLReadAhead::Cell> cells, std::span<char> read) const;
     bool tooLarge(const SheetRowView& row);
     // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
     bool exceedsRowLimit(const SheetRowView& row) const;
-    // Every position, in the order SQLite's sorter would give the rows for `keys`; null when a row is too large.
-    // Built on every core (SheetSQLTableGrouping.cpp).
-    std::unique_ptr<std::uint32_t[]> sortedPositions(const std::vector<SortKey>& keys);
+    // The rows grouped by `keys`; no positions when a row is too large. Built on every core
+    // (SheetSQLTableGrouping.cpp).
+    Grouped sortedPositions(const std::vector<SortKey>& keys);
 
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::string declaration_;
+    const SheetRows& sheet_;
+    std::optional<std::span<const std::uint32_t>> order_;
     SheetOrderedRows rows_;
     bool ordered_ = false;
     // Whether some row may hold too much text to read in place; when none can, no row is measured.

@@ -74,6 +74,18 @@ bool sameKey(Key a, Key b) {
     return true;
 }
 
+// Whether two keys that are the same hold the very same values: of one kind, and reals of the same bits (text or
+// integers the same by value are).
+bool identicalKey(Key a, Key b) {
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].kind != b[k].kind) return false;
+        if (a[k].kind == SQLiteTypedCell::Kind::real &&
+            std::bit_cast<std::uint64_t>(a[k].real) != std::bit_cast<std::uint64_t>(b[k].real))
+            return false;
+    }
+    return true;
+}
+
 // Group numbers found by their keys' hashes (open addressing); the caller holds the keys and says which group's
 // key is the one looked for.
 class GroupIndex {
@@ -126,12 +138,14 @@ struct PartGroups {
     std::vector<SQLiteTypedCell> keys;  // one after the other
     std::vector<std::size_t> hashes;
     std::vector<std::uint32_t> sizes;
+    std::vector<char> uniform;  // whether every row of the group holds its key's very values
 };
 
 // Every group of the rows.
 struct Groups {
     std::vector<const SQLiteTypedCell*> keys;  // where a part holds each key
     std::vector<std::uint32_t> sizes;
+    std::vector<char> uniform;
     // The group of each part's group, by its number in groupOf; none when there was one part.
     std::unique_ptr<std::uint32_t[]> merged;
 };
@@ -170,7 +184,10 @@ std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, 
                 groups.keys.insert(groups.keys.end(), key.begin(), key.end());
                 groups.hashes.push_back(hash);
                 groups.sizes.push_back(0);
+                groups.uniform.push_back(1);
                 index.add(hash, *group);
+            } else if (groups.uniform[*group] && !identicalKey(Key(groups.keys).subspan(*group * width, width), key)) {
+                groups.uniform[*group] = 0;
             }
             ++groups.sizes[*group];
             groupOf[position] = static_cast<std::uint32_t>(begin + *group);
@@ -189,6 +206,7 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
         for (std::size_t group = 0; group < parts[0].sizes.size(); ++group)
             groups.keys.push_back(&parts[0].keys[group * width]);
         groups.sizes = parts[0].sizes;
+        groups.uniform = parts[0].uniform;
         return groups;
     }
     groups.merged = std::make_unique_for_overwrite<std::uint32_t[]>(storage);
@@ -212,7 +230,10 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
                 same = static_cast<std::uint32_t>(mine.sizes.size());
                 mine.keys.push_back(key.data());
                 mine.sizes.push_back(0);
+                mine.uniform.push_back(part.uniform[group]);
                 index.add(part.hashes[group], *same);
+            } else if (!part.uniform[group] || !identicalKey(Key(mine.keys[*same], width), key)) {
+                mine.uniform[*same] = 0;
             }
             mine.sizes[*same] += part.sizes[group];
             groups.merged[part.firstIndex + group] = *same;
@@ -223,6 +244,7 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
         firstOfShare[share] = static_cast<std::uint32_t>(groups.sizes.size());
         groups.keys.insert(groups.keys.end(), shared[share].keys.begin(), shared[share].keys.end());
         groups.sizes.insert(groups.sizes.end(), shared[share].sizes.begin(), shared[share].sizes.end());
+        groups.uniform.insert(groups.uniform.end(), shared[share].uniform.begin(), shared[share].uniform.end());
     }
     ZuvaParallelSort::eachPart(shares, [&](std::size_t share) {
         forEachGroupOfShare(share, [&](const PartGroups& part, std::size_t group) {
@@ -232,15 +254,19 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
     return groups;
 }
 
-// Where each group's rows begin once the groups are sorted by `before`; no two groups have equal keys, so every
-// way of sorting agrees.
+// The groups sorted by `before`; no two groups have equal keys, so every way of sorting agrees.
 template <typename Before>
-std::vector<std::size_t> groupStarts(const Groups& groups, Before&& before) {
+std::vector<std::uint32_t> sortedGroups(const Groups& groups, Before&& before) {
     const std::size_t count = groups.sizes.size();
     std::vector<std::uint32_t> sorted(count);
     std::iota(sorted.begin(), sorted.end(), 0);
     ZuvaParallelSort::sortInRuns(sorted, before, partCount(count));
-    std::vector<std::size_t> starts(count);
+    return sorted;
+}
+
+// Where each group's rows begin, the groups in `sorted` order.
+std::vector<std::size_t> groupStarts(const Groups& groups, const std::vector<std::uint32_t>& sorted) {
+    std::vector<std::size_t> starts(sorted.size());
     std::size_t start = 0;
     for (const std::uint32_t group : sorted) {
         starts[group] = start;
@@ -269,7 +295,7 @@ void SheetSQLTable::splitWorkForTesting(std::size_t rows) {
     SheetSQLReadAhead::setWindowRowsForTesting(rows);
 }
 
-std::unique_ptr<std::uint32_t[]> SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
+SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
     const std::size_t width = keys.size();
     const auto readKey = [&](SheetSQLStoredValue& values, std::size_t position, const SheetRowView& row,
                              std::span<SQLiteTypedCell> key) {
@@ -291,17 +317,26 @@ std::unique_ptr<std::uint32_t[]> SheetSQLTable::sortedPositions(const std::vecto
     const auto parts = groupParts(rows_, width, groupOfRows, readKey);
     if (!parts) {
         needsCopiedTable_ = true;
-        return nullptr;
+        return {};
     }
     const Groups groups = mergeGroups(*parts, width, rows_.storageRowCount());
-    const auto starts = groupStarts(groups, [&](std::uint32_t a, std::uint32_t b) {
+    const auto sorted = sortedGroups(groups, [&](std::uint32_t a, std::uint32_t b) {
         for (std::size_t k = 0; k < width; ++k) {
             const int order = SheetSQLValueOrder::compare(groups.keys[a][k], groups.keys[b][k]);
             if (order != 0) return keys[k].descending ? order > 0 : order < 0;
         }
         return false;
     });
-    return placeRows(groupOfRows, groups, starts);
+    Grouped grouped;
+    grouped.positions = placeRows(groupOfRows, groups, groupStarts(groups, sorted));
+    std::size_t end = 0;
+    for (const std::uint32_t group : sorted) {
+        end += groups.sizes[group];
+        grouped.ends.push_back(end);
+        grouped.keys.insert(grouped.keys.end(), groups.keys[group], groups.keys[group] + width);
+        grouped.uniform.push_back(groups.uniform[group]);
+    }
+    return grouped;
 }
 
 }  // namespace zuva

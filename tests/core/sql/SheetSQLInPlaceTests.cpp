@@ -132,16 +132,26 @@ TEST(SheetSQLInPlace, GroupingInPartsAnswersAsOverTheCopiedTable) {
         {"one row", {7}},
     };
 
-    for (const std::size_t rowsPerPart : {4, 50}) {
+    // Two cleaning steps, the second over the first's cells of a column: keys read from overlays, the integer and
+    // the real -2^63 among them.
+    constexpr int name = 4;
+    const test::DifferentialSheet cleaned{
+        sheet.columns,
+        SheetTransformEngine::regexReplace(SheetTransformEngine::trimAllWhitespace(sheet.rows).rows, "r", "R", name)
+            .rows,
+        {}};
+    for (const std::size_t rowsPerPart : {4, 50, 300}) {
         SheetSQLTable::splitWorkForTesting(rowsPerPart);
         for (const auto& query : grouping) {
-            EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr),
-                      answer(Strategy::copying, query, sheet, nullptr))
-                << query << " in parts of " << rowsPerPart;
-            for (const auto& [name, order] : orders)
-                EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order),
-                          answer(Strategy::copying, query, sheet, &order))
-                    << query << " in parts of " << rowsPerPart << ", " << name;
+            for (const auto& [rows, label] : {std::pair(&sheet, ""), std::pair(&cleaned, ", cleaned")}) {
+                EXPECT_EQ(answer(Strategy::inPlace, query, *rows, nullptr),
+                          answer(Strategy::copying, query, *rows, nullptr))
+                    << query << " in parts of " << rowsPerPart << label;
+                for (const auto& [orderName, order] : orders)
+                    EXPECT_EQ(answer(Strategy::inPlace, query, *rows, &order),
+                              answer(Strategy::copying, query, *rows, &order))
+                        << query << " in parts of " << rowsPerPart << ", " << orderName << label;
+            }
         }
     }
     SheetSQLTable::splitWorkForTesting(0);
@@ -237,24 +247,28 @@ TEST(SheetSQLInPlace, RepeatedTextIsReadAheadFromOnePlace) {
     constexpr std::size_t windowRows = 16, partRows = windowRows / 2;
     SheetSQLReadAhead::setWindowRowsForTesting(windowRows);
     {
-        SheetSQLReadAhead ahead(
-            texts.size(), {1, 2}, 3,
-            [&](SheetSQLStoredValue&, std::size_t step, std::span<const int>, std::span<SQLiteTypedCell> cells) {
-                cells[0].kind = SQLiteTypedCell::Kind::text;
-                cells[0].text = texts[step];
-                cells[1].kind = SQLiteTypedCell::Kind::integer;
-                cells[1].integer = static_cast<std::int64_t>(step);
-                return true;
-            });
+        SheetSQLReadAhead ahead(texts.size(), {1, 2}, 3,
+                                [&](SheetSQLStoredValue&, std::size_t first, std::span<const int>,
+                                    std::span<SheetSQLReadAhead::Cell> cells, std::span<char> read) {
+                                    for (std::size_t row = 0; row < read.size(); ++row) {
+                                        const std::size_t step = first + row;
+                                        SQLiteTypedCell text, number;
+                                        text.kind = SQLiteTypedCell::Kind::text;
+                                        text.text = texts[step];
+                                        number.kind = SQLiteTypedCell::Kind::integer;
+                                        number.integer = static_cast<std::int64_t>(step);
+                                        read[row] = cells[2 * row].hold(text) && cells[2 * row + 1].hold(number);
+                                    }
+                                });
         const char* above = nullptr;
         std::size_t shared = 0;
         for (std::size_t step = 0; step < texts.size(); ++step) {
             ASSERT_TRUE(ahead.has(step)) << step;
             ASSERT_EQ(ahead.value(step, 0), nullptr);
-            const SQLiteTypedCell& cell = *ahead.value(step, 1);
+            const SQLiteTypedCell cell = ahead.value(step, 1)->typed();
             ASSERT_EQ(cell.kind, SQLiteTypedCell::Kind::text);
             EXPECT_EQ(cell.text, texts[step]) << step;
-            EXPECT_EQ(ahead.value(step, 2)->integer, static_cast<std::int64_t>(step));
+            EXPECT_EQ(ahead.value(step, 2)->typed().integer, static_cast<std::int64_t>(step));
             const bool repeated = step % partRows != 0 && texts[step] == texts[step - 1];
             EXPECT_EQ(cell.text.data(), repeated ? above : texts[step].data()) << step;
             shared += repeated ? 1 : 0;
