@@ -11,7 +11,6 @@
 #include "app/ui/clean/SheetProfileGrid.h"
 #include "app/ui/clean/SheetProfileText.h"
 #include "app/ui/look/SheetBusyCard.h"
-#include "app/ui/look/SheetGlassCard.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetPanel.h"
 #include "app/ui/look/SheetSpinner.h"
@@ -19,6 +18,7 @@
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaFlowLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
@@ -124,7 +124,7 @@ QString SheetCleanAndProfileView::text(std::string_view en, std::string_view tr)
 }
 
 QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
-    auto* card = new SheetGlassCard(16, 14, page);
+    auto* card = new ZuvaGlassCard(16, 14, page);
     auto* rows = card->contentLayout();
     rows->setSpacing(12);
 

@@ -110,7 +110,7 @@ private:
 
 SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLanguage language, QWidget* parent,
                                    bool pending)
-    : SheetGlassCard(cardPadding, 12, parent) {
+    : ZuvaGlassCard(cardPadding, 12, parent) {
     setObjectName("profileCard");
     const auto say = [language](std::string_view en, std::string_view tr) {
         return toQString(zuvaText(en, tr, {}, language));

@@ -3,13 +3,13 @@
 // summary when the column has one, and up to four top values with proportional bars; while the profile is being
 // computed, the name and type over placeholders. Its height follows
 // from the profile and the width alone (heightFor), so the grid can place cards it has not built yet.
-#include "app/ui/look/SheetGlassCard.h"
 #include "core/transform/SheetColumnProfile.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
 
-class SheetProfileCard : public SheetGlassCard {
+class SheetProfileCard : public ZuvaGlassCard {
     Q_OBJECT
 
 public:

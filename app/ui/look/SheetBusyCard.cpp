@@ -26,7 +26,7 @@ void setColor(QLabel& label, QColor color) {
 
 }  // namespace
 
-SheetBusyCard::SheetBusyCard(const QString& name, QWidget* parent) : SheetGlassCard(16, 12, parent) {
+SheetBusyCard::SheetBusyCard(const QString& name, QWidget* parent) : ZuvaGlassCard(16, 12, parent) {
     setObjectName(name);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -72,14 +72,14 @@ qint64 SheetBusyCard::elapsedSeconds() const {
 }
 
 void SheetBusyCard::showEvent(QShowEvent* event) {
-    SheetGlassCard::showEvent(event);
+    ZuvaGlassCard::showEvent(event);
     clock_.start();
     tick_.start();
     showElapsed();
 }
 
 void SheetBusyCard::hideEvent(QHideEvent* event) {
-    SheetGlassCard::hideEvent(event);
+    ZuvaGlassCard::hideEvent(event);
     tick_.stop();
     clock_.invalidate();
 }

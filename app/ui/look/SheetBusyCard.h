@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/ui/look/SheetGlassCard.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit/text/ZuvaLanguage.h"
 
 class QLabel;
@@ -15,7 +15,7 @@ namespace zuva {
 
 class ZuvaGlassButton;
 
-class SheetBusyCard : public SheetGlassCard {
+class SheetBusyCard : public ZuvaGlassCard {
     Q_OBJECT
 
 public:

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/ui/look/SheetGlassPainter.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
 
 namespace zuva {
 
@@ -16,13 +16,13 @@ void SheetPanel::setLook(Look look) {
 
 void SheetPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect bounds = rect();
-    const qreal radius = look_.capsule ? std::min(bounds.width(), bounds.height()) / 2.0 : look_.cornerRadius;
+    const QRectF bounds = rect();
+    const qreal radius = look_.capsule ? std::min(bounds.width(), bounds.height()) / 2 : look_.cornerRadius;
     if (radius <= 0 && !look_.border.isValid()) {
         painter.fillRect(bounds, look_.fill);
         return;
     }
-    SheetGlassPainter::fillWithInnerBorder(painter, bounds, radius, look_.fill, look_.border, look_.borderWidth);
+    ZuvaGlassShapes::fillWithInnerBorder(painter, bounds, radius, look_.fill, look_.border, look_.borderWidth);
 }
 
 }  // namespace zuva

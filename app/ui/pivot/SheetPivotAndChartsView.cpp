@@ -10,12 +10,12 @@
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetElidedLabel.h"
-#include "app/ui/look/SheetGlassCard.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "app/ui/pivot/SheetPivotChart.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaGlassCard.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -135,7 +135,7 @@ SheetPivotAndChartsView::SheetPivotAndChartsView(SheetStudioViewModel& viewModel
     column->setSpacing(16);
     column->addWidget(buildControls(page));
 
-    resultCard_ = new SheetGlassCard(16, 14, page);
+    resultCard_ = new ZuvaGlassCard(16, 14, page);
     resultCard_->setObjectName("pivotWorkspace.resultCard");
     resultCard_->contentLayout()->setSpacing(12);
     auto* header = new QHBoxLayout;
@@ -176,7 +176,7 @@ QString SheetPivotAndChartsView::text(std::string_view en, std::string_view tr) 
 }
 
 QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
-    auto* card = new SheetGlassCard(14, 12, page);
+    auto* card = new ZuvaGlassCard(14, 12, page);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     const auto group = [&](int index, QWidget* control) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/controller/SheetStudioViewModel.h"
-#include "app/ui/look/SheetGlassPainter.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -62,9 +62,9 @@ void SheetModeButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (active_) {
         const QColor& accent = SheetVisualStyle::accent();
-        SheetGlassPainter::fillWithInnerBorder(painter, rect(), metrics().cornerRadius,
-                                               withOpacity(accent, activeFillOpacity),
-                                               withOpacity(accent, activeBorderOpacity), activeBorderWidth);
+        ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), metrics().cornerRadius,
+                                             withOpacity(accent, activeFillOpacity),
+                                             withOpacity(accent, activeBorderOpacity), activeBorderWidth);
     }
     paintLabel(painter, rect(), textColor());
 }
@@ -148,7 +148,7 @@ void SheetModeSwitcher::followMode() {
 void SheetModeSwitcher::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    SheetGlassPainter::fillWithInnerBorder(painter, rect(), 10, zuvaBlack(0.22), ZuvaGlassTokens::borderSubtle, 0.7);
+    ZuvaGlassShapes::fillWithInnerBorder(painter, rect(), 10, zuvaBlack(0.22), ZuvaGlassTokens::borderSubtle, 0.7);
 }
 
 }  // namespace zuva

@@ -1,7 +1,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "app/ui/look/SheetGlassPainter.h"
+#include <thread>
+
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 
@@ -51,16 +52,16 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-TEST(SheetGlassPainterTests, TheShapeImageIsTheShapePaintedWhole) {
+TEST(ZuvaGlassShapesTests, TheShapeImageIsTheShapePaintedWhole) {
     for (const ShapeCase& c : shapeCases) {
         QImage painted = transparentImage(c.size, c.pixelRatio);
         {
             QPainter painter(&painted);
-            ZuvaGlassShapes::fillWithInnerBorder(painter, QRectF(QPointF(), c.size), c.radius, c.fill, c.border,
-                                                 c.borderWidth);
+            ZuvaGlassShapes::fillPathsWithInnerBorder(painter, QRectF(QPointF(), c.size), c.radius, c.fill, c.border,
+                                                      c.borderWidth);
         }
         const QImage built =
-            SheetGlassPainter::shapeImage(c.size, c.radius, c.fill, c.border, c.borderWidth, c.pixelRatio);
+            ZuvaGlassShapes::shapeImage(c.size, c.radius, c.fill, c.border, c.borderWidth, c.pixelRatio);
         ASSERT_FALSE(built.isNull()) << c.name;
         EXPECT_EQ(built.devicePixelRatio(), c.pixelRatio) << c.name;
         // The stroke's own seam (where the outline starts and ends) falls on the straight stretch at some sizes
@@ -69,15 +70,15 @@ TEST(SheetGlassPainterTests, TheShapeImageIsTheShapePaintedWhole) {
     }
 }
 
-TEST(SheetGlassPainterTests, AShapeWithoutAStraightStretchHasNoImage) {
-    EXPECT_TRUE(SheetGlassPainter::shapeImage({28, 200}, 12, Qt::white, Qt::black, 1, 1).isNull());
-    EXPECT_TRUE(SheetGlassPainter::shapeImage({200, 28}, 12, Qt::white, Qt::black, 1, 1).isNull());
-    EXPECT_TRUE(SheetGlassPainter::shapeImage({200, 200}, 12, Qt::white, Qt::black, 1, 0).isNull());
+TEST(ZuvaGlassShapesTests, AShapeWithoutAStraightStretchHasNoImage) {
+    EXPECT_TRUE(ZuvaGlassShapes::shapeImage({28, 200}, 12, Qt::white, Qt::black, 1, 1).isNull());
+    EXPECT_TRUE(ZuvaGlassShapes::shapeImage({200, 28}, 12, Qt::white, Qt::black, 1, 1).isNull());
+    EXPECT_TRUE(ZuvaGlassShapes::shapeImage({200, 200}, 12, Qt::white, Qt::black, 1, 0).isNull());
 }
 
 // Over a background, under a translation, a fractional one, half opacity: what the glass look paints, but for the
 // roundings of blending the shape as one image (its pixels kept in eight bits, then blended: two units at most).
-TEST(SheetGlassPainterTests, PaintsWhatTheGlassLookPaints) {
+TEST(ZuvaGlassShapesTests, PaintsWhatTheGlassLookPaints) {
     struct Setting {
         const char* name;
         QPointF translation;
@@ -105,14 +106,37 @@ TEST(SheetGlassPainterTests, PaintsWhatTheGlassLookPaints) {
             for (const auto& [shape, fill] :
                  {std::pair{larger, QColor(200, 40, 40, 90)}, std::pair{rect, ZuvaGlassTokens::surface1}}) {
                 if (image == &expected)
-                    ZuvaGlassShapes::fillWithInnerBorder(painter, shape, 12, fill, ZuvaGlassTokens::borderSubtle);
+                    ZuvaGlassShapes::fillPathsWithInnerBorder(painter, shape, 12, fill, ZuvaGlassTokens::borderSubtle);
                 else
-                    SheetGlassPainter::fillWithInnerBorder(painter, shape, 12, fill, ZuvaGlassTokens::borderSubtle);
+                    ZuvaGlassShapes::fillWithInnerBorder(painter, shape, 12, fill, ZuvaGlassTokens::borderSubtle);
             }
         }
         EXPECT_LE(largestDifference(actual, expected), s.tolerance) << s.name;
         EXPECT_NE(actual.pixel(rect.center() + s.translation.toPoint()), QColor(30, 60, 90).rgb()) << s.name;
     }
+}
+
+// A rect off whole pixels, and any shape painted away from the GUI thread (the kept patches are the GUI thread's),
+// are painted as paths: exactly what the glass look paints.
+TEST(ZuvaGlassShapesTests, ShapesOffWholePixelsOrOffTheGUIThreadArePaintedAsPaths) {
+    const auto painted = [](const QRectF& rect, bool direct) {
+        QImage image(400, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 60, 90));
+        QPainter painter(&image);
+        if (direct)
+            ZuvaGlassShapes::fillPathsWithInnerBorder(painter, rect, 12, ZuvaGlassTokens::surface1,
+                                                      ZuvaGlassTokens::borderSubtle);
+        else
+            ZuvaGlassShapes::fillWithInnerBorder(painter, rect, 12, ZuvaGlassTokens::surface1,
+                                                 ZuvaGlassTokens::borderSubtle);
+        return image;
+    };
+    const QRectF offPixels(5.5, 9, 296, 180.25);
+    EXPECT_EQ(painted(offPixels, false), painted(offPixels, true));
+    const QRectF whole(5, 9, 296, 180);
+    QImage onAWorker;
+    std::thread([&] { onAWorker = painted(whole, false); }).join();
+    EXPECT_EQ(onAWorker, painted(whole, true));
 }
 
 }  // namespace
