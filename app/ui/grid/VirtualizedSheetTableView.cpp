@@ -1,10 +1,14 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextOption>
+#include <QTimer>
 #include <utility>
+#include <vector>
 
 #include "app/ui/grid/SheetCellDelegate.h"
 #include "app/ui/grid/SheetHeaderView.h"
@@ -36,6 +40,41 @@ QPalette darkPalette(QPalette palette) {
         palette.setColor(group, QPalette::Shadow, zuvaBlack(0.6));
     }
     return palette;
+}
+
+// Draws `text` once in `font` off screen: the glyphs it needs are rasterized and kept in the font's glyph cache,
+// shared by every raster paint at that scale.
+void drawOnce(const QFont& font, const QString& text, qreal ratio) {
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height() + 2);
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), size), text, QTextOption(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+QString characters(char16_t first, char16_t last) {
+    QString text;
+    for (char16_t c = first; c <= last; ++c) text += QChar(c);
+    return text;
+}
+
+// The first document's first paint would otherwise rasterize every glyph it shows, in the turn that takes the
+// document in: the glyphs the grid draws most are drawn once beforehand, a font per turn, from `next` on.
+void warmGlyphCaches(QObject* context, qreal ratio, std::size_t next) {
+    const QString ascii = characters(u' ', u'~');
+    const std::vector<std::pair<QFont, QString>> fonts = {
+        {SheetCellDelegate::cellFont(), ascii + characters(u'\u00C0', u'\u00FF')},
+        {SheetCellDelegate::gutterFont(), characters(u'0', u'9')},
+        {SheetHeaderView::titleFont(), ascii + QStringLiteral("\u25B2\u25BC")},
+    };
+    if (next >= fonts.size()) return;
+    QTimer::singleShot(0, context, [context, ratio, next, font = fonts[next]] {
+        drawOnce(font.first, font.second, ratio);
+        warmGlyphCaches(context, ratio, next + 1);
+    });
 }
 
 }  // namespace
@@ -88,6 +127,8 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
             this, [this] { handOnPendingEdits(); }, Qt::QueuedConnection);
     };
     rebuildColumnWidths();
+    static bool glyphsWarmed = false;
+    if (!std::exchange(glyphsWarmed, true)) warmGlyphCaches(this, devicePixelRatioF(), 0);
 }
 
 void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<SheetColumnSchema>& columns,
