@@ -1,5 +1,6 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
@@ -7,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextOption>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,11 @@
 
 namespace zuva {
 namespace {
+
+// Touching one row's header item in 256 touches every page of the items (8 bytes each in Qt 6.4, 16 at most).
+constexpr int rowsPerTouch = 256;
+constexpr int rowsPerBudgetCheck = 65536;
+constexpr qint64 touchBudgetNs = 4'000'000;
 
 // The table keeps its dark look whatever the system theme.
 QPalette darkPalette(QPalette palette) {
@@ -115,6 +122,7 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionClicked, this, &VirtualizedSheetTableView::headerClicked);
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { rowsAppended(); });
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
         if (takenEdit_) {
             *takenEdit_ = std::make_tuple(row, column, text);
@@ -225,6 +233,32 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
         if (selectionModel()->isRowSelected(row, {})) painter.fillRect(slice, SheetCellDelegate::selectionColor());
         painter.fillRect(QRect(slice.left(), slice.bottom(), slice.width(), 1), SheetCellDelegate::gridColor);
     }
+}
+
+void VirtualizedSheetTableView::rowsAppended() {
+    // A list moved again is touched again from its start.
+    touchedRows_ = 0;
+    if (std::exchange(touchingRowHeader_, true)) return;
+    viewport()->setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, [this] { touchRowHeader(); });
+}
+
+void VirtualizedSheetTableView::touchRowHeader() {
+    QElapsedTimer spent;
+    spent.start();
+    const QHeaderView* rows = verticalHeader();
+    const int count = model_->rowCount();
+    while (touchedRows_ < count && spent.nsecsElapsed() < touchBudgetNs) {
+        const int end = std::min(count, touchedRows_ + rowsPerBudgetCheck);
+        for (int row = touchedRows_; row < end; row += rowsPerTouch) (void)rows->sectionSize(row);
+        touchedRows_ = end;
+    }
+    if (touchedRows_ < count) {
+        QTimer::singleShot(0, this, [this] { touchRowHeader(); });
+        return;
+    }
+    touchingRowHeader_ = false;
+    viewport()->setUpdatesEnabled(true);
 }
 
 void VirtualizedSheetTableView::handOnPendingEdits() {

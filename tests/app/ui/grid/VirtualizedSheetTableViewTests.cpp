@@ -369,7 +369,8 @@ TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
 
 // Rows past those shown before a reload come in steps: a screenful and more with the reset, the rest appended in
 // later turns (no second reset); the same count again is shown at once; the view stays where the user looks while
-// rows are appended; a selected row past the first step is shown and selected with the reset.
+// rows are appended, and repaints once the row header has followed; a selected row past the first step is shown
+// and selected with the reset.
 TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     const int count = SheetTableModel::revealStep * 2 + 5;
     std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
@@ -396,12 +397,16 @@ TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     scrolled.resize(400, 300);
     scrolled.show();
     scrolled.sync(1, store.columns(), store.sortSpec(), std::nullopt);
+    // After an append the viewport repaints only once the row header's items were touched, in later turns.
+    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
+    scrolled.sheetModel().revealAtLeast(SheetTableModel::resetStep + 1);
+    EXPECT_FALSE(scrolled.viewport()->updatesEnabled());
     const int seen = SheetTableModel::resetStep / 2;
     scrolled.scrollTo(scrolled.model()->index(seen, 1), QAbstractItemView::PositionAtTop);
-    QCoreApplication::processEvents();
     const int offset = scrolled.verticalScrollBar()->value();
     EXPECT_EQ(scrolled.rowAt(0), seen);
-    ASSERT_TRUE(test::processEventsUntil([&] { return scrolled.model()->rowCount() == count; }));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scrolled.model()->rowCount() == count && scrolled.viewport()->updatesEnabled(); }));
     EXPECT_EQ(scrolled.verticalScrollBar()->value(), offset);
     EXPECT_EQ(scrolled.rowAt(0), seen);
     scrolled.scrollToBottom();
