@@ -9,6 +9,7 @@
 #include <QTextOption>
 #include <QTimer>
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,12 @@ namespace {
 
 // Touching one row's header item in 256 touches every page of the items (8 bytes each in Qt 6.4, 16 at most).
 constexpr int rowsPerTouch = 256;
+
+// Whether the row header's items may have moved as `before` rows became `after`: their list's capacity doubles,
+// past 2^k - 2 items (a 16-byte header before the 8-byte items, Qt 6.4).
+bool rowHeaderMayHaveMoved(int before, int after) {
+    return std::bit_width(static_cast<unsigned>(before) + 2) < std::bit_width(static_cast<unsigned>(after) + 2);
+}
 constexpr int rowsPerBudgetCheck = 65536;
 constexpr qint64 touchBudgetNs = 4'000'000;
 
@@ -122,7 +129,9 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionClicked, this, &VirtualizedSheetTableView::headerClicked);
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { rowsAppended(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (rowHeaderMayHaveMoved(first, last + 1)) rowHeaderMoved();
+    });
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
         if (takenEdit_) {
             *takenEdit_ = std::make_tuple(row, column, text);
@@ -235,7 +244,7 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void VirtualizedSheetTableView::rowsAppended() {
+void VirtualizedSheetTableView::rowHeaderMoved() {
     // A list moved again is touched again from its start.
     touchedRows_ = 0;
     if (std::exchange(touchingRowHeader_, true)) return;

@@ -71,9 +71,9 @@ private:
     // touch of each moved page is slow (about 7 us): the next paint, laying out every row's position, would touch
     // them all in one turn (60 ms at four million rows). They are touched a few milliseconds' worth per turn
     // instead, the viewport not repainting meanwhile (nothing it shows changed: the rows came below).
-    void rowsAppended();
+    void rowHeaderMoved();
     void touchRowHeader();
-    int touchedRows_ = 0;  // rows whose header items were touched since the last append
+    int touchedRows_ = 0;  // rows whose header items were touched since they last moved
     bool touchingRowHeader_ = false;
 
     SheetTableModel* model_;

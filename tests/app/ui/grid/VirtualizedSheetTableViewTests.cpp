@@ -397,9 +397,11 @@ TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     scrolled.resize(400, 300);
     scrolled.show();
     scrolled.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    // After an append the viewport repaints only once the row header's items were touched, in later turns.
-    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
+    // After an append that outgrows the row header's list of items, the viewport repaints only once they were
+    // touched, in later turns; a smaller one repaints at once.
     scrolled.sheetModel().revealAtLeast(SheetTableModel::resetStep + 1);
+    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
+    scrolled.sheetModel().revealAtLeast(2 * SheetTableModel::resetStep);
     EXPECT_FALSE(scrolled.viewport()->updatesEnabled());
     const int seen = SheetTableModel::resetStep / 2;
     scrolled.scrollTo(scrolled.model()->index(seen, 1), QAbstractItemView::PositionAtTop);
