@@ -41,7 +41,7 @@ public:
     // Rows a reset shows at most beyond those shown before: it lands in the turn that takes in a new document.
     static constexpr int resetStep = 32768;
     // Rows each later step appends at most.
-    static constexpr int revealStep = 131072;
+    static constexpr int revealStep = 65536;
 
     // Takes the store's visible row count and drops every cached view of the rows (one model reset).
     void reload();
