@@ -5,11 +5,13 @@
 // over an orders export (a sort by the customer that a regex later rewrites, padded cities that the trim
 // changes, a filter that keeps most rows, the pivot and profiles before the query), at one and at five million rows.
 // After each session a table gives per action the time until its result is shown and the longest stall of the GUI
-// thread. Per action six counters:
+// thread. Per action seven counters:
 // "<action>.stallMs", the longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long
 // the window froze at most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less
-// than the gap: the thread was waiting for a processor on a loaded machine), "<action>.totalMs", from the action
-// until its result is shown, "<action>.guiCPUMs", the GUI thread's processor time over the action,
+// than the gap: the thread was waiting for a processor on a loaded machine), "<action>.busiestGapCPUMs", the most
+// processor time the GUI thread took between two ticks (how long its own work held the window, whatever the
+// machine's load), "<action>.totalMs", from the action until its result is shown, "<action>.guiCPUMs", the GUI
+// thread's processor time over the action,
 // "<action>.peakMB", the highest resident memory during it, and "<action>.rssMB", the resident memory once it is
 // done. Beside them the process's CPU time over the session, the load average before and after (the machine may
 // be shared), the peak resident memory over the file's size, and the resident memory after the close over the
@@ -252,7 +254,7 @@ struct Session {
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
     void measure(const std::string& name, const std::function<QFuture<void>()>& action) {
         QElapsedTimer total, sinceTick;
-        double longest = 0, longestCPU = 0;
+        double longest = 0, longestCPU = 0, busiestCPU = 0;
         const double cpuAtStart = threadCPUms();
         double cpuAtTick = cpuAtStart;
         // A stall the GUI thread spent mostly off the processor is the machine's load, not the studio's work.
@@ -262,6 +264,7 @@ struct Session {
                 longest = gap;
                 longestCPU = cpu - cpuAtTick;
             }
+            busiestCPU = std::max(busiestCPU, cpu - cpuAtTick);
             cpuAtTick = cpu;
             sinceTick.restart();
         };
@@ -282,6 +285,7 @@ struct Session {
         actions.push_back(name);
         state.counters[name + ".stallMs"] = longest;
         state.counters[name + ".stallCPUMs"] = longestCPU;
+        state.counters[name + ".busiestGapCPUMs"] = busiestCPU;
         state.counters[name + ".totalMs"] = total.nsecsElapsed() / 1e6;
         state.counters[name + ".guiCPUMs"] = threadCPUms() - cpuAtStart;
         const double peak = peakResidentMB();

@@ -315,9 +315,19 @@ void SheetStudioViewModel::recomputeQuickStats() {
 
 void SheetStudioViewModel::startQuickStats() {
     // The summary is of the document's visible rows once the projection pending is shown, for the newest wish
-    // then; one that arrives for an older wish starts the next run when it ends.
+    // then; one that arrives for an older wish starts the next run when it ends. The run starts in a later turn:
+    // the repaint of whatever asked for it (a document just opened) goes first, before its workers take every
+    // core from the GUI thread.
     quickStats_.started();
-    const Session session = session_;
+    (void)inNextTurn(this, [this, session = session_] { runQuickStats(session); });
+}
+
+void SheetStudioViewModel::runQuickStats(const Session& session) {
+    // Wished for and dropped within one turn (the grid left): nothing to compute.
+    if (!quickStats_.wanted()) {
+        quickStats_.ended(true);
+        return;
+    }
     (void)runForDocument(
         session,
         {.onDataChange = DocumentWork::OnDataChange::apply,

@@ -424,6 +424,7 @@ private:
     // Frees `held` on a worker, then gives freed memory back to the system.
     static void releaseOffThread(std::shared_ptr<void> held);
     void startQuickStats();
+    void runQuickStats(const Session& session);
     void showQuickStats();
     // An open's phases after its read: the document taken in (returns the toast that announces it), then, in a
     // turn of its own, the pivot and the toast. The paste's clipboard checks: its text, or none (told why).

@@ -1,12 +1,17 @@
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaBundle.h"
@@ -14,8 +19,16 @@
 namespace zuva::ZuvaSymbols {
 namespace {
 
-QSvgRenderer* renderer(std::string_view name) {
+// A few symbols a turn: a window's worth at once would hold the turn.
+constexpr int preparedPerTurn = 4;
+
+QHash<QString, std::shared_ptr<QSvgRenderer>>& loadedRenderers() {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> loaded;
+    return loaded;
+}
+
+QSvgRenderer* renderer(std::string_view name) {
+    auto& loaded = loadedRenderers();
     const QString key = toQString(name);
     if (auto found = loaded.find(key); found != loaded.end()) return found->get();
     const auto file = ZuvaBundle::main().resource("symbols/" + std::string(name) + ".svg");
@@ -26,6 +39,20 @@ QSvgRenderer* renderer(std::string_view name) {
     }
     loaded.insert(key, svg);
     return svg.get();
+}
+
+std::deque<std::string>& waitingToLoad() {
+    static std::deque<std::string> names;
+    return names;
+}
+
+void loadWaiting() {
+    auto& waiting = waitingToLoad();
+    for (int i = 0; i < preparedPerTurn && !waiting.empty(); ++i) {
+        renderer(waiting.front());
+        waiting.pop_front();
+    }
+    if (!waiting.empty()) QTimer::singleShot(0, QCoreApplication::instance(), loadWaiting);
 }
 
 QRectF fitted(const QSizeF& natural, const QRectF& rect) {
@@ -69,6 +96,14 @@ private:
 
 }  // namespace
 
+void prepare(std::string_view name) {
+    if (!QCoreApplication::instance() || loadedRenderers().contains(toQString(name))) return;
+    auto& waiting = waitingToLoad();
+    if (std::find(waiting.begin(), waiting.end(), name) != waiting.end()) return;
+    waiting.emplace_back(name);
+    if (waiting.size() == 1) QTimer::singleShot(0, QCoreApplication::instance(), loadWaiting);
+}
+
 bool exists(std::string_view name) {
     return renderer(name) != nullptr;
 }
@@ -88,6 +123,7 @@ QPixmap pixmap(std::string_view name, const QColor& color, const QSizeF& size, q
 }
 
 QIcon icon(std::string_view name, const QColor& color) {
+    prepare(name);
     return QIcon(new SymbolIconEngine(std::string(name), color));
 }
 

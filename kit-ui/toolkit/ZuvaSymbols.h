@@ -12,6 +12,9 @@ class QPainter;
 namespace zuva::ZuvaSymbols {
 
 bool exists(std::string_view name);
+// Loads the symbol in a later turn of the event loop, a few a turn, so that its first paint (often in a busy turn:
+// a document just shown) finds it ready. Icons and symbol views ask for theirs when made.
+void prepare(std::string_view name);
 // Draws the symbol centred in `rect`, aspect kept, in `color`, sharp at the painter's device pixel ratio.
 // An unknown name draws nothing (and warns once).
 void paint(QPainter& painter, std::string_view name, const QRectF& rect, const QColor& color);

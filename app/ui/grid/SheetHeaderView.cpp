@@ -12,11 +12,11 @@ namespace {
 
 constexpr int separatorInset = 4;
 
-QFont titleFont() {
+}  // namespace
+
+QFont SheetHeaderView::titleFont() {
     return ZuvaKitLook::font(11.5, QFont::DemiBold);
 }
-
-}  // namespace
 
 QColor SheetHeaderView::fillColor() {
     static const QColor color = QColor::fromRgbF(0.03f, 0.14f, 0.19f, 0.96f);

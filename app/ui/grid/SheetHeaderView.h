@@ -17,6 +17,7 @@ public:
     static constexpr QColor separatorColor = zuvaWhite(0.10);
     static constexpr QColor titleColor = zuvaWhite(0.90);
     static QColor fillColor();
+    static QFont titleFont();
 
     explicit SheetHeaderView(QWidget* parent = nullptr);
 

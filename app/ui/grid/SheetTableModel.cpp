@@ -65,7 +65,7 @@ void SheetTableModel::reload() {
 
 void SheetTableModel::takeTarget() {
     targetRowCount_ = clampedRowCount(store_.visibleRowCount());
-    rowCount_ = std::min(targetRowCount_, std::max(rowCount_, revealStep));
+    rowCount_ = std::min(targetRowCount_, std::max(rowCount_, resetStep));
     ++reloadGeneration_;
 }
 

@@ -6,8 +6,9 @@
 // The row count changes only in reload(): the store may change under the table before the controller's next
 // revision arrives, and until then the view keeps the old count (cells past the store's end read as empty).
 // Rows beyond those shown before a reload are shown in steps: the view's row header keeps an item per row, and
-// making a million at once would hold the GUI thread for tens of milliseconds; the rest follow in later turns of
-// the event loop, appended (no reset).
+// making a million at once would hold the GUI thread for tens of milliseconds (each new page of those items costs
+// the first touch); the reset itself shows a screenful and more, and the rest follow in later turns of the event
+// loop, appended (no reset).
 // An edit never writes the store itself: it is handed to onCommitCellEdit, and only when the text differs.
 #include <QAbstractTableModel>
 #include <QColor>
@@ -37,8 +38,10 @@ public:
     // Replaces the columns and the sort arrow. With `reload` the rows are reloaded in the same reset; without,
     // the columns change without a reset (the selection and an open editor stay).
     void setColumns(std::vector<SheetColumnSchema> columns, std::optional<SheetSortSpec> sortSpec, bool reload);
-    // Rows shown at most at once beyond those shown before.
-    static constexpr int revealStep = 131072;
+    // Rows a reset shows at most beyond those shown before: it lands in the turn that takes in a new document.
+    static constexpr int resetStep = 32768;
+    // Rows each later step appends at most.
+    static constexpr int revealStep = 65536;
 
     // Takes the store's visible row count and drops every cached view of the rows (one model reset).
     void reload();

@@ -1,10 +1,17 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextOption>
+#include <QTimer>
+#include <algorithm>
+#include <bit>
 #include <utility>
+#include <vector>
 
 #include "app/ui/grid/SheetCellDelegate.h"
 #include "app/ui/grid/SheetHeaderView.h"
@@ -14,6 +21,17 @@
 
 namespace zuva {
 namespace {
+
+// Touching one row's header item in 256 touches every page of the items (8 bytes each in Qt 6.4, 16 at most).
+constexpr int rowsPerTouch = 256;
+
+// Whether the row header's items may have moved as `before` rows became `after`: their list's capacity doubles,
+// past 2^k - 2 items (a 16-byte header before the 8-byte items, Qt 6.4).
+bool rowHeaderMayHaveMoved(int before, int after) {
+    return std::bit_width(static_cast<unsigned>(before) + 2) < std::bit_width(static_cast<unsigned>(after) + 2);
+}
+constexpr int rowsPerBudgetCheck = 65536;
+constexpr qint64 touchBudgetNs = 4'000'000;
 
 // The table keeps its dark look whatever the system theme.
 QPalette darkPalette(QPalette palette) {
@@ -36,6 +54,41 @@ QPalette darkPalette(QPalette palette) {
         palette.setColor(group, QPalette::Shadow, zuvaBlack(0.6));
     }
     return palette;
+}
+
+// Draws `text` once in `font` off screen: the glyphs it needs are rasterized and kept in the font's glyph cache,
+// shared by every raster paint at that scale.
+void drawOnce(const QFont& font, const QString& text, qreal ratio) {
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height() + 2);
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QRectF(QPointF(0, 0), size), text, QTextOption(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+QString characters(char16_t first, char16_t last) {
+    QString text;
+    for (char16_t c = first; c <= last; ++c) text += QChar(c);
+    return text;
+}
+
+// The first document's first paint would otherwise rasterize every glyph it shows, in the turn that takes the
+// document in: the glyphs the grid draws most are drawn once beforehand, a font per turn, from `next` on.
+void warmGlyphCaches(QObject* context, qreal ratio, std::size_t next) {
+    const QString ascii = characters(u' ', u'~');
+    const std::vector<std::pair<QFont, QString>> fonts = {
+        {SheetCellDelegate::cellFont(), ascii + characters(u'\u00C0', u'\u00FF')},
+        {SheetCellDelegate::gutterFont(), characters(u'0', u'9')},
+        {SheetHeaderView::titleFont(), ascii + QStringLiteral("\u25B2\u25BC")},
+    };
+    if (next >= fonts.size()) return;
+    QTimer::singleShot(0, context, [context, ratio, next, font = fonts[next]] {
+        drawOnce(font.first, font.second, ratio);
+        warmGlyphCaches(context, ratio, next + 1);
+    });
 }
 
 }  // namespace
@@ -76,6 +129,9 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionClicked, this, &VirtualizedSheetTableView::headerClicked);
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (rowHeaderMayHaveMoved(first, last + 1)) rowHeaderMoved();
+    });
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
         if (takenEdit_) {
             *takenEdit_ = std::make_tuple(row, column, text);
@@ -88,6 +144,8 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
             this, [this] { handOnPendingEdits(); }, Qt::QueuedConnection);
     };
     rebuildColumnWidths();
+    static bool glyphsWarmed = false;
+    if (!std::exchange(glyphsWarmed, true)) warmGlyphCaches(this, devicePixelRatioF(), 0);
 }
 
 void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<SheetColumnSchema>& columns,
@@ -184,6 +242,32 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
         if (selectionModel()->isRowSelected(row, {})) painter.fillRect(slice, SheetCellDelegate::selectionColor());
         painter.fillRect(QRect(slice.left(), slice.bottom(), slice.width(), 1), SheetCellDelegate::gridColor);
     }
+}
+
+void VirtualizedSheetTableView::rowHeaderMoved() {
+    // A list moved again is touched again from its start.
+    touchedRows_ = 0;
+    if (std::exchange(touchingRowHeader_, true)) return;
+    viewport()->setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, [this] { touchRowHeader(); });
+}
+
+void VirtualizedSheetTableView::touchRowHeader() {
+    QElapsedTimer spent;
+    spent.start();
+    const QHeaderView* rows = verticalHeader();
+    const int count = model_->rowCount();
+    while (touchedRows_ < count && spent.nsecsElapsed() < touchBudgetNs) {
+        const int end = std::min(count, touchedRows_ + rowsPerBudgetCheck);
+        for (int row = touchedRows_; row < end; row += rowsPerTouch) (void)rows->sectionSize(row);
+        touchedRows_ = end;
+    }
+    if (touchedRows_ < count) {
+        QTimer::singleShot(0, this, [this] { touchRowHeader(); });
+        return;
+    }
+    touchingRowHeader_ = false;
+    viewport()->setUpdatesEnabled(true);
 }
 
 void VirtualizedSheetTableView::handOnPendingEdits() {

@@ -67,6 +67,14 @@ private:
     void selectSilently(int row);
     // Hands on the edits of editors closed since the last turn, unless the rows were reloaded meanwhile.
     void handOnPendingEdits();
+    // Rows appended in steps may move the row header's items (its list grows by doubling), and here the first
+    // touch of each moved page is slow (about 7 us): the next paint, laying out every row's position, would touch
+    // them all in one turn (60 ms at four million rows). They are touched a few milliseconds' worth per turn
+    // instead, the viewport not repainting meanwhile (nothing it shows changed: the rows came below).
+    void rowHeaderMoved();
+    void touchRowHeader();
+    int touchedRows_ = 0;  // rows whose header items were touched since they last moved
+    bool touchingRowHeader_ = false;
 
     SheetTableModel* model_;
     SheetHeaderView* header_;

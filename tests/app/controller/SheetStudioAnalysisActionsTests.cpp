@@ -509,5 +509,18 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     }));
 }
 
+// The summary's run starts in a later turn than the wish, so the repaint the wish came with (a document just
+// opened) goes first, before the run's workers take every core.
+TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryStartsAfterTheTurnThatAskedForIt) {
+    std::vector<std::vector<std::string>> cells(SheetDataStore::immediateProjectionRows + 1, {"1", "x"});
+    loadSheet(model, test::columnsOf({{"a", SheetColumnType::integer}, {"b", SheetColumnType::text}}),
+              test::rowsOf(cells));
+    ASSERT_TRUE(test::spinUntil([&] { return model.quickStatsText().rfind("a · Count", 0) == 0; }));
+    QThreadPool::globalInstance()->waitForDone();
+    model.setSelectedColumnIndex(1);
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    EXPECT_TRUE(test::spinUntil([&] { return model.quickStatsText().rfind("b · Non-empty", 0) == 0; }));
+}
+
 }  // namespace
 }  // namespace zuva

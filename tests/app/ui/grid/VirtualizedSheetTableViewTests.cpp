@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -366,9 +367,10 @@ TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
     EXPECT_EQ(table.horizontalHeader()->sectionSize(0), 58);
 }
 
-// Rows past those shown before a reload come in steps: the first with the reset, the rest appended in later turns
-// (no second reset); the same count again is shown at once; a selected row past the first step is shown and
-// selected with the reset.
+// Rows past those shown before a reload come in steps: a screenful and more with the reset, the rest appended in
+// later turns (no second reset); the same count again is shown at once; the view stays where the user looks while
+// rows are appended, and repaints once the row header has followed; a selected row past the first step is shown
+// and selected with the reset.
 TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     const int count = SheetTableModel::revealStep * 2 + 5;
     std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
@@ -382,13 +384,36 @@ TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     QSignalSpy resets(table.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserts(table.model(), &QAbstractItemModel::rowsInserted);
     table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    EXPECT_EQ(table.model()->rowCount(), SheetTableModel::revealStep);
+    EXPECT_EQ(table.model()->rowCount(), SheetTableModel::resetStep);
     EXPECT_EQ(table.sheetModel().targetRowCount(), count);
     ASSERT_TRUE(test::processEventsUntil([&] { return table.model()->rowCount() == count; }));
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(inserts.count(), 2);
     table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
     EXPECT_EQ(table.model()->rowCount(), count);
+
+    // Rows appended while the user looks at the first ones leave the view where it was; the last is reachable.
+    VirtualizedSheetTableView scrolled(store);
+    scrolled.resize(400, 300);
+    scrolled.show();
+    scrolled.sync(1, store.columns(), store.sortSpec(), std::nullopt);
+    // After an append that outgrows the row header's list of items, the viewport repaints only once they were
+    // touched, in later turns; a smaller one repaints at once.
+    scrolled.sheetModel().revealAtLeast(SheetTableModel::resetStep + 1);
+    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
+    scrolled.sheetModel().revealAtLeast(2 * SheetTableModel::resetStep);
+    EXPECT_FALSE(scrolled.viewport()->updatesEnabled());
+    const int seen = SheetTableModel::resetStep / 2;
+    scrolled.scrollTo(scrolled.model()->index(seen, 1), QAbstractItemView::PositionAtTop);
+    const int offset = scrolled.verticalScrollBar()->value();
+    EXPECT_EQ(scrolled.rowAt(0), seen);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scrolled.model()->rowCount() == count && scrolled.viewport()->updatesEnabled(); }));
+    EXPECT_EQ(scrolled.verticalScrollBar()->value(), offset);
+    EXPECT_EQ(scrolled.rowAt(0), seen);
+    scrolled.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scrolled.rowAt(scrolled.viewport()->height() - 1), count - 1);
 
     VirtualizedSheetTableView selecting(store);
     std::vector<std::optional<int>> reported;
