@@ -1,6 +1,7 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
@@ -132,6 +133,12 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         if (rowHeaderMayHaveMoved(first, last + 1)) rowHeaderMoved();
     });
+    // What the user does or sees change is shown at once, at the cost of one slow paint.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { endRepaintHold(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { endRepaintHold(); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { endRepaintHold(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { endRepaintHold(); });
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
         if (takenEdit_) {
             *takenEdit_ = std::make_tuple(row, column, text);
@@ -210,6 +217,7 @@ void VirtualizedSheetTableView::selectSilently(int row) {
 
 void VirtualizedSheetTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
+    endRepaintHold();
     if (changingSelection_ || !onSelectRow) return;
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (rows.isEmpty())
@@ -270,6 +278,20 @@ void VirtualizedSheetTableView::touchRowHeader() {
     viewport()->setUpdatesEnabled(true);
 }
 
+void VirtualizedSheetTableView::endRepaintHold() {
+    if (touchingRowHeader_ && !viewport()->updatesEnabled()) viewport()->setUpdatesEnabled(true);
+}
+
+bool VirtualizedSheetTableView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel: endRepaintHold(); break;
+        default: break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void VirtualizedSheetTableView::handOnPendingEdits() {
     const std::uint64_t generation = model_->reloadGeneration();
     for (auto& edit : std::exchange(pendingEdits_, {}))
@@ -292,6 +314,7 @@ void VirtualizedSheetTableView::commitOpenEditor() {
 bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool wasOpen = indexWidget(index) != nullptr;
     const bool handled = QTableView::edit(index, trigger, event);
+    if (handled) endRepaintHold();
     if (handled && !wasOpen && indexWidget(index)) {
         const auto identifier = model_->columnIdentifier(index.column());
         if (identifier && onSelectColumn) onSelectColumn(*identifier);

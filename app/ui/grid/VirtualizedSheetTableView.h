@@ -57,6 +57,7 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
@@ -73,6 +74,9 @@ private:
     // instead, the viewport not repainting meanwhile (nothing it shows changed: the rows came below).
     void rowHeaderMoved();
     void touchRowHeader();
+    // Lets the viewport repaint while the row header is still being touched: the user scrolled, selected, opened an
+    // editor or resized, or the rows shown changed.
+    void endRepaintHold();
     int touchedRows_ = 0;  // rows whose header items were touched since they last moved
     bool touchingRowHeader_ = false;
 

@@ -407,6 +407,8 @@ TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     scrolled.scrollTo(scrolled.model()->index(seen, 1), QAbstractItemView::PositionAtTop);
     const int offset = scrolled.verticalScrollBar()->value();
     EXPECT_EQ(scrolled.rowAt(0), seen);
+    // A scroll meanwhile is shown at once.
+    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
     ASSERT_TRUE(test::processEventsUntil(
         [&] { return scrolled.model()->rowCount() == count && scrolled.viewport()->updatesEnabled(); }));
     EXPECT_EQ(scrolled.verticalScrollBar()->value(), offset);
