@@ -97,7 +97,7 @@ bool SheetProjectionRunner::canCancel() const {
 }
 
 bool SheetProjectionRunner::isCancelling() const {
-    return running_ && cancel_ && cancel_->isCancelled() && wishes_ == wishesAtCancel_;
+    return running_ && ZuvaCancellationToken::cancelled(cancel_.get()) && wishes_ == wishesAtCancel_;
 }
 
 void SheetProjectionRunner::cancel() {

@@ -27,7 +27,17 @@ public:
     bool empty() const { return rowCount() == 0; }
     std::size_t columnCount() const { return rows_->columnCount(); }
     // The row at `position` in order.
-    SheetRowView row(std::size_t position) const { return rows_->row(order_ ? (*order_)[position] : position); }
+    SheetRowView row(std::size_t position) const { return rows_->row(storageIndex(position)); }
+    // The storage index of the row at `position`.
+    std::uint32_t storageIndex(std::size_t position) const {
+        return order_ ? (*order_)[position] : static_cast<std::uint32_t>(position);
+    }
+    // Asks memory for what storageIndex(position) reads, for a caller about to visit scattered positions.
+    void prefetchStorageIndex(std::size_t position) const {
+        if (order_) __builtin_prefetch(order_->data() + position);
+    }
+    // The rows the order names.
+    const SheetRows& storage() const { return *rows_; }
     // The text the rows hold, about: all of it, or the ordered rows' share of it.
     std::size_t textBytes() const {
         if (!order_ || rows_->rowCount() == 0) return rows_->memoryBytes();

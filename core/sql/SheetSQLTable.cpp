@@ -99,8 +99,8 @@ const sqlite3_module SheetSQLTable::module = {
 
 SheetSQLTable::SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                              std::optional<std::span<const std::uint32_t>> order)
-    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), sheet_(rows), order_(order),
-      rows_(rows, order), ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
+    : declaration_("CREATE TABLE x(" + SQLiteSchema::columnDefinitions(columns) + ")"), rows_(rows, order),
+      ordered_(order.has_value()), rowsMayBeTooLarge_(rows.rowTextBytesBound() > largestRowBytes) {
     types_.reserve(columns.size());
     affinities_.reserve(columns.size());
     for (const auto& column : columns) {
@@ -240,20 +240,16 @@ void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& v
     const std::span<const int> keyOf = grouped.keyOf;
     const std::size_t count = read.size(), width = columns.size(), keyCount = grouped.keys.size() / grouped.ends.size();
     const auto prefetchOrder = [&](std::size_t from) {
-        if (order_)
-            for (std::size_t i = from; i < std::min(from + batch, count); ++i)
-                __builtin_prefetch(order_->data() + sorted[first + i]);
+        for (std::size_t i = from; i < std::min(from + batch, count); ++i)
+            rows_.prefetchStorageIndex(sorted[first + i]);
     };
     std::size_t group = static_cast<std::size_t>(std::ranges::upper_bound(grouped.ends, first) - grouped.ends.begin());
     prefetchOrder(0);
     for (std::size_t from = 0; from < count; from += batch) {
         const std::size_t rows = std::min(batch, count - from);
         prefetchOrder(from + batch);
-        for (std::size_t i = 0; i < rows; ++i) {
-            const std::uint32_t position = sorted[first + from + i];
-            indices[i] = order_ ? (*order_)[position] : position;
-        }
-        sheet_.rowsAt(std::span(indices, rows), std::span(views, rows));
+        for (std::size_t i = 0; i < rows; ++i) indices[i] = rows_.storageIndex(sorted[first + from + i]);
+        rows_.storage().rowsAt(std::span(indices, rows), std::span(views, rows));
         for (std::size_t i = 0; i < rows; ++i) {
             const SheetRowView& row = views[i];
             while (first + from + i >= grouped.ends[group]) ++group;

@@ -112,8 +112,6 @@ private:
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::string declaration_;
-    const SheetRows& sheet_;
-    std::optional<std::span<const std::uint32_t>> order_;
     SheetOrderedRows rows_;
     bool ordered_ = false;
     // Whether some row may hold too much text to read in place; when none can, no row is measured.

@@ -26,15 +26,6 @@ using ZuvaParallelSort::eachPart;
 using ZuvaParallelSort::partStart;
 using ZuvaParallelSort::sortInRuns;
 
-bool stopped(const ZuvaCancellationToken* cancel) {
-    return cancel && cancel->isCancelled();
-}
-
-// Whether the visit of the row at `index` is the one that should look at `cancel`, and finds it cancelled.
-bool stoppedAt(std::size_t index, const ZuvaCancellationToken* cancel) {
-    return index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && stopped(cancel);
-}
-
 // Numeric keys: numbers by value, the other cells after them by their bytes.
 SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
                               const ZuvaCancellationToken* cancel) {
@@ -55,7 +46,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
         const std::size_t begin = partStart(count, part, runs), end = partStart(count, part + 1, runs);
         numbers.reserve(end - begin);  // a numeric column holds mostly numbers
         rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
-            if (stoppedAt(index, cancel)) return false;
+            if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
             const std::string_view cell = row[column];
             if (const auto number = DialectDetector::parseNumericValue(cell))
                 numbers.push_back({*number, static_cast<std::uint32_t>(index)});
@@ -64,7 +55,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             return true;
         });
     });
-    if (stopped(cancel)) return {};
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
     std::vector<NumberKey> numbers;
     std::vector<TextKey> texts;
     std::size_t numberTotal = 0, textTotal = 0;
@@ -84,7 +75,7 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             return a.number < b.number || (a.number == b.number && a.row < b.row);
         },
         runs, cancel);
-    if (stopped(cancel)) return {};
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
     sortInRuns(
         texts,
         [](const TextKey& a, const TextKey& b) {
@@ -145,7 +136,7 @@ void collectTexts(const SheetRows& rows, std::size_t column, std::size_t begin, 
     };
     std::vector<std::size_t> hashes;  // of each text, for growing
     rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
-        if (stoppedAt(index, cancel)) return false;
+        if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
         const std::string_view cell = row[column];
         const std::size_t hash = std::hash<std::string_view>()(cell);
         std::size_t at = home(hash);
@@ -209,7 +200,7 @@ public:
             std::vector<uint8_t> buffer(256);
             icu::UnicodeString cell;
             for (std::size_t t = 0; t < parts[part].size(); ++t) {
-                if (stoppedAt(t, cancel)) return;
+                if (SheetColumnOrder::cancelledAt(t, cancel)) return;
                 const std::string_view text = parts[part][t];
                 cell = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
                 int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
@@ -278,7 +269,7 @@ std::size_t rankTexts(const CollationKeys& keys, std::size_t runs, std::vector<s
             return comparison < 0 || (comparison == 0 && a.text < b.text);
         },
         runs, cancel);
-    if (stopped(cancel)) return 0;
+    if (ZuvaCancellationToken::cancelled(cancel)) return 0;
     // Which sorted texts start a new key, found in parts (a comparison may read both keys); then numbered.
     std::vector<std::uint8_t> starts(count, 0);
     eachPart(runs, [&](std::size_t part) {
@@ -307,7 +298,7 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
         collectTexts(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), parts[part],
                      groupOf.data(), cancel);
     });
-    if (stopped(cancel)) return order;
+    if (ZuvaCancellationToken::cancelled(cancel)) return order;
     CollationKeys keys;
     if (!keys.make(parts, cancel)) {
         order.ascending.resize(count);
@@ -318,10 +309,10 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     }
     // The keys stand for the texts from here on: a column of texts all different holds them only once more.
     for (PartTexts& part : parts) part.dropTexts();
-    if (stopped(cancel)) return order;
+    if (ZuvaCancellationToken::cancelled(cancel)) return order;
     std::vector<std::uint32_t> rankOf;
     const std::size_t ranks = rankTexts(keys, runs, rankOf, cancel);
-    if (stopped(cancel)) return order;
+    if (ZuvaCancellationToken::cancelled(cancel)) return order;
     // Each rank's rows begin after those of the ranks before it.
     std::vector<std::size_t> starts(ranks, 0);
     for (std::size_t part = 0; part < runs; ++part)
@@ -356,6 +347,10 @@ SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t colum
         return order;
     }
     return keys == Keys::numeric ? numericOrder(rows, column, runs, cancel) : collatedOrder(rows, column, runs, cancel);
+}
+
+bool SheetColumnOrder::cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel) {
+    return index % rowsBetweenCancelChecks == 0 && ZuvaCancellationToken::cancelled(cancel);
 }
 
 std::size_t SheetColumnOrder::runsFor(std::size_t rowCount) {

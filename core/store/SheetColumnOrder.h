@@ -31,6 +31,8 @@ struct SheetColumnOrder {
                                  const ZuvaCancellationToken* cancel = nullptr);
     // A few milliseconds of work per part at most between two looks at a cancel token.
     static constexpr std::size_t rowsBetweenCancelChecks = 4096;
+    // Whether the visit of the row at `index` is one that looks at `cancel`, and finds it cancelled.
+    static bool cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel);
     // The runs worth making for `rowCount` rows on this machine.
     static std::size_t runsFor(std::size_t rowCount);
 

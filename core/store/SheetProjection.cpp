@@ -88,12 +88,8 @@ private:
 
 using ZuvaParallelSort::eachPart;
 
-bool isCancelled(const ZuvaCancellationToken* cancel) {
-    return cancel && cancel->isCancelled();
-}
-
 void throwIfCancelled(const ZuvaCancellationToken* cancel) {
-    if (isCancelled(cancel)) throw SheetProjectionCancelled();
+    if (ZuvaCancellationToken::cancelled(cancel)) throw SheetProjectionCancelled();
 }
 
 // Marks each row `parts` parts at a time: 1 where `passes` holds (each part gets its own tester, made by `tester`:
@@ -108,8 +104,7 @@ std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, con
         Tester passes = tester();
         rows.forEachRow(count * part / parts, count * (part + 1) / parts,
                         [&](std::size_t index, const SheetRowView& row) {
-                            if (index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && isCancelled(cancel))
-                                return false;
+                            if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
                             if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
                             return true;
                         });

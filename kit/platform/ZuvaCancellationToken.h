@@ -16,6 +16,8 @@ public:
 
     void cancel();
     bool isCancelled() const;
+    // Whether `token`, when work was given one, is cancelled.
+    static bool cancelled(const ZuvaCancellationToken* token) { return token && token->isCancelled(); }
     // Runs `callback` when cancelled; at once (on this thread) when already cancelled.
     void onCancel(std::function<void()> callback);
     // Waits until cancelled or the timeout passes; returns whether it was cancelled.

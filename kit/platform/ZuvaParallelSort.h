@@ -67,14 +67,13 @@ void mergeInPieces(Iterator a, std::size_t aSize, Iterator b, std::size_t bSize,
 template <typename Item, typename Before>
 void sortInRuns(std::vector<Item>& items, Before before, std::size_t runs,
                 const ZuvaCancellationToken* cancel = nullptr) {
-    const auto cancelled = [cancel] { return cancel && cancel->isCancelled(); };
     const std::size_t count = items.size();
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(count, 1));
     const auto at = [&](std::size_t run) { return partStart(count, run, runs); };
     eachPart(runs, [&](std::size_t run) { std::sort(items.begin() + at(run), items.begin() + at(run + 1), before); });
-    if (runs == 1 || cancelled()) return;
+    if (runs == 1 || ZuvaCancellationToken::cancelled(cancel)) return;
     std::vector<Item> merged(count);
-    for (std::size_t width = 1; width < runs && !cancelled(); width *= 2) {
+    for (std::size_t width = 1; width < runs && !ZuvaCancellationToken::cancelled(cancel); width *= 2) {
         const std::size_t pairs = (runs + 2 * width - 1) / (2 * width);
         // Each pair's merge in as many pieces as the pairs leave threads for.
         const std::size_t pieces = std::max<std::size_t>(1, (runs + pairs - 1) / pairs);
