@@ -58,6 +58,11 @@ QFuture<void> SheetProjectionRunner::settled() {
 
 void SheetProjectionRunner::dropWishes() {
     sortWish_ = sortBase_ = model_.store().sortSpec();
+    // What runs was wished for the document that went: it stops, and nothing of it applies.
+    if (running_ && cancel_) {
+        stopRunning();
+        emit workChanged();
+    }
 }
 
 void SheetProjectionRunner::beginWish() {
@@ -102,12 +107,16 @@ bool SheetProjectionRunner::isCancelling() const {
 
 void SheetProjectionRunner::cancel() {
     if (!canCancel()) return;
-    cancel_->cancel();
-    wishesAtCancel_ = wishes_;
+    stopRunning();
     const SheetDataStore& store = model_.store();
     sortWish_ = sortBase_ = store.sortSpec();
     model_.setSearchText(store.searchQuery());
     emit workChanged();
+}
+
+void SheetProjectionRunner::stopRunning() {
+    cancel_->cancel();
+    wishesAtCancel_ = wishes_;
 }
 
 void SheetProjectionRunner::start() {

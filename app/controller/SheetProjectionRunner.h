@@ -49,7 +49,8 @@ public:
     // Finishes once no projection is being computed (at once when none is).
     QFuture<void> settled();
     // A new document: a sort still waiting belongs to the previous one and is dropped (the search wish follows the
-    // controller's text, the rules are the store's). The controller calls it whenever it starts a new session.
+    // controller's text, the rules are the store's), and a projection still computed for it stops, nothing of it
+    // applied. The controller calls it whenever it starts a new session.
     void dropWishes();
 
     // While busy, the controller counts one piece of work in flight.
@@ -80,6 +81,8 @@ signals:
 private:
     explicit SheetProjectionRunner(SheetStudioViewModel& model);
     void beginWish();
+    // Cancels the projection being computed: until a new wish, its end applies nothing (isCancelling()).
+    void stopRunning();
     QFuture<void> wish();
     QFuture<void> waitForRest();
     void start();

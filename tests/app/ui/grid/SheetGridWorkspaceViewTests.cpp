@@ -240,6 +240,19 @@ TEST_F(WorkspaceFixture, AProjectionTheStoreNeedsShowsItsCardWithoutCancel) {
     EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
 }
 
+// A sort still computed for a sheet that is closed is no longer wanted: it stops, and its card (with a Cancel for
+// a sort the next sheet never asked for) goes with the sheet.
+TEST_F(WorkspaceFixture, ClosingTheSheetEndsTheSortCardAndTheSort) {
+    test::HeldProjections held;
+    clickHeader(1);
+    ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
+    ASSERT_TRUE(shown("gridWorkspace.busy.cancel"));
+    model.closeActiveDocument();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("gridWorkspace.busy")) << "the closed sheet's card over the next";
+    EXPECT_TRUE(projected()) << "the closed sheet's sort still runs, holding back the next sheet's work";
+}
+
 TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("city"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
