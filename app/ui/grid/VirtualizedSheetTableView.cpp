@@ -256,7 +256,8 @@ void VirtualizedSheetTableView::rowHeaderMoved() {
     // A list moved again is touched again from its start.
     touchedRows_ = 0;
     if (std::exchange(touchingRowHeader_, true)) return;
-    viewport()->setUpdatesEnabled(false);
+    // Text typed into an open editor is shown as it is typed.
+    if (state() != QAbstractItemView::EditingState) viewport()->setUpdatesEnabled(false);
     QTimer::singleShot(0, this, [this] { touchRowHeader(); });
 }
 

@@ -371,6 +371,27 @@ TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
 // later turns (no second reset); the same count again is shown at once; the view stays where the user looks while
 // rows are appended, and repaints once the row header has followed; a selected row past the first step is shown
 // and selected with the reset.
+// Text typed into an open editor shows as it is typed while rows are revealed: an append then holds no repaint.
+TEST(SheetTableModelTests, AnOpenEditorKeepsRepaintingWhileRowsAreRevealed) {
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(SheetTableModel::revealStep * 2),
+                                                std::vector<std::string>{"x"});
+    LoadedSheetPayload payload;
+    payload.columns = {{0, "x", SheetColumnType::text}};
+    payload.rows = SheetRows::fromVectors(cells, 1);
+    SheetDataStore store;
+    store.load(std::move(payload));
+    VirtualizedSheetTableView table(store);
+    table.resize(400, 300);
+    table.show();
+    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
+    const QModelIndex cell = table.model()->index(0, 1);
+    table.setCurrentIndex(cell);
+    table.edit(cell);
+    ASSERT_NE(table.indexWidget(cell), nullptr);
+    table.sheetModel().revealAtLeast(2 * SheetTableModel::resetStep);
+    EXPECT_TRUE(table.viewport()->updatesEnabled());
+}
+
 TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     const int count = SheetTableModel::revealStep * 2 + 5;
     std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
