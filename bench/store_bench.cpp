@@ -1,7 +1,8 @@
 // The data store on a 1,000,000-row × 11-column sheet: search rebuilds, sorts, a search typed and cleared and
 // a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add. Then
 // the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
-// alike), a search typed and a filter added while that sort is on.
+// alike), a search typed and a filter added while that sort is on; and the first sort of a sheet of orders whose
+// customers nearly all differ.
 #include "core/store/SheetDataStore.h"
 
 #include <benchmark/benchmark.h>
@@ -138,48 +139,50 @@ void BM_CellEditWithSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_CellEditWithSnapshot)->Unit(benchmark::kMicrosecond);
 
-// Orders: id; customer, "First M. Last" or, one in ten, "Last, First M."; city, one in eight padded; quantity,
-// empty one in twenty; status.
+// Orders: id; customer, "First M. Last" or, one in ten, "Last, First M." (with `numberedCustomers`, followed by a
+// number of up to eight digits, so that nearly every customer differs, as ids and e-mails do); city, one in eight
+// padded; quantity, empty one in twenty; status.
+SheetDataStore makeOrdersStore(bool numberedCustomers) {
+    const char* firstNames[] = {"Ana",  "Bruno",       "Carla",       "Diego",  "Elena",       "Filipe",      "Greta",
+                                "Hugo", "In\xC3\xAAs", "Jo\xC3\xA3o", "Katrin", "Lu\xC3\xADs", "Marta",       "Nuno",
+                                "Olga", "Pedro",       "Quim",        "Rita",   "Sofia",       "Tom\xC3\xA1s"};
+    const char* lastNames[] = {"Almeida", "Barros",         "Costa",   "Duarte",  "Esteves",  "Ferreira",
+                               "Gomes",   "Henriques",      "Lopes",   "Martins", "Nogueira", "Oliveira",
+                               "Pereira", "Queir\xC3\xB3s", "Ribeiro", "Santos",  "Teixeira", "Vieira"};
+    const char* cityNames[] = {"Lisbon", "Porto",  "Braga", "Madrid", "Seville", "Paris",
+                               "Lyon",   "Berlin", "Rome",  "Vienna", "Lisburn", "York"};
+    const char* statuses[] = {"shipped", "pending", "delivered", "cancelled", "returned"};
+    std::mt19937_64 random(7);
+    SheetRowsBuilder builder(5);
+    std::string customer;
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        const std::uint64_t r = random();
+        const std::string first = firstNames[r % 20], last = lastNames[(r >> 5) % 18];
+        const char middle = static_cast<char>('A' + (r >> 10) % 26);
+        customer = (r >> 15) % 10 == 0 ? last + ", " + first + " " + middle + "." : first + " " + middle + ". " + last;
+        if (numberedCustomers) customer += " " + std::to_string((r >> 44) % 100000000);
+        builder.appendCell(std::to_string(i + 1));
+        builder.appendCell(customer);
+        builder.appendCell((r >> 19) % 8 == 0 ? std::string("  ") + cityNames[(r >> 22) % 12] + " "
+                                              : std::string(cityNames[(r >> 22) % 12]));
+        builder.appendCell((r >> 27) % 20 == 0 ? std::string() : std::to_string(1 + (r >> 32) % 40));
+        builder.appendCell(statuses[(r >> 40) % 5]);
+        builder.endRow();
+    }
+    LoadedSheetPayload payload;
+    payload.columns = {{0, "id", SheetColumnType::integer},
+                       {1, "customer", SheetColumnType::text},
+                       {2, "city", SheetColumnType::text},
+                       {3, "quantity", SheetColumnType::integer},
+                       {4, "status", SheetColumnType::text}};
+    payload.rows = builder.finish();
+    SheetDataStore s;
+    s.load(std::move(payload));
+    return s;
+}
+
 SheetDataStore& ordersStore() {
-    static SheetDataStore store = [] {
-        const char* firstNames[] = {"Ana",    "Bruno",       "Carla", "Diego",       "Elena",
-                                    "Filipe", "Greta",       "Hugo",  "In\xC3\xAAs", "Jo\xC3\xA3o",
-                                    "Katrin", "Lu\xC3\xADs", "Marta", "Nuno",        "Olga",
-                                    "Pedro",  "Quim",        "Rita",  "Sofia",       "Tom\xC3\xA1s"};
-        const char* lastNames[] = {"Almeida", "Barros",         "Costa",   "Duarte",  "Esteves",  "Ferreira",
-                                   "Gomes",   "Henriques",      "Lopes",   "Martins", "Nogueira", "Oliveira",
-                                   "Pereira", "Queir\xC3\xB3s", "Ribeiro", "Santos",  "Teixeira", "Vieira"};
-        const char* cityNames[] = {"Lisbon", "Porto",  "Braga", "Madrid", "Seville", "Paris",
-                                   "Lyon",   "Berlin", "Rome",  "Vienna", "Lisburn", "York"};
-        const char* statuses[] = {"shipped", "pending", "delivered", "cancelled", "returned"};
-        std::mt19937_64 random(7);
-        SheetRowsBuilder builder(5);
-        std::string customer;
-        for (std::size_t i = 0; i < rowCount; ++i) {
-            const std::uint64_t r = random();
-            const std::string first = firstNames[r % 20], last = lastNames[(r >> 5) % 18];
-            const char middle = static_cast<char>('A' + (r >> 10) % 26);
-            customer =
-                (r >> 15) % 10 == 0 ? last + ", " + first + " " + middle + "." : first + " " + middle + ". " + last;
-            builder.appendCell(std::to_string(i + 1));
-            builder.appendCell(customer);
-            builder.appendCell((r >> 19) % 8 == 0 ? std::string("  ") + cityNames[(r >> 22) % 12] + " "
-                                                  : std::string(cityNames[(r >> 22) % 12]));
-            builder.appendCell((r >> 27) % 20 == 0 ? std::string() : std::to_string(1 + (r >> 32) % 40));
-            builder.appendCell(statuses[(r >> 40) % 5]);
-            builder.endRow();
-        }
-        LoadedSheetPayload payload;
-        payload.columns = {{0, "id", SheetColumnType::integer},
-                           {1, "customer", SheetColumnType::text},
-                           {2, "city", SheetColumnType::text},
-                           {3, "quantity", SheetColumnType::integer},
-                           {4, "status", SheetColumnType::text}};
-        payload.rows = builder.finish();
-        SheetDataStore s;
-        s.load(std::move(payload));
-        return s;
-    }();
+    static SheetDataStore store = makeOrdersStore(false);
     return store;
 }
 
@@ -189,6 +192,13 @@ void BM_OrdersFirstSortByCustomer(benchmark::State& state) {
     firstSorts(state, ordersStore(), ordersCustomer);
 }
 BENCHMARK(BM_OrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// The same orders with nearly every customer distinct; the sheet is made on the first run and then kept.
+void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
+    static SheetDataStore store = makeOrdersStore(true);
+    firstSorts(state, store, ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unicode/coll.h>
@@ -83,6 +84,8 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
             return order < 0 || (order == 0 && a.row < b.row);
         },
         runs, cancel);
+    // Either sort may have stopped half done.
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
 
     SheetColumnOrder order;
     order.ascending.reserve(count);
@@ -99,71 +102,6 @@ SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::si
     return order;
 }
 
-// The distinct texts of one part of the rows, numbered as they first appear: a column of names or cities holds
-// each text many times, and every step after this one costs a text, not a row.
-struct PartTexts {
-    // The texts back to back, copied out of the rows: a look-up then reads a small hot area, not the chunks.
-    std::string bytes;
-    std::vector<std::size_t> ends;
-    std::vector<std::uint32_t> rowCounts;
-
-    std::size_t size() const { return ends.size(); }
-    void dropTexts() {
-        std::string().swap(bytes);
-        std::vector<std::size_t>().swap(ends);
-    }
-    std::string_view operator[](std::size_t text) const {
-        const std::size_t start = text == 0 ? 0 : ends[text - 1];
-        return std::string_view(bytes).substr(start, ends[text] - start);
-    }
-};
-
-// Numbers the distinct cells of rows [begin, end) into `texts`; textOf[row] becomes the number of its cell.
-void collectTexts(const SheetRows& rows, std::size_t column, std::size_t begin, std::size_t end, PartTexts& texts,
-                  std::uint32_t* textOf, const ZuvaCancellationToken* cancel) {
-    constexpr std::uint32_t empty = UINT32_MAX;
-    struct Slot {
-        std::uint32_t text = empty;
-        std::uint32_t hash = 0;  // its low bits, to skip most comparisons
-    };
-    std::vector<Slot> slots(64);
-    int shift = 64 - 6;
-    const auto home = [&](std::size_t hash) { return (hash * 0x9E3779B97F4A7C15ULL) >> shift; };
-    const auto place = [&](std::vector<Slot>& into, std::size_t hash, std::uint32_t text) {
-        std::size_t at = home(hash);
-        while (into[at].text != empty) at = (at + 1) & (into.size() - 1);
-        into[at] = {text, static_cast<std::uint32_t>(hash)};
-    };
-    std::vector<std::size_t> hashes;  // of each text, for growing
-    rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
-        if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
-        const std::string_view cell = row[column];
-        const std::size_t hash = std::hash<std::string_view>()(cell);
-        std::size_t at = home(hash);
-        while (slots[at].text != empty &&
-               (slots[at].hash != static_cast<std::uint32_t>(hash) || texts[slots[at].text] != cell))
-            at = (at + 1) & (slots.size() - 1);
-        std::uint32_t text = slots[at].text;
-        if (text == empty) {
-            text = static_cast<std::uint32_t>(texts.size());
-            texts.bytes.append(cell);
-            texts.ends.push_back(texts.bytes.size());
-            texts.rowCounts.push_back(0);
-            hashes.push_back(hash);
-            slots[at] = {text, static_cast<std::uint32_t>(hash)};
-            if (texts.size() * 2 > slots.size()) {
-                std::vector<Slot> grown(slots.size() * 2);
-                --shift;
-                for (std::uint32_t t = 0; t < texts.size(); ++t) place(grown, hashes[t], t);
-                slots.swap(grown);
-            }
-        }
-        textOf[index] = text;
-        ++texts.rowCounts[text];
-        return true;
-    });
-}
-
 // Case-insensitive, digit runs by value, the user's locale.
 std::unique_ptr<icu::Collator> standardCollator() {
     std::unique_ptr<icu::Collator> collator = ZuvaCollation::ignoringCase();
@@ -172,160 +110,335 @@ std::unique_ptr<icu::Collator> standardCollator() {
     return collator;
 }
 
-// The collation sort keys of each part's texts, made side by side: each part's keys in one buffer. The texts are
-// numbered across the parts: part p's text t is text first[p] + t.
-class CollationKeys {
-public:
-    // False when no collator could be made; the keys are then missing.
-    bool make(const std::vector<PartTexts>& parts, const ZuvaCancellationToken* cancel) {
-        const std::size_t partCount = parts.size();
-        first_.assign(partCount + 1, 0);
-        for (std::size_t part = 0; part < partCount; ++part) first_[part + 1] = first_[part] + parts[part].size();
-        partKeys_.assign(partCount, {});
-        spans_.assign(first_.back(), {});
-        partOf_.resize(first_.back());
-        for (std::size_t part = 0; part < partCount; ++part)
-            std::fill(partOf_.begin() + static_cast<std::ptrdiff_t>(first_[part]),
-                      partOf_.begin() + static_cast<std::ptrdiff_t>(first_[part + 1]),
-                      static_cast<std::uint16_t>(part));
-        std::vector<std::uint8_t> missing(partCount, 0);
-        eachPart(partCount, [&](std::size_t part) {
-            const auto collator = standardCollator();
-            if (!collator) {
-                missing[part] = 1;
-                return;
-            }
-            std::string& keys = partKeys_[part];
-            keys.reserve(parts[part].size() * 24);
-            std::vector<uint8_t> buffer(256);
-            icu::UnicodeString cell;
-            for (std::size_t t = 0; t < parts[part].size(); ++t) {
-                if (SheetColumnOrder::cancelledAt(t, cancel)) return;
-                const std::string_view text = parts[part][t];
-                cell = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-                int32_t length = collator->getSortKey(cell, buffer.data(), static_cast<int32_t>(buffer.size()));
-                if (length > static_cast<int32_t>(buffer.size())) {
-                    buffer.resize(static_cast<std::size_t>(length));
-                    length = collator->getSortKey(cell, buffer.data(), length);
-                }
-                spans_[first_[part] + t] = {static_cast<std::uint32_t>(keys.size()),
-                                            static_cast<std::uint32_t>(length)};
-                keys.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
-            }
-        });
-        return std::find(missing.begin(), missing.end(), 1) == missing.end();
-    }
+// Eight bytes of a key from `depth` on as a number, so most comparisons need no look at the key itself: numbers
+// compare as the bytes do (a key holds no zero byte before its closing one, and the bytes after that count as
+// zeros). `depth` lies within the key.
+std::uint64_t keyPrefix(const char* key, std::size_t depth) {
+    std::uint64_t prefix = 0;
+    std::size_t i = 0;
+    for (const char* byte = key + depth; i < 8 && *byte != 0; ++i, ++byte)
+        prefix = (prefix << 8) | static_cast<unsigned char>(*byte);
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
+}
 
-    std::size_t count() const { return spans_.size(); }
-    std::size_t first(std::size_t part) const { return first_[part]; }
-    std::string_view key(std::size_t text) const {
-        return std::string_view(partKeys_[partOf_[text]]).substr(spans_[text].first, spans_[text].second);
-    }
+// The collation keys of one part of the rows: one per distinct text while the part's texts repeat, and one per
+// row once they mostly do not (ids, e-mails), so that a column of distinct values holds neither a table nor a copy
+// of its texts, only their keys. Texts are numbered in the part as first met, so their numbers follow storage order.
+struct PartKeys {
+    struct Item {
+        std::uint64_t prefix;  // the key's first eight bytes
+        std::uint32_t text;
+        std::uint32_t offset;  // where the key begins in `keys`
+    };
+    std::string keys;         // back to back, each with its closing zero byte
+    std::vector<Item> items;  // one per text
+    std::size_t begin = 0;
+    std::size_t tableEnd = 0;              // rows [begin, tableEnd) were numbered through the table
+    std::vector<std::uint32_t> textOf;     // the text of each of those rows
+    std::vector<std::uint32_t> rowCounts;  // the rows of each text the table numbered; later texts hold one
 
-private:
-    std::vector<std::size_t> first_;
-    std::vector<std::string> partKeys_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // part-local offset, length
-    std::vector<std::uint16_t> partOf_;
+    std::size_t textCount() const { return items.size(); }
+    std::uint32_t textOfRow(std::size_t row) const {
+        return row < tableEnd ? textOf[row - begin] : static_cast<std::uint32_t>(rowCounts.size() + (row - tableEnd));
+    }
+    std::uint32_t rowsOf(std::size_t text) const { return text < rowCounts.size() ? rowCounts[text] : 1; }
+    const char* key(const Item& item) const { return keys.data() + item.offset; }
 };
 
-// A key's first eight bytes as a number, so most comparisons need no look at the key itself: numbers compare as
-// the bytes do (a shorter key is padded with zeros, and a key holds no zero byte before its end).
-std::uint64_t keyPrefix(std::string_view key) {
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
-    std::uint64_t prefix = 0;
-    for (const unsigned char byte : bytes) prefix = (prefix << 8) | byte;
-    return prefix;
+// <0, 0 or >0 as the keys of `x` (of part `a`) and `y` (of part `b`) compare.
+int compareKeys(const PartKeys& a, const PartKeys::Item& x, const PartKeys& b, const PartKeys::Item& y) {
+    if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
+    if ((x.prefix & 0xFF) == 0) return 0;            // both keys end within the prefix
+    return std::strcmp(a.key(x) + 8, b.key(y) + 8);  // compares bytes as unsigned
 }
 
-// The rank of each numbered text: texts of equal keys share one, and ranks run in key order from 0. Returns
-// the number of ranks (none once `cancel` is set).
-std::size_t rankTexts(const CollationKeys& keys, std::size_t runs, std::vector<std::uint32_t>& rankOf,
-                      const ZuvaCancellationToken* cancel) {
-    const std::size_t count = keys.count();
-    struct Item {
-        std::uint64_t prefix;
-        std::uint32_t text;
-        std::uint32_t length;
+// Sorts `part`'s items in [begin, end) by key, then text, where the keys agree on their first `depth` bytes and
+// each item's prefix holds the next eight: by the prefixes, then each run of equal ones by the next eight bytes,
+// so that each byte of a key is read a few times, not at every comparison. Short runs compare whole keys.
+void sortPart(const PartKeys& part, std::vector<PartKeys::Item>::iterator begin,
+              std::vector<PartKeys::Item>::iterator end, std::size_t depth) {
+    using Item = PartKeys::Item;
+    constexpr std::ptrdiff_t shortRun = 16;
+    if (end - begin < shortRun) {
+        std::sort(begin, end, [&](const Item& a, const Item& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            const int order =
+                (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(part.key(a) + depth + 8, part.key(b) + depth + 8);
+            return order < 0 || (order == 0 && a.text < b.text);
+        });
+        return;
+    }
+    std::sort(begin, end, [](const Item& a, const Item& b) {
+        return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
+    });
+    for (auto run = begin; run != end;) {
+        auto runEnd = run + 1;
+        while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
+        // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
+        if (runEnd - run > 1 && (run->prefix & 0xFF) != 0) {
+            for (auto item = run; item != runEnd; ++item) item->prefix = keyPrefix(part.key(*item), depth + 8);
+            sortPart(part, run, runEnd, depth + 8);
+        }
+        run = runEnd;
+    }
+}
+
+// Makes the keys of rows [begin, end) into `part`.
+void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, std::size_t end,
+                 const icu::Collator& collator, PartKeys& part, const ZuvaCancellationToken* cancel) {
+    // The table stops at the first of these checks (after 16384 rows, then at each doubling) that finds more
+    // than three texts in four rows distinct: a key a row then costs less than looking each text up.
+    constexpr std::size_t firstCheck = 16384;
+    constexpr std::uint32_t empty = UINT32_MAX;
+    struct Slot {
+        std::uint32_t text = empty;
+        std::uint32_t hash = 0;
     };
-    std::vector<Item> items(count);
-    eachPart(runs, [&](std::size_t part) {
-        for (std::size_t i = partStart(count, part, runs); i < partStart(count, part + 1, runs); ++i) {
-            const std::string_view key = keys.key(i);
-            items[i] = {keyPrefix(key), static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(key.size())};
+    std::vector<Slot> slots(64);
+    // The table's texts back to back, copied out of the rows: a look-up then reads a small hot area, not the chunks.
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    const auto textAt = [&](std::uint32_t text) {
+        const std::size_t start = text == 0 ? 0 : ends[text - 1];
+        return std::string_view(bytes).substr(start, ends[text] - start);
+    };
+    int shift = 64 - 6;
+    const auto home = [&](std::uint32_t hash) { return (hash * 0x9E3779B97F4A7C15ULL) >> shift; };
+    std::size_t nextCheck = firstCheck;
+    bool tabled = true;
+
+    const std::unique_ptr<icu::Collator> own(collator.clone());
+    icu::UnicodeString unicode;
+    std::vector<uint8_t> buffer(256);
+    const auto addKey = [&](std::string_view text) {
+        unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+        int32_t length = own->getSortKey(unicode, buffer.data(), static_cast<int32_t>(buffer.size()));
+        if (length > static_cast<int32_t>(buffer.size())) {
+            buffer.resize(static_cast<std::size_t>(length));
+            length = own->getSortKey(unicode, buffer.data(), length);
+        }
+        if (length <= 0) {  // no key could be made: the text goes first
+            buffer[0] = 0;
+            length = 1;
+        }
+        const std::string_view key(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+        part.items.push_back({keyPrefix(key.data(), 0), static_cast<std::uint32_t>(part.items.size()),
+                              static_cast<std::uint32_t>(part.keys.size())});
+        part.keys.append(key);
+    };
+
+    part.begin = begin;
+    part.tableEnd = end;
+    rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+        if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
+        const std::string_view cell = row[column];
+        if (!tabled) {
+            addKey(cell);
+            return true;
+        }
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(cell));
+        std::size_t at = home(hash);
+        while (slots[at].text != empty && (slots[at].hash != hash || textAt(slots[at].text) != cell))
+            at = (at + 1) & (slots.size() - 1);
+        std::uint32_t text = slots[at].text;
+        if (text == empty) {
+            text = static_cast<std::uint32_t>(ends.size());
+            bytes.append(cell);
+            ends.push_back(bytes.size());
+            part.rowCounts.push_back(0);
+            slots[at] = {text, hash};
+            addKey(cell);
+            if (ends.size() * 2 > slots.size()) {
+                std::vector<Slot> grown(slots.size() * 2);
+                --shift;
+                for (const Slot& slot : slots) {
+                    if (slot.text == empty) continue;
+                    std::size_t to = home(slot.hash);
+                    while (grown[to].text != empty) to = (to + 1) & (grown.size() - 1);
+                    grown[to] = slot;
+                }
+                slots.swap(grown);
+            }
+        }
+        part.textOf.push_back(text);
+        ++part.rowCounts[text];
+        const std::size_t seen = index + 1 - begin;
+        if (seen == nextCheck) {
+            nextCheck *= 2;
+            if (ends.size() * 4 > seen * 3) {
+                tabled = false;
+                part.tableEnd = index + 1;
+                std::vector<Slot>().swap(slots);
+                std::string().swap(bytes);
+                std::vector<std::size_t>().swap(ends);
+                const std::size_t left = end - part.tableEnd;
+                part.items.reserve(part.items.size() + left);
+                part.keys.reserve(part.keys.size() + part.keys.size() / part.items.size() * left * 9 / 8);
+            }
+        }
+        return true;
+    });
+}
+
+// Where a merged item comes from: a part and a place in its sorted items.
+struct ItemAt {
+    std::size_t part;
+    std::size_t index;
+};
+
+// The parts' sorted items merged into one order by key, then part, then text (which is storage order): each text's
+// number across the parts (part p's text t is first[p] + t) in that order, and whether its key differs from the
+// previous one. The merge is cut at keys sampled from the parts into pieces merged side by side.
+void mergeParts(const std::vector<PartKeys>& parts, const std::vector<std::size_t>& first, std::size_t pieces,
+                std::uint32_t* textAt, std::uint8_t* newKey) {
+    const std::size_t partCount = parts.size();
+    const auto itemOf = [&](const ItemAt& at) -> const PartKeys::Item& { return parts[at.part].items[at.index]; };
+    const auto before = [&](const ItemAt& a, const ItemAt& b) {
+        const int order = compareKeys(parts[a.part], itemOf(a), parts[b.part], itemOf(b));
+        if (order != 0) return order < 0;
+        if (a.part != b.part) return a.part < b.part;
+        return itemOf(a).text < itemOf(b).text;
+    };
+    constexpr std::size_t samplesPerPiece = 32;
+    std::vector<ItemAt> samples;
+    for (std::size_t part = 0; part < partCount; ++part) {
+        const std::size_t size = parts[part].items.size(), taken = std::min(size, samplesPerPiece * pieces);
+        for (std::size_t s = 0; s < taken; ++s) samples.push_back({part, size * s / taken});
+    }
+    std::sort(samples.begin(), samples.end(), before);
+    // bounds[piece * partCount + part]: where the piece begins in the part's items.
+    std::vector<std::size_t> bounds((pieces + 1) * partCount, 0);
+    for (std::size_t part = 0; part < partCount; ++part) bounds[pieces * partCount + part] = parts[part].items.size();
+    eachPart(pieces - 1, [&](std::size_t cut) {
+        if (samples.empty()) return;
+        const ItemAt splitter = samples[samples.size() * (cut + 1) / pieces];
+        for (std::size_t part = 0; part < partCount; ++part) {
+            std::size_t low = 0, high = parts[part].items.size();
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (before({part, middle}, splitter))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            bounds[(cut + 1) * partCount + part] = low;
         }
     });
-    // Keys of at most eight bytes are whole in their prefix.
-    const auto compare = [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-        if (a.length <= 8 && b.length <= 8) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-        return keys.key(a.text).compare(keys.key(b.text));
-    };
-    sortInRuns(
-        items,
-        [&](const Item& a, const Item& b) {
-            const int comparison = compare(a, b);
-            return comparison < 0 || (comparison == 0 && a.text < b.text);
-        },
-        runs, cancel);
-    if (ZuvaCancellationToken::cancelled(cancel)) return 0;
-    // Which sorted texts start a new key, found in parts (a comparison may read both keys); then numbered.
-    std::vector<std::uint8_t> starts(count, 0);
-    eachPart(runs, [&](std::size_t part) {
-        for (std::size_t i = partStart(count, part, runs); i < partStart(count, part + 1, runs); ++i)
-            starts[i] = i == 0 || compare(items[i], items[i - 1]) != 0;
+    std::vector<std::size_t> outStart(pieces + 1, 0);
+    for (std::size_t piece = 0; piece <= pieces; ++piece)
+        for (std::size_t part = 0; part < partCount; ++part) outStart[piece] += bounds[piece * partCount + part];
+    std::vector<ItemAt> firstOf(pieces), lastOf(pieces);
+    eachPart(pieces, [&](std::size_t piece) {
+        const auto after = [&](const ItemAt& a, const ItemAt& b) { return before(b, a); };
+        std::vector<ItemAt> heads;
+        for (std::size_t part = 0; part < partCount; ++part)
+            if (bounds[piece * partCount + part] < bounds[(piece + 1) * partCount + part])
+                heads.push_back({part, bounds[piece * partCount + part]});
+        if (heads.empty()) return;
+        std::make_heap(heads.begin(), heads.end(), after);
+        std::pop_heap(heads.begin(), heads.end(), after);
+        firstOf[piece] = heads.back();
+        std::optional<ItemAt> previous;
+        for (std::size_t out = outStart[piece]; out < outStart[piece + 1]; ++out) {
+            if (previous) std::pop_heap(heads.begin(), heads.end(), after);
+            const ItemAt at = heads.back();
+            const PartKeys::Item& item = itemOf(at);
+            textAt[out] = static_cast<std::uint32_t>(first[at.part] + item.text);
+            newKey[out] = !previous || compareKeys(parts[previous->part], itemOf(*previous), parts[at.part], item) != 0;
+            previous = at;
+            if (++heads.back().index < bounds[(piece + 1) * partCount + at.part])
+                std::push_heap(heads.begin(), heads.end(), after);
+            else
+                heads.pop_back();
+        }
+        lastOf[piece] = *previous;
     });
-    rankOf.assign(count, 0);
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (starts[i] && i > 0) ++rank;
-        rankOf[items[i].text] = rank;
+    // Each piece's first key against the last one of the piece before it that holds any.
+    std::optional<std::size_t> previous;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        if (outStart[piece] == outStart[piece + 1]) continue;
+        if (previous) {
+            const ItemAt &last = lastOf[*previous], &next = firstOf[piece];
+            newKey[outStart[piece]] = compareKeys(parts[last.part], itemOf(last), parts[next.part], itemOf(next)) != 0;
+        }
+        previous = piece;
     }
-    return count == 0 ? 0 : std::size_t{rank} + 1;
 }
 
-// The texts' collation keys decide the order; rows of equal keys keep storage order. Each distinct text of a part
-// gets its key once; the keys are ranked, and the rows are then placed rank after rank.
+// Storage order, every row tied.
+SheetColumnOrder storageOrder(std::size_t count) {
+    SheetColumnOrder order;
+    order.ascending.resize(count);
+    std::iota(order.ascending.begin(), order.ascending.end(), 0u);
+    order.tiedWithPrevious.assign(count, true);
+    if (count > 0) order.tiedWithPrevious[0] = false;
+    return order;
+}
+
+// The texts' collation keys decide the order; rows of equal keys keep storage order. Each part's keys are made
+// and sorted side by side, then merged. When every row has a text of its own (no key was shared), the merged texts
+// are the rows; otherwise they are ranked and the rows placed rank after rank.
 SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
                                const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
+    const std::unique_ptr<icu::Collator> collator = standardCollator();
+    if (!collator) return storageOrder(count);
     SheetColumnOrder order;
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(count, 1));
-    std::vector<std::uint32_t> groupOf(count);
-    std::vector<PartTexts> parts(runs);
+    std::vector<PartKeys> parts(runs);
     eachPart(runs, [&](std::size_t part) {
-        collectTexts(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), parts[part],
-                     groupOf.data(), cancel);
+        PartKeys& keys = parts[part];
+        collectKeys(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), *collator, keys,
+                    cancel);
+        if (ZuvaCancellationToken::cancelled(cancel)) return;
+        sortPart(keys, keys.items.begin(), keys.items.end(), 0);
+        for (PartKeys::Item& item : keys.items) item.prefix = keyPrefix(keys.key(item), 0);
     });
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
-    CollationKeys keys;
-    if (!keys.make(parts, cancel)) {
-        order.ascending.resize(count);
-        std::iota(order.ascending.begin(), order.ascending.end(), 0u);
-        order.tiedWithPrevious.assign(count, count > 0);
-        if (count > 0) order.tiedWithPrevious[0] = false;
+    std::vector<std::size_t> first(runs + 1, 0);
+    for (std::size_t part = 0; part < runs; ++part) first[part + 1] = first[part] + parts[part].textCount();
+    const std::size_t textCount = first.back();
+    std::vector<std::uint32_t> textAt(textCount);
+    auto newKey = std::make_unique_for_overwrite<std::uint8_t[]>(textCount);
+    mergeParts(parts, first, runs * 4, textAt.data(), newKey.get());
+    if (ZuvaCancellationToken::cancelled(cancel)) return order;
+    for (PartKeys& part : parts) {
+        std::string().swap(part.keys);
+        std::vector<PartKeys::Item>().swap(part.items);
+    }
+    if (textCount == count) {
+        // Every text is one row, numbered as the rows are.
+        order.ascending = std::move(textAt);
+        order.tiedWithPrevious.assign(count, false);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!newKey[i]) order.tiedWithPrevious[i] = true;
         return order;
     }
-    // The keys stand for the texts from here on: a column of texts all different holds them only once more.
-    for (PartTexts& part : parts) part.dropTexts();
-    if (ZuvaCancellationToken::cancelled(cancel)) return order;
-    std::vector<std::uint32_t> rankOf;
-    const std::size_t ranks = rankTexts(keys, runs, rankOf, cancel);
-    if (ZuvaCancellationToken::cancelled(cancel)) return order;
+    std::vector<std::uint32_t> rankOf(textCount);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < textCount; ++i) {
+        if (newKey[i] && i > 0) ++rank;
+        rankOf[textAt[i]] = rank;
+    }
+    const std::size_t ranks = textCount == 0 ? 0 : std::size_t{rank} + 1;
+    newKey.reset();
+    std::vector<std::uint32_t>().swap(textAt);
     // Each rank's rows begin after those of the ranks before it.
     std::vector<std::size_t> starts(ranks, 0);
     for (std::size_t part = 0; part < runs; ++part)
-        for (std::size_t t = 0; t < parts[part].rowCounts.size(); ++t)
-            starts[rankOf[keys.first(part) + t]] += parts[part].rowCounts[t];
+        for (std::size_t t = 0; t < first[part + 1] - first[part]; ++t)
+            starts[rankOf[first[part] + t]] += parts[part].rowsOf(t);
     std::size_t start = 0;
     for (auto& at : starts) start += std::exchange(at, start);
+    auto rankOfRow = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     eachPart(runs, [&](std::size_t part) {
-        const std::size_t first = keys.first(part);
         for (std::size_t row = partStart(count, part, runs); row < partStart(count, part + 1, runs); ++row)
-            groupOf[row] = rankOf[first + groupOf[row]];
+            rankOfRow[row] = rankOf[first[part] + parts[part].textOfRow(row)];
+        std::vector<std::uint32_t>().swap(parts[part].textOf);
     });
-    const auto placed = ZuvaParallelSort::placeInGroups(groupOf, starts, runs);
+    std::vector<std::uint32_t>().swap(rankOf);
+    const auto placed = ZuvaParallelSort::placeInGroups({rankOfRow.get(), count}, starts, runs);
+    rankOfRow.reset();
     order.ascending.assign(placed.get(), placed.get() + count);
     order.tiedWithPrevious.assign(count, true);
     for (const std::size_t at : starts) order.tiedWithPrevious[at] = false;
@@ -337,15 +450,7 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
 SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs,
                                         const ZuvaCancellationToken* cancel) {
     runs = std::max<std::size_t>(runs, 1);
-    if (column >= rows.columnCount()) {
-        // No such cells: every row ties, in storage order.
-        SheetColumnOrder order;
-        order.ascending.resize(rows.rowCount());
-        std::iota(order.ascending.begin(), order.ascending.end(), 0u);
-        order.tiedWithPrevious.assign(rows.rowCount(), true);
-        if (!order.ascending.empty()) order.tiedWithPrevious[0] = false;
-        return order;
-    }
+    if (column >= rows.columnCount()) return storageOrder(rows.rowCount());  // no such cells: every row ties
     return keys == Keys::numeric ? numericOrder(rows, column, runs, cancel) : collatedOrder(rows, column, runs, cancel);
 }
 

@@ -1,0 +1,145 @@
+// A column's order against a plain one-core sort written from its rules: a stable sort of the rows through the
+// standard collator (case ignored, digit runs by value), equal keys tied and kept in storage order. The columns are
+// long enough that a part stops numbering its texts in a table and makes a key a row, alone or after a table, and
+// hold ties, texts equal under the collator in other bytes, empty cells and numbers among texts.
+#include "core/store/SheetColumnOrder.h"
+
+#include "kit/platform/ZuvaCancellationToken.h"
+#include "kit/platform/ZuvaCollation.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <unicode/coll.h>
+
+using namespace zuva;
+
+namespace {
+
+// The rows of `rows`' first column in collator order, ties in storage order, and which tie with the one before.
+SheetColumnOrder plainlySorted(const SheetRows& rows) {
+    std::unique_ptr<icu::Collator> collator = ZuvaCollation::ignoringCase();
+    UErrorCode status = U_ZERO_ERROR;
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        const std::string_view left = rows.cell(a, 0), right = rows.cell(b, 0);
+        UErrorCode compared = U_ZERO_ERROR;
+        return collator->compareUTF8(icu::StringPiece(left.data(), static_cast<int32_t>(left.size())),
+                                     icu::StringPiece(right.data(), static_cast<int32_t>(right.size())), compared);
+    };
+    SheetColumnOrder order;
+    order.ascending.resize(rows.rowCount());
+    std::iota(order.ascending.begin(), order.ascending.end(), 0u);
+    std::stable_sort(order.ascending.begin(), order.ascending.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) == UCOL_LESS; });
+    order.tiedWithPrevious.assign(rows.rowCount(), false);
+    for (std::size_t i = 1; i < order.ascending.size(); ++i)
+        order.tiedWithPrevious[i] = compare(order.ascending[i - 1], order.ascending[i]) == UCOL_EQUAL;
+    return order;
+}
+
+// The plain descending order: ties keep storage order here too.
+std::vector<std::uint32_t> plainlyDescending(const SheetColumnOrder& ascending) {
+    std::vector<std::uint32_t> order;
+    std::size_t end = ascending.ascending.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && ascending.tiedWithPrevious[start]) --start;
+        order.insert(order.end(), ascending.ascending.begin() + static_cast<std::ptrdiff_t>(start),
+                     ascending.ascending.begin() + static_cast<std::ptrdiff_t>(end));
+        end = start;
+    }
+    return order;
+}
+
+struct Column {
+    const char* name;
+    std::function<std::string(std::size_t row)> cell;
+};
+
+// Names with a number in forms the collator finds equal: case, a composed and a decomposed "é", leading zeros.
+std::string nameWithNumber(std::size_t n) {
+    static const char* const forms[] = {"Jos\xC3\xA9 ", "JOS\xC3\x89 ", "jose\xCC\x81 ", "Jos\xC3\xA9 0", "Ana "};
+    return forms[n % 5] + std::to_string(n / 5);
+}
+
+constexpr std::size_t rowCount = 70000;
+
+std::vector<Column> columns() {
+    return {
+        {"ids, a few repeated",
+         [](std::size_t r) { return "K" + std::to_string(r % 997 == 0 ? 5 : r * 7919 % 100003); }},
+        {"names with a number, ties in other bytes", [](std::size_t r) { return nameWithNumber(r * 48271 % 40009); }},
+        {"empty cells and numbers among texts",
+         [](std::size_t r) {
+             if (r % 13 == 0) return std::string();
+             if (r % 7 == 0) return std::to_string(r % 300) + ".5";
+             return "user" + std::to_string(r * 2654435761u % 1000003) + "@example.com";
+         }},
+        {"repeating, then distinct",
+         [](std::size_t r) { return r < rowCount / 2 ? nameWithNumber(r % 60) : nameWithNumber(r); }},
+        {"distinct, then repeating",
+         [](std::size_t r) { return r < rowCount / 2 ? nameWithNumber(r) : nameWithNumber(r % 60); }},
+    };
+}
+
+SheetRows rowsOf(const Column& column, std::size_t count) {
+    std::vector<std::vector<std::string>> cells(count);
+    for (std::size_t r = 0; r < count; ++r) cells[r] = {column.cell(r), "x"};
+    return SheetRows::fromVectors(cells, 2);
+}
+
+}  // namespace
+
+// Parts of 70,000, 35,000, 23,333 and 8,750 rows: some keep their table to the end, others give it up at once or
+// half way; each gives the one-core order.
+TEST(SheetColumnOrder, CollatedOrderInAnyPartsIsThePlainOneCoreOrder) {
+    for (const Column& column : columns()) {
+        const SheetRows rows = rowsOf(column, rowCount);
+        const SheetColumnOrder expected = plainlySorted(rows);
+        const std::vector<std::uint32_t> descending = plainlyDescending(expected);
+        for (const std::size_t runs : {1u, 2u, 3u, 8u}) {
+            const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, SheetColumnOrder::Keys::collated, runs);
+            EXPECT_EQ(order.ascending, expected.ascending) << column.name << ", " << runs << " parts";
+            EXPECT_EQ(order.tiedWithPrevious, expected.tiedWithPrevious) << column.name << ", " << runs << " parts";
+            EXPECT_EQ(order.numberCount, 0u);
+            EXPECT_EQ(order.rows(false, nullptr, runs), descending) << column.name << ", " << runs << " parts";
+        }
+    }
+}
+
+// A token cancelled while the order is being made, at points spread over the time a whole one takes: each answer
+// is either the whole order or none at all, never a half-sorted one.
+TEST(SheetColumnOrder, CancelledWhileMadeGivesNoneOrTheWholeOrder) {
+    // Mostly texts, a few numbers: the numeric order sorts its texts last.
+    Column mixed{"mixed", [](std::size_t r) {
+                     return r % 10 == 0 ? std::to_string(r * 7919 % 1000) : nameWithNumber(r * 48271 % 200003);
+                 }};
+    const SheetRows rows = rowsOf(mixed, 200000);
+    for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+        const SheetColumnOrder whole = SheetColumnOrder::make(rows, 0, keys, 8);
+        const auto started = std::chrono::steady_clock::now();
+        (void)SheetColumnOrder::make(rows, 0, keys, 8);
+        const auto took = std::chrono::steady_clock::now() - started;
+        constexpr int steps = 16;
+        for (int step = 0; step < steps; ++step) {
+            const auto cancel = ZuvaCancellationToken::make();
+            std::thread canceller([&] {
+                std::this_thread::sleep_for(took * step / steps);
+                cancel->cancel();
+            });
+            const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, keys, 8, cancel.get());
+            canceller.join();
+            if (order.ascending.empty()) {
+                EXPECT_TRUE(order.tiedWithPrevious.empty());
+            } else {
+                EXPECT_EQ(order.ascending, whole.ascending) << "step " << step;
+                EXPECT_EQ(order.tiedWithPrevious, whole.tiedWithPrevious) << "step " << step;
+                EXPECT_EQ(order.numberCount, whole.numberCount) << "step " << step;
+            }
+        }
+    }
+}
