@@ -1,7 +1,7 @@
 #pragma once
 // Deterministic test data shaped like a large real export: 11 mixed columns (integers, decimals with comma
 // and dot marks, dates, booleans, Turkish names and cities, quoted notes holding commas, doubled quotes and
-// line breaks), about 79 bytes a row.
+// line breaks), about 79 bytes a row; and an orders export (below).
 #include <cstdint>
 #include <string>
 
@@ -62,6 +62,93 @@ inline std::string generateRowsCSV(std::size_t rows) {
         out += (r >> 57) % 3 == 0 ? "Elektronik" : (r >> 57) % 3 == 1 ? "Giyim" : "Ev & Yaşam";
         out += ',';
         out += notes[(r >> 59) % 6];
+        out += '\n';
+    }
+    return out;
+}
+
+// An orders export of `rows` rows, about 86 bytes each: id; customer, "First M. Last" or, one in ten, "Last,
+// First M." (quoted); city, one of 40, one in eight padded with spaces; country, empty one in twenty; order_date;
+// amount, decimals, one in twenty negative; quantity, empty one in twenty; discount; status; note, quoted with
+// commas, or empty; score. With `numberedCustomers` each customer is followed by a number of up to eight digits,
+// so that nearly every customer differs, as order or customer ids and e-mail addresses do.
+inline std::string generateOrdersCSV(std::size_t rows, bool numberedCustomers = false) {
+    static const char* const firstNames[] = {"Ana",  "Bruno", "Carla", "Diego",  "Elena", "Filipe", "Greta",
+                                             "Hugo", "Inês",  "João",  "Katrin", "Luís",  "Marta",  "Nuno",
+                                             "Olga", "Pedro", "Quim",  "Rita",   "Sofia", "Tomás"};
+    static const char* const lastNames[] = {"Almeida", "Barros",    "Costa",   "Duarte",  "Esteves",  "Ferreira",
+                                            "Gomes",   "Henriques", "Lopes",   "Martins", "Nogueira", "Oliveira",
+                                            "Pereira", "Queirós",   "Ribeiro", "Santos",  "Teixeira", "Vieira"};
+    static const char* const cities[][2] = {
+        {"Lisbon", "Portugal"},    {"Porto", "Portugal"},    {"Braga", "Portugal"},   {"Coimbra", "Portugal"},
+        {"Faro", "Portugal"},      {"Madrid", "Spain"},      {"Seville", "Spain"},    {"Valencia", "Spain"},
+        {"Bilbao", "Spain"},       {"Malaga", "Spain"},      {"Paris", "France"},     {"Lyon", "France"},
+        {"Nantes", "France"},      {"Lille", "France"},      {"Nice", "France"},      {"Berlin", "Germany"},
+        {"Hamburg", "Germany"},    {"Munich", "Germany"},    {"Cologne", "Germany"},  {"Bremen", "Germany"},
+        {"Rome", "Italy"},         {"Milan", "Italy"},       {"Turin", "Italy"},      {"Naples", "Italy"},
+        {"Bologna", "Italy"},      {"Vienna", "Austria"},    {"Graz", "Austria"},     {"Zurich", "Switzerland"},
+        {"Geneva", "Switzerland"}, {"Basel", "Switzerland"}, {"Brussels", "Belgium"}, {"Ghent", "Belgium"},
+        {"Antwerp", "Belgium"},    {"Dublin", "Ireland"},    {"Cork", "Ireland"},     {"Oslo", "Norway"},
+        {"Bergen", "Norway"},      {"Lisburn", "UK"},        {"Leeds", "UK"},         {"York", "UK"}};
+    static const char* const statuses[] = {"shipped", "pending", "delivered", "cancelled", "returned"};
+    static const char* const notes[] = {"",
+                                        "",
+                                        "",
+                                        "\"gift, wrap\"",
+                                        "\"call first, ring\"",
+                                        "\"fragile, this side up\"",
+                                        "\"leave at door, back\"",
+                                        "\"paid, unsent\""};
+    XorShift64 next{0x2545F4914F6CDD1DULL};
+    const auto twoDigits = [](std::string& out, std::uint64_t n) {
+        out += static_cast<char>('0' + n / 10);
+        out += static_cast<char>('0' + n % 10);
+    };
+    std::string out = "id,customer,city,country,order_date,amount,quantity,discount,status,note,score\n";
+    out.reserve(rows * 90 + 128);
+    for (std::size_t i = 1; i <= rows; ++i) {
+        const std::uint64_t r = next(), q = next();
+        out += std::to_string(i);
+        out += ',';
+        const char* first = firstNames[r % 20];
+        const char* last = lastNames[(r >> 5) % 18];
+        const char middle = static_cast<char>('A' + (r >> 10) % 26);
+        const std::string number = numberedCustomers ? " " + std::to_string(next() % 100000000) : std::string();
+        if ((r >> 15) % 10 == 0)
+            out.append("\"").append(last).append(", ").append(first).append(" ").append(1, middle).append(".");
+        else
+            out.append(first).append(" ").append(1, middle).append(". ").append(last);
+        out.append(number);
+        if ((r >> 15) % 10 == 0) out += '"';
+        out += ',';
+        const auto& city = cities[(r >> 19) % 40];
+        if ((r >> 25) % 8 == 0)
+            out.append("  ").append(city[0]).append(" ");
+        else
+            out.append(city[0]);
+        out += ',';
+        if ((r >> 28) % 20 != 0) out.append(city[1]);
+        out += ",2024-";
+        twoDigits(out, 1 + (r >> 33) % 12);
+        out += '-';
+        twoDigits(out, 1 + (r >> 37) % 28);
+        out += ',';
+        if ((r >> 42) % 20 == 0) out += '-';
+        out += std::to_string((q % 200000) / 100);
+        out += '.';
+        twoDigits(out, q % 100);
+        out += ',';
+        if ((r >> 47) % 20 != 0) out += std::to_string(1 + (q >> 20) % 40);
+        out += ",0.";
+        twoDigits(out, (q >> 26) % 31);
+        out += ',';
+        out += statuses[(q >> 32) % 5];
+        out += ',';
+        out += notes[(q >> 36) % 8];
+        out += ',';
+        out += std::to_string((q >> 40) % 100);
+        out += '.';
+        out += static_cast<char>('0' + (q >> 48) % 10);
         out += '\n';
     }
     return out;

@@ -1,4 +1,5 @@
-// Writes the benchmark's CSV: generate_rows_csv <path> [rows] (1,000,000 rows by default).
+// Writes the benchmark's CSV: generate_rows_csv <path> [rows] [shape] (1,000,000 rows by default). The shape is
+// "rows" (the default), "orders" or "distinct-orders" (orders whose customers nearly all differ).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,11 +9,17 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: generate_rows_csv <path> [rows]\n");
+        std::fprintf(stderr, "usage: generate_rows_csv <path> [rows] [rows|orders|distinct-orders]\n");
         return 2;
     }
     const std::size_t rows = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
-    const std::string text = zuva::bench::generateRowsCSV(rows);
+    const std::string shape = argc > 3 ? argv[3] : "rows";
+    if (shape != "rows" && shape != "orders" && shape != "distinct-orders") {
+        std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
+        return 2;
+    }
+    const std::string text = shape == "rows" ? zuva::bench::generateRowsCSV(rows)
+                                             : zuva::bench::generateOrdersCSV(rows, shape == "distinct-orders");
     std::ofstream out(argv[1], std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out) {

@@ -1,32 +1,42 @@
 #!/usr/bin/env bash
-# The studio's orders session (bench_ui_heavy_actions: open, sort by customer, search "lisb" and clear it, keep the
-# rows with a quantity, pivot, profiles, cleaning, the grouped query, CSV and JSON exports of the view) and, in the
-# same run on the same file, DuckDB doing the same work through the duckdb stand-in: the file read once into a
-# database (the open), then each action as a program run over it: ORDER BY customer, ILIKE over every column, WHERE
-# quantity IS NOT NULL, SUMMARIZE, the grouped query, COPY … TO CSV and JSON, the sort and the filter kept as in the
-# studio. Prints the studio's table of actions (time until the rows are shown, longest stall of the GUI thread) and
-# per DuckDB action its wall and CPU time (user + system), with the load average before and after each part.
+# The studio's orders session (bench_ui_heavy_actions, on orders or on orders whose customers nearly all differ:
+# open, sort by customer, search "lisb" and clear it, keep the rows with a quantity, pivot, profiles, cleaning, the
+# grouped query, CSV and JSON exports of the view) and, in the same run on the same file, DuckDB doing the same
+# work through the duckdb stand-in: the file read once into a database (the open), then each action as a program
+# run over it: ORDER BY customer, ILIKE over every column, WHERE quantity IS NOT NULL, SUMMARIZE, the grouped query,
+# COPY … TO CSV and JSON, the sort and the filter kept as in the studio. Prints the studio's table of actions (time
+# until the rows are shown, longest stall of the GUI thread) and per DuckDB action its wall and CPU time (user +
+# system), with the load average before and after each part.
 # A DuckDB run includes starting the program and opening the database: "attach" is that alone.
-# Usage: bench/studio_vs_duckdb.sh [rows: 1000000 (default) or 5000000]. Uses the build in $ZUVA_BUILD_DIR or
-# build/, and the stand-in in $ZUVA_DUCKDB or that build's share/zuvatable/bin/duckdb.
+# Usage: bench/studio_vs_duckdb.sh [rows: 1000000 (default) or 5000000] [sheet: orders (default) or distinct, the
+# orders whose customers nearly all differ, which also runs at 20000000 rows: about 1.7 GB in $TMPDIR while it runs].
+# Uses the build in $ZUVA_BUILD_DIR or build/, and the stand-in in $ZUVA_DUCKDB or that build's
+# share/zuvatable/bin/duckdb.
 set -euo pipefail
 script=studio_vs_duckdb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bench="$bin/bench_ui_heavy_actions"
 rows="${1:-1000000}"
-case "$rows" in
-  1000000) session=BM_OrdersSessionOnAMillionRows ;;
-  5000000) session=BM_OrdersSessionOnFiveMillionRows ;;
-  *) echo "studio_vs_duckdb.sh: rows must be 1000000 or 5000000" >&2; exit 1 ;;
+sheet="${2:-orders}"
+case "$sheet:$rows" in
+  orders:1000000) session=BM_OrdersSessionOnAMillionRows ;;
+  orders:5000000) session=BM_OrdersSessionOnFiveMillionRows ;;
+  distinct:1000000) session=BM_DistinctOrdersSessionOnAMillionRows ;;
+  distinct:5000000) session=BM_DistinctOrdersSessionOnFiveMillionRows ;;
+  distinct:20000000) session=BM_DistinctOrdersSessionOnTwentyMillionRows; export ZUVA_BENCH_TWENTY_MILLION=1 ;;
+  *) echo "studio_vs_duckdb.sh: rows must be 1000000 or 5000000 (or 20000000 for distinct), the sheet orders or distinct" >&2
+     exit 1 ;;
 esac
+prefix=orders
+[ "$sheet" = distinct ] && prefix=distinct-orders
 require "$bench" "$duckdb" /usr/bin/time
 
 files="$(scratch studio-vs-duckdb)"
 trap 'rm -rf "$files"' EXIT
-csv="$files/orders-$rows.csv"
+csv="$files/$prefix-$rows.csv"
 db="$files/orders.duckdb"
 
-echo "$(nproc) cores; $rows rows of orders"
+echo "$(nproc) cores; $rows rows of orders ($sheet)"
 echo "studio (load average before: $(load))"
 # The session's table goes to the standard error; the benchmark's own report is kept beside the files.
 ZUVA_BENCH_FILES="$files" /usr/bin/time -f "studio session: wall %e s, CPU %U + %S s, peak %M KiB" -o "$files/time" \
