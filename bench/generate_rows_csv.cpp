@@ -1,4 +1,5 @@
-// Writes the benchmark's CSV: generate_rows_csv <path> [rows] (1,000,000 rows by default).
+// Writes the benchmark's CSV: generate_rows_csv <path> [rows] (1,000,000 rows by default); a path ending in
+// .jsonl gets the same rows as JSON Lines. Written in batches, so that 20M rows need no file-sized buffer.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,14 +12,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: generate_rows_csv <path> [rows]\n");
         return 2;
     }
+    const std::string path = argv[1];
     const std::size_t rows = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
-    const std::string text = zuva::bench::generateRowsCSV(rows);
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    const bool jsonLines = path.size() >= 6 && path.compare(path.size() - 6, 6, ".jsonl") == 0;
+    zuva::bench::RowsGenerator generator(jsonLines ? zuva::bench::RowsGenerator::Form::jsonLines
+                                                   : zuva::bench::RowsGenerator::Form::csv);
+    std::ofstream out(path, std::ios::binary);
+    std::string batch;
+    generator.appendHeader(batch);
+    std::size_t bytes = 0;
+    const auto write = [&] {
+        out.write(batch.data(), static_cast<std::streamsize>(batch.size()));
+        bytes += batch.size();
+        batch.clear();
+    };
+    for (std::size_t i = 1; i <= rows; ++i) {
+        generator.appendRow(batch);
+        if (batch.size() >= (std::size_t{8} << 20)) write();
+    }
+    write();
     if (!out) {
-        std::fprintf(stderr, "could not write %s\n", argv[1]);
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;
     }
-    std::printf("%zu rows, %zu bytes\n", rows, text.size());
+    std::printf("%zu rows, %zu bytes\n", rows, bytes);
     return 0;
 }

@@ -1,0 +1,126 @@
+// JSON Lines read in parts side by side against the one-pass read. Small parts put part edges everywhere: between
+// CR and LF, inside escaped line breaks and braces in strings, on blank lines, on broken records; keys come in
+// different orders and late, so each part finds its own columns.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/read/JSONSheetReader.h"
+#include "core/read/TabularFileReader.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+constexpr std::size_t onePass = std::numeric_limits<std::size_t>::max();
+const std::vector<std::size_t> partSizes = {1, 2, 3, 5, 7, 11, 16, 61, 256, 4096};
+
+// The sheet as text: its headers, then each row's cells.
+std::string sheetText(const SheetReadResult& result) {
+    std::string text = "headers:";
+    for (const auto& header : result.headers) text += "[" + header + "]";
+    text += " width " + std::to_string(result.rows.columnCount());
+    result.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+        text += "\nrow:";
+        for (std::size_t c = 0; c < row.size(); ++c) text += "[" + std::string(row[c]) + "]";
+        return true;
+    });
+    return text;
+}
+
+// Inputs holding a NUL are std::string literals, which keep it.
+using namespace std::string_literals;
+
+struct LinesText {
+    const char* name;
+    std::string text;
+};
+
+const std::vector<LinesText>& linesTexts() {
+    static const std::vector<LinesText> texts = {
+        {"one record", "{\"a\":1}"},
+        {"byte order mark", "\xEF\xBB\xBF{\"a\":1,\"b\":\"x\"}\n{\"b\":2,\"a\":3}\n{\"c\":null}\n"},
+        {"CR LF and lone CR", "{\"a\":1}\r\n{\"b\":2}\r{\"a\":3,\"c\":[1,{\"d\":2}]}\r\n\r\n{\"c\":true}\r"},
+        {"escaped line breaks and braces in strings",
+         "{\"t\":\"a\\nb\\r\\n}{\",\"u\":\"{\\\"x\\\":1}\"}\n{\"u\":\"]\\\\\",\"t\":\"\\u000a\"}\n"},
+        {"blank and white lines", "\n\n  \n\t{\"a\":1}  \n\n\r\n{\"b\":2}\n \n"},
+        {"broken records at the edges",
+         "{\"a\":1\n{\"b\":2}\n[1,2]\n\"text\"\n{\"c\":3,}\n{\"d\":4}}\n{\"e\":5}\nnull\n{\"f\":\"\xFF\"}\n"},
+        {"keys in other orders and missing",
+         "{\"z\":1,\"y\":2}\n{\"y\":3}\n{\"x\":4,\"z\":5}\n{}\n{\"w\":6,\"a\":7}\n"},
+        {"records without keys first", "{}\n{}\n{\"k\":\"v\"}\n{}\n"},
+        {"repeated and NUL keys", "{\"a\":1,\"a\":2}\n{\"a\\u0000\":3,\"b\":4}\n{\"b\":5,\"a\":6}\n"},
+        {"nested values", "{\"o\":{\"p\":[1,2,{\"q\":\"}\\n\"}]},\"n\":-1.50e3}\n{\"n\":12345678901234567890}\n"},
+        {"no record", "\n[1]\n\"x\"\n"},
+    };
+    return texts;
+}
+
+TEST(JSONLinesParts, EveryPartSizeGivesTheOnePassSheet) {
+    for (const LinesText& input : linesTexts()) {
+        // Repeated with keys that grow late, so that later parts bring columns of their own.
+        std::string text;
+        for (int i = 0; i < 6; ++i)
+            text += input.text + "\n{\"late" + std::to_string(i) + "\":" + std::to_string(i) + "}\n";
+        const std::string whole = sheetText(JSONSheetReader::parseLinesInParts(text, onePass));
+        ASSERT_EQ(whole, sheetText(JSONSheetReader::parseLines(text))) << input.name;
+        for (const std::size_t partBytes : partSizes)
+            EXPECT_EQ(sheetText(JSONSheetReader::parseLinesInParts(text, partBytes)), whole)
+                << input.name << ", parts of " << partBytes;
+    }
+}
+
+// Generated records: keys drawn from a few in random orders, some missing, new ones now and then, values of
+// every kind, line ends of every kind, broken lines among them.
+std::string generatedLines(unsigned seed, std::size_t records) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> values = {"1",      "-2.5e3",           "true", "null",     "\"a\\nb\"", "\"{}[]\"",
+                                             "[1,{}]", "{\"x\":\"\\\"\"}", "\"\"", "\"İş 𝄞\"", "1e400"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n", " \n"};
+    std::string text;
+    for (std::size_t r = 0; r < records; ++r) {
+        const std::size_t keys = random() % 5;
+        text += '{';
+        for (std::size_t k = 0; k < keys; ++k) {
+            if (k) text += ',';
+            const unsigned name = random() % 100 < 3 ? 10 + random() % 200 : random() % 6;
+            text += "\"k" + std::to_string(name) + "\":" + values[random() % values.size()];
+        }
+        text += random() % 50 == 0 ? "" : "}";
+        text += ends[random() % ends.size()];
+    }
+    return text;
+}
+
+TEST(JSONLinesParts, GeneratedRecordsGiveTheOnePassSheet) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::string text = generatedLines(seed, 800);
+        const std::string whole = sheetText(JSONSheetReader::parseLinesInParts(text, onePass));
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}})
+            EXPECT_EQ(sheetText(JSONSheetReader::parseLinesInParts(text, partBytes)), whole)
+                << "seed " << seed << ", parts of " << partBytes;
+    }
+}
+
+// A file large enough to be read in parts by the file reader gives the one-pass sheet and column types, which
+// are inferred from its first rows after the parts are joined.
+TEST(JSONLinesParts, ALargeFileReadsAsOnePass) {
+    test::TemporaryFolder directory;
+    std::string text = generatedLines(7, 150000);
+    text += "{\"k1\":\"last\",\"k999\":1}\n";
+    const auto path = directory.path() / "records.jsonl";
+    test::writeFile(path, text);
+    const LoadedSheetPayload payload = TabularFileReader().readFile(path);
+    const SheetReadResult whole = JSONSheetReader::parseLinesInParts(text, onePass);
+    ASSERT_EQ(payload.columns.size(), whole.headers.size());
+    for (std::size_t c = 0; c < whole.headers.size(); ++c) EXPECT_EQ(payload.columns[c].name, whole.headers[c]);
+    EXPECT_EQ(payload.columns.back().name, "k999");
+    EXPECT_TRUE(payload.rows == whole.rows);
+}
+
+}  // namespace
+}  // namespace zuva
