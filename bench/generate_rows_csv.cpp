@@ -1,9 +1,11 @@
 // Writes the benchmark's CSV: generate_rows_csv <path> [rows] (1,000,000 rows by default); a path ending in
-// .jsonl gets the same rows as JSON Lines. Written in batches, so that 20M rows need no file-sized buffer.
+// .jsonl gets the same rows as JSON Lines, one ending in .json as a JSON array of those records. Written in batches, so
+// that 20M rows need no file-sized buffer.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench/RowsCSVGenerator.h"
 
@@ -14,9 +16,10 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const std::size_t rows = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
-    const bool jsonLines = path.size() >= 6 && path.compare(path.size() - 6, 6, ".jsonl") == 0;
-    zuva::bench::RowsGenerator generator(jsonLines ? zuva::bench::RowsGenerator::Form::jsonLines
-                                                   : zuva::bench::RowsGenerator::Form::csv);
+    const auto endsWith = [&](std::string_view suffix) { return path.ends_with(suffix); };
+    const bool array = endsWith(".json");
+    zuva::bench::RowsGenerator generator(array || endsWith(".jsonl") ? zuva::bench::RowsGenerator::Form::jsonLines
+                                                                     : zuva::bench::RowsGenerator::Form::csv);
     std::ofstream out(path, std::ios::binary);
     std::string batch;
     generator.appendHeader(batch);
@@ -26,10 +29,13 @@ int main(int argc, char** argv) {
         bytes += batch.size();
         batch.clear();
     };
+    if (array) batch += '[';
     for (std::size_t i = 1; i <= rows; ++i) {
+        if (array && i > 1) batch += ',';  // an array's records: one a line, the comma opening the next
         generator.appendRow(batch);
         if (batch.size() >= (std::size_t{8} << 20)) write();
     }
+    if (array) batch += "]\n";
     write();
     if (!out) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());

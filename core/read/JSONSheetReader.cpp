@@ -1,6 +1,7 @@
 #include "core/read/JSONSheetReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/read/JSONArrayCuts.h"
 #include "core/read/JSONRecordTable.h"
 #include "core/read/JSONScanner.h"
 #include "core/read/MappedFile.h"
@@ -58,6 +60,8 @@ public:
         recordBegun_ = recordEnded_ = false;
     }
     bool recordBegun() const { return recordBegun_; }
+    // Document mode: whether no element of the top-level array stopped the collection.
+    bool keptEveryElement() const { return collecting_; }
     bool recordEnded() const { return recordEnded_; }
 
     bool null() {
@@ -285,7 +289,9 @@ void scanDocument(std::string_view bytes, RecordCollector& collector) {
 
 }  // namespace
 
-SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
+namespace {
+
+SheetReadResult documentInOnePass(std::string_view bytes) {
     JSONRecordTable table;
     table.reserveFor(bytes.size());
     {
@@ -304,6 +310,8 @@ SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
     collector.finishDocument();
     return table.finish();
 }
+
+}  // namespace
 
 namespace {
 
@@ -324,10 +332,9 @@ const char* lineEnd(const char* p, const char* end) {
 }
 
 // The lines of `bytes` into `table`. `bytes` lies at `offset` in the mapped file `releasable`, or null; the pages of
-// the lines read are let go as the read goes on, so the file and its cells are not both held whole.
+// the lines read are let go every `releaseStep` bytes, so the file and its cells are not both held whole.
 void readLinesInto(JSONRecordTable& table, std::string_view bytes, MappedFile* releasable, std::size_t offset,
-                   const SheetReadProgress* progress) {
-    constexpr std::size_t releaseStep = std::size_t{8} << 20;
+                   std::size_t releaseStep, const SheetReadProgress* progress) {
     RecordCollector collector(table, RecordCollector::Mode::line, true);
     JSONScanner<RecordCollector> scanner(collector);
     std::string repaired;
@@ -367,10 +374,14 @@ void readLinesInto(JSONRecordTable& table, std::string_view bytes, MappedFile* r
     }
 }
 
+// How much of the mapped file one pass holds before giving pages back; parts side by side hold less each.
+constexpr std::size_t onePassStep = std::size_t{8} << 20;
+constexpr std::size_t partsStep = std::size_t{2} << 20;
+
 SheetReadResult linesInOnePass(std::string_view bytes, MappedFile* releasable, const SheetReadProgress* progress) {
     JSONRecordTable table;
     table.reserveFor(bytes.size());
-    readLinesInto(table, bytes, releasable, 0, progress);
+    readLinesInto(table, bytes, releasable, 0, onePassStep, progress);
     return table.finish();
 }
 
@@ -454,7 +465,7 @@ SheetReadResult linesInParts(std::string_view bytes, std::size_t partBytes, Mapp
                 const std::string_view span = bytes.substr(cuts[part], cuts[part + 1] - cuts[part]);
                 JSONRecordTable table(SheetRowsBuilder::Slabs::onDemand);
                 table.reserveFor(span.size());
-                readLinesInto(table, span, releasable, cuts[part], progress);
+                readLinesInto(table, span, releasable, cuts[part], partsStep, progress);
                 parts[part] = table.finish(true);
             }
         });
@@ -466,7 +477,60 @@ SheetReadResult linesInParts(std::string_view bytes, std::size_t partBytes, Mapp
     }
 }
 
+// Whether the text's top level is an array (after a byte order mark and white space).
+bool startsArray(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '[';
+}
+
+// A document whose top level is an array, in parts cut between its elements (JSONArrayCuts) and read side by
+// side, the pages of the parts read let go; any other document, or one a part fails on, in one pass, which
+// gives the failure one read gives.
+SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, MappedFile* releasable,
+                                const SheetReadProgress* progress) {
+    // Parts of a few megabytes, so that the file's pages go as the parts are read.
+    partBytes = partBytes == 0 ? std::min(ReadParts::partBytesFor(bytes.size(), 0), partsStep) : partBytes;
+    if (bytes.size() <= partBytes || !startsArray(bytes)) return documentInOnePass(bytes);
+    const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes);
+    if (cuts.size() <= 2) return documentInOnePass(bytes);
+    std::vector<SheetReadResult> parts(cuts.size() - 1);
+    std::atomic<bool> failed{false}, rejected{false};
+    try {
+        ZuvaParallel::forRanges(parts.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
+            for (std::size_t part = first; part < last && !failed.load(std::memory_order_relaxed); ++part) {
+                if (progress) progress->stopIfCancelled();
+                const std::string_view span = bytes.substr(cuts[part], cuts[part + 1] - cuts[part]);
+                JSONRecordTable table(SheetRowsBuilder::Slabs::onDemand);
+                table.reserveFor(span.size());
+                RecordCollector collector(table, RecordCollector::Mode::document, true);
+                JSONScanner<RecordCollector> scanner(collector);
+                if (!scanner.scanArrayPart(span, part == 0, part + 1 == parts.size())) {
+                    failed.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                if (!collector.keptEveryElement()) rejected.store(true, std::memory_order_relaxed);
+                parts[part] = table.finish(true);
+                if (releasable) releasable->release(cuts[part], cuts[part + 1]);
+            }
+        });
+        if (!failed) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
+    } catch (const SheetReaderError&) {
+        // Over the cell budget: one pass names the whole sheet's size.
+    }
+    parts.clear();
+    return documentInOnePass(bytes);
+}
+
 }  // namespace
+
+SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
+    return documentInParts(bytes, 0, nullptr, nullptr);
+}
+
+SheetReadResult JSONSheetReader::parseDocumentInParts(std::string_view bytes, std::size_t partBytes) {
+    return documentInParts(bytes, partBytes, nullptr, nullptr);
+}
 
 SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
     return linesInParts(bytes, 0, nullptr, nullptr);
@@ -486,9 +550,9 @@ SheetReadResult requireRecords(SheetReadResult result) {
 }  // namespace
 
 SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path, const SheetReadProgress* progress) {
-    const MappedFile file(path);
+    MappedFile file(path);
     if (progress) progress->stopIfCancelled();
-    SheetReadResult result = parseDocument(file.bytes());
+    SheetReadResult result = documentInParts(file.bytes(), 0, &file, progress);
     if (progress) progress->stopIfCancelled();
     return requireRecords(std::move(result));
 }

@@ -25,7 +25,11 @@ public:
     // The records of a whole document: the objects of a top-level array of objects; or, for a top-level
     // object, the objects of its first member holding an array of objects, else the object itself. Throws
     // nlohmann::json::parse_error for a syntax error or a top-level scalar.
+    // A large top-level array is read in parts side by side (cut between its elements), with the sheet or the
+    // failure one pass gives.
     static SheetReadResult parseDocument(std::string_view bytes);
+    // The same in parts of about `partBytes` whatever the machine (for tests); 0 chooses as parseDocument does.
+    static SheetReadResult parseDocumentInParts(std::string_view bytes, std::size_t partBytes);
 
     // One record per line that holds a JSON object; lines end at LF, CR or CR LF. Other lines (blank,
     // broken, not an object) are skipped. Invalid UTF-8 is replaced by U+FFFD first.

@@ -1,7 +1,9 @@
 #pragma once
-// How large the parts of a text read side by side are: one per thread, none below minimumPartBytes.
+// How large the parts of a text read side by side are (one per thread, none below minimumPartBytes), and where
+// they are cut.
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "kit/platform/ZuvaParallel.h"
 
@@ -18,6 +20,25 @@ inline std::size_t partBytesFor(std::size_t textBytes, std::size_t requested) {
     return threads == 1 || textBytes < 2 * minimumPartBytes
                ? textBytes
                : std::max(minimumPartBytes, (textBytes + threads - 1) / threads);
+}
+
+// Marks a segment that holds no place to cut.
+inline constexpr std::size_t noCut = static_cast<std::size_t>(-1);
+
+// The cuts of a text of `size` bytes whose reading starts at `from`, from the first place to cut in each of its
+// segments (`firstCuts[0]`, the first segment's, is not used; a segment holding none takes the next one's):
+// ascending and distinct, the first `from` and the last `size`.
+inline std::vector<std::size_t> cutsFrom(std::vector<std::size_t> firstCuts, std::size_t from, std::size_t size) {
+    std::size_t following = size;
+    for (std::size_t segment = firstCuts.size(); segment-- > 1;) {
+        if (firstCuts[segment] == noCut) firstCuts[segment] = following;
+        following = firstCuts[segment];
+    }
+    std::vector<std::size_t> cuts{from};
+    for (std::size_t segment = 1; segment < firstCuts.size(); ++segment)
+        if (firstCuts[segment] > cuts.back() && firstCuts[segment] < size) cuts.push_back(firstCuts[segment]);
+    cuts.push_back(size);
+    return cuts;
 }
 
 }  // namespace zuva::ReadParts

@@ -1,10 +1,11 @@
-// JSON Lines read in parts side by side against the one-pass read. Small parts put part edges everywhere: between
-// CR and LF, inside escaped line breaks and braces in strings, on blank lines, on broken records; keys come in
-// different orders and late, so each part finds its own columns.
+// JSON Lines and JSON arrays read in parts side by side against the one-pass read. Small parts put part edges
+// everywhere: between CR and LF, inside escaped line breaks and braces in strings, on blank lines, on broken records;
+// keys come in different orders and late, so each part finds its own columns.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +121,65 @@ TEST(JSONLinesParts, ALargeFileReadsAsOnePass) {
     for (std::size_t c = 0; c < whole.headers.size(); ++c) EXPECT_EQ(payload.columns[c].name, whole.headers[c]);
     EXPECT_EQ(payload.columns.back().name, "k999");
     EXPECT_TRUE(payload.rows == whole.rows);
+}
+
+// A document read: the sheet as text, or the failure's message (which holds where the text broke).
+std::string documentOutcome(std::string_view text, std::size_t partBytes) {
+    try {
+        return sheetText(JSONSheetReader::parseDocumentInParts(text, partBytes));
+    } catch (const nlohmann::json::exception& error) {
+        return std::string("failed: ") + error.what();
+    }
+}
+
+const std::vector<LinesText>& documents() {
+    static const std::vector<LinesText> texts = {
+        {"records", "[{\"a\":1,\"b\":\"x\"},{\"b\":2,\"c\":[1,2,{\"d\":\",\"}]},{},{\"e\":null}]"},
+        {"byte order mark and white space", "\xEF\xBB\xBF \r\n[ {\"a\" : 1} ,\n\t{\"b\":2}\r\n,{\"a\":3} ]\n "},
+        {"commas, brackets and escapes in strings",
+         "[{\"s\":\"],[{,\\\",\"},{\"t\":\"\\\\\",\"u\":\"\\\\\\\\,]\"},{\"s\":\"\\u005d,\"}]"},
+        {"keys growing late", "[{\"z\":1},{\"y\":2,\"z\":3},{\"x\":[{},[]]},{\"a\":{\"b\":[1,{\"c\":\"]\"}]}}]"},
+        {"an element that is not an object", "[{\"a\":1},{\"a\":2},3,{\"a\":4}]"},
+        {"nested arrays of records", "[[{\"a\":1}],{\"a\":2}]"},
+        {"a trailing comma", "[{\"a\":1},{\"a\":2},]"},
+        {"a missing comma", "[{\"a\":1},{\"a\":2} {\"a\":3},{\"a\":4}]"},
+        {"an unclosed array", "[{\"a\":1},{\"a\":2},{\"a\":3}"},
+        {"text after the array", "[{\"a\":1},{\"a\":2}] ,{\"a\":3}"},
+        {"a NUL after the array", "[{\"a\":1},{\"a\":2}]\0,{\"a\":3}"s},
+        {"a number out of range", "[{\"a\":1},{\"a\":1e999},{\"a\":3}]"},
+        {"an unclosed string", "[{\"a\":1},{\"a\":\"x},{\"a\":3}]"},
+        {"brackets that do not match", "[{\"a\":1},{\"a\":[2}],{\"a\":3}]"},
+        {"an early close", "[{\"a\":1}],[{\"a\":2},{\"a\":3}]"},
+        {"invalid UTF-8", "[{\"a\":1},{\"a\":\"\xFF\"},{\"a\":3}]"},
+        {"an object at the top", "{\"rows\":[{\"a\":1},{\"a\":2}],\"n\":2}"},
+    };
+    return texts;
+}
+
+TEST(JSONArrayParts, EveryPartSizeGivesTheOnePassSheetOrFailure) {
+    for (const LinesText& input : documents()) {
+        const std::string whole = documentOutcome(input.text, onePass);
+        ASSERT_EQ(whole, documentOutcome(input.text, 0)) << input.name;
+        for (const std::size_t partBytes : partSizes)
+            EXPECT_EQ(documentOutcome(input.text, partBytes), whole) << input.name << ", parts of " << partBytes;
+    }
+}
+
+TEST(JSONArrayParts, GeneratedRecordsGiveTheOnePassSheet) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::string text = "[";
+        for (std::size_t r = 0; r < 600; ++r) {
+            const std::string record = generatedLines(seed * 1000 + static_cast<unsigned>(r), 1);
+            // Only whole records: a broken one would fail the document in every read alike.
+            if (!nlohmann::json::accept(record) || record.find("1e400") != std::string::npos) continue;
+            text += (text.size() > 1 ? ",\n" : "") + record;
+        }
+        text += "]";
+        const std::string whole = documentOutcome(text, onePass);
+        ASSERT_EQ(whole.rfind("headers:[", 0), 0U) << whole.substr(0, 200);
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}})
+            EXPECT_EQ(documentOutcome(text, partBytes), whole) << "seed " << seed << ", parts of " << partBytes;
+    }
 }
 
 }  // namespace
