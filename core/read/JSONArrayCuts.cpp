@@ -6,6 +6,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/read/ReadParts.h"
 #include "kit/platform/ZuvaParallel.h"
 
@@ -53,19 +57,45 @@ struct Segment {
     Run fromOutside{outside}, fromInside{inside};
 };
 
+// Calls visit(offset) for each byte in [begin, end) that may change a run (a quote, a backslash, a bracket),
+// in order, and for some ordinary ones ('|'), which the visit tells apart.
+template <typename Visit>
+void forEachSpecial(std::string_view text, std::size_t begin, std::size_t end, Visit&& visit) {
+    std::size_t at = begin;
+#if defined(__SSE2__)
+    // '[', '\\', ']' and '{', '|', '}' differ only in the bit 0x20.
+    const __m128i quotes = _mm_set1_epi8('"'), bit = _mm_set1_epi8(0x20), opening = _mm_set1_epi8('{'),
+                  middle = _mm_set1_epi8('|'), closing = _mm_set1_epi8('}');
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i folded = _mm_or_si128(bytes, bit);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(folded, opening)),
+                         _mm_or_si128(_mm_cmpeq_epi8(folded, middle), _mm_cmpeq_epi8(folded, closing)))));
+        for (; mask; mask &= mask - 1) visit(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+#endif
+    for (; at < end; ++at)
+        if (kindOf(text[at]) != ordinary && kindOf(text[at]) != comma) visit(at);
+}
+
 Segment runSegment(std::string_view text, std::size_t begin, std::size_t end) {
     Segment segment;
-    for (std::size_t at = begin; at < end; ++at) {
+    // Only an escape is undone by an ordinary byte, once or many times alike.
+    const auto ordinaryByte = [&] {
+        if (segment.fromOutside.state == escaped) segment.fromOutside.state = inside;
+        if (segment.fromInside.state == escaped) segment.fromInside.state = inside;
+    };
+    std::size_t expected = begin;  // the offset after the last byte visited
+    forEachSpecial(text, begin, end, [&](std::size_t at) {
+        if (at > expected) ordinaryByte();
+        expected = at + 1;
         const ByteKind kind = kindOf(text[at]);
-        if (kind == ordinary) {
-            // Only an escape is undone by an ordinary byte.
-            if (segment.fromOutside.state == escaped) segment.fromOutside.state = inside;
-            if (segment.fromInside.state == escaped) segment.fromInside.state = inside;
-            continue;
-        }
+        if (kind == ordinary) return ordinaryByte();
         segment.fromOutside.take(kind);
         segment.fromInside.take(kind);
-    }
+    });
+    if (end > expected) ordinaryByte();
     return segment;
 }
 

@@ -7,9 +7,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/read/JSONArrayCuts.h"
 #include "core/read/JSONSheetReader.h"
 #include "core/read/TabularFileReader.h"
 #include "support/TestSupport.h"
@@ -162,6 +164,52 @@ TEST(JSONArrayParts, EveryPartSizeGivesTheOnePassSheetOrFailure) {
         ASSERT_EQ(whole, documentOutcome(input.text, 0)) << input.name;
         for (const std::size_t partBytes : partSizes)
             EXPECT_EQ(documentOutcome(input.text, partBytes), whole) << input.name << ", parts of " << partBytes;
+    }
+}
+
+// The offsets after the commas between the top-level array's elements, walked byte by byte.
+std::set<std::size_t> elementEnds(std::string_view text) {
+    std::set<std::size_t> ends;
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char byte = text[at];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (byte == '\\')
+                escaped = true;
+            else if (byte == '"')
+                inString = false;
+        } else if (byte == '"') {
+            inString = true;
+        } else if (byte == '[' || byte == '{') {
+            ++depth;
+        } else if (byte == ']' || byte == '}') {
+            --depth;
+        } else if (byte == ',' && depth == 1) {
+            ends.insert(at + 1);
+        }
+    }
+    return ends;
+}
+
+TEST(JSONArrayParts, CutsFollowCommasBetweenElementsOnly) {
+    for (const LinesText& input : documents()) {
+        if (!nlohmann::json::accept(input.text)) continue;
+        const std::set<std::size_t> ends = elementEnds(input.text);
+        for (const std::size_t partBytes : partSizes) {
+            const std::vector<std::size_t> cuts = JSONArrayCuts::find(input.text, partBytes);
+            ASSERT_GE(cuts.size(), 2U);
+            EXPECT_EQ(cuts.front(), 0U);
+            EXPECT_EQ(cuts.back(), input.text.size());
+            for (std::size_t i = 1; i + 1 < cuts.size(); ++i)
+                EXPECT_TRUE(ends.contains(cuts[i])) << input.name << ", parts of " << partBytes << ", cut " << cuts[i];
+            // An element end past the first nominal part makes a cut.
+            if (!ends.empty() && *ends.rbegin() > partBytes) {
+                EXPECT_GT(cuts.size(), 2U) << input.name << ", parts of " << partBytes;
+            }
+        }
     }
 }
 
