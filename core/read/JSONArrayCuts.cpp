@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -57,45 +58,71 @@ struct Segment {
     Run fromOutside{outside}, fromInside{inside};
 };
 
-// Calls visit(offset) for each byte in [begin, end) that may change a run (a quote, a backslash, a bracket),
-// in order, and for some ordinary ones ('|'), which the visit tells apart.
-template <typename Visit>
-void forEachSpecial(std::string_view text, std::size_t begin, std::size_t end, Visit&& visit) {
-    std::size_t at = begin;
 #if defined(__SSE2__)
-    // '[', '\\', ']' and '{', '|', '}' differ only in the bit 0x20.
-    const __m128i quotes = _mm_set1_epi8('"'), bit = _mm_set1_epi8(0x20), opening = _mm_set1_epi8('{'),
-                  middle = _mm_set1_epi8('|'), closing = _mm_set1_epi8('}');
-    for (; end - at >= 16; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i folded = _mm_or_si128(bytes, bit);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(folded, opening)),
-                         _mm_or_si128(_mm_cmpeq_epi8(folded, middle), _mm_cmpeq_epi8(folded, closing)))));
-        for (; mask; mask &= mask - 1) visit(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+// A bit for each of the 64 bytes at `at` equal to `byte`, or to `byte` with the bit 0x20 set when `folded`.
+std::uint64_t bytesEqual(const char* at, char byte, bool folded) {
+    std::uint64_t bits = 0;
+    const __m128i wanted = _mm_set1_epi8(byte), fold = _mm_set1_epi8(folded ? 0x20 : 0);
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i)), fold);
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                << (16 * i);
     }
+    return bits;
+}
 #endif
-    for (; at < end; ++at)
-        if (kindOf(text[at]) != ordinary && kindOf(text[at]) != comma) visit(at);
+
+// Each bit the exclusive or of itself and every lower one: between an opening and a closing quote's bits, set.
+std::uint64_t prefixXor(std::uint64_t bits) {
+    for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
 }
 
+// Both runs through [begin, end) at once: where the run from outside is inside a string the other is outside
+// one. A backslash escapes the next byte wherever it stands, which differs from JSON only in text that is not
+// JSON (whose parts then fail). 64 bytes at a time: the quotes that are not escaped give, by prefixXor, the
+// bytes inside strings, and the brackets are counted by population.
 Segment runSegment(std::string_view text, std::size_t begin, std::size_t end) {
+    bool inString = false;  // the run from outside
+    bool escape = false;    // the byte before was a backslash that escapes
+    std::ptrdiff_t outsideDepth = 0, insideDepth = 0;
+    std::size_t at = begin;
+#if defined(__SSE2__)
+    for (; end - at >= 64; at += 64) {
+        const char* block = text.data() + at;
+        const std::uint64_t quotes = bytesEqual(block, '"', false), backslashes = bytesEqual(block, '\\', false);
+        const std::uint64_t opens = bytesEqual(block, '{', true), closes = bytesEqual(block, '}', true);
+        std::uint64_t escaped = 0;
+        if (backslashes || escape)
+            for (int i = 0; i < 64; ++i) {
+                if (escape) {
+                    escaped |= std::uint64_t{1} << i;
+                    escape = false;
+                } else {
+                    escape = (backslashes >> i) & 1;
+                }
+            }
+        const std::uint64_t inside = prefixXor(quotes & ~escaped) ^ (inString ? ~std::uint64_t{0} : 0);
+        inString = inside >> 63;
+        outsideDepth += std::popcount(opens & ~inside) - std::popcount(closes & ~inside);
+        insideDepth += std::popcount(opens & inside) - std::popcount(closes & inside);
+    }
+#endif
+    for (; at < end; ++at) {
+        const char byte = text[at];
+        if (escape) {
+            escape = false;
+        } else if (byte == '\\') {
+            escape = true;
+        } else if (byte == '"') {
+            inString = !inString;
+        } else if (const ByteKind kind = kindOf(byte); kind == opening || kind == closing) {
+            (inString ? insideDepth : outsideDepth) += kind == opening ? 1 : -1;
+        }
+    }
     Segment segment;
-    // Only an escape is undone by an ordinary byte, once or many times alike.
-    const auto ordinaryByte = [&] {
-        if (segment.fromOutside.state == escaped) segment.fromOutside.state = inside;
-        if (segment.fromInside.state == escaped) segment.fromInside.state = inside;
-    };
-    std::size_t expected = begin;  // the offset after the last byte visited
-    forEachSpecial(text, begin, end, [&](std::size_t at) {
-        if (at > expected) ordinaryByte();
-        expected = at + 1;
-        const ByteKind kind = kindOf(text[at]);
-        if (kind == ordinary) return ordinaryByte();
-        segment.fromOutside.take(kind);
-        segment.fromInside.take(kind);
-    });
-    if (end > expected) ordinaryByte();
+    segment.fromOutside = {inString ? inside : outside, outsideDepth};
+    segment.fromInside = {inString ? outside : inside, insideDepth};
     return segment;
 }
 

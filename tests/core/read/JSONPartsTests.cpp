@@ -3,6 +3,7 @@
 // keys come in different orders and late, so each part finds its own columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -81,8 +82,9 @@ TEST(JSONLinesParts, EveryPartSizeGivesTheOnePassSheet) {
 // every kind, line ends of every kind, broken lines among them.
 std::string generatedLines(unsigned seed, std::size_t records) {
     std::mt19937 random(seed);
-    const std::vector<std::string> values = {"1",      "-2.5e3",           "true", "null",     "\"a\\nb\"", "\"{}[]\"",
-                                             "[1,{}]", "{\"x\":\"\\\"\"}", "\"\"", "\"İş 𝄞\"", "1e400"};
+    const std::vector<std::string> values = {
+        "1",    "-2.5e3",   "true",  "null",      "\"a\\nb\"",     "\"{}[]\"", "[1,{}]", "{\"x\":\"\\\"\"}",
+        "\"\"", "\"İş 𝄞\"", "1e400", "\"]\\\\\"", "\"\\\\\\\"[,\""};
     const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n", " \n"};
     std::string text;
     for (std::size_t r = 0; r < records; ++r) {
@@ -213,20 +215,33 @@ TEST(JSONArrayParts, CutsFollowCommasBetweenElementsOnly) {
     }
 }
 
+// An array of generated records, one or several a line.
+std::string generatedDocument(unsigned seed) {
+    std::string text = "[";
+    for (std::size_t r = 0; r < 600; ++r) {
+        const std::string record = generatedLines(seed * 1000 + static_cast<unsigned>(r), 1);
+        // Only whole records: a broken one would fail the document in every read alike.
+        if (!nlohmann::json::accept(record) || record.find("1e400") != std::string::npos) continue;
+        text += (text.size() == 1 ? "" : r % 3 ? "," : ",\n") + record.substr(0, record.find_last_of('}') + 1);
+    }
+    return text + "]";
+}
+
 TEST(JSONArrayParts, GeneratedRecordsGiveTheOnePassSheet) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        std::string text = "[";
-        for (std::size_t r = 0; r < 600; ++r) {
-            const std::string record = generatedLines(seed * 1000 + static_cast<unsigned>(r), 1);
-            // Only whole records: a broken one would fail the document in every read alike.
-            if (!nlohmann::json::accept(record) || record.find("1e400") != std::string::npos) continue;
-            text += (text.size() > 1 ? ",\n" : "") + record;
-        }
-        text += "]";
+        const std::string text = generatedDocument(seed);
         const std::string whole = documentOutcome(text, onePass);
         ASSERT_EQ(whole.rfind("headers:[", 0), 0U) << whole.substr(0, 200);
-        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}})
+        const std::set<std::size_t> ends = elementEnds(text);
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}}) {
             EXPECT_EQ(documentOutcome(text, partBytes), whole) << "seed " << seed << ", parts of " << partBytes;
+            const std::vector<std::size_t> cuts = JSONArrayCuts::find(text, partBytes);
+            // About one part per partBytes, or per element where elements are longer.
+            EXPECT_GE(cuts.size() - 1, std::min(ends.size(), text.size() / partBytes) / 4)
+                << "seed " << seed << ", parts of " << partBytes;
+            for (std::size_t i = 1; i + 1 < cuts.size(); ++i)
+                EXPECT_TRUE(ends.contains(cuts[i])) << "seed " << seed << ", parts of " << partBytes;
+        }
     }
 }
 
