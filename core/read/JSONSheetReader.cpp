@@ -489,31 +489,36 @@ bool startsArray(std::string_view bytes) {
 // gives the failure one read gives.
 SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, MappedFile* releasable,
                                 const SheetReadProgress* progress) {
-    // Parts of a few megabytes, so that the file's pages go as the parts are read.
+    // Parts of a few megabytes, so that the file's pages go as the parts are read; the parts of one thread go
+    // into one table, as one pass over them would.
     partBytes = partBytes == 0 ? std::min(ReadParts::partBytesFor(bytes.size(), 0), partsStep) : partBytes;
     if (bytes.size() <= partBytes || !startsArray(bytes)) return documentInOnePass(bytes);
     const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes);
     if (cuts.size() <= 2) return documentInOnePass(bytes);
-    std::vector<SheetReadResult> parts(cuts.size() - 1);
+    std::vector<SheetReadResult> parts(ZuvaParallel::threadCount());
     std::atomic<bool> failed{false}, rejected{false};
     try {
-        ZuvaParallel::forRanges(parts.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
-            for (std::size_t part = first; part < last && !failed.load(std::memory_order_relaxed); ++part) {
-                if (progress) progress->stopIfCancelled();
-                const std::string_view span = bytes.substr(cuts[part], cuts[part + 1] - cuts[part]);
+        const std::size_t partCount = cuts.size() - 1;
+        const std::size_t used =
+            ZuvaParallel::forRanges(partCount, 1, [&](std::size_t run, std::size_t first, std::size_t last) {
                 JSONRecordTable table(SheetRowsBuilder::Slabs::onDemand);
-                table.reserveFor(span.size());
-                RecordCollector collector(table, RecordCollector::Mode::document, true);
-                JSONScanner<RecordCollector> scanner(collector);
-                if (!scanner.scanArrayPart(span, part == 0, part + 1 == parts.size())) {
-                    failed.store(true, std::memory_order_relaxed);
-                    return;
+                table.reserveFor(cuts[last] - cuts[first]);
+                for (std::size_t part = first; part < last; ++part) {
+                    if (progress) progress->stopIfCancelled();
+                    if (failed.load(std::memory_order_relaxed)) return;
+                    RecordCollector collector(table, RecordCollector::Mode::document, true);
+                    JSONScanner<RecordCollector> scanner(collector);
+                    if (!scanner.scanArrayPart(bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
+                                               part + 1 == partCount)) {
+                        failed.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    if (!collector.keptEveryElement()) rejected.store(true, std::memory_order_relaxed);
+                    if (releasable) releasable->release(cuts[part], cuts[part + 1]);
                 }
-                if (!collector.keptEveryElement()) rejected.store(true, std::memory_order_relaxed);
-                parts[part] = table.finish(true);
-                if (releasable) releasable->release(cuts[part], cuts[part + 1]);
-            }
-        });
+                parts[run] = table.finish(true);
+            });
+        parts.resize(used);
         if (!failed) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
     } catch (const SheetReaderError&) {
         // Over the cell budget: one pass names the whole sheet's size.
