@@ -1,9 +1,12 @@
-// Writes the benchmark's CSV: generate_rows_csv <path> [rows] [shape] (1,000,000 rows by default). The shape is
-// "rows" (the default), "orders" or "distinct-orders" (orders whose customers nearly all differ).
+// Writes the benchmark's data: generate_rows_csv <path> [rows] [shape] (1,000,000 rows by default). The shape is
+// "rows" (the default), "orders" or "distinct-orders" (orders whose customers nearly all differ). Rows to a path
+// ending in .jsonl are written as JSON Lines, to one ending in .json as a JSON array of those records; they are
+// written in batches, so that 20M rows need no file-sized buffer.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "bench/RowsCSVGenerator.h"
 
@@ -12,20 +15,44 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: generate_rows_csv <path> [rows] [rows|orders|distinct-orders]\n");
         return 2;
     }
+    const std::string path = argv[1];
     const std::size_t rows = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
     const std::string shape = argc > 3 ? argv[3] : "rows";
     if (shape != "rows" && shape != "orders" && shape != "distinct-orders") {
         std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
         return 2;
     }
-    const std::string text = shape == "rows" ? zuva::bench::generateRowsCSV(rows)
-                                             : zuva::bench::generateOrdersCSV(rows, shape == "distinct-orders");
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream out(path, std::ios::binary);
+    std::size_t bytes = 0;
+    if (shape != "rows") {
+        const std::string text = zuva::bench::generateOrdersCSV(rows, shape == "distinct-orders");
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        bytes = text.size();
+    } else {
+        const auto endsWith = [&](std::string_view suffix) { return path.ends_with(suffix); };
+        const bool array = endsWith(".json");
+        zuva::bench::RowsGenerator generator(array || endsWith(".jsonl") ? zuva::bench::RowsGenerator::Form::jsonLines
+                                                                         : zuva::bench::RowsGenerator::Form::csv);
+        std::string batch;
+        generator.appendHeader(batch);
+        const auto write = [&] {
+            out.write(batch.data(), static_cast<std::streamsize>(batch.size()));
+            bytes += batch.size();
+            batch.clear();
+        };
+        if (array) batch += '[';
+        for (std::size_t i = 1; i <= rows; ++i) {
+            if (array && i > 1) batch += ',';  // an array's records: one a line, the comma opening the next
+            generator.appendRow(batch);
+            if (batch.size() >= (std::size_t{8} << 20)) write();
+        }
+        if (array) batch += "]\n";
+        write();
+    }
     if (!out) {
-        std::fprintf(stderr, "could not write %s\n", argv[1]);
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;
     }
-    std::printf("%zu rows, %zu bytes\n", rows, text.size());
+    std::printf("%zu rows, %zu bytes\n", rows, bytes);
     return 0;
 }

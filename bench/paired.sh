@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Times `zuvatable sql` side by side with DuckDB reading the same CSV in place (the duckdb stand-in over a view of
-# read_csv, on 8 threads) on the engine benchmark's generated CSV: load + count, and a GROUP BY category with a
-# count, a sum and an average. The programs run in turns within each round, the first one rotating, so that a
-# change in the machine's load falls on all of them alike; zuvatable also runs on one thread (ZUVA_THREADS=1),
-# and a second zuvatable program given in ZUVA_BASELINE_BIN (an older build, say) runs in the same turns.
+# Times `zuvatable sql` side by side with DuckDB reading the same file in place (the duckdb stand-in over a view of
+# read_csv or read_json, on 8 threads) on the engine benchmark's generated rows: load + count, and a GROUP BY
+# category with a count, a sum and an average, over the CSV; load + count over the same rows as JSON Lines. The
+# programs run in turns within each round, the first one rotating, so that a change in the machine's load falls
+# on all of them alike; zuvatable also runs on one thread (ZUVA_THREADS=1), and a second zuvatable program given
+# in ZUVA_BASELINE_BIN (an older build, say) runs in the same turns.
 # Prints per program the medians of wall time and CPU time (user + system), the highest peak resident memory
 # against the file's size, the medians of the per-round ratios to DuckDB (below 1: faster than DuckDB), and the
 # load average before and after each workload.
-# Usage: bench/paired.sh [rows ("1000000 5000000")] [rounds (5)]. Uses the build in $ZUVA_BUILD_DIR or build/.
+# Usage: bench/paired.sh [rows ("1000000 5000000"; 20000000 takes 1.7 GB for the CSV and 4 GB for the JSON Lines,
+# made one after the other and removed once measured)] [rounds (5)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
 script=paired.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -23,21 +25,23 @@ work="$(scratch paired)"
 trap 'rm -rf "$work"' EXIT
 
 workloads=(
-  "load+count|SELECT count(*) AS n FROM sheet"
-  "group-by|SELECT category, count(*) AS n, sum(amount) AS total, avg(amount) AS average FROM sheet GROUP BY category ORDER BY category"
+  "load+count|csv|SELECT count(*) AS n FROM sheet"
+  "group-by|csv|SELECT category, count(*) AS n, sum(amount) AS total, avg(amount) AS average FROM sheet GROUP BY category ORDER BY category"
+  "jsonl-count|jsonl|SELECT count(*) AS n FROM sheet"
 )
 programs=(zuvatable zuvatable-1t duckdb-8t)
 [ -n "$baseline" ] && programs+=(baseline)
 
 # Runs one program on the query; appends "wall cpu peak-KiB" to its file of measures. A failing run stops the script.
 run() {
-  local program="$1" csv="$2" query="$3" command
+  local program="$1" file="$2" query="$3" reader=read_csv command
+  [ "${file##*.}" = jsonl ] && reader=read_json
   case "$program" in
-    zuvatable) command=("$bin/zuvatable" sql "$csv" "$query" --limit 50000) ;;
-    zuvatable-1t) command=(env ZUVA_THREADS=1 "$bin/zuvatable" sql "$csv" "$query" --limit 50000) ;;
-    baseline) command=("$baseline" sql "$csv" "$query" --limit 50000) ;;
+    zuvatable) command=("$bin/zuvatable" sql "$file" "$query" --limit 50000) ;;
+    zuvatable-1t) command=(env ZUVA_THREADS=1 "$bin/zuvatable" sql "$file" "$query" --limit 50000) ;;
+    baseline) command=("$baseline" sql "$file" "$query" --limit 50000) ;;
     duckdb-8t) command=("$duckdb" -csv -c
-                        "SET threads TO $duckdb_threads; CREATE VIEW sheet AS SELECT * FROM read_csv('$csv'); $query") ;;
+                        "SET threads TO $duckdb_threads; CREATE VIEW sheet AS SELECT * FROM $reader('$file'); $query") ;;
   esac
   /usr/bin/time -f "%e %U %S %M" -o "$work/time" "${command[@]}" >"$work/out" 2>"$work/err" ||
     { echo "paired.sh: failed: ${command[*]}" >&2; cat "$work/err" >&2; exit 1; }
@@ -48,17 +52,24 @@ echo "$(nproc) cores; $rounds rounds, the first program rotating; DuckDB on $duc
 printf '%-10s %-12s %-13s %-8s %-8s %-9s %-9s %-14s\n' rows workload program wall cpu "peak MiB" peak/file \
   "x duckdb w/c"
 for rows in $sizes; do
-  csv="$work/rows-$rows.csv"
-  "$bin/generate_rows_csv" "$csv" "$rows" >/dev/null
-  bytes="$(stat -c %s "$csv")"
+  file=""
   for entry in "${workloads[@]}"; do
     label="${entry%%|*}"
-    query="${entry#*|}"
+    format="${entry#*|}"
+    format="${format%%|*}"
+    query="${entry#*|*|}"
+    # One generated file at a time: the disk need not hold a large CSV and its JSON Lines at once.
+    if [ "$file" != "$work/rows-$rows.$format" ]; then
+      [ -z "$file" ] || rm -f "$file"
+      file="$work/rows-$rows.$format"
+      "$bin/generate_rows_csv" "$file" "$rows" >/dev/null
+      bytes="$(stat -c %s "$file")"
+    fi
     for program in "${programs[@]}"; do : >"$work/$program"; done
     load_before="$(load)"
     for ((round = 0; round < rounds; round++)); do
       for ((turn = 0; turn < ${#programs[@]}; turn++)); do
-        run "${programs[$(((round + turn) % ${#programs[@]}))]}" "$csv" "$query"
+        run "${programs[$(((round + turn) % ${#programs[@]}))]}" "$file" "$query"
       done
     done
     load_after="$(load)"
@@ -77,7 +88,8 @@ for rows in $sizes; do
             median(wall, NR), median(cpu, NR), peak / 1024, peak * 1024 / bytes, median(rw, NR), median(rc, NR)
         }'
     done
-    echo "  ($rows rows, $(LC_ALL=C awk -v b="$bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }'); load average before $load_before, after $load_after)"
+    echo "  ($rows rows, $format, $(LC_ALL=C awk -v b="$bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }'); load average before $load_before, after $load_after)"
   done
+  rm -f "$file"
 done
 echo "times in seconds (medians); cpu = user + system; x duckdb = median of the per-round ratios, wall / cpu"

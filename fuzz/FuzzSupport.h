@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,23 @@ inline std::filesystem::path writeFile(const std::filesystem::path& path, std::s
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+// The input of a target that reads text in parts: the first byte picks the part size (1 to 64 bytes), so that
+// part edges land everywhere; the second how many times the rest is repeated, up to about `largestText` bytes.
+// None for fewer than three bytes.
+struct PartedText {
+    std::size_t partBytes = 0;
+    std::string text;
+};
+inline std::optional<PartedText> partedText(const std::uint8_t* data, std::size_t size, std::size_t largestText) {
+    if (size < 3) return std::nullopt;
+    PartedText parted{data[0] % 64 + std::size_t{1}, {}};
+    const std::string_view once(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const std::size_t repeats = std::min<std::size_t>(std::size_t{data[1]} * 4 + 1, largestText / once.size() + 1);
+    parted.text.reserve(once.size() * repeats);
+    for (std::size_t i = 0; i < repeats; ++i) parted.text += once;
+    return parted;
 }
 
 // Answers each request with `status`, `headers` and `body`. A request that streams its body gets it in pieces

@@ -45,13 +45,10 @@ constexpr std::size_t largestText = std::size_t{64} << 10;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) return 0;
-    const std::size_t partBytes = data[0] % 64 + 1;
-    const std::string_view once(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const std::size_t repeats = std::min<std::size_t>(std::size_t{data[1]} * 4 + 1, largestText / once.size() + 1);
-    std::string text;
-    text.reserve(once.size() * repeats);
-    for (std::size_t i = 0; i < repeats; ++i) text += once;
+    const auto parted = zuva::fuzz::partedText(data, size, largestText);
+    if (!parted) return 0;
+    const std::size_t partBytes = parted->partBytes;
+    const std::string& text = parted->text;
 
     const auto whole = zuva::TabularFileReader::parseDelimitedText(text, zuva::SheetDelimiterKind::comma).toVectors();
     std::vector<std::vector<std::string>> inParts;

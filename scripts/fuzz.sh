@@ -5,8 +5,8 @@
 # fuzz/findings/ and fails the run.
 # Usage: scripts/fuzz.sh [seconds per target (600)] [target ...]
 #        scripts/fuzz.sh --build-only   (builds every target and runs none: the CI's check that they build)
-#   targets: delimited delimited_parts json xlsx sql url redaction lzfse ai_reply catalog suite_files desktop_entry
-#            launch_argument hand_over studio_settings agent_reply release_history language_pack template
+#   targets: delimited delimited_parts json json_parts xlsx sql url redaction lzfse ai_reply catalog suite_files
+#            desktop_entry launch_argument hand_over studio_settings agent_reply release_history language_pack template
 #            (all when none is named)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,9 +15,9 @@ if [ "${1:-}" = "--build-only" ]; then build_only=1; shift; fi
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(delimited delimited_parts json xlsx sql url redaction lzfse ai_reply catalog suite_files desktop_entry
-                               launch_argument hand_over studio_settings agent_reply release_history language_pack
-                               template)
+((${#targets[@]})) || targets=(delimited delimited_parts json json_parts xlsx sql url redaction lzfse ai_reply catalog
+                               suite_files desktop_entry launch_argument hand_over studio_settings agent_reply
+                               release_history language_pack template)
 build="${ZUVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUVA_FUZZ=ON \

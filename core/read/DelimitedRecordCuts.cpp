@@ -5,8 +5,10 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/read/DelimitedParser.h"
+#include "core/read/ReadParts.h"
 #include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
@@ -133,24 +135,14 @@ std::vector<std::size_t> DelimitedRecordCuts::find(std::string_view text, char d
         states[segment] = lane(lanes[segment - 1], states[segment - 1]);
 
     // The first record end in each segment; a segment without one (inside one long record) takes the next one's.
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> ends(segments, none);
+    std::vector<std::size_t> ends(segments, ReadParts::noCut);
     ZuvaParallel::forRanges(segments - 1, segmentsPerThread, [&](std::size_t, std::size_t first, std::size_t last) {
         for (std::size_t segment = first + 1; segment <= last; ++segment)
             ends[segment] =
                 firstRecordEnd(text, delimiter, segmentStart(segment), segmentStart(segment + 1), states[segment])
-                    .value_or(none);
+                    .value_or(ReadParts::noCut);
     });
-    std::vector<std::size_t> cuts{from};
-    std::size_t following = size;
-    for (std::size_t segment = segments - 1; segment >= 1; --segment) {
-        if (ends[segment] == none) ends[segment] = following;
-        following = ends[segment];
-    }
-    for (std::size_t segment = 1; segment < segments; ++segment)
-        if (ends[segment] > cuts.back() && ends[segment] < size) cuts.push_back(ends[segment]);
-    cuts.push_back(size);
-    return cuts;
+    return ReadParts::cutsFrom(std::move(ends), from, size);
 }
 
 }  // namespace zuva

@@ -9,6 +9,7 @@
 #include "core/read/DelimitedRecordCuts.h"
 #include "core/read/DelimitedRecords.h"
 #include "core/read/MappedFile.h"
+#include "core/read/ReadParts.h"
 #include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
@@ -195,12 +196,7 @@ DelimitedRows DelimitedRowsReader::read(std::string_view text, char delimiter, M
                                         const std::string& fileName, std::size_t partBytes,
                                         SheetReadProgress* progress) {
     if (progress) progress->begin(text.size());
-    if (partBytes == 0) {
-        const std::size_t threads = ZuvaParallel::threadCount();
-        partBytes = threads == 1 || text.size() < 2 * minimumPartBytes
-                        ? text.size()
-                        : std::max(minimumPartBytes, (text.size() + threads - 1) / threads);
-    }
+    partBytes = ReadParts::partBytesFor(text.size(), partBytes);
     const bool inParts = text.size() > partBytes;
     RowCollector collector(text, releasable, fileName, inParts, progress);
     const std::size_t headEnd = DelimitedParser(text, delimiter).parse(collector);

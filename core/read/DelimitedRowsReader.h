@@ -26,15 +26,12 @@ struct DelimitedRows {
 
 namespace DelimitedRowsReader {
 
-// Below two parts of this size a text takes one pass: threads would cost more than they save.
-inline constexpr std::size_t minimumPartBytes = std::size_t{1} << 20;
-
-// `releasable` is the mapped file the text lies in, or null. `partBytes` 0 chooses as above; another value
-// parses parts of about that size whatever the machine, one pass when the text is no larger (tests put part
-// edges everywhere with small ones). `progress`, when given, is set to the text's size and advanced, from the
-// reading threads, as stretches of it are parsed: every few MiB and once at the end. Throws SheetReaderError: emptyFile
-// when the text holds no record, notTextTable (naming `fileName`) when it holds a NUL, tooLarge when its rows would
-// pass the cell budget.
+// `releasable` is the mapped file the text lies in, or null. `partBytes` 0 chooses (ReadParts::partBytesFor); another
+// value parses parts of about that size whatever the machine, one pass when the text is no larger (tests put part edges
+// everywhere with small ones). `progress`, when given, is set to the text's size and advanced, from the reading
+// threads, as stretches of it are parsed: every few MiB and once at the end. Throws SheetReaderError: emptyFile when
+// the text holds no record, notTextTable (naming `fileName`) when it holds a NUL, tooLarge when its rows would pass the
+// cell budget.
 DelimitedRows read(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
                    std::size_t partBytes = 0, SheetReadProgress* progress = nullptr);
 

@@ -26,6 +26,9 @@ namespace zuva {
 
 class JSONRecordTable {
 public:
+    // Tables filled side by side take `onDemand` slabs for their rows (see SheetRowsBuilder::Slabs).
+    explicit JSONRecordTable(SheetRowsBuilder::Slabs slabs = SheetRowsBuilder::Slabs::preparedAhead) : slabs_(slabs) {}
+
     // Room for the cells of `inputBytes` of JSON: their text is never longer than the input, and a member
     // takes at least six bytes ("k":1,). Memory that is not used is never touched.
     void reserveFor(std::size_t inputBytes) { cells_.reserve(inputBytes, inputBytes / 6); }
@@ -105,19 +108,21 @@ public:
         pendingIndex_.clear();
     }
 
-    void clear() { *this = JSONRecordTable(); }
+    void clear() { *this = JSONRecordTable(slabs_); }
 
-    SheetReadResult finish() {
+    // No headers when there are no records or no keys; with `keepRecordsWithoutKeys` (a part of a read, whose
+    // keys may come in later parts) records without keys stay as rows of no cells.
+    SheetReadResult finish(bool keepRecordsWithoutKeys = false) {
         SheetReadResult result;
         const std::size_t laidOut = sparse_ ? laidOut_.rowCount() : (dense_ ? dense_->rowCount() : 0);
-        if (laidOut + cells_.rowCount() == 0 || columns_.empty()) return result;
+        if (laidOut + cells_.rowCount() == 0 || (columns_.empty() && !keepRecordsWithoutKeys)) return result;
         if (!sparse_) {
             result.rows = dense_->finish();
         } else if (laidOut == 0) {
             result.rows = cells_.rows(0, columns_.size());
         } else {
             SheetCellBudget::check(laidOut + cells_.rowCount(), columns_.size());
-            SheetRowsBuilder builder(columns_.size());
+            SheetRowsBuilder builder(columns_.size(), slabs_);
             laidOut_.forEachRow([&](std::size_t, const SheetRowView& row) {
                 for (std::size_t column = 0; column < row.size(); ++column) builder.appendCell(row[column]);
                 builder.endRow();
@@ -137,7 +142,7 @@ private:
     // the records stay cells.
     bool layOutRecord() {
         const std::size_t width = columns_.size();
-        if (!dense_) dense_.emplace(width);
+        if (!dense_) dense_.emplace(width, slabs_);
         if (width != dense_->columnCount()) return turnSparse();
         if (width > 0 && dense_->rowCount() + 1 > SheetCellBudget::maximumCells() / width) return turnSparse();
         row_.assign(width, {});
@@ -159,6 +164,7 @@ private:
     static constexpr std::uint32_t pendingBase = std::numeric_limits<std::uint32_t>::max();
     static constexpr std::size_t kPredictedMembers = 4096;
 
+    SheetRowsBuilder::Slabs slabs_;
     std::vector<std::string> columns_;
     std::unordered_map<std::string, std::uint32_t> columnIndex_;
     SparseSheetCells cells_;

@@ -36,12 +36,24 @@ public:
     explicit JSONScanner(Handler& handler) : handler_(handler) {}
 
     // Reads `bytes` as one JSON text; false when the handler stopped or the text is not JSON (see failure()).
-    bool scan(std::string_view bytes) {
+    bool scan(std::string_view bytes) { return scanArrayPart(bytes, true, true); }
+
+    // Reads one part of a text whose top level is an array, cut after commas between its elements: `opens` when
+    // the part starts the text, `closes` when it ends it. A part that does not open is read as if its elements
+    // followed the array's '[' (the handler gets startArray() first); one that does not close must end after
+    // a comma between elements, and white space.
+    bool scanArrayPart(std::string_view bytes, bool opens, bool closes) {
         begin_ = p_ = bytes.data();
         end_ = p_ + bytes.size();
         containers_.clear();
         failure_ = JSONScanFailure::none;
         message_.clear();
+        openEnded_ = !closes;
+        if (!opens) {
+            if (!handler_.startArray()) return stop();
+            containers_.push_back(inArray);
+            return run();
+        }
         if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) {
             if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[1]) == 0xBB &&
                 static_cast<unsigned char>(p_[2]) == 0xBF)
@@ -146,6 +158,10 @@ private:
         }
         if (*p_ == ',') {
             ++p_;
+            if (openEnded_ && containers_.size() == 1) {
+                skipSpace();
+                if (p_ == end_) return true;
+            }
             goto value;
         }
         if (*p_ != ']') return fail("syntax error while parsing array - expected ']' or ','");
@@ -431,6 +447,7 @@ private:
     const char* p_ = nullptr;
     const char* end_ = nullptr;
     std::vector<char> containers_;
+    bool openEnded_ = false;
     std::string unescaped_;
     char number_[64];
     JSONScanFailure failure_ = JSONScanFailure::none;

@@ -1,18 +1,26 @@
 #include "core/read/JSONSheetReader.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "core/read/JSONArrayCuts.h"
 #include "core/read/JSONRecordTable.h"
 #include "core/read/JSONScanner.h"
 #include "core/read/MappedFile.h"
+#include "core/read/ReadParts.h"
+#include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReaderError.h"
 #include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -52,6 +60,8 @@ public:
         recordBegun_ = recordEnded_ = false;
     }
     bool recordBegun() const { return recordBegun_; }
+    // Document mode: whether no element of the top-level array stopped the collection.
+    bool keptEveryElement() const { return collecting_; }
     bool recordEnded() const { return recordEnded_; }
 
     bool null() {
@@ -279,7 +289,9 @@ void scanDocument(std::string_view bytes, RecordCollector& collector) {
 
 }  // namespace
 
-SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
+namespace {
+
+SheetReadResult documentInOnePass(std::string_view bytes) {
     JSONRecordTable table;
     table.reserveFor(bytes.size());
     {
@@ -299,6 +311,8 @@ SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
     return table.finish();
 }
 
+}  // namespace
+
 namespace {
 
 // Where the line that starts at `p` ends: at the first LF or CR.
@@ -317,18 +331,17 @@ const char* lineEnd(const char* p, const char* end) {
     return p;
 }
 
-// The lines of `bytes`; when they are a mapped file's, the pages of the lines read are let go as the read
-// goes on, so the file and its cells are not both held whole.
-SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable, const SheetReadProgress* progress) {
-    constexpr std::size_t releaseStep = std::size_t{8} << 20;
-    JSONRecordTable table;
-    table.reserveFor(bytes.size());
+// The lines of `bytes` into `table`. `bytes` lies at `offset` in the mapped file `releasable`, or null; the pages of
+// the lines read are let go every `releaseStep` bytes, so the file and its cells are not both held whole.
+void readLinesInto(JSONRecordTable& table, std::string_view bytes, MappedFile* releasable, std::size_t offset,
+                   std::size_t releaseStep, const SheetReadProgress* progress) {
     RecordCollector collector(table, RecordCollector::Mode::line, true);
     JSONScanner<RecordCollector> scanner(collector);
     std::string repaired;
     const char* const end = bytes.data() + bytes.size();
     const char* start = bytes.data();
-    const char* released = start;
+    const char* checked = start;
+    std::size_t released = offset;
     while (start < end) {
         const char* stop = lineEnd(start, end);
         const std::string_view line =
@@ -352,19 +365,184 @@ SheetReadResult parseLinesOf(std::string_view bytes, MappedFile* releasable, con
             else if (collector.recordBegun())
                 table.dropRecord();
         }
-        if (static_cast<std::size_t>(start - released) >= releaseStep) {
+        if (static_cast<std::size_t>(start - checked) >= releaseStep) {
             if (progress) progress->stopIfCancelled();
-            if (releasable) releasable->release(static_cast<std::size_t>(start - bytes.data()));
-            released = start;
+            checked = start;
+            if (releasable)
+                released = releasable->release(released, offset + static_cast<std::size_t>(start - bytes.data()));
         }
     }
+}
+
+// How much of the mapped file one pass holds before giving pages back; parts side by side hold less each.
+constexpr std::size_t onePassStep = std::size_t{8} << 20;
+constexpr std::size_t partsStep = std::size_t{2} << 20;
+
+SheetReadResult linesInOnePass(std::string_view bytes, MappedFile* releasable, const SheetReadProgress* progress) {
+    JSONRecordTable table;
+    table.reserveFor(bytes.size());
+    readLinesInto(table, bytes, releasable, 0, onePassStep, progress);
     return table.finish();
+}
+
+// Where the lines can be cut into parts of about `partBytes`: after the first line break from each nominal
+// place on (a CR LF pair whole), where one pass starts a line too. The first offset is 0, the last the size.
+std::vector<std::size_t> lineCuts(std::string_view bytes, std::size_t partBytes) {
+    std::vector<std::size_t> cuts{0};
+    const char* const end = bytes.data() + bytes.size();
+    for (std::size_t nominal = partBytes; nominal < bytes.size(); nominal = cuts.back() + partBytes) {
+        const char* stop = lineEnd(bytes.data() + nominal, end);
+        if (stop == end) break;
+        std::size_t cut = static_cast<std::size_t>(stop - bytes.data()) + 1;
+        if (*stop == '\r' && cut < bytes.size() && bytes[cut] == '\n') ++cut;
+        if (cut >= bytes.size()) break;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(bytes.size());
+    return cuts;
+}
+
+// The records of parts read one after another, as one read gives them: the columns in order of first appearance
+// across the parts (a key new to a part but seen in an earlier one keeps its earlier place, and the keys new
+// to the whole keep the order their part gave them), the rows of parts whose columns are not those laid out
+// again under them. Throws SheetReaderError::tooLarge as one read would.
+SheetReadResult joinedParts(std::vector<SheetReadResult> parts) {
+    std::vector<std::string> columns;
+    std::unordered_map<std::string, std::uint32_t> columnIndex;
+    std::vector<std::vector<std::uint32_t>> places(parts.size());
+    std::uint64_t rowCount = 0;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        for (const std::string& name : parts[part].headers) {
+            const auto [found, added] = columnIndex.try_emplace(name, static_cast<std::uint32_t>(columns.size()));
+            if (added) columns.push_back(name);
+            places[part].push_back(found->second);
+        }
+        rowCount += parts[part].rows.rowCount();
+    }
+    SheetReadResult result;
+    if (rowCount == 0 || columns.empty()) return result;
+    SheetCellBudget::check(rowCount, columns.size());
+    const auto laidOutAlready = [&](std::size_t part) {
+        if (places[part].size() != columns.size()) return false;
+        for (std::uint32_t column = 0; column < places[part].size(); ++column)
+            if (places[part][column] != column) return false;
+        return true;
+    };
+    ZuvaParallel::forRanges(parts.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
+        std::vector<std::string_view> cells(columns.size());
+        for (std::size_t part = first; part < last; ++part) {
+            if (parts[part].rows.empty() || laidOutAlready(part)) continue;
+            SheetRowsBuilder builder(columns.size(), SheetRowsBuilder::Slabs::onDemand);
+            parts[part].rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+                std::fill(cells.begin(), cells.end(), std::string_view());
+                for (std::size_t column = 0; column < row.size(); ++column) cells[places[part][column]] = row[column];
+                builder.appendRow(cells);
+                return true;
+            });
+            parts[part].rows = builder.finish();
+        }
+    });
+    result.rows = SheetRows(columns.size());
+    for (SheetReadResult& part : parts)
+        if (!part.rows.empty()) {
+            result.rows.append(part.rows);
+            part.rows = SheetRows();
+        }
+    result.headers = std::move(columns);
+    return result;
+}
+
+SheetReadResult linesInParts(std::string_view bytes, std::size_t partBytes, MappedFile* releasable,
+                             const SheetReadProgress* progress) {
+    partBytes = ReadParts::partBytesFor(bytes.size(), partBytes);
+    const std::vector<std::size_t> cuts =
+        bytes.size() > partBytes ? lineCuts(bytes, partBytes) : std::vector<std::size_t>{0, bytes.size()};
+    if (cuts.size() <= 2) return linesInOnePass(bytes, releasable, progress);
+    std::vector<SheetReadResult> parts(cuts.size() - 1);
+    try {
+        ZuvaParallel::forRanges(parts.size(), 1, [&](std::size_t, std::size_t first, std::size_t last) {
+            for (std::size_t part = first; part < last; ++part) {
+                const std::string_view span = bytes.substr(cuts[part], cuts[part + 1] - cuts[part]);
+                JSONRecordTable table(SheetRowsBuilder::Slabs::onDemand);
+                table.reserveFor(span.size());
+                readLinesInto(table, span, releasable, cuts[part], partsStep, progress);
+                parts[part] = table.finish(true);
+            }
+        });
+        return joinedParts(std::move(parts));
+    } catch (const SheetReaderError&) {
+        // Only a sheet over the cell budget fails, a part's with its own size: one pass names the whole one's.
+        parts.clear();
+        return linesInOnePass(bytes, releasable, progress);
+    }
+}
+
+// Whether the text's top level is an array (after a byte order mark and white space).
+bool startsArray(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '[';
+}
+
+// A document whose top level is an array, in parts cut between its elements (JSONArrayCuts) and read side by
+// side, the pages of the parts read let go; any other document, or one a part fails on, in one pass, which
+// gives the failure one read gives.
+SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, MappedFile* releasable,
+                                const SheetReadProgress* progress) {
+    // Parts of a few megabytes, so that the file's pages go as the parts are read; the parts of one thread go
+    // into one table, as one pass over them would.
+    partBytes = partBytes == 0 ? std::min(ReadParts::partBytesFor(bytes.size(), 0), partsStep) : partBytes;
+    if (bytes.size() <= partBytes || !startsArray(bytes)) return documentInOnePass(bytes);
+    const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes);
+    if (cuts.size() <= 2) return documentInOnePass(bytes);
+    std::vector<SheetReadResult> parts(ZuvaParallel::threadCount());
+    std::atomic<bool> failed{false}, rejected{false};
+    try {
+        const std::size_t partCount = cuts.size() - 1;
+        const std::size_t used =
+            ZuvaParallel::forRanges(partCount, 1, [&](std::size_t run, std::size_t first, std::size_t last) {
+                JSONRecordTable table(SheetRowsBuilder::Slabs::onDemand);
+                table.reserveFor(cuts[last] - cuts[first]);
+                for (std::size_t part = first; part < last; ++part) {
+                    if (progress) progress->stopIfCancelled();
+                    if (failed.load(std::memory_order_relaxed)) return;
+                    RecordCollector collector(table, RecordCollector::Mode::document, true);
+                    JSONScanner<RecordCollector> scanner(collector);
+                    if (!scanner.scanArrayPart(bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
+                                               part + 1 == partCount)) {
+                        failed.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                    if (!collector.keptEveryElement()) rejected.store(true, std::memory_order_relaxed);
+                    if (releasable) releasable->release(cuts[part], cuts[part + 1]);
+                }
+                parts[run] = table.finish(true);
+            });
+        parts.resize(used);
+        if (!failed) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
+    } catch (const SheetReaderError&) {
+        // Over the cell budget: one pass names the whole sheet's size.
+    }
+    parts.clear();
+    return documentInOnePass(bytes);
 }
 
 }  // namespace
 
+SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
+    return documentInParts(bytes, 0, nullptr, nullptr);
+}
+
+SheetReadResult JSONSheetReader::parseDocumentInParts(std::string_view bytes, std::size_t partBytes) {
+    return documentInParts(bytes, partBytes, nullptr, nullptr);
+}
+
 SheetReadResult JSONSheetReader::parseLines(std::string_view bytes) {
-    return parseLinesOf(bytes, nullptr, nullptr);
+    return linesInParts(bytes, 0, nullptr, nullptr);
+}
+
+SheetReadResult JSONSheetReader::parseLinesInParts(std::string_view bytes, std::size_t partBytes) {
+    return linesInParts(bytes, partBytes, nullptr, nullptr);
 }
 
 namespace {
@@ -377,9 +555,9 @@ SheetReadResult requireRecords(SheetReadResult result) {
 }  // namespace
 
 SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path, const SheetReadProgress* progress) {
-    const MappedFile file(path);
+    MappedFile file(path);
     if (progress) progress->stopIfCancelled();
-    SheetReadResult result = parseDocument(file.bytes());
+    SheetReadResult result = documentInParts(file.bytes(), 0, &file, progress);
     if (progress) progress->stopIfCancelled();
     return requireRecords(std::move(result));
 }
@@ -387,7 +565,7 @@ SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path,
 SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path, const SheetReadProgress* progress) {
     MappedFile file(path);
     if (progress) progress->stopIfCancelled();
-    return requireRecords(parseLinesOf(file.bytes(), &file, progress));
+    return requireRecords(linesInParts(file.bytes(), 0, &file, progress));
 }
 
 }  // namespace zuva

@@ -1,0 +1,249 @@
+// JSON Lines and JSON arrays read in parts side by side against the one-pass read. Small parts put part edges
+// everywhere: between CR and LF, inside escaped line breaks and braces in strings, on blank lines, on broken records;
+// keys come in different orders and late, so each part finds its own columns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/read/JSONArrayCuts.h"
+#include "core/read/JSONSheetReader.h"
+#include "core/read/TabularFileReader.h"
+#include "support/TestSupport.h"
+
+namespace zuva {
+namespace {
+
+constexpr std::size_t onePass = std::numeric_limits<std::size_t>::max();
+const std::vector<std::size_t> partSizes = {1, 2, 3, 5, 7, 11, 16, 61, 256, 4096};
+
+// The sheet as text: its headers, then each row's cells.
+std::string sheetText(const SheetReadResult& result) {
+    std::string text = "headers:";
+    for (const auto& header : result.headers) text += "[" + header + "]";
+    text += " width " + std::to_string(result.rows.columnCount());
+    result.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+        text += "\nrow:";
+        for (std::size_t c = 0; c < row.size(); ++c) text += "[" + std::string(row[c]) + "]";
+        return true;
+    });
+    return text;
+}
+
+// Inputs holding a NUL are std::string literals, which keep it.
+using namespace std::string_literals;
+
+struct LinesText {
+    const char* name;
+    std::string text;
+};
+
+const std::vector<LinesText>& linesTexts() {
+    static const std::vector<LinesText> texts = {
+        {"one record", "{\"a\":1}"},
+        {"byte order mark", "\xEF\xBB\xBF{\"a\":1,\"b\":\"x\"}\n{\"b\":2,\"a\":3}\n{\"c\":null}\n"},
+        {"CR LF and lone CR", "{\"a\":1}\r\n{\"b\":2}\r{\"a\":3,\"c\":[1,{\"d\":2}]}\r\n\r\n{\"c\":true}\r"},
+        {"escaped line breaks and braces in strings",
+         "{\"t\":\"a\\nb\\r\\n}{\",\"u\":\"{\\\"x\\\":1}\"}\n{\"u\":\"]\\\\\",\"t\":\"\\u000a\"}\n"},
+        {"blank and white lines", "\n\n  \n\t{\"a\":1}  \n\n\r\n{\"b\":2}\n \n"},
+        {"broken records at the edges",
+         "{\"a\":1\n{\"b\":2}\n[1,2]\n\"text\"\n{\"c\":3,}\n{\"d\":4}}\n{\"e\":5}\nnull\n{\"f\":\"\xFF\"}\n"},
+        {"keys in other orders and missing",
+         "{\"z\":1,\"y\":2}\n{\"y\":3}\n{\"x\":4,\"z\":5}\n{}\n{\"w\":6,\"a\":7}\n"},
+        {"records without keys first", "{}\n{}\n{\"k\":\"v\"}\n{}\n"},
+        {"repeated and NUL keys", "{\"a\":1,\"a\":2}\n{\"a\\u0000\":3,\"b\":4}\n{\"b\":5,\"a\":6}\n"},
+        {"nested values", "{\"o\":{\"p\":[1,2,{\"q\":\"}\\n\"}]},\"n\":-1.50e3}\n{\"n\":12345678901234567890}\n"},
+        {"no record", "\n[1]\n\"x\"\n"},
+    };
+    return texts;
+}
+
+TEST(JSONLinesParts, EveryPartSizeGivesTheOnePassSheet) {
+    for (const LinesText& input : linesTexts()) {
+        // Repeated with keys that grow late, so that later parts bring columns of their own.
+        std::string text;
+        for (int i = 0; i < 6; ++i)
+            text += input.text + "\n{\"late" + std::to_string(i) + "\":" + std::to_string(i) + "}\n";
+        const std::string whole = sheetText(JSONSheetReader::parseLinesInParts(text, onePass));
+        ASSERT_EQ(whole, sheetText(JSONSheetReader::parseLines(text))) << input.name;
+        for (const std::size_t partBytes : partSizes)
+            EXPECT_EQ(sheetText(JSONSheetReader::parseLinesInParts(text, partBytes)), whole)
+                << input.name << ", parts of " << partBytes;
+    }
+}
+
+// Generated records: keys drawn from a few in random orders, some missing, new ones now and then, values of
+// every kind, line ends of every kind, broken lines among them.
+std::string generatedLines(unsigned seed, std::size_t records) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> values = {
+        "1",    "-2.5e3",   "true",  "null",      "\"a\\nb\"",     "\"{}[]\"", "[1,{}]", "{\"x\":\"\\\"\"}",
+        "\"\"", "\"İş 𝄞\"", "1e400", "\"]\\\\\"", "\"\\\\\\\"[,\""};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n", " \n"};
+    std::string text;
+    for (std::size_t r = 0; r < records; ++r) {
+        const std::size_t keys = random() % 5;
+        text += '{';
+        for (std::size_t k = 0; k < keys; ++k) {
+            if (k) text += ',';
+            const unsigned name = random() % 100 < 3 ? 10 + random() % 200 : random() % 6;
+            text += "\"k" + std::to_string(name) + "\":" + values[random() % values.size()];
+        }
+        text += random() % 50 == 0 ? "" : "}";
+        text += ends[random() % ends.size()];
+    }
+    return text;
+}
+
+TEST(JSONLinesParts, GeneratedRecordsGiveTheOnePassSheet) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::string text = generatedLines(seed, 800);
+        const std::string whole = sheetText(JSONSheetReader::parseLinesInParts(text, onePass));
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}})
+            EXPECT_EQ(sheetText(JSONSheetReader::parseLinesInParts(text, partBytes)), whole)
+                << "seed " << seed << ", parts of " << partBytes;
+    }
+}
+
+// A file large enough to be read in parts by the file reader gives the one-pass sheet and column types, which
+// are inferred from its first rows after the parts are joined.
+TEST(JSONLinesParts, ALargeFileReadsAsOnePass) {
+    test::TemporaryFolder directory;
+    std::string text = generatedLines(7, 150000);
+    text += "{\"k1\":\"last\",\"k999\":1}\n";
+    const auto path = directory.path() / "records.jsonl";
+    test::writeFile(path, text);
+    const LoadedSheetPayload payload = TabularFileReader().readFile(path);
+    const SheetReadResult whole = JSONSheetReader::parseLinesInParts(text, onePass);
+    ASSERT_EQ(payload.columns.size(), whole.headers.size());
+    for (std::size_t c = 0; c < whole.headers.size(); ++c) EXPECT_EQ(payload.columns[c].name, whole.headers[c]);
+    EXPECT_EQ(payload.columns.back().name, "k999");
+    EXPECT_TRUE(payload.rows == whole.rows);
+}
+
+// A document read: the sheet as text, or the failure's message (which holds where the text broke).
+std::string documentOutcome(std::string_view text, std::size_t partBytes) {
+    try {
+        return sheetText(JSONSheetReader::parseDocumentInParts(text, partBytes));
+    } catch (const nlohmann::json::exception& error) {
+        return std::string("failed: ") + error.what();
+    }
+}
+
+const std::vector<LinesText>& documents() {
+    static const std::vector<LinesText> texts = {
+        {"records", "[{\"a\":1,\"b\":\"x\"},{\"b\":2,\"c\":[1,2,{\"d\":\",\"}]},{},{\"e\":null}]"},
+        {"byte order mark and white space", "\xEF\xBB\xBF \r\n[ {\"a\" : 1} ,\n\t{\"b\":2}\r\n,{\"a\":3} ]\n "},
+        {"commas, brackets and escapes in strings",
+         "[{\"s\":\"],[{,\\\",\"},{\"t\":\"\\\\\",\"u\":\"\\\\\\\\,]\"},{\"s\":\"\\u005d,\"}]"},
+        {"keys growing late", "[{\"z\":1},{\"y\":2,\"z\":3},{\"x\":[{},[]]},{\"a\":{\"b\":[1,{\"c\":\"]\"}]}}]"},
+        {"an element that is not an object", "[{\"a\":1},{\"a\":2},3,{\"a\":4}]"},
+        {"nested arrays of records", "[[{\"a\":1}],{\"a\":2}]"},
+        {"a trailing comma", "[{\"a\":1},{\"a\":2},]"},
+        {"a missing comma", "[{\"a\":1},{\"a\":2} {\"a\":3},{\"a\":4}]"},
+        {"an unclosed array", "[{\"a\":1},{\"a\":2},{\"a\":3}"},
+        {"text after the array", "[{\"a\":1},{\"a\":2}] ,{\"a\":3}"},
+        {"a NUL after the array", "[{\"a\":1},{\"a\":2}]\0,{\"a\":3}"s},
+        {"a number out of range", "[{\"a\":1},{\"a\":1e999},{\"a\":3}]"},
+        {"an unclosed string", "[{\"a\":1},{\"a\":\"x},{\"a\":3}]"},
+        {"brackets that do not match", "[{\"a\":1},{\"a\":[2}],{\"a\":3}]"},
+        {"an early close", "[{\"a\":1}],[{\"a\":2},{\"a\":3}]"},
+        {"invalid UTF-8", "[{\"a\":1},{\"a\":\"\xFF\"},{\"a\":3}]"},
+        {"an object at the top", "{\"rows\":[{\"a\":1},{\"a\":2}],\"n\":2}"},
+    };
+    return texts;
+}
+
+TEST(JSONArrayParts, EveryPartSizeGivesTheOnePassSheetOrFailure) {
+    for (const LinesText& input : documents()) {
+        const std::string whole = documentOutcome(input.text, onePass);
+        ASSERT_EQ(whole, documentOutcome(input.text, 0)) << input.name;
+        for (const std::size_t partBytes : partSizes)
+            EXPECT_EQ(documentOutcome(input.text, partBytes), whole) << input.name << ", parts of " << partBytes;
+    }
+}
+
+// The offsets after the commas between the top-level array's elements, walked byte by byte.
+std::set<std::size_t> elementEnds(std::string_view text) {
+    std::set<std::size_t> ends;
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char byte = text[at];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (byte == '\\')
+                escaped = true;
+            else if (byte == '"')
+                inString = false;
+        } else if (byte == '"') {
+            inString = true;
+        } else if (byte == '[' || byte == '{') {
+            ++depth;
+        } else if (byte == ']' || byte == '}') {
+            --depth;
+        } else if (byte == ',' && depth == 1) {
+            ends.insert(at + 1);
+        }
+    }
+    return ends;
+}
+
+TEST(JSONArrayParts, CutsFollowCommasBetweenElementsOnly) {
+    for (const LinesText& input : documents()) {
+        if (!nlohmann::json::accept(input.text)) continue;
+        const std::set<std::size_t> ends = elementEnds(input.text);
+        for (const std::size_t partBytes : partSizes) {
+            const std::vector<std::size_t> cuts = JSONArrayCuts::find(input.text, partBytes);
+            ASSERT_GE(cuts.size(), 2U);
+            EXPECT_EQ(cuts.front(), 0U);
+            EXPECT_EQ(cuts.back(), input.text.size());
+            for (std::size_t i = 1; i + 1 < cuts.size(); ++i)
+                EXPECT_TRUE(ends.contains(cuts[i])) << input.name << ", parts of " << partBytes << ", cut " << cuts[i];
+            // An element end past the first nominal part makes a cut.
+            if (!ends.empty() && *ends.rbegin() > partBytes) {
+                EXPECT_GT(cuts.size(), 2U) << input.name << ", parts of " << partBytes;
+            }
+        }
+    }
+}
+
+// An array of generated records, one or several a line.
+std::string generatedDocument(unsigned seed) {
+    std::string text = "[";
+    for (std::size_t r = 0; r < 600; ++r) {
+        const std::string record = generatedLines(seed * 1000 + static_cast<unsigned>(r), 1);
+        // Only whole records: a broken one would fail the document in every read alike.
+        if (!nlohmann::json::accept(record) || record.find("1e400") != std::string::npos) continue;
+        text += (text.size() == 1 ? "" : r % 3 ? "," : ",\n") + record.substr(0, record.find_last_of('}') + 1);
+    }
+    return text + "]";
+}
+
+TEST(JSONArrayParts, GeneratedRecordsGiveTheOnePassSheet) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::string text = generatedDocument(seed);
+        const std::string whole = documentOutcome(text, onePass);
+        ASSERT_EQ(whole.rfind("headers:[", 0), 0U) << whole.substr(0, 200);
+        const std::set<std::size_t> ends = elementEnds(text);
+        for (const std::size_t partBytes : {std::size_t{1}, std::size_t{7}, std::size_t{61}, std::size_t{4096}}) {
+            EXPECT_EQ(documentOutcome(text, partBytes), whole) << "seed " << seed << ", parts of " << partBytes;
+            const std::vector<std::size_t> cuts = JSONArrayCuts::find(text, partBytes);
+            // About one part per partBytes, or per element where elements are longer.
+            EXPECT_GE(cuts.size() - 1, std::min(ends.size(), text.size() / partBytes) / 4)
+                << "seed " << seed << ", parts of " << partBytes;
+            for (std::size_t i = 1; i + 1 < cuts.size(); ++i)
+                EXPECT_TRUE(ends.contains(cuts[i])) << "seed " << seed << ", parts of " << partBytes;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zuva
