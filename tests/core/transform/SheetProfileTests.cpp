@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReferenceProfiles.h"
 #include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "support/SheetTestData.h"
@@ -31,6 +32,7 @@ SheetColumnProfile profilesInPartsAsInOnePass(const std::vector<std::string>& ce
         const auto split = test::SplitWork::onePass();
         onePass = SheetTransformEngine::profileColumns(columns, rows);
     }
+    EXPECT_EQ(test::described(onePass), test::described(test::referenceProfiles({columns, rows, nullptr, 0})));
     for (const std::size_t size : rowsPerPart) {
         const test::SplitWork split(size);
         EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), test::described(onePass))
@@ -148,6 +150,7 @@ TEST(SheetProfileTests, ProfilesInPartsAnswerAsOnePass) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::profileColumns(view));
         }
+        EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
         for (const std::size_t rowsPerPart : {40, 250, 1024}) {
             const test::SplitWork split(rowsPerPart);
             std::mutex lock;
@@ -236,6 +239,7 @@ TEST(SheetProfileTests, AFirstPartOutOfRoomAnswersAsOnePassInAnyOrder) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::profileColumns(view));
         }
+        EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
         EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
         for (const std::size_t rowsPerPart : {30000, 50000, 70000, 100000}) {
             const test::SplitWork split(rowsPerPart);
@@ -266,6 +270,7 @@ TEST(SheetProfileTests, ColumnsOfManyValuesReadInGroupsAnswerAsOnePass) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::profileColumns(view));
         }
+        EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
         const test::SplitWork split(count / 2);
         EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass);
     }
@@ -300,6 +305,7 @@ TEST(SheetProfileTests, PartsReadInStorageOrderAnswerAsOnePass) {
         const auto split = test::SplitWork::onePass();
         onePass = test::described(SheetTransformEngine::profileColumns(view));
     }
+    EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
     EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
     EXPECT_EQ(onePass.find("g0"), std::string::npos) << onePass;
     EXPECT_NE(onePass.find("[e\u03011]"), std::string::npos) << onePass;  // as first met, decomposed
@@ -341,11 +347,77 @@ TEST(SheetProfileTests, NumbersOfValuesLeftOutAnswerAsOnePass) {
         const auto split = test::SplitWork::onePass();
         onePass = test::described(SheetTransformEngine::profileColumns(columns, rows));
     }
+    EXPECT_EQ(onePass, test::described(test::referenceProfiles({columns, rows, nullptr, 0})));
     EXPECT_NE(onePass.find("numbers 73000"), std::string::npos) << onePass;
     for (const std::size_t rowsPerPart : {73000, 36501, 20000, 999}) {
         const test::SplitWork split(rowsPerPart);
         EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), onePass)
             << "in parts of " << rowsPerPart;
+    }
+}
+
+// The kinds of cells a column may hold by row, for sheets whose rows repeat a block of defaults first or last.
+std::string cellOf(std::size_t row, std::size_t column, bool isDefault) {
+    if (isDefault) {
+        static const char* const defaults[] = {"", "0", "-", " n/a ", "-0", "\xC3\xA9"};
+        return defaults[(column + row / 1000) % std::size(defaults)];
+    }
+    const std::size_t scattered = row * 7919 % 1000003;
+    switch (column % 6) {
+        case 0: return "id-" + std::to_string(scattered) + "-" + std::to_string(column);   // distinct texts
+        case 1: return std::to_string(scattered % 90001) + "." + std::to_string(row % 7);  // many numbers, repeats
+        case 2: {  // few texts, padded, composed and decomposed
+            static const char* const cities[] = {"Ankara", " ankara", "\xC3\x87orum", "C\xCC\xA7orum", "", "  "};
+            return cities[scattered % std::size(cities)];
+        }
+        case 3: {  // mixed kinds
+            static const char* const mixed[] = {"1",
+                                                "one",
+                                                "1,5",
+                                                "",
+                                                "\xE2\x82\xAC"
+                                                "3",
+                                                "e\xCC\x81",
+                                                "-0",
+                                                "x"};
+            const std::string kind = mixed[scattered % std::size(mixed)];
+            return scattered % 3 == 0 ? kind : kind + std::to_string(scattered % 60000);
+        }
+        case 4: return scattered % 3 == 0 ? "" : "v" + std::to_string(scattered % 70000);  // empty cells
+        default: return std::to_string(static_cast<long>(scattered % 2001) - 1000);        // integers, 0 and -0
+    }
+}
+
+// Whatever the rows hold first, profiles in parts of any size, over every row and over a scattered order, are
+// those of the plain pass: the first rows a block of defaults then mostly distinct values, or the distinct values
+// first and the defaults last, in 24 columns of distinct texts, many numbers, few texts, mixed kinds and empty
+// cells.
+TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
+    constexpr std::size_t count = 130000, columnCount = 24, defaults = 52000;
+    std::vector<SheetColumnSchema> columns;
+    for (std::size_t c = 0; c < columnCount; ++c)
+        columns.push_back({c, "c" + std::to_string(c), c % 6 == 1 ? SheetColumnType::decimal : SheetColumnType::text});
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t position = 0; position < count; ++position)
+        if (position % 5 != 2) scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
+    for (const bool defaultsFirst : {true, false}) {
+        std::vector<std::vector<std::string>> cells(count);
+        for (std::size_t row = 0; row < count; ++row) {
+            const bool isDefault = defaultsFirst ? row < defaults : row >= count - defaults;
+            for (std::size_t c = 0; c < columnCount; ++c) cells[row].push_back(cellOf(row, c, isDefault));
+        }
+        const SheetRows rows = test::rowsOf(cells);
+        for (const auto& view :
+             {SheetStoreSnapshot{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)}) {
+            const std::string plain = test::described(test::referenceProfiles(view));
+            ASSERT_NE(plain.find("unique 50000"), std::string::npos) << plain;
+            for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{20000}, std::size_t{45000}}) {
+                const test::SplitWork split(rowsPerPart);
+                EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), plain)
+                    << (defaultsFirst ? "defaults first" : "defaults last") << ", " << view.visibleRowCount()
+                    << " rows in parts of " << rowsPerPart;
+            }
+        }
     }
 }
 
