@@ -484,19 +484,22 @@ private:
         });
     }
 
-    // The next columns whose later parts' tables fit the budget together, at least one: a column whose first part
+    // Pending columns whose later parts' tables fit the budget together, the first always: a column whose first part
     // was full holds counts, a fraction of a table, in each later part; another holds a table of up to its room.
     std::vector<std::size_t> takeGroup(std::deque<std::size_t>& pending) const {
         std::vector<std::size_t> group;
         std::size_t values = 0;
-        while (!pending.empty()) {
-            const ColumnRead& column = read_[pending.front()];
+        for (auto c = pending.begin(); c != pending.end();) {
+            const ColumnRead& column = read_[*c];
             const std::size_t cost =
                 (parts_ - 1) * (column.firstPartFull ? SheetColumnProfile::uniqueLimit / 16 : column.room);
-            if (!group.empty() && values + cost > tableBudget) break;
+            if (!group.empty() && values + cost > tableBudget) {
+                ++c;
+                continue;
+            }
             values += cost;
-            group.push_back(pending.front());
-            pending.pop_front();
+            group.push_back(*c);
+            c = pending.erase(c);
         }
         return group;
     }
