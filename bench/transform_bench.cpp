@@ -1,10 +1,15 @@
-// Column profiles, pivots and cleaning over the generated 11-column sheet (1,000,000 rows by default).
+// Column profiles, pivots and cleaning over the generated 11-column sheet (1,000,000 rows by default), and profiles
+// over two sheets of many distinct values: the generated rows behind a column of distinct texts, and 24 columns of
+// mostly distinct values whose first or last rows repeat one row of defaults.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +32,118 @@ struct CPUCounter {
             benchmark::Counter((bench::processCPUms() - before) / static_cast<double>(state.iterations()));
     }
 };
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// A field of /proc/self/status in MB.
+double statusMB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
+    return 0;
+}
+
+// The highest resident memory of the iterations beyond what was resident before them, over the size of the sheet
+// as delimited text, and the load average, beside the CPU time: the profile's own memory, whatever the benchmarks
+// before it left resident. The peak is reset first (clear_refs), so it is this benchmark's.
+struct MemoryCounter {
+    benchmark::State& state;
+    double fileMB;
+    double before = [] {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        return statusMB("VmRSS");
+    }();
+    CPUCounter cpu{state};
+    ~MemoryCounter() {
+        const double extra = statusMB("VmHWM") - before;
+        state.counters["peakExtraMB"] = extra;
+        state.counters["peakExtraOverFile"] = extra / fileMB;
+        state.counters["load"] = loadAverage();
+    }
+};
+
+// Rows built as delimited text would be read, with the size of that text.
+struct BuiltSheet {
+    std::vector<SheetColumnSchema> columns;
+    SheetRows rows;
+    double fileMB = 0;
+};
+
+// The generated rows behind a first column of distinct texts, "K<id>-q", as order or customer ids are.
+const BuiltSheet& distinctKeySheet(std::size_t rowCount) {
+    static std::map<std::size_t, BuiltSheet> made;
+    auto found = made.find(rowCount);
+    if (found != made.end()) return found->second;
+    const auto& plain = bench::benchmarkSheet(rowCount);
+    BuiltSheet sheet;
+    sheet.columns = {{0, "key", SheetColumnType::text}};
+    for (SheetColumnSchema column : plain.columns) {
+        ++column.id;
+        sheet.columns.push_back(column);
+    }
+    SheetRowsBuilder builder(sheet.columns.size());
+    std::size_t bytes = plain.csv.size();
+    std::string key;
+    plain.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+        key = "K";
+        key += row[0];
+        key += "-q";
+        bytes += key.size() + 1;
+        builder.appendCell(key);
+        for (std::size_t c = 0; c < row.size(); ++c) builder.appendCell(row[c]);
+        builder.endRow();
+        return true;
+    });
+    sheet.rows = builder.finish();
+    sheet.fileMB = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    return made.emplace(rowCount, std::move(sheet)).first->second;
+}
+
+// 24 columns of mostly distinct values (codes, amounts, e-mail addresses), the first or the last eighth of whose
+// rows repeat one row of defaults, as a sheet sorted by a date or holding a block of defaults does.
+enum class Defaults { first, last };
+const BuiltSheet& defaultsSheet(std::size_t rowCount, Defaults where) {
+    static std::map<std::pair<std::size_t, Defaults>, BuiltSheet> made;
+    auto found = made.find({rowCount, where});
+    if (found != made.end()) return found->second;
+    constexpr std::size_t columnCount = 24;
+    BuiltSheet sheet;
+    for (std::size_t c = 0; c < columnCount; ++c)
+        sheet.columns.push_back(
+            {c, "c" + std::to_string(c), c % 3 == 1 ? SheetColumnType::decimal : SheetColumnType::text});
+    const std::size_t repeated = rowCount / 8;
+    const std::size_t repeatedFrom = where == Defaults::first ? 0 : rowCount - repeated;
+    SheetRowsBuilder builder(columnCount);
+    std::size_t bytes = 0;
+    std::string cell;
+    bench::XorShift64 next{0x9E3779B97F4A7C15ULL};
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        const bool isDefault = i >= repeatedFrom && i < repeatedFrom + repeated;
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            if (isDefault) {
+                cell = c % 3 == 1 ? "0" : "-";
+            } else {
+                const std::uint64_t r = next();
+                if (c % 3 == 0)
+                    cell = "P" + std::to_string(r % 100000000);
+                else if (c % 3 == 1)
+                    cell = std::to_string(r % 1000000) + "." + std::to_string(r % 100);
+                else
+                    cell = "u" + std::to_string(r % 10000000) + "@mail.example";
+            }
+            bytes += cell.size() + 1;
+            builder.appendCell(cell);
+        }
+        builder.endRow();
+    }
+    sheet.rows = builder.finish();
+    sheet.fileMB = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    return made.emplace(std::pair{rowCount, where}, std::move(sheet)).first->second;
+}
 
 // The sheet as the studio shows it with one row in twenty left out: sorted by last name (ties in storage order),
 // or shuffled, as a sort by a column of mostly distinct texts leaves it, every row away from the one before.
@@ -71,6 +188,40 @@ void BM_ProfileSortedAndFilteredRows(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
 }
 BENCHMARK(BM_ProfileSortedAndFilteredRows)
+    ->ArgsProduct({{millionRows, 5 * millionRows}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Profiles of every column of the sheet with a column of distinct texts: rows, order (0: storage order, 1: sorted by
+// the distinct texts as the studio shows them after a sort by that column, one row in twenty left out).
+void BM_ProfileDistinctKeys(benchmark::State& state) {
+    const BuiltSheet& sheet = distinctKeySheet(static_cast<std::size_t>(state.range(0)));
+    std::shared_ptr<const std::vector<std::uint32_t>> visible;
+    if (state.range(1) == 1) {
+        auto sorted = std::make_shared<std::vector<std::uint32_t>>();
+        for (std::uint32_t row = 0; row < sheet.rows.rowCount(); ++row)
+            if (row % 20 != 7) sorted->push_back(row);
+        std::sort(sorted->begin(), sorted->end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return sheet.rows.cell(a, 0) < sheet.rows.cell(b, 0); });
+        visible = std::move(sorted);
+    }
+    const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, visible, 0};
+    const MemoryCounter memory{state, sheet.fileMB};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
+}
+BENCHMARK(BM_ProfileDistinctKeys)
+    ->ArgsProduct({{millionRows, 5 * millionRows}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Profiles of 24 columns of mostly distinct values whose first (0) or last (1) eighth of the rows repeat one row.
+void BM_ProfileRepeatedRows(benchmark::State& state) {
+    const BuiltSheet& sheet =
+        defaultsSheet(static_cast<std::size_t>(state.range(0)), static_cast<Defaults>(state.range(1)));
+    const MemoryCounter memory{state, sheet.fileMB};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(sheet.columns, sheet.rows));
+}
+BENCHMARK(BM_ProfileRepeatedRows)
     ->ArgsProduct({{millionRows, 5 * millionRows}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,13 +1,17 @@
 // Column profiles. Every column is read in parts of rows side by side, each part counting its values in a table
 // of its own; the tables are then merged in the order of their parts, so that the values, their counts and the
-// text first seen under each are those of one pass over the rows in order. Columns are read a group at a time and
-// merged, their numbers summed up, side by side once the group's parts are read, so only the columns being read
-// hold their parts' tables and numbers at once. The first part of every column is read before the others: when it meets
-// more distinct values than are kept, its values are the column's, and the other parts only count them.
+// text first seen under each are those of one pass over the rows in order. The first part of every column is read
+// before the others: when it meets more distinct values than are kept, its values are the column's, and the other
+// parts only count them. Columns go through in batches and their later parts in groups sized so that the tables
+// alive at once stay within a bound whatever the rows hold: a later part is given room for the values its column's
+// first part suggests, and a column one of whose parts outgrows that room is read again, with room for every value
+// kept, in a group of its own.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -31,6 +35,9 @@ constexpr std::size_t copiedKeyBytes = 32;
 // The first part is cut to this many rows: enough to meet more distinct values than are kept in a column of
 // mostly distinct values, few enough that reading it before the other parts costs little.
 constexpr std::size_t firstPartRows = SheetColumnProfile::uniqueLimit + SheetColumnProfile::uniqueLimit / 4;
+// Values the tables of the columns being read may hold at once: eight full tables (some 45 MB). A column whose later
+// parts alone may hold more is read on its own.
+constexpr std::size_t tableBudget = 8 * SheetColumnProfile::uniqueLimit;
 
 struct ValueCount {
     double number = 0;        // the value read as a number, kept so repeated values are read once
@@ -80,6 +87,10 @@ struct ColumnPart {
     // In a part read in storage order: the least position in order each value it holds was met at (by index), the
     // value's text being the one met there.
     std::vector<std::uint32_t> firstAt;
+    // Values the part may hold; below uniqueLimit, meeting one more means the part outgrew its room, and its column
+    // is read again with room for uniqueLimit.
+    std::size_t room = SheetColumnProfile::uniqueLimit;
+    bool outgrown = false;
 };
 
 // A column read in parts: the values of the parts merged as one pass finds them.
@@ -95,6 +106,9 @@ struct ColumnRead {
     bool firstPartFull = false;
     // The other parts were read in storage order and none left a value out.
     bool placed = false;
+    // Room given to each later part; whether one of them outgrew it (the other parts then stop reading the column).
+    std::size_t room = SheetColumnProfile::uniqueLimit;
+    std::atomic<bool> outgrown = false;
 
     ValueTable& values() { return parts.size() == 1 || firstPartFull ? parts[0].values : merged; }
 };
@@ -140,7 +154,7 @@ private:
 };
 
 // Reads the cells at column k of a block of rows into the part; a part's blocks are read in order, or in storage
-// order with `at` giving the rows' positions in order (empty: in order).
+// order with `at` giving the rows' positions in order (empty: in order). Stops when the part outgrows its room.
 void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, std::span<const std::uint32_t> at,
               ColumnPart& part, BlockCells& cells, std::string& scratch) {
     cells.read(k, block, part.values, scratch);
@@ -162,6 +176,10 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
         // Texts under one key read as the same number (a number holds no character that composes or decomposes),
         // so a value read here reads as in one pass, whichever text came first.
         const std::optional<double> number = DialectDetector::parseNumericValue(value);
+        if (part.values.size() == part.room && part.room < SheetColumnProfile::uniqueLimit) {
+            part.outgrown = true;
+            return;
+        }
         if (part.values.size() < SheetColumnProfile::uniqueLimit) {
             // A short key is copied: the table's copies lie together, where comparing a key with them stays in the
             // cache, while its first cell may lie anywhere in the rows.
@@ -388,136 +406,179 @@ SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows
     return profile;
 }
 
-}  // namespace
+using ColumnDone = std::function<void(std::size_t index, const SheetColumnProfile& profile)>;
 
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
-                                                                     const SheetRows& rows) {
-    return profileColumns(SheetStoreSnapshot{columns, rows, nullptr, 0});
-}
-
-std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
-    const SheetStoreSnapshot& snapshot,
-    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone) {
-    const std::vector<SheetColumnSchema>& columns = snapshot.columns;
-    const SheetOrderedRows rows = snapshot.visibleInPlace();
-    const std::size_t totalRows = rows.rowCount();
-    // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
-    std::size_t parts = SheetTransformParts::partCount(totalRows, minimumPartRows);
-    const std::size_t cut =
-        parts > 1 && SheetTransformParts::partRange(totalRows, 0, parts).second > firstPartRows ? 1 : 0;
-    parts += cut;
-    const auto range = [&](std::size_t part) -> std::pair<std::size_t, std::size_t> {
-        if (cut == 0) return SheetTransformParts::partRange(totalRows, part, parts);
-        if (part == 0) return {0, firstPartRows};
-        const auto [begin, end] = SheetTransformParts::partRange(totalRows - firstPartRows, part - 1, parts - 1);
-        return {firstPartRows + begin, firstPartRows + end};
-    };
-    // A column past the rows' width has no cells to read: every row is empty there.
-    const auto readable = [&](std::size_t c) { return columns[c].id < rows.columnCount(); };
-
-    std::unique_ptr<ColumnRead[]> read(new ColumnRead[columns.size()]);
-    for (std::size_t c = 0; c < columns.size(); ++c) read[c].parts.resize(parts);
-    std::vector<SheetColumnProfile> profiles(columns.size());
-    const auto finishColumn = [&](std::size_t c) {
-        profiles[c] = finish(columns[c], totalRows, read[c]);
-        read[c].parts.clear();
-        read[c].merged = {};
-        read[c].heldByPart.clear();
-        read[c].recounts.clear();
-        if (columnDone) columnDone(c, profiles[c]);
-    };
-    // A column whose parts counted every value they hold is done once merged; the others' parts that left values
-    // out are counted again first.
-    std::vector<char> later(columns.size());
-    const auto partsRead = [&](std::size_t c) {
-        ColumnRead& column = read[c];
-        if (column.firstPartFull) {
-            addCounts(column);
-            sortNumbers(column.parts[0]);
-        } else if (column.placed) {
-            mergePlaced(column);
-        } else if (parts > 1) {
-            merge(column);
-            later[c] = std::any_of(column.parts.begin(), column.parts.end(),
-                                   [](const ColumnPart& part) { return part.valuesLeftOut; });
-        }
-        summarizeNumbers(column.parts, column.numbers);
-        for (ColumnPart& part : column.parts) {
-            part.numbers = {};
-            part.singles = {};
-        }
-        if (!later[c]) finishColumn(c);
-    };
-    // The first part of every column, the columns shared out among the threads, each reading its rows once.
-    const std::size_t firstGroups = std::min(columns.size(), ZuvaParallel::threadCount());
-    forEachTask(firstGroups, [&](std::size_t group) {
-        const std::size_t first = group * columns.size() / firstGroups;
-        const std::size_t last = (group + 1) * columns.size() / firstGroups;
-        const auto [begin, end] = range(0);
-        for (std::size_t c = first; c < last; ++c)  // address space only: pages are touched as values come
-            if (readable(c)) read[c].parts[0].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
-        std::string scratch;
-        BlockCells cells;
-        rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
-            for (std::size_t c = first; c < last; ++c)
-                if (readable(c)) readRows(columns[c].id, from, block, {}, read[c].parts[0], cells, scratch);
-            return true;
-        });
-        for (std::size_t c = first; c < last; ++c) {
-            read[c].firstPartFull = parts > 1 && read[c].parts[0].valuesLeftOut;
-            if (!read[c].firstPartFull) sortNumbers(read[c].parts[0]);  // else once the other parts counted its values
-            if (parts == 1) partsRead(c);
-        }
-    });
-    // The other parts read the columns a group at a time, a part of rows in blocks that stay in the cache while each
-    // column of the group reads them: rows in a sorted or filtered order lie scattered, and reaching each row once
-    // per group costs more than the columns' own work. A group takes columns while the tables their parts hold at
-    // once, guessed from their first parts, come to no more than four full ones.
-    std::vector<std::size_t> groupStarts = {0};
-    std::size_t groupValues = 0;
-    for (std::size_t c = 0; parts > 1 && c < columns.size(); ++c) {  // one part: every column is done
-        const std::size_t values = read[c].firstPartFull ? SheetColumnProfile::uniqueLimit / 2  // counts and numbers
-                                                         : std::max<std::size_t>(1, read[c].parts[0].values.size());
-        if (c > groupStarts.back() && groupValues + values > 4 * SheetColumnProfile::uniqueLimit) {
-            groupStarts.push_back(c);
-            groupValues = 0;
-        }
-        groupValues += values;
+// One profiling of the columns over the rows, phase by phase.
+class ColumnProfiler {
+public:
+    ColumnProfiler(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
+                   const ColumnDone& columnDone)
+        : columns_(columns), rows_(rows), columnDone_(columnDone), totalRows_(rows.rowCount()),
+          read_(new ColumnRead[columns.size()]), profiles_(columns.size()) {
+        // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
+        parts_ = SheetTransformParts::partCount(totalRows_, minimumPartRows);
+        cut_ = parts_ > 1 && SheetTransformParts::partRange(totalRows_, 0, parts_).second > firstPartRows ? 1 : 0;
+        parts_ += cut_;
+        for (std::size_t c = 0; c < columns.size(); ++c) read_[c].parts.resize(parts_);
+        if (parts_ > 1 && !columns.empty()) positions_ = rows.storagePositions();  // empty without an order
     }
-    groupStarts.push_back(columns.size());
-    const std::size_t groups = parts == 1 || columns.empty() ? 0 : groupStarts.size() - 1;
-    // Over rows in an order, the later parts are read in storage order, where rows lie one after another rather
-    // than scattered: where each row stands in order says which text a value was first met under. A column one of
-    // whose later parts leaves a value out is read again in order.
-    const std::vector<std::uint32_t> positions = groups > 0 ? rows.storagePositions() : std::vector<std::uint32_t>();
-    const std::size_t laterFrom = range(0).second;
-    // Reads part `part` of the columns, in order or in storage order.
-    const auto readLaterPart = [&](std::span<const std::size_t> columnsRead, std::size_t part, bool inStorageOrder) {
-        const auto [begin, end] =
-            inStorageOrder ? SheetTransformParts::partRange(rows.storageRowCount(), part - 1, parts - 1) : range(part);
+
+    std::vector<SheetColumnProfile> run() {
+        // The first parts' tables of a batch are alive together, up to a full one each.
+        const std::size_t batchColumns = tableBudget / SheetColumnProfile::uniqueLimit;
+        for (std::size_t from = 0; from < columns_.size(); from += batchColumns) {
+            std::vector<std::size_t> batch(std::min(batchColumns, columns_.size() - from));
+            std::iota(batch.begin(), batch.end(), from);
+            readFirstParts(batch);
+            if (parts_ == 1) continue;  // every column is done
+            for (std::deque<std::size_t> pending(batch.begin(), batch.end()); !pending.empty();) {
+                const std::vector<std::size_t> group = takeGroup(pending);
+                const std::vector<std::size_t> outgrown = readLaterParts(group);
+                std::vector<std::size_t> done;
+                for (const std::size_t c : group)
+                    if (std::find(outgrown.begin(), outgrown.end(), c) == outgrown.end()) done.push_back(c);
+                completeColumns(done);
+                for (const std::size_t c : outgrown) pending.push_back(c);
+            }
+        }
+        return std::move(profiles_);
+    }
+
+private:
+    std::pair<std::size_t, std::size_t> range(std::size_t part) const {
+        if (cut_ == 0) return SheetTransformParts::partRange(totalRows_, part, parts_);
+        if (part == 0) return {0, firstPartRows};
+        const auto [begin, end] = SheetTransformParts::partRange(totalRows_ - firstPartRows, part - 1, parts_ - 1);
+        return {firstPartRows + begin, firstPartRows + end};
+    }
+    // A column past the rows' width has no cells to read: every row is empty there.
+    bool readable(std::size_t c) const { return columns_[c].id < rows_.columnCount(); }
+
+    // The first part of every column of the batch, the columns shared out among the threads, each reading its rows
+    // once. A later part is then given room for four times the values the first part met, or for every value kept.
+    void readFirstParts(std::span<const std::size_t> batch) {
+        const std::size_t threads = std::min(batch.size(), ZuvaParallel::threadCount());
+        forEachTask(threads, [&](std::size_t thread) {
+            const auto columnsRead =
+                batch.subspan(thread * batch.size() / threads,
+                              (thread + 1) * batch.size() / threads - thread * batch.size() / threads);
+            const auto [begin, end] = range(0);
+            for (const std::size_t c : columnsRead)  // address space only: pages are touched as values come
+                if (readable(c))
+                    read_[c].parts[0].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+            std::string scratch;
+            BlockCells cells;
+            rows_.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
+                for (const std::size_t c : columnsRead)
+                    if (readable(c)) readRows(columns_[c].id, from, block, {}, read_[c].parts[0], cells, scratch);
+                return true;
+            });
+            for (const std::size_t c : columnsRead) {
+                ColumnRead& column = read_[c];
+                column.firstPartFull = parts_ > 1 && column.parts[0].valuesLeftOut;
+                column.room = std::min(SheetColumnProfile::uniqueLimit, 4 * column.parts[0].values.size() + 256);
+                if (!column.firstPartFull)
+                    sortNumbers(column.parts[0]);  // else once the other parts counted its values
+                if (parts_ == 1 && !mergeParts(c)) finishColumn(c);
+            }
+        });
+    }
+
+    // Pending columns whose later parts' tables fit the budget together, the first always: a column whose first part
+    // was full holds counts, a fraction of a table, in each later part; another holds a table of up to its room.
+    std::vector<std::size_t> takeGroup(std::deque<std::size_t>& pending) const {
+        std::vector<std::size_t> group;
+        std::size_t values = 0;
+        for (auto c = pending.begin(); c != pending.end();) {
+            const ColumnRead& column = read_[*c];
+            const std::size_t cost =
+                (parts_ - 1) * (column.firstPartFull ? SheetColumnProfile::uniqueLimit / 16 : column.room);
+            if (!group.empty() && values + cost > tableBudget) {
+                ++c;
+                continue;
+            }
+            values += cost;
+            group.push_back(*c);
+            c = pending.erase(c);
+        }
+        return group;
+    }
+
+    // Reads the later parts of the group's columns. Over rows in an order, the later parts are read in storage order,
+    // where rows lie one after another rather than scattered: where each row stands in order says which text a value
+    // was first met under. A column one of whose later parts leaves a value out is read again in order. Returns the
+    // columns that outgrew their room, made ready to be read again with room for every value kept.
+    std::vector<std::size_t> readLaterParts(std::span<const std::size_t> group) {
+        const auto readAll = [&](std::span<const std::size_t> columnsRead, bool inStorageOrder) {
+            forEachTask(parts_ - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, inStorageOrder); });
+        };
+        readAll(group, ordered());
+        std::vector<std::size_t> outgrown, again;
+        for (const std::size_t c : group) {
+            ColumnRead& column = read_[c];
+            if (column.outgrown) {
+                outgrown.push_back(c);
+            } else if (ordered() && !column.firstPartFull) {
+                column.placed = std::none_of(column.parts.begin() + 1, column.parts.end(),
+                                             [](const ColumnPart& part) { return part.valuesLeftOut; });
+                if (column.placed) continue;
+                again.push_back(c);
+                for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
+            }
+        }
+        if (!again.empty()) readAll(again, false);
+        for (const std::size_t c : again)
+            if (read_[c].outgrown) outgrown.push_back(c);
+        for (const std::size_t c : outgrown) {
+            ColumnRead& column = read_[c];
+            for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
+            column.room = SheetColumnProfile::uniqueLimit;
+            column.outgrown = false;
+            column.placed = false;
+        }
+        return outgrown;
+    }
+
+    bool ordered() const { return !positions_.empty(); }
+
+    // Reads part `part` of the columns, in order or in storage order; a column another part found outgrown is left.
+    void readLaterPart(std::span<const std::size_t> columnsRead, std::size_t part, bool inStorageOrder) {
+        const auto [begin, end] = inStorageOrder
+                                      ? SheetTransformParts::partRange(rows_.storageRowCount(), part - 1, parts_ - 1)
+                                      : range(part);
+        const auto reading = [&](std::size_t c) {
+            return readable(c) && !read_[c].outgrown.load(std::memory_order_relaxed);
+        };
         for (const std::size_t c : columnsRead) {
             if (!readable(c)) continue;
-            if (read[c].firstPartFull)
-                read[c].parts[part].counts.assign(read[c].parts[0].values.size(), 0);
-            else
-                read[c].parts[part].values.reserve(std::min(end - begin, SheetColumnProfile::uniqueLimit));
+            ColumnPart& target = read_[c].parts[part];
+            if (read_[c].firstPartFull) {
+                target.counts.assign(read_[c].parts[0].values.size(), 0);
+            } else {
+                target.room = read_[c].room;
+                target.values.reserve(std::min(end - begin, target.room));
+            }
         }
         std::string scratch;
         BlockCells cells;
         const auto readBlock = [&](std::size_t from, std::span<const SheetRowView> block,
                                    std::span<const std::uint32_t> at) {
             for (const std::size_t c : columnsRead) {
-                if (!readable(c)) continue;
-                if (read[c].firstPartFull)
-                    countRows(columns[c].id, block, read[c].parts[0].values, read[c].parts[part], cells, scratch);
-                else
-                    readRows(columns[c].id, from, block, at, read[c].parts[part], cells, scratch);
+                if (!reading(c)) continue;
+                ColumnPart& target = read_[c].parts[part];
+                if (read_[c].firstPartFull) {
+                    countRows(columns_[c].id, block, read_[c].parts[0].values, target, cells, scratch);
+                } else {
+                    readRows(columns_[c].id, from, block, at, target, cells, scratch);
+                    if (target.outgrown) read_[c].outgrown = true;
+                }
             }
         };
         if (inStorageOrder) {
+            const std::size_t laterFrom = range(0).second;
             std::vector<SheetRowView> block;
             std::vector<std::uint32_t> at;
-            rows.forEachRowInStorageRange(positions, begin, end, [&](std::size_t position, const SheetRowView& row) {
+            rows_.forEachRowInStorageRange(positions_, begin, end, [&](std::size_t position, const SheetRowView& row) {
                 if (position < laterFrom) return true;  // the first part's
                 block.push_back(row);
                 at.push_back(static_cast<std::uint32_t>(position));
@@ -530,52 +591,94 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
             });
             if (!block.empty()) readBlock(0, block, at);
         } else {
-            rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
+            rows_.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
                 readBlock(from, block, {});
                 return true;
             });
         }
-        for (const std::size_t c : columnsRead) sortNumbers(read[c].parts[part]);
-    };
-    for (std::size_t group = 0; group < groups; ++group) {
-        std::vector<std::size_t> columnsRead(groupStarts[group + 1] - groupStarts[group]);
-        std::iota(columnsRead.begin(), columnsRead.end(), groupStarts[group]);
-        if (!positions.empty()) {
-            forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, true); });
-            std::vector<std::size_t> again;
-            for (const std::size_t c : columnsRead) {
-                if (read[c].firstPartFull) continue;
-                read[c].placed = std::none_of(read[c].parts.begin() + 1, read[c].parts.end(),
-                                              [](const ColumnPart& part) { return part.valuesLeftOut; });
-                if (read[c].placed) continue;
-                again.push_back(c);
-                for (std::size_t part = 1; part < parts; ++part) read[c].parts[part] = {};
-            }
-            if (!again.empty())
-                forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(again, 1 + task, false); });
-        } else {
-            forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, false); });
-        }
-        forEachTask(columnsRead.size(), [&](std::size_t i) { partsRead(columnsRead[i]); });
+        for (const std::size_t c : columnsRead)
+            if (reading(c)) sortNumbers(read_[c].parts[part]);
     }
 
-    std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (!later[c]) continue;
-        read[c].recounts.resize(parts);
-        for (std::size_t part = 0; part < parts; ++part)
-            if (read[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
+    // Merges the column's parts and sums up its numbers. Whether parts that left values out must count again.
+    bool mergeParts(std::size_t c) {
+        ColumnRead& column = read_[c];
+        bool recount = false;
+        if (column.firstPartFull) {
+            addCounts(column);
+            sortNumbers(column.parts[0]);
+        } else if (column.placed) {
+            mergePlaced(column);
+        } else if (parts_ > 1) {
+            merge(column);
+            recount = std::any_of(column.parts.begin(), column.parts.end(),
+                                  [](const ColumnPart& part) { return part.valuesLeftOut; });
+        }
+        summarizeNumbers(column.parts, column.numbers);
+        for (ColumnPart& part : column.parts) {
+            part.numbers = {};
+            part.singles = {};
+        }
+        return recount;
     }
-    if (recounts.empty()) return profiles;
-    forEachTask(recounts.size(), [&](std::size_t task) {
-        const auto [c, part] = recounts[task];
-        recount(columns[c].id, rows, read[c].parts[part].leftOutFrom, range(part).second, read[c].merged,
-                read[c].heldByPart[part], read[c].recounts[part]);
-    });
-    forEachTask(columns.size(), [&](std::size_t c) {
-        if (later[c]) finishColumn(c);
-    });
-    return profiles;
+
+    // Merges the parts of the columns, counts again where parts left values out, and finishes the columns.
+    void completeColumns(std::span<const std::size_t> done) {
+        std::vector<char> later(columns_.size());
+        forEachTask(done.size(), [&](std::size_t i) {
+            const std::size_t c = done[i];
+            if (mergeParts(c))
+                later[c] = 1;
+            else
+                finishColumn(c);
+        });
+        std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
+        for (const std::size_t c : done) {
+            if (!later[c]) continue;
+            read_[c].recounts.resize(parts_);
+            for (std::size_t part = 0; part < parts_; ++part)
+                if (read_[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
+        }
+        forEachTask(recounts.size(), [&](std::size_t task) {
+            const auto [c, part] = recounts[task];
+            recount(columns_[c].id, rows_, read_[c].parts[part].leftOutFrom, range(part).second, read_[c].merged,
+                    read_[c].heldByPart[part], read_[c].recounts[part]);
+        });
+        forEachTask(done.size(), [&](std::size_t i) {
+            if (later[done[i]]) finishColumn(done[i]);
+        });
+    }
+
+    void finishColumn(std::size_t c) {
+        profiles_[c] = finish(columns_[c], totalRows_, read_[c]);
+        read_[c].parts.clear();
+        read_[c].merged = {};
+        read_[c].heldByPart.clear();
+        read_[c].recounts.clear();
+        if (columnDone_) columnDone_(c, profiles_[c]);
+    }
+
+    const std::vector<SheetColumnSchema>& columns_;
+    const SheetOrderedRows& rows_;
+    const ColumnDone& columnDone_;
+    const std::size_t totalRows_;
+    std::size_t parts_ = 1, cut_ = 0;
+    std::unique_ptr<ColumnRead[]> read_;
+    std::vector<SheetColumnProfile> profiles_;
+    std::vector<std::uint32_t> positions_;  // over rows in an order, where each stored row stands in it
+};
+
+}  // namespace
+
+std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::vector<SheetColumnSchema>& columns,
+                                                                     const SheetRows& rows) {
+    return profileColumns(SheetStoreSnapshot{columns, rows, nullptr, 0});
+}
+
+std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const SheetStoreSnapshot& snapshot,
+                                                                     const ColumnDone& columnDone) {
+    const SheetOrderedRows rows = snapshot.visibleInPlace();
+    return ColumnProfiler(snapshot.columns, rows, columnDone).run();
 }
 
 void SheetTransformEngine::splitWorkForTesting(std::size_t rows) {

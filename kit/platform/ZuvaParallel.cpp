@@ -149,41 +149,93 @@ std::size_t ZuvaParallel::threadCount() {
     return count;
 }
 
-std::size_t ZuvaParallel::usableCPUCount(const std::filesystem::path& cgroupRoot) {
+std::size_t ZuvaParallel::usableCPUCount(const CgroupFiles& cgroups) {
     std::size_t cpus = std::thread::hardware_concurrency();
     cpu_set_t mask;
     CPU_ZERO(&mask);
     if (sched_getaffinity(0, sizeof mask, &mask) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&mask));
-    if (const auto quota = cgroupCPUQuota(cgroupRoot)) cpus = std::min(cpus, *quota);
+    if (const auto quota = cgroupCPUQuota(cgroups)) cpus = std::min(cpus, *quota);
     return std::max<std::size_t>(cpus, 1);
 }
 
-std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const std::filesystem::path& cgroupRoot) {
-    // Each file's words as numbers; "max" and anything else not a number are none.
-    const auto numbersIn = [](const std::filesystem::path& path) {
-        std::vector<std::optional<std::int64_t>> numbers;
-        if (const auto text = ZuvaFileContents::read(path, ZuvaFileContents::recordLimit)) {
-            std::istringstream words(*text);
-            for (std::string word; words >> word;) numbers.push_back(ZuvaNumbers::parseInt64(word));
-        }
-        return numbers;
-    };
+std::size_t ZuvaParallel::usableCPUCount() {
+    return usableCPUCount(CgroupFiles());
+}
+
+namespace {
+
+// Each file's words as numbers; "max" and anything else not a number are none.
+std::vector<std::optional<std::int64_t>> numbersIn(const std::filesystem::path& path) {
+    std::vector<std::optional<std::int64_t>> numbers;
+    if (const auto text = ZuvaFileContents::read(path, ZuvaFileContents::recordLimit)) {
+        std::istringstream words(*text);
+        for (std::string word; words >> word;) numbers.push_back(ZuvaNumbers::parseInt64(word));
+    }
+    return numbers;
+}
+
+// The quota of one cgroup folder in whole CPUs, rounded up, from cpu.max (v2: "max 100000" is none, "200000 100000"
+// two CPUs) or cpu.cfs_quota_us and cpu.cfs_period_us (v1: a quota of -1 is none).
+std::optional<std::size_t> folderQuota(const std::filesystem::path& folder, bool v2) {
     std::optional<std::int64_t> quota, period;
-    if (const auto v2 = numbersIn(cgroupRoot / "cpu.max"); !v2.empty()) {
-        // "max 100000": no quota; "200000 100000": two CPUs.
-        if (v2.size() != 2) return std::nullopt;
-        quota = v2[0];
-        period = v2[1];
+    if (v2) {
+        const auto max = numbersIn(folder / "cpu.max");
+        if (max.size() != 2) return std::nullopt;
+        quota = max[0];
+        period = max[1];
     } else {
-        // A quota of -1: none.
-        const auto v1Quota = numbersIn(cgroupRoot / "cpu" / "cpu.cfs_quota_us");
-        const auto v1Period = numbersIn(cgroupRoot / "cpu" / "cpu.cfs_period_us");
+        const auto v1Quota = numbersIn(folder / "cpu.cfs_quota_us");
+        const auto v1Period = numbersIn(folder / "cpu.cfs_period_us");
         if (v1Quota.size() != 1 || v1Period.size() != 1) return std::nullopt;
         quota = v1Quota[0];
         period = v1Period[0];
     }
     if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
     return static_cast<std::size_t>(*quota / *period + (*quota % *period != 0 ? 1 : 0));
+}
+
+bool isFolder(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+}  // namespace
+
+std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const CgroupFiles& cgroups) {
+    // Lines "hierarchy:controllers:path"; without the list, the process is taken to sit at the roots.
+    const auto listed = ZuvaFileContents::read(cgroups.selfCgroup, ZuvaFileContents::recordLimit);
+    std::istringstream lines(listed ? *listed : std::string("0::/\n1:cpu:/\n"));
+    std::optional<std::size_t> least;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find(':');
+        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::string path = line.substr(second + 1);
+        if (path.empty() || path.front() != '/') continue;
+        const bool v2 = controllers.empty();
+        std::filesystem::path hierarchy;
+        if (v2) {
+            // Beside v1 hierarchies the unified one is mounted in a folder of its own.
+            hierarchy = isFolder(cgroups.root / "unified") ? cgroups.root / "unified" : cgroups.root;
+        } else {
+            std::istringstream names(controllers);
+            bool cpu = false;
+            for (std::string name; std::getline(names, name, ',');) cpu = cpu || name == "cpu";
+            if (!cpu) continue;
+            hierarchy = isFolder(cgroups.root / controllers) ? cgroups.root / controllers : cgroups.root / "cpu";
+        }
+        // From the process's own cgroup up to the root; a path outside the mounted hierarchy (in another cgroup
+        // namespace) has no folders here, and the root's quota still counts.
+        std::filesystem::path folder = std::filesystem::path(path).lexically_normal().relative_path();
+        for (;;) {
+            if (const auto quota = folderQuota(hierarchy / folder, v2); quota && (!least || *quota < *least))
+                least = quota;
+            if (folder.empty()) break;
+            folder = folder.parent_path();
+        }
+    }
+    return least;
 }
 
 std::size_t ZuvaParallel::forRanges(std::size_t count, std::size_t minimumPerPart,

@@ -12,12 +12,21 @@ struct ZuvaParallel {
     // Threads a job may use: the CPUs the process may use, at most 8; ZUVA_THREADS, when set, gives the number
     // instead (at most 8 too). Read once.
     static std::size_t threadCount();
-    // CPUs the calling thread may run on: its affinity mask, fewer when the cgroup under `cgroupRoot` has a CPU
-    // quota (rounded up); at least 1.
-    static std::size_t usableCPUCount(const std::filesystem::path& cgroupRoot = "/sys/fs/cgroup");
-    // The CPU quota under `cgroupRoot` in whole CPUs, rounded up: cpu.max (cgroup v2), else cpu/cpu.cfs_quota_us
-    // over cpu/cpu.cfs_period_us (v1). None when there is no quota.
-    static std::optional<std::size_t> cgroupCPUQuota(const std::filesystem::path& cgroupRoot);
+    // Where the process's cgroups are listed and where the hierarchies are mounted; a test points both into a
+    // folder of its own.
+    struct CgroupFiles {
+        std::filesystem::path selfCgroup = "/proc/self/cgroup";
+        std::filesystem::path root = "/sys/fs/cgroup";
+    };
+    // CPUs the calling thread may run on: its affinity mask, fewer when the process's cgroup or one of its
+    // ancestors has a CPU quota (rounded up); at least 1.
+    static std::size_t usableCPUCount(const CgroupFiles& cgroups);
+    static std::size_t usableCPUCount();
+    // The least CPU quota of the cgroups the process is in and of their ancestors, in whole CPUs, rounded up: cpu.max
+    // under a cgroup v2 line ("0::/path"), cpu.cfs_quota_us over cpu.cfs_period_us under a v1 line naming the cpu
+    // controller ("4:cpu,cpuacct:/path"), each read from the process's own cgroup up to the hierarchy's root. None
+    // when there is no quota. Without a list of the process's cgroups, the roots' quotas are read.
+    static std::optional<std::size_t> cgroupCPUQuota(const CgroupFiles& cgroups);
     // Calls body(part, begin, end) for `parts` consecutive ranges covering [0, count), in parallel, and returns
     // when all are done. `parts` is at most threadCount() and at least 1; ranges are never empty unless count is 0.
     static std::size_t forRanges(std::size_t count, std::size_t minimumPerPart,

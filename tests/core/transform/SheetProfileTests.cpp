@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "ReferenceProfiles.h"
 #include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "support/SheetTestData.h"
@@ -31,6 +33,7 @@ SheetColumnProfile profilesInPartsAsInOnePass(const std::vector<std::string>& ce
         const auto split = test::SplitWork::onePass();
         onePass = SheetTransformEngine::profileColumns(columns, rows);
     }
+    EXPECT_EQ(test::described(onePass), test::described(test::referenceProfiles({columns, rows, nullptr, 0})));
     for (const std::size_t size : rowsPerPart) {
         const test::SplitWork split(size);
         EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), test::described(onePass))
@@ -148,6 +151,7 @@ TEST(SheetProfileTests, ProfilesInPartsAnswerAsOnePass) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::profileColumns(view));
         }
+        EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
         for (const std::size_t rowsPerPart : {40, 250, 1024}) {
             const test::SplitWork split(rowsPerPart);
             std::mutex lock;
@@ -236,6 +240,7 @@ TEST(SheetProfileTests, AFirstPartOutOfRoomAnswersAsOnePassInAnyOrder) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::profileColumns(view));
         }
+        EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
         EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
         for (const std::size_t rowsPerPart : {30000, 50000, 70000, 100000}) {
             const test::SplitWork split(rowsPerPart);
@@ -266,6 +271,7 @@ TEST(SheetProfileTests, ColumnsOfManyValuesReadInGroupsAnswerAsOnePass) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::profileColumns(view));
         }
+        EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
         const test::SplitWork split(count / 2);
         EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), onePass);
     }
@@ -300,6 +306,7 @@ TEST(SheetProfileTests, PartsReadInStorageOrderAnswerAsOnePass) {
         const auto split = test::SplitWork::onePass();
         onePass = test::described(SheetTransformEngine::profileColumns(view));
     }
+    EXPECT_EQ(onePass, test::described(test::referenceProfiles(view)));
     EXPECT_NE(onePass.find("unique 50000"), std::string::npos) << onePass;
     EXPECT_EQ(onePass.find("g0"), std::string::npos) << onePass;
     EXPECT_NE(onePass.find("[e\u03011]"), std::string::npos) << onePass;  // as first met, decomposed
@@ -341,12 +348,112 @@ TEST(SheetProfileTests, NumbersOfValuesLeftOutAnswerAsOnePass) {
         const auto split = test::SplitWork::onePass();
         onePass = test::described(SheetTransformEngine::profileColumns(columns, rows));
     }
+    EXPECT_EQ(onePass, test::described(test::referenceProfiles({columns, rows, nullptr, 0})));
     EXPECT_NE(onePass.find("numbers 73000"), std::string::npos) << onePass;
     for (const std::size_t rowsPerPart : {73000, 36501, 20000, 999}) {
         const test::SplitWork split(rowsPerPart);
         EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(columns, rows)), onePass)
             << "in parts of " << rowsPerPart;
     }
+}
+
+// The kinds of cells a column may hold by row, for sheets whose rows repeat a block of defaults first or last.
+std::string cellOf(std::size_t row, std::size_t column, bool isDefault) {
+    if (isDefault) {
+        static const char* const defaults[] = {"", "0", "-", " n/a ", "-0", "\xC3\xA9"};
+        return defaults[(column + row / 1000) % std::size(defaults)];
+    }
+    const std::size_t scattered = row * 7919 % 1000003;
+    switch (column % 6) {
+        case 0: return "id-" + std::to_string(scattered) + "-" + std::to_string(column);   // distinct texts
+        case 1: return std::to_string(scattered % 90001) + "." + std::to_string(row % 7);  // many numbers, repeats
+        case 2: {  // few texts, padded, composed and decomposed
+            static const char* const cities[] = {"Ankara", " ankara", "\xC3\x87orum", "C\xCC\xA7orum", "", "  "};
+            return cities[scattered % std::size(cities)];
+        }
+        case 3: {  // mixed kinds
+            static const char* const mixed[] = {"1",
+                                                "one",
+                                                "1,5",
+                                                "",
+                                                "\xE2\x82\xAC"
+                                                "3",
+                                                "e\xCC\x81",
+                                                "-0",
+                                                "x"};
+            const std::string kind = mixed[scattered % std::size(mixed)];
+            return scattered % 3 == 0 ? kind : kind + std::to_string(scattered % 60000);
+        }
+        case 4: return scattered % 3 == 0 ? "" : "v" + std::to_string(scattered % 70000);  // empty cells
+        default: return std::to_string(static_cast<long>(scattered % 2001) - 1000);        // integers, 0 and -0
+    }
+}
+
+// Whatever the rows hold first, profiles in parts of any size, over every row and over a scattered order, are
+// those of the plain pass: the first rows a block of defaults then mostly distinct values, or the distinct values
+// first and the defaults last, in 24 columns of distinct texts, many numbers, few texts, mixed kinds and empty
+// cells.
+TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
+    constexpr std::size_t count = 130000, columnCount = 24, defaults = 52000;
+    std::vector<SheetColumnSchema> columns;
+    for (std::size_t c = 0; c < columnCount; ++c)
+        columns.push_back({c, "c" + std::to_string(c), c % 6 == 1 ? SheetColumnType::decimal : SheetColumnType::text});
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t position = 0; position < count; ++position)
+        if (position % 5 != 2) scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
+    for (const bool defaultsFirst : {true, false}) {
+        std::vector<std::vector<std::string>> cells(count);
+        for (std::size_t row = 0; row < count; ++row) {
+            const bool isDefault = defaultsFirst ? row < defaults : row >= count - defaults;
+            for (std::size_t c = 0; c < columnCount; ++c) cells[row].push_back(cellOf(row, c, isDefault));
+        }
+        const SheetRows rows = test::rowsOf(cells);
+        for (const auto& view :
+             {SheetStoreSnapshot{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)}) {
+            const std::string plain = test::described(test::referenceProfiles(view));
+            ASSERT_NE(plain.find("unique 50000"), std::string::npos) << plain;
+            for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{20000}, std::size_t{45000}}) {
+                const test::SplitWork split(rowsPerPart);
+                EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), plain)
+                    << (defaultsFirst ? "defaults first" : "defaults last") << ", " << view.visibleRowCount()
+                    << " rows in parts of " << rowsPerPart;
+            }
+        }
+    }
+}
+
+// A field of /proc/self/status, in kB.
+std::size_t statusKB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stoul(line.substr(field.size() + 1));
+    return 0;
+}
+
+// The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
+// first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
+// what a table per column and part would (some 420 MB here), the profiles those of the plain pass.
+TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
+    constexpr std::size_t count = 260000, columnCount = 24;
+    std::vector<SheetColumnSchema> columns;
+    SheetRowsBuilder builder(columnCount);
+    for (std::size_t c = 0; c < columnCount; ++c)
+        columns.push_back({c, "c" + std::to_string(c), SheetColumnType::text});
+    for (std::size_t row = 0; row < count; ++row) {
+        for (std::size_t c = 0; c < columnCount; ++c)
+            builder.appendCell(row < count / 4 ? std::string("-") : "v" + std::to_string(row * (c + 1)));
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    const SheetStoreSnapshot view{columns, rows, nullptr, 0};
+    const std::string plain = test::described(test::referenceProfiles(view));
+    const test::SplitWork split(count / 8);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from here
+    const std::size_t before = statusKB("VmRSS");
+    const std::string profiles = test::described(SheetTransformEngine::profileColumns(view));
+    const std::size_t peakMB = (statusKB("VmHWM") - std::min(before, statusKB("VmHWM"))) / 1024;
+    EXPECT_EQ(profiles, plain);
+    EXPECT_LT(peakMB, 150u);
 }
 
 }  // namespace

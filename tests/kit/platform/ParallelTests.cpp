@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/platform/ZuvaFileContents.h"
 #include "tests/support/TestSupport.h"
 
 using namespace zuva;
@@ -125,32 +128,108 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
         testing::ExitedWithCode(0), "");
 }
 
-// The cgroup's CPU quota in whole CPUs, rounded up; v2's cpu.max comes first, v1's files count only without it.
-TEST(ZuvaParallel, TheCgroupQuotaIsReadInWholeCPUs) {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<const char*, const char*>> files;
-        std::optional<std::size_t> cpus;
-    };
-    const std::vector<Case> cases = {
-        {"v2, two CPUs", {{"cpu.max", "200000 100000\n"}}, 2},
-        {"v2, one and a half", {{"cpu.max", "150000 100000\n"}}, 2},
-        {"v2, a tenth", {{"cpu.max", "10000 100000\n"}}, 1},
-        {"v2, no quota", {{"cpu.max", "max 100000\n"}}, std::nullopt},
-        {"v2 over v1",
-         {{"cpu.max", "max 100000\n"}, {"cpu/cpu.cfs_quota_us", "100000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}},
-         std::nullopt},
-        {"v2, not numbers", {{"cpu.max", "two CPUs\n"}}, std::nullopt},
-        {"v1, three CPUs", {{"cpu/cpu.cfs_quota_us", "300000\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, 3},
-        {"v1, no quota", {{"cpu/cpu.cfs_quota_us", "-1\n"}, {"cpu/cpu.cfs_period_us", "100000\n"}}, std::nullopt},
-        {"v1, no period", {{"cpu/cpu.cfs_quota_us", "300000\n"}}, std::nullopt},
-        {"none", {}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        const test::TemporaryFolder root;
-        for (const auto& [name, text] : c.files) test::writeFile(root / name, text);
-        EXPECT_EQ(ZuvaParallel::cgroupCPUQuota(root.path()), c.cpus) << c.name;
+// A fake system in a folder: /proc/self/cgroup listing the process's cgroups and /sys/fs/cgroup with the
+// hierarchies, as `files` names them.
+using FileTexts = std::vector<std::pair<std::string, std::string>>;
+struct FakeCgroups {
+    test::TemporaryFolder folder;
+    explicit FakeCgroups(const FileTexts& files) {
+        for (const auto& [name, text] : files) test::writeFile(folder / name, text);
     }
+    ZuvaParallel::CgroupFiles files() const { return {folder / "proc/self/cgroup", folder / "sys/fs/cgroup"}; }
+};
+
+// Fake systems and the quota each gives.
+struct QuotaCase {
+    const char* name;
+    FileTexts files;
+    std::optional<std::size_t> cpus;
+};
+void expectQuotas(const std::vector<QuotaCase>& cases) {
+    for (const QuotaCase& c : cases) {
+        const FakeCgroups fake(c.files);
+        EXPECT_EQ(ZuvaParallel::cgroupCPUQuota(fake.files()), c.cpus) << c.name;
+    }
+}
+
+// The cgroup's CPU quota in whole CPUs, rounded up: cpu.max under a v2 line, the cfs files under a v1 line naming
+// the cpu controller; a hierarchy the process is not listed in is not read.
+TEST(ZuvaParallel, TheCgroupQuotaIsReadInWholeCPUs) {
+    const std::string v2 = "proc/self/cgroup", v2Root = "sys/fs/cgroup/";
+    expectQuotas({
+        {"v2, two CPUs", {{v2, "0::/\n"}, {v2Root + "cpu.max", "200000 100000\n"}}, 2},
+        {"v2, one and a half", {{v2, "0::/\n"}, {v2Root + "cpu.max", "150000 100000\n"}}, 2},
+        {"v2, a tenth", {{v2, "0::/\n"}, {v2Root + "cpu.max", "10000 100000\n"}}, 1},
+        {"v2, no quota", {{v2, "0::/\n"}, {v2Root + "cpu.max", "max 100000\n"}}, std::nullopt},
+        {"v1 files of a process only in v2",
+         {{v2, "0::/\n"},
+          {v2Root + "cpu.max", "max 100000\n"},
+          {v2Root + "cpu/cpu.cfs_quota_us", "100000\n"},
+          {v2Root + "cpu/cpu.cfs_period_us", "100000\n"}},
+         std::nullopt},
+        {"v2, not numbers", {{v2, "0::/\n"}, {v2Root + "cpu.max", "two CPUs\n"}}, std::nullopt},
+        {"v1, three CPUs",
+         {{v2, "1:cpu:/\n"},
+          {v2Root + "cpu/cpu.cfs_quota_us", "300000\n"},
+          {v2Root + "cpu/cpu.cfs_period_us", "100000\n"}},
+         3},
+        {"v1, no quota",
+         {{v2, "1:cpu:/\n"}, {v2Root + "cpu/cpu.cfs_quota_us", "-1\n"}, {v2Root + "cpu/cpu.cfs_period_us", "100000\n"}},
+         std::nullopt},
+        {"v1, no period", {{v2, "1:cpu:/\n"}, {v2Root + "cpu/cpu.cfs_quota_us", "300000\n"}}, std::nullopt},
+        {"no list of cgroups: the roots", {{v2Root + "cpu.max", "300000 100000\n"}}, 3},
+        {"none", {}, std::nullopt},
+    });
+}
+
+// The quota of the process's own cgroup and of each of its ancestors counts, the least winning: a systemd scope or
+// a CI job's cgroup limited to one CPU below a slice that allows more, in either version.
+TEST(ZuvaParallel, TheLeastQuotaOfTheOwnCgroupAndItsAncestorsCounts) {
+    const std::string self = "proc/self/cgroup", root = "sys/fs/cgroup/";
+    const std::string v1Lines = "12:pids:/ci/job\n5:cpu,cpuacct:/ci/job\n4:memory:/ci/job\n0::/\n";
+    expectQuotas({
+        {"v2 scope of one CPU below a slice of four",
+         {{self, "0::/user.slice/run-1.scope\n"},
+          {root + "user.slice/cpu.max", "400000 100000\n"},
+          {root + "user.slice/run-1.scope/cpu.max", "100000 100000\n"}},
+         1},
+        {"v2 slice of two above a scope without a quota",
+         {{self, "0::/user.slice/run-1.scope\n"},
+          {root + "cpu.max", "max 100000\n"},
+          {root + "user.slice/cpu.max", "200000 100000\n"},
+          {root + "user.slice/run-1.scope/cpu.max", "max 100000\n"}},
+         2},
+        {"v2 beside v1 hierarchies, mounted as unified",
+         {{self, "1:cpu:/\n0::/ci\n"}, {root + "unified/ci/cpu.max", "50000 100000\n"}},
+         1},
+        {"v1 cpu,cpuacct job of one CPU",
+         {{self, v1Lines},
+          {root + "cpu,cpuacct/ci/cpu.cfs_quota_us", "800000\n"},
+          {root + "cpu,cpuacct/ci/cpu.cfs_period_us", "100000\n"},
+          {root + "cpu,cpuacct/ci/job/cpu.cfs_quota_us", "100000\n"},
+          {root + "cpu,cpuacct/ci/job/cpu.cfs_period_us", "100000\n"}},
+         1},
+        {"v1 cpu,cpuacct mounted as cpu",
+         {{self, v1Lines},
+          {root + "cpu/ci/cpu.cfs_quota_us", "250000\n"},
+          {root + "cpu/ci/cpu.cfs_period_us", "100000\n"}},
+         3},
+        {"v1 and v2 both limited: the least",
+         {{self, "1:cpu:/a\n0::/b\n"},
+          {root + "cpu/a/cpu.cfs_quota_us", "300000\n"},
+          {root + "cpu/a/cpu.cfs_period_us", "100000\n"},
+          {root + "b/cpu.max", "200000 100000\n"}},
+         2},
+        {"another namespace's path: the root still counts",
+         {{self, "0::/../outside/job\n"}, {root + "cpu.max", "200000 100000\n"}},
+         2},
+        {"a controller that is not cpu",
+         {{self, "4:memory:/x\n"}, {root + "memory/x/cpu.max", "100000 100000\n"}},
+         std::nullopt},
+        {"lines that are not cgroups",
+         {{self, "garbage\n0:\n\n0::relative\n"}, {root + "cpu.max", "100000 100000\n"}},
+         std::nullopt},
+    });
 }
 
 // The CPUs a thread may use are those of its affinity mask, fewer under a quota.
@@ -158,10 +237,11 @@ TEST(ZuvaParallel, UsableCPUsFollowTheAffinityMaskAndTheQuota) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     const auto allowed = static_cast<std::size_t>(CPU_COUNT(&all));
-    const test::TemporaryFolder noQuota, twoCPUs;
-    test::writeFile(twoCPUs / "cpu.max", "200000 100000\n");
-    EXPECT_EQ(ZuvaParallel::usableCPUCount(noQuota.path()), allowed);
-    EXPECT_EQ(ZuvaParallel::usableCPUCount(twoCPUs.path()), std::min<std::size_t>(allowed, 2));
+    const FakeCgroups noQuota(FileTexts{{"proc/self/cgroup", "0::/job\n"}});
+    const FakeCgroups twoCPUs(
+        FileTexts{{"proc/self/cgroup", "0::/job\n"}, {"sys/fs/cgroup/job/cpu.max", "200000 100000\n"}});
+    EXPECT_EQ(ZuvaParallel::usableCPUCount(noQuota.files()), allowed);
+    EXPECT_EQ(ZuvaParallel::usableCPUCount(twoCPUs.files()), std::min<std::size_t>(allowed, 2));
 
     int first = 0;
     while (!CPU_ISSET(first, &all)) ++first;
@@ -169,9 +249,55 @@ TEST(ZuvaParallel, UsableCPUsFollowTheAffinityMaskAndTheQuota) {
     CPU_ZERO(&one);
     CPU_SET(first, &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    const std::size_t pinned = ZuvaParallel::usableCPUCount(noQuota.path());
+    const std::size_t pinned = ZuvaParallel::usableCPUCount(noQuota.files());
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
     EXPECT_EQ(pinned, 1u);
+}
+
+// In a real cgroup of one CPU, below one without a quota, a process counts one usable CPU. The cgroup is made where
+// the machine lets this process make one (v2 with the cpu controller, or a v1 cpu hierarchy); elsewhere the test is
+// skipped. A child process joins it, so this one stays where it was.
+TEST(ZuvaParallel, AProcessInACgroupOfOneCPUUsesOne) {
+    namespace fs = std::filesystem;
+    const fs::path root = "/sys/fs/cgroup";
+    const std::string controllers = ZuvaFileContents::read(root / "cgroup.controllers").value_or("");
+    const bool v2 = controllers.find("cpu") != std::string::npos;
+    const fs::path hierarchy = v2 ? root : root / "cpu";
+    const fs::path parent = hierarchy / ("zuva-test-" + std::to_string(::getpid()));
+    const fs::path child = parent / "job";
+    std::error_code error;
+    if (!fs::create_directory(parent, error))
+        GTEST_SKIP() << "this machine lets the tests make no cgroup under " << hierarchy << ": " << error.message();
+    struct Removed {
+        fs::path parent, child;
+        ~Removed() {
+            std::error_code ignored;
+            fs::remove(child, ignored);
+            fs::remove(parent, ignored);
+        }
+    } removed{parent, child};
+    if (v2) std::ofstream(parent / "cgroup.subtree_control") << "+cpu\n";
+    ASSERT_TRUE(fs::create_directory(child, error)) << error.message();
+    if (v2) {
+        std::ofstream(child / "cpu.max") << "100000 100000\n";
+    } else {
+        std::ofstream(child / "cpu.cfs_period_us") << "100000\n";
+        std::ofstream(child / "cpu.cfs_quota_us") << "100000\n";
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::ofstream procs(child / "cgroup.procs");
+        procs << ::getpid() << "\n" << std::flush;
+        if (!procs) ::_exit(5);
+        ::_exit(ZuvaParallel::usableCPUCount() == 1 && ZuvaParallel::cgroupCPUQuota({}) == 1u ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 5)
+        GTEST_SKIP() << "this machine lets no process join the cgroup made under " << hierarchy;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A process pinned to one CPU takes the one-thread path: every part on the caller, no worker made.
