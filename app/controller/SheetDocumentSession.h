@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/controller/SheetQuickStats.h"
+#include "app/controller/SheetSelectedRow.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/transform/SheetColumnProfile.h"
 #include "core/transform/SheetPivotResult.h"
@@ -49,9 +51,12 @@ struct SheetDocumentSession {
     std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
 
-    // The selection: a column of the grid, and the row Delete Row acts on (a visible row's index).
+    // The selection: a column of the grid, and the row Delete Row acts on (SheetSelectedRow).
     int selectedColumnIndex = 0;
-    std::optional<int> selectedRowIndex;
+    SheetSelectedRow selectedRow;
+
+    // The grid footer's summary of the selected column.
+    SheetQuickStats quickStats;
 
     // The filter rule being built.
     int newFilterColumnIndex = 0;

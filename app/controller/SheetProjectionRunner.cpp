@@ -107,10 +107,16 @@ bool SheetProjectionRunner::isCancelling() const {
 
 void SheetProjectionRunner::cancel() {
     if (!canCancel()) return;
+    const bool sorting = work() == Work::sort;
     stopRunning();
     const SheetDataStore& store = model_.store();
     sortWish_ = sortBase_ = store.sortSpec();
-    model_.setSearchText(store.searchQuery());
+    // The Cancel of a sort stops the sort: text typed into the search field meanwhile is the user's, and is
+    // searched for once the sort stopped, over the order shown. The Cancel of a search takes the field back.
+    if (sorting && model_.searchText() != store.searchQuery())
+        ++wishes_;
+    else
+        model_.setSearchText(store.searchQuery());
     emit workChanged();
 }
 

@@ -12,9 +12,10 @@
 // dropped when the store's sort was changed by someone else meanwhile, or a new document came (dropWishes()).
 //
 // A sort or a search the store does not need can be cancelled while it is computed: the worker stops at its next
-// block of rows, nothing of it applies, the sort wish goes back to the store's sort and the search text to the
-// store's search. A projection the store needs (its rows, rules or columns changed) cannot: until it is applied the
-// order shown is a provisional one. GUI thread only.
+// block of rows, nothing of it applies, and the sort wish goes back to the store's sort. A cancelled search takes the
+// search text back to the store's search; a search typed while a sort was computed stays wished, and is computed
+// once the cancelled sort stopped. A projection the store needs (its rows, rules or columns changed) cannot: until it
+// is applied the order shown is a provisional one. GUI thread only.
 #include <QFuture>
 #include <QObject>
 #include <QPromise>

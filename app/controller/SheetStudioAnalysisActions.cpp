@@ -140,10 +140,12 @@ QFuture<void> SheetStudioViewModel::doClearAllFilters() {
 
 QFuture<void> SheetStudioViewModel::doDeleteSelectedRow() {
     requireGUIThread();
-    if (!session_->selectedRowIndex) return QtFuture::makeReadyFuture();
-    store_.deleteVisibleRow(*session_->selectedRowIndex, SheetDataStore::Projection::later);
-    QFuture<void> projected = projectStoreLater();
+    // The row picked, wherever the rows shown have put it since; none when it is no longer among them.
+    const std::optional<int> at = session_->selectedRow.positionIn(store_);
     setSelectedRowIndex(std::nullopt);
+    if (!at) return QtFuture::makeReadyFuture();
+    store_.deleteVisibleRow(*at, SheetDataStore::Projection::later);
+    QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     return projected;
 }
@@ -202,6 +204,7 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
                 showToast(attempt.errorText, true);
                 return QtFuture::makeReadyFuture();
             }
+            session_->selectedRow.follow(attempt.outcome->rowChange);
             store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
                                   SheetDataStore::Projection::later, std::move(attempt.outcome->rowChange));
             QFuture<void> projected = projectStoreLater();

@@ -139,8 +139,10 @@ void SheetStudioViewModel::startNewSession() {
     const Session previous = std::exchange(session_, std::make_shared<SheetDocumentSession>(session_->generation + 1));
     cancelRunningQuery(previous);
     SheetProjectionRunner::of(*this).dropWishes();
-    // The selection starts over with the session; the refresh that follows recomputes the statistics once.
+    // The selection and the footer's statistics start over with the session; the refresh that follows computes
+    // the new document's once.
     emit selectionChanged();
+    emit quickStatsChanged();
     emit filterBuilderChanged();
     emit profilesChanged();
     emit cleaningInputsChanged();
@@ -385,8 +387,12 @@ QFuture<void> SheetStudioViewModel::doExportActiveView(bool openInZuvaAlmanacAft
     if (shown_.columns.empty()) return QtFuture::makeReadyFuture();
     // The export is for the document shown now: its session and whether it answers the unsaved-edits question
     // are taken before the save panel, whose event loop may let an open, a link or a promotion replace it.
-    ExportRequest request{session_, SheetExportNaming::baseName(shown_.metadata.title), openInZuvaAlmanacAfter,
-                          exportsWholeSheet(), edits_.count()};
+    ExportRequest request{session_,
+                          SheetExportNaming::baseName(shown_.metadata.title),
+                          openInZuvaAlmanacAfter,
+                          exportsWholeSheet(),
+                          edits_.count(),
+                          export_.showSheet ? export_.openings : 0};
     const std::optional<ExportTarget> target =
         openInZuvaAlmanacAfter ? handOverTarget(request) : chosenSaveTarget(request);
     if (!target) return QtFuture::makeReadyFuture();
@@ -467,8 +473,7 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
             };
         },
         [this, request, target, writtenVersion](std::optional<std::string> failure) {
-            const bool unchanged = store_.dataVersion() == *writtenVersion;
-            finishExport(target.destination, request.handOver, request.wholeSheet && unchanged, failure);
+            finishExport(request, target.destination, store_.dataVersion() == *writtenVersion, failure);
         });
 }
 
@@ -483,21 +488,30 @@ std::filesystem::path SheetStudioViewModel::exportFolder() const {
     return toUTF8(QDir::homePath());
 }
 
-void SheetStudioViewModel::finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter,
-                                        bool wholeSheet, const std::optional<std::string>& failure) {
+bool SheetStudioViewModel::ownsExportSheet(const ExportRequest& request) const {
+    return isCurrent(request.session) && export_.showSheet && request.sheetOpening == export_.openings &&
+           exportsWholeSheet() == request.wholeSheet &&
+           (!request.wholeSheet || edits_.count() == request.editsQuestion);
+}
+
+void SheetStudioViewModel::finishExport(const ExportRequest& request, const std::filesystem::path& destination,
+                                        bool unchanged, const std::optional<std::string>& failure) {
     if (failure) {
         showToast(*failure, true);  // the export sheet stays open
         return;
     }
-    if (!openInZuvaAlmanacAfter) {
-        // Saved: what waited for an export of the whole sheet goes on once the sheet is closed. A sheet changed
-        // while it was written holds more than the file: closing the export sheet then cancels what waited.
-        const bool continueAfterExport = wholeSheet && exportsWholeSheet();
+    if (!request.handOver) {
+        // Saved: the export sheet it was saved from closes, and what waited for an export of the whole sheet goes on
+        // once it is closed. A sheet changed while it was written holds more than the file: closing the export
+        // sheet then cancels what waited. A sheet opened since (for the next document, or for another question)
+        // is left to its own answer.
+        const bool ownSheet = ownsExportSheet(request);
+        const bool continueAfterExport = ownSheet && request.wholeSheet && unchanged;
         if (continueAfterExport) edits_.close();
         ZuvaTableSettings settings = this->settings();
         settings.lastExportFolder = destination.parent_path();
         updateSettings(settings);
-        setShowExportSheet(false);
+        if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
         if (platform_) platform_->revealFile(destination);
@@ -534,6 +548,7 @@ QFuture<void> SheetStudioViewModel::doRedoEdit() {
 QFuture<void> SheetStudioViewModel::showRestored(const SheetDataStore::Restored& restored, std::string toast) {
     const std::vector<SheetColumnSchema> before = shown_.columns;
     followRestoredColumns(restored);
+    session_->selectedRow.follow(restored.rowChange);
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     // Rules and a sort whose column went with the step are said to be gone, as after a promotion.

@@ -106,7 +106,7 @@ void SheetStudioViewModel::setSelectedColumnIndex(int index) {
 
 void SheetStudioViewModel::setSelectedRowIndex(std::optional<int> index) {
     requireGUIThread();
-    if (assign(session_->selectedRowIndex, index)) emit selectionChanged();
+    if (session_->selectedRow.pick(index, store_)) emit selectionChanged();
 }
 
 void SheetStudioViewModel::setNewFilterColumnIndex(int index) {
@@ -167,6 +167,7 @@ void SheetStudioViewModel::setShowSettingsSheet(bool show) {
 void SheetStudioViewModel::setShowExportSheet(bool show) {
     requireGUIThread();
     const bool changed = assign(export_.showSheet, show);
+    if (changed && show) ++export_.openings;
     // Closed without a save: what waited for the export is dropped, the edits stay.
     if (!show && exportsWholeSheet()) settleUnsavedEdits(false);
     if (changed) emit sheetFlagsChanged();
@@ -197,11 +198,13 @@ void SheetStudioViewModel::syncStateFromStore() {
     requireGUIThread();
     shown_.refresh(store_);
 
+    // The selected row is shown where the rows shown now put it, or no longer selected.
+    bool selectionMoved = session_->selectedRow.refresh(store_);
     // Indices past the last column come back into range; negative ones are left alone.
     const int columnCount = static_cast<int>(shown_.columns.size());
-    bool selectionMoved = false, builderMoved = false, pivotMoved = false;
+    bool builderMoved = false, pivotMoved = false;
     if (session_->selectedColumnIndex >= columnCount)
-        selectionMoved = assign(session_->selectedColumnIndex, std::max(columnCount - 1, 0));
+        selectionMoved = assign(session_->selectedColumnIndex, std::max(columnCount - 1, 0)) || selectionMoved;
     SheetPivotSpec& pivotSpec = session_->pivotSpec;
     if (session_->newFilterColumnIndex >= columnCount) builderMoved = assign(session_->newFilterColumnIndex, 0);
     // A cleaning choice past the last column falls back to every column, as the chip then reads.
@@ -288,25 +291,26 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held) {
 
 void SheetStudioViewModel::recomputeQuickStats() {
     requireGUIThread();
+    SheetQuickStats& stats = session_->quickStats;
     const auto& columns = shown_.columns;
     if (columns.empty()) {
-        quickStats_.forget();
-        if (quickStats_.setText({})) emit quickStatsChanged();
+        stats.forget();
+        if (stats.setText({})) emit quickStatsChanged();
         return;
     }
     if (workspaceMode_ != SheetWorkspaceMode::grid) {
         // What the footer said would be of rows the grid may no longer show when it comes back.
-        quickStats_.forget();
-        if (quickStats_.setText({})) emit quickStatsChanged();
+        stats.forget();
+        if (stats.setText({})) emit quickStatsChanged();
         return;
     }
     const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns.size()) - 1);
     const SheetQuickStats::Key key{column, store_.version()};
-    switch (quickStats_.want(key, store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows)) {
+    switch (stats.want(key, store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows)) {
         case SheetQuickStats::Step::none: return;
         case SheetQuickStats::Step::show: showQuickStats(); return;
         case SheetQuickStats::Step::computeHere:
-            quickStats_.arrived(key, store_.quickColumnSummary(column));
+            stats.arrived(key, store_.quickColumnSummary(column));
             showQuickStats();
             return;
         case SheetQuickStats::Step::startWork: startQuickStats(); return;
@@ -314,18 +318,20 @@ void SheetStudioViewModel::recomputeQuickStats() {
 }
 
 void SheetStudioViewModel::startQuickStats() {
+    SheetQuickStats& stats = session_->quickStats;
     // The summary is of the document's visible rows once the projection pending is shown, for the newest wish
     // then; one that arrives for an older wish starts the next run when it ends. The run starts in a later turn:
     // the repaint of whatever asked for it (a document just opened) goes first, before its workers take every
     // core from the GUI thread.
-    quickStats_.started();
+    stats.started();
     (void)inNextTurn(this, [this, session = session_] { runQuickStats(session); });
 }
 
 void SheetStudioViewModel::runQuickStats(const Session& session) {
+    SheetQuickStats& stats = session->quickStats;
     // Wished for and dropped within one turn (the grid left): nothing to compute.
-    if (!quickStats_.wanted()) {
-        quickStats_.ended(true);
+    if (!stats.wanted()) {
+        stats.ended(true);
         return;
     }
     (void)runForDocument(
@@ -334,27 +340,29 @@ void SheetStudioViewModel::runQuickStats(const Session& session) {
          .counted = false,
          .whenEnded =
              [this, session] {
-                 if (quickStats_.ended(!isCurrent(session))) startQuickStats();
+                 // A replaced document's summary is wanted by nobody: its session's statistics went with it.
+                 if (session->quickStats.ended(!isCurrent(session)) && isCurrent(session)) startQuickStats();
              }},
-        [this] {
+        [this, session] {
             // Nothing wanted any more: whatever this computes is not kept.
-            const SheetQuickStats::Key key = quickStats_.wanted().value_or(SheetQuickStats::Key{0, 0});
+            const SheetQuickStats::Key key = session->quickStats.wanted().value_or(SheetQuickStats::Key{0, 0});
             return [snapshot = store_.snapshot(), key] {
                 return std::make_pair(key, SheetDataStore::quickColumnSummary(snapshot, key.first));
             };
         },
-        [this](std::pair<SheetQuickStats::Key, SheetQuickColumnSummary> computed) {
-            if (quickStats_.arrived(computed.first, std::move(computed.second))) showQuickStats();
+        [this, session](std::pair<SheetQuickStats::Key, SheetQuickColumnSummary> computed) {
+            if (session->quickStats.arrived(computed.first, std::move(computed.second))) showQuickStats();
         });
 }
 
 void SheetStudioViewModel::showQuickStats() {
+    SheetQuickStats& stats = session_->quickStats;
     std::string next;
-    const auto& wanted = quickStats_.wanted();
+    const auto& wanted = stats.wanted();
     if (wanted && static_cast<std::size_t>(wanted->first) < shown_.columns.size())
-        next = zuva::quickStatsText(shown_.columns[static_cast<std::size_t>(wanted->first)].name, quickStats_.summary(),
+        next = zuva::quickStatsText(shown_.columns[static_cast<std::size_t>(wanted->first)].name, stats.summary(),
                                     language_);
-    if (quickStats_.setText(std::move(next))) emit quickStatsChanged();
+    if (stats.setText(std::move(next))) emit quickStatsChanged();
 }
 
 // Live tile.

@@ -105,6 +105,10 @@ public:
     const ZuvaTableSettings& settings() const { return settings_.current(); }
     SheetWorkspaceMode workspaceMode() const { return workspaceMode_; }
     std::int64_t dataRevision() const { return shown_.revision; }
+    // Counts the document sessions: a new one for each document shown (an open, a paste, a blank sheet, a close,
+    // a promotion, an undo that brings back another sheet). What a view keeps of a document (where the grid is
+    // scrolled) starts over with it.
+    std::uint64_t documentGeneration() const { return session_->generation; }
     const SheetDocumentMetadata& metadata() const { return shown_.metadata; }
     const std::vector<SheetColumnSchema>& columns() const { return shown_.columns; }
     std::size_t totalRowCount() const { return shown_.totalRowCount; }
@@ -112,7 +116,9 @@ public:
     const std::optional<SheetSortSpec>& sortSpec() const { return shown_.sortSpec; }
     const std::string& searchText() const { return searchText_; }
     int selectedColumnIndex() const { return session_->selectedColumnIndex; }
-    std::optional<int> selectedRowIndex() const { return session_->selectedRowIndex; }
+    // The selected row's visible position, as the views show it: the row picked follows its row through sorts,
+    // searches and steps, and ends when its row leaves the rows shown (SheetSelectedRow).
+    std::optional<int> selectedRowIndex() const { return session_->selectedRow.shownAt(); }
     bool isLoadingFile() const { return open_.isLoading(); }
     // While isLoadingFile: the file being read, none for a paste.
     const std::optional<std::filesystem::path>& loadingFile() const { return open_.file(); }
@@ -152,7 +158,7 @@ public:
     bool isRunningAI() const { return session_->isRunningAI; }
     const SheetPivotSpec& pivotSpec() const { return session_->pivotSpec; }
     const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
-    const std::string& quickStatsText() const { return quickStats_.text(); }
+    const std::string& quickStatsText() const { return session_->quickStats.text(); }
     const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
     bool showSettingsSheet() const { return showSettingsSheet_; }
     bool showExportSheet() const { return export_.showSheet; }
@@ -171,6 +177,7 @@ public:
     void setWorkspaceMode(SheetWorkspaceMode mode);
     void setSearchText(std::string text);
     void setSelectedColumnIndex(int index);
+    // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
     void setNewFilterColumnIndex(int index);
     void setNewFilterOp(SheetFilterOperator op);
@@ -439,6 +446,7 @@ private:
         bool handOver = false;
         bool wholeSheet = false;          // it answers the unsaved-edits question
         std::uint64_t editsQuestion = 0;  // the question it answers
+        std::uint64_t sheetOpening = 0;   // the opening of the export sheet it was asked from (none: 0)
     };
     struct ExportTarget {
         std::filesystem::path destination;
@@ -451,8 +459,12 @@ private:
     // The document was replaced before a row was written.
     void refuseReplacedExport(const ExportRequest& request);
     QFuture<void> writeExport(const ExportRequest& request, const ExportTarget& target);
-    // `wholeSheet`: every row was written, and the sheet is still as it was written.
-    void finishExport(const std::filesystem::path& destination, bool openInZuvaAlmanacAfter, bool wholeSheet,
+    // Whether the export sheet open now is the one `request` was asked from, for the same document and, for an
+    // export of the whole sheet, the same question.
+    bool ownsExportSheet(const ExportRequest& request) const;
+    // `unchanged`: the sheet is still as it was written. Only the request's own export sheet and question are
+    // closed and settled.
+    void finishExport(const ExportRequest& request, const std::filesystem::path& destination, bool unchanged,
                       const std::optional<std::string>& failure);
     // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
     // restarts), else Documents, else home.
@@ -562,8 +574,6 @@ private:
     SheetQueryEditor query_{.text = std::string(defaultSQLText)};
     // The question typed for the assistant to answer with a query.
     std::string aiPromptText_;
-    // The footer's summary of the selected column.
-    SheetQuickStats quickStats_;
     // Whether the settings sheet is open.
     bool showSettingsSheet_ = false;
     // The export sheet and what was chosen in it.

@@ -391,7 +391,7 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     rowsStamp_ = taken.rowsStamp;
     columnStamps_ = std::move(taken.columnStamps);
     SheetDroppedView dropped = followColumns(to.back().columns);
-    if (restored) *restored = {std::move(dropped), taken.rowChange.unrelated};
+    if (restored) *restored = {std::move(dropped), taken.rowChange.unrelated, to.back().rowChange};
     ++version_;
     ++dataVersion_;
     // A cell edit left the projection alone; taking it back or again does too.

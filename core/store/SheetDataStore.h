@@ -121,10 +121,12 @@ public:
                                     Projection timing = Projection::now,
                                     SheetRowChange change = SheetRowChange::newRows());
     // What an undo or redo changed besides the rows: the rules and sort left without their column, and whether
-    // the rows it brought are unrelated to the ones before (a promotion taken back or made again).
+    // the rows it brought are unrelated to the ones before (a promotion taken back or made again); and how the
+    // rows before it became the rows it brought.
     struct Restored {
         SheetDroppedView dropped;
         bool newRows = false;
+        SheetRowChange rowChange = SheetRowChange::sameRows();
     };
     bool undo(Projection timing = Projection::now, Restored* restored = nullptr);
     bool redo(Projection timing = Projection::now, Restored* restored = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include "app/ui/look/SheetCaseNames.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetPanel.h"
+#include "app/ui/look/SheetSpinner.h"
 #include "app/ui/look/SheetTextLabel.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
@@ -32,6 +34,10 @@ namespace {
 namespace T = ZuvaGlassTokens;
 
 constexpr int titleSymbolSide = 20;
+// The look of an export button while another export is written.
+constexpr qreal offOpacity = 0.45;
+// The primary button's title colour, for the spinner it shows.
+const QColor saveTitleColor(20, 20, 24);
 constexpr int buttonSymbolSide = 12;
 
 // Only delimited text is written in a chosen encoding.
@@ -145,6 +151,8 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     connect(&viewModel_, &SheetStudioViewModel::exportChoicesChanged, this, &SheetExportSheetView::followChoices);
     connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetExportSheetView::followSettings);
     connect(&viewModel_, &SheetStudioViewModel::workingChanged, this, &SheetExportSheetView::followExporting);
+    // Another document has its own exports: the sheet follows them from its first refresh.
+    connect(&viewModel_, &SheetStudioViewModel::documentChanged, this, &SheetExportSheetView::followExporting);
     relabel();
     followChoices();
     followSettings();
@@ -176,7 +184,7 @@ void SheetExportSheetView::relabel() {
                          "CSV formül enjeksiyonuna karşı (=, +, -, @) koruma uygula"));
     openInAlmanac_->setText(text("Open in ZuvaAlmanac (SQLite)", "ZuvaAlmanac'de Aç (SQLite)"));
     cancel_->setText(text("Cancel", "Vazgeç"));
-    save_->setText(text("Save File…", "Dosyayı Kaydet…"));
+    followExporting();
     followCount();
 }
 
@@ -209,11 +217,24 @@ void SheetExportSheetView::followChoices() {
     encodingRow_->setVisible(takesEncoding(viewModel_.exportFormat()));
 }
 
-// One export at a time: while one is written, neither button starts another.
+// One export at a time: while one is written, Save turns its spinner and says so, and both buttons that would
+// start another look off. They still take a click, which the controller answers by saying why nothing starts.
 void SheetExportSheetView::followExporting() {
-    const bool idle = !viewModel_.isExporting();
-    save_->setEnabled(idle);
-    openInAlmanac_->setEnabled(idle);
+    const bool exporting = viewModel_.isExporting();
+    const ZuvaLanguage language = viewModel_.language();
+    SheetSpinner::showOnButton(*save_, exporting,
+                               exporting ? toQString(zuvaText("Writing the file…", "Dosya yazılıyor…", {}, language))
+                                         : toQString(zuvaText("Save File…", "Dosyayı Kaydet…", {}, language)),
+                               {}, saveTitleColor);
+    for (QWidget* button : {static_cast<QWidget*>(save_), static_cast<QWidget*>(openInAlmanac_)}) {
+        auto* dim = static_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
+        if (!dim) {
+            dim = new QGraphicsOpacityEffect(button);
+            dim->setOpacity(offOpacity);
+            button->setGraphicsEffect(dim);
+        }
+        dim->setEnabled(exporting);
+    }
 }
 
 void SheetExportSheetView::followSettings() {

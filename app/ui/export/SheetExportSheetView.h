@@ -4,8 +4,10 @@
 // line under it says that every row is saved, in sheet order (the sheet grows by that line). The Format chip and, for
 // the delimited formats only, the Encoding chip set the controller's export choices; the formula guard is a setting,
 // saved at once (Cancel keeps it). "Open in ZuvaAlmanac (SQLite)" and "Save File…" call the controller's export; Cancel
-// closes the sheet. It keeps no state: every choice lives in the controller and is there at the next opening. No button
-// is ever disabled or has a shortcut. GUI thread only.
+// closes the sheet. While an export of the document is written, Save turns a spinner and reads "Writing the file…", and
+// both export buttons look off; a click on them still reaches the controller, which says why nothing starts. It keeps
+// no state: every choice lives in the controller and is there at the next opening. No button is ever disabled or has
+// a shortcut. GUI thread only.
 //
 // Parts: exportView.title, .note, .format, .encoding, .guard, .openInAlmanac, .cancel, .save; menu actions
 // exportFormat.<case> and exportEncoding.<case>.

@@ -7,9 +7,11 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
@@ -296,6 +298,11 @@ void SheetGridWorkspaceView::syncTable() {
 
 void SheetGridWorkspaceView::showDocument() {
     syncTable();
+    // Another document shows from its first row and column, not where the previous one was scrolled to.
+    if (std::exchange(shownGeneration_, model_.documentGeneration()) != model_.documentGeneration()) {
+        for (QScrollBar* bar : {table_->verticalScrollBar(), table_->horizontalScrollBar()})
+            bar->setValue(bar->minimum());
+    }
     showDialect();
     if (model_.columns() != menuColumns_) rebuildFilterColumnMenu();
     if (model_.filterRules() != chipRules_ || model_.columns() != chipColumns_) rebuildFilterChips();

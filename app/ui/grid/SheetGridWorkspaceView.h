@@ -8,6 +8,7 @@
 // a Cancel for a sort or a search) until its rows are shown. GUI thread only.
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +94,8 @@ private:
     SheetBusyCard* busyCard_ = nullptr;  // over the table while a projection runs past the delay
     QTimer busyCardDelay_;
 
+    // The controller's document session the table was last shown for.
+    std::uint64_t shownGeneration_ = 0;
     // What the column menu and the chips were built from.
     std::vector<SheetColumnSchema> menuColumns_;
     std::vector<SheetColumnSchema> chipColumns_;

@@ -159,16 +159,13 @@ void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<Sh
                                      const std::optional<SheetSortSpec>& sortSpec, std::optional<int> selectedRow) {
     const SheetTableSync::Decision decision = sync_.update(revision, columns, sortSpec);
     if (decision.rebuildColumns) {
-        // Without a reload the selected row stays; it is selected again across the new set of columns.
-        const QModelIndexList selected = selectionModel()->selectedIndexes();
-        const int keptRow = selected.isEmpty() ? -1 : selected.front().row();
         model_->setColumns(columns, sortSpec, decision.reloadRows);
         rebuildColumnWidths();
-        if (!decision.reloadRows && keptRow >= 0) selectSilently(keptRow);
     } else if (decision.reloadRows) {
         model_->reload();
     }
-    if (decision.reloadRows) restoreSelection(selectedRow);
+    // After a reload, and across a new set of columns, the controller's row is selected again.
+    showSelectedRow(selectedRow);
 }
 
 void VirtualizedSheetTableView::rebuildColumnWidths() {
@@ -197,15 +194,20 @@ void VirtualizedSheetTableView::headerClicked(int section) {
     if (onHeaderClickSort) onHeaderClickSort(*identifier);
 }
 
-void VirtualizedSheetTableView::restoreSelection(std::optional<int> selectedRow) {
-    if (!selectedRow) return;
-    if (*selectedRow >= 0 && *selectedRow < model_->targetRowCount()) {
+void VirtualizedSheetTableView::showSelectedRow(std::optional<int> selectedRow) {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    const std::optional<int> shown = rows.isEmpty() ? std::nullopt : std::optional<int>(rows.front().row());
+    if (shown == selectedRow) return;
+    if (selectedRow && *selectedRow >= 0 && *selectedRow < model_->targetRowCount()) {
         model_->revealAtLeast(*selectedRow + 1);
         selectSilently(*selectedRow);
         return;
     }
+    changingSelection_ = true;
+    selectionModel()->clearSelection();
+    changingSelection_ = false;
     // The row is gone: the selection is empty now, as the user will see it.
-    if (onSelectRow) onSelectRow(std::nullopt);
+    if (selectedRow && onSelectRow) onSelectRow(std::nullopt);
 }
 
 void VirtualizedSheetTableView::selectSilently(int row) {

@@ -30,8 +30,9 @@ public:
     // Over a model made by the caller (a benchmark counts its reads); the table takes it.
     explicit VirtualizedSheetTableView(SheetTableModel* model, QWidget* parent = nullptr);
 
-    // The controller's state. `selectedRow` is the row to show selected again after a reload (Qt empties the
-    // selection on a reset without telling anyone); a row past the new end is reported as unselected instead.
+    // The controller's state. `selectedRow` is the row shown selected (the controller's row follows its row, so
+    // after a sort or a search it may be another position, or none; Qt empties the selection on a reset without
+    // telling anyone); a row past the new end is reported as unselected instead.
     void sync(std::int64_t revision, const std::vector<SheetColumnSchema>& columns,
               const std::optional<SheetSortSpec>& sortSpec, std::optional<int> selectedRow);
 
@@ -64,7 +65,7 @@ private:
     void rebuildColumnWidths();
     void headerClicked(int section);
     void sectionResized(int section, int newWidth);
-    void restoreSelection(std::optional<int> selectedRow);
+    void showSelectedRow(std::optional<int> selectedRow);
     void selectSilently(int row);
     // Hands on the edits of editors closed since the last turn, unless the rows were reloaded meanwhile.
     void handOnPendingEdits();

@@ -198,6 +198,31 @@ TEST(SheetProjectionRunnerTests, TextTypedWhileACancelledSortStopsIsKept) {
     EXPECT_EQ(model.store().value(0, 1), "typed");
 }
 
+// The Cancel of a sort stops the sort only: a search typed while it was computed is kept and searched for.
+TEST(SheetProjectionRunnerTests, ASearchTypedWhileASortIsComputedOutlivesTheSortsCancel) {
+    using Work = SheetProjectionRunner::Work;
+    SheetStudioViewModel model;
+    loadCities(model);
+    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    QFuture<void> sorted, searched;
+    {
+        test::HeldProjections held;
+        sorted = model.toggleSort(0);
+        searched = model.search("an");
+        ASSERT_EQ(runner.work(), Work::sort);
+        model.cancelProjection();
+        EXPECT_EQ(model.searchText(), "an") << "the field keeps what was typed";
+        EXPECT_TRUE(runner.isBusy());
+        EXPECT_EQ(runner.work(), Work::search);
+    }
+    ASSERT_TRUE(finish(sorted));
+    ASSERT_TRUE(finish(searched));
+    EXPECT_EQ(model.sortSpec(), std::nullopt) << "the sort was cancelled";
+    EXPECT_EQ(model.store().searchQuery(), "an");
+    EXPECT_EQ(model.visibleRowCount(), 4u) << "Istanbul, Ankara, Antalya, Adana";
+    EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+}
+
 // At quit the projection being computed stops, whatever it is for: no worker outlives the application.
 TEST(SheetProjectionRunnerTests, QuittingStopsTheProjectionBeingComputed) {
     SheetStudioViewModel model;

@@ -223,6 +223,44 @@ TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
     EXPECT_TRUE(model.store().canUndo());
 }
 
+// The row picked stays picked while the rows around it change: a step that removes rows before it, its undo and
+// redo, a sort; it ends when its row goes or leaves the rows shown.
+TEST_F(SheetStudioAnalysisActionsTests, TheSelectedRowFollowsItsRowThroughStepsUndoAndSorts) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {""}, {"Ankara"}, {""}, {"Bursa"}}));
+    model.setSelectedRowIndex(4);  // Bursa
+    const auto selectedCity = [this] {
+        const auto at = model.selectedRowIndex();
+        return at ? std::string(model.store().value(*at, 0)) : std::string("none");
+    };
+    const struct {
+        const char* name;
+        std::function<QFuture<void>()> change;
+        int at;
+    } steps[] = {
+        {"empty rows dropped", [this] { return model.applyDropEmptyRows(); }, 2},
+        {"undone", [this] { return model.undoEdit(); }, 4},
+        {"redone", [this] { return model.redoEdit(); }, 2},
+        {"a row added", [this] { return model.appendEmptyRow(); }, 2},
+        {"sorted", [this] { return model.toggleSort(0); }, 2},  // "", Ankara, Bursa, Izmir
+        {"searched for itself", [this] { return model.search("ur"); }, 0},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(test::finish(step.change())) << step.name;
+        EXPECT_EQ(model.selectedRowIndex(), step.at) << step.name;
+        EXPECT_EQ(selectedCity(), "Bursa") << step.name;
+    }
+    ASSERT_TRUE(test::finish(model.search("an")));
+    EXPECT_EQ(model.selectedRowIndex(), std::nullopt) << "out of the rows shown";
+    ASSERT_TRUE(test::finish(model.search({})));
+    EXPECT_EQ(model.selectedRowIndex(), std::nullopt) << "it ended";
+
+    model.setSelectedRowIndex(1);                 // Ankara
+    ASSERT_TRUE(test::finish(model.undoEdit()));  // the added row goes
+    EXPECT_EQ(selectedCity(), "Ankara");
+    ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa"}, {"Izmir"}}));
+}
+
 TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoStep) {
     const auto columns = test::textColumns({"name", "note"});
     const Rows rows{{" Ayşe ", "a"}, {"Ayşe", "a"}, {"", ""}, {"Ã‡ay", "b"}, {"Ayşe", "a"}, {"", " "}};

@@ -222,6 +222,41 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     EXPECT_FALSE(model.showExportSheet());
 }
 
+// An export that lands after its document was replaced finishes only its own: the export sheet open then answers
+// the next document's question, which stays open, and the Close waiting for it is neither run nor dropped.
+TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeavesTheNextQuestionOpen) {
+    answer = SheetUnsavedEditsAnswer::exportFirst;
+    ASSERT_TRUE(finish(model.openFile(sales)));
+    model.setExportFormat(SheetExportFormat::csvComma);
+    model.setShowExportSheet(true);
+    platform->saveLocation = folder / "first.csv";
+    QFuture<void> first, closed;
+    {
+        // The first file is still being written while the user goes on.
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        first = model.exportActiveView();
+        ASSERT_TRUE(model.isExporting());
+        model.createNewBlankSheet();
+        model.editCell(0, 0, "typed");
+        model.closeActiveDocument();
+        ASSERT_EQ(questions(), 1);
+        ASSERT_TRUE(model.exportsWholeSheet());
+    }
+    ASSERT_TRUE(finish(first));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "first.csv"));
+    EXPECT_TRUE(model.showExportSheet()) << "the blank sheet's question is still asked";
+    EXPECT_TRUE(model.exportsWholeSheet());
+    EXPECT_EQ(model.metadata().title, "Untitled.csv");
+
+    // Its own export closes the sheet, and the Close goes on.
+    platform->saveLocation = folder / "second.csv";
+    ASSERT_TRUE(finish(model.exportActiveView()));
+    EXPECT_NE(test::readFile(folder / "second.csv").find("typed"), std::string::npos);
+    EXPECT_TRUE(spinUntil([&] { return model.columns().empty(); }, 20000));
+    EXPECT_FALSE(model.showExportSheet());
+}
+
 // The question's Export… is for the document it asked about: one replaced while the save panel is open (here
 // by a promoted query, which asks nothing) is not written, and the open that waited does not go on.
 TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportOfASheetReplacedWhileItsPanelIsOpenWritesNothing) {

@@ -350,7 +350,7 @@ TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
     EXPECT_EQ(model.newFilterColumnIndex(), 0);
     EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
     EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
-    EXPECT_EQ(model.selectedRowIndex(), 1);  // rows are not the refresh's business
+    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);  // the row picked is gone with the rows replaced
     EXPECT_EQ(model.columns().size(), 2u);
     EXPECT_TRUE(model.metadata().isDirty);
 

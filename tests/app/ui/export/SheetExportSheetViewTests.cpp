@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 
@@ -10,7 +11,9 @@
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/export/SheetExportSheetView.h"
 #include "app/ui/look/SheetMenuChipButton.h"
+#include "app/ui/look/SheetSpinner.h"
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaPaintedButton.h"
 
 namespace zuva {
 namespace {
@@ -224,18 +227,48 @@ TEST_F(SheetExportSheetViewTests, NoButtonIsDisabledOrCarriesAShortcut) {
     }
 }
 
-// One export at a time: while one is written, the buttons that would start another are off. (Its result comes
-// back in a later turn of the event loop at the earliest.)
-TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenNeitherExportButtonTakesAClick) {
+// One export at a time: while one is written, Save turns a spinner and says what goes on, both export buttons look
+// off, and a click on either is answered in words instead of doing nothing. (The export waits here behind a
+// search still computed, so it is under way for as long as the test needs.)
+TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenTheSheetShowsItAndAClickSaysSo) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     auto* save = part<QAbstractButton>(*view, "exportView.save");
     auto* openInAlmanac = part<QAbstractButton>(*view, "exportView.openInAlmanac");
-    openInAlmanac->click();
-    ASSERT_TRUE(fixture.model.isExporting());
-    EXPECT_FALSE(save->isEnabled());
-    EXPECT_FALSE(openInAlmanac->isEnabled());
-    EXPECT_TRUE(part<QAbstractButton>(*view, "exportView.cancel")->isEnabled());
+    const auto brightness = [this](const QWidget* button) {
+        const QImage shot = view->grab(QRect(button->mapTo(view.get(), QPoint(0, 0)), button->size())).toImage();
+        double sum = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) sum += qGray(shot.pixel(x, y));
+        return sum / (shot.width() * shot.height());
+    };
+    const double idleSave = brightness(save), idleAlmanac = brightness(openInAlmanac);
+    QFuture<void> exported;
+    {
+        test::HeldProjections held;
+        const QFuture<void> searched = SheetProjectionRunner::of(fixture.model).setSearchText("a");
+        test::click(openInAlmanac);
+        ASSERT_TRUE(fixture.model.isExporting());
+        EXPECT_EQ(save->text(), QStringLiteral("Writing the file…"));
+        const SheetSpinner* spinner = SheetSpinner::onButton(*qobject_cast<ZuvaPaintedButton*>(save));
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(spinner->isVisibleTo(save));
+        EXPECT_LT(brightness(save), idleSave * 0.8) << "Save looks off";
+        EXPECT_LT(brightness(openInAlmanac), idleAlmanac * 0.9) << "so does the hand-over";
+        for (QAbstractButton* button : {save, openInAlmanac}) {
+            fixture.model.showToast("before");
+            test::click(button);
+            EXPECT_TRUE(fixture.model.toastIsError()) << button->objectName().toStdString();
+            EXPECT_EQ(fixture.model.toastMessage(),
+                      "Another export is still being written; try again once it is done.");
+        }
+        EXPECT_TRUE(fixture.platform->proposedPaths.empty()) << "no save panel";
+        held.release();
+        ASSERT_TRUE(test::finish(searched));
+    }
     ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.isExporting(); }));
+    EXPECT_EQ(save->text(), QStringLiteral("Save File…"));
+    EXPECT_NEAR(brightness(save), idleSave, 1.0);
+    EXPECT_NEAR(brightness(openInAlmanac), idleAlmanac, 1.0);
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(openInAlmanac->isEnabled());
 }

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
 #include <functional>
@@ -38,6 +39,9 @@ protected:
     }
 
     void open(const std::filesystem::path& file) { ASSERT_TRUE(awaited(model.openFile(file))); }
+    static std::filesystem::path citiesFile() {
+        return std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "examples" / "cities.csv";
+    }
 
     static bool awaited(const QFuture<void>& future) {
         return test::processEventsUntil([&] { return future.isFinished(); });
@@ -391,6 +395,96 @@ TEST_F(WorkspaceFixture, AReloadKeepsTheSelectedRowHighlighted) {
     EXPECT_EQ(table.selectionModel()->selectedRows().front().row(), 4);
     QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
     EXPECT_EQ(table.model()->index(4, 1).data().toString(), QStringLiteral("Konya")) << "Antalya, the one shown";
+}
+
+// The row picked stays the row Delete Row removes while a sort moves it, and stops being selected when a search
+// leaves it out: the selection is the row, not its place in the rows shown.
+TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
+    struct Case {
+        const char* name;
+        const char* picked;
+        std::function<void()> change;
+        const char* highlighted;  // none: nothing is selected after the change
+    };
+    const Case cases[] = {
+        {"population sorted twice", "Paris",
+         [this] {
+             clickHeader(3);
+             ASSERT_TRUE(projected());
+             clickHeader(3);
+             ASSERT_TRUE(projected());
+             ASSERT_EQ(model.sortSpec(), (SheetSortSpec{2, false}));
+         },
+         "Paris"},
+        {"a search that leaves it out", "Tokyo",
+         [this] {
+             QTest::keyClicks(part<QLineEdit>("gridWorkspace.search"), QStringLiteral("ia"));
+             ASSERT_TRUE(projected());
+             ASSERT_EQ(model.store().searchQuery(), "ia");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(citiesFile());
+        VirtualizedSheetTableView& table = workspace->table();
+        const auto rowOf = [&](const char* city) {
+            for (int row = 0; row < table.model()->rowCount(); ++row)
+                if (table.model()->index(row, 1).data().toString() == QString::fromUtf8(city)) return row;
+            return -1;
+        };
+        const QModelIndex picked = table.model()->index(rowOf(c.picked), 1);
+        ASSERT_TRUE(picked.isValid());
+        table.scrollTo(picked);
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(picked).center());
+        ASSERT_EQ(model.selectedRowIndex(), picked.row());
+        const std::size_t rows = model.totalRowCount();
+
+        c.change();
+        const QModelIndexList selected = table.selectionModel()->selectedRows();
+        if (!c.highlighted) {
+            EXPECT_TRUE(selected.isEmpty()) << "no other row is highlighted in its place";
+            EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+            EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
+            ASSERT_TRUE(awaited(model.deleteSelectedRow()));
+            EXPECT_EQ(model.totalRowCount(), rows) << "nothing to delete";
+            continue;
+        }
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front().row(), rowOf(c.highlighted));
+        EXPECT_EQ(model.selectedRowIndex(), rowOf(c.highlighted));
+        QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
+        ASSERT_TRUE(projected());
+        EXPECT_EQ(model.totalRowCount(), rows - 1);
+        EXPECT_EQ(rowOf(c.picked), -1) << "the row picked went";
+        EXPECT_NE(rowOf("Moscow"), -1) << "the row shown at its old place stays";
+        EXPECT_NE(rowOf("Tokyo"), -1);
+    }
+}
+
+// A newly opened file starts at its first row, and its footer never shows the previous file's statistics, not even
+// while its own are computed.
+TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics) {
+    open(citiesFile());
+    VirtualizedSheetTableView& table = workspace->table();
+    table.scrollToBottom();
+    ASSERT_GT(table.verticalScrollBar()->value(), 0);
+    model.setSelectedColumnIndex(2);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.quickStatsText().empty(); }));
+    const auto footer = [this] { return part<SheetElidedLabel>("gridWorkspace.quickStats")->text(); };
+    const QString previous = footer();
+    ASSERT_TRUE(previous.startsWith(QStringLiteral("population"))) << previous.toStdString();
+    std::vector<QString> shownWithTheDocument;
+    QObject context;
+    QObject::connect(&model, &SheetStudioViewModel::documentChanged, &context,
+                     [&] { shownWithTheDocument.push_back(footer()); });
+
+    open(citiesFile());
+    EXPECT_EQ(table.verticalScrollBar()->value(), table.verticalScrollBar()->minimum());
+    EXPECT_EQ(table.rowAt(0), 0) << "the first row shows";
+    ASSERT_FALSE(shownWithTheDocument.empty());
+    for (const QString& shown : shownWithTheDocument) EXPECT_NE(shown, previous);
+    EXPECT_TRUE(footer().startsWith(QStringLiteral("city"))) << footer().toStdString();
 }
 
 TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) {
