@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/model/DialectNumberReading.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformParts.h"
@@ -397,8 +398,11 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::
 
 std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
     const SheetStoreSnapshot& snapshot,
-    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone) {
+    const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone,
+    const ZuvaCancellationToken* cancel) {
     const std::vector<SheetColumnSchema>& columns = snapshot.columns;
+    // Each block of rows read looks at the token; a part stopped early finishes no column.
+    const auto goOn = [cancel] { return !ZuvaCancellationToken::cancelled(cancel); };
     const SheetOrderedRows rows = snapshot.visibleInPlace();
     const std::size_t totalRows = rows.rowCount();
     // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
@@ -461,14 +465,16 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
             for (std::size_t c = first; c < last; ++c)
                 if (readable(c)) readRows(columns[c].id, from, block, {}, read[c].parts[0], cells, scratch);
-            return true;
+            return goOn();
         });
+        if (!goOn()) return;
         for (std::size_t c = first; c < last; ++c) {
             read[c].firstPartFull = parts > 1 && read[c].parts[0].valuesLeftOut;
             if (!read[c].firstPartFull) sortNumbers(read[c].parts[0]);  // else once the other parts counted its values
             if (parts == 1) partsRead(c);
         }
     });
+    throwIfCancelled(cancel);
     // The other parts read the columns a group at a time, a part of rows in blocks that stay in the cache while each
     // column of the group reads them: rows in a sorted or filtered order lie scattered, and reaching each row once
     // per group costs more than the columns' own work. A group takes columns while the tables their parts hold at
@@ -525,6 +531,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
                     readBlock(0, block, at);
                     block.clear();
                     at.clear();
+                    return goOn();
                 }
                 return true;
             });
@@ -532,7 +539,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         } else {
             rows.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
                 readBlock(from, block, {});
-                return true;
+                return goOn();
             });
         }
         for (const std::size_t c : columnsRead) sortNumbers(read[c].parts[part]);
@@ -542,6 +549,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         std::iota(columnsRead.begin(), columnsRead.end(), groupStarts[group]);
         if (!positions.empty()) {
             forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, true); });
+            throwIfCancelled(cancel);
             std::vector<std::size_t> again;
             for (const std::size_t c : columnsRead) {
                 if (read[c].firstPartFull) continue;
@@ -556,6 +564,7 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         } else {
             forEachTask(parts - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, false); });
         }
+        throwIfCancelled(cancel);
         forEachTask(columnsRead.size(), [&](std::size_t i) { partsRead(columnsRead[i]); });
     }
 
@@ -566,15 +575,18 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(
         for (std::size_t part = 0; part < parts; ++part)
             if (read[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
     }
+    throwIfCancelled(cancel);
     if (recounts.empty()) return profiles;
     forEachTask(recounts.size(), [&](std::size_t task) {
         const auto [c, part] = recounts[task];
         recount(columns[c].id, rows, read[c].parts[part].leftOutFrom, range(part).second, read[c].merged,
                 read[c].heldByPart[part], read[c].recounts[part]);
     });
+    throwIfCancelled(cancel);
     forEachTask(columns.size(), [&](std::size_t c) {
         if (later[c]) finishColumn(c);
     });
+    throwIfCancelled(cancel);
     return profiles;
 }
 
