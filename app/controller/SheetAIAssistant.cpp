@@ -9,8 +9,8 @@ std::optional<std::string> SheetAIAssistant::saveAPIKey(std::string_view key, Zu
     return ZuvaSibylSheetService::saveAPIKey(key, provider, endpointURL);
 }
 
-void SheetAIAssistant::deleteAPIKey(ZuvaAIProvider provider) {
-    ZuvaSibylSheetService::deleteAPIKey(provider);
+std::optional<std::string> SheetAIAssistant::deleteAPIKey(ZuvaAIProvider provider) {
+    return ZuvaSibylSheetService::deleteAPIKey(provider);
 }
 
 std::optional<std::string> SheetAIAssistant::apiKeyHost(ZuvaAIProvider provider) {

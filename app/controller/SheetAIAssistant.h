@@ -30,9 +30,9 @@ class SheetAIAssistant {
 public:
     virtual ~SheetAIAssistant() = default;
 
-    // Throws SheetAIAssistantFailure. `cancellation` was taken when the user made the request: once it is
-    // cancelled (the studio quits), a request not yet sent is not sent, and one waiting for its reply fails soon
-    // after, as cancelled.
+    // Throws SheetAIAssistantFailure. `cancellation` is the request's own, made when the user asked: once it is
+    // cancelled (its Cancel, or the studio quits), a request not yet sent is not sent, and one waiting for its reply
+    // fails soon after, as cancelled.
     virtual std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
                                     const SheetRows& sampleRows, const ZuvaTableSettings& settings,
                                     ZuvaLanguage language,
@@ -44,11 +44,11 @@ public:
 
     // The keys, by default in the system keyring, where the sheet AI service reads them. Saving records the
     // host of `endpointURL` with the key (it is only ever sent there). Neither throws: a failed save returns
-    // the reason, ready to show, and leaves the new key nowhere. A keyring that cannot be reached may take
-    // seconds to answer.
+    // the reason, ready to show, and leaves the new key nowhere; a failed deletion returns the reason, and the
+    // key stays. A keyring that cannot be reached may take seconds to answer.
     virtual std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider provider,
                                                   std::string_view endpointURL);
-    virtual void deleteAPIKey(ZuvaAIProvider provider);
+    virtual std::optional<std::string> deleteAPIKey(ZuvaAIProvider provider);
     // The host the stored key of `provider` is sent to; none when no key is stored.
     virtual std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);
 };

@@ -42,7 +42,10 @@ struct SheetDocumentSession {
     std::vector<std::optional<SheetColumnProfile>> arrivingProfiles;
     QFuture<void> profiling;
     std::string aiInsightText;
+    // While the assistant answers a request (a query to write, insights): the flag, and the request's own token,
+    // which its Cancel and quit cancel.
     bool isRunningAI = false;
+    std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
 
     // The pivot: its spec and result, the one running (its spec and the store's version) and the newest asked.
     SheetPivotSpec pivotSpec;

@@ -42,8 +42,8 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
         // The spec as it stands when the work starts: a run again after an undo took a column away follows the
         // spec, which followed the undo.
         [this, session] {
-            return [snapshot = store_.snapshot(), spec = session->pivotSpec] {
-                return SheetTransformEngine::computePivot(snapshot, spec);
+            return [snapshot = store_.snapshot(), spec = session->pivotSpec, stop = quitting_] {
+                return SheetTransformEngine::computePivot(snapshot, spec, stop.get());
             };
         },
         [this, session, superseded](SheetPivotResult result) {
@@ -78,16 +78,18 @@ QFuture<void> SheetStudioViewModel::doProfileColumns() {
                 session->arrivingProfiles.assign(columns().size(), std::nullopt);
                 emit profilesChanged();
             }
-            return [this, session, snapshot = store_.snapshot(), gate = results_] {
+            return [this, session, snapshot = store_.snapshot(), gate = results_, stop = quitting_] {
                 // Each column's profile is shown as it comes, never on a document that replaced this one.
                 return SheetTransformEngine::profileColumns(
-                    snapshot, [this, session, gate](std::size_t index, const SheetColumnProfile& profile) {
+                    snapshot,
+                    [this, session, gate](std::size_t index, const SheetColumnProfile& profile) {
                         gate->postPartial([this, session, index, profile] {
                             if (!session->isProfiling || index >= session->arrivingProfiles.size()) return;
                             session->arrivingProfiles[index] = profile;
                             if (isCurrent(session)) emit profilesChanged();
                         });
-                    });
+                    },
+                    stop.get());
             };
         },
         [session](std::vector<SheetColumnProfile> profiles) { session->columnProfiles = std::move(profiles); });
@@ -176,7 +178,9 @@ QFuture<void> SheetStudioViewModel::doAppendColumn() {
 }
 
 QFuture<void> SheetStudioViewModel::runCleaningStep(
-    std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step) {
+    std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                  const ZuvaCancellationToken* cancel)>
+        step) {
     struct Attempt {
         std::optional<CleaningOutcome> outcome;
         std::string errorText;
@@ -191,9 +195,11 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
                              "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın."),
          .busy = &SheetDocumentSession::isCleaning},
         [this, step = std::move(step)] {
-            return [step, columns = store_.columns(), rows = store_.rows()]() -> Attempt {
+            return [step, columns = store_.columns(), rows = store_.rows(), stop = quitting_]() -> Attempt {
                 try {
-                    return {step(columns, rows), {}};
+                    return {step(columns, rows, stop.get()), {}};
+                } catch (const SheetWorkCancelled&) {
+                    throw;  // not the step's failure
                 } catch (const std::exception& error) {
                     return {std::nullopt, error.what()};
                 }
@@ -216,8 +222,8 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
 
 QFuture<void> SheetStudioViewModel::doTrimWhitespace() {
     requireGUIThread();
-    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
-        auto result = SheetTransformEngine::trimAllWhitespace(rows);
+    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows, const auto* cancel) {
+        auto result = SheetTransformEngine::trimAllWhitespace(rows, cancel);
         const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
         return CleaningOutcome{
             columns, std::move(result.rows),
@@ -227,9 +233,9 @@ QFuture<void> SheetStudioViewModel::doTrimWhitespace() {
 
 QFuture<void> SheetStudioViewModel::doDeduplicate() {
     requireGUIThread();
-    return runCleaningStep([language = language_,
-                            by = columnOrAll(session_->dedupeColumnIndex)](const auto& columns, const SheetRows& rows) {
-        auto result = SheetTransformEngine::deduplicate(rows, by);
+    return runCleaningStep([language = language_, by = columnOrAll(session_->dedupeColumnIndex)](
+                               const auto& columns, const SheetRows& rows, const auto* cancel) {
+        auto result = SheetTransformEngine::deduplicate(rows, by, cancel);
         const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
         return CleaningOutcome{
             columns, std::move(result.rows),
@@ -240,8 +246,8 @@ QFuture<void> SheetStudioViewModel::doDeduplicate() {
 
 QFuture<void> SheetStudioViewModel::doDropEmptyRows() {
     requireGUIThread();
-    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
-        auto result = SheetTransformEngine::dropEmptyRows(rows);
+    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows, const auto* cancel) {
+        auto result = SheetTransformEngine::dropEmptyRows(rows, cancel);
         const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
         return CleaningOutcome{columns, std::move(result.rows),
                                zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language),
@@ -252,21 +258,21 @@ QFuture<void> SheetStudioViewModel::doDropEmptyRows() {
 QFuture<void> SheetStudioViewModel::doRegexReplace() {
     requireGUIThread();
     if (regexPattern_.empty()) return QtFuture::makeReadyFuture();
-    return runCleaningStep(
-        [language = language_, pattern = regexPattern_, replacement = regexReplacement_,
-         column = columnOrAll(session_->regexColumnIndex)](const auto& columns, const SheetRows& rows) {
-            auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column);
-            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
-            return CleaningOutcome{
-                columns, std::move(result.rows),
-                zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
-        });
+    return runCleaningStep([language = language_, pattern = regexPattern_, replacement = regexReplacement_,
+                            column = columnOrAll(session_->regexColumnIndex)](
+                               const auto& columns, const SheetRows& rows, const auto* cancel) {
+        auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column, cancel);
+        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
+        return CleaningOutcome{
+            columns, std::move(result.rows),
+            zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
+    });
 }
 
 QFuture<void> SheetStudioViewModel::doRepairTurkishMojibake() {
     requireGUIThread();
-    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows) {
-        auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows);
+    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows, const auto* cancel) {
+        auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows, cancel);
         const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
         return CleaningOutcome{std::move(result.columns), std::move(result.rows),
                                zuvaText("Repaired " + n + " Turkish characters/cells.",

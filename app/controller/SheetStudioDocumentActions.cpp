@@ -458,15 +458,17 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
          .whenReplaced = [this, request] { refuseReplacedExport(request); }},
         [this, request, target, writtenVersion] {
             *writtenVersion = store_.dataVersion();
-            return [snapshot = store_.snapshot(), target, baseName = request.baseName,
-                    wholeSheet = request.wholeSheet]() -> std::optional<std::string> {
+            return [snapshot = store_.snapshot(), target, baseName = request.baseName, wholeSheet = request.wholeSheet,
+                    stop = quitting_]() -> std::optional<std::string> {
                 try {
                     // The visible rows are read where they lie, in their order: no copy of them is gathered.
                     const SheetOrderedRows rows =
                         wholeSheet ? SheetOrderedRows(snapshot.rows) : snapshot.visibleInPlace();
                     SheetExportEngine::exportSheet(snapshot.columns, rows, target.format, target.destination,
-                                                   target.encoding, target.sanitize, baseName);
+                                                   target.encoding, target.sanitize, baseName, stop.get());
                     return std::nullopt;
+                } catch (const SheetWorkCancelled&) {
+                    throw;  // not the write's failure
                 } catch (const std::exception& error) {
                     return std::string(error.what());
                 }

@@ -14,7 +14,9 @@
 //   the rows it read (a written file) is reported even when its document was replaced meanwhile;
 // - when the document is replaced before the work starts, runs `how.whenReplaced` instead;
 // - ends the busy state however the work ends (applied, dropped, refused or failed), and reports a worker's
-//   failure through the result gate. Once the gate is closed at quit, nothing more runs.
+//   failure through the result gate. Once the gate is closed at quit, nothing more runs; the work itself stops
+//   where it is, as its engine finds the controller's quit token cancelled (SheetWorkCancelled), and says so in
+//   the log.
 // The returned future finishes once the result is applied (and the future `apply` returns, if any) or dropped.
 #include <QFuture>
 #include <type_traits>
@@ -22,6 +24,7 @@
 
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "core/model/SheetWorkCancelled.h"
 
 namespace zuva {
 
@@ -61,7 +64,15 @@ QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, s
         const std::uint64_t readVersion = store_.dataVersion();
         using Result = std::invoke_result_t<std::invoke_result_t<Prepare&>>;
         return runThenApply(
-            results_, prepare(),
+            results_,
+            [work = prepare(), logger = logger_]() mutable -> Result {
+                try {
+                    return work();
+                } catch (const SheetWorkCancelled&) {
+                    logger->log(ZuvaLogLevel::info, "work", "Work on a document stopped at quit");
+                    throw;
+                }
+            },
             [=, this](Result result) mutable -> QFuture<void> {
                 using OnDataChange = DocumentWork::OnDataChange;
                 if (!isCurrent(session) && !how->appliesToReplacedDocument) {

@@ -127,14 +127,38 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     return projected;
 }
 
-SheetStudioViewModel::DocumentWork SheetStudioViewModel::assistantRequest(const Session& session) {
-    // The answer stands for the sheet it was asked about, edited since or not.
-    return {.onDataChange = DocumentWork::OnDataChange::apply,
-            .busy = &SheetDocumentSession::isRunningAI,
-            .counted = false,
-            .whenEnded = [this, session] {
-                if (isCurrent(session)) emit aiChanged();
+std::shared_ptr<ZuvaCancellationToken> SheetStudioViewModel::beginAIRequest(const Session& session) {
+    auto request = ZuvaCancellationToken::make();
+    quitting_->onCancel([weak = std::weak_ptr(request)] {
+        if (const auto alive = weak.lock()) alive->cancel();
+    });
+    session->runningAIRequest = request;
+    session->isRunningAI = true;
+    return request;
+}
+
+SheetStudioViewModel::DocumentWork
+SheetStudioViewModel::assistantRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request) {
+    // The answer stands for the sheet it was asked about, edited since or not. The busy flag belongs to the newest
+    // request: one cancelled was settled by its Cancel.
+    return {.onDataChange = DocumentWork::OnDataChange::apply, .counted = false, .whenEnded = [this, session, request] {
+                endAIRequest(session, request);
             }};
+}
+
+void SheetStudioViewModel::endAIRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request) {
+    if (session->runningAIRequest != request) return;
+    session->runningAIRequest.reset();
+    session->isRunningAI = false;
+    if (isCurrent(session)) emit aiChanged();
+}
+
+void SheetStudioViewModel::cancelAIRequest() {
+    requireGUIThread();
+    const auto request = session_->runningAIRequest;
+    if (!request) return;
+    request->cancel();
+    endAIRequest(session_, request);
 }
 
 QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
@@ -145,18 +169,20 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
     // The query written runs over the rows as they are when it comes, edited meanwhile or not; for a document
     // that is gone it runs over nothing else.
     const ZuvaTableSettings settings = this->settings();
+    const auto request = beginAIRequest(session);
     QFuture<void> asked = runForDocument(
-        session, assistantRequest(session),
-        [this, question = std::move(question), settings] {
+        session, assistantRequest(session, request),
+        [this, question = std::move(question), settings, request] {
             return [assistant = aiService_, question, columns = store_.columns(),
                     sample = firstRows(store_.rows(), aiSampleRowCount), settings, language = language_,
-                    cancellation = aiCancellation_] {
+                    cancellation = request] {
                 return attempt<std::string>([&] {
                     return assistant->generateSQL(question, columns, sample, settings, language, cancellation);
                 });
             };
         },
-        [this, provider = settings.aiProvider](Outcome<std::string> outcome) -> QFuture<void> {
+        [this, provider = settings.aiProvider, request](Outcome<std::string> outcome) -> QFuture<void> {
+            if (request->isCancelled()) return QtFuture::makeReadyFuture();  // the user's Cancel: nothing to show
             if (!outcome.value) {
                 showToast(provider == ZuvaAIProvider::ollamaLocal
                               ? text("ZuvaSibyl / Ollama unreachable: " + outcome.errorText,
@@ -178,35 +204,39 @@ QFuture<void> SheetStudioViewModel::doAskAIForInsights() {
     requireGUIThread();
     const Session session = session_;
     if (columns().empty()) return QtFuture::makeReadyFuture();
-    // Set before profiling, so a second click meanwhile sends no second (paid) request, and the request
+    // Raised before profiling, so a second click meanwhile sends no second (paid) request, and the request
     // always carries the profiles.
-    session->isRunningAI = true;
+    const auto request = beginAIRequest(session);
     emit aiChanged();
     if (session->columnProfiles.empty())
-        return doProfileColumns().then(this, [this, session] { return sendInsightsRequest(session); }).unwrap();
-    return sendInsightsRequest(session);
+        return doProfileColumns()
+            .then(this, [this, session, request] { return sendInsightsRequest(session, request); })
+            .unwrap();
+    return sendInsightsRequest(session, request);
 }
 
-QFuture<void> SheetStudioViewModel::sendInsightsRequest(const Session& session) {
-    // The document asked about went while it was profiled, or its profiling failed: nothing is sent.
-    if (!isCurrent(session) || session->columnProfiles.empty()) {
-        session->isRunningAI = false;
-        if (isCurrent(session)) emit aiChanged();
+QFuture<void> SheetStudioViewModel::sendInsightsRequest(const Session& session,
+                                                        const std::shared_ptr<ZuvaCancellationToken>& request) {
+    // The document asked about went while it was profiled, its profiling failed or the request was cancelled
+    // meanwhile: nothing is sent.
+    if (request->isCancelled() || !isCurrent(session) || session->columnProfiles.empty()) {
+        endAIRequest(session, request);
         return QtFuture::makeReadyFuture();
     }
     // Insights about a document that is gone are dropped; the profiles sent describe the rows as profiled.
     return runForDocument(
-        session, assistantRequest(session),
-        [this, session] {
+        session, assistantRequest(session, request),
+        [this, session, request] {
             return [assistant = aiService_, columns = store_.columns(), profiles = session->columnProfiles,
                     total = static_cast<std::int64_t>(store_.visibleRowCount()), settings = this->settings(),
-                    language = language_, cancellation = aiCancellation_] {
+                    language = language_, cancellation = request] {
                 return attempt<std::string>([&] {
                     return assistant->summarizeInsights(columns, profiles, total, settings, language, cancellation);
                 });
             };
         },
-        [this, session](Outcome<std::string> outcome) {
+        [this, session, request](Outcome<std::string> outcome) {
+            if (request->isCancelled()) return;  // the user's Cancel: the previous insights stay, nothing to show
             if (outcome.value)
                 session->aiInsightText = std::move(*outcome.value);
             else

@@ -11,7 +11,8 @@ SheetStudioSettings::SheetStudioSettings(std::shared_ptr<SheetResultGate> gate, 
     : logger_(std::move(logger)), tell_(std::move(tell)) {
     current_ = ZuvaTableSettings::load(&unread_);
     if (unread_)
-        logger_->log(ZuvaLogLevel::error, "io", "The settings could not be read; they are not written until they are");
+        logger_->log(ZuvaLogLevel::error, "io",
+                     "The settings could not be read or decoded; they are not written until they are");
     failures_ = ZuvaNotificationCenter::shared().addObserver(
         std::string(ZuvaUserDefaults::writeFailedNotification),
         [gate = std::move(gate), this](const ZuvaNotification& notification) {
@@ -43,7 +44,7 @@ void SheetStudioSettings::update(const ZuvaTableSettings& settings) {
     }
     current_ = std::move(next);
     if (unread_)
-        notSaved(unreadCause, "the settings file could not be read, so it is not written over");
+        notSaved(unreadCause, "the stored settings could not be read or decoded, so they are not written over");
     else if (current_.save())  // a failure is reported by the defaults
         told_.reset();
 }

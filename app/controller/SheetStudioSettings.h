@@ -3,7 +3,8 @@
 // every change is saved at once. A failed write, or one not made, is reported once per cause: a cause told is
 // not told again until a write succeeds, and the studio goes on with what it has in memory.
 //
-// Settings that were there but could not be read at start are never written over: until they read, the names
+// Settings that were there but could not be read at start (or decoded: a newer version wrote them) are never
+// written over: until they read, the names
 // of the fields this run changed are kept (a field set back to its old value too), and once they read, only
 // those fields go onto them. GUI thread only, but for the defaults' failure reports, which arrive on the
 // writing thread and reach this through the result gate.

@@ -56,7 +56,7 @@ void SheetStudioViewModel::cancelWorkAtQuit() {
     SheetProjectionRunner::of(*this).stopAtQuit();
     open_.stopRead();
     cancelRunningQuery(session_);
-    aiCancellation_->cancel();
+    quitting_->cancel();
 }
 
 void SheetStudioViewModel::requireGUIThread() const {
@@ -346,8 +346,8 @@ void SheetStudioViewModel::runQuickStats(const Session& session) {
         [this, session] {
             // Nothing wanted any more: whatever this computes is not kept.
             const SheetQuickStats::Key key = session->quickStats.wanted().value_or(SheetQuickStats::Key{0, 0});
-            return [snapshot = store_.snapshot(), key] {
-                return std::make_pair(key, SheetDataStore::quickColumnSummary(snapshot, key.first));
+            return [snapshot = store_.snapshot(), key, stop = quitting_] {
+                return std::make_pair(key, SheetDataStore::quickColumnSummary(snapshot, key.first, stop.get()));
             };
         },
         [this, session](std::pair<SheetQuickStats::Key, SheetQuickColumnSummary> computed) {

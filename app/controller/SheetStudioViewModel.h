@@ -232,7 +232,8 @@ public:
     // Removes the live tile for good (on quit), after any tile still being written.
     void withdrawLiveTile();
 
-    // At quit: stops the running projection, query and AI requests and closes the way back from the workers: no result
+    // At quit: stops the running projection, read, query and AI requests and every piece of work on a document
+    // (profiles, pivots, cleaning, exports, quick statistics), and closes the way back from the workers: no result
     // of work still running reaches the controller, its futures are cancelled, and work asked for later does not start.
     void cancelWorkAtQuit();
     // The way back from the workers to the controller, for its helpers (which it outlives).
@@ -347,6 +348,9 @@ public:
     QFuture<void> promoteSQLResultToSheet() { return perform({SheetStudioCommandKind::promoteQueryResult}); }
     QFuture<void> askAIToWriteSQL() { return perform({SheetStudioCommandKind::askAIToWriteSQL}); }
     QFuture<void> askAIForInsights() { return perform({SheetStudioCommandKind::askAIForInsights}); }
+    // The user's Cancel of the assistant's request (the busy card's): the request stops where it is and its answer,
+    // should one come, is not shown. It never waits for anything.
+    void cancelAIRequest();
 
 signals:
     // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
@@ -424,8 +428,10 @@ private:
     // Runs a cleaning step on a worker over the store's columns and rows; its result replaces them (one undo
     // step and a dirty document even when nothing changed, then its toast) if the document and its data are
     // unchanged. A step that throws shows the error.
-    QFuture<void> runCleaningStep(
-        std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows)> step);
+    QFuture<void>
+    runCleaningStep(std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                                  const ZuvaCancellationToken* cancel)>
+                        step);
     // Runs `start` once no projection is being computed, so whole-sheet work reads the visible rows the user sees.
     QFuture<void> afterProjection(std::function<QFuture<void>()> start);
     // Frees `held` on a worker, then gives freed memory back to the system.
@@ -489,7 +495,12 @@ private:
         std::function<void()> whenReplaced{};
     };
     // How a request to the assistant runs: its flag raised, not counted for isWorking().
-    DocumentWork assistantRequest(const Session& session);
+    // An assistant's request of `session`, with its own token (linked to quit), its flag raised; and how it runs,
+    // ending that request only, however it ends.
+    std::shared_ptr<ZuvaCancellationToken> beginAIRequest(const Session& session);
+    DocumentWork assistantRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request);
+    // Lowers the flag of `request` when it is still the session's newest: one cancelled was settled by its Cancel.
+    void endAIRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request);
     template <typename Prepare, typename Apply>
     QFuture<void> runForDocument(const Session& session, DocumentWork how, Prepare prepare, Apply apply);
     template <typename Prepare, typename Apply>
@@ -536,7 +547,7 @@ private:
     void runQueryFromOutside(std::string query);
     bool zuvaAlmanacInstalled() const;
     // Sends nothing when the session is gone or has no profiles.
-    QFuture<void> sendInsightsRequest(const Session& session);
+    QFuture<void> sendInsightsRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request);
     bool mustAskAboutUnsavedEdits() const;
     // Called first by each action that closes or replaces the document: none when it may go on; else the
     // future of `retry`, which runs again, let through, once the user answered.
@@ -579,8 +590,8 @@ private:
     // The export sheet and what was chosen in it.
     SheetExportChoices export_;
     SheetToast toast_{[this] { emit toastChanged(); }};
-    // Taken by every AI request when it is made; cancelled at quit.
-    std::shared_ptr<ZuvaCancellationToken> aiCancellation_ = ZuvaCancellationToken::make();
+    // Cancelled at quit: every piece of work on a document looks at it, and every AI request's token follows it.
+    std::shared_ptr<ZuvaCancellationToken> quitting_ = ZuvaCancellationToken::make();
     // How long a query may run before it is stopped.
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
     // The open document's session (see SheetDocumentSession), replaced whole with the document.

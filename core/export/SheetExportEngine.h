@@ -13,6 +13,7 @@
 #include "core/model/SheetEncodingKind.h"
 #include "core/model/SheetOrderedRows.h"
 #include "core/model/SheetRows.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 
@@ -25,9 +26,11 @@ struct SheetExportEngine {
     // std::system_error when the file system refuses, SheetSQLError when the SQLite file cannot be built; the old file
     // is then untouched. `rows` may name the visible rows of a sorted or filtered sheet through their order; they are
     // read in place. `encoding` and `sanitizeFormulas` apply to the delimited formats, `tableName` to the SQL formats.
+    // Once `cancel` is cancelled the write stops, the old file untouched, and SheetWorkCancelled is thrown.
     static void exportSheet(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                             SheetExportFormat format, const std::filesystem::path& destination,
-                            SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName);
+                            SheetEncodingKind encoding, bool sanitizeFormulas, std::string_view tableName,
+                            const ZuvaCancellationToken* cancel = nullptr);
 
     // Header line and row lines joined by "\n", no line feed at the end. With `sanitizeFormulas`, a value
     // that starts with = + - @ tab or carriage return gets a leading apostrophe and quotes, unless the whole
@@ -45,7 +48,8 @@ struct SheetExportEngine {
     // A new database with one table of the rows, built beside `destination` and renamed over it once every
     // step has succeeded.
     static void exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
-                               std::string_view tableName, const std::filesystem::path& destination);
+                               std::string_view tableName, const std::filesystem::path& destination,
+                               const ZuvaCancellationToken* cancel = nullptr);
 
     // Cuts the rows of the text formats into batches of `rows` rows for the pipeline that writes them on every
     // core (0: as large as suits a file), so that tests reach the pipeline on small sheets.

@@ -6,6 +6,7 @@
 
 #include "core/export/SheetExportRows.h"
 #include "core/export/SheetExportWriters.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/sqlite/SQLiteHandles.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "core/sqlite/SQLiteSheetInsert.h"
@@ -27,7 +28,7 @@ void execute(sqlite3* db, const char* sql) {
 // The database at `file`, every step checked: a full disk or a failed write is an error, never a short table.
 void buildDatabase(const std::filesystem::path& file, const std::string& shownPath,
                    const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
-                   const std::string& table) {
+                   const std::string& table, const ZuvaCancellationToken* cancel) {
     // The connection never leaves this call, so it needs no locking of its own.
     SQLiteDatabaseHandle db =
         openSQLiteDatabase(file.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
@@ -43,7 +44,8 @@ void buildDatabase(const std::filesystem::path& file, const std::string& shownPa
 
     execute(db.get(), "BEGIN TRANSACTION;");
     SheetExportRows::forEachPaddedRow(columns.size(), rows, 0, rows.rowCount(),
-                                      [&](std::size_t, const std::vector<std::string_view>& values) {
+                                      [&](std::size_t index, const std::vector<std::string_view>& values) {
+                                          if (!goesOnAt(index, cancel)) throw SheetWorkCancelled();
                                           if (insert.insertRow([&](std::size_t j) { return values[j]; }) != SQLITE_DONE)
                                               writeFailed(db.get());
                                       });
@@ -56,7 +58,8 @@ void buildDatabase(const std::filesystem::path& file, const std::string& shownPa
 }  // namespace
 
 void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
-                                       std::string_view tableName, const std::filesystem::path& destination) {
+                                       std::string_view tableName, const std::filesystem::path& destination,
+                                       const ZuvaCancellationToken* cancel) {
     const std::string path = destination.string();
     std::error_code ignored;
     // A folder is never replaced.
@@ -65,7 +68,7 @@ void SheetExportEngine::exportToSQLite(const std::vector<SheetColumnSchema>& col
     const std::string table = SQLiteSchema::quotedIdentifier(sqlTableName(tableName));
     SheetExportWriters::naming(destination, [&] {
         ZuvaAtomicFile::replaceDocument(destination, [&](const std::filesystem::path& temporary) {
-            buildDatabase(temporary, path, columns, rows, table);
+            buildDatabase(temporary, path, columns, rows, table, cancel);
             // A journal an earlier database left would be taken for the new file's and roll it back.
             for (const char* suffix : {"-journal", "-wal", "-shm"}) {
                 std::filesystem::path companion = destination;

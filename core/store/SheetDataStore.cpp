@@ -2,6 +2,7 @@
 
 #include "core/model/DialectNumberReading.h"
 #include "core/model/DialectTypeInference.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/read/DialectDetector.h"
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaClock.h"
@@ -419,7 +420,8 @@ SheetQuickColumnSummary SheetDataStore::quickColumnSummary(long columnIndex) con
     return quickColumnSummary(snapshot(), columnIndex);
 }
 
-SheetQuickColumnSummary SheetDataStore::quickColumnSummary(const SheetStoreSnapshot& snapshot, long columnIndex) {
+SheetQuickColumnSummary SheetDataStore::quickColumnSummary(const SheetStoreSnapshot& snapshot, long columnIndex,
+                                                           const ZuvaCancellationToken* cancel) {
     SheetQuickColumnSummary summary;
     const std::size_t visibleCount = snapshot.visibleRowCount();
     if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= snapshot.columns.size() || visibleCount == 0)
@@ -438,7 +440,7 @@ SheetQuickColumnSummary SheetDataStore::quickColumnSummary(const SheetStoreSnaps
     const std::size_t blocks = (visibleCount + blockRows - 1) / blockRows;
     std::vector<Part> parts(blocks);
     ZuvaParallel::forRanges(blocks, 1, [&](std::size_t, std::size_t firstBlock, std::size_t endBlock) {
-        for (std::size_t b = firstBlock; b < endBlock; ++b) {
+        for (std::size_t b = firstBlock; b < endBlock && !ZuvaCancellationToken::cancelled(cancel); ++b) {
             Part& part = parts[b];
             snapshot.forEachVisibleRow(b * blockRows, (b + 1) * blockRows, [&](std::size_t, const SheetRowView& row) {
                 const std::string_view trimmed = ZuvaUnicode::trimmedView(row[column]);
@@ -455,6 +457,7 @@ SheetQuickColumnSummary SheetDataStore::quickColumnSummary(const SheetStoreSnaps
             });
         }
     });
+    throwIfCancelled(cancel);
     std::size_t numeric = 0;
     double sum = 0, low = 0, high = 0;
     for (const Part& part : parts) {

@@ -18,6 +18,7 @@
 
 #include "core/model/LoadedSheetPayload.h"
 #include "core/model/SheetStoreSnapshot.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/store/SheetDroppedView.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetProjection.h"
@@ -136,8 +137,10 @@ public:
                                              const std::vector<SheetColumnSchema>& after);
 
     SheetQuickColumnSummary quickColumnSummary(long columnIndex) const;
-    // The same over a snapshot's visible rows; safe on any thread.
-    static SheetQuickColumnSummary quickColumnSummary(const SheetStoreSnapshot& snapshot, long columnIndex);
+    // The same over a snapshot's visible rows; safe on any thread. Throws SheetWorkCancelled once `cancel` is
+    // cancelled.
+    static SheetQuickColumnSummary quickColumnSummary(const SheetStoreSnapshot& snapshot, long columnIndex,
+                                                      const ZuvaCancellationToken* cancel = nullptr);
 
     // Bijective base-26 column letters: 0 → "A", 25 → "Z", 26 → "AA", 702 → "AAA".
     static std::string columnLetter(std::size_t position);

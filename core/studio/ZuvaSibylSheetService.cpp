@@ -88,10 +88,7 @@ ZuvaSibylSheetService::ZuvaSibylSheetService(ZuvaAIClient client, std::string lo
 std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view key, ZuvaAIProvider provider,
                                                              std::string_view endpointURL) {
     const std::string trimmed = ZuvaUnicode::trimmed(key);
-    if (trimmed.empty()) {
-        deleteAPIKey(provider);
-        return std::nullopt;
-    }
+    if (trimmed.empty()) return deleteAPIKey(provider);
     auto& defaults = ZuvaUserDefaults::standard();
     const std::string record = hostKey(provider);
     const std::optional<std::string> previousHost = defaults.string(record);
@@ -104,7 +101,13 @@ std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view ke
     } catch (const std::exception& error) {
         // The keyring kept what it held: a key saved before goes back to the host it was saved for, or goes.
         const auto restored = previousHost ? defaults.setString(record, *previousHost) : defaults.remove(record);
-        if (restored) ZuvaKeychainStore::remove(keychainService, rawValue(provider));
+        if (restored) {
+            try {
+                ZuvaKeychainStore::remove(keychainService, rawValue(provider));
+            } catch (const std::exception& removal) {
+                return std::string(error.what()) + " " + removal.what();
+            }
+        }
         return std::string(error.what());
     }
 }
@@ -117,9 +120,16 @@ std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider prov
     return trimmed;
 }
 
-void ZuvaSibylSheetService::deleteAPIKey(ZuvaAIProvider provider) {
-    ZuvaKeychainStore::remove(keychainService, rawValue(provider));
+std::optional<std::string> ZuvaSibylSheetService::deleteAPIKey(ZuvaAIProvider provider) {
+    try {
+        ZuvaKeychainStore::remove(keychainService, rawValue(provider));
+    } catch (const std::exception& error) {
+        // The key may still be there, so its host record stays with it.
+        return zuvaText("The API key was not removed: " + std::string(error.what()),
+                        "API anahtarı silinmedi: " + std::string(error.what()));
+    }
     (void)ZuvaUserDefaults::standard().remove(hostKey(provider));
+    return std::nullopt;
 }
 
 bool ZuvaSibylSheetService::hasSavedAPIKey(ZuvaAIProvider provider) {

@@ -43,12 +43,13 @@ public:
     // key goes into the keyring: the key is only ever sent to that host. Neither throws. A save that fails returns
     // the reason, ready to show: the new key is then in no store, and a key saved before stays bound to the host
     // it was saved for (or, when that record cannot be put back, goes too). The key is never written anywhere
-    // else. Deleting removes the key; a host record that cannot be removed is told by the defaults and binds
-    // nothing, as it is only read beside a key.
+    // else. Deleting removes the key, and returns the reason, ready to show, when the keyring refuses it (the key
+    // and its host record then stay); a host record that cannot be removed is told by the defaults and binds
+    // nothing, as it is only read beside a key. A blank key saved is a deletion, with its result.
     static std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider provider,
                                                  std::string_view endpointURL);
     static std::optional<std::string> loadAPIKey(ZuvaAIProvider provider);  // trimmed; none when blank
-    static void deleteAPIKey(ZuvaAIProvider provider);
+    static std::optional<std::string> deleteAPIKey(ZuvaAIProvider provider);
     static bool hasSavedAPIKey(ZuvaAIProvider provider);
     // The lower-cased host recorded with the stored key; none for a key saved without a record.
     static std::optional<std::string> savedAPIKeyHost(ZuvaAIProvider provider);

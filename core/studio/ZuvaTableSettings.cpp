@@ -35,6 +35,9 @@ ZuvaTableSettings ZuvaTableSettings::load(bool* unread) {
     try {
         return stored->get<ZuvaTableSettings>();
     } catch (const std::exception&) {
+        // A value this build cannot decode (a provider it does not know, written by a newer version) is the
+        // user's all the same.
+        if (unread) *unread = true;
         return {};
     }
 }

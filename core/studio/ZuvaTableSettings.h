@@ -29,9 +29,10 @@ struct ZuvaTableSettings {
     // Where the last export was saved: the next export proposes it. None until the first export.
     std::optional<std::filesystem::path> lastExportFolder;
 
-    // The stored value, or all defaults when nothing is stored or it does not decode. Also the defaults when the
-    // settings file is there but could not be read (no descriptor free, an I/O error, a link loop): `unread` then
-    // says so, as the user's settings must not be written over with them. Never throws or logs.
+    // The stored value, or all defaults when nothing is stored. Also the defaults when the settings file is there
+    // but could not be read (no descriptor free, an I/O error, a link loop) or the stored value does not decode
+    // (a provider this build does not know, written by a newer version): `unread` then says so, as the user's
+    // settings must not be written over with them. Never throws or logs.
     static ZuvaTableSettings load(bool* unread = nullptr);
     // Replaces the stored value; false, with the reason in `failure`, when it cannot, and the stored value stays
     // as it was. Never throws or logs.

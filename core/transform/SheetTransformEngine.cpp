@@ -17,6 +17,7 @@
 #include "core/model/DialectMojibakeRepair.h"
 #include "core/model/DialectNumberReading.h"
 #include "core/model/SheetRowSlab.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformError.h"
@@ -52,9 +53,10 @@ double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
 
 // The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
 // text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`; a
-// chunk with changes keeps its unchanged cells shared and holds only its changed ones anew.
+// chunk with changes keeps its unchanged cells shared and holds only its changed ones anew. Once `cancel` is
+// cancelled it stops and gives `rows` as they are: the caller throws.
 template <typename Rewrite>
-SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
+SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite, const ZuvaCancellationToken* cancel) {
     const std::size_t columns = rows.columnCount();
     const std::vector<std::size_t>& starts = rows.chunkStarts();
     SheetRows result(columns);
@@ -78,7 +80,12 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
         result.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
     };
 
+    bool stopped = false;
     rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
+        if (!goesOnAt(index, cancel)) {
+            stopped = true;
+            return false;
+        }
         while (index >= chunkEnd()) {
             finishChunk();
             ++chunk;
@@ -98,7 +105,7 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
         }
         return true;
     });
-    if (!anyChanged) return rows;
+    if (!anyChanged || stopped) return rows;
     finishChunk();
     if (slab) slab->releaseUnused();
     return result;
@@ -106,8 +113,10 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite) {
 
 // The same, with the rows split at chunk borders into ranges rewritten side by side; `rewriterFor(part)` gives
 // each range a rewriter of its own (one may hold state, such as a regex matcher), so counts are kept per part.
+// Throws SheetWorkCancelled once `cancel` is cancelled.
 template <typename RewriterFor>
-SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFor) {
+SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFor,
+                                 const ZuvaCancellationToken* cancel) {
     const std::vector<std::size_t>& starts = rows.chunkStarts();
     if (starts.empty()) return rows;
     std::vector<SheetRows> parts(ZuvaParallel::threadCount());
@@ -119,8 +128,9 @@ SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFo
             std::vector<std::uint32_t> range(endRow - firstRow);
             std::iota(range.begin(), range.end(), static_cast<std::uint32_t>(firstRow));
             // Whole chunks in order: the range shares them, and so does its result where nothing changed.
-            parts[part] = rewriteCells(rows.selecting(range), rewriterFor(part));
+            parts[part] = rewriteCells(rows.selecting(range), rewriterFor(part), cancel);
         });
+    throwIfCancelled(cancel);
     if (used == 1) return parts[0];
     SheetRows result(rows.columnCount());
     for (std::size_t part = 0; part < used; ++part) result.append(parts[part]);
@@ -205,7 +215,8 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
     return computePivot(SheetStoreSnapshot{columns, rows, nullptr, 0}, spec);
 }
 
-SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec) {
+SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec,
+                                                    const ZuvaCancellationToken* cancel) {
     const std::vector<SheetColumnSchema>& columns = snapshot.columns;
     const SheetRows& rows = snapshot.rows;
     SheetPivotResult result;
@@ -297,9 +308,10 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
             }
             if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
                 manyGroups = true;
-            return true;
+            return goesOnAt(position, cancel);
         });
     });
+    throwIfCancelled(cancel);
     std::vector<SheetTextTable<GroupBucket>> tables;
     std::vector<const SheetTextTable<GroupBucket>::Entry*> groupsInOrder;  // with many groups, across the tables
     if (!manyGroups) {
@@ -345,13 +357,14 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
             tables[table].reserve(visibleCount / tables.size() + rangeGroupLimit);
             // Each thread reads the rows of its own groups in order: a group keeps the text first seen, and its
             // sum is taken in row order.
-            for (std::size_t position = 0; position < visibleCount; ++position) {
+            for (std::size_t position = 0; position < visibleCount && goesOnAt(position, cancel); ++position) {
                 if (tableOf(hashes[position]) != table) continue;
                 const SheetRowView row = visibleRows.row(position);
                 const auto [value, key] = keyOf(row, scratch);
                 if (add(tables[table], row, value, key, hashes[position]).isNew) firstOfGroup[position] = 1;
             }
         });
+        throwIfCancelled(cancel);
         // The groups in the order they first appear, as one pass lists them, so that the totals add up alike.
         std::vector<std::size_t> next(tables.size());
         groupsInOrder.reserve(std::accumulate(tables.begin(), tables.end(), std::size_t{0},
@@ -410,20 +423,25 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
 
 // - Cleaning
 
-SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const SheetRows& rows) {
+SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const SheetRows& rows,
+                                                                         const ZuvaCancellationToken* cancel) {
     std::vector<std::size_t> changed(ZuvaParallel::threadCount());
-    SheetRows trimmed = rewriteCellsSideBySide(rows, [&](std::size_t part) {
-        return [&changed, part](std::size_t, std::string_view cell, std::string&) {
-            const std::string_view result = ZuvaUnicode::trimmedView(cell);
-            if (result.size() != cell.size()) ++changed[part];
-            return result;
-        };
-    });
+    SheetRows trimmed = rewriteCellsSideBySide(
+        rows,
+        [&](std::size_t part) {
+            return [&changed, part](std::size_t, std::string_view cell, std::string&) {
+                const std::string_view result = ZuvaUnicode::trimmedView(cell);
+                if (result.size() != cell.size()) ++changed[part];
+                return result;
+            };
+        },
+        cancel);
     return {std::move(trimmed), sum(changed)};
 }
 
 SheetTransformEngine::MojibakeRepairResult
-SheetTransformEngine::repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows) {
+SheetTransformEngine::repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                            const ZuvaCancellationToken* cancel) {
     // Every garbled text holds "Ã", "Ä" or "Å" (C3 83, C3 84, C3 85); the others are passed over unread.
     const auto mayBeGarbled = [](std::string_view text) {
         for (std::size_t at = text.find('\xC3'); at != std::string_view::npos; at = text.find('\xC3', at + 1))
@@ -441,20 +459,24 @@ SheetTransformEngine::repairTurkishMojibake(const std::vector<SheetColumnSchema>
         }
     }
     std::vector<std::size_t> changedCells(ZuvaParallel::threadCount());
-    SheetRows repairedRows = rewriteCellsSideBySide(rows, [&](std::size_t part) {
-        return [&changedCells, &mayBeGarbled, part](std::size_t, std::string_view cell, std::string& scratch) {
-            if (!mayBeGarbled(cell)) return cell;
-            scratch = DialectDetector::repairTurkishMojibake(cell);
-            if (scratch == cell) return cell;
-            ++changedCells[part];
-            return std::string_view(scratch);
-        };
-    });
+    SheetRows repairedRows = rewriteCellsSideBySide(
+        rows,
+        [&](std::size_t part) {
+            return [&changedCells, &mayBeGarbled, part](std::size_t, std::string_view cell, std::string& scratch) {
+                if (!mayBeGarbled(cell)) return cell;
+                scratch = DialectDetector::repairTurkishMojibake(cell);
+                if (scratch == cell) return cell;
+                ++changedCells[part];
+                return std::string_view(scratch);
+            };
+        },
+        cancel);
     return {std::move(repairedColumns), std::move(repairedRows), changed + sum(changedCells)};
 }
 
 SheetTransformEngine::RowRemovalResult SheetTransformEngine::deduplicate(const SheetRows& rows,
-                                                                         std::optional<int> byColumnIndex) {
+                                                                         std::optional<int> byColumnIndex,
+                                                                         const ZuvaCancellationToken* cancel) {
     const std::size_t columns = rows.columnCount();
     const bool byColumn = byColumnIndex && *byColumnIndex >= 0 && static_cast<std::size_t>(*byColumnIndex) < columns;
     const std::size_t keyColumn = byColumn ? static_cast<std::size_t>(*byColumnIndex) : 0;
@@ -482,30 +504,32 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::deduplicate(const S
             const bool stable = byColumn && key.data() == text.data();
             seen.insert(key, stable, key, stable, hash);
         }
-        return true;
+        return goesOnAt(index + 1, cancel);
     });
+    throwIfCancelled(cancel);
     SheetRows kept = rows;
     kept.removeRows(removed);
     return {std::move(kept), std::move(removed)};
 }
 
-SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const SheetRows& rows) {
+SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const SheetRows& rows,
+                                                                           const ZuvaCancellationToken* cancel) {
     std::vector<std::size_t> removed;
     rows.forEachRow([&](std::size_t index, const SheetRowView& row) {
         bool blank = true;
         for (std::size_t c = 0; c < row.size() && blank; ++c) blank = ZuvaUnicode::trimmedView(row[c]).empty();
         if (blank) removed.push_back(index);
-        return true;
+        return goesOnAt(index + 1, cancel);
     });
+    throwIfCancelled(cancel);
     SheetRows kept = rows;
     kept.removeRows(removed);
     return {std::move(kept), std::move(removed)};
 }
 
-SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(const SheetRows& rows,
-                                                                            std::string_view pattern,
-                                                                            std::string_view replacement,
-                                                                            std::optional<int> columnIndex) {
+SheetTransformEngine::RegexReplaceResult
+SheetTransformEngine::regexReplace(const SheetRows& rows, std::string_view pattern, std::string_view replacement,
+                                   std::optional<int> columnIndex, const ZuvaCancellationToken* cancel) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     const auto utf16 = [](std::string_view text) {
@@ -546,65 +570,68 @@ SheetTransformEngine::RegexReplaceResult SheetTransformEngine::regexReplace(cons
         part.matcher.reset(compiled->matcher(partStatus));
         if (U_FAILURE(partStatus) || !part.matcher) throw SheetTransformError::invalidPattern(pattern);
     }
-    SheetRows replaced = rewriteCellsSideBySide(rows, [&](std::size_t part) {
-        return [&, mine = &parts[part]](std::size_t column, std::string_view cell, std::string& scratch) {
-            if (!allColumns && column != only) return cell;
-            if (!required.text.empty() && cell.find(required.text) == std::string_view::npos) return cell;
-            if (required.literal && ZuvaUnicode::isValidUTF8(cell)) {
-                // Matches of well-formed text are its occurrences as bytes, leftmost first, none overlapping.
-                scratch.clear();
-                std::size_t from = 0;
-                for (std::size_t at = cell.find(required.text); at != std::string_view::npos;
-                     at = cell.find(required.text, from)) {
-                    scratch.append(cell.substr(from, at - from)).append(literalReplacement);
-                    from = at + required.text.size();
-                    ++mine->replacements;
-                }
-                scratch.append(cell.substr(from));
-                return std::string_view(scratch);
-            }
-            icu::RegexMatcher* matcher = mine->matcher.get();
-            icu::UnicodeString& input = mine->input;
-            icu::UnicodeString& output = mine->output;
-            // Into the part's own buffer, as UnicodeString::fromUTF8 reads it, without a string made per cell.
-            const auto length = static_cast<int32_t>(cell.size());
-            UErrorCode convertStatus = U_ZERO_ERROR;
-            int32_t converted = 0;
-            u_strFromUTF8WithSub(input.getBuffer(length + 1), length + 1, &converted, cell.data(), length, 0xFFFD,
-                                 nullptr, &convertStatus);
-            input.releaseBuffer(U_SUCCESS(convertStatus) ? converted : 0);
-            if (U_FAILURE(convertStatus)) input = utf16(cell);
-            matcher->reset(input);
-            std::size_t matches = 0;
-            int32_t copied = 0;
-            output.remove();
-            UErrorCode findStatus = U_ZERO_ERROR;
-            while (matcher->find(findStatus) && U_SUCCESS(findStatus)) {
-                UErrorCode groupStatus = U_ZERO_ERROR;
-                const int32_t start = matcher->start(groupStatus);
-                const int32_t end = matcher->end(groupStatus);
-                output.append(input, copied, start - copied);
-                for (const auto& piece : pieces) {
-                    if (piece.group < 0) {
-                        output.append(piece.literal);
-                    } else if (piece.group <= groupCount) {
-                        UErrorCode pieceStatus = U_ZERO_ERROR;
-                        const int32_t from = matcher->start(piece.group, pieceStatus);
-                        const int32_t to = matcher->end(piece.group, pieceStatus);
-                        if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
+    SheetRows replaced = rewriteCellsSideBySide(
+        rows,
+        [&](std::size_t part) {
+            return [&, mine = &parts[part]](std::size_t column, std::string_view cell, std::string& scratch) {
+                if (!allColumns && column != only) return cell;
+                if (!required.text.empty() && cell.find(required.text) == std::string_view::npos) return cell;
+                if (required.literal && ZuvaUnicode::isValidUTF8(cell)) {
+                    // Matches of well-formed text are its occurrences as bytes, leftmost first, none overlapping.
+                    scratch.clear();
+                    std::size_t from = 0;
+                    for (std::size_t at = cell.find(required.text); at != std::string_view::npos;
+                         at = cell.find(required.text, from)) {
+                        scratch.append(cell.substr(from, at - from)).append(literalReplacement);
+                        from = at + required.text.size();
+                        ++mine->replacements;
                     }
+                    scratch.append(cell.substr(from));
+                    return std::string_view(scratch);
                 }
-                copied = end;
-                ++matches;
-            }
-            if (matches == 0) return cell;
-            output.append(input, copied, input.length() - copied);
-            mine->replacements += matches;
-            scratch.clear();
-            output.toUTF8String(scratch);
-            return std::string_view(scratch);
-        };
-    });
+                icu::RegexMatcher* matcher = mine->matcher.get();
+                icu::UnicodeString& input = mine->input;
+                icu::UnicodeString& output = mine->output;
+                // Into the part's own buffer, as UnicodeString::fromUTF8 reads it, without a string made per cell.
+                const auto length = static_cast<int32_t>(cell.size());
+                UErrorCode convertStatus = U_ZERO_ERROR;
+                int32_t converted = 0;
+                u_strFromUTF8WithSub(input.getBuffer(length + 1), length + 1, &converted, cell.data(), length, 0xFFFD,
+                                     nullptr, &convertStatus);
+                input.releaseBuffer(U_SUCCESS(convertStatus) ? converted : 0);
+                if (U_FAILURE(convertStatus)) input = utf16(cell);
+                matcher->reset(input);
+                std::size_t matches = 0;
+                int32_t copied = 0;
+                output.remove();
+                UErrorCode findStatus = U_ZERO_ERROR;
+                while (matcher->find(findStatus) && U_SUCCESS(findStatus)) {
+                    UErrorCode groupStatus = U_ZERO_ERROR;
+                    const int32_t start = matcher->start(groupStatus);
+                    const int32_t end = matcher->end(groupStatus);
+                    output.append(input, copied, start - copied);
+                    for (const auto& piece : pieces) {
+                        if (piece.group < 0) {
+                            output.append(piece.literal);
+                        } else if (piece.group <= groupCount) {
+                            UErrorCode pieceStatus = U_ZERO_ERROR;
+                            const int32_t from = matcher->start(piece.group, pieceStatus);
+                            const int32_t to = matcher->end(piece.group, pieceStatus);
+                            if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
+                        }
+                    }
+                    copied = end;
+                    ++matches;
+                }
+                if (matches == 0) return cell;
+                output.append(input, copied, input.length() - copied);
+                mine->replacements += matches;
+                scratch.clear();
+                output.toUTF8String(scratch);
+                return std::string_view(scratch);
+            };
+        },
+        cancel);
     std::size_t replacements = 0;
     for (const Part& part : parts) replacements += part.replacements;
     return {std::move(replaced), replacements};

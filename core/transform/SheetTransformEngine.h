@@ -1,7 +1,8 @@
 #pragma once
 // Pure operations on a sheet's columns and rows: column profiles, pivots and the cleaning steps. No state;
 // every function may run on any thread. Cleaning never changes its input: the result shares the chunks of
-// rows it did not change.
+// rows it did not change. Given a cancellation token, each looks at it as it passes rows and throws
+// SheetWorkCancelled (core/model/SheetWorkCancelled.h) once it is cancelled.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "core/transform/SheetColumnProfile.h"
 #include "core/transform/SheetPivotResult.h"
 #include "core/transform/SheetPivotSpec.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 
@@ -48,27 +50,33 @@ struct SheetTransformEngine {
     static SheetPivotResult computePivot(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                                          const SheetPivotSpec& spec);
     // The same over a snapshot's visible rows, in their order, without copying them. `columnDone`, when set, is
-    // called with each column's index and profile as it is done, on the thread that made it.
+    // called with each column's index and profile as it is done, on the thread that made it. Once `cancel` is
+    // cancelled no part reads on and the call throws, whatever columns were done.
     static std::vector<SheetColumnProfile>
     profileColumns(const SheetStoreSnapshot& snapshot,
-                   const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone = {});
-    static SheetPivotResult computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec);
+                   const std::function<void(std::size_t index, const SheetColumnProfile& profile)>& columnDone = {},
+                   const ZuvaCancellationToken* cancel = nullptr);
+    static SheetPivotResult computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec,
+                                         const ZuvaCancellationToken* cancel = nullptr);
 
     // Cuts the rows of profiles and pivots into parts of `rows` rows (0: as the sheet's size and the cores say),
     // so that tests reach the work in parts on small sheets.
     static void splitWorkForTesting(std::size_t rows);
 
-    static TrimResult trimAllWhitespace(const SheetRows& rows);
+    static TrimResult trimAllWhitespace(const SheetRows& rows, const ZuvaCancellationToken* cancel = nullptr);
     static MojibakeRepairResult repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns,
-                                                      const SheetRows& rows);
+                                                      const SheetRows& rows,
+                                                      const ZuvaCancellationToken* cancel = nullptr);
     // Keeps the first row of every key: the cell at byColumnIndex, or the whole row when there is no index,
     // it is negative or the row has no cell there.
-    static RowRemovalResult deduplicate(const SheetRows& rows, std::optional<int> byColumnIndex);
-    static RowRemovalResult dropEmptyRows(const SheetRows& rows);
+    static RowRemovalResult deduplicate(const SheetRows& rows, std::optional<int> byColumnIndex,
+                                        const ZuvaCancellationToken* cancel = nullptr);
+    static RowRemovalResult dropEmptyRows(const SheetRows& rows, const ZuvaCancellationToken* cancel = nullptr);
     // ICU pattern, no options; `replacement` is a template ($0, $1…, backslash escapes). Only the cell at
     // columnIndex when one is given. Throws SheetTransformError for a pattern that does not compile.
     static RegexReplaceResult regexReplace(const SheetRows& rows, std::string_view pattern,
-                                           std::string_view replacement, std::optional<int> columnIndex);
+                                           std::string_view replacement, std::optional<int> columnIndex,
+                                           const ZuvaCancellationToken* cancel = nullptr);
 };
 
 }  // namespace zuva

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/model/DialectNumberReading.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformParts.h"
@@ -412,8 +413,8 @@ using ColumnDone = std::function<void(std::size_t index, const SheetColumnProfil
 class ColumnProfiler {
 public:
     ColumnProfiler(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
-                   const ColumnDone& columnDone)
-        : columns_(columns), rows_(rows), columnDone_(columnDone), totalRows_(rows.rowCount()),
+                   const ColumnDone& columnDone, const ZuvaCancellationToken* cancel)
+        : columns_(columns), rows_(rows), columnDone_(columnDone), cancel_(cancel), totalRows_(rows.rowCount()),
           read_(new ColumnRead[columns.size()]), profiles_(columns.size()) {
         // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
         parts_ = SheetTransformParts::partCount(totalRows_, minimumPartRows);
@@ -430,14 +431,17 @@ public:
             std::vector<std::size_t> batch(std::min(batchColumns, columns_.size() - from));
             std::iota(batch.begin(), batch.end(), from);
             readFirstParts(batch);
+            throwIfCancelled(cancel_);
             if (parts_ == 1) continue;  // every column is done
             for (std::deque<std::size_t> pending(batch.begin(), batch.end()); !pending.empty();) {
                 const std::vector<std::size_t> group = takeGroup(pending);
                 const std::vector<std::size_t> outgrown = readLaterParts(group);
+                throwIfCancelled(cancel_);
                 std::vector<std::size_t> done;
                 for (const std::size_t c : group)
                     if (std::find(outgrown.begin(), outgrown.end(), c) == outgrown.end()) done.push_back(c);
                 completeColumns(done);
+                throwIfCancelled(cancel_);
                 for (const std::size_t c : outgrown) pending.push_back(c);
             }
         }
@@ -453,6 +457,8 @@ private:
     }
     // A column past the rows' width has no cells to read: every row is empty there.
     bool readable(std::size_t c) const { return columns_[c].id < rows_.columnCount(); }
+    // Each block of rows read looks at the token; a part stopped early finishes no column.
+    bool goOn() const { return !ZuvaCancellationToken::cancelled(cancel_); }
 
     // The first part of every column of the batch, the columns shared out among the threads, each reading its rows
     // once. A later part is then given room for four times the values the first part met, or for every value kept.
@@ -471,8 +477,9 @@ private:
             rows_.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
                 for (const std::size_t c : columnsRead)
                     if (readable(c)) readRows(columns_[c].id, from, block, {}, read_[c].parts[0], cells, scratch);
-                return true;
+                return goOn();
             });
+            if (!goOn()) return;
             for (const std::size_t c : columnsRead) {
                 ColumnRead& column = read_[c];
                 column.firstPartFull = parts_ > 1 && column.parts[0].valuesLeftOut;
@@ -526,7 +533,7 @@ private:
                 for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
             }
         }
-        if (!again.empty()) readAll(again, false);
+        if (!again.empty() && goOn()) readAll(again, false);
         for (const std::size_t c : again)
             if (read_[c].outgrown) outgrown.push_back(c);
         for (const std::size_t c : outgrown) {
@@ -586,6 +593,7 @@ private:
                     readBlock(0, block, at);
                     block.clear();
                     at.clear();
+                    return goOn();
                 }
                 return true;
             });
@@ -593,7 +601,7 @@ private:
         } else {
             rows_.forEachBlock(begin, end, [&](std::size_t from, std::span<const SheetRowView> block) {
                 readBlock(from, block, {});
-                return true;
+                return goOn();
             });
         }
         for (const std::size_t c : columnsRead)
@@ -661,6 +669,7 @@ private:
     const std::vector<SheetColumnSchema>& columns_;
     const SheetOrderedRows& rows_;
     const ColumnDone& columnDone_;
+    const ZuvaCancellationToken* cancel_;
     const std::size_t totalRows_;
     std::size_t parts_ = 1, cut_ = 0;
     std::unique_ptr<ColumnRead[]> read_;
@@ -676,9 +685,10 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const std::
 }
 
 std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const SheetStoreSnapshot& snapshot,
-                                                                     const ColumnDone& columnDone) {
+                                                                     const ColumnDone& columnDone,
+                                                                     const ZuvaCancellationToken* cancel) {
     const SheetOrderedRows rows = snapshot.visibleInPlace();
-    return ColumnProfiler(snapshot.columns, rows, columnDone).run();
+    return ColumnProfiler(snapshot.columns, rows, columnDone, cancel).run();
 }
 
 void SheetTransformEngine::splitWorkForTesting(std::size_t rows) {

@@ -595,10 +595,15 @@ void ZuvaAIUnifiedSettingsCard::saveKey() {
 }
 
 void ZuvaAIUnifiedSettingsCard::clearKey() {
-    keys_.clear();
-    uiState_->apiKeyInput.clear();
-    uiState_->apiKeyFeedback = zuvaText("API key removed.", "API anahtarı silindi.", {}, uiLanguage());
-    uiState_->apiKeyFeedbackFailed = false;
+    const bool cleared = keys_.clear();
+    uiState_->apiKeyFeedbackFailed = !cleared;
+    if (cleared) {
+        uiState_->apiKeyInput.clear();
+        uiState_->apiKeyFeedback = zuvaText("API key removed.", "API anahtarı silindi.", {}, uiLanguage());
+    } else {
+        uiState_->apiKeyFeedback =
+            zuvaText("API key could not be removed.", "API anahtarı silinemedi.", {}, uiLanguage());
+    }
     renderSections(ownKey);
 }
 

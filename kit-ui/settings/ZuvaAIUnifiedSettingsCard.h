@@ -63,7 +63,8 @@ public:
         std::function<std::string()> savedKeyHost;
         // Stores the key for `host`; false when it could not be stored.
         std::function<bool(const std::string& key, const std::string& host)> save;
-        std::function<void()> clear;  // absent: no Clear button
+        // Removes the saved key; false when the keyring refused it. Absent: no Clear button.
+        std::function<bool()> clear;
     };
 
     // `onConnectZuvaSibyl` hands over to the local AI sibling app (absent: no Connect button). `language` fixes the

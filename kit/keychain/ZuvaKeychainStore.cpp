@@ -134,11 +134,23 @@ void ZuvaKeychainStore::remove(std::string_view service, std::string_view accoun
     Attributes attributes(service, account);
     if (!attributes.valid()) return;
     GError* error = nullptr;
+    GList* left = nullptr;
     {
         Deadline deadline;
         secret_password_clearv_sync(schema(), attributes.table(), deadline.cancellable(), &error);
+        // The clear passes over the items of a locked collection without a word: one found after it was refused.
+        if (!error)
+            left = secret_password_searchv_sync(schema(), attributes.table(), SECRET_SEARCH_ALL, deadline.cancellable(),
+                                                &error);
     }
-    if (error) g_error_free(error);
+    const bool refused = left != nullptr;
+    g_list_free_full(left, g_object_unref);
+    if (error) {
+        const int status = error->code;
+        g_error_free(error);
+        throw ZuvaKeychainError(status);
+    }
+    if (refused) throw ZuvaKeychainError(SECRET_ERROR_IS_LOCKED);
 }
 
 }  // namespace zuva

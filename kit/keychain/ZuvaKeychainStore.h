@@ -12,7 +12,9 @@ struct ZuvaKeychainStore {
     static void save(std::string_view secret, std::string_view service, std::string_view account);
     // None when there is no item, the keyring cannot be reached, or the data is not UTF-8.
     static std::optional<std::string> load(std::string_view service, std::string_view account);
-    // Never fails; a missing item is no error.
+    // A missing item is no error, nor is an account or service no item can have (not UTF-8). Throws
+    // ZuvaKeychainError when the keyring refuses (a locked collection) or cannot be reached in time: the item
+    // may still be there.
     static void remove(std::string_view service, std::string_view account);
 };
 

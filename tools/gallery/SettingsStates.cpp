@@ -67,7 +67,7 @@ QWidget* card(const GalleryContext& context, const std::shared_ptr<Sample>& samp
     ZuvaAIUnifiedSettingsCard::KeyCallbacks keys;
     keys.savedKeyHost = [sample] { return sample->savedHost; };
     keys.save = [](const std::string&, const std::string&) { return true; };
-    keys.clear = [] {};
+    keys.clear = [] { return true; };
     auto* result = new ZuvaAIUnifiedSettingsCard(
         {[sample] { return sample->config; }, [sample](const ZuvaAIConfig& next) { sample->config = next; }},
         std::move(keys), [] {}, QColor(0x38E8FF), context.language, *account, *catalog,

@@ -41,7 +41,10 @@ public:
     std::optional<std::string> saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {
         return std::nullopt;
     }
-    void deleteAPIKey(ZuvaAIProvider) override { savedHost.reset(); }
+    std::optional<std::string> deleteAPIKey(ZuvaAIProvider) override {
+        savedHost.reset();
+        return std::nullopt;
+    }
     std::optional<std::string> apiKeyHost(ZuvaAIProvider provider) override {
         return provider == ZuvaAIProvider::openAI ? savedHost : std::nullopt;
     }

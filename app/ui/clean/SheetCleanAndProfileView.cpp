@@ -273,7 +273,7 @@ void SheetCleanAndProfileView::showBusyStates() {
     if (runningAI)
         insightBusy_->setWork(
             text("ZuvaSibyl AI is reading the column profiles…", "ZuvaSibyl AI sütun profillerini okuyor…"),
-            viewModel_.language());
+            viewModel_.language(), [this] { viewModel_.cancelAIRequest(); });
     insightBusy_->setVisible(runningAI);
     SheetSpinner::showOnButton(*insights_, runningAI, text("ZuvaSibyl AI Insights", "ZuvaSibyl AI Analizi"),
                                ZuvaSymbols::icon("brain.head.profile", ZuvaGlassTokens::textPrimary));

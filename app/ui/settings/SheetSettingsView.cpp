@@ -176,7 +176,7 @@ void SheetSettingsView::buildCard() {
     keys.savedKeyHost = [this] { return savedKeyHost_; };
     // The key goes with the configured endpoint's host, the one the card names too.
     keys.save = [this](const std::string& key, const std::string&) { return saveAPIKey(key); };
-    keys.clear = [this] { clearAPIKey(); };
+    keys.clear = [this] { return clearAPIKey(); };
 
     // The controller's language, which the card follows through this sheet.
     auto* card = new ZuvaAIUnifiedSettingsCard(
@@ -212,12 +212,16 @@ bool SheetSettingsView::saveAPIKey(const std::string& key) {
     return true;
 }
 
-void SheetSettingsView::clearAPIKey() {
-    viewModel_.aiService().deleteAPIKey(viewModel_.settings().aiProvider);
+bool SheetSettingsView::clearAPIKey() {
+    if (const auto failure = viewModel_.aiService().deleteAPIKey(viewModel_.settings().aiProvider)) {
+        viewModel_.showToast(*failure, true);
+        return false;
+    }
     ++uiState_.keychainRevision;
     askForSavedKey();
     viewModel_.showToast(zuvaText("Removed API key from the system keyring",
                                   "API anahtarı sistem anahtarlığından silindi", {}, viewModel_.language()));
+    return true;
 }
 
 void SheetSettingsView::connectZuvaSibyl() {

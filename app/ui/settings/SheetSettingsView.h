@@ -60,7 +60,9 @@ public:
     // The card's actions. Saving stores the key for the settings' provider with the host of the configured
     // endpoint; false, with the keyring's text in an error toast and nothing else changed, when it failed.
     bool saveAPIKey(const std::string& key);
-    void clearAPIKey();
+    // Removing the key: false, with the reason in an error toast and the key still shown, when the keyring
+    // refused it.
+    bool clearAPIKey();
     // Points the assistant at the local AI gateway app; nothing is sent to it.
     void connectZuvaSibyl();
     // Asks the system for the login entry, then shows what the system reports (a refusal springs back).

@@ -335,7 +335,7 @@ void SheetSQLWorkbenchView::showState() {
                            viewModel_.language(), [this] { viewModel_.cancelSQLQuery(); });
     } else if (runningAI) {
         busyCard_->setWork(text("ZuvaSibyl AI is writing the query…", "ZuvaSibyl AI sorguyu yazıyor…"),
-                           viewModel_.language());
+                           viewModel_.language(), [this] { viewModel_.cancelAIRequest(); });
     }
     busyCard_->setVisible(busy);
     resultArea_->setVisible(result.has_value());

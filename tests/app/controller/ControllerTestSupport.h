@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -100,7 +101,8 @@ private:
     int count_ = 0;
 };
 
-// Answers from a script; a request can be held until the test releases it. Records every request.
+// Answers from a script; a request can be held until the test releases it, or until its token is cancelled, when it
+// fails as cancelled. Records every request.
 class FakeAssistant final : public SheetAIAssistant {
 public:
     struct Request {
@@ -135,23 +137,26 @@ public:
 
     std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
                             const SheetRows& sampleRows, const ZuvaTableSettings& settings, ZuvaLanguage language,
-                            const std::shared_ptr<ZuvaCancellationToken>&) override {
+                            const std::shared_ptr<ZuvaCancellationToken>& cancellation) override {
         Request request{"sql", question, columns, sampleRows.toVectors(), {}, 0, settings, language};
-        return answer(std::move(request));
+        return answer(std::move(request), *cancellation);
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                   const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
                                   const ZuvaTableSettings& settings, ZuvaLanguage language,
-                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
+                                  const std::shared_ptr<ZuvaCancellationToken>& cancellation) override {
         Request request{"insights", {}, columns, {}, profiles, totalRows, settings, language};
-        return answer(std::move(request));
+        return answer(std::move(request), *cancellation);
     }
 
 private:
-    std::string answer(Request request) {
+    std::string answer(Request request, const ZuvaCancellationToken& cancellation) {
         std::unique_lock lock(mutex_);
         requests_.push_back(std::move(request));
-        changed_.wait(lock, [this] { return !held_; });
+        // The token is looked at as the real service looks at it, every few milliseconds.
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(5),
+                                  [&] { return !held_ || cancellation.isCancelled(); })) {}
+        if (cancellation.isCancelled()) throw SheetAIAssistantFailure("The request was cancelled.");
         if (failure) throw SheetAIAssistantFailure(*failure);
         return reply;
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <string>
+
 #include "app/controller/SheetQuickStats.h"
 
 namespace zuva {
@@ -70,12 +73,35 @@ TEST(SheetQuickStats, ARunThatBroughtNothingBack) {
     EXPECT_EQ(stats.want({0, 5}, false), Step::startWork);
 }
 
-TEST(SheetQuickStats, TheTextChangesOnlyWhenItDiffers) {
-    SheetQuickStats stats;
-    EXPECT_FALSE(stats.setText(""));
-    EXPECT_TRUE(stats.setText("a · Count: 1"));
-    EXPECT_FALSE(stats.setText("a · Count: 1"));
-    EXPECT_EQ(stats.text(), "a · Count: 1");
+// The footer's line: figures when the column holds numbers, else how many cells are filled; counts grouped and
+// figures with two decimals as the default locale writes them, the words in the language asked for.
+TEST(SheetQuickStats, TheLineSaysWhatTheColumnHolds) {
+    const struct PinnedLocale {
+        QLocale saved;
+        PinnedLocale() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+        ~PinnedLocale() { QLocale::setDefault(saved); }
+    } pinned;
+    SheetQuickColumnSummary numbers;
+    numbers.count = 12345;
+    numbers.nonEmpty = 12000;
+    numbers.sum = -1234567.891;
+    numbers.avg = -102.880657;
+    numbers.min = -5000;
+    numbers.max = 0.25;
+    const struct {
+        const char* name;
+        SheetQuickColumnSummary summary;
+        ZuvaLanguage language;
+        std::string expected;
+    } cases[] = {
+        {"numbers", numbers, ZuvaLanguage::en,
+         "tutar · Count: 12,000 · Sum: -1,234,567.89 · Avg: -102.88 · Min: -5,000.00 · Max: 0.25"},
+        {"numbers in Turkish", numbers, ZuvaLanguage::tr,
+         "tutar · Adet: 12,000 · Toplam: -1,234,567.89 · Ort: -102.88 · Min: -5,000.00 · Maks: 0.25"},
+        {"text", counted(1500), ZuvaLanguage::en, "tutar · Non-empty: 1,500 / 1,500"},
+        {"text in Turkish", counted(3), ZuvaLanguage::tr, "tutar · Dolu: 3 / 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quickStatsText("tutar", c.summary, c.language), c.expected) << c.name;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 
 #include "ControllerTestSupport.h"
@@ -534,17 +536,58 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     EXPECT_EQ(changes.count(), 1);
 
     // Away from the grid, whose footer shows them, nothing is computed and nothing older stays; back on it, the
-    // summary follows.
+    // summary follows. A run would start in the next turn (a timer's), compute on the pool and post its summary:
+    // a timer started after the wish fires after that turn, the pool is drained, and what it posted is handled.
     model.setLanguage(ZuvaLanguage::en);
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    EXPECT_EQ(model.quickStatsText(), "");
+    test::SignalCounter shown(&model, &SheetStudioViewModel::quickStatsChanged);
     model.setSelectedColumnIndex(0);
+    bool turnPassed = false;
+    QTimer::singleShot(1, &model, [&] { turnPassed = true; });
+    ASSERT_TRUE(test::spinUntil([&] { return turnPassed; }));
     QThreadPool::globalInstance()->waitForDone();
-    test::spinUntil([] { return false; }, 200);  // a summary computed anyway would have arrived by now
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 0);
     EXPECT_EQ(model.quickStatsText(), "");
     model.setWorkspaceMode(SheetWorkspaceMode::grid);
     EXPECT_TRUE(test::spinUntil([&] {
         return model.quickStatsText() == "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
     }));
+}
+
+// At quit every piece of work on a document stops where it is, through the token its engine was given: profiles,
+// a pivot and a cleaning step that begin only after the quit read no row and end at once, each saying so in the
+// log, and nothing of them reaches the controller.
+TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsToken) {
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 10000; ++i) cells.push_back({"city " + std::to_string(i % 997), std::to_string(i), " x "});
+    loadSheet(model,
+              test::columnsOf(
+                  {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"pad", SheetColumnType::text}}),
+              test::rowsOf(cells));
+    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    const auto stopped = [&] {
+        int count = 0;
+        for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))
+            count += entry.message == "Work on a document stopped at quit" ? 1 : 0;
+        return count;
+    };
+    const int before = stopped();
+    std::vector<QFuture<void>> started;
+    {
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        started = {model.runColumnProfiling(), model.computePivotNow(), model.applyTrimWhitespace()};
+        model.cancelWorkAtQuit();
+    }  // the work starts now, its token cancelled
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stopped() - before, 3);
+    for (const QFuture<void>& work : started) EXPECT_TRUE(work.isCanceled());
+    EXPECT_TRUE(model.columnProfiles().empty());
+    EXPECT_FALSE(model.pivotResult());
+    EXPECT_EQ(model.store().rows().row(0)[2], " x ");
 }
 
 // The summary's run starts in a later turn than the wish, so the repaint the wish came with (a document just

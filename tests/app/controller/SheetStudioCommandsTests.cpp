@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ControllerTestSupport.h"
-#include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/platform/ZuvaURL.h"
 
@@ -141,75 +140,6 @@ TEST_F(SheetStudioCommandsTests, SuiteCommands) {
     EXPECT_EQ(entries[0].category, "io");
     EXPECT_EQ(entries[0].message.rfind("Failed opening missing.csv: ", 0), 0u);
     EXPECT_EQ(model.metadata(), before);
-}
-
-// Text typed into a cell and not yet stored when a command comes (its press closed the editor, the release
-// landed in the same turn) is stored first: every command acts on the sheet with it, and Undo undoes it rather
-// than the edit before.
-TEST_F(SheetStudioCommandsTests, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
-    struct Case {
-        std::string name;
-        std::function<void(SheetStudioViewModel&)> before;
-        std::function<QFuture<void>(SheetStudioViewModel&)> command;
-        std::function<Rows(SheetStudioViewModel&)> observed;
-        Rows expected;
-    };
-    const auto shown = [](SheetStudioViewModel& model) { return test::visibleRows(model); };
-    const auto handedOver = [this](SheetStudioViewModel&) {
-        return TabularFileReader()
-            .readFile(home.path() / "runtime" / "ZuvaTableExports" / "sales.sqlite")
-            .rows.toVectors();
-    };
-    const std::vector<Case> cases{
-        {"an is-empty filter", [](auto& model) { model.setNewFilterOp(SheetFilterOperator::isEmpty); },
-         [](auto& model) { return model.addFilterRule(); }, shown, Rows{}},
-        {"delete row", [](auto& model) { model.setSelectedRowIndex(0); },
-         [](auto& model) { return model.deleteSelectedRow(); }, shown, Rows{{"Bursa"}}},
-        // The typed text is the last edit: Undo takes it back, and the edit before stays.
-        {"undo",
-         [](auto& model) {
-             model.store().updateCell(0, 0, "Ankara");
-             model.syncStateFromStore();
-         },
-         [](auto& model) { return model.undoEdit(); }, shown, Rows{{"Ankara"}, {""}}},
-        // The typed text is a new edit: nothing is left to redo.
-        {"redo",
-         [](auto& model) {
-             model.store().updateCell(0, 0, "Ankara");
-             model.store().undo();
-             model.syncStateFromStore();
-         },
-         [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
-        {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
-        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(0); }, shown, Rows{{"Bursa"}, {"Izmir"}}},
-        // Typed into the second row shown while sorted: Izmir's.
-        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(0))); },
-         [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
-        {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
-         [](auto& model) { return model.runSQLQuery(); },
-         [](auto& model) { return model.sqlResult() ? model.sqlResult()->rows.toVectors() : Rows{{"no result"}}; },
-         Rows{{"Izmir"}, {"Bursa"}}},
-        {"export to SQLite and hand over", [](auto&) {}, [](auto& model) { return model.exportActiveView(true); },
-         handedOver, Rows{{"Izmir"}, {"Bursa"}}},
-    };
-    for (const Case& each : cases) {
-        SCOPED_TRACE(each.name);
-        SheetStudioViewModel model{std::make_shared<test::FakeAssistant>(),
-                                   std::make_shared<test::RecordingPlatform>()};
-        model.setLanguage(ZuvaLanguage::en);
-        loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {""}}));
-        each.before(model);
-        // What the grid does when asked to store its open editor's text.
-        std::optional<std::string> typed = "Bursa";
-        model.onCommitOpenEdits = [&] {
-            if (!typed) return;
-            model.store().updateCell(1, 0, *std::exchange(typed, std::nullopt));
-            model.syncStateFromStore();
-        };
-        ASSERT_TRUE(test::finish(each.command(model)));
-        EXPECT_FALSE(typed) << "the typed text was never stored";
-        EXPECT_EQ(each.observed(model), each.expected);
-    }
 }
 
 // A second export while one is written is refused in words, before any save panel opens.

@@ -438,6 +438,38 @@ TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     EXPECT_EQ(assistant->requests().size(), 2u);
 }
 
+// The assistant's request stops on its own Cancel: the flag goes at once, the request, which the service still
+// holds, ends through its token, and nothing it brings shows. Insights cancelled while their request waits keep
+// the ones before. A request asked afterwards runs as usual.
+TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
+    loadCities();
+    assistant->hold();
+    model.setAIPromptText("q");
+    const std::string typed = model.sqlText();
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    ASSERT_TRUE(model.isRunningAI());
+    model.cancelAIRequest();
+    EXPECT_FALSE(model.isRunningAI());
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_EQ(model.sqlText(), typed);
+    EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
+    EXPECT_FALSE(model.toastMessage());
+
+    const QFuture<void> insights = model.askAIForInsights();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
+    model.cancelAIRequest();
+    EXPECT_FALSE(model.isRunningAI());
+    ASSERT_TRUE(test::finish(insights));
+    EXPECT_EQ(model.aiInsightText(), "");
+    EXPECT_FALSE(model.toastMessage());
+
+    assistant->release();
+    ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+    EXPECT_EQ(model.sqlText(), "SELECT 1");
+    EXPECT_FALSE(model.isRunningAI());
+}
+
 // At quit the query stops, and work still running (an AI request held longer than anyone would wait) brings
 // nothing back; work asked for afterwards does not start.
 TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetStudioSettings.h"
@@ -54,6 +55,26 @@ TEST_F(SheetStudioSettingsTests, EachCauseOfAFailureIsToldOnceUntilAWriteSucceed
     EXPECT_EQ(ZuvaTableSettings::load(), changed);
     settings.notSaved(SheetStudioSettings::unreadCause, "not read");
     EXPECT_EQ(told, 3);
+}
+
+// Settings a newer version wrote (a provider this build does not know) are not written over by a change made
+// here: the change holds in memory, the user is told once, and the stored value stays as it was.
+TEST_F(SheetStudioSettingsTests, SettingsANewerVersionWroteAreNotWrittenOver) {
+    const nlohmann::json newer = {{"aiProvider", "futureCloud"},
+                                  {"aiModel", "their-model"},
+                                  {"aiEndpointURL", "https://ai.example/v2"},
+                                  {"hideDockIcon", true}};
+    ASSERT_FALSE(ZuvaUserDefaults::standard().setDictionary(ZuvaTableSettings::defaultsKey, newer));
+    SheetStudioSettings settings(gate, ZuvaAppLogger::shared("ZuvaTable"), [this] { ++told; });
+    ZuvaTableSettings changed = settings.current();
+    changed.sanitizeCSVFormulasOnExport = false;
+    settings.update(changed);
+    changed.startInMenuBarOnly = true;
+    settings.update(changed);
+    EXPECT_EQ(settings.current(), changed);
+    EXPECT_EQ(told, 1);
+    ZuvaUserDefaults fresh(ZuvaUserDefaults::standard().domain());
+    EXPECT_EQ(fresh.checkedValue(ZuvaTableSettings::defaultsKey), newer);
 }
 
 // A report that arrives after the gate closed (the controller is going) tells nothing.

@@ -378,8 +378,7 @@ TEST_P(QtTextsOfOurOwnTests, TheLanguageChoiceBringsThem) {
     const std::string code = GetParam();
     const auto file = std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "resources" /
                       "Localizations" / "qt" / (code + ".json");
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "resources/Localizations/qt/" << code << ".json is not shipped yet";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "resources/Localizations/qt/" << code << ".json is not shipped";
     const auto texts = ZuvaQtTextTranslator::read(file);
     ASSERT_TRUE(texts);
     const auto translated = [&](const char* context, const char* source) { return texts->at(context).at(source); };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/export/SheetExportEngine.h"
+#include "core/model/SheetWorkCancelled.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "support/SheetTestData.h"
@@ -142,6 +143,26 @@ TEST(SheetExportFileTests, TextFormatsReplaceTheFileOrFailWithoutWriting) {
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               1);
+}
+
+// An export whose token is cancelled stops with SheetWorkCancelled in every format: the file it would replace
+// stays as it was, and nothing is left beside it.
+TEST(SheetExportFileTests, ACancelledExportLeavesTheFileAsItWas) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "out";
+    const auto cancelled = ZuvaCancellationToken::make();
+    cancelled->cancel();
+    for (const auto& [format, name] : ZuvaEnumCases<SheetExportFormat>::cases) {
+        SCOPED_TRACE(name);
+        test::writeFile(path, "old content");
+        EXPECT_THROW(SheetExportEngine::exportSheet(typedColumns, typedRows, format, path, SheetEncodingKind::utf8,
+                                                    true, "t", cancelled.get()),
+                     SheetWorkCancelled);
+        EXPECT_EQ(test::readFile(path), "old content");
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            1);
+    }
 }
 
 // The writer fails on the temporary file beside the destination, here because its longer name passes the longest

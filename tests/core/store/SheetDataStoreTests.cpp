@@ -818,6 +818,11 @@ TEST(SheetDataStore, QuickColumnSummaryOfManyRows) {
     EXPECT_EQ(summary.avg, sum / (40000 - 16384));
     EXPECT_EQ(summary.min, -3616.0);
     EXPECT_EQ(summary.max, 19999.0);
+    // A cancelled token stops it with SheetWorkCancelled; one not cancelled changes nothing.
+    const auto cancelled = ZuvaCancellationToken::make();
+    cancelled->cancel();
+    EXPECT_THROW(SheetDataStore::quickColumnSummary(store.snapshot(), 0, cancelled.get()), SheetWorkCancelled);
+    EXPECT_EQ(SheetDataStore::quickColumnSummary(store.snapshot(), 0, ZuvaCancellationToken::make().get()).sum, sum);
 }
 
 TEST(SheetFilterOperator, RawValuesAndTitles) {

@@ -26,7 +26,9 @@ using Service = ZuvaSibylSheetService;
 // Every test starts without stored keys: the keyring is the test session's own, the service name is the app's.
 class ZuvaSibylSheetServiceRequestTests : public ::testing::Test {
 protected:
+    // The test session's keyring starts and ends without the app's keys; a probe without a keyring has none.
     void SetUp() override {
+        if (std::getenv("ZUVA_TEST_NO_KEYRING_PROBE")) return;
         for (const auto provider : allCases<ZuvaAIProvider>())
             ZuvaKeychainStore::remove(Service::keychainService, rawValue(provider));
     }
@@ -285,7 +287,7 @@ TEST_F(ZuvaSibylSheetServiceRequestTests, AKeyWhoseHostCannotBeRecordedIsNotKept
     EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), "sk-before");
     EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::velquorixCredits), std::nullopt);
     // Clearing needs no record: the key goes all the same.
-    EXPECT_NO_THROW(service.deleteAPIKey(ZuvaAIProvider::openAI));
+    EXPECT_EQ(service.deleteAPIKey(ZuvaAIProvider::openAI), std::nullopt);
     EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
 }
 

@@ -53,6 +53,22 @@ TEST_F(ZuvaTableSettingsTests, ASettingsFileThatCannotBeReadIsToldFromNone) {
     EXPECT_FALSE(unread);
 }
 
+// A value that reads but does not decode (a provider a newer version knows) is the user's too: it is told as unread,
+// so nothing writes the defaults over it. So is anything but an object.
+TEST_F(ZuvaTableSettingsTests, AValueThatDoesNotDecodeIsToldAsUnread) {
+    const nlohmann::json newer = {{"aiProvider", "futureCloud"}, {"aiModel", "mine"}, {"hideDockIcon", true}};
+    for (const nlohmann::json& stored : {newer, nlohmann::json{{"hideDockIcon", "yes"}}}) {
+        store(stored);
+        bool unread = false;
+        EXPECT_EQ(ZuvaTableSettings::load(&unread), ZuvaTableSettings{}) << stored;
+        EXPECT_TRUE(unread) << stored;
+    }
+    ZuvaUserDefaults::standard().setString(ZuvaTableSettings::defaultsKey, "not an object");
+    bool unread = false;
+    EXPECT_EQ(ZuvaTableSettings::load(&unread), ZuvaTableSettings{});
+    EXPECT_TRUE(unread);
+}
+
 TEST_F(ZuvaTableSettingsTests, AChangeGoesOntoTheStoredSettingsAlone) {
     ZuvaTableSettings stored;
     stored.hideDockIcon = true;

@@ -40,8 +40,9 @@ protected:
         };
         if (withClear) {
             keys.clear = [this] {
-                savedHost.clear();
                 ++clears;
+                if (keyringWorks) savedHost.clear();
+                return keyringWorks;
             };
         }
         std::function<void()> connectSibling;
@@ -168,13 +169,19 @@ TEST_F(CardTest, KeySaveAndClearWorkingAndFailing) {
         EXPECT_EQ(find(*card, "apiKeyClear") != nullptr, works);
         EXPECT_EQ(find(*card, "apiKeySavedLabel") != nullptr, works);
     }
-    auto card = makeCard();
-    card->uiState().showOwnKeySection = true;
-    card->refresh();
-    find<QAbstractButton>(*card, "apiKeyClear")->click();
-    EXPECT_EQ(clears, 1);
-    EXPECT_EQ(text(*card, "apiKeyFeedback"), "API key removed.");
-    EXPECT_EQ(find(*card, "apiKeyClear"), nullptr);
+    // A clear the keyring refuses says so and leaves the key shown, with its Clear button.
+    for (bool works : {false, true}) {
+        keyringWorks = works;
+        auto card = makeCard();
+        card->uiState().showOwnKeySection = true;
+        card->refresh();
+        find<QAbstractButton>(*card, "apiKeyClear")->click();
+        EXPECT_EQ(text(*card, "apiKeyFeedback"), works ? "API key removed." : "API key could not be removed.");
+        EXPECT_EQ(test::labelColor(*card, "apiKeyFeedback"),
+                  works ? ZuvaGlassTokens::success : ZuvaGlassTokens::danger);
+        EXPECT_EQ(find(*card, "apiKeyClear") == nullptr, works);
+    }
+    EXPECT_EQ(clears, 2);
 }
 
 TEST_F(CardTest, ClearNeedsASavedKeyAndACallback) {

@@ -226,7 +226,7 @@ TEST(ZuvaQtTextTranslatorTests, EveryShippedFileCoversTheList) {
     for (const auto& entry :
          std::filesystem::directory_iterator(sourceRoot / "resources" / "Localizations" / "qt", none))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
-    if (files.empty()) GTEST_SKIP() << "No Qt text file is shipped in resources/Localizations/qt yet";
+    ASSERT_FALSE(files.empty()) << "no Qt text file is shipped in resources/Localizations/qt";
     for (const auto& file : files) {
         const std::string code = file.stem().string();
         SCOPED_TRACE(code);

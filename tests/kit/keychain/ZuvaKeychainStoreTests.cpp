@@ -1,6 +1,7 @@
 #include "kit/keychain/ZuvaKeychainError.h"
 #include "kit/keychain/ZuvaKeychainStore.h"
 #include "kit/process/ZuvaProcessRunner.h"
+#include "support/PrivateKeyring.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,29 @@ TEST(ZuvaKeychainStore, ItemsAreKeyedByServiceAndAccount) {
     ZuvaKeychainStore::remove(serviceA, "two");
 }
 
+// A keyring that refuses the deletion (its collection locked) makes the removal fail, rather than report a key
+// gone that is still there. The probe half runs on a keyring of its own.
+TEST(ZuvaKeychainStore, ARemovalTheKeyringRefusesFails) {
+    constexpr const char* probe = "ZUVA_TEST_KEYCHAIN_LOCKED_PROBE";
+    if (std::getenv(probe) != nullptr) {
+        ZuvaKeychainStore::save("kept", "com.velquorix.tests.locked", "account");
+        ASSERT_EQ(ZuvaKeychainStore::load("com.velquorix.tests.locked", "account"), "kept");
+        ASSERT_TRUE(test::lockPrivateKeyring());
+        try {
+            ZuvaKeychainStore::remove("com.velquorix.tests.locked", "account");
+            ADD_FAILURE() << "a removal from a locked keyring was reported as done";
+        } catch (const ZuvaKeychainError& error) {
+            EXPECT_FALSE(error.localizedDescription().empty());
+        }
+        // Nothing there to refuse: a missing item is still no error.
+        EXPECT_NO_THROW(ZuvaKeychainStore::remove("com.velquorix.tests.none", "account"));
+        return;
+    }
+    const auto child = test::runWithPrivateKeyring("ZuvaKeychainStore.ARemovalTheKeyringRefusesFails", probe);
+    EXPECT_EQ(child.exitCode, 0) << child.stdout << child.stderr;
+    EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout << child.stderr;
+}
+
 TEST(ZuvaKeychainStore, ArgumentsTheKeyringCannotCarryFailCleanly) {
     const std::string notUTF8 = "bad\xff";
     EXPECT_THROW(ZuvaKeychainStore::save("secret", notUTF8, "account"), ZuvaKeychainError);
@@ -78,7 +102,8 @@ TEST(ZuvaKeychainStore, FailedSaveLeavesTheEarlierSecret) {
             EXPECT_FALSE(error.localizedDescription().empty());
         }
         EXPECT_EQ(ZuvaKeychainStore::load(probeService, "account"), std::nullopt);
-        ZuvaKeychainStore::remove(probeService, "account");
+        // Nor can it remove the secret, which is still there: that is no success either.
+        EXPECT_THROW(ZuvaKeychainStore::remove(probeService, "account"), ZuvaKeychainError);
         return;
     }
     const auto service = uniqueService("failedSave");

@@ -646,5 +646,82 @@ TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
               QString::fromUtf8("Virgül (,)"));
 }
 
+// Text typed into a cell of the grid and not yet stored when a command comes (its press closed the editor, the
+// release landed in the same turn) is stored first, through the grid's own editor: every command acts on the
+// sheet with it, and Undo undoes it rather than the edit before.
+TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::string name;
+        std::function<void(SheetStudioViewModel&)> before;
+        std::function<QFuture<void>(SheetStudioViewModel&)> command;
+        std::function<Rows(SheetStudioViewModel&)> observed;
+        Rows expected;
+    };
+    test::ScopedHome home;
+    test::ScopedEnvironment runtime{"XDG_RUNTIME_DIR", (home.path() / "runtime").string()};
+    const auto shown = [](SheetStudioViewModel& model) { return test::visibleRows(model); };
+    const auto handedOver = [&home](SheetStudioViewModel&) {
+        return TabularFileReader()
+            .readFile(home.path() / "runtime" / "ZuvaTableExports" / "sales.sqlite")
+            .rows.toVectors();
+    };
+    const auto edited = [](SheetStudioViewModel& model) {
+        model.store().updateCell(0, 0, "Ankara");
+        model.syncStateFromStore();
+    };
+    const std::vector<Case> cases{
+        {"an is-empty filter", [](auto& model) { model.setNewFilterOp(SheetFilterOperator::isEmpty); },
+         [](auto& model) { return model.addFilterRule(); }, shown, Rows{}},
+        // The row typed in, which the click into it selected.
+        {"delete row", [](auto&) {}, [](auto& model) { return model.deleteSelectedRow(); }, shown, Rows{{"Izmir"}}},
+        // The typed text is the last edit: Undo takes it back, and the edit before stays.
+        {"undo", edited, [](auto& model) { return model.undoEdit(); }, shown, Rows{{"Ankara"}, {""}}},
+        // The typed text is a new edit: nothing is left to redo.
+        {"redo",
+         [&edited](auto& model) {
+             edited(model);
+             model.store().undo();
+             model.syncStateFromStore();
+         },
+         [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
+        {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
+        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(0); }, shown, Rows{{"Bursa"}, {"Izmir"}}},
+        // Typed into the second row shown while sorted: Izmir's.
+        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(0))); },
+         [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
+        {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
+         [](auto& model) { return model.runSQLQuery(); },
+         [](auto& model) { return model.sqlResult() ? model.sqlResult()->rows.toVectors() : Rows{{"no result"}}; },
+         Rows{{"Izmir"}, {"Bursa"}}},
+        {"export to SQLite and hand over", [](auto&) {}, [](auto& model) { return model.exportActiveView(true); },
+         handedOver, Rows{{"Izmir"}, {"Bursa"}}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        SheetStudioViewModel model{std::make_shared<test::FakeAssistant>(),
+                                   std::make_shared<test::RecordingPlatform>()};
+        model.setLanguage(ZuvaLanguage::en);
+        test::loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {""}}));
+        SheetGridWorkspaceView workspace(model);
+        workspace.resize(900, 400);
+        workspace.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+        each.before(model);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !SheetProjectionRunner::of(model).isBusy(); }));
+        // Typed into the grid's second row (section 0 numbers the rows), left open.
+        VirtualizedSheetTableView& table = workspace.table();
+        const QModelIndex cell = table.model()->index(1, 1);
+        table.setCurrentIndex(cell);
+        table.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("Bursa"));
+        ASSERT_TRUE(test::finish(each.command(model)));
+        EXPECT_EQ(table.indexWidget(cell), nullptr) << "the editor is still open";
+        EXPECT_EQ(each.observed(model), each.expected);
+    }
+}
+
 }  // namespace
 }  // namespace zuva

@@ -29,6 +29,7 @@
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "kit/system/ZuvaLaunchAtLogin.h"
+#include "support/PrivateKeyring.h"
 #include "support/qt/QtTestSupport.h"
 
 namespace zuva {
@@ -248,6 +249,35 @@ TEST_F(SheetSettingsViewTests, AFailedSaveShowsTheKeyringsTextAndChangesNothingE
     EXPECT_EQ(child.exitCode, 0) << child.stdout;
     EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout;
     EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
+}
+
+// A Clear the keyring refuses (its collection locked) is told as an error, and the key stays shown with its
+// host. The probe half runs on a keyring of its own.
+TEST_F(SheetSettingsViewTests, AClearTheKeyringRefusesIsToldAndTheKeyStays) {
+    constexpr const char* lockedProbe = "ZUVA_TEST_LOCKED_KEYRING_PROBE";
+    if (std::getenv(lockedProbe) != nullptr) {
+        useProvider(ZuvaAIProvider::openAI, "https://llm.example.test/v1/chat/completions");
+        open();
+        showOwnKeySection();
+        typeKey("sk-kept");
+        clickInCard("apiKeySave");
+        ASSERT_TRUE(view->hasSavedAPIKey());
+        ASSERT_TRUE(test::lockPrivateKeyring());
+
+        clickInCard("apiKeyClear");
+        EXPECT_TRUE(fixture.model.toastIsError());
+        EXPECT_NE(toast().find("not removed"), std::string::npos) << toast();
+        EXPECT_EQ(view->uiState().keychainRevision, 1);
+        EXPECT_TRUE(view->hasSavedAPIKey());
+        EXPECT_NE(part(card(), "apiKeyClear"), nullptr);
+        EXPECT_TRUE(card().uiState().apiKeyFeedbackFailed);
+        EXPECT_EQ(Service::savedAPIKeyHost(ZuvaAIProvider::openAI), "llm.example.test");
+        return;
+    }
+    const auto child =
+        test::runWithPrivateKeyring("SheetSettingsViewTests.AClearTheKeyringRefusesIsToldAndTheKeyStays", lockedProbe);
+    EXPECT_EQ(child.exitCode, 0) << child.stdout << child.stderr;
+    EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout << child.stderr;
 }
 
 TEST_F(SheetSettingsViewTests, SwitchingTheProviderAsksTheKeyringAgain) {

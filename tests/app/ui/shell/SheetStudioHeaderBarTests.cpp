@@ -277,20 +277,18 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
         EXPECT_TRUE(shown(name)) << name;
 }
 
-// The card's Cancel stops the read: the card goes, and the file never opens.
+// The card's Cancel stops the read: the card goes, and the file never opens. The read's result comes back only
+// through the event loop, which does not turn between the open and the click, so the read may end on its worker
+// meanwhile: what it read is dropped all the same.
 TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
-    QFuture<void> opening;
-    {
-        test::HeldPool held;
-        ASSERT_TRUE(held.drained());
-        opening = fixture.model.openFile(test::studioFixture("sales.csv"));
-        ASSERT_TRUE(shown("loadingOverlay.cancel"));
-        auto* cancel = part<QAbstractButton>(view, "loadingOverlay.cancel");
-        EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
-        test::click(cancel);
-        EXPECT_FALSE(fixture.model.isLoadingFile());
-        EXPECT_FALSE(shown("loadingOverlay"));
-    }
+    QFuture<void> opening = fixture.model.openFile(test::studioFixture("sales.csv"));
+    ASSERT_TRUE(fixture.model.isLoadingFile());
+    ASSERT_TRUE(shown("loadingOverlay.cancel"));
+    auto* cancel = part<QAbstractButton>(view, "loadingOverlay.cancel");
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    test::click(cancel);
+    EXPECT_FALSE(fixture.model.isLoadingFile());
+    EXPECT_FALSE(shown("loadingOverlay"));
     ASSERT_TRUE(test::finish(opening));
     EXPECT_TRUE(fixture.model.columns().empty());
 }

@@ -26,7 +26,8 @@
 namespace zuva {
 namespace {
 
-// The sheet AI service answering from a fixed reply; a held request waits until released.
+// The sheet AI service answering from a fixed reply; a held request waits until released, or fails as cancelled
+// once its token is.
 class ScriptedAssistant final : public SheetAIAssistant {
 public:
     std::string reply = "SELECT region FROM sheet;";
@@ -34,8 +35,9 @@ public:
 
     std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
                             const ZuvaTableSettings&, ZuvaLanguage,
-                            const std::shared_ptr<ZuvaCancellationToken>&) override {
-        while (held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                            const std::shared_ptr<ZuvaCancellationToken>& cancellation) override {
+        while (held && !cancellation->isCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (cancellation->isCancelled()) throw SheetAIAssistantFailure("The request was cancelled.");
         return reply;
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
@@ -279,7 +281,7 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
 }
 
 // While a query runs its card takes the idle card's place, saying what runs and for how long, with a Cancel that
-// stops it; while the assistant writes a query the card shows without a Cancel (the request cannot stop).
+// stops it; so does the card while the assistant writes a query, whose Cancel stops the request.
 TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanBeCancelled) {
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
     model.setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
@@ -301,16 +303,30 @@ TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanB
 
     assistant->held = true;
     model.setAIPromptText("regions");
-    model.askAIToWriteSQL();
+    QFuture<void> asked = model.askAIToWriteSQL();
     ASSERT_TRUE(model.isRunningAI());
     EXPECT_TRUE(shown("sqlWorkbench.busy"));
     EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
-    EXPECT_FALSE(shown("sqlWorkbench.busy.cancel"));
+    EXPECT_EQ(find<QLabel>("sqlWorkbench.busy.title")->text(), "ZuvaSibyl AI is writing the query…");
+    ASSERT_TRUE(cancel->isVisibleTo(&view));
+    cancel->click();
+    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_FALSE(shown("sqlWorkbench.busy"));
+    // The request, still held, ends through its token; its failure is the user's Cancel and shows nothing.
+    ASSERT_TRUE(test::processEventsUntil([&] { return asked.isFinished(); }));
+    EXPECT_FALSE(model.toastIsError()) << model.toastMessage().value_or("");
+    EXPECT_EQ(model.sqlText(),
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
+
+    asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(model.isRunningAI());
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.busy.elapsed")->text().endsWith(" sn geçti"));
+    EXPECT_EQ(cancel->text(), QString::fromUtf8("İptal"));
     assistant->held = false;
     ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI() && !model.isRunningSQL(); }));
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
+    EXPECT_EQ(model.sqlText(), "SELECT region FROM sheet;");
 }
 
 // In a narrow workspace the engine line wraps beside the buttons rather than losing the table's name.
