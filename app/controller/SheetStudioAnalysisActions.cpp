@@ -202,11 +202,15 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
                 showToast(attempt.errorText, true);
                 return QtFuture::makeReadyFuture();
             }
-            store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
-                                  SheetDataStore::Projection::later, std::move(attempt.outcome->rowChange));
+            // The step's columns keep their identities, and the rules and sort on them stay; any it drops are
+            // named.
+            const std::vector<SheetColumnSchema> before = store_.columns();
+            const SheetDroppedView dropped =
+                store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
+                                      SheetDataStore::Projection::later, std::move(attempt.outcome->rowChange));
             QFuture<void> projected = projectStoreLater();
             syncStateFromStore();
-            showToast(attempt.outcome->toast);
+            showToast(withDroppedView(std::move(attempt.outcome->toast), dropped, before));
             return projected;
         });
 }
