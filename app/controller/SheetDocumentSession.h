@@ -2,7 +2,8 @@
 // Everything the studio controller holds for the open document and nothing else: what was computed from it,
 // the choices made for it, and the work running for it. The controller keeps one session and replaces it whole
 // whenever the document is replaced: an open, a paste, a blank sheet, a close, a promoted query result, and an
-// undo or redo that brings back other columns.
+// undo or redo that brings back another sheet. What it holds of a column names the column's position and follows
+// the column's identity (SheetColumnId) when the columns change (SheetSessionColumns).
 //
 // The rule: a request captures the current session (and the store's data version, where an edit made meanwhile
 // matters) when it is made, before any panel or question; its continuation changes the controller's state only
@@ -22,6 +23,7 @@
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSelectedRow.h"
 #include "core/store/SheetFilterRule.h"
+#include "core/store/SheetSortSpec.h"
 #include "core/transform/SheetColumnProfile.h"
 #include "core/transform/SheetPivotResult.h"
 #include "core/transform/SheetPivotSpec.h"
@@ -69,6 +71,12 @@ struct SheetDocumentSession {
     // The columns a regex replacement and a deduplication look at; -1 is every column.
     int regexColumnIndex = -1;
     int dedupeColumnIndex = -1;
+
+    // The projection runner's wishes (SheetProjectionRunner): the sort wished, and the store's sort it was wished
+    // over; meaningful while the runner is busy. Like every choice of a column, they follow their column's
+    // identity when the columns change, and go with it.
+    std::optional<SheetSortSpec> sortWish;
+    std::optional<SheetSortSpec> sortWishBase;
 
     // Work running for this document: one cleaning step, one export and one query at a time, and the count of
     // whole-sheet work (pivots, cleaning, exports) for isWorking.

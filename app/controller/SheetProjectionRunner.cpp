@@ -35,14 +35,16 @@ QFuture<void> SheetProjectionRunner::setSearchText(std::string text) {
 }
 
 QFuture<void> SheetProjectionRunner::toggleSort(int columnIndex) {
+    // A header that has gone with its column meanwhile sorts nothing.
+    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= model_.store().columnCount()) return settled();
     beginWish();
-    sortWish_ = SheetDataStore::toggledSort(sortWish_, columnIndex);
+    session().sortWish = SheetDataStore::toggledSort(session().sortWish, columnIndex);
     return wish();
 }
 
 QFuture<void> SheetProjectionRunner::clearSort() {
     beginWish();
-    sortWish_.reset();
+    session().sortWish.reset();
     return wish();
 }
 
@@ -57,7 +59,7 @@ QFuture<void> SheetProjectionRunner::settled() {
 }
 
 void SheetProjectionRunner::dropWishes() {
-    sortWish_ = sortBase_ = model_.store().sortSpec();
+    session().sortWish = session().sortWishBase = model_.store().sortSpec();
     // What runs was wished for the document that went: it stops, and nothing of it applies.
     if (running_ && cancel_) {
         stopRunning();
@@ -65,9 +67,13 @@ void SheetProjectionRunner::dropWishes() {
     }
 }
 
+SheetDocumentSession& SheetProjectionRunner::session() const {
+    return *model_.session_;
+}
+
 void SheetProjectionRunner::beginWish() {
     // The first wish after a rest starts from the store's sort; later ones build on the wishes still waiting.
-    if (!running_) sortWish_ = sortBase_ = model_.store().sortSpec();
+    if (!running_) session().sortWish = session().sortWishBase = model_.store().sortSpec();
 }
 
 QFuture<void> SheetProjectionRunner::waitForRest() {
@@ -92,7 +98,7 @@ QFuture<void> SheetProjectionRunner::wish() {
 SheetProjectionRunner::Work SheetProjectionRunner::work() const {
     const SheetDataStore& store = model_.store();
     if (store.projectionIsStale()) return Work::update;
-    if (sortWish_ != store.sortSpec()) return Work::sort;
+    if (session().sortWish != store.sortSpec()) return Work::sort;
     if (model_.searchText() != store.searchQuery()) return Work::search;
     return Work::update;
 }
@@ -110,7 +116,7 @@ void SheetProjectionRunner::cancel() {
     const bool sorting = work() == Work::sort;
     stopRunning();
     const SheetDataStore& store = model_.store();
-    sortWish_ = sortBase_ = store.sortSpec();
+    session().sortWish = session().sortWishBase = store.sortSpec();
     // The Cancel of a sort stops the sort: text typed into the search field meanwhile is the user's, and is
     // searched for once the sort stopped, over the order shown. The Cancel of a search takes the field back.
     if (sorting && model_.searchText() != store.searchQuery())
@@ -127,10 +133,11 @@ void SheetProjectionRunner::stopRunning() {
 
 void SheetProjectionRunner::start() {
     const SheetDataStore& store = model_.store();
-    if (store.sortSpec() != sortBase_) sortWish_ = sortBase_ = store.sortSpec();  // someone else sorted meanwhile
+    if (store.sortSpec() != session().sortWishBase)
+        session().sortWish = session().sortWishBase = store.sortSpec();  // someone else sorted meanwhile
     SheetProjectionInput input = store.projectionInput();
     input.searchQuery = model_.searchText();
-    input.sortSpec = sortWish_;
+    input.sortSpec = session().sortWish;
     cancel_ = ZuvaCancellationToken::make();
     input.cancel = cancel_;
     const std::uint64_t wishes = wishes_;

@@ -8,8 +8,10 @@
 // rows.
 //
 // The search wish is the controller's search text, set at once so the field and "Reset" follow the typing; a
-// search text changed by anyone else (a reset, a new document) is the wish from then on. A sort wish is
-// dropped when the store's sort was changed by someone else meanwhile, or a new document came (dropWishes()).
+// search text changed by anyone else (a reset, a new document) is the wish from then on. The sort wish is the
+// document session's (SheetDocumentSession::sortWish): it follows its column's identity through an undo or redo
+// that changes the columns and goes with its column, and it is dropped when the store's sort was changed by
+// someone else meanwhile, or a new document came (dropWishes()).
 //
 // A sort or a search the store does not need can be cancelled while it is computed: the worker stops at its next
 // block of rows, nothing of it applies, and the sort wish goes back to the store's sort. A cancelled search takes the
@@ -22,16 +24,15 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/store/SheetSortSpec.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
 
 class SheetStudioViewModel;
+struct SheetDocumentSession;
 
 class SheetProjectionRunner : public QObject {
     Q_OBJECT
@@ -90,10 +91,10 @@ private:
     // After the last wish's projection was applied, or its work failed: the waiting futures finish.
     void rest();
 
+    // The current document's session, which holds the sort wish.
+    SheetDocumentSession& session() const;
+
     SheetStudioViewModel& model_;
-    // The sort wished, and the store's sort it was wished over; meaningful while busy.
-    std::optional<SheetSortSpec> sortWish_;
-    std::optional<SheetSortSpec> sortBase_;
     bool running_ = false;
     std::uint64_t wishes_ = 0;
     // The token of the projection being computed.

@@ -19,8 +19,8 @@ bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<S
     return holdsEvery(before, after) || holdsEvery(after, before);
 }
 
-void follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
-            const std::vector<SheetColumnSchema>& after) {
+std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
+                                    const std::vector<SheetColumnSchema>& after) {
     const auto moved = [&](int index) { return SheetDataStore::followedColumn(before, index, after); };
     // `fallback` for a column that is gone; a negative choice (every column) stays.
     const auto choice = [&](int& index, int fallback) {
@@ -50,6 +50,20 @@ void follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>&
     pivot.groupByColumnIndex = group.value_or(0);
     // The controller's refresh picks a numeric column for a value column out of range.
     pivot.valueColumnIndex = value.value_or(static_cast<int>(after.size()));
+
+    const auto followed = [&](std::optional<SheetSortSpec>& sort) {
+        if (!sort) return;
+        if (const auto position = moved(sort->columnIndex))
+            sort->columnIndex = *position;
+        else
+            sort.reset();
+    };
+    const std::optional<SheetSortSpec> wished = session.sortWish;
+    const bool pending = session.sortWish != session.sortWishBase;
+    followed(session.sortWish);
+    followed(session.sortWishBase);
+    if (pending && wished && !session.sortWish) return wished;
+    return std::nullopt;
 }
 
 }  // namespace zuva::SheetSessionColumns

@@ -1,7 +1,9 @@
 #pragma once
-// A document session kept across a change of columns that leaves it describing the same sheet: a column added or
-// taken away (an undo or redo of one). What the session names by position follows its column by identity
-// (SheetDataStore::followedColumn); what named a column that is gone goes, and the rest stays.
+// A document session kept across a change of columns that leaves it describing the same sheet: a column added,
+// taken away or renamed (an undo or redo of one, or of a repaired header). What the session names by position
+// follows its column's identity (SheetDataStore::followedColumn); what named a column that is gone goes, and the
+// rest stays.
+#include <optional>
 #include <vector>
 
 #include "app/controller/SheetDocumentSession.h"
@@ -12,10 +14,11 @@ namespace zuva::SheetSessionColumns {
 // True when one of the two sets of columns holds the other, by identity: the session still describes the sheet.
 bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<SheetColumnSchema>& after);
 
-// Moves the session's column choices, profiles and pivot from the columns `before` to `after`. A choice of a
-// column that is gone falls back to its default (the first column, or every column for a cleaning step), its
-// profile goes, and so does the pivot's result when it was grouped or summed by it.
-void follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
-            const std::vector<SheetColumnSchema>& after);
+// Moves the session's column choices, profiles, pivot and sort wish from the columns `before` to `after`. A choice
+// of a column that is gone falls back to its default (the first column, or every column for a cleaning step), its
+// profile goes, and so does the pivot's result when it was grouped or summed by it. Returns the sort wished and
+// not yet applied when its column is gone (it goes too), naming a column of `before`.
+std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
+                                    const std::vector<SheetColumnSchema>& after);
 
 }  // namespace zuva::SheetSessionColumns

@@ -210,12 +210,16 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
                 showToast(attempt.errorText, true);
                 return QtFuture::makeReadyFuture();
             }
+            // The step's columns keep their identities, and the rules and sort on them stay; any it drops are
+            // named.
+            const std::vector<SheetColumnSchema> before = store_.columns();
             session_->selectedRow.follow(attempt.outcome->rowChange);
-            store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
-                                  SheetDataStore::Projection::later, std::move(attempt.outcome->rowChange));
+            const SheetDroppedView dropped =
+                store_.replaceDataset(std::move(attempt.outcome->columns), std::move(attempt.outcome->rows), true,
+                                      SheetDataStore::Projection::later, std::move(attempt.outcome->rowChange));
             QFuture<void> projected = projectStoreLater();
             syncStateFromStore();
-            showToast(attempt.outcome->toast);
+            showToast(withDroppedView(std::move(attempt.outcome->toast), dropped, before));
             return projected;
         });
 }

@@ -152,14 +152,16 @@ void SheetStudioViewModel::startNewSession() {
     if (wasWorking != isWorking()) emit workingChanged();
 }
 
-void SheetStudioViewModel::followRestoredColumns(const SheetDataStore::Restored& restored) {
-    // Profiles, insights, the pivot and the column choices describe the columns shown (shown_.columns, not yet
-    // refreshed). Rows of another sheet (a promotion undone or redone) or another set of columns start a new
-    // session; a column added or taken away keeps it, without what named that column.
+void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& restored) {
+    // Profiles, insights, the pivot, the column choices and the sort wished describe the columns shown
+    // (shown_.columns, not yet refreshed). Rows of another sheet (a promotion undone or redone) or another set of
+    // columns start a new session; a column added, taken away or renamed keeps it, without what named a column
+    // that went. A sort wished on such a column is said to be gone with the store's.
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
         startNewSession();
     } else if (store_.columns() != shown_.columns) {
-        SheetSessionColumns::follow(*session_, shown_.columns, store_.columns());
+        const auto wished = SheetSessionColumns::follow(*session_, shown_.columns, store_.columns());
+        if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;
         emit selectionChanged();
         emit filterBuilderChanged();
         emit profilesChanged();
@@ -172,7 +174,9 @@ std::string SheetStudioViewModel::droppedViewNames(const SheetDroppedView& dropp
                                                    const std::vector<SheetColumnSchema>& before) {
     std::vector<std::string> gone;
     const auto name = [&](int index) {
-        const std::string& column = before.at(static_cast<std::size_t>(index)).name;
+        // A rule or sort that named no column of `before` has no name to give.
+        if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return;
+        const std::string& column = before[static_cast<std::size_t>(index)].name;
         if (std::find(gone.begin(), gone.end(), column) == gone.end()) gone.push_back(column);
     };
     for (const auto& rule : dropped.filterRules) name(rule.columnIndex);
@@ -547,21 +551,23 @@ QFuture<void> SheetStudioViewModel::doRedoEdit() {
     return showRestored(restored, text("Redid edit.", "Değişiklik yinelendi."));
 }
 
-QFuture<void> SheetStudioViewModel::showRestored(const SheetDataStore::Restored& restored, std::string toast) {
+QFuture<void> SheetStudioViewModel::showRestored(SheetDataStore::Restored restored, std::string toast) {
     const std::vector<SheetColumnSchema> before = shown_.columns;
     followRestoredColumns(restored);
     session_->selectedRow.follow(restored.rowChange);
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
-    // Rules and a sort whose column went with the step are said to be gone, as after a promotion.
-    if (!restored.dropped.empty()) {
-        const std::string columns = droppedViewNames(restored.dropped, before);
-        toast = zuvaJoinedSentences(toast,
-                                    text("Filters and sort on columns it lacks (" + columns + ") were cleared.",
-                                         "Olmayan sütunlardaki (" + columns + ") filtreler ve sıralama kaldırıldı."));
-    }
-    showToast(toast);
+    showToast(withDroppedView(std::move(toast), restored.dropped, before));
     return projected;
+}
+
+std::string SheetStudioViewModel::withDroppedView(std::string toast, const SheetDroppedView& dropped,
+                                                  const std::vector<SheetColumnSchema>& before) const {
+    // Rules and a sort whose column went with the change are said to be gone, as after a promotion.
+    const std::string columns = droppedViewNames(dropped, before);
+    if (columns.empty()) return toast;
+    return zuvaJoinedSentences(toast, text("Filters and sort on columns it lacks (" + columns + ") were cleared.",
+                                           "Olmayan sütunlardaki (" + columns + ") filtreler ve sıralama kaldırıldı."));
 }
 
 bool SheetStudioViewModel::zuvaAlmanacInstalled() const {

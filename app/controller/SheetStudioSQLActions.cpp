@@ -105,21 +105,24 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
     const std::vector<SheetColumnSchema> before = store_.columns();
-    const SheetDroppedView dropped = store_.replaceDataset(
-        std::move(schema), result.rows, true, SheetDataStore::Projection::later, SheetRowChange::newRows());
+    // The result's columns are new ones, except those named after a column of the sheet: the rules and the sort
+    // on such a column go on with the result's.
+    const SheetDroppedView dropped =
+        store_.replaceDataset(SheetDataStore::identifiedByName(before, std::move(schema)), result.rows, true,
+                              SheetDataStore::Projection::later, SheetRowChange::newRows());
     // New rows and columns: a new document as far as profiles, pivots and running work go.
     startNewSession();
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();
     const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(rowCount)));
-    if (dropped.empty()) {
+    const std::string columns = droppedViewNames(dropped, before);
+    if (columns.empty()) {
         showToast(text("Promoted SQL result (" + n + " rows) to active sheet.",
                        "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı."));
         return projected;
     }
     // Filters and the sort followed their columns by name; those on columns the result lacks are gone.
-    const std::string columns = droppedViewNames(dropped, before);
     showToast(text("Promoted SQL result (" + n + " rows) to active sheet. Filters and sort on columns it lacks (" +
                        columns + ") were cleared.",
                    "SQL sonucu (" + n + " satır) aktif tabloya aktarıldı. Sonuçta olmayan sütunlardaki (" + columns +

@@ -239,10 +239,6 @@ public:
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
 
-    // The projection runner's work in flight, for isWorking(): each begin is matched by one end. It is the
-    // store's, not a document's: a projection running when the document is replaced goes on over the new one.
-    void beginWork();
-    void endWork();
     // After a change made with SheetDataStore::Projection::later (by the controller or a view): the projection
     // is computed off this thread, if the store left it provisional. Finishes once it is shown.
     QFuture<void> projectStoreLater();
@@ -376,6 +372,8 @@ signals:
     void toastChanged();          // toastMessage, toastIsError
 
 private:
+    // It keeps its wishes in the current session.
+    friend class SheetProjectionRunner;
     using Session = std::shared_ptr<SheetDocumentSession>;
 
     // The commands' bodies, reached only through perform().
@@ -525,17 +523,25 @@ private:
     // A document's whole-sheet work in flight, for isWorking().
     void beginWork(const Session& session);
     void endWork(const Session& session);
+    // The projection runner's work in flight, for isWorking(): each begin is matched by one end. It is the
+    // store's, not a document's (a new document stops it, and its end comes all the same).
+    void beginWork();
+    void endWork();
     void cancelRunningQuery(const Session& session);
     // A new session for a document that replaces the current one; the old one's query is stopped.
     void startNewSession();
     // After an undo or redo: a new session when the store's rows or columns are another sheet's; else the session
     // follows a column added or taken away.
-    void followRestoredColumns(const SheetDataStore::Restored& restored);
+    // A sort wished and not yet applied whose column went is added to `restored.dropped`.
+    void followRestoredColumns(SheetDataStore::Restored& restored);
     // After an undo or redo: the session, the new projection, the refresh and `toast`, with the rules and sort
     // that lost their column named.
-    QFuture<void> showRestored(const SheetDataStore::Restored& restored, std::string toast);
+    QFuture<void> showRestored(SheetDataStore::Restored restored, std::string toast);
     // The names, among `before`, of the columns that `dropped` named, joined by commas.
     static std::string droppedViewNames(const SheetDroppedView& dropped, const std::vector<SheetColumnSchema>& before);
+    // `toast`, followed by the names of the columns whose rules and sort `dropped` holds, when there are any.
+    std::string withDroppedView(std::string toast, const SheetDroppedView& dropped,
+                                const std::vector<SheetColumnSchema>& before) const;
     // The view state a new, pasted, opened or closed document starts from, in a new session.
     void resetForNewDocument(bool resetWorkspaceAndQuery);
     // Applies a document read for open or paste `request`, asked for at the store's `requestedVersion`: when the

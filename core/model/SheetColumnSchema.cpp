@@ -22,5 +22,6 @@ std::size_t std::hash<zuva::SheetColumnSchema>::operator()(const zuva::SheetColu
     std::size_t seed = std::hash<std::size_t>{}(column.id);
     seed ^= std::hash<std::string>{}(column.name) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     seed ^= static_cast<std::size_t>(column.inferredType) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    seed ^= static_cast<std::size_t>(column.identity.value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     return seed;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// One column of a sheet: its 0-based position (also its identity), its normalised name and its inferred type.
+// One column of a sheet: its 0-based position (`id`, as files and the tool write it), its normalised name, its
+// inferred type, and its identity (SheetColumnId), which the data store gives it and which is not its position.
 #include <cstddef>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "core/model/SheetColumnId.h"
 #include "core/model/SheetColumnType.h"
 
 namespace zuva {
@@ -13,11 +15,12 @@ struct SheetColumnSchema {
     std::size_t id = 0;
     std::string name;
     SheetColumnType inferredType = SheetColumnType::text;
+    SheetColumnId identity{};  // none until a data store takes the column in
 
     bool operator==(const SheetColumnSchema&) const = default;
 };
 
-// {"id": 0, "name": "...", "inferredType": "NUM"}; reading requires all three keys.
+// {"id": 0, "name": "...", "inferredType": "NUM"}; reading requires all three keys. The identity is not written.
 void to_json(nlohmann::json& json, const SheetColumnSchema& column);
 void from_json(const nlohmann::json& json, SheetColumnSchema& column);
 

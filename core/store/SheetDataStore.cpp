@@ -75,6 +75,8 @@ std::shared_ptr<void> SheetDataStore::load(LoadedSheetPayload payload,
                                            std::shared_ptr<const std::vector<std::uint32_t>> storageOrder) {
     std::shared_ptr<void> previous = takeContents();
     columns_ = std::move(payload.columns);
+    // A new document: what its columns may carry is another store's.
+    identify(columns_, false);
     rows_ = std::move(payload.rows);
     metadata_ = std::move(payload.metadata);
     resetViewState();
@@ -313,7 +315,7 @@ void SheetDataStore::appendColumn(std::optional<std::string> named, Projection t
     const std::size_t position = columns_.size();
     std::string name = named ? ZuvaUnicode::trimmed(*named) : std::string();
     if (name.empty()) name = columnLetter(position);
-    columns_.push_back({position, std::move(name), SheetColumnType::text});
+    columns_.push_back({position, std::move(name), SheetColumnType::text, SheetColumnId::fresh()});
     if (rows_.columnCount() < columns_.size()) rows_.insertColumn(rows_.columnCount());
     restampColumn(position);
     metadata_.isDirty = true;
@@ -332,16 +334,42 @@ void SheetDataStore::deleteVisibleRow(long at, Projection timing) {
     reproject(timing, undoStack_.back().rowChange);
 }
 
+void SheetDataStore::identify(std::vector<SheetColumnSchema>& columns, bool keepGiven) {
+    std::vector<std::uint64_t> taken;
+    taken.reserve(columns.size());
+    for (SheetColumnSchema& column : columns) {
+        const bool given =
+            keepGiven && column.identity && std::find(taken.begin(), taken.end(), column.identity.value) == taken.end();
+        if (!given) column.identity = SheetColumnId::fresh();
+        taken.push_back(column.identity.value);
+    }
+}
+
 std::optional<int> SheetDataStore::followedColumn(const std::vector<SheetColumnSchema>& before, int index,
                                                   const std::vector<SheetColumnSchema>& after) {
-    // The n-th column of a name stands for the n-th column of that name, so repeated names keep apart.
     if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return std::nullopt;
-    const std::string& name = before[static_cast<std::size_t>(index)].name;
-    const auto named = [&](const SheetColumnSchema& column) { return column.name == name; };
-    auto occurrence = std::count_if(before.begin(), before.begin() + index, named);
+    const SheetColumnId identity = before[static_cast<std::size_t>(index)].identity;
+    if (!identity) return std::nullopt;
     for (std::size_t i = 0; i < after.size(); ++i)
-        if (named(after[i]) && occurrence-- == 0) return static_cast<int>(i);
+        if (after[i].identity == identity) return static_cast<int>(i);
     return std::nullopt;
+}
+
+std::vector<SheetColumnSchema> SheetDataStore::identifiedByName(const std::vector<SheetColumnSchema>& current,
+                                                                std::vector<SheetColumnSchema> incoming) {
+    // The n-th column of a name stands for the n-th column of that name, so repeated names keep apart.
+    for (std::size_t i = 0; i < incoming.size(); ++i) {
+        const std::string& name = incoming[i].name;
+        const auto named = [&](const SheetColumnSchema& column) { return column.name == name; };
+        auto occurrence = std::count_if(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(i), named);
+        incoming[i].identity = {};
+        for (const SheetColumnSchema& column : current)
+            if (named(column) && occurrence-- == 0) {
+                incoming[i].identity = column.identity;
+                break;
+            }
+    }
+    return incoming;
 }
 
 SheetDroppedView SheetDataStore::followColumns(const std::vector<SheetColumnSchema>& before) {
@@ -369,6 +397,7 @@ SheetDroppedView SheetDataStore::followColumns(const std::vector<SheetColumnSche
 SheetDroppedView SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
                                                 Projection timing, SheetRowChange change) {
     pushUndoSnapshot(std::move(change));
+    identify(columns, true);
     const std::vector<SheetColumnSchema> before = std::exchange(columns_, std::move(columns));
     const SheetRows beforeRows = std::exchange(rows_, std::move(rows));
     restampReplaced(before, beforeRows, undoStack_.back().rowChange);

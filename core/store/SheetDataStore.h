@@ -115,9 +115,10 @@ public:
     void deleteVisibleRow(long at, Projection timing = Projection::now);
     // `change` says how the new rows stand to the current ones (a cleaning step keeps or removes rows; an SQL
     // result is new rows); a provisional projection and the undo history follow the rows through it.
-    // Rules and the sort name columns by identity, which is the column's name (a column's id is its position):
-    // they follow their column to its new position, and those whose column is gone are dropped and returned.
-    // Undo and redo follow the columns back the same way.
+    // A column handed over with its identity (a step that renames or repairs it) is that column; one without
+    // (or repeating an identity already taken) is a new column. Rules and the sort follow their column's identity to
+    // its new position, and those whose column is gone are dropped and returned. Undo and redo follow the columns
+    // back the same way.
     SheetDroppedView replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
                                     Projection timing = Projection::now,
                                     SheetRowChange change = SheetRowChange::newRows());
@@ -131,10 +132,15 @@ public:
     };
     bool undo(Projection timing = Projection::now, Restored* restored = nullptr);
     bool redo(Projection timing = Projection::now, Restored* restored = nullptr);
-    // The position in `after` of the column at `index` in `before`, by identity: the n-th column of a name stands
-    // for the n-th column of that name. None when it is gone.
+    // The position in `after` of the column at `index` in `before`, by identity. None when it is gone (or
+    // `index` names no column of `before`).
     static std::optional<int> followedColumn(const std::vector<SheetColumnSchema>& before, int index,
                                              const std::vector<SheetColumnSchema>& after);
+    // Columns from elsewhere (a query result) about to replace `current`: each takes the identity of the column of
+    // `current` it is named after (the n-th column of a name that of the n-th column of that name), so the rules
+    // and the sort on those columns go on; the others stay new.
+    static std::vector<SheetColumnSchema> identifiedByName(const std::vector<SheetColumnSchema>& current,
+                                                           std::vector<SheetColumnSchema> incoming);
 
     SheetQuickColumnSummary quickColumnSummary(long columnIndex) const;
     // The same over a snapshot's visible rows; safe on any thread. Throws SheetWorkCancelled once `cancel` is
@@ -173,6 +179,8 @@ private:
     void pushUndoSnapshot(SheetRowChange rowChange, bool isCellEdit = false);
     bool restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to, Projection timing, Restored* restored);
     void resetViewState();
+    // Gives every column an identity of its own: a column without one, or repeating one, gets a new one.
+    static void identify(std::vector<SheetColumnSchema>& columns, bool keepGiven);
     // Moves the rules and the sort from the columns `before` to the current columns, by identity.
     SheetDroppedView followColumns(const std::vector<SheetColumnSchema>& before);
     // After the rows changed as `change` says (or only the search, rules or sort, with the same rows).

@@ -253,6 +253,39 @@ TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkI
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 
+// A sort wished on a column that an undo takes away while the sort is computed goes with the column and is said to
+// go: nothing sorts by a column the sheet lacks, and the redo, the undo and the promotion after it go on.
+TEST(SheetProjectionRunnerTests, ASortWishedOnAColumnAnUndoTakesAwayGoesWithIt) {
+    SheetStudioViewModel model;
+    model.setLanguage(ZuvaLanguage::en);
+    loadCities(model);
+    ASSERT_TRUE(finish(model.appendColumn()));
+    QFuture<void> sorted, undone;
+    {
+        test::HeldProjections held;
+        sorted = model.toggleSort(3);
+        undone = model.undoEdit();
+        EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (D) were cleared.");
+    }
+    ASSERT_TRUE(finish(sorted));
+    ASSERT_TRUE(finish(undone));
+    EXPECT_EQ(model.columns().size(), 3u);
+    EXPECT_EQ(model.store().sortSpec(), std::nullopt);
+    EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+
+    ASSERT_TRUE(finish(model.redoEdit()));
+    EXPECT_EQ(model.columns().size(), 4u);
+    EXPECT_EQ(model.toastMessage(), "Redid edit.");
+    ASSERT_TRUE(finish(model.undoEdit()));
+    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
+    model.setSQLText("SELECT city FROM sheet");
+    ASSERT_TRUE(finish(model.runSQLQuery()));
+    ASSERT_TRUE(finish(model.promoteSQLResultToSheet()));
+    EXPECT_EQ(model.columns().size(), 1u);
+    EXPECT_EQ(model.store().sortSpec(), std::nullopt);
+    EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+}
+
 // After a step, a filter, an undo or a redo the store needs its projection: the provisional order stays until it
 // is back, and there is nothing to go back to.
 TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {

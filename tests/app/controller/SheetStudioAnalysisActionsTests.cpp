@@ -49,6 +49,53 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
     EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Ankara");
 }
 
+// Repairing a header keeps the filter and the sort on its column; undoing the repair is the same sheet, so the
+// profiles, the pivot, the choices of columns and a query running go on.
+TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKeepsTheSession) {
+    loadSheet(model, test::columnsOf({{"Åžehir", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
+              test::rowsOf({{"Ä°zmir", "10"}, {"Ankara", "5"}, {"Ä°zmir", "7"}, {"Bursa", "1"}, {"Konya", "3"}}));
+    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.setNewFilterValue("a");
+    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_TRUE(test::finish(model.toggleSort(0)));
+    ASSERT_TRUE(test::finish(model.toggleSort(0)));
+    const Rows shown{{"Konya", "3"}, {"Bursa", "1"}, {"Ankara", "5"}};
+    ASSERT_EQ(test::visibleRows(model), shown);
+    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    model.setSelectedColumnIndex(1);
+    model.setNewFilterColumnIndex(1);
+    model.setRegexColumnIndex(0);
+    model.setDedupeColumnIndex(1);
+
+    ASSERT_TRUE(test::finish(model.applyTurkishMojibakeRepair()));
+    EXPECT_EQ(model.columns()[0].name, "Şehir");
+    EXPECT_EQ(model.filterRules().size(), 1u);
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    EXPECT_EQ(test::visibleRows(model), shown);
+    EXPECT_EQ(model.toastMessage(), "Repaired 3 Turkish characters/cells.");
+
+    model.setSQLText("SELECT COUNT(*) AS n FROM sheet");
+    const QFuture<void> query = model.runSQLQuery();
+    ASSERT_TRUE(model.isRunningSQL());
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
+    EXPECT_EQ(model.columns()[0].name, "Åžehir");
+    EXPECT_EQ(model.filterRules().size(), 1u);
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    EXPECT_EQ(test::visibleRows(model), shown);
+    EXPECT_EQ(model.columnProfiles().size(), 2u);
+    EXPECT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.selectedColumnIndex(), 1);
+    EXPECT_EQ(model.newFilterColumnIndex(), 1);
+    EXPECT_EQ(model.regexColumnIndex(), 0);
+    EXPECT_EQ(model.dedupeColumnIndex(), 1);
+    ASSERT_TRUE(test::finish(query));
+    ASSERT_TRUE(model.sqlResult()) << "the query was not stopped";
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"3"}})) << "the rows shown";
+}
+
 TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningRequest) {
     EXPECT_TRUE(model.runColumnProfiling().isFinished());  // no document: nothing
     EXPECT_FALSE(model.isProfiling());

@@ -53,6 +53,11 @@ TEST(SheetModelTests, ColumnSchemaJSONRoundTripsAndRejectsBadTypes) {
     const nlohmann::json json = column;
     EXPECT_EQ(json.dump(), R"({"id":3,"inferredType":"NUM","name":"Tutar"})");
     EXPECT_EQ(json.get<SheetColumnSchema>(), column);
+    // The identity a data store gives a column is not written: files and the tool see the same column.
+    SheetColumnSchema identified = column;
+    identified.identity = SheetColumnId::fresh();
+    EXPECT_EQ(nlohmann::json(identified), json);
+    EXPECT_NE(identified, column);
     EXPECT_EQ(std::hash<SheetColumnSchema>{}(json.get<SheetColumnSchema>()), std::hash<SheetColumnSchema>{}(column));
     EXPECT_THROW(nlohmann::json::parse(R"({"id":3,"name":"a"})").get<SheetColumnSchema>(), nlohmann::json::exception);
     EXPECT_THROW(nlohmann::json::parse(R"({"id":3,"name":"a","inferredType":"num"})").get<SheetColumnSchema>(),

@@ -647,37 +647,102 @@ TEST(SheetDataStore, LoadAndClearHandBackTheOrdersKeptForTheRows) {
     }
 }
 
-TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByName) {
+// A step that renames and moves columns keeps the rules and the sort on them; columns that come without an
+// identity are new ones, whatever their names.
+TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByIdentity) {
+    SheetDataStore store;
+    store.load(payload({"id", "Åžehir", "amount"},
+                       {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::decimal},
+                       {{"1", "Lisbon", "5"}, {"2", "Porto", "7"}, {"3", "Lisbon", "1"}}));
+    const std::vector<SheetColumnSchema> loaded = store.columns();
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        EXPECT_TRUE(loaded[i].identity) << i;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(loaded[i].identity, loaded[j].identity) << i << j;
+    }
+    store.setFilterRules({rule(1, SheetFilterOperator::contains, "Lis")});
+    store.toggleSort(2);
+
+    // A repaired header, and the columns reordered: the rule and the sort stay on their columns.
+    std::vector<SheetColumnSchema> repaired{loaded[2], loaded[1], loaded[0]};
+    repaired[1].name = "Şehir";
+    for (std::size_t i = 0; i < repaired.size(); ++i) repaired[i].id = i;
+    EXPECT_TRUE(store
+                    .replaceDataset(
+                        repaired,
+                        SheetRows::fromVectors({{"5", "Lisbon", "1"}, {"7", "Porto", "2"}, {"1", "Lisbon", "3"}}, 3),
+                        true, SheetDataStore::Projection::now, SheetRowChange::sameRows())
+                    .empty());
+    ASSERT_EQ(store.filterRules().size(), 1u);
+    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{0, true}));
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"1", "5"}));
+    // Undo takes them back to where they were, redo brings them here again.
+    SheetDataStore::Restored restored;
+    ASSERT_TRUE(store.undo(SheetDataStore::Projection::now, &restored));
+    EXPECT_TRUE(restored.dropped.empty());
+    EXPECT_EQ(store.columns(), loaded);
+    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{2, true}));
+    ASSERT_TRUE(store.redo(SheetDataStore::Projection::now, &restored));
+    EXPECT_TRUE(restored.dropped.empty());
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{0, true}));
+    ASSERT_TRUE(store.undo());
+
+    // The same names without identities are other columns: everything on the old ones is dropped and returned.
+    const SheetFilterRule onCity = store.filterRules()[0];
+    const SheetDroppedView dropped = store.replaceDataset({{0, "id", SheetColumnType::integer},
+                                                           {1, "Åžehir", SheetColumnType::text},
+                                                           {2, "amount", SheetColumnType::text}},
+                                                          store.rows(), true);
+    EXPECT_EQ(dropped, (SheetDroppedView{{onCity}, SheetSortSpec{2, true}}));
+    EXPECT_TRUE(store.filterRules().empty());
+    EXPECT_EQ(store.sortSpec(), std::nullopt);
+    for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_NE(store.columns()[i].identity, loaded[i].identity) << i;
+    ASSERT_TRUE(store.undo());
+
+    // An identity handed over twice is the column's once: the second column is a new one.
+    std::vector<SheetColumnSchema> twice{loaded[1], loaded[1]};
+    twice[1].id = 1;
+    store.replaceDataset(twice, SheetRows::fromVectors({{"a", "b"}}, 2), true);
+    EXPECT_EQ(store.columns()[0].identity, loaded[1].identity);
+    EXPECT_NE(store.columns()[1].identity, loaded[1].identity);
+    EXPECT_TRUE(store.columns()[1].identity);
+}
+
+// A query result's columns take the identities of the sheet's columns they are named after, the n-th column of a
+// name that of the n-th column of that name.
+TEST(SheetDataStore, AQueryResultsColumnsAreTheSheetsColumnsOfTheirNames) {
     SheetDataStore store;
     store.load(payload({"id", "city", "amount"},
                        {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::decimal},
                        {{"1", "Lisbon", "5"}, {"2", "Porto", "7"}, {"3", "Lisbon", "1"}}));
-    const SheetFilterRule byCity = rule(1, SheetFilterOperator::contains, "Lis");
-    store.setFilterRules({byCity});
+    store.setFilterRules({rule(1, SheetFilterOperator::contains, "Lis")});
     store.toggleSort(2);
     // A query result grouped by city: the rule moves to "city", the sort's column is gone.
-    const SheetDroppedView dropped =
-        store.replaceDataset({{0, "city", SheetColumnType::text}, {1, "total", SheetColumnType::decimal}},
-                             SheetRows::fromVectors({{"Porto", "7"}, {"Lisbon", "6"}}, 2), true);
+    const SheetDroppedView dropped = store.replaceDataset(
+        SheetDataStore::identifiedByName(store.columns(),
+                                         {{0, "city", SheetColumnType::text}, {1, "total", SheetColumnType::decimal}}),
+        SheetRows::fromVectors({{"Porto", "7"}, {"Lisbon", "6"}}, 2), true);
     EXPECT_EQ(dropped, (SheetDroppedView{{}, SheetSortSpec{2, true}}));
     ASSERT_EQ(store.filterRules().size(), 1u);
     EXPECT_EQ(store.filterRules()[0].columnIndex, 0);
-    EXPECT_EQ(store.sortSpec(), std::nullopt);
     EXPECT_EQ(visibleColumn(store, 1), (std::vector<std::string>{"6"}));
-    // Undo brings the columns back, and the rule goes back to its column.
     ASSERT_TRUE(store.undo());
     EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"1", "3"}));
 
-    // Repeated names stand for each other in turn; a rule whose column is gone is dropped and returned.
-    store.setFilterRules({rule(1, SheetFilterOperator::notEmpty, ""), rule(2, SheetFilterOperator::contains, "1")});
-    const SheetFilterRule onAmount = store.filterRules()[1];
-    const SheetDroppedView second = store.replaceDataset(
-        {{0, "x", SheetColumnType::text}, {1, "city", SheetColumnType::text}, {2, "city", SheetColumnType::text}},
-        SheetRows::fromVectors({{"a", "b", "c"}}, 3), true);
-    EXPECT_EQ(second, (SheetDroppedView{{onAmount}, std::nullopt}));
-    ASSERT_EQ(store.filterRules().size(), 1u);
-    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
+    // Repeated names stand for each other in turn; a name the sheet lacks is a new column.
+    const std::vector<SheetColumnSchema> sheet{{0, "a", SheetColumnType::text, SheetColumnId::fresh()},
+                                               {1, "b", SheetColumnType::text, SheetColumnId::fresh()},
+                                               {2, "a", SheetColumnType::text, SheetColumnId::fresh()}};
+    const std::vector<SheetColumnSchema> result =
+        SheetDataStore::identifiedByName(sheet, {{0, "a", SheetColumnType::text, sheet[1].identity},
+                                                 {1, "c", SheetColumnType::text},
+                                                 {2, "a", SheetColumnType::text},
+                                                 {3, "b", SheetColumnType::text},
+                                                 {4, "a", SheetColumnType::text}});
+    const std::vector<SheetColumnId> identities{sheet[0].identity, {}, sheet[2].identity, sheet[1].identity, {}};
+    for (std::size_t i = 0; i < result.size(); ++i) EXPECT_EQ(result[i].identity, identities[i]) << i;
 }
 
 // An undo or redo says which rules and sort lost their column, and whether its rows are another sheet's.
@@ -705,18 +770,20 @@ TEST(SheetDataStore, UndoAndRedoSayWhatLostItsColumn) {
         EXPECT_TRUE(restored.newRows) << undo;
     }
 
-    // Columns by identity: the n-th column of a name is the n-th column of that name, wherever it stands.
+    // Columns by identity, wherever they stand and whatever they are called; a column without one is none.
+    const SheetColumnId a = SheetColumnId::fresh(), b = SheetColumnId::fresh(), other = SheetColumnId::fresh();
     const std::vector<SheetColumnSchema> before{
-        {0, "a", SheetColumnType::text}, {1, "b", SheetColumnType::text}, {2, "a", SheetColumnType::text}};
-    const std::vector<SheetColumnSchema> after{{0, "a", SheetColumnType::text},
-                                               {1, "c", SheetColumnType::text},
+        {0, "a", SheetColumnType::text, a}, {1, "b", SheetColumnType::text, b}, {2, "a", SheetColumnType::text}};
+    const std::vector<SheetColumnSchema> after{{0, "b", SheetColumnType::text, a},
+                                               {1, "c", SheetColumnType::text, other},
                                                {2, "a", SheetColumnType::text},
-                                               {3, "b", SheetColumnType::text}};
+                                               {3, "b", SheetColumnType::text, b}};
     EXPECT_EQ(SheetDataStore::followedColumn(before, 0, after), 0);
     EXPECT_EQ(SheetDataStore::followedColumn(before, 1, after), 3);
-    EXPECT_EQ(SheetDataStore::followedColumn(before, 2, after), 2);
+    EXPECT_EQ(SheetDataStore::followedColumn(before, 2, after), std::nullopt);
     EXPECT_EQ(SheetDataStore::followedColumn(after, 1, before), std::nullopt);
     EXPECT_EQ(SheetDataStore::followedColumn(before, 3, after), std::nullopt);
+    EXPECT_EQ(SheetDataStore::followedColumn(before, -1, after), std::nullopt);
 }
 
 TEST(SheetDataStore, RowsAndColumns) {
