@@ -9,15 +9,21 @@ namespace zuva {
 std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSummary& summary, ZuvaLanguage language) {
     const std::string name(columnName);
     const auto count = [](auto value) { return toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(value))); };
-    if (!summary.sum || !summary.avg || !summary.min || !summary.max)
-        return name + " · " + zuvaText("Non-empty", "Dolu", {}, language) + ": " + count(summary.nonEmpty) + " / " +
-               count(summary.count);
+    // Each figure with its label is one template, so a language writes its own colon ("Somme\u00A0: 5").
+    const std::string filled = count(summary.nonEmpty);
+    if (!summary.sum || !summary.avg || !summary.min || !summary.max) {
+        const std::string all = count(summary.count);
+        return name + " · " +
+               zuvaText("Non-empty: " + filled + " / " + all, "Dolu: " + filled + " / " + all, {}, language);
+    }
     const auto number = [](double value) { return toUTF8(zuvaGroupedFixed(value, 2)); };
-    return name + " · " + zuvaText("Count", "Adet", {}, language) + ": " + count(summary.nonEmpty) + " · " +
-           zuvaText("Sum", "Toplam", {}, language) + ": " + number(*summary.sum) + " · " +
-           zuvaText("Avg", "Ort", {}, language) + ": " + number(*summary.avg) + " · " +
-           zuvaText("Min", "Min", {}, language) + ": " + number(*summary.min) + " · " +
-           zuvaText("Max", "Maks", {}, language) + ": " + number(*summary.max);
+    const std::string sum = number(*summary.sum), avg = number(*summary.avg), min = number(*summary.min),
+                      max = number(*summary.max);
+    return name + " · " + zuvaText("Count: " + filled, "Adet: " + filled, {}, language) + " · " +
+           zuvaText("Sum: " + sum, "Toplam: " + sum, {}, language) + " · " +
+           zuvaText("Avg: " + avg, "Ort: " + avg, {}, language) + " · " +
+           zuvaText("Min: " + min, "Min: " + min, {}, language) + " · " +
+           zuvaText("Max: " + max, "Maks: " + max, {}, language);
 }
 
 SheetQuickStats::Step SheetQuickStats::want(Key key, bool small) {

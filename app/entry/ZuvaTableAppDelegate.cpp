@@ -48,7 +48,11 @@ ZuvaTableAppDelegate::ZuvaTableAppDelegate(QObject* parent) : QObject(parent) {
     // The stored language's locale and Qt's own texts from the start, not from the window's making: a studio that
     // starts in the tray shows menus and panels before there is a window.
     SheetStudioViewModel* model = viewModel_.get();
-    const auto followLanguage = [model] { zuvaFollowLanguage(model->language()); };
+    // The main menu follows a switch at once, its titles included.
+    const auto followLanguage = [this, model] {
+        zuvaFollowLanguage(model->language());
+        if (menuController_) menuController_->followLanguage();
+    };
     connect(model, &SheetStudioViewModel::languageChanged, this, followLanguage);
     followLanguage();
     window_ = std::make_unique<SheetStudioWindowController>(*viewModel_);

@@ -44,8 +44,7 @@ QString menuText(const std::string& title) {
 QString itemText(const std::string& title, const QAction& action) {
     QString text = menuText(title);
     if (QGuiApplication::layoutDirection() == Qt::RightToLeft && !action.shortcut().isEmpty())
-        text +=
-            QLatin1Char('\t') + zuvaIsolatedText(action.shortcut().toString(QKeySequence::NativeText), Qt::LeftToRight);
+        text += QLatin1Char('\t') + zuvaKeyText(action.shortcut());
     return text;
 }
 
@@ -351,6 +350,14 @@ void ZuvaAppMenuController::refreshItem(QAction& action) {
     if (auto found = hiddenChecks_.find(&action); found != hiddenChecks_.end()) action.setVisible(!found->second());
     if (auto found = kitEnabledRules_.find(&action); found != kitEnabledRules_.end())
         action.setEnabled(found->second());
+}
+
+void ZuvaAppMenuController::followLanguage() {
+    if (!mainMenu_) return;
+    for (QMenu* menu : mainMenu_->findChildren<QMenu*>())
+        if (auto found = menuTitleUpdaters_.find(menu); found != menuTitleUpdaters_.end())
+            menu->setTitle(menuText(found->second()));
+    for (QAction* action : mainMenu_->findChildren<QAction*>()) refreshItem(*action);
 }
 
 bool ZuvaAppMenuController::validate(QAction* action) {

@@ -62,6 +62,10 @@ public:
     // an editable combo or spin box counts). The Edit menu and skipWhenEditingText use exactly this.
     static bool isTextInputFocused();
 
+    // Every menu's title and every item's in the current language at once, after a switch of language: a menu
+    // otherwise refreshes only as it opens, and the menu bar's titles never would. GUI thread only.
+    void followLanguage();
+
     // Refreshes one bound item's title and hidden state; tells whether it may run now.
     bool validate(QAction* action);
 

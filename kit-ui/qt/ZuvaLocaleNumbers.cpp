@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaNumbers.h"
 
 namespace zuva {
@@ -76,6 +77,10 @@ QString zuvaLocaleDecimalPoint(const QString& text) {
         written += decimal ? point : QString(text[index]);
     }
     return written;
+}
+
+QString zuvaLocaleByteCount(std::int64_t bytes) {
+    return zuvaLocaleDecimalPoint(QString::fromStdString(ZuvaByteFormatter::format(bytes)));
 }
 
 }  // namespace zuva

@@ -24,5 +24,7 @@ QString zuvaLocalePercent(double percent, int decimals);
 // A short text written with "." as its decimal point ("3.4 MB", "12.5 ms") with the default locale's decimal
 // point in its place; a "." not between two digits stays.
 QString zuvaLocaleDecimalPoint(const QString& text);
+// A size in bytes as the byte formatter writes it ("1.5 MB"), with the default locale's decimal point ("1,5 MB").
+QString zuvaLocaleByteCount(std::int64_t bytes);
 
 }  // namespace zuva

@@ -13,6 +13,7 @@
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva {
 namespace {
@@ -140,7 +141,11 @@ void ZuvaAppBudgetEditorBlock::clearCaps() {
 void ZuvaAppBudgetEditorBlock::render() {
     const ZuvaCreditsAccountState account = account_.state();
     toggle_->setUnfolded(state_.isExpanded);
-    toggle_->setTrailingText(state_.isExpanded ? t("Hide", "Gizle") : t("Edit", "Düzenle"));
+    // A verb of its own, where the Edit menu's title is a noun in many languages.
+    toggle_->setTrailingText(
+        state_.isExpanded
+            ? t("Hide", "Gizle")
+            : toQString(zuvaText("Edit", "Düzenle", "Edit (toggle that shows the spending caps)", language_)));
     panel_->setVisible(state_.isExpanded);
 
     // The fields show the state's texts; typing keeps them equal, so this never moves the cursor while typing.

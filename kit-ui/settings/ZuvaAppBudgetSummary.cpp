@@ -36,7 +36,10 @@ SpendRow spendRow(std::string label, double spent, std::optional<double> limit, 
                   bool exceeded, ZuvaLanguage language) {
     SpendRow row;
     row.label = std::move(label);
-    const std::string unit = ZuvaCreditsUIFormatter::creditUnit(language);
+    std::string unit = ZuvaCreditsUIFormatter::creditUnit(language);
+    // A unit in the language's own script ("קר׳") is isolated too: inside the left-to-right figures it would carry
+    // the percentage after it to its other side.
+    if (layoutDirection(language) == ZuvaLayoutDirection::rightToLeft) unit = "\u2068" + unit + "\u2069";
     const std::string spentText = ZuvaCreditsUIFormatter::formatCredits(spent, language);
     row.hasCap = limit && *limit > 0;
     if (!row.hasCap) {

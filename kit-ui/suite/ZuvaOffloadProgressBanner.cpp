@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/suite/ZuvaAdaptiveGridLayout.h"
 #include "kit-ui/suite/ZuvaCapsule.h"
@@ -24,7 +25,6 @@
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
-#include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/suite/status/ZuvaLiveStatusClamps.h"
 #include "kit/text/ZuvaText.h"
@@ -178,7 +178,8 @@ ZuvaOffloadProgressBannerModel ZuvaOffloadProgressBannerModel::make(const ZuvaMn
     m.stepBadge = p.isCompletedSummary ? text("DONE", "TAMAMLANDI") : text("STEP " + step, "ADIM " + step);
     m.phaseTitle = text(p.phaseTitleEN, p.phaseTitleTR);
     if (p.isRunning && p.targetBytes > 0)
-        m.bytes = ZuvaByteFormatter::format(p.allocatedBytes) + " / " + ZuvaByteFormatter::format(p.targetBytes);
+        m.bytes =
+            toUTF8(zuvaLocaleByteCount(p.allocatedBytes) + QStringLiteral(" / ") + zuvaLocaleByteCount(p.targetBytes));
     // Clamped before rounding, so a fraction that is not finite or far too large still gives a percentage.
     m.fraction = liveStatusClamps::clamped(p.fractionCompleted, 0, 1, 0);
     m.percent = std::llround(m.fraction * 100);

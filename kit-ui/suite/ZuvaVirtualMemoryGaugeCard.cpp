@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/suite/ZuvaAdaptiveGridLayout.h"
 #include "kit-ui/suite/ZuvaAdaptiveHeaderLayout.h"
@@ -21,7 +22,6 @@
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
-#include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/text/ZuvaText.h"
 
@@ -33,8 +33,9 @@ namespace T = ZuvaGlassTokens;
 constexpr const char* name = "virtualMemoryGaugeCard";
 constexpr const char* diskSymbol = "externaldrive.badge.timemachine";
 
+// With the language's decimal point, as every size the views show.
 std::string fmt(std::int64_t bytes) {
-    return ZuvaByteFormatter::format(bytes);
+    return toUTF8(zuvaLocaleByteCount(bytes));
 }
 
 // A percentage rounded half away from zero.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 
 namespace zuva::ZuvaKitLook {
@@ -19,6 +20,7 @@ void apply(QApplication& application) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
     QApplication::setFont(font(ZuvaTextStyle::body));
     alignLabelsToLeadingEdges(application);
+    zuvaShowCutPlaceholdersInToolTips(application);
 }
 
 QString fontFamily() {

@@ -127,6 +127,10 @@ QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction) {
            QChar(popDirectionalIsolate);
 }
 
+QString zuvaKeyText(const QKeySequence& shortcut) {
+    return zuvaIsolatedText(shortcut.toString(QKeySequence::NativeText), Qt::LeftToRight);
+}
+
 bool zuvaIsIsolatedText(const QString& text) {
     return text.size() >= 2 && text.front().unicode() >= leftToRightIsolate &&
            text.front().unicode() <= firstStrongIsolate && text.back().unicode() == popDirectionalIsolate;

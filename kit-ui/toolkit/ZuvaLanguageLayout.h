@@ -1,5 +1,6 @@
 #pragma once
 // A language's locale and layout direction for Qt widgets: right to left for Arabic, Persian and Hebrew.
+#include <QKeySequence>
 #include <QLocale>
 #include <QString>
 #include <Qt>
@@ -44,6 +45,9 @@ void zuvaMakeMenuScrollable(QMenu& menu);
 // such as "24,000 / 48,000" or "Ctrl+," keeps its order inside a text of the other direction.
 QString zuvaIsolatedText(const QString& text);
 QString zuvaIsolatedText(const QString& text, Qt::LayoutDirection direction);
+// A shortcut as the platform names its keys in the language of Qt's installed texts ("Strg+Z" in German), as a
+// left-to-right isolate so that it keeps its order in a right-to-left text: the one source of key names in texts.
+QString zuvaKeyText(const QKeySequence& shortcut);
 // Whether `text` is already one isolate made by zuvaIsolatedText.
 bool zuvaIsIsolatedText(const QString& text);
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -17,6 +18,7 @@
 
 #include "app/ui/look/SheetElidedLabel.h"
 #include "kit-ui/suite/ZuvaElidedLabel.h"
+#include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 #include "kit-ui/toolkit/ZuvaGlassMenuChip.h"
 #include "kit-ui/toolkit/ZuvaMenuChipButton.h"
 
@@ -108,6 +110,15 @@ std::optional<TextBox> textBox(const QWidget& widget) {
                                 : button->sizeHint();
         return TextBox{strippedMnemonic(button->text()), needs, button->size(),
                        needs.width() > button->width() || needs.height() > button->height()};
+    }
+    if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) {
+        // A placeholder shows while the field is empty, cut at the width Qt gives it.
+        if (!field->text().isEmpty() || field->placeholderText().isEmpty()) return std::nullopt;
+        const int room = zuvaPlaceholderWidth(*field);
+        const int advance =
+            static_cast<int>(std::ceil(field->fontMetrics().horizontalAdvance(field->placeholderText())));
+        return TextBox{field->placeholderText(), QSize(field->width() - room + advance, field->height()), field->size(),
+                       zuvaPlaceholderIsCut(*field)};
     }
     if (const auto* label = qobject_cast<const SheetElidedLabel*>(&widget)) {
         if (label->text().isEmpty()) return std::nullopt;

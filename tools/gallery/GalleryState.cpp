@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -85,7 +84,7 @@ QWidget* padded(QWidget* child, int margin) {
 
 void chooseLanguage(ZuvaLanguage language) {
     ZuvaLanguages::setCurrent(language);
-    QLocale::setDefault(zuvaLocale(language));
+    zuvaFollowLanguage(language);
 }
 
 QString text(const GalleryContext& context, std::string_view en, std::string_view tr) {

@@ -93,7 +93,8 @@ std::shared_ptr<void> storedLanguageChoice(std::optional<ZuvaLanguage> chosen, Z
                                            const char* systemLanguages = nullptr);
 
 // Chooses the language the pictures are rendered in as the studio's user chooses it (the stored choice, in the
-// private configuration folder), and the locale that writes numbers in it.
+// private configuration folder), and what the studio follows with it: the locale that writes numbers, Qt's own
+// texts (key names, the standard menus).
 void chooseLanguage(ZuvaLanguage language);
 
 // A sample text in the picture's language.

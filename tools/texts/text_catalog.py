@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lists every English text the programs hand to the text layer, with its Turkish text and where it is used.
 
-A text is the first two arguments of a call to the text layer (`zuvaText` and the small wrappers the views
+A text is the first two arguments of a call to the text layer, catalogued by its key where a third literal gives one (`zuvaText` and the small wrappers the views
 define over it: `text`, `t`, `title`, `say`, `chip`, `zuvaCreditsText`; an argument that names a string defined
 earlier in the function stands for its definition), or a pair of literals `"English", "Türkçe"` side by side in a
 table of texts or in the arguments of a call. A text with a variable part is one template: each non-literal piece of the
@@ -10,14 +10,16 @@ English becomes {0}, {1}, … in order, and so do the `{}` of an `fmt::format` p
 Usage: text_catalog.py [--root DIR] [--write FILE] [--check FILE] [--check-pack CATALOG PACK|FOLDER…]
   --write       writes the catalog (JSON) to FILE
   --check       fails (exit 1) when the code shows a text FILE lacks, naming each one
-  --check-pack  fails when a language pack misses an entry of the catalog, drops or invents a placeholder, or
-                leaves a text in English that is not a name
+  --check-pack  fails when a language pack misses an entry of the catalog, drops or invents a placeholder, names a
+                key in a text (the code fills key names in), leaves a Latin run that begins or ends with a symbol
+                outside an isolate in a right-to-left text, or leaves a text in English that is not a name
 """
 import argparse
 import json
 import os
 import re
 import sys
+import unicodedata
 
 SOURCE_FOLDERS = ["app", "kit-ui", "kit", "core", "cli"]
 CALL_NAMES = {"zuvaText", "text", "t", "title", "say", "chip", "zuvaCreditsText"}
@@ -225,18 +227,26 @@ def entries_in(path, relative):
     line_of = lambda at: source.count("\n", 0, at) + 1
     found = []
     speaks = CALL.search(source) is not None
+    calls = []  # the argument lists read as calls, whose literals are no table of texts
     for m in CALL.finditer(source):
         close = matching_paren(source, m.end() - 1)
         if close < 0:
             continue
+        calls.append((m.end() - 1, close))
         args = [a for a, _ in split_top(source[m.end() : close], ",")]
         if len(args) < 2:
             continue
         en, tr = template_of(defined(source, args[0], m.start())), template_of(defined(source, args[1], m.start()))
         if not en:
             continue
+        # A key of its own (a third literal) names the text in the packs, for an English word that serves two texts.
+        key = literal_value(args[2]) if len(args) > 2 else None
+        if key:
+            en = (key, False)
         found.append((en[0], tr[0] if tr else "", en[1], "%s:%d" % (relative, line_of(m.start()))))
     for m in PAIR.finditer(source):
+        if any(start <= m.start() < close for start, close in calls):
+            continue
         en, tr = literal_value(m.group(1)), literal_value(m.group(2))
         # Tables of texts hold sentences and titles; lower-case words in pairs are data (search patterns).
         if en is None or tr is None or en == tr or not re.match(r"[A-Z0-9]", en):
@@ -311,6 +321,37 @@ Markdown HTML XML YAML TOML""".split())
 WORD = re.compile(r"[^\W\d_]+")
 
 
+# A key named in a text ("Ctrl+Z", "Strg+Return"): the code names keys from the shortcut itself, in the words of Qt's
+# texts for the language, so a pack holds a placeholder where a key hint goes.
+KEY_NAME = re.compile(r"(?<![\w])(Ctrl|Control|Strg|Shift|Umschalt|Alt|Cmd|Meta)\s*\+", re.IGNORECASE)
+
+
+# Letters of the right-to-left scripts (Hebrew, Arabic and their presentation forms).
+RIGHT_TO_LEFT = re.compile(r"[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]+")
+ISOLATES = {"\u2066": 1, "\u2067": 1, "\u2068": 1, "\u2069": -1}
+
+
+def unisolated_latin_runs(text):
+    """The Latin runs of a right-to-left text that begin or end with a symbol ("\\t", "`sheet`", "Ã§/ÅŸ/Ä±") outside a
+    directional isolate: the bidi algorithm moves such a symbol to the other end of the run."""
+    kept, depth = [], 0
+    for c in text:
+        if c in ISOLATES:
+            depth = max(0, depth + ISOLATES[c])
+            kept.append(" ")
+        else:
+            kept.append(" " if depth else c)
+    runs = []
+    for word in PLACEHOLDER.sub(" ", "".join(kept)).split():
+        for run in RIGHT_TO_LEFT.split(word):
+            core = run.strip("()[]«»\"'.,:;!?،؛؟…-–—")
+            if not core or not any(unicodedata.bidirectional(c) == "L" for c in core):
+                continue
+            if any(unicodedata.bidirectional(c) not in ("L", "EN", "AN") for c in (core[0], core[-1])):
+                runs.append(core)
+    return runs
+
+
 def reads_the_same_everywhere(text):
     return all(word in NAMES or word.startswith("Zuva") for word in WORD.findall(PLACEHOLDER.sub("", text.replace("LM Studio", ""))))
 
@@ -337,6 +378,12 @@ def check_pack(catalog_path, pack_path):
             problems.append("placeholders differ: %r -> %r" % (en, translated))
         if translated == en and not reads_the_same_everywhere(en) and en not in allowed:
             problems.append("left in English: %r" % en)
+        if pack.get("isRTL"):
+            for run in unisolated_latin_runs(translated):
+                problems.append("a Latin run outside an isolate (U+2066 … U+2069) in %r: %r" % (translated, run))
+        for text in (en, translated):
+            if KEY_NAME.search(text):
+                problems.append("a key named in the text, where the shortcut's placeholder goes: %r" % text)
     known = {e["en"] for e in catalog}
     for table in ("strings", "templates"):
         for en in pack.get(table, {}):

@@ -28,6 +28,7 @@
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 #include "kit/text/ZuvaText.h"
@@ -398,8 +399,11 @@ void SheetGridWorkspaceView::showLanguage() {
     addRow_->setText(text("Add Row", "Satır Ekle"));
     addColumn_->setText(text("Add Col", "Sütun Ekle"));
     deleteRow_->setToolTip(text("Delete Selected Row", "Seçili Satırı Sil"));
-    undo_->setToolTip(text("Undo (Ctrl+Z)", "Geri Al (Ctrl+Z)"));
-    redo_->setToolTip(text("Redo (Ctrl+Shift+Z)", "Yinele (Ctrl+Shift+Z)"));
+    // The keys of the Edit menu's items, named as the menu names them.
+    const std::string undoKey = toUTF8(zuvaKeyText(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    const std::string redoKey = toUTF8(zuvaKeyText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    undo_->setToolTip(text("Undo (" + undoKey + ")", "Geri Al (" + undoKey + ")"));
+    redo_->setToolTip(text("Redo (" + redoKey + ")", "Yinele (" + redoKey + ")"));
     // Mirrored in a right-to-left layout: undo points back, towards the leading edge, in every direction.
     const bool rightToLeft = zuva::layoutDirection(model_.language()) == ZuvaLayoutDirection::rightToLeft;
     undo_->setIcon(ZuvaSymbols::icon(rightToLeft ? "arrow.uturn.forward" : "arrow.uturn.backward", T::textPrimary));

@@ -27,7 +27,7 @@ QString title(const SheetPivotResult& result) {
 }
 
 QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
-    const std::string total = toUTF8(zuvaLocaleFixed(result.grandTotalValue, 2));
+    const std::string total = toUTF8(zuvaGroupedFixed(result.grandTotalValue, 2));
     const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.totalRowsProcessed)));
     return toQString(zuvaText("Grand Total: " + total + " (" + rows + " rows)",
                               "Genel Toplam: " + total + " (" + rows + " satır)", {}, language));
@@ -35,7 +35,7 @@ QString grandTotal(const SheetPivotResult& result, ZuvaLanguage language) {
 
 QString valueText(const SheetPivotEntry& entry, SheetAggregateKind aggregate) {
     if (aggregate == SheetAggregateKind::count) return zuvaGroupedCount(static_cast<std::int64_t>(entry.rowCount));
-    return zuvaLocaleFixed(entry.metricValue, 2);
+    return zuvaGroupedFixed(entry.metricValue, 2);
 }
 
 QString shareText(const SheetPivotEntry& entry) {

@@ -24,7 +24,6 @@
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
-#include "kit/format/ZuvaByteFormatter.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
@@ -185,10 +184,9 @@ void SheetLoadingOverlay::follow() {
             std::error_code error;
             const auto bytes = std::filesystem::file_size(*file, error);
             const QString folder = toQString(file->parent_path().string());
-            detail_->setText(
-                error ? folder
-                      : zuvaLocaleDecimalPoint(toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(bytes)))) +
-                            QStringLiteral(" · ") + folder);
+            detail_->setText(error ? folder
+                                   : zuvaLocaleByteCount(static_cast<std::int64_t>(bytes)) + QStringLiteral(" · ") +
+                                         folder);
         } else {
             caption_->setText(text("Pasting", "Yapıştırılıyor"));
             name_->setText(text("Table from the clipboard", "Panodaki tablo"));

@@ -31,8 +31,9 @@ SheetUnsavedEditsView::SheetUnsavedEditsView(const std::string& documentTitle, Z
     const auto text = [language](const std::string& en, const std::string& tr) {
         return toQString(zuvaText(en, tr, {}, language));
     };
-    // The title is the user's file name: an isolate keeps it whole inside a sentence of either direction.
-    const std::string quoted = "“\u2068" + documentTitle + "\u2069”";
+    // The title is the user's file name: an isolate keeps it whole inside a sentence of either direction. The
+    // quotes are the template's, so that each language puts its own.
+    const std::string name = "\u2068" + documentTitle + "\u2069";
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -45,7 +46,8 @@ SheetUnsavedEditsView::SheetUnsavedEditsView(const std::string& documentTitle, Z
     auto* title = makeSheetTextLabel(ZuvaKitLook::font(ZuvaTextStyle::headline), Qt::white, this);
     title->setObjectName("unsavedEditsView.title");
     title->setWordWrap(true);
-    title->setText(text(quoted + " has unsaved edits", quoted + " tablosunda kaydedilmemiş değişiklikler var"));
+    title->setText(
+        text("“" + name + "” has unsaved edits", "“" + name + "” tablosunda kaydedilmemiş değişiklikler var"));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
 

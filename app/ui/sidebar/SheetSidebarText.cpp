@@ -3,7 +3,6 @@
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
-#include "kit/format/ZuvaByteFormatter.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/text/ZuvaText.h"
 
@@ -31,8 +30,7 @@ std::string columnsHeader(std::size_t count, ZuvaLanguage language) {
 }
 
 std::string sizeFact(std::int64_t bytes) {
-    return bytes < 1 ? std::string(noValue)
-                     : toUTF8(zuvaLocaleDecimalPoint(toQString(ZuvaByteFormatter::format(bytes))));
+    return bytes < 1 ? std::string(noValue) : toUTF8(zuvaLocaleByteCount(bytes));
 }
 
 std::string loadFact(double milliseconds) {

@@ -20,6 +20,7 @@
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit/text/ZuvaText.h"
@@ -223,6 +224,11 @@ void SheetSidebarView::refreshDocument() {
         toQString(SheetSidebarText::columnsHeader(viewModel_.columns().size(), viewModel_.language())));
     clearSort_->setVisible(viewModel_.sortSpec().has_value());
     columnList_->refresh();
+    showFacts();
+}
+
+void SheetSidebarView::showFacts() {
+    const auto& metadata = viewModel_.metadata();
     size_.value->setText(toQString(SheetSidebarText::sizeFact(metadata.fileSizeBytes)));
     load_.value->setText(toQString(SheetSidebarText::loadFact(metadata.loadDurationMs)));
     encoding_.value->setText(toQString(SheetSidebarText::encodingFact(metadata.encoding)));
@@ -259,7 +265,9 @@ void SheetSidebarView::relabel() {
         return toQString(zuvaText(en, tr, {}, language));
     };
     dirtyMark_->setToolTip(text("Unsaved edits", "Kaydedilmemiş değişiklikler"));
-    close_->setToolTip(text("Close Active Sheet (Ctrl+Shift+W)", "Aktif Tabloyu Kapat (Ctrl+Shift+W)"));
+    // The key of the File menu's item, named as the menu names it.
+    const std::string closeKey = toUTF8(zuvaKeyText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)));
+    close_->setToolTip(text("Close Active Sheet (" + closeKey + ")", "Aktif Tabloyu Kapat (" + closeKey + ")"));
     sheetsTitle_->setText(text("SHEETS / TABLES", "SAYFALAR / TABLOLAR"));
     clearSort_->setText(text("Clear Sort", "Sıralama Sıfırla"));
     size_.label->setText(text("Size", "Boyut"));
@@ -267,7 +275,8 @@ void SheetSidebarView::relabel() {
     encoding_.label->setText(text("Encoding", "Kodlama"));
     delimiter_.label->setText(text("Delimiter", "Ayırıcı"));
     columnsHeader_->setText(toQString(SheetSidebarText::columnsHeader(viewModel_.columns().size(), language)));
-    delimiter_.value->setText(toQString(SheetSidebarText::delimiterFact(viewModel_.metadata().delimiter, language)));
+    // Sizes and times are written as the language writes numbers.
+    showFacts();
     language_->setLanguage(language);
 }
 

@@ -46,6 +46,8 @@ private:
 
     void refreshDocument();
     void refreshSheets();
+    // The file's size, load time, encoding and delimiter, in the language's words and number format.
+    void showFacts();
     void relabel();
 
     SheetStudioViewModel& viewModel_;

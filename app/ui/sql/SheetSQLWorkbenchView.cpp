@@ -27,6 +27,7 @@
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaOverlayScrollBars.h"
 #include "kit-ui/toolkit/ZuvaPrimaryButton.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
@@ -308,7 +309,7 @@ void SheetSQLWorkbenchView::showState() {
     const bool runningSQL = viewModel_.isRunningSQL();
     run_->setEnabled(!runningSQL);
     // The key by the name the main menu gives it.
-    const QString key = QKeySequence(runKey).toString(QKeySequence::NativeText);
+    const QString key = zuvaKeyText(QKeySequence(runKey));
     SheetSpinner::showOnButton(*run_, runningSQL, text("Run SQL", "SQL Çalıştır") + QStringLiteral(" (%1)").arg(key),
                                ZuvaSymbols::icon("play.fill", QColor(20, 20, 24)), QColor(20, 20, 24));
 

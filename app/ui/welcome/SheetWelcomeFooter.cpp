@@ -8,6 +8,7 @@
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaLanguageMenuButton.h"
 #include "kit-ui/toolkit/ZuvaTextStyle.h"
 #include "kit/text/ZuvaText.h"
@@ -35,8 +36,12 @@ SheetWelcomeFooter::SheetWelcomeFooter(SheetStudioViewModel& viewModel, QWidget*
 
 void SheetWelcomeFooter::relabel() {
     language_->setLanguage(viewModel_.language());
-    hint_->setText(toQString(zuvaText("Ctrl+O Open · Ctrl+N Blank Sheet · Ctrl+Shift+V Paste Clipboard",
-                                      "Ctrl+O Dosya Aç · Ctrl+N Boş Tablo · Ctrl+Shift+V Panodan Yapıştır", {},
+    // The keys of the File menu's items, named as the menu names them.
+    const auto key = [](QKeyCombination combination) { return toUTF8(zuvaKeyText(QKeySequence(combination))); };
+    const std::string open = key(Qt::CTRL | Qt::Key_O), blank = key(Qt::CTRL | Qt::Key_N),
+                      paste = key(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+    hint_->setText(toQString(zuvaText(open + " Open · " + blank + " Blank Sheet · " + paste + " Paste Clipboard",
+                                      open + " Dosya Aç · " + blank + " Boş Tablo · " + paste + " Panodan Yapıştır", {},
                                       viewModel_.language())));
 }
 

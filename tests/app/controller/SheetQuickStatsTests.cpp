@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <string>
+#include <vector>
 
 #include "app/controller/SheetQuickStats.h"
 
@@ -15,6 +16,30 @@ SheetQuickColumnSummary counted(std::size_t nonEmpty) {
     SheetQuickColumnSummary summary;
     summary.count = summary.nonEmpty = nonEmpty;
     return summary;
+}
+
+// Each figure and its label are one text of the language: French sets a no-break space before its colon, Japanese
+// a full-width colon, and no English label is left.
+TEST(SheetQuickStats, EachLabelAndItsFigureAreTheLanguagesOwnText) {
+    SheetQuickColumnSummary summary = counted(7);
+    summary.sum = 5610.05;
+    summary.avg = 801.44;
+    summary.min = 3.0;
+    summary.max = 2250.75;
+    const struct {
+        ZuvaLanguage language;
+        std::vector<const char*> labels;
+    } cases[] = {
+        {ZuvaLanguage::en, {"Count: 7", "Sum: ", "Avg: ", "Min: ", "Max: "}},
+        {ZuvaLanguage::fr, {"Nombre\u00A0: 7", "Somme\u00A0: ", "Moy.\u00A0: ", "Min.\u00A0: ", "Max.\u00A0: "}},
+        {ZuvaLanguage::ja, {"件数：7", "合計：", "平均：", "最小：", "最大："}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = quickStatsText("Revenue", summary, c.language);
+        EXPECT_EQ(text.rfind("Revenue · ", 0), 0u) << text;
+        for (const char* label : c.labels) EXPECT_NE(text.find(label), std::string::npos) << label << " in " << text;
+    }
+    EXPECT_EQ(quickStatsText("c", counted(3), ZuvaLanguage::fr), "c · Non vides\u00A0: 3 / 3");
 }
 
 // One summary runs at a time; wishes made meanwhile wait, and the newest is computed once the run ends.

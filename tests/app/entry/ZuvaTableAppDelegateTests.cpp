@@ -29,6 +29,7 @@
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaQtTextTranslator.h"
 #include "kit/process/ZuvaProcessRunner.h"
+#include "kit/text/ZuvaText.h"
 #include "support/FakeChatServer.h"
 
 namespace zuva {
@@ -101,6 +102,40 @@ protected:
 
 // With unsaved edits, the menu's Quit, Ctrl+Q and the tray's Quit ask the question that closing the window asks;
 // Cancel keeps the studio running, Discard quits.
+// A switch of language retitles the whole main menu at once, before any menu is opened: every title of the menu
+// bar and the items of a menu never opened, through three languages and back.
+TEST_F(LaunchedStudioTests, EveryMenuTitleFollowsASwitchAtOnce) {
+    launch();
+    QMenuBar* bar = delegate->menuController()->mainMenu();
+    ASSERT_NE(bar, nullptr);
+    const std::pair<const char*, std::pair<const char*, const char*>> menus[] = {
+        {"mainMenu.file", {"File", "Dosya"}},
+        {"mainMenu.edit", {"Edit", "Düzen"}},
+        {"mainMenu.custom1", {"Data", "Veri"}},
+        {"mainMenu.window", {"Window", "Pencere"}},
+    };
+    for (const ZuvaLanguage language : {ZuvaLanguage::de, ZuvaLanguage::ja, ZuvaLanguage::ar, ZuvaLanguage::en}) {
+        model().setLanguage(language);
+        const std::string where(rawValue(language));
+        for (const auto& [name, words] : menus) {
+            auto* menu = bar->findChild<QMenu*>(QString::fromLatin1(name));
+            ASSERT_NE(menu, nullptr) << name;
+            const QString expected = QString::fromStdString(zuvaText(words.first, words.second, {}, language));
+            EXPECT_TRUE(menu->title().contains(expected))
+                << where << " " << name << ": " << menu->title().toStdString();
+            EXPECT_TRUE(menu->menuAction()->text().contains(expected)) << where << " " << name;
+            if (language != ZuvaLanguage::en) {
+                EXPECT_FALSE(menu->title().contains(QLatin1String(words.first))) << where;
+            }
+        }
+        auto* open = bar->findChild<QAction*>(QStringLiteral("actionOpen"));
+        ASSERT_NE(open, nullptr);
+        const QString openTitle = QString::fromStdString(
+            zuvaText("Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…", {}, language));
+        EXPECT_TRUE(open->text().contains(openTitle)) << where << ": " << open->text().toStdString();
+    }
+}
+
 TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
     launch();
     model().store().updateCell(0, 0, "edited");

@@ -13,6 +13,7 @@
 #include "app/entry/ZuvaTableMainMenu.h"
 #include "app/ui/StudioViewTestSupport.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaFileContents.h"
 
@@ -203,7 +204,8 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
     for (const auto& [language, title] : {std::pair{ZuvaLanguage::en, QStringLiteral("Run SQL (%1)")},
                                           std::pair{ZuvaLanguage::tr, QStringLiteral("SQL Çalıştır (%1)")}}) {
         model.setLanguage(language);
-        const QString key = action("actionRunSQL")->shortcut().toString(QKeySequence::NativeText);
+        // As a left-to-right isolate, which keeps it whole in a right-to-left text.
+        const QString key = zuvaKeyText(action("actionRunSQL")->shortcut());
         EXPECT_EQ(test::part<QAbstractButton>(main, "sqlWorkbench.run")->text(), title.arg(key));
     }
     model.setLanguage(ZuvaLanguage::en);

@@ -8,6 +8,7 @@
 #include "kit-ui/settings/ZuvaAppBudgetSummary.h"
 #include "kit-ui/settings/ZuvaAppBudgetSummaryBlock.h"
 #include "kit-ui/settings/ZuvaCompactProgressBar.h"
+#include "kit-ui/settings/ZuvaCreditsUIFormatter.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 
@@ -135,6 +136,19 @@ TEST(AppBudgetSummary, TitleBadgeAndNoBudgetTextsInBothLanguages) {
                                              "1,234 / 2,000 "))
         << arabic.valueText;
     EXPECT_TRUE(arabic.valueText.ends_with(" (62%)\u2069")) << arabic.valueText;
+    // A unit in a right-to-left script stays beside its number, before the percentage, in its own isolate.
+    const auto hebrew = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), L::he);
+    const std::string unit = "\u2068" + ZuvaCreditsUIFormatter::creditUnit(L::he) + "\u2069";
+    EXPECT_EQ(hebrew.valueText, "\u2066"
+                                "1,234 / 2,000 " +
+                                    unit + " (62%)\u2069");
+    const auto noCap = S::todayRow(test::budget("ZuvaTable", std::nullopt, std::nullopt, 1234, 1234), L::he);
+    EXPECT_EQ(noCap.valueText.rfind("\u2066"
+                                    "1,234 " +
+                                        unit + " \u00B7 ",
+                                    0),
+              0u)
+        << noCap.valueText;
 }
 
 TEST(AppBudgetSummary, WarningsArePlainTextAndCriticalIgnoresCase) {

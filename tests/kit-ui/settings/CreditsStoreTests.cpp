@@ -1,4 +1,5 @@
 // The editor and the wallet against the real account store, its adapter and a fake gateway on 127.0.0.1.
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit/account/ZuvaCreditsAccountManager.h"
 #include "kit/account/ZuvaCreditsAccountStore.h"
+#include "kit/text/ZuvaText.h"
 #include "support/FakeHTTPServer.h"
 #include "support/TestSupport.h"
 #include "support/qt/QtTestSupport.h"
@@ -58,6 +60,27 @@ protected:
     ZuvaCreditsAccountStore store{manager};
     ZuvaCreditsAccountStoreAdapter adapter{store};
 };
+
+// The folded toggle says a verb of its own, where the Edit menu's title is a noun in many languages.
+TEST_F(CreditsStoreTest, TheTogglesVerbIsATextOfItsOwn) {
+    const struct {
+        ZuvaLanguage language;
+        const char *toggle, *menu;
+    } cases[] = {
+        {ZuvaLanguage::en, "Edit", "Edit"},        {ZuvaLanguage::tr, "Düzenle", "Düzen"},
+        {ZuvaLanguage::fr, "Modifier", "Édition"}, {ZuvaLanguage::ru, "Изменить", "Правка"},
+        {ZuvaLanguage::es, "Editar", "Edición"},
+    };
+    for (const auto& c : cases) {
+        ZuvaAppBudgetEditorBlock editor(adapter, c.language);
+        QStringList shown;
+        for (const QLabel* label : child<QAbstractButton>(editor, "budgetEditorToggle")->findChildren<QLabel*>())
+            if (!label->isHidden()) shown << label->text();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.toggle)))
+            << rawValue(c.language) << ": " << shown.join('|').toStdString();
+        EXPECT_EQ(zuvaText("Edit", "Düzen", {}, c.language), c.menu) << rawValue(c.language);
+    }
+}
 
 TEST_F(CreditsStoreTest, OpeningFillsTheFieldsAndASaveSendsNullsForBlankOrZeroCaps) {
     ZuvaAppBudgetEditorBlock editor(adapter, ZuvaLanguage::en);

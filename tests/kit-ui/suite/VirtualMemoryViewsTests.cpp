@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QTest>
 #include <atomic>
 #include <cmath>
@@ -212,6 +213,15 @@ TEST(VirtualMemoryGaugeCard, FiguresBadgesAndTiles) {
     EXPECT_EQ(m.virtualGauge.valueText, "3.00 GB / 3.00 GB (100%)");
     EXPECT_EQ(m.physicalGauge.valueText, "1 B / 200 B (1%)");
     EXPECT_EQ(m.swapTile.detail, "100% • Plain");
+}
+
+// Sizes are written with the decimal point of the language the views follow (the default locale).
+TEST(VirtualMemoryGaugeCard, SizesTakeTheLanguagesDecimalPoint) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto m = ZuvaVirtualMemoryGaugeCardModel::make(busy(), L::de, T::accentCyan, nothingInstalled());
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(m.physicalGauge.valueText.substr(0, 19), "12,00 GB / 16,00 GB");
+    EXPECT_EQ(m.poolsTile.value, "2,00 GB / 8,00 GB");
 }
 
 TEST(VirtualMemoryGaugeCard, ActionsFollowTheMemoryAppsPresence) {

@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <gtest/gtest.h>
 
+#include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
 
@@ -29,6 +32,31 @@ TEST(ZuvaKitLookTests, FusionOneFamilyAndDesignSizesInPixels) {
     EXPECT_EQ(ZuvaKitLook::font(ZuvaTextStyle::headline).weight(), QFont::DemiBold);
     EXPECT_EQ(ZuvaKitLook::font(12.5, QFont::Medium).pixelSize(), 12);
     EXPECT_EQ(QFontInfo(ZuvaKitLook::font(ZuvaTextStyle::body)).family(), QStringLiteral("Noto Sans"));
+}
+
+// Qt cuts a placeholder with "…" and offers no tooltip: the kit's look gives the field the whole placeholder as its
+// tooltip while it is cut, and leaves a tooltip of the field's own alone.
+TEST(ZuvaKitLookTests, ACutPlaceholderIsTheFieldsToolTip) {
+    const QString hint = QStringLiteral("Instant search across all rows & columns of the sheet…");
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* own = new QLineEdit(&window);
+    for (QLineEdit* each : {field, own}) each->setPlaceholderText(hint);
+    own->setToolTip(QStringLiteral("Search"));
+    const int whole = field->fontMetrics().horizontalAdvance(hint);
+    field->setGeometry(0, 0, whole / 2, 24);
+    own->setGeometry(0, 30, whole / 2, 24);
+    window.resize(whole * 2, 80);
+    window.show();
+    EXPECT_TRUE(zuvaPlaceholderIsCut(*field));
+    EXPECT_EQ(field->toolTip(), hint);
+    EXPECT_EQ(own->toolTip(), QStringLiteral("Search"));
+    field->resize(whole + 40, 24);
+    EXPECT_FALSE(zuvaPlaceholderIsCut(*field));
+    EXPECT_EQ(field->toolTip(), QString());
+    field->resize(whole / 2, 24);
+    field->setText(QStringLiteral("x"));
+    EXPECT_FALSE(zuvaPlaceholderIsCut(*field)) << "a text hides the placeholder";
 }
 
 TEST(ZuvaSymbolsTests, BundledSymbolsDrawInTheGivenColourAndUnknownOnesDrawNothing) {

@@ -1,6 +1,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -205,6 +206,37 @@ const FitCase fitCases[] = {
          openMenu(s, {300, 150});
      },
      longText},
+    {"placeholder-cut-by-its-field",
+     [](Scene& s) {
+         auto* field = new QLineEdit(s.root.get());
+         field->setPlaceholderText(sentence);
+         // A tooltip of its own, which does not hold the placeholder.
+         field->setToolTip(QStringLiteral("Search"));
+         field->setGeometry(0, 0, 120, field->sizeHint().height());
+     },
+     sentence},
+    {"placeholder-cut-with-a-tooltip-holding-it",
+     [](Scene& s) {
+         auto* field = new QLineEdit(s.root.get());
+         field->setPlaceholderText(sentence);
+         field->setToolTip(sentence);
+         field->setGeometry(0, 0, 120, field->sizeHint().height());
+     },
+     std::nullopt},
+    {"placeholder-in-a-wide-field",
+     [](Scene& s) {
+         auto* field = new QLineEdit(s.root.get());
+         field->setPlaceholderText(longText);
+         field->setGeometry(0, 0, 390, field->sizeHint().height());
+     },
+     std::nullopt},
+    {"placeholder-hidden-by-a-text",
+     [](Scene& s) {
+         auto* field = new QLineEdit(QStringLiteral("x"), s.root.get());
+         field->setPlaceholderText(sentence);
+         field->setGeometry(0, 0, 120, field->sizeHint().height());
+     },
+     std::nullopt},
     {"menu-inside-the-picture",
      [](Scene& s) {
          openMenu(s, {0, 0});

@@ -41,6 +41,9 @@ class TextCatalogTests(unittest.TestCase):
             (speaks + 'T t[] = {{"Close", "Kapat"}, {"24h Usage", "24s Analiz"}};',
              {("Hello", "Merhaba", False), ("Close", "Kapat", False), ("24h Usage", "24s Analiz", False)}),
             ('T t[] = {{"Close", "Kapat"}};', set()),
+            # A key of its own names a text whose English word serves another text too.
+            ('std::string f() { return zuvaText("Edit", "Düzenle", "Edit (toggle)", l); }',
+             {("Edit (toggle)", "Düzenle", False)}),
             (speaks + 'Q q{"SELECT * FROM sheet;", "SELECT COUNT(*) FROM sheet;"}; H h("Accept", "text/plain");',
              {("Hello", "Merhaba", False)}),
         ]
@@ -73,6 +76,42 @@ class TextCatalogTests(unittest.TestCase):
                 if refused:
                     self.assertIn("never matches", run.stderr)
                     self.assertIn(refused, run.stderr)
+
+    def test_a_pack_names_no_key_where_the_code_fills_it_in(self):
+        catalog = [{"en": "Undo ({0})", "tr": "Geri Al ({0})", "template": True, "places": []}]
+        cases = [
+            ("Rückgängig ({0})", True),
+            ("Rückgängig (Strg+Z)", False),
+            ("Rückgängig ({0}, Ctrl+Z)", False),
+            ("Rückgängig ({0}, ctrl + Z)", False),
+        ]
+        for translated, passes in cases:
+            with self.subTest(translated=translated), tempfile.TemporaryDirectory() as root:
+                pack = {"code": "de", "nativeName": "Deutsch", "englishName": "German", "isRTL": False,
+                        "strings": {}, "templates": {"Undo ({0})": translated}}
+                paths = [os.path.join(root, "catalog.json"), os.path.join(root, "de.json")]
+                for path, value in zip(paths, (catalog, pack)):
+                    with open(path, "w", encoding="utf-8") as out:
+                        json.dump(value, out)
+                run = subprocess.run([sys.executable, TOOL, "--check-pack"] + paths, capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0 if passes else 1, run.stderr)
+                if not passes:
+                    self.assertIn("a key named in the text", run.stderr)
+
+    def test_latin_runs_of_a_right_to_left_text_that_a_symbol_ends_are_isolated(self):
+        cases = [
+            ("علامة جدولة (\\t)", ["\\t"]),
+            ("علامة جدولة (\u2066\\t\u2069)", []),
+            ("إصلاح (Ã§/ÅŸ/Ä±)", ["Ã§/ÅŸ/Ä±"]),
+            ("اشحن عبر {0}/en/credits الآن", ["/en/credits"]),
+            ("اشحن عبر \u2066{0}/en/credits\u2069 الآن", []),
+            ("على `sheet`…", ["`sheet`"]),
+            # Words, names, figures and punctuation around them read right as they are.
+            ("تشغيل SQL (Ctrl) في ZuvaTable: 100% (3.5 MB)، فاصلة (,)", []),
+        ]
+        for text, runs in cases:
+            with self.subTest(text=text):
+                self.assertEqual(text_catalog.unisolated_latin_runs(text), runs)
 
 
 if __name__ == "__main__":

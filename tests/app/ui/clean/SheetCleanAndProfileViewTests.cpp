@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBoundaryFinder>
+#include <vector>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
@@ -102,6 +104,19 @@ TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
               "Min\u00A01.00 · Median\u00A03.62 · Mean\u00A0333.33 · Max\u00A02250.76");
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::tr),
               "Min\u00A01.00 · Medyan\u00A03.62 · Ort\u00A0333.33 · Maks\u00A02250.76");
+    // The line may break only at the spaces around its separators, never inside a label ("最" / "大", the two
+    // words of an Arabic label) nor between a label and its value.
+    for (const ZuvaLanguage language :
+         {ZuvaLanguage::en, ZuvaLanguage::ja, ZuvaLanguage::zhHans, ZuvaLanguage::zhHant, ZuvaLanguage::ar}) {
+        const QString line = *SheetProfileText::numericSummary(profile, language);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+        std::vector<qsizetype> opportunities;
+        for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < line.size(); at = breaks.toNextBoundary())
+            opportunities.push_back(at);
+        ASSERT_EQ(opportunities.size(), 6u) << rawValue(language) << ": " << line.toStdString();
+        for (const qsizetype at : opportunities) EXPECT_EQ(line.at(at - 1), QLatin1Char(' ')) << rawValue(language);
+        EXPECT_EQ(line.count(QStringLiteral(" · ")), 3) << rawValue(language);
+    }
 
     EXPECT_EQ(SheetProfileText::topValueBarWidth(0.001, 100), 3);
     EXPECT_EQ(SheetProfileText::topValueBarWidth(0.5, 100), 50);

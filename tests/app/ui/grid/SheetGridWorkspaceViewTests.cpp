@@ -628,10 +628,12 @@ TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
         const char *addRow, *undo, *redo, *remove, *placeholder, *hint;
     };
     const Case cases[] = {
-        {ZuvaLanguage::en, "Add Row", "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)", "Delete Selected Row",
-         "Instant search across all rows & columns…", "Double-click cell to edit · Click header to sort"},
-        {ZuvaLanguage::tr, "Satır Ekle", "Geri Al (Ctrl+Z)", "Yinele (Ctrl+Shift+Z)", "Seçili Satırı Sil",
-         "Tüm satır ve sütunlarda anlık ara…", "Düzenlemek için çift tıklayın · Sıralamak için başlığa tıklayın"},
+        {ZuvaLanguage::en, "Add Row", "Undo (\u2066Ctrl+Z\u2069)", "Redo (\u2066Ctrl+Shift+Z\u2069)",
+         "Delete Selected Row", "Instant search across all rows & columns…",
+         "Double-click cell to edit · Click header to sort"},
+        {ZuvaLanguage::tr, "Satır Ekle", "Geri Al (\u2066Ctrl+Z\u2069)", "Yinele (\u2066Ctrl+Shift+Z\u2069)",
+         "Seçili Satırı Sil", "Tüm satır ve sütunlarda anlık ara…",
+         "Düzenlemek için çift tıklayın · Sıralamak için başlığa tıklayın"},
     };
     for (const Case& c : cases) {
         model.setLanguage(c.language);

@@ -53,9 +53,10 @@ TEST(SheetPivotChartTests, TitlesTotalsAndValues) {
     SheetPivotResult result{"Region", "Revenue", SheetAggregateKind::sum, {{"North", 1234, 12500.505, 12.5}},
                             340,      12500.5};
     EXPECT_EQ(SheetPivotChart::title(result), "Region → SUM(Revenue)");
-    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::en), "Grand Total: 12500.50 (340 rows)");
-    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::tr), "Genel Toplam: 12500.50 (340 satır)");
-    EXPECT_EQ(SheetPivotChart::valueText(result.entries[0], SheetAggregateKind::sum), "12500.50");  // printf rounding
+    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::en), "Grand Total: 12,500.50 (340 rows)");
+    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::tr), "Genel Toplam: 12,500.50 (340 satır)");
+    // printf rounding, and grouped as the grid's footer groups the same figure
+    EXPECT_EQ(SheetPivotChart::valueText(result.entries[0], SheetAggregateKind::sum), "12,500.50");
     EXPECT_EQ(SheetPivotChart::valueText(result.entries[0], SheetAggregateKind::count), "1,234");
     EXPECT_EQ(SheetPivotChart::shareText(result.entries[0]), "12.5%");
     result.aggregate = SheetAggregateKind::count;
@@ -65,10 +66,11 @@ TEST(SheetPivotChartTests, TitlesTotalsAndValues) {
     // Counts grouped and shares signed as the chosen language writes them.
     result.totalRowsProcessed = 48000;
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::tr), "Genel Toplam: 12500,50 (48.000 satır)");
+    EXPECT_EQ(SheetPivotChart::grandTotal(result, ZuvaLanguage::tr), "Genel Toplam: 12.500,50 (48.000 satır)");
     EXPECT_EQ(SheetPivotChart::shareText(result.entries[0]), "%12,5");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(SheetPivotChart::shareText(result.entries[0]), "12,5\u00A0%");
+    EXPECT_EQ(SheetPivotChart::valueText(result.entries[0], SheetAggregateKind::sum), "12.500,50");
     QLocale::setDefault(QLocale::c());
 }
 
@@ -112,9 +114,9 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     find<QAction>("valueColumn.3")->trigger();
     settle();
     EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
-    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 8721.50 (8 rows)");
+    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 8,721.50 (8 rows)");
     EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"North", "West", "East", "South"}));
-    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"3080.75", "2250.75", "1850.00", "1540.00"}));
+    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"3,080.75", "2,250.75", "1,850.00", "1,540.00"}));
     EXPECT_FALSE(find<QWidget>("pivotWorkspace.valueColumn")->parentWidget()->isHidden());
 
     // sum → count → sum keeps the value column.
@@ -134,7 +136,7 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     model.store().updateCell(0, 3, "100000");
     find<QAction>("valueColumn.3")->trigger();
     settle();
-    EXPECT_EQ(rowTexts("pivotRow.value").front(), "101580.25");
+    EXPECT_EQ(rowTexts("pivotRow.value").front(), "101,580.25");
 }
 
 TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
@@ -167,7 +169,7 @@ TEST_F(SheetPivotAndChartsViewTests, CountsAreGroupedAndSharesShown) {
     settle();
     EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"1,500", "1"}));
     EXPECT_EQ(rowTexts("pivotRow.share"), (std::vector<QString>{"99.9%", "0.1%"}));
-    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1501.00 (1,501 rows)");
+    EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1,501.00 (1,501 rows)");
 }
 
 }  // namespace

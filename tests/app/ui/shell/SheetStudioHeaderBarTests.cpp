@@ -293,17 +293,58 @@ TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
     EXPECT_TRUE(fixture.model.columns().empty());
 }
 
-// Qt's own texts follow the studio's language with its locale: the SQL run key in the language's key name.
+// Qt's own texts follow the studio's language with its locale, and every key hint in a text names its keys as
+// they do: the SQL run key, the undo and redo tooltips, the sidebar's close and the welcome footer's keys.
 TEST_F(StudioHeaderTests, KeyNamesAreTheChosenLanguages) {
     const auto runText = [&] { return part<QAbstractButton>(view, "sqlWorkbench.run")->text(); };
-    const std::pair<ZuvaLanguage, const char*> cases[] = {
-        {ZuvaLanguage::tr, "SQL Çalıştır (Ctrl+Dönüş)"},
-        {ZuvaLanguage::de, "(Strg+Return)"},
-        {ZuvaLanguage::en, "Run SQL (Ctrl+Return)"},
+    const auto tip = [&](const char* name) { return part(view, name)->toolTip(); };
+    const auto footer = [&] { return part<QLabel>(view, "welcomeView.footerHint")->text(); };
+    // Left-to-right isolates around each key name keep it whole in a right-to-left text.
+    const auto key = [](const char* name) { return QStringLiteral("\u2066%1\u2069").arg(QString::fromUtf8(name)); };
+    const struct {
+        ZuvaLanguage language;
+        const char *run, *undo, *redo, *close, *open;
+    } cases[] = {
+        {ZuvaLanguage::tr, "Ctrl+Dönüş", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Shift+W", "Ctrl+O"},
+        {ZuvaLanguage::de, "Strg+Return", "Strg+Z", "Strg+Umschalt+Z", "Strg+Umschalt+W", "Strg+O"},
+        {ZuvaLanguage::en, "Ctrl+Return", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Shift+W", "Ctrl+O"},
     };
-    for (const auto& [language, expected] : cases) {
+    for (const auto& c : cases) {
+        fixture.model.setLanguage(c.language);
+        const std::string language(rawValue(c.language));
+        EXPECT_TRUE(runText().endsWith(QStringLiteral("(%1)").arg(key(c.run)))) << runText().toStdString();
+        EXPECT_TRUE(tip("gridWorkspace.undo").endsWith(QStringLiteral("(%1)").arg(key(c.undo))))
+            << tip("gridWorkspace.undo").toStdString();
+        EXPECT_TRUE(tip("gridWorkspace.redo").endsWith(QStringLiteral("(%1)").arg(key(c.redo))))
+            << tip("gridWorkspace.redo").toStdString();
+        EXPECT_TRUE(tip("sidebar.close").endsWith(QStringLiteral("(%1)").arg(key(c.close))))
+            << tip("sidebar.close").toStdString();
+        EXPECT_TRUE(footer().startsWith(key(c.open))) << footer().toStdString();
+        // The words around the keys are the language's own.
+        if (c.language == ZuvaLanguage::de) {
+            EXPECT_TRUE(tip("gridWorkspace.undo").startsWith(QStringLiteral("Rückgängig"))) << language;
+            EXPECT_TRUE(footer().contains(QStringLiteral("Öffnen"))) << language;
+        }
+    }
+}
+
+// The sidebar's file size follows a switch of language at once, in the new language's number format.
+TEST_F(StudioHeaderTests, TheSidebarsFileSizeFollowsASwitchAtOnce) {
+    const auto file = fixture.home.path() / "sized.csv";
+    std::string content = "id,name\n";
+    while (content.size() < 1536) content += "1234567,abcdefghijklmnop\n";
+    test::writeFile(file, content);
+    const QFuture<void> opening = fixture.model.openFile(file);
+    ASSERT_TRUE(test::finish(opening));
+    const QString english = toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(content.size())));
+    ASSERT_TRUE(english.contains(QLatin1Char('.'))) << english.toStdString();
+    QString comma = english;
+    comma.replace(QLatin1Char('.'), QLatin1Char(','));
+    const std::pair<ZuvaLanguage, QString> cases[] = {
+        {ZuvaLanguage::de, comma}, {ZuvaLanguage::ja, english}, {ZuvaLanguage::tr, comma}, {ZuvaLanguage::en, english}};
+    for (const auto& [language, size] : cases) {
         fixture.model.setLanguage(language);
-        EXPECT_TRUE(runText().endsWith(QString::fromUtf8(expected))) << runText().toStdString();
+        EXPECT_EQ(part<QLabel>(view, "sidebar.factSize")->text(), size) << rawValue(language);
     }
 }
 

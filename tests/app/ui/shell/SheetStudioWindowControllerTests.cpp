@@ -181,6 +181,24 @@ TEST(SheetUnsavedEditsViewTests, TheQuestionSpeaksEnglishAndTurkish) {
     }
 }
 
+// The quotes around the file name are the language's own, from its template, around the isolated name.
+TEST(SheetUnsavedEditsViewTests, EachLanguageQuotesTheFileNameItsOwnWay) {
+    const std::pair<ZuvaLanguage, const char*> cases[] = {
+        {ZuvaLanguage::ja, "「⁨Satışlar.csv⁩」"},
+        {ZuvaLanguage::zhHant, "「⁨Satışlar.csv⁩」"},
+        {ZuvaLanguage::de, "„⁨Satışlar.csv⁩“"},
+        {ZuvaLanguage::ru, "«⁨Satışlar.csv⁩»"},
+        {ZuvaLanguage::fr, "«\u00A0⁨Satışlar.csv⁩\u00A0»"},
+        {ZuvaLanguage::pl, "„⁨Satışlar.csv⁩”"},
+    };
+    for (const auto& [language, quoted] : cases) {
+        SheetUnsavedEditsView view("Satışlar.csv", language);
+        const QString title = test::requiredPart<QLabel>(view, "unsavedEditsView.title")->text();
+        EXPECT_TRUE(title.contains(QString::fromUtf8(quoted))) << rawValue(language) << ": " << title.toStdString();
+        EXPECT_FALSE(title.contains(QStringLiteral("has unsaved edits"))) << rawValue(language);
+    }
+}
+
 TEST_F(StudioWindowTests, TheWindowCannotBeMadeSmallerThanItsMinimum) {
     SheetStudioWindowController controller(fixture.model, &defaults);
     controller.show();

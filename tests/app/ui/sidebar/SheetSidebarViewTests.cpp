@@ -70,7 +70,7 @@ TEST_F(SheetSidebarViewTests, DocumentCardShowsTitleSourceDirtyMarkAndClose) {
               QString::fromStdString(test::studioFixture("sales.csv").string()));
     EXPECT_FALSE(shown("sidebar.dirtyMark"));
     EXPECT_EQ(text("sidebar.rowCounts"), "6 / 6");
-    EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Close Active Sheet (Ctrl+Shift+W)");
+    EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Close Active Sheet (\u2066Ctrl+Shift+W\u2069)");
 
     ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // a cleaning step marks the document edited
     ASSERT_TRUE(model.metadata().isDirty);
@@ -294,7 +294,7 @@ TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
     EXPECT_EQ(text("sidebar.columnsHeader"), "SÜTUNLAR (5)");
     EXPECT_EQ(text("sidebar.clearSort"), "Sıralama Sıfırla");
     EXPECT_EQ(part(sidebar, "sidebar.dirtyMark")->toolTip(), "Kaydedilmemiş değişiklikler");
-    EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Aktif Tabloyu Kapat (Ctrl+Shift+W)");
+    EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Aktif Tabloyu Kapat (\u2066Ctrl+Shift+W\u2069)");
     EXPECT_EQ(text("sidebar.factDelimiter"), "Virgül (,)");
     EXPECT_EQ(text("sidebar.factEncoding"), "UTF-8");
     std::vector<QString> labels;

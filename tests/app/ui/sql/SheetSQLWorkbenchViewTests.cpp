@@ -102,7 +102,7 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
 
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("8 satır · "));
-    EXPECT_EQ(find<ZuvaPrimaryButton>("sqlWorkbench.run")->text(), "SQL Çalıştır (Ctrl+Return)");
+    EXPECT_EQ(find<ZuvaPrimaryButton>("sqlWorkbench.run")->text(), "SQL Çalıştır (\u2066Ctrl+Return\u2069)");
 
     runAndWait("SELECT 1;");
     EXPECT_FALSE(shown("sqlWorkbench.errorBanner"));
@@ -268,12 +268,12 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
         EXPECT_EQ(run->size(), idle) << "the button keeps the size its title gave it";
         EXPECT_FALSE(spinner->geometry().isEmpty());
         EXPECT_TRUE(run->rect().contains(spinner->geometry())) << "the spinner lies inside its button";
-        EXPECT_EQ(run->text(), "Run SQL (Ctrl+Return)");
+        EXPECT_EQ(run->text(), "Run SQL (\u2066Ctrl+Return\u2069)");
         EXPECT_LE(std::abs(QRectF(spinner->geometry()).center().x() - symbol.center().x()), 1) << round;
         EXPECT_LE(std::abs(QRectF(spinner->geometry()).center().y() - symbol.center().y()), 1) << round;
         ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
         EXPECT_FALSE(spinner->isVisible());
-        EXPECT_EQ(run->text(), "Run SQL (Ctrl+Return)");
+        EXPECT_EQ(run->text(), "Run SQL (\u2066Ctrl+Return\u2069)");
         EXPECT_EQ(run->size(), idle);
     }
     EXPECT_TRUE(messages.containing("Negative sizes").isEmpty())

@@ -108,10 +108,13 @@ TEST_F(SheetWelcomePiecesTests, FooterHintAndDropHintFollowTheLanguage) {
     SheetWelcomeDropHint drop(model);
     auto* hint = part<QLabel>(footer, "welcomeView.footerHint");
     auto* dropText = drop.findChild<QLabel*>();
-    EXPECT_EQ(hint->text(), "Ctrl+O Open · Ctrl+N Blank Sheet · Ctrl+Shift+V Paste Clipboard");
+    EXPECT_EQ(hint->text(),
+              "\u2066Ctrl+O\u2069 Open · \u2066Ctrl+N\u2069 Blank Sheet · \u2066Ctrl+Shift+V\u2069 Paste Clipboard");
     EXPECT_EQ(dropText->text(), "Or drag & drop any tabular file anywhere into this window");
     model.setLanguage(ZuvaLanguage::tr);
-    EXPECT_EQ(hint->text(), "Ctrl+O Dosya Aç · Ctrl+N Boş Tablo · Ctrl+Shift+V Panodan Yapıştır");
+    EXPECT_EQ(hint->text(),
+              "\u2066Ctrl+O\u2069 Dosya Aç · \u2066Ctrl+N\u2069 Boş Tablo · \u2066Ctrl+Shift+V\u2069 Panodan "
+              "Yapıştır");
     EXPECT_EQ(dropText->text(), "Veya herhangi bir tablo dosyasını bu pencereye sürükleyip bırakın");
 }
 
