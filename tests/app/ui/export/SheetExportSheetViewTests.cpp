@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <cmath>
 
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
@@ -267,8 +268,12 @@ TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenTheSheetShowsItAndAClick
     }
     ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.isExporting(); }));
     EXPECT_EQ(save->text(), QStringLiteral("Save File…"));
-    EXPECT_NEAR(brightness(save), idleSave, 1.0);
-    EXPECT_NEAR(brightness(openInAlmanac), idleAlmanac, 1.0);
+    // The look comes back once the turns the finish posted have run.
+    const auto looksIdle = [&] {
+        return std::abs(brightness(save) - idleSave) <= 1.0 && std::abs(brightness(openInAlmanac) - idleAlmanac) <= 1.0;
+    };
+    EXPECT_TRUE(test::spinUntil(looksIdle, 5000))
+        << brightness(save) << " / " << idleSave << ", " << brightness(openInAlmanac) << " / " << idleAlmanac;
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(openInAlmanac->isEnabled());
 }
