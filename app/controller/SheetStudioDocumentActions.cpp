@@ -138,6 +138,8 @@ void SheetStudioViewModel::startNewSession() {
     const bool wasWorking = isWorking();
     const Session previous = std::exchange(session_, std::make_shared<SheetDocumentSession>(session_->generation + 1));
     cancelRunningQuery(previous);
+    // An assistant's request for the document that went is no one's any more: it stops rather than run on.
+    if (previous->runningAIRequest) previous->runningAIRequest->cancel();
     SheetProjectionRunner::of(*this).dropWishes();
     // The selection and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.

@@ -470,6 +470,22 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     EXPECT_FALSE(model.isRunningAI());
 }
 
+// Closing the document stops the assistant's request asked for it: the request returns without its answer, and
+// the next document shows no request running.
+TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsTheRequestAskedForIt) {
+    loadCities();
+    assistant->hold();
+    model.setAIPromptText("q");
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    model.closeActiveDocument();
+    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_TRUE(test::spinUntil([&] { return asked.isFinished(); }, 10000)) << "the held request stopped";
+    assistant->release();
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_NE(model.sqlText(), assistant->reply) << "its answer is not written in";
+}
+
 // At quit the query stops, and work still running (an AI request held longer than anyone would wait) brings
 // nothing back; work asked for afterwards does not start.
 TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
