@@ -118,16 +118,18 @@ struct ColumnRead {
 // them up in a table too large for the cache: looked up one by one as read, each would wait on memory in turn.
 class BlockCells {
 public:
-    // Reads the cells at column k and asks `table` for the slots their keys probe first.
+    // Reads the cells at column k and asks `table` for the slots their keys probe first, when it is too large to
+    // stay in the cache (a small one does, and asking would only cost).
     void read(std::size_t k, std::span<const SheetRowView> block, const ValueTable& table, std::string& scratch) {
         cells_.clear();
+        prefetching_ = table.size() > cachedValues;
         for (std::uint32_t row = 0; row < block.size(); ++row) {
             const std::string_view value = ZuvaUnicode::trimmedView(block[row][k]);
             if (value.empty()) continue;
             const std::string_view key = SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = ValueTable::hashOf(key);
             cells_.push_back({value, hash, row, key.data() == value.data()});
-            table.prefetchSlot(hash);
+            if (prefetching_) table.prefetchSlot(hash);
         }
     }
     std::size_t size() const { return cells_.size(); }
@@ -140,11 +142,14 @@ public:
     }
     // Asks `table` for what looking up the cells a little after cell i reads, as those reads come back in turn.
     void prefetchAhead(std::size_t i, const ValueTable& table) const {
+        if (!prefetching_) return;
         if (i + 8 < cells_.size()) table.prefetchEntry(cells_[i + 8].hash);
         if (i + 4 < cells_.size()) table.prefetchKey(cells_[i + 4].hash);
     }
 
 private:
+    // Values of a table that stays in the cache, slots and entries, while cells are read.
+    static constexpr std::size_t cachedValues = 4096;
     struct Cell {
         std::string_view value;
         std::uint64_t hash;
@@ -152,6 +157,7 @@ private:
         bool keyIsValue;
     };
     std::vector<Cell> cells_;
+    bool prefetching_ = false;
 };
 
 // Reads the cells at column k of a block of rows into the part; a part's blocks are read in order, or in storage
