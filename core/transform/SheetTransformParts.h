@@ -13,10 +13,10 @@ namespace zuva::SheetTransformParts {
 // Rows per part set by SheetTransformEngine::splitWorkForTesting; 0: as the rows and the cores say.
 inline std::atomic<std::size_t> forcedPartRows = 0;
 
-// How many parts `rows` rows are cut into: one per core, none smaller than `minimumPartRows` (a thread costs more
+// How many parts `rows` rows are cut into: one per core, none smaller than `minimumPerPart` (a thread costs more
 // to start than fewer rows take).
-inline std::size_t partCount(std::size_t rows, std::size_t minimumPartRows) {
-    return ZuvaParallel::partsFor(rows, minimumPartRows, forcedPartRows.load(std::memory_order_relaxed));
+inline std::size_t partCount(std::size_t rows, std::size_t minimumPerPart) {
+    return ZuvaParallel::partsFor(rows, minimumPerPart, forcedPartRows.load(std::memory_order_relaxed));
 }
 
 // Part `part` of `parts` over [0, rows).

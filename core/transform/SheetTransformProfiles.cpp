@@ -30,7 +30,7 @@ namespace {
 using SheetTransformParts::forEachTask;
 
 // Fewer rows of a column are read in one part.
-constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+constexpr std::size_t minimumRowsPerColumnPart = std::size_t{1} << 15;
 // Keys up to this size are copied into their table.
 constexpr std::size_t copiedKeyBytes = 32;
 // The first part is cut to this many rows: enough to meet more distinct values than are kept in a column of
@@ -102,11 +102,12 @@ struct ColumnRead {
     // count of those it did not hold.
     std::vector<std::vector<char>> heldByPart;
     std::vector<std::vector<std::uint32_t>> recounts;
-    SheetColumnProfile numbers;  // the numeric statistics, summed up once every part is read
+    SheetColumnProfile numericSummary;  // the numeric statistics, summed up once every part is read
     // The first part left values out: one pass keeps its values, which the other parts count.
     bool firstPartFull = false;
-    // The other parts were read in storage order and none left a value out.
-    bool placed = false;
+    // The other parts were read in storage order and none left a value out: values merge by the least position
+    // they were met at (mergeByPosition).
+    bool mergedByPosition = false;
     // Room given to each later part; whether one of them outgrew it (the other parts then stop reading the column).
     std::size_t room = SheetColumnProfile::uniqueLimit;
     std::atomic<bool> outgrown = false;
@@ -267,7 +268,7 @@ void merge(ColumnRead& column) {
 // The values of a first part read in order and of later parts read in storage order, none of which left a value
 // out: the first part's values, then the others' by the least position they were met at, the first uniqueLimit of
 // them, each with the text met there.
-void mergePlaced(ColumnRead& column) {
+void mergeByPosition(ColumnRead& column) {
     ValueTable all;
     std::vector<std::uint32_t> allAt;  // least positions; the first part's values stand before every later one
     const auto add = [&](ValueTable::Entry& entry, std::uint32_t at) {
@@ -386,7 +387,7 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
 }
 
 SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows, ColumnRead& read) {
-    SheetColumnProfile profile = std::move(read.numbers);
+    SheetColumnProfile profile = std::move(read.numericSummary);
     profile.id = column.id;
     profile.columnName = column.name;
     profile.inferredType = column.inferredType;
@@ -423,7 +424,7 @@ public:
         : columns_(columns), rows_(rows), columnDone_(columnDone), cancel_(cancel), totalRows_(rows.rowCount()),
           read_(new ColumnRead[columns.size()]), profiles_(columns.size()) {
         // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
-        parts_ = SheetTransformParts::partCount(totalRows_, minimumPartRows);
+        parts_ = SheetTransformParts::partCount(totalRows_, minimumRowsPerColumnPart);
         cut_ = parts_ > 1 && SheetTransformParts::partRange(totalRows_, 0, parts_).second > firstPartRows ? 1 : 0;
         parts_ += cut_;
         for (std::size_t c = 0; c < columns.size(); ++c) read_[c].parts.resize(parts_);
@@ -532,9 +533,9 @@ private:
             if (column.outgrown) {
                 outgrown.push_back(c);
             } else if (ordered() && !column.firstPartFull) {
-                column.placed = std::none_of(column.parts.begin() + 1, column.parts.end(),
-                                             [](const ColumnPart& part) { return part.valuesLeftOut; });
-                if (column.placed) continue;
+                column.mergedByPosition = std::none_of(column.parts.begin() + 1, column.parts.end(),
+                                                       [](const ColumnPart& part) { return part.valuesLeftOut; });
+                if (column.mergedByPosition) continue;
                 again.push_back(c);
                 for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
             }
@@ -547,7 +548,7 @@ private:
             for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
             column.room = SheetColumnProfile::uniqueLimit;
             column.outgrown = false;
-            column.placed = false;
+            column.mergedByPosition = false;
         }
         return outgrown;
     }
@@ -621,14 +622,14 @@ private:
         if (column.firstPartFull) {
             addCounts(column);
             sortNumbers(column.parts[0]);
-        } else if (column.placed) {
-            mergePlaced(column);
+        } else if (column.mergedByPosition) {
+            mergeByPosition(column);
         } else if (parts_ > 1) {
             merge(column);
             recount = std::any_of(column.parts.begin(), column.parts.end(),
                                   [](const ColumnPart& part) { return part.valuesLeftOut; });
         }
-        summarizeNumbers(column.parts, column.numbers);
+        summarizeNumbers(column.parts, column.numericSummary);
         for (ColumnPart& part : column.parts) {
             part.numbers = {};
             part.singles = {};
@@ -638,17 +639,17 @@ private:
 
     // Merges the parts of the columns, counts again where parts left values out, and finishes the columns.
     void completeColumns(std::span<const std::size_t> done) {
-        std::vector<char> later(columns_.size());
+        std::vector<char> recounted(columns_.size());
         forEachTask(done.size(), [&](std::size_t i) {
             const std::size_t c = done[i];
             if (mergeParts(c))
-                later[c] = 1;
+                recounted[c] = 1;
             else
                 finishColumn(c);
         });
         std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
         for (const std::size_t c : done) {
-            if (!later[c]) continue;
+            if (!recounted[c]) continue;
             read_[c].recounts.resize(parts_);
             for (std::size_t part = 0; part < parts_; ++part)
                 if (read_[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
@@ -659,7 +660,7 @@ private:
                     read_[c].heldByPart[part], read_[c].recounts[part]);
         });
         forEachTask(done.size(), [&](std::size_t i) {
-            if (later[done[i]]) finishColumn(done[i]);
+            if (recounted[done[i]]) finishColumn(done[i]);
         });
     }
 
