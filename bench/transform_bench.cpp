@@ -347,5 +347,25 @@ void BM_RegexReplace(benchmark::State& state) {
 }
 BENCHMARK(BM_RegexReplace)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The studio session's regex over the orders whose customers nearly all differ: a comma and the spaces after it in
+// the customer column ("Costa, Ana B." in one row in ten), and the trim of every cell, at 1M and 5M rows.
+void BM_RegexReplaceDistinctOrders(benchmark::State& state) {
+    const ShownSheet& sheet = distinctOrdersShown(static_cast<std::size_t>(state.range(0)));
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, ",\\s*", "; ", 1));
+}
+BENCHMARK(BM_RegexReplaceDistinctOrders)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_TrimDistinctOrders(benchmark::State& state) {
+    const ShownSheet& sheet = distinctOrdersShown(static_cast<std::size_t>(state.range(0)));
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::trimAllWhitespace(sheet.rows));
+}
+BENCHMARK(BM_TrimDistinctOrders)->Arg(millionRows)->Arg(5 * millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace zuva

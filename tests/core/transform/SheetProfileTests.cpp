@@ -383,7 +383,11 @@ std::string cellOf(std::size_t row, std::size_t column, bool isDefault) {
                                                 "3",
                                                 "e\xCC\x81",
                                                 "-0",
-                                                "x"};
+                                                "x",
+                                                "0x1A",
+                                                "1E3",
+                                                "Costa, Ana B. ",
+                                                "Ankara, Turkey e\xCC\x81"};
             const std::string kind = mixed[scattered % std::size(mixed)];
             return scattered % 3 == 0 ? kind : kind + std::to_string(scattered % 60000);
         }
