@@ -1,6 +1,7 @@
 // Column profiles, pivots and cleaning over the generated 11-column sheet (1,000,000 rows by default), and profiles
 // over two sheets of many distinct values: the generated rows behind a column of distinct texts, and 24 columns of
-// mostly distinct values whose first or last rows repeat one row of defaults.
+// mostly distinct values whose first or last rows repeat one row of defaults; and every column of the generated
+// orders whose customers nearly all differ, as the studio's session shows them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +16,10 @@
 
 #include "BenchmarkSheet.h"
 #include "ProcessCPU.h"
+#include "core/model/DialectTypeInference.h"
+#include "core/read/TabularFileReader.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "kit/platform/ZuvaParallelSort.h"
 
 namespace zuva {
 namespace {
@@ -145,6 +149,42 @@ const BuiltSheet& defaultsSheet(std::size_t rowCount, Defaults where) {
     return made.emplace(std::pair{rowCount, where}, std::move(sheet)).first->second;
 }
 
+// The generated orders whose customers nearly all differ ("Ana B. Costa 4711", as order or customer ids are), shown
+// as the studio shows them in its session: the rows with a quantity, sorted by customer (ties in storage order).
+// The delimited text is let go once read; 20M rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
+struct ShownSheet {
+    std::vector<SheetColumnSchema> columns;
+    SheetRows rows;
+    std::shared_ptr<const std::vector<std::uint32_t>> visible;
+    double fileMB = 0;
+};
+const ShownSheet& distinctOrdersShown(std::size_t rowCount) {
+    static std::map<std::size_t, ShownSheet> made;
+    auto found = made.find(rowCount);
+    if (found != made.end()) return found->second;
+    ShownSheet sheet;
+    {
+        const std::string csv = bench::generateOrdersCSV(rowCount, true);
+        sheet.fileMB = static_cast<double>(csv.size()) / (1024.0 * 1024.0);
+        const DelimitedRecords records = TabularFileReader::parseDelimitedText(csv, SheetDelimiterKind::comma);
+        std::vector<std::string> headers;
+        for (const auto header : records.record(0)) headers.emplace_back(header);
+        sheet.rows = records.rows(1, headers.size());
+        sheet.columns = DialectDetector::inferColumnTypes(headers, sheet.rows, 400);
+    }
+    constexpr std::size_t customer = 1, quantity = 6;
+    std::vector<std::pair<std::string_view, std::uint32_t>> kept;
+    sheet.rows.forEachRow([&](std::size_t row, const SheetRowView& view) {
+        if (!view[quantity].empty()) kept.emplace_back(view[customer], static_cast<std::uint32_t>(row));
+        return true;
+    });
+    ZuvaParallelSort::sortInRuns(kept, std::less<>(), ZuvaParallel::threadCount());
+    auto visible = std::make_shared<std::vector<std::uint32_t>>(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) (*visible)[i] = kept[i].second;
+    sheet.visible = std::move(visible);
+    return made.emplace(rowCount, std::move(sheet)).first->second;
+}
+
 // The sheet as the studio shows it with one row in twenty left out: sorted by last name (ties in storage order),
 // or shuffled, as a sort by a column of mostly distinct texts leaves it, every row away from the one before.
 enum class ShownOrder { byLastName, shuffled };
@@ -211,6 +251,26 @@ void BM_ProfileDistinctKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileDistinctKeys)
     ->ArgsProduct({{millionRows, 5 * millionRows}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Profile & Clean in the studio's session over the orders whose customers nearly all differ: every column's
+// profile over the rows shown (sorted by customer, those with a quantity).
+void BM_ProfileDistinctOrders(benchmark::State& state) {
+    const auto rowCount = static_cast<std::size_t>(state.range(0));
+    if (rowCount > 5 * millionRows && !std::getenv("ZUVA_BENCH_TWENTY_MILLION")) {
+        state.SkipWithError("set ZUVA_BENCH_TWENTY_MILLION=1 for 20M rows (about 1.7 GB of text, 5 GB at peak)");
+        return;
+    }
+    const ShownSheet& sheet = distinctOrdersShown(rowCount);
+    const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
+    const MemoryCounter memory{state, sheet.fileMB};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
+}
+BENCHMARK(BM_ProfileDistinctOrders)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Arg(20 * millionRows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -286,6 +346,26 @@ void BM_RegexReplace(benchmark::State& state) {
         benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, c.pattern, c.replacement, c.column));
 }
 BENCHMARK(BM_RegexReplace)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The studio session's regex over the orders whose customers nearly all differ: a comma and the spaces after it in
+// the customer column ("Costa, Ana B." in one row in ten), and the trim of every cell, at 1M and 5M rows.
+void BM_RegexReplaceDistinctOrders(benchmark::State& state) {
+    const ShownSheet& sheet = distinctOrdersShown(static_cast<std::size_t>(state.range(0)));
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::regexReplace(sheet.rows, ",\\s*", "; ", 1));
+}
+BENCHMARK(BM_RegexReplaceDistinctOrders)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_TrimDistinctOrders(benchmark::State& state) {
+    const ShownSheet& sheet = distinctOrdersShown(static_cast<std::size_t>(state.range(0)));
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::trimAllWhitespace(sheet.rows));
+}
+BENCHMARK(BM_TrimDistinctOrders)->Arg(millionRows)->Arg(5 * millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zuva

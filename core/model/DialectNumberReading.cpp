@@ -67,13 +67,15 @@ std::optional<double> readWithCommas(const std::string& value) {
 std::optional<double> DialectDetector::parseNumericValue(std::string_view text) {
     const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
     if (trimmed.empty()) return std::nullopt;
-    // Plain numbers need no copy.
+    // Plain numbers need no copy. A letter no finite literal holds (only hexadecimal digits, "x" and "p" of the
+    // hexadecimal notation and the exponent's "e" are held) ends the reading at once: words and names are most
+    // cells that are not numbers.
     bool plain = true;
-    for (const char c : trimmed)
-        if (c == ' ' || c == ',' || c == '$' || c == '%' || static_cast<unsigned char>(c) >= 0x80) {
-            plain = false;
-            break;
-        }
+    for (const char c : trimmed) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower >= 'g' && lower <= 'z' && lower != 'p' && lower != 'x') return std::nullopt;
+        if (c == ' ' || c == ',' || c == '$' || c == '%' || static_cast<unsigned char>(c) >= 0x80) plain = false;
+    }
     if (plain) return readFloatingPoint(trimmed);
 
     // Drops "₺", "$", "€", "£", "%" and spaces; the lead byte tells which piece can start here.

@@ -99,9 +99,9 @@ public:
     static constexpr std::uint32_t notInOrder = UINT32_MAX;
     std::vector<std::uint32_t> storagePositions() const;
 
-    // Visits the rows whose storage indices lie in [begin, end), in storage order, with their positions: a part of
-    // forEachRowInStorageOrder(), for a caller that splits the storage among threads. `positions` is
-    // storagePositions(). Return false to stop.
+    // Visits the rows whose storage indices lie in [begin, end), in storage order, with their positions: much faster
+    // over a sorted or shuffled order than visiting them in order, since rows are read where they lie one after the
+    // other; a caller splits the storage among threads. `positions` is storagePositions(). Return false to stop.
     template <typename Visit>
     void forEachRowInStorageRange(std::span<const std::uint32_t> positions, std::size_t begin, std::size_t end,
                                   Visit&& visit) const {
@@ -112,15 +112,6 @@ public:
         rows_->forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
             return positions[index] == notInOrder || visit(std::size_t{positions[index]}, row);
         });
-    }
-
-    // Visits every row with its position, in storage order rather than in order: much faster over a sorted or
-    // shuffled order, since rows are read where they lie one after the other. Return false to stop. Throws as
-    // storagePositions() does.
-    template <typename Visit>
-    void forEachRowInStorageOrder(Visit&& visit) const {
-        const std::vector<std::uint32_t> positions = storagePositions();
-        forEachRowInStorageRange(positions, 0, storageRowCount(), std::forward<Visit>(visit));
     }
 
 private:

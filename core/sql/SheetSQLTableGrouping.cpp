@@ -33,9 +33,7 @@ std::atomic<std::size_t> forcedPartRows = 0;
 
 // How many parts `count` items are cut into.
 std::size_t partCount(std::size_t count) {
-    if (const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed))
-        return std::max<std::size_t>(1, (count + forced - 1) / forced);
-    return std::clamp<std::size_t>(count / minimumRowsPerGroupingPart, 1, ZuvaParallel::threadCount());
+    return ZuvaParallel::partsFor(count, minimumRowsPerGroupingPart, forcedPartRows.load(std::memory_order_relaxed));
 }
 
 // Part `part` of `parts` over [0, count).

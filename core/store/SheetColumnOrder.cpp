@@ -20,9 +20,6 @@
 namespace zuva {
 namespace {
 
-// Below this many rows a sort is one run: merging costs more than it saves.
-constexpr std::size_t minimumRowsPerRun = 16384;
-
 using ZuvaParallelSort::eachPart;
 using ZuvaParallelSort::partStart;
 using ZuvaParallelSort::sortInRuns;
@@ -456,10 +453,6 @@ SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t colum
 
 bool SheetColumnOrder::cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel) {
     return index % rowsBetweenCancelChecks == 0 && ZuvaCancellationToken::cancelled(cancel);
-}
-
-std::size_t SheetColumnOrder::runsFor(std::size_t rowCount) {
-    return std::clamp<std::size_t>(rowCount / minimumRowsPerRun, 1, ZuvaParallel::threadCount());
 }
 
 std::vector<std::uint32_t> SheetColumnOrder::descending() const {

@@ -33,8 +33,6 @@ struct SheetColumnOrder {
     static constexpr std::size_t rowsBetweenCancelChecks = 4096;
     // Whether the visit of the row at `index` is one that looks at `cancel`, and finds it cancelled.
     static bool cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel);
-    // The runs worth making for `rowCount` rows on this machine.
-    static std::size_t runsFor(std::size_t rowCount);
 
     // The rows in order, ascending or descending; only those whose entry in `kept` (one per row) is not 0, when
     // given, split among `parts` parts.

@@ -169,7 +169,7 @@ std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& 
 }  // namespace
 
 std::size_t SheetProjection::partsFor(std::size_t rowCount) {
-    return std::clamp<std::size_t>(rowCount / minimumRowsPerPart, 1, ZuvaParallel::threadCount());
+    return ZuvaParallel::partsFor(rowCount, minimumRowsPerPart);
 }
 
 std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& input, std::size_t parts) {

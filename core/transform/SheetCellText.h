@@ -1,6 +1,8 @@
 #pragma once
 // The key under which canonically equivalent cell texts compare equal, shared by the transformations and
 // the exports.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,14 @@ struct SheetCellText {
     // same key. Text below U+0300 (ASCII, Latin-1, Latin Extended, Turkish letters) is always in NFC and is
     // returned as it is: its UTF-8 bytes are all below 0xCC.
     static std::string_view canonical(std::string_view text, std::string& scratch) {
-        for (const char c : text)
-            if (static_cast<unsigned char>(c) >= 0xCC) {
+        // Eight bytes at a time while none has its high bit set (ASCII), byte by byte from the first that has.
+        std::size_t i = 0;
+        for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+            std::memcpy(&word, text.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+        }
+        for (; i < text.size(); ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0xCC) {
                 scratch = ZuvaUnicode::nfc(text);
                 return scratch;
             }

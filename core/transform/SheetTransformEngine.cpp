@@ -49,6 +49,242 @@ double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
     return 0;
 }
 
+using GroupTable = SheetTextTable<GroupBucket>;
+
+// The rows of a sheet grouped by the trimmed text of one column (canonically equivalent texts are one group, shown as
+// first seen), each group counting its rows and summing up the numbers of another column, as one pass over the rows
+// in order does. Ranges of rows are grouped side by side, each into a table of its own, and the tables merged in the
+// order of their ranges. A column of very many distinct values would be held once per range and again merged; once
+// the ranges have found more than `rangeGroupLimit` groups between them, the groups are instead split among threads
+// by their key's hash (kept from the first pass), so that each group lives in one table only and nothing is merged.
+class PivotGrouping {
+public:
+    PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
+                  SheetAggregateKind aggregate, const ZuvaCancellationToken* cancel)
+        : rows_(snapshot.visibleInPlace()), groupIndex_(groupIndex), valueIndex_(valueIndex),
+          readsNumbers_(aggregate != SheetAggregateKind::count && valueIndex < snapshot.rows.columnCount()),
+          visibleCount_(groupIndex < snapshot.rows.columnCount() ? snapshot.visibleRowCount() : 0),
+          partCount_(SheetTransformParts::partCount(visibleCount_, rangeGroupLimit)),
+          sums_(readsNumbers_ && partCount_ > 1 &&
+                (aggregate == SheetAggregateKind::sum || aggregate == SheetAggregateKind::average)),
+          cancel_(cancel) {}
+
+    // The groups in the order they first appear; they live as long as this grouping. Throws SheetWorkCancelled once
+    // `cancel` is cancelled.
+    std::vector<const GroupTable::Entry*> groupsInOrder() {
+        groupRanges();
+        throwIfCancelled(cancel_);
+        std::vector<const GroupTable::Entry*> groups = manyGroups_ ? groupByHash() : mergeRanges();
+        hashes_.reset();
+        rowGroups_.reset();
+        rowNumbers_.reset();
+        return groups;
+    }
+
+private:
+    static constexpr std::size_t rangeGroupLimit = std::size_t{1} << 16;
+
+    // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
+    std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
+        const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex_]);
+        return {value, value.empty() ? SheetTransformEngine::emptyGroupKey : SheetCellText::canonical(value, scratch)};
+    }
+
+    // Counts the row into its group, whose trimmed value, key (keyOf) and hashed key are given; gives the group's
+    // index in `groups`, whether it is new, and the row's number (NaN for none: numbers read are finite).
+    struct Added {
+        std::size_t index;
+        bool isNew;
+        double number;
+    };
+    Added add(GroupTable& groups, const SheetRowView& row, std::string_view value, std::string_view key,
+              std::uint64_t hash) const {
+        std::size_t index = groups.indexOf(key, hash);
+        const bool isNew = index == GroupTable::notFound;
+        if (isNew) {
+            const bool stable = value.empty() || key.data() == value.data();
+            groups.insert(key, stable, value.empty() ? SheetTransformEngine::emptyGroupKey : value, true, hash);
+            index = groups.size() - 1;
+        }
+        GroupBucket& bucket = groups.entries()[index].value;
+        ++bucket.count;
+        double read = std::numeric_limits<double>::quiet_NaN();
+        if (readsNumbers_) {
+            if (const auto number = DialectDetector::parseNumericValue(row[valueIndex_])) {
+                ++bucket.numCount;
+                bucket.sum += *number;
+                bucket.minVal = std::min(bucket.minVal, *number);
+                bucket.maxVal = std::max(bucket.maxVal, *number);
+                read = *number;
+            }
+        }
+        return Added{index, isNew, read};
+    }
+
+    // Groups each range of rows into a table of its own, hashing every row's key once; with sums, keeps each row's
+    // group and number. Stops grouping once the ranges found more than rangeGroupLimit groups between them.
+    void groupRanges() {
+        hashes_ = std::make_unique_for_overwrite<std::uint64_t[]>(visibleCount_);
+        if (sums_) {
+            rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
+            rowNumbers_ = std::make_unique_for_overwrite<double[]>(visibleCount_);
+        }
+        ranges_.resize(partCount_);
+        std::atomic<std::size_t> groupsFound = 0;
+        SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            GroupTable& groups = ranges_[part];
+            // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
+            groups.reserve(std::min(end - begin, rangeGroupLimit));
+            std::string scratch;
+            rows_.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
+                const auto [value, key] = keyOf(row, scratch);
+                const std::uint64_t hash = GroupTable::hashOf(key);
+                hashes_[position] = hash;
+                if (manyGroups_.load(std::memory_order_relaxed)) return true;
+                const Added added = add(groups, row, value, key, hash);
+                if (sums_) {
+                    rowGroups_[position] = static_cast<std::uint32_t>(added.index);
+                    rowNumbers_[position] = added.number;
+                }
+                if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
+                    manyGroups_ = true;
+                return goesOnAt(position, cancel_);
+            });
+        });
+    }
+
+    // Merges the ranges' tables into the first in the order of the ranges: groups keep the order in which they first
+    // appear and the text first seen; counts, least and greatest values merge exactly, sums are taken again.
+    std::vector<const GroupTable::Entry*> mergeRanges() {
+        GroupTable& groups = ranges_[0];
+        std::vector<std::vector<std::uint32_t>> merged(partCount_);  // per range, its groups' indices in `groups`
+        for (std::size_t part = 1; part < partCount_; ++part) {
+            // The merged table keeps views of the other tables' keys; they all live as long as the grouping.
+            for (const auto& entry : ranges_[part].entries()) {
+                const std::uint64_t hash = GroupTable::hashOf(entry.key);
+                std::size_t index = groups.indexOf(entry.key, hash);
+                if (sums_) merged[part].push_back(static_cast<std::uint32_t>(index));
+                if (index == GroupTable::notFound) {
+                    groups.insert(entry.key, true, entry.display, true, hash) = entry.value;
+                    if (sums_) merged[part].back() = static_cast<std::uint32_t>(groups.size() - 1);
+                    continue;
+                }
+                GroupBucket& bucket = groups.entries()[index].value;
+                bucket.count += entry.value.count;
+                bucket.numCount += entry.value.numCount;
+                bucket.minVal = std::min(bucket.minVal, entry.value.minVal);
+                bucket.maxVal = std::max(bucket.maxVal, entry.value.maxVal);
+            }
+        }
+        if (sums_) retakeSums(merged);
+        std::vector<const GroupTable::Entry*> inOrder;
+        inOrder.reserve(groups.size());
+        for (const auto& entry : groups.entries()) inOrder.push_back(&entry);
+        return inOrder;
+    }
+
+    // A sum of the ranges' sums would round otherwise than one pass: each group's sum is taken again over the rows'
+    // numbers in row order. `merged`: per range, where each of its groups went in the first range's table.
+    void retakeSums(const std::vector<std::vector<std::uint32_t>>& merged) {
+        GroupTable& groups = ranges_[0];
+        for (auto& entry : groups.entries()) entry.value.sum = 0;
+        for (std::size_t part = 0; part < partCount_; ++part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            for (std::size_t position = begin; position < end; ++position) {
+                if (std::isnan(rowNumbers_[position])) continue;
+                const std::uint32_t local = rowGroups_[position];
+                groups.entries()[part == 0 ? local : merged[part][local]].value.sum += rowNumbers_[position];
+            }
+        }
+    }
+
+    // Groups the rows again, each thread the groups whose hash falls to its table, reading their rows in order (a
+    // group keeps the text first seen, and its sum is taken in row order); then lists the groups in the order they
+    // first appear, as one pass lists them, so that the totals add up alike.
+    std::vector<const GroupTable::Entry*> groupByHash() {
+        ranges_.clear();  // the ranges' tables are not needed
+        tables_.resize(SheetTransformParts::forcedPartRows ? partCount_ : ZuvaParallel::threadCount());
+        std::vector<char> firstOfGroup(visibleCount_);  // per row, whether its group first appears there
+        // The table of a hash, from its high bits (its low bits pick the slot within the table).
+        const auto tableOf = [count = tables_.size()](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
+        SheetTransformParts::forEachTask(tables_.size(), [&](std::size_t table) {
+            std::string scratch;
+            tables_[table].reserve(visibleCount_ / tables_.size() + rangeGroupLimit);
+            for (std::size_t position = 0; position < visibleCount_ && goesOnAt(position, cancel_); ++position) {
+                if (tableOf(hashes_[position]) != table) continue;
+                const SheetRowView row = rows_.row(position);
+                const auto [value, key] = keyOf(row, scratch);
+                if (add(tables_[table], row, value, key, hashes_[position]).isNew) firstOfGroup[position] = 1;
+            }
+        });
+        throwIfCancelled(cancel_);
+        std::vector<std::size_t> next(tables_.size());
+        std::vector<const GroupTable::Entry*> inOrder;
+        inOrder.reserve(std::accumulate(tables_.begin(), tables_.end(), std::size_t{0},
+                                        [](std::size_t n, const auto& table) { return n + table.size(); }));
+        for (std::size_t position = 0; position < visibleCount_; ++position)
+            if (firstOfGroup[position]) {
+                const std::size_t table = tableOf(hashes_[position]);
+                inOrder.push_back(&tables_[table].entries()[next[table]++]);
+            }
+        return inOrder;
+    }
+
+    const SheetOrderedRows rows_;
+    const std::size_t groupIndex_, valueIndex_;
+    const bool readsNumbers_;  // a count needs no numbers
+    const std::size_t visibleCount_, partCount_;
+    const bool sums_;  // sums taken again in row order, the ranges' sums rounding otherwise
+    const ZuvaCancellationToken* cancel_;
+    std::unique_ptr<std::uint64_t[]> hashes_;     // per row, its key's hash
+    std::unique_ptr<std::uint32_t[]> rowGroups_;  // per row, its group's index in its range's table
+    std::unique_ptr<double[]> rowNumbers_;        // per row, its number or NaN
+    std::vector<GroupTable> ranges_;              // per range of rows, its groups
+    std::vector<GroupTable> tables_;              // with many groups, per thread, the groups of its hashes
+    std::atomic<bool> manyGroups_ = false;
+};
+
+// The groups ranked by their metric (higher first, then by key), the first spec.topLimit of them into the result
+// with their shares, and the total over all groups. Only the reported groups are kept, in a heap whose front is the
+// lowest of them: a column of a million distinct values needs no list of them all.
+void rankGroups(const std::vector<const GroupTable::Entry*>& groups, const SheetPivotSpec& spec,
+                SheetPivotResult& result) {
+    struct Ranked {
+        const GroupTable::Entry* entry;
+        double metric;
+    };
+    const auto ranksHigher = [](const Ranked& a, const Ranked& b) {
+        if (a.metric != b.metric) return a.metric > b.metric;
+        return a.entry->key < b.entry->key;
+    };
+    const auto limit = static_cast<std::size_t>(std::max(spec.topLimit, 0));
+    std::vector<Ranked> top;
+    top.reserve(limit);
+    double base = 0;
+    double total = 0;
+    for (const GroupTable::Entry* entry : groups) {
+        const Ranked group{entry, metricOf(entry->value, spec.aggregate)};
+        base += std::fabs(group.metric);
+        total += group.metric;
+        if (top.size() < limit) {
+            top.push_back(group);
+            std::push_heap(top.begin(), top.end(), ranksHigher);
+        } else if (limit > 0 && ranksHigher(group, top.front())) {
+            std::pop_heap(top.begin(), top.end(), ranksHigher);
+            top.back() = group;
+            std::push_heap(top.begin(), top.end(), ranksHigher);
+        }
+    }
+    std::sort_heap(top.begin(), top.end(), ranksHigher);
+    result.entries.reserve(top.size());
+    for (const Ranked& group : top) {
+        const double share = base > 0 ? std::fabs(group.metric) / base * 100 : 0;
+        result.entries.push_back({std::string(group.entry->display), group.entry->value.count, group.metric, share});
+    }
+    result.grandTotalValue = total;
+}
+
 // - Rewriting cells
 
 // The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
@@ -206,6 +442,123 @@ RequiredText requiredTextOf(const icu::UnicodeString& pattern) {
     return required;
 }
 
+icu::UnicodeString utf16(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// A pattern and its replacement template made ready for many cells: compiled once, each part of the rows matching
+// with a matcher of its own (a matcher holds state; the compiled pattern is shared). A cell without the text every
+// match holds is passed over; a literal pattern is replaced as bytes; any other match goes through the regex engine.
+class RegexReplacement {
+public:
+    // What one part of the rows matches with, and how many matches it replaced.
+    struct Part {
+        std::unique_ptr<icu::RegexMatcher> matcher;
+        icu::UnicodeString input, output;
+        std::size_t replacements = 0;
+    };
+
+    // Throws SheetTransformError::invalidPattern for a pattern that does not compile.
+    RegexReplacement(std::string_view pattern, std::string_view replacement) : pattern_(pattern) {
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parseError{};
+        const icu::UnicodeString text = utf16(pattern);
+        compiled_.reset(icu::RegexPattern::compile(text, 0, parseError, status));
+        if (U_FAILURE(status) || !compiled_) throw SheetTransformError::invalidPattern(pattern);
+        Part probe;
+        prepare(probe);
+        groupCount_ = probe.matcher->groupCount();
+        pieces_ = parseTemplate(utf16(replacement), groupCount_);
+        required_ = requiredTextOf(text);
+        // A literal pattern has no groups: its replacement is the template with every "$0" the pattern itself.
+        if (required_.literal)
+            for (const auto& piece : pieces_) {
+                if (piece.group < 0) piece.literal.toUTF8String(literalReplacement_);
+                if (piece.group == 0) literalReplacement_ += required_.text;
+            }
+    }
+
+    // Gives the part a matcher of its own. Throws as the constructor does.
+    void prepare(Part& part) const {
+        UErrorCode status = U_ZERO_ERROR;
+        part.matcher.reset(compiled_->matcher(status));
+        if (U_FAILURE(status) || !part.matcher) throw SheetTransformError::invalidPattern(pattern_);
+    }
+
+    // The cell with every match replaced (in `scratch`), or the cell itself when none matched; counts the matches.
+    std::string_view replaceIn(std::string_view cell, Part& part, std::string& scratch) const {
+        if (!required_.text.empty() && cell.find(required_.text) == std::string_view::npos) return cell;
+        if (required_.literal && ZuvaUnicode::isValidUTF8(cell)) return replaceLiteral(cell, part, scratch);
+        return replaceMatches(cell, part, scratch);
+    }
+
+private:
+    // Matches of a literal pattern in well-formed text are its occurrences as bytes, leftmost first, none overlapping.
+    std::string_view replaceLiteral(std::string_view cell, Part& part, std::string& scratch) const {
+        scratch.clear();
+        std::size_t from = 0;
+        for (std::size_t at = cell.find(required_.text); at != std::string_view::npos;
+             at = cell.find(required_.text, from)) {
+            scratch.append(cell.substr(from, at - from)).append(literalReplacement_);
+            from = at + required_.text.size();
+            ++part.replacements;
+        }
+        scratch.append(cell.substr(from));
+        return scratch;
+    }
+
+    // Every match the regex engine finds, replaced by the template with its groups filled in.
+    std::string_view replaceMatches(std::string_view cell, Part& part, std::string& scratch) const {
+        icu::UnicodeString& input = part.input;
+        icu::UnicodeString& output = part.output;
+        // Into the part's own buffer, as UnicodeString::fromUTF8 reads it, without a string made per cell.
+        const auto length = static_cast<int32_t>(cell.size());
+        UErrorCode convertStatus = U_ZERO_ERROR;
+        int32_t converted = 0;
+        u_strFromUTF8WithSub(input.getBuffer(length + 1), length + 1, &converted, cell.data(), length, 0xFFFD, nullptr,
+                             &convertStatus);
+        input.releaseBuffer(U_SUCCESS(convertStatus) ? converted : 0);
+        if (U_FAILURE(convertStatus)) input = utf16(cell);
+        icu::RegexMatcher& matcher = *part.matcher;
+        matcher.reset(input);
+        std::size_t matches = 0;
+        int32_t copied = 0;
+        output.remove();
+        UErrorCode findStatus = U_ZERO_ERROR;
+        while (matcher.find(findStatus) && U_SUCCESS(findStatus)) {
+            UErrorCode groupStatus = U_ZERO_ERROR;
+            const int32_t start = matcher.start(groupStatus);
+            const int32_t end = matcher.end(groupStatus);
+            output.append(input, copied, start - copied);
+            for (const auto& piece : pieces_) {
+                if (piece.group < 0) {
+                    output.append(piece.literal);
+                } else if (piece.group <= groupCount_) {
+                    UErrorCode pieceStatus = U_ZERO_ERROR;
+                    const int32_t from = matcher.start(piece.group, pieceStatus);
+                    const int32_t to = matcher.end(piece.group, pieceStatus);
+                    if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
+                }
+            }
+            copied = end;
+            ++matches;
+        }
+        if (matches == 0) return cell;
+        output.append(input, copied, input.length() - copied);
+        part.replacements += matches;
+        scratch.clear();
+        output.toUTF8String(scratch);
+        return scratch;
+    }
+
+    std::string pattern_;
+    std::unique_ptr<icu::RegexPattern> compiled_;
+    int groupCount_ = 0;
+    std::vector<TemplatePiece> pieces_;
+    RequiredText required_;
+    std::string literalReplacement_;
+};
+
 }  // namespace
 
 // - Analysis
@@ -218,7 +571,6 @@ SheetPivotResult SheetTransformEngine::computePivot(const std::vector<SheetColum
 SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& snapshot, const SheetPivotSpec& spec,
                                                     const ZuvaCancellationToken* cancel) {
     const std::vector<SheetColumnSchema>& columns = snapshot.columns;
-    const SheetRows& rows = snapshot.rows;
     SheetPivotResult result;
     result.aggregate = spec.aggregate;
     if (spec.groupByColumnIndex < 0 || static_cast<std::size_t>(spec.groupByColumnIndex) >= columns.size())
@@ -229,195 +581,8 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
     result.groupColumnName = columns[groupIndex].name;
     result.valueColumnName = columns[valueIndex].name;
     result.totalRowsProcessed = snapshot.visibleRowCount();
-
-    // A count needs no numbers.
-    const bool readsNumbers = spec.aggregate != SheetAggregateKind::count && valueIndex < rows.columnCount();
-    const auto keyOf = [groupIndex](const SheetRowView& row, std::string& scratch) {
-        const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex]);
-        return std::pair{value, value.empty() ? emptyGroupKey : SheetCellText::canonical(value, scratch)};
-    };
-    // Counts the row into its group, whose trimmed value, key (keyOf) and hashed key are given; gives the group's
-    // index in `groups`, whether it is new, and the row's number (NaN for none: numbers read are finite).
-    struct Added {
-        std::size_t index;
-        bool isNew;
-        double number;
-    };
-    const auto add = [&](SheetTextTable<GroupBucket>& groups, const SheetRowView& row, std::string_view value,
-                         std::string_view key, std::uint64_t hash) {
-        std::size_t index = groups.indexOf(key, hash);
-        const bool isNew = index == SheetTextTable<GroupBucket>::notFound;
-        if (isNew) {
-            const bool stable = value.empty() || key.data() == value.data();
-            groups.insert(key, stable, value.empty() ? emptyGroupKey : value, true, hash);
-            index = groups.size() - 1;
-        }
-        GroupBucket& bucket = groups.entries()[index].value;
-        ++bucket.count;
-        double read = std::numeric_limits<double>::quiet_NaN();
-        if (readsNumbers) {
-            if (const auto number = DialectDetector::parseNumericValue(row[valueIndex])) {
-                ++bucket.numCount;
-                bucket.sum += *number;
-                bucket.minVal = std::min(bucket.minVal, *number);
-                bucket.maxVal = std::max(bucket.maxVal, *number);
-                read = *number;
-            }
-        }
-        return Added{index, isNew, read};
-    };
-
-    // Ranges of rows are grouped side by side, each into a table of its own, and the tables are then merged in
-    // the order of their ranges: groups keep the order in which they first appear and the text first seen. Counts,
-    // least and greatest values merge exactly; a sum of the ranges' sums would round otherwise than one pass, so
-    // each row's group and number are kept and the sums are taken again in row order.
-    // A column of very many distinct values would be held once per range and again merged; once the ranges have
-    // found more than `rangeGroupLimit` groups between them, the groups are instead split among threads by their
-    // key's hash (kept from this first pass), so that each group lives in one table only and nothing is merged.
-    constexpr std::size_t rangeGroupLimit = std::size_t{1} << 16;
-    const std::size_t visibleCount = groupIndex < rows.columnCount() ? snapshot.visibleRowCount() : 0;
-    const SheetOrderedRows visibleRows = snapshot.visibleInPlace();
-    auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(visibleCount);
-    const std::size_t partCount = SheetTransformParts::partCount(visibleCount, rangeGroupLimit);
-    const bool sums = readsNumbers && partCount > 1 &&
-                      (spec.aggregate == SheetAggregateKind::sum || spec.aggregate == SheetAggregateKind::average);
-    std::unique_ptr<std::uint32_t[]> rowGroups;  // per row, its group's index in its range's table
-    std::unique_ptr<double[]> rowNumbers;
-    if (sums) {
-        rowGroups = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount);
-        rowNumbers = std::make_unique_for_overwrite<double[]>(visibleCount);
-    }
-    std::vector<SheetTextTable<GroupBucket>> parts(partCount);
-    std::atomic<std::size_t> groupsFound = 0;
-    std::atomic<bool> manyGroups = false;
-    SheetTransformParts::forEachTask(visibleCount > 0 ? partCount : 0, [&](std::size_t part) {
-        const auto [begin, end] = SheetTransformParts::partRange(visibleCount, part, partCount);
-        SheetTextTable<GroupBucket>& groups = parts[part];
-        // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
-        groups.reserve(std::min(end - begin, rangeGroupLimit));
-        std::string scratch;
-        visibleRows.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
-            const auto [value, key] = keyOf(row, scratch);
-            const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(key);
-            hashes[position] = hash;
-            if (manyGroups.load(std::memory_order_relaxed)) return true;
-            const Added added = add(groups, row, value, key, hash);
-            if (sums) {
-                rowGroups[position] = static_cast<std::uint32_t>(added.index);
-                rowNumbers[position] = added.number;
-            }
-            if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
-                manyGroups = true;
-            return goesOnAt(position, cancel);
-        });
-    });
-    throwIfCancelled(cancel);
-    std::vector<SheetTextTable<GroupBucket>> tables;
-    std::vector<const SheetTextTable<GroupBucket>::Entry*> groupsInOrder;  // with many groups, across the tables
-    if (!manyGroups) {
-        SheetTextTable<GroupBucket>& groups = parts[0];
-        std::vector<std::vector<std::uint32_t>> merged(partCount);  // per range, its groups' indices in `groups`
-        for (std::size_t part = 1; part < partCount; ++part) {
-            // The merged table keeps views of the other tables' keys; they all live until the result is made.
-            for (const auto& entry : parts[part].entries()) {
-                const std::uint64_t hash = SheetTextTable<GroupBucket>::hashOf(entry.key);
-                std::size_t index = groups.indexOf(entry.key, hash);
-                if (sums) merged[part].push_back(static_cast<std::uint32_t>(index));
-                if (index == SheetTextTable<GroupBucket>::notFound) {
-                    groups.insert(entry.key, true, entry.display, true, hash) = entry.value;
-                    if (sums) merged[part].back() = static_cast<std::uint32_t>(groups.size() - 1);
-                    continue;
-                }
-                GroupBucket& bucket = groups.entries()[index].value;
-                bucket.count += entry.value.count;
-                bucket.numCount += entry.value.numCount;
-                bucket.minVal = std::min(bucket.minVal, entry.value.minVal);
-                bucket.maxVal = std::max(bucket.maxVal, entry.value.maxVal);
-            }
-        }
-        if (sums) {
-            for (auto& entry : groups.entries()) entry.value.sum = 0;
-            for (std::size_t part = 0; part < partCount; ++part) {
-                const auto [begin, end] = SheetTransformParts::partRange(visibleCount, part, partCount);
-                for (std::size_t position = begin; position < end; ++position) {
-                    if (std::isnan(rowNumbers[position])) continue;
-                    const std::uint32_t local = rowGroups[position];
-                    groups.entries()[part == 0 ? local : merged[part][local]].value.sum += rowNumbers[position];
-                }
-            }
-        }
-    } else {
-        parts.clear();  // the ranges' tables are not needed
-        tables.resize(SheetTransformParts::forcedPartRows ? partCount : ZuvaParallel::threadCount());
-        std::vector<char> firstOfGroup(visibleCount);  // per row, whether its group first appears there
-        // The table of a hash, from its high bits (its low bits pick the slot within the table).
-        const auto tableOf = [count = tables.size()](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
-        SheetTransformParts::forEachTask(tables.size(), [&](std::size_t table) {
-            std::string scratch;
-            tables[table].reserve(visibleCount / tables.size() + rangeGroupLimit);
-            // Each thread reads the rows of its own groups in order: a group keeps the text first seen, and its
-            // sum is taken in row order.
-            for (std::size_t position = 0; position < visibleCount && goesOnAt(position, cancel); ++position) {
-                if (tableOf(hashes[position]) != table) continue;
-                const SheetRowView row = visibleRows.row(position);
-                const auto [value, key] = keyOf(row, scratch);
-                if (add(tables[table], row, value, key, hashes[position]).isNew) firstOfGroup[position] = 1;
-            }
-        });
-        throwIfCancelled(cancel);
-        // The groups in the order they first appear, as one pass lists them, so that the totals add up alike.
-        std::vector<std::size_t> next(tables.size());
-        groupsInOrder.reserve(std::accumulate(tables.begin(), tables.end(), std::size_t{0},
-                                              [](std::size_t n, const auto& table) { return n + table.size(); }));
-        for (std::size_t position = 0; position < visibleCount; ++position)
-            if (firstOfGroup[position]) {
-                const std::size_t table = tableOf(hashes[position]);
-                groupsInOrder.push_back(&tables[table].entries()[next[table]++]);
-            }
-    }
-    hashes.reset();
-    rowGroups.reset();
-    rowNumbers.reset();
-
-    struct Ranked {
-        const SheetTextTable<GroupBucket>::Entry* entry;
-        double metric;
-    };
-    const auto ranksHigher = [](const Ranked& a, const Ranked& b) {
-        if (a.metric != b.metric) return a.metric > b.metric;
-        return a.entry->key < b.entry->key;
-    };
-    // Only the reported groups are kept, in a heap whose front is the lowest of them: a column of a million
-    // distinct values needs no list of them all.
-    const auto limit = static_cast<std::size_t>(std::max(spec.topLimit, 0));
-    std::vector<Ranked> top;
-    top.reserve(limit);
-    double base = 0;
-    double total = 0;
-    const auto rank = [&](const SheetTextTable<GroupBucket>::Entry& entry) {
-        const Ranked group{&entry, metricOf(entry.value, spec.aggregate)};
-        base += std::fabs(group.metric);
-        total += group.metric;
-        if (top.size() < limit) {
-            top.push_back(group);
-            std::push_heap(top.begin(), top.end(), ranksHigher);
-        } else if (limit > 0 && ranksHigher(group, top.front())) {
-            std::pop_heap(top.begin(), top.end(), ranksHigher);
-            top.back() = group;
-            std::push_heap(top.begin(), top.end(), ranksHigher);
-        }
-    };
-    if (manyGroups)
-        for (const auto* entry : groupsInOrder) rank(*entry);
-    else
-        for (const auto& entry : parts[0].entries()) rank(entry);
-    std::sort_heap(top.begin(), top.end(), ranksHigher);
-    result.entries.reserve(top.size());
-    for (const Ranked& group : top) {
-        const double share = base > 0 ? std::fabs(group.metric) / base * 100 : 0;
-        result.entries.push_back({std::string(group.entry->display), group.entry->value.count, group.metric, share});
-    }
-    result.grandTotalValue = total;
+    PivotGrouping grouping(snapshot, groupIndex, valueIndex, spec.aggregate, cancel);
+    rankGroups(grouping.groupsInOrder(), spec, result);
     return result;
 }
 
@@ -530,110 +695,26 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::dropEmptyRows(const
 SheetTransformEngine::RegexReplaceResult
 SheetTransformEngine::regexReplace(const SheetRows& rows, std::string_view pattern, std::string_view replacement,
                                    std::optional<int> columnIndex, const ZuvaCancellationToken* cancel) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    const auto utf16 = [](std::string_view text) {
-        return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    };
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(utf16(pattern), 0, parseError, status));
-    if (U_FAILURE(status) || !compiled) throw SheetTransformError::invalidPattern(pattern);
+    const RegexReplacement compiled(pattern, replacement);
     if (rows.empty()) return {rows, 0};
-    std::unique_ptr<icu::RegexMatcher> probe(compiled->matcher(status));
-    if (U_FAILURE(status) || !probe) throw SheetTransformError::invalidPattern(pattern);
-    const int groupCount = probe->groupCount();
-    const std::vector<TemplatePiece> pieces = parseTemplate(utf16(replacement), groupCount);
-
-    const RequiredText required = requiredTextOf(utf16(pattern));
-    // A literal pattern has no groups: its replacement is the template with every "$0" the pattern itself.
-    std::string literalReplacement;
-    if (required.literal)
-        for (const auto& piece : pieces) {
-            if (piece.group < 0) piece.literal.toUTF8String(literalReplacement);
-            if (piece.group == 0) literalReplacement += required.text;
-        }
-
     const bool allColumns = !columnIndex.has_value();
     const bool oneColumn =
         columnIndex && *columnIndex >= 0 && static_cast<std::size_t>(*columnIndex) < rows.columnCount();
     if (!allColumns && !oneColumn) return {rows, 0};
     const std::size_t only = oneColumn ? static_cast<std::size_t>(*columnIndex) : 0;
 
-    // Each part matches with a matcher of its own (a matcher holds state; the compiled pattern is shared).
-    struct Part {
-        std::unique_ptr<icu::RegexMatcher> matcher;
-        icu::UnicodeString input, output;
-        std::size_t replacements = 0;
-    };
-    std::vector<Part> parts(ZuvaParallel::threadCount());
-    for (Part& part : parts) {
-        UErrorCode partStatus = U_ZERO_ERROR;
-        part.matcher.reset(compiled->matcher(partStatus));
-        if (U_FAILURE(partStatus) || !part.matcher) throw SheetTransformError::invalidPattern(pattern);
-    }
+    std::vector<RegexReplacement::Part> parts(ZuvaParallel::threadCount());
+    for (RegexReplacement::Part& part : parts) compiled.prepare(part);
     SheetRows replaced = rewriteCellsSideBySide(
         rows,
         [&](std::size_t part) {
             return [&, mine = &parts[part]](std::size_t column, std::string_view cell, std::string& scratch) {
-                if (!allColumns && column != only) return cell;
-                if (!required.text.empty() && cell.find(required.text) == std::string_view::npos) return cell;
-                if (required.literal && ZuvaUnicode::isValidUTF8(cell)) {
-                    // Matches of well-formed text are its occurrences as bytes, leftmost first, none overlapping.
-                    scratch.clear();
-                    std::size_t from = 0;
-                    for (std::size_t at = cell.find(required.text); at != std::string_view::npos;
-                         at = cell.find(required.text, from)) {
-                        scratch.append(cell.substr(from, at - from)).append(literalReplacement);
-                        from = at + required.text.size();
-                        ++mine->replacements;
-                    }
-                    scratch.append(cell.substr(from));
-                    return std::string_view(scratch);
-                }
-                icu::RegexMatcher* matcher = mine->matcher.get();
-                icu::UnicodeString& input = mine->input;
-                icu::UnicodeString& output = mine->output;
-                // Into the part's own buffer, as UnicodeString::fromUTF8 reads it, without a string made per cell.
-                const auto length = static_cast<int32_t>(cell.size());
-                UErrorCode convertStatus = U_ZERO_ERROR;
-                int32_t converted = 0;
-                u_strFromUTF8WithSub(input.getBuffer(length + 1), length + 1, &converted, cell.data(), length, 0xFFFD,
-                                     nullptr, &convertStatus);
-                input.releaseBuffer(U_SUCCESS(convertStatus) ? converted : 0);
-                if (U_FAILURE(convertStatus)) input = utf16(cell);
-                matcher->reset(input);
-                std::size_t matches = 0;
-                int32_t copied = 0;
-                output.remove();
-                UErrorCode findStatus = U_ZERO_ERROR;
-                while (matcher->find(findStatus) && U_SUCCESS(findStatus)) {
-                    UErrorCode groupStatus = U_ZERO_ERROR;
-                    const int32_t start = matcher->start(groupStatus);
-                    const int32_t end = matcher->end(groupStatus);
-                    output.append(input, copied, start - copied);
-                    for (const auto& piece : pieces) {
-                        if (piece.group < 0) {
-                            output.append(piece.literal);
-                        } else if (piece.group <= groupCount) {
-                            UErrorCode pieceStatus = U_ZERO_ERROR;
-                            const int32_t from = matcher->start(piece.group, pieceStatus);
-                            const int32_t to = matcher->end(piece.group, pieceStatus);
-                            if (U_SUCCESS(pieceStatus) && from >= 0) output.append(input, from, to - from);
-                        }
-                    }
-                    copied = end;
-                    ++matches;
-                }
-                if (matches == 0) return cell;
-                output.append(input, copied, input.length() - copied);
-                mine->replacements += matches;
-                scratch.clear();
-                output.toUTF8String(scratch);
-                return std::string_view(scratch);
+                return allColumns || column == only ? compiled.replaceIn(cell, *mine, scratch) : cell;
             };
         },
         cancel);
     std::size_t replacements = 0;
-    for (const Part& part : parts) replacements += part.replacements;
+    for (const RegexReplacement::Part& part : parts) replacements += part.replacements;
     return {std::move(replaced), replacements};
 }
 

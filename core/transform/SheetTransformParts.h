@@ -13,12 +13,10 @@ namespace zuva::SheetTransformParts {
 // Rows per part set by SheetTransformEngine::splitWorkForTesting; 0: as the rows and the cores say.
 inline std::atomic<std::size_t> forcedPartRows = 0;
 
-// How many parts `rows` rows are cut into: one per core, none smaller than `minimumPartRows` (a thread costs more
+// How many parts `rows` rows are cut into: one per core, none smaller than `minimumPerPart` (a thread costs more
 // to start than fewer rows take).
-inline std::size_t partCount(std::size_t rows, std::size_t minimumPartRows) {
-    if (const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed))
-        return std::max<std::size_t>(1, rows / forced + (rows % forced != 0));
-    return std::clamp<std::size_t>(rows / minimumPartRows, 1, ZuvaParallel::threadCount());
+inline std::size_t partCount(std::size_t rows, std::size_t minimumPerPart) {
+    return ZuvaParallel::partsFor(rows, minimumPerPart, forcedPartRows.load(std::memory_order_relaxed));
 }
 
 // Part `part` of `parts` over [0, rows).

@@ -30,7 +30,7 @@ namespace {
 using SheetTransformParts::forEachTask;
 
 // Fewer rows of a column are read in one part.
-constexpr std::size_t minimumPartRows = std::size_t{1} << 15;
+constexpr std::size_t minimumRowsPerColumnPart = std::size_t{1} << 15;
 // Keys up to this size are copied into their table.
 constexpr std::size_t copiedKeyBytes = 32;
 // The first part is cut to this many rows: enough to meet more distinct values than are kept in a column of
@@ -102,11 +102,12 @@ struct ColumnRead {
     // count of those it did not hold.
     std::vector<std::vector<char>> heldByPart;
     std::vector<std::vector<std::uint32_t>> recounts;
-    SheetColumnProfile numbers;  // the numeric statistics, summed up once every part is read
+    SheetColumnProfile numericSummary;  // the numeric statistics, summed up once every part is read
     // The first part left values out: one pass keeps its values, which the other parts count.
     bool firstPartFull = false;
-    // The other parts were read in storage order and none left a value out.
-    bool placed = false;
+    // The other parts were read in storage order and none left a value out: values merge by the least position
+    // they were met at (mergeByPosition).
+    bool mergedByPosition = false;
     // Room given to each later part; whether one of them outgrew it (the other parts then stop reading the column).
     std::size_t room = SheetColumnProfile::uniqueLimit;
     std::atomic<bool> outgrown = false;
@@ -118,16 +119,18 @@ struct ColumnRead {
 // them up in a table too large for the cache: looked up one by one as read, each would wait on memory in turn.
 class BlockCells {
 public:
-    // Reads the cells at column k and asks `table` for the slots their keys probe first.
+    // Reads the cells at column k and asks `table` for the slots their keys probe first, when it is too large to
+    // stay in the cache (a small one does, and asking would only cost).
     void read(std::size_t k, std::span<const SheetRowView> block, const ValueTable& table, std::string& scratch) {
         cells_.clear();
+        prefetching_ = table.size() > cachedValues;
         for (std::uint32_t row = 0; row < block.size(); ++row) {
             const std::string_view value = ZuvaUnicode::trimmedView(block[row][k]);
             if (value.empty()) continue;
             const std::string_view key = SheetCellText::canonical(value, scratch);
             const std::uint64_t hash = ValueTable::hashOf(key);
             cells_.push_back({value, hash, row, key.data() == value.data()});
-            table.prefetchSlot(hash);
+            if (prefetching_) table.prefetchSlot(hash);
         }
     }
     std::size_t size() const { return cells_.size(); }
@@ -140,11 +143,14 @@ public:
     }
     // Asks `table` for what looking up the cells a little after cell i reads, as those reads come back in turn.
     void prefetchAhead(std::size_t i, const ValueTable& table) const {
+        if (!prefetching_) return;
         if (i + 8 < cells_.size()) table.prefetchEntry(cells_[i + 8].hash);
         if (i + 4 < cells_.size()) table.prefetchKey(cells_[i + 4].hash);
     }
 
 private:
+    // Values of a table that stays in the cache, slots and entries, while cells are read.
+    static constexpr std::size_t cachedValues = 4096;
     struct Cell {
         std::string_view value;
         std::uint64_t hash;
@@ -152,6 +158,7 @@ private:
         bool keyIsValue;
     };
     std::vector<Cell> cells_;
+    bool prefetching_ = false;
 };
 
 // Reads the cells at column k of a block of rows into the part; a part's blocks are read in order, or in storage
@@ -261,7 +268,7 @@ void merge(ColumnRead& column) {
 // The values of a first part read in order and of later parts read in storage order, none of which left a value
 // out: the first part's values, then the others' by the least position they were met at, the first uniqueLimit of
 // them, each with the text met there.
-void mergePlaced(ColumnRead& column) {
+void mergeByPosition(ColumnRead& column) {
     ValueTable all;
     std::vector<std::uint32_t> allAt;  // least positions; the first part's values stand before every later one
     const auto add = [&](ValueTable::Entry& entry, std::uint32_t at) {
@@ -380,7 +387,7 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
 }
 
 SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows, ColumnRead& read) {
-    SheetColumnProfile profile = std::move(read.numbers);
+    SheetColumnProfile profile = std::move(read.numericSummary);
     profile.id = column.id;
     profile.columnName = column.name;
     profile.inferredType = column.inferredType;
@@ -417,7 +424,7 @@ public:
         : columns_(columns), rows_(rows), columnDone_(columnDone), cancel_(cancel), totalRows_(rows.rowCount()),
           read_(new ColumnRead[columns.size()]), profiles_(columns.size()) {
         // A first part longer than firstPartRows is cut there, the rows after it shared out as before.
-        parts_ = SheetTransformParts::partCount(totalRows_, minimumPartRows);
+        parts_ = SheetTransformParts::partCount(totalRows_, minimumRowsPerColumnPart);
         cut_ = parts_ > 1 && SheetTransformParts::partRange(totalRows_, 0, parts_).second > firstPartRows ? 1 : 0;
         parts_ += cut_;
         for (std::size_t c = 0; c < columns.size(); ++c) read_[c].parts.resize(parts_);
@@ -526,9 +533,9 @@ private:
             if (column.outgrown) {
                 outgrown.push_back(c);
             } else if (ordered() && !column.firstPartFull) {
-                column.placed = std::none_of(column.parts.begin() + 1, column.parts.end(),
-                                             [](const ColumnPart& part) { return part.valuesLeftOut; });
-                if (column.placed) continue;
+                column.mergedByPosition = std::none_of(column.parts.begin() + 1, column.parts.end(),
+                                                       [](const ColumnPart& part) { return part.valuesLeftOut; });
+                if (column.mergedByPosition) continue;
                 again.push_back(c);
                 for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
             }
@@ -541,7 +548,7 @@ private:
             for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
             column.room = SheetColumnProfile::uniqueLimit;
             column.outgrown = false;
-            column.placed = false;
+            column.mergedByPosition = false;
         }
         return outgrown;
     }
@@ -615,14 +622,14 @@ private:
         if (column.firstPartFull) {
             addCounts(column);
             sortNumbers(column.parts[0]);
-        } else if (column.placed) {
-            mergePlaced(column);
+        } else if (column.mergedByPosition) {
+            mergeByPosition(column);
         } else if (parts_ > 1) {
             merge(column);
             recount = std::any_of(column.parts.begin(), column.parts.end(),
                                   [](const ColumnPart& part) { return part.valuesLeftOut; });
         }
-        summarizeNumbers(column.parts, column.numbers);
+        summarizeNumbers(column.parts, column.numericSummary);
         for (ColumnPart& part : column.parts) {
             part.numbers = {};
             part.singles = {};
@@ -632,17 +639,17 @@ private:
 
     // Merges the parts of the columns, counts again where parts left values out, and finishes the columns.
     void completeColumns(std::span<const std::size_t> done) {
-        std::vector<char> later(columns_.size());
+        std::vector<char> recounted(columns_.size());
         forEachTask(done.size(), [&](std::size_t i) {
             const std::size_t c = done[i];
             if (mergeParts(c))
-                later[c] = 1;
+                recounted[c] = 1;
             else
                 finishColumn(c);
         });
         std::vector<std::pair<std::size_t, std::size_t>> recounts;  // column, part
         for (const std::size_t c : done) {
-            if (!later[c]) continue;
+            if (!recounted[c]) continue;
             read_[c].recounts.resize(parts_);
             for (std::size_t part = 0; part < parts_; ++part)
                 if (read_[c].parts[part].valuesLeftOut) recounts.emplace_back(c, part);
@@ -653,7 +660,7 @@ private:
                     read_[c].heldByPart[part], read_[c].recounts[part]);
         });
         forEachTask(done.size(), [&](std::size_t i) {
-            if (later[done[i]]) finishColumn(done[i]);
+            if (recounted[done[i]]) finishColumn(done[i]);
         });
     }
 

@@ -238,10 +238,14 @@ std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const CgroupFiles& cgrou
     return least;
 }
 
+std::size_t ZuvaParallel::partsFor(std::size_t count, std::size_t minimumPerPart, std::size_t forcedPerPart) {
+    if (forcedPerPart != 0) return std::max<std::size_t>(1, count / forcedPerPart + (count % forcedPerPart != 0));
+    return std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerPart, 1), 1, threadCount());
+}
+
 std::size_t ZuvaParallel::forRanges(std::size_t count, std::size_t minimumPerPart,
                                     const std::function<void(std::size_t, std::size_t, std::size_t)>& body) {
-    const std::size_t parts =
-        std::clamp<std::size_t>(count / std::max<std::size_t>(minimumPerPart, 1), 1, threadCount());
+    const std::size_t parts = partsFor(count, minimumPerPart);
     if (parts == 1) {
         body(0, 0, count);
         return 1;

@@ -27,8 +27,12 @@ struct ZuvaParallel {
     // controller ("4:cpu,cpuacct:/path"), each read from the process's own cgroup up to the hierarchy's root. None
     // when there is no quota. Without a list of the process's cgroups, the roots' quotas are read.
     static std::optional<std::size_t> cgroupCPUQuota(const CgroupFiles& cgroups);
+    // How many parts `count` items are cut into: one per thread, none of fewer than `minimumPerPart` items (a part
+    // costs more to hand to a thread than fewer items take), at least 1. `forcedPerPart`, when not 0, sets the
+    // items per part instead, however many parts that makes (tests cut small inputs into many parts that way).
+    static std::size_t partsFor(std::size_t count, std::size_t minimumPerPart, std::size_t forcedPerPart = 0);
     // Calls body(part, begin, end) for `parts` consecutive ranges covering [0, count), in parallel, and returns
-    // when all are done. `parts` is at most threadCount() and at least 1; ranges are never empty unless count is 0.
+    // when all are done. `parts` is partsFor(count, minimumPerPart); ranges are never empty unless count is 0.
     static std::size_t forRanges(std::size_t count, std::size_t minimumPerPart,
                                  const std::function<void(std::size_t part, std::size_t begin, std::size_t end)>& body);
 };

@@ -117,11 +117,14 @@ TEST(SheetProfileTests, DistinctValuesAreCappedButKnownValuesKeepCounting) {
 }
 
 TEST(SheetProfileTests, CanonicallyEquivalentTextsAreOneValue) {
-    const auto profile = profileOf({"e\xCC\x81", "\xC3\xA9", "e"}, SheetColumnType::text);
-    EXPECT_EQ(profile.uniqueCount, 2u);
-    ASSERT_FALSE(profile.topValues.empty());
-    EXPECT_EQ(profile.topValues.front().count, 2u);
-    EXPECT_EQ(profile.topValues.front().value, "e\xCC\x81");  // as first seen
+    // The mark alone, and after more than a word of plain text.
+    for (const std::string lead : {"", "Ankara, Turkey "}) {
+        const auto profile = profileOf({lead + "e\xCC\x81", lead + "\xC3\xA9", lead + "e"}, SheetColumnType::text);
+        EXPECT_EQ(profile.uniqueCount, 2u) << lead;
+        ASSERT_FALSE(profile.topValues.empty());
+        EXPECT_EQ(profile.topValues.front().count, 2u) << lead;
+        EXPECT_EQ(profile.topValues.front().value, lead + "e\xCC\x81");  // as first seen
+    }
 }
 
 TEST(SheetProfileTests, EachColumnReadsTheCellAtItsId) {
@@ -380,7 +383,11 @@ std::string cellOf(std::size_t row, std::size_t column, bool isDefault) {
                                                 "3",
                                                 "e\xCC\x81",
                                                 "-0",
-                                                "x"};
+                                                "x",
+                                                "0x1A",
+                                                "1E3",
+                                                "Costa, Ana B. ",
+                                                "Ankara, Turkey e\xCC\x81"};
             const std::string kind = mixed[scattered % std::size(mixed)];
             return scattered % 3 == 0 ? kind : kind + std::to_string(scattered % 60000);
         }

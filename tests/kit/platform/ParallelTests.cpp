@@ -68,6 +68,24 @@ TEST(ZuvaParallel, RangesCoverTheCountOnceEach) {
     }
 }
 
+// The part count forRanges splits by, and a forced size of part, which may make more parts than threads.
+TEST(ZuvaParallel, PartsFollowTheCountTheMinimumAndAForcedSize) {
+    const std::size_t threads = ZuvaParallel::threadCount();
+    struct Case {
+        std::size_t count, minimumPerPart, forcedPerPart, parts;
+    };
+    for (const Case& c : std::vector<Case>{{0, 1, 0, 1},
+                                           {100, 60, 0, 1},
+                                           {100, 40, 0, std::min<std::size_t>(2, threads)},
+                                           {100, 0, 0, threads},
+                                           {0, 1, 3, 1},
+                                           {9, 1, 3, 3},
+                                           {10, 1000, 3, 4},
+                                           {100, 1, 1, 100}})
+        EXPECT_EQ(ZuvaParallel::partsFor(c.count, c.minimumPerPart, c.forcedPerPart), c.parts)
+            << c.count << " by " << c.minimumPerPart << ", forced " << c.forcedPerPart;
+}
+
 // The threads are made once: however many calls split their work, no more threads than threadCount() ever run
 // the parts.
 TEST(ZuvaParallel, CallsShareTheSameThreads) {
