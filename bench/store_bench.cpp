@@ -2,15 +2,18 @@
 // a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add. Then
 // the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
 // alike), a search typed and a filter added while that sort is on; and the first sort of a sheet of orders whose
-// customers nearly all differ.
+// customers nearly all differ, then with the sort by those on, a customer edited and a step that rewrites and
+// removes rows, each with its projection.
 #include "core/store/SheetDataStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace zuva;
 
@@ -79,15 +82,13 @@ BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 void firstSorts(benchmark::State& state, SheetDataStore& store, int column) {
     for (auto _ : state) {
         state.PauseTiming();
-        store.updateCell(0, column, "edited");
+        // The same cells as a new document: no order of them is kept (an edit would only patch the kept one).
+        store.load({store.columns(), store.rows(), store.metadata()});
         state.ResumeTiming();
         store.toggleSort(column);
         benchmark::DoNotOptimize(store.visibleRowCount());
-        state.PauseTiming();
-        while (store.sortSpec()) store.toggleSort(column);
-        store.undo();
-        state.ResumeTiming();
     }
+    store.load({store.columns(), store.rows(), store.metadata()});
 }
 // Argument: the column sorted (2 holds decimals, 5 holds words).
 void BM_Sort(benchmark::State& state) {
@@ -194,11 +195,61 @@ void BM_OrdersFirstSortByCustomer(benchmark::State& state) {
 BENCHMARK(BM_OrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
 
 // The same orders with nearly every customer distinct; the sheet is made on the first run and then kept.
-void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
+SheetDataStore& distinctOrdersStore() {
     static SheetDataStore store = makeOrdersStore(true);
-    firstSorts(state, store, ordersCustomer);
+    return store;
+}
+
+void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
+    firstSorts(state, distinctOrdersStore(), ordersCustomer);
 }
 BENCHMARK(BM_DistinctOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// Sorted by the distinct customers, each iteration edits one customer and makes the next projection, which
+// places the edited row in the order kept for the column.
+void BM_DistinctOrdersEditSortedColumn(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        store.updateCell(static_cast<long>(i * 7919 % rowCount), ordersCustomer, "Mia K. Roth " + std::to_string(i));
+        store.rebuildProjection();
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        ++i;
+    }
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersEditSortedColumn)->Unit(benchmark::kMillisecond);
+
+// Sorted by the distinct customers, each iteration runs a step that rewrites a thousand customers and removes a
+// thousand rows, as a cleaning step does, with its projection.
+void BM_DistinctOrdersStepOnSortedColumn(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SheetRows rows = store.rows();
+        std::vector<std::size_t> removed;
+        for (std::size_t k = 0; k < 1000; ++k) {
+            const std::size_t row = (i * 1000 + k) * 104729 % rows.rowCount();
+            rows.setCell(row, ordersCustomer, "Zoe " + std::to_string(row));
+            removed.push_back((row + 1) % rows.rowCount());
+        }
+        std::sort(removed.begin(), removed.end());
+        removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+        rows.removeRows(removed);
+        state.ResumeTiming();
+        store.replaceDataset(store.columns(), std::move(rows), true, SheetDataStore::Projection::now,
+                             SheetRowChange::removing(removed));
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        ++i;
+    }
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {
