@@ -6,9 +6,12 @@
 // removes rows, each with its projection.
 #include "core/store/SheetDataStore.h"
 
+#include "bench/ProcessCPU.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -80,14 +83,18 @@ BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 
 // Each sort is a first one: the column was edited just before (and the edit is undone after).
 void firstSorts(benchmark::State& state, SheetDataStore& store, int column) {
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // The same cells as a new document: no order of them is kept (an edit would only patch the kept one).
         store.load({store.columns(), store.rows(), store.metadata()});
         state.ResumeTiming();
+        const double cpu = bench::processCPUms();
         store.toggleSort(column);
         benchmark::DoNotOptimize(store.visibleRowCount());
+        cpuMs += bench::processCPUms() - cpu;
     }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
     store.load({store.columns(), store.rows(), store.metadata()});
 }
 // Argument: the column sorted (2 holds decimals, 5 holds words).
@@ -204,6 +211,40 @@ void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
     firstSorts(state, distinctOrdersStore(), ordersCustomer);
 }
 BENCHMARK(BM_DistinctOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// Sorted by the distinct customers, each iteration types "lisb", clears it, then adds a filter rule and removes
+// it: each step's projection timed on its own.
+void BM_DistinctOrdersSearchClearFilterWhileSorted(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    double search = 0, clear = 0, filter = 0, cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::processCPUms();
+        const auto timed = [](const auto& step) {
+            const auto start = std::chrono::steady_clock::now();
+            step();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        };
+        search += timed([&] { store.setSearchQuery("lisb"); });
+        clear += timed([&] { store.setSearchQuery(""); });
+        filter += timed([&] {
+            store.setFilterRules({SheetFilterRule{"quantity", ordersQuantity, SheetFilterOperator::notEmpty, ""}});
+        });
+        cpu += bench::processCPUms() - cpuBefore;
+        state.PauseTiming();
+        store.setFilterRules({});
+        store.updateCell(0, ordersQuantity, std::to_string(state.iterations()));  // the rule is met anew
+        state.ResumeTiming();
+    }
+    using benchmark::Counter;
+    state.counters["search_ms"] = Counter(search, Counter::kAvgIterations);
+    state.counters["clear_ms"] = Counter(clear, Counter::kAvgIterations);
+    state.counters["filter_ms"] = Counter(filter, Counter::kAvgIterations);
+    state.counters["process_cpu_ms"] = Counter(cpu, Counter::kAvgIterations);
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersSearchClearFilterWhileSorted)->Unit(benchmark::kMillisecond);
 
 // Sorted by the distinct customers, each iteration edits one customer and makes the next projection, which
 // places the edited row in the order kept for the column.
