@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unicode/coll.h>
+#include <unicode/ustring.h>
 #include <utility>
 
 namespace zuva {
@@ -120,11 +121,28 @@ public:
 
     // Valid until the next call.
     std::string_view operator()(std::string_view text) {
-        unicode_ = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-        int32_t length = collator_->getSortKey(unicode_, buffer_.data(), static_cast<int32_t>(buffer_.size()));
+        // UTF-16 as icu::UnicodeString::fromUTF8 gives it (U+FFFD for each ill-formed sequence), ASCII widened here.
+        utf16_.resize(text.size() + 1);
+        std::size_t ascii = 0;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
+            utf16_[ascii] = static_cast<unsigned char>(text[ascii]);
+            ++ascii;
+        }
+        auto units = static_cast<int32_t>(ascii);
+        if (ascii < text.size()) {
+            UErrorCode status = U_ZERO_ERROR;
+            u_strFromUTF8WithSub(utf16_.data(), static_cast<int32_t>(utf16_.size()), &units, text.data(),
+                                 static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+            if (U_FAILURE(status)) {  // no key can be made
+                buffer_[0] = 0;
+                return {reinterpret_cast<const char*>(buffer_.data()), 1};
+            }
+        }
+        int32_t length =
+            collator_->getSortKey(utf16_.data(), units, buffer_.data(), static_cast<int32_t>(buffer_.size()));
         if (length > static_cast<int32_t>(buffer_.size())) {
             buffer_.resize(static_cast<std::size_t>(length));
-            length = collator_->getSortKey(unicode_, buffer_.data(), length);
+            length = collator_->getSortKey(utf16_.data(), units, buffer_.data(), length);
         }
         if (length <= 0) {
             buffer_[0] = 0;
@@ -135,7 +153,7 @@ public:
 
 private:
     std::unique_ptr<icu::Collator> collator_;
-    icu::UnicodeString unicode_;
+    std::vector<UChar> utf16_;
     std::vector<uint8_t> buffer_;
 };
 
@@ -346,27 +364,41 @@ void mergeParts(const std::vector<PartKeys>& parts, const std::vector<std::size_
         for (std::size_t part = 0; part < partCount; ++part) outStart[piece] += bounds[piece * partCount + part];
     std::vector<ItemAt> firstOf(pieces), lastOf(pieces);
     eachPart(pieces, [&](std::size_t piece) {
-        const auto after = [&](const ItemAt& a, const ItemAt& b) { return before(b, a); };
+        // A tree of losers over the parts' heads: each item taken costs one comparison per level.
         std::vector<ItemAt> heads;
         for (std::size_t part = 0; part < partCount; ++part)
             if (bounds[piece * partCount + part] < bounds[(piece + 1) * partCount + part])
                 heads.push_back({part, bounds[piece * partCount + part]});
-        if (heads.empty()) return;
-        std::make_heap(heads.begin(), heads.end(), after);
-        std::pop_heap(heads.begin(), heads.end(), after);
-        firstOf[piece] = heads.back();
+        const std::size_t sources = heads.size();
+        if (sources == 0) return;
+        const auto ended = [&](std::size_t source) {
+            return heads[source].index >= bounds[(piece + 1) * partCount + heads[source].part];
+        };
+        // Whether source `a`'s head goes first; an ended source goes last.
+        const auto goesFirst = [&](std::size_t a, std::size_t b) {
+            if (ended(a) || ended(b)) return !ended(a) && ended(b);
+            return before(heads[a], heads[b]);
+        };
+        std::vector<std::size_t> losers(sources), winners(2 * sources);
+        for (std::size_t source = 0; source < sources; ++source) winners[sources + source] = source;
+        for (std::size_t node = sources - 1; node >= 1; --node) {
+            const std::size_t a = winners[2 * node], b = winners[2 * node + 1];
+            const bool aFirst = goesFirst(a, b);
+            winners[node] = aFirst ? a : b;
+            losers[node] = aFirst ? b : a;
+        }
+        std::size_t winner = sources == 1 ? 0 : winners[1];
+        firstOf[piece] = heads[winner];
         std::optional<ItemAt> previous;
         for (std::size_t out = outStart[piece]; out < outStart[piece + 1]; ++out) {
-            if (previous) std::pop_heap(heads.begin(), heads.end(), after);
-            const ItemAt at = heads.back();
+            const ItemAt at = heads[winner];
             const PartKeys::Item& item = itemOf(at);
             textAt[out] = static_cast<std::uint32_t>(first[at.part] + item.text);
             newKey[out] = !previous || compareKeys(parts[previous->part], itemOf(*previous), parts[at.part], item) != 0;
             previous = at;
-            if (++heads.back().index < bounds[(piece + 1) * partCount + at.part])
-                std::push_heap(heads.begin(), heads.end(), after);
-            else
-                heads.pop_back();
+            ++heads[winner].index;
+            for (std::size_t node = (winner + sources) / 2; node >= 1; node /= 2)
+                if (goesFirst(losers[node], winner)) std::swap(losers[node], winner);
         }
         lastOf[piece] = *previous;
     });
