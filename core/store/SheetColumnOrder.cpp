@@ -223,7 +223,12 @@ void sortPart(const PartKeys& part, std::vector<PartKeys::Item>::iterator begin,
         while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
         // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
         if (runEnd - run > 1 && (run->prefix & 0xFF) != 0) {
-            for (auto item = run; item != runEnd; ++item) item->prefix = keyPrefix(part.key(*item), depth + 8);
+            // The keys lie anywhere in the part's keys: each asked for a few items ahead.
+            constexpr std::ptrdiff_t ahead = 8;
+            for (auto item = run; item != runEnd; ++item) {
+                if (runEnd - item > ahead) __builtin_prefetch(part.key(*(item + ahead)) + depth + 8);
+                item->prefix = keyPrefix(part.key(*item), depth + 8);
+            }
             sortPart(part, run, runEnd, depth + 8);
         }
         run = runEnd;
@@ -397,6 +402,10 @@ void mergeParts(const std::vector<PartKeys>& parts, const std::vector<std::size_
             newKey[out] = !previous || compareKeys(parts[previous->part], itemOf(*previous), parts[at.part], item) != 0;
             previous = at;
             ++heads[winner].index;
+            // The keys a few items on in this part: compared soon, and lying anywhere in the part's keys.
+            constexpr std::size_t ahead = 4;
+            if (heads[winner].index + ahead < bounds[(piece + 1) * partCount + at.part])
+                __builtin_prefetch(parts[at.part].key(itemOf({at.part, heads[winner].index + ahead})));
             for (std::size_t node = (winner + sources) / 2; node >= 1; node /= 2)
                 if (goesFirst(losers[node], winner)) std::swap(losers[node], winner);
         }
