@@ -2,15 +2,21 @@
 // a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add. Then
 // the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
 // alike), a search typed and a filter added while that sort is on; and the first sort of a sheet of orders whose
-// customers nearly all differ.
+// customers nearly all differ, then with the sort by those on, a customer edited and a step that rewrites and
+// removes rows, each with its projection.
 #include "core/store/SheetDataStore.h"
+
+#include "bench/ProcessCPU.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace zuva;
 
@@ -77,17 +83,19 @@ BENCHMARK(BM_SearchRebuild)->Unit(benchmark::kMillisecond);
 
 // Each sort is a first one: the column was edited just before (and the edit is undone after).
 void firstSorts(benchmark::State& state, SheetDataStore& store, int column) {
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        store.updateCell(0, column, "edited");
+        // The same cells as a new document: no order of them is kept (an edit would only patch the kept one).
+        store.load({store.columns(), store.rows(), store.metadata()});
         state.ResumeTiming();
+        const double cpu = bench::processCPUms();
         store.toggleSort(column);
         benchmark::DoNotOptimize(store.visibleRowCount());
-        state.PauseTiming();
-        while (store.sortSpec()) store.toggleSort(column);
-        store.undo();
-        state.ResumeTiming();
+        cpuMs += bench::processCPUms() - cpu;
     }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    store.load({store.columns(), store.rows(), store.metadata()});
 }
 // Argument: the column sorted (2 holds decimals, 5 holds words).
 void BM_Sort(benchmark::State& state) {
@@ -194,11 +202,95 @@ void BM_OrdersFirstSortByCustomer(benchmark::State& state) {
 BENCHMARK(BM_OrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
 
 // The same orders with nearly every customer distinct; the sheet is made on the first run and then kept.
-void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
+SheetDataStore& distinctOrdersStore() {
     static SheetDataStore store = makeOrdersStore(true);
-    firstSorts(state, store, ordersCustomer);
+    return store;
+}
+
+void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
+    firstSorts(state, distinctOrdersStore(), ordersCustomer);
 }
 BENCHMARK(BM_DistinctOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// Sorted by the distinct customers, each iteration types "lisb", clears it, then adds a filter rule and removes
+// it: each step's projection timed on its own.
+void BM_DistinctOrdersSearchClearFilterWhileSorted(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    double search = 0, clear = 0, filter = 0, cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::processCPUms();
+        const auto timed = [](const auto& step) {
+            const auto start = std::chrono::steady_clock::now();
+            step();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        };
+        search += timed([&] { store.setSearchQuery("lisb"); });
+        clear += timed([&] { store.setSearchQuery(""); });
+        filter += timed([&] {
+            store.setFilterRules({SheetFilterRule{"quantity", ordersQuantity, SheetFilterOperator::notEmpty, ""}});
+        });
+        cpu += bench::processCPUms() - cpuBefore;
+        state.PauseTiming();
+        store.setFilterRules({});
+        store.updateCell(0, ordersQuantity, std::to_string(state.iterations()));  // the rule is met anew
+        state.ResumeTiming();
+    }
+    using benchmark::Counter;
+    state.counters["search_ms"] = Counter(search, Counter::kAvgIterations);
+    state.counters["clear_ms"] = Counter(clear, Counter::kAvgIterations);
+    state.counters["filter_ms"] = Counter(filter, Counter::kAvgIterations);
+    state.counters["process_cpu_ms"] = Counter(cpu, Counter::kAvgIterations);
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersSearchClearFilterWhileSorted)->Unit(benchmark::kMillisecond);
+
+// Sorted by the distinct customers, each iteration edits one customer and makes the next projection, which
+// places the edited row in the order kept for the column.
+void BM_DistinctOrdersEditSortedColumn(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        store.updateCell(static_cast<long>(i * 7919 % rowCount), ordersCustomer, "Mia K. Roth " + std::to_string(i));
+        store.rebuildProjection();
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        ++i;
+    }
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersEditSortedColumn)->Unit(benchmark::kMillisecond);
+
+// Sorted by the distinct customers, each iteration runs a step that rewrites a thousand customers and removes a
+// thousand rows, as a cleaning step does, with its projection.
+void BM_DistinctOrdersStepOnSortedColumn(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SheetRows rows = store.rows();
+        std::vector<std::size_t> removed;
+        for (std::size_t k = 0; k < 1000; ++k) {
+            const std::size_t row = (i * 1000 + k) * 104729 % rows.rowCount();
+            rows.setCell(row, ordersCustomer, "Zoe " + std::to_string(row));
+            removed.push_back((row + 1) % rows.rowCount());
+        }
+        std::sort(removed.begin(), removed.end());
+        removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+        rows.removeRows(removed);
+        state.ResumeTiming();
+        store.replaceDataset(store.columns(), std::move(rows), true, SheetDataStore::Projection::now,
+                             SheetRowChange::removing(removed));
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        ++i;
+    }
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {

@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unicode/coll.h>
+#include <unicode/ustring.h>
 #include <utility>
 
 namespace zuva {
@@ -107,6 +110,50 @@ std::unique_ptr<icu::Collator> standardCollator() {
     return collator;
 }
 
+// Collation keys made one at a time on one thread, each with its closing zero byte; a text no key can be made
+// for gets the empty key, so it goes first.
+class CollationKeys {
+public:
+    explicit CollationKeys(const icu::Collator& collator) : collator_(collator.clone()), buffer_(256) {}
+
+    // Valid until the next call.
+    std::string_view operator()(std::string_view text) {
+        // UTF-16 as icu::UnicodeString::fromUTF8 gives it (U+FFFD for each ill-formed sequence), ASCII widened here.
+        utf16_.resize(text.size() + 1);
+        std::size_t ascii = 0;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
+            utf16_[ascii] = static_cast<unsigned char>(text[ascii]);
+            ++ascii;
+        }
+        auto units = static_cast<int32_t>(ascii);
+        if (ascii < text.size()) {
+            UErrorCode status = U_ZERO_ERROR;
+            u_strFromUTF8WithSub(utf16_.data(), static_cast<int32_t>(utf16_.size()), &units, text.data(),
+                                 static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+            if (U_FAILURE(status)) {  // no key can be made
+                buffer_[0] = 0;
+                return {reinterpret_cast<const char*>(buffer_.data()), 1};
+            }
+        }
+        int32_t length =
+            collator_->getSortKey(utf16_.data(), units, buffer_.data(), static_cast<int32_t>(buffer_.size()));
+        if (length > static_cast<int32_t>(buffer_.size())) {
+            buffer_.resize(static_cast<std::size_t>(length));
+            length = collator_->getSortKey(utf16_.data(), units, buffer_.data(), length);
+        }
+        if (length <= 0) {
+            buffer_[0] = 0;
+            length = 1;
+        }
+        return {reinterpret_cast<const char*>(buffer_.data()), static_cast<std::size_t>(length)};
+    }
+
+private:
+    std::unique_ptr<icu::Collator> collator_;
+    std::vector<UChar> utf16_;
+    std::vector<uint8_t> buffer_;
+};
+
 // Eight bytes of a key from `depth` on as a number, so most comparisons need no look at the key itself: numbers
 // compare as the bytes do (a key holds no zero byte before its closing one, and the bytes after that count as
 // zeros). `depth` lies within the key.
@@ -173,7 +220,12 @@ void sortPart(const PartKeys& part, std::vector<PartKeys::Item>::iterator begin,
         while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
         // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
         if (runEnd - run > 1 && (run->prefix & 0xFF) != 0) {
-            for (auto item = run; item != runEnd; ++item) item->prefix = keyPrefix(part.key(*item), depth + 8);
+            // The keys lie anywhere in the part's keys: each asked for a few items ahead.
+            constexpr std::ptrdiff_t ahead = 8;
+            for (auto item = run; item != runEnd; ++item) {
+                if (runEnd - item > ahead) __builtin_prefetch(part.key(*(item + ahead)) + depth + 8);
+                item->prefix = keyPrefix(part.key(*item), depth + 8);
+            }
             sortPart(part, run, runEnd, depth + 8);
         }
         run = runEnd;
@@ -204,21 +256,9 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
     std::size_t nextCheck = firstCheck;
     bool tabled = true;
 
-    const std::unique_ptr<icu::Collator> own(collator.clone());
-    icu::UnicodeString unicode;
-    std::vector<uint8_t> buffer(256);
+    CollationKeys keyOf(collator);
     const auto addKey = [&](std::string_view text) {
-        unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-        int32_t length = own->getSortKey(unicode, buffer.data(), static_cast<int32_t>(buffer.size()));
-        if (length > static_cast<int32_t>(buffer.size())) {
-            buffer.resize(static_cast<std::size_t>(length));
-            length = own->getSortKey(unicode, buffer.data(), length);
-        }
-        if (length <= 0) {  // no key could be made: the text goes first
-            buffer[0] = 0;
-            length = 1;
-        }
-        const std::string_view key(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+        const std::string_view key = keyOf(text);
         part.items.push_back({keyPrefix(key.data(), 0), static_cast<std::uint32_t>(part.items.size()),
                               static_cast<std::uint32_t>(part.keys.size())});
         part.keys.append(key);
@@ -326,27 +366,45 @@ void mergeParts(const std::vector<PartKeys>& parts, const std::vector<std::size_
         for (std::size_t part = 0; part < partCount; ++part) outStart[piece] += bounds[piece * partCount + part];
     std::vector<ItemAt> firstOf(pieces), lastOf(pieces);
     eachPart(pieces, [&](std::size_t piece) {
-        const auto after = [&](const ItemAt& a, const ItemAt& b) { return before(b, a); };
+        // A tree of losers over the parts' heads: each item taken costs one comparison per level.
         std::vector<ItemAt> heads;
         for (std::size_t part = 0; part < partCount; ++part)
             if (bounds[piece * partCount + part] < bounds[(piece + 1) * partCount + part])
                 heads.push_back({part, bounds[piece * partCount + part]});
-        if (heads.empty()) return;
-        std::make_heap(heads.begin(), heads.end(), after);
-        std::pop_heap(heads.begin(), heads.end(), after);
-        firstOf[piece] = heads.back();
+        const std::size_t sources = heads.size();
+        if (sources == 0) return;
+        const auto ended = [&](std::size_t source) {
+            return heads[source].index >= bounds[(piece + 1) * partCount + heads[source].part];
+        };
+        // Whether source `a`'s head goes first; an ended source goes last.
+        const auto goesFirst = [&](std::size_t a, std::size_t b) {
+            if (ended(a) || ended(b)) return !ended(a) && ended(b);
+            return before(heads[a], heads[b]);
+        };
+        std::vector<std::size_t> losers(sources), winners(2 * sources);
+        for (std::size_t source = 0; source < sources; ++source) winners[sources + source] = source;
+        for (std::size_t node = sources - 1; node >= 1; --node) {
+            const std::size_t a = winners[2 * node], b = winners[2 * node + 1];
+            const bool aFirst = goesFirst(a, b);
+            winners[node] = aFirst ? a : b;
+            losers[node] = aFirst ? b : a;
+        }
+        std::size_t winner = sources == 1 ? 0 : winners[1];
+        firstOf[piece] = heads[winner];
         std::optional<ItemAt> previous;
         for (std::size_t out = outStart[piece]; out < outStart[piece + 1]; ++out) {
-            if (previous) std::pop_heap(heads.begin(), heads.end(), after);
-            const ItemAt at = heads.back();
+            const ItemAt at = heads[winner];
             const PartKeys::Item& item = itemOf(at);
             textAt[out] = static_cast<std::uint32_t>(first[at.part] + item.text);
             newKey[out] = !previous || compareKeys(parts[previous->part], itemOf(*previous), parts[at.part], item) != 0;
             previous = at;
-            if (++heads.back().index < bounds[(piece + 1) * partCount + at.part])
-                std::push_heap(heads.begin(), heads.end(), after);
-            else
-                heads.pop_back();
+            ++heads[winner].index;
+            // The keys a few items on in this part: compared soon, and lying anywhere in the part's keys.
+            constexpr std::size_t ahead = 4;
+            if (heads[winner].index + ahead < bounds[(piece + 1) * partCount + at.part])
+                __builtin_prefetch(parts[at.part].key(itemOf({at.part, heads[winner].index + ahead})));
+            for (std::size_t node = (winner + sources) / 2; node >= 1; node /= 2)
+                if (goesFirst(losers[node], winner)) std::swap(losers[node], winner);
         }
         lastOf[piece] = *previous;
     });
@@ -442,7 +500,181 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     return order;
 }
 
+// A numeric column's key of one cell: numbers by value first, then the other cells by their bytes.
+struct NumericKey {
+    bool text;
+    double number;
+    std::string_view bytes;
+
+    static NumericKey of(std::string_view cell) {
+        if (const auto number = DialectDetector::parseNumericValue(cell)) return {false, *number, {}};
+        return {true, 0, cell};
+    }
+    friend int compare(const NumericKey& a, const NumericKey& b) {
+        if (a.text != b.text) return a.text ? 1 : -1;
+        if (!a.text) return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+        return a.bytes.compare(b.bytes);
+    }
+};
+
+// A collated column's key of one cell: the bytes of its collation key.
+struct CollatedKey {
+    std::string bytes;
+    friend int compare(const CollatedKey& a, const CollatedKey& b) {
+        return std::strcmp(a.bytes.c_str(), b.bytes.c_str());
+    }
+};
+
+// `before`, an order of the earlier rows, as an order of the later ones: the rows gone or at `fresh` (later indices,
+// ascending) left out, the others at their later indices. Leaving a row out leaves its neighbours tied when they
+// were tied through it.
+SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& change,
+                          const std::vector<std::uint8_t>& fresh) {
+    constexpr std::uint32_t gone = UINT32_MAX;
+    const std::size_t earlierCount = before.ascending.size();
+    std::vector<std::uint32_t> laterOf;  // empty: every row keeps its index
+    if (!change.removed.empty() || !change.inserted.empty()) {
+        laterOf.resize(earlierCount);
+        // Inserted row m lands before kept row k when inserted[m] - m <= k.
+        std::size_t removed = 0, inserted = 0, kept = 0;
+        for (std::size_t row = 0; row < earlierCount; ++row) {
+            if (removed < change.removed.size() && change.removed[removed] == row) {
+                laterOf[row] = gone;
+                ++removed;
+                continue;
+            }
+            while (inserted < change.inserted.size() && change.inserted[inserted] - inserted <= kept) ++inserted;
+            laterOf[row] = static_cast<std::uint32_t>(kept + inserted);
+            ++kept;
+        }
+    }
+    SheetColumnOrder order;
+    order.ascending.reserve(fresh.size());
+    order.tiedWithPrevious.reserve(fresh.size());
+    bool tiedSinceKept = true;
+    for (std::size_t i = 0; i < earlierCount; ++i) {
+        tiedSinceKept = tiedSinceKept && before.tiedWithPrevious[i];
+        const std::uint32_t row = laterOf.empty() ? before.ascending[i] : laterOf[before.ascending[i]];
+        if (row == gone || fresh[row]) continue;
+        order.tiedWithPrevious.push_back(!order.ascending.empty() && tiedSinceKept);
+        order.ascending.push_back(row);
+        if (i < before.numberCount) ++order.numberCount;
+        tiedSinceKept = true;
+    }
+    return order;
+}
+
+// `base` (an order of some of the rows) with the rows at `freshRows` placed among its rows by key (`keyOf(row)`),
+// ties by storage order: each fresh row's place found by halving, side by side.
+template <typename Key, typename KeyOf>
+SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::uint32_t>& freshRows,
+                           const KeyOf& keyOf, std::size_t runs, const ZuvaCancellationToken* cancel) {
+    struct Fresh {
+        Key key;
+        std::uint32_t row;
+        std::size_t at = 0;       // the first row of `base` after it
+        bool tiedBefore = false;  // its key equals that of the row of `base` before it
+        bool tiedAfter = false;   // ... of the row at `at`
+    };
+    std::vector<Fresh> fresh(freshRows.size());
+    const std::size_t count = base.ascending.size();
+    runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(fresh.size(), 1));
+    eachPart(runs, [&](std::size_t part) {
+        auto& key = keyOf(part);
+        for (std::size_t i = partStart(fresh.size(), part, runs); i < partStart(fresh.size(), part + 1, runs); ++i) {
+            if (SheetColumnOrder::cancelledAt(i, cancel)) return;
+            Fresh& item = fresh[i];
+            item.key = key(freshRows[i]);
+            item.row = freshRows[i];
+            std::size_t low = 0, high = count;
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                const int order = compare(key(base.ascending[middle]), item.key);
+                if (order < 0 || (order == 0 && base.ascending[middle] < item.row))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            item.at = low;
+            item.tiedBefore = low > 0 && compare(key(base.ascending[low - 1]), item.key) == 0;
+            item.tiedAfter = low < count && compare(key(base.ascending[low]), item.key) == 0;
+        }
+    });
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
+    std::sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) {
+        return a.at < b.at ||
+               (a.at == b.at && (compare(a.key, b.key) < 0 || (compare(a.key, b.key) == 0 && a.row < b.row)));
+    });
+    SheetColumnOrder order;
+    order.ascending.reserve(count + fresh.size());
+    order.tiedWithPrevious.reserve(count + fresh.size());
+    order.numberCount = base.numberCount;
+    std::size_t next = 0;             // the next row of `base` to take
+    const Fresh* previous = nullptr;  // the fresh row just taken, when the last row taken is one
+    const auto takeBase = [&](std::size_t end) {
+        for (; next < end; ++next) {
+            order.tiedWithPrevious.push_back(previous ? previous->tiedAfter : bool(base.tiedWithPrevious[next]));
+            order.ascending.push_back(base.ascending[next]);
+            previous = nullptr;
+        }
+    };
+    for (const Fresh& item : fresh) {
+        takeBase(item.at);
+        order.tiedWithPrevious.push_back(previous ? compare(previous->key, item.key) == 0 : item.tiedBefore);
+        order.ascending.push_back(item.row);
+        if constexpr (std::is_same_v<Key, NumericKey>)
+            if (!item.key.text) ++order.numberCount;
+        previous = &item;
+    }
+    takeBase(count);
+    return order;
+}
+
 }  // namespace
+
+std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder& before, const SheetRows& rows,
+                                                          std::size_t column, Keys keys, const SheetRowChange& change,
+                                                          std::span<const std::uint32_t> touched, std::size_t runs,
+                                                          const ZuvaCancellationToken* cancel) {
+    const std::size_t count = rows.rowCount();
+    if (change.unrelated || column >= rows.columnCount() ||
+        before.ascending.size() + change.inserted.size() != count + change.removed.size())
+        return std::nullopt;
+    std::vector<std::uint8_t> isFresh(count, 0);
+    std::vector<std::uint32_t> freshRows;
+    freshRows.reserve(touched.size() + change.inserted.size());
+    std::merge(touched.begin(), touched.end(), change.inserted.begin(), change.inserted.end(),
+               std::back_inserter(freshRows));
+    // Each placed row costs some twenty keys; past this share a new sort costs less.
+    if (freshRows.size() > count / 32 + 64) return std::nullopt;
+    for (const std::uint32_t row : freshRows) {
+        if (row >= count || isFresh[row]) return std::nullopt;
+        isFresh[row] = 1;
+    }
+    const SheetColumnOrder base = keptPart(before, change, isFresh);
+    runs = std::max<std::size_t>(runs, 1);
+    if (keys == Keys::numeric) {
+        struct Reader {
+            const SheetRows& rows;
+            std::size_t column;
+            NumericKey operator()(std::uint32_t row) const { return NumericKey::of(rows.cell(row, column)); }
+        } reader{rows, column};
+        return placeRows<NumericKey>(
+            base, freshRows, [&](std::size_t) -> const Reader& { return reader; }, runs, cancel);
+    }
+    const std::unique_ptr<icu::Collator> collator = standardCollator();
+    if (!collator) return std::nullopt;
+    struct Reader {
+        const SheetRows& rows;
+        std::size_t column;
+        CollationKeys keys;
+        CollatedKey operator()(std::uint32_t row) { return {std::string(keys(rows.cell(row, column)))}; }
+    };
+    std::vector<std::unique_ptr<Reader>> readers(runs);
+    for (auto& reader : readers) reader.reset(new Reader{rows, column, CollationKeys(*collator)});
+    return placeRows<CollatedKey>(
+        base, freshRows, [&](std::size_t part) -> Reader& { return *readers[part]; }, runs, cancel);
+}
 
 SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs,
                                         const ZuvaCancellationToken* cancel) {

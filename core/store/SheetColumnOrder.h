@@ -9,10 +9,12 @@
 // The sort runs as `runs` sorted runs merged; every count of runs gives the same order, byte for byte.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/model/SheetRows.h"
+#include "core/store/SheetRowChange.h"
 
 namespace zuva {
 
@@ -29,6 +31,14 @@ struct SheetColumnOrder {
     // `rowsBetweenCancelChecks` rows or the next step, and returns an empty order.
     static SheetColumnOrder make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs,
                                  const ZuvaCancellationToken* cancel = nullptr);
+    // The order make() gives for `rows`, made from `before`, the order of the same column before its rows changed
+    // as `change` says and the cells at `touched` (ascending later indices, none inserted) were rewritten: the rows
+    // gone or touched taken out, then the touched and inserted ones placed by key among the others, in `runs` parts
+    // side by side. None when that would cost more than making the order anew. Cancelled: empty, as make().
+    static std::optional<SheetColumnOrder> patched(const SheetColumnOrder& before, const SheetRows& rows,
+                                                   std::size_t column, Keys keys, const SheetRowChange& change,
+                                                   std::span<const std::uint32_t> touched, std::size_t runs,
+                                                   const ZuvaCancellationToken* cancel = nullptr);
     // A few milliseconds of work per part at most between two looks at a cancel token.
     static constexpr std::size_t rowsBetweenCancelChecks = 4096;
     // Whether the visit of the row at `index` is one that looks at `cancel`, and finds it cancelled.

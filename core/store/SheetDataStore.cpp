@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -57,6 +58,7 @@ void SheetDataStore::resetViewState() {
 }
 
 std::shared_ptr<void> SheetDataStore::takeContents() {
+    columnBases_.clear();
     struct Contents {
         SheetRows rows;
         std::shared_ptr<const std::vector<std::uint32_t>> visible;
@@ -180,6 +182,56 @@ void SheetDataStore::toggleSort(int columnIndex) {
 void SheetDataStore::rebuildProjection() {
     visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(computeProjection(projectionInput()));
     projectionIsStale_ = false;
+    dropUsedBases();
+}
+
+void SheetDataStore::dropUsedBases() {
+    for (std::size_t column = 0; column < columnBases_.size() && column < columnStamps_.size(); ++column)
+        if (columnBases_[column] && cache_->holdsOrder(columnStamps_[column])) columnBases_[column].reset();
+}
+
+void SheetDataStore::rebase(const std::vector<SheetColumnSchema>& beforeColumns, const SheetRows& beforeRows,
+                            const std::vector<std::uint64_t>& beforeStamps, const Bases& beforeBases,
+                            const SheetRowChange& change, const std::optional<std::vector<std::uint32_t>>& touched) {
+    Bases bases(columns_.size());
+    const bool sameIndices = change.removed.empty() && change.inserted.empty();
+    for (std::size_t column = 0; column < columns_.size() && !change.unrelated; ++column) {
+        const auto was = followedColumn(columns_, static_cast<int>(column), beforeColumns);
+        if (!was || static_cast<std::size_t>(*was) >= beforeStamps.size()) continue;
+        const auto earlier = static_cast<std::size_t>(*was);
+        const std::shared_ptr<const SheetColumnBasis> older =
+            earlier < beforeBases.size() ? beforeBases[earlier] : nullptr;
+        if (columnStamps_[column] == beforeStamps[earlier]) {  // the same cells: what they could be patched from
+            bases[column] = older;
+            continue;
+        }
+        const bool sorted = sortSpec_ && sortSpec_->columnIndex == static_cast<int>(column);
+        const std::uint64_t stamp = beforeStamps[earlier];
+        // Without an order of the state just left, an older state's order may be patched through both changes.
+        if (older && !cache_->holdsOrder(stamp) && (sorted || cache_->holdsOrder(older->stamp))) {
+            const bool olderSameIndices = older->change.removed.empty() && older->change.inserted.empty();
+            if (sameIndices) {
+                std::optional<std::vector<std::uint32_t>> both;
+                if (older->touched && touched) {
+                    both.emplace();
+                    std::set_union(older->touched->begin(), older->touched->end(), touched->begin(), touched->end(),
+                                   std::back_inserter(*both));
+                }
+                bases[column] = std::make_shared<const SheetColumnBasis>(
+                    SheetColumnBasis{older->stamp, older->rows, older->column, older->change, std::move(both)});
+                continue;
+            }
+            if (olderSameIndices && !older->change.unrelated) {
+                bases[column] = std::make_shared<const SheetColumnBasis>(
+                    SheetColumnBasis{older->stamp, older->rows, older->column, change, std::nullopt});
+                continue;
+            }
+        }
+        if (sorted || cache_->holdsOrder(stamp))
+            bases[column] =
+                std::make_shared<const SheetColumnBasis>(SheetColumnBasis{stamp, beforeRows, earlier, change, touched});
+    }
+    columnBases_ = std::move(bases);
 }
 
 void SheetDataStore::restamp() {
@@ -226,8 +278,8 @@ void SheetDataStore::reproject(Projection timing, const SheetRowChange& change) 
 }
 
 SheetProjectionInput SheetDataStore::projectionInput() const {
-    return {columns_, rows_,  searchQuery_, filterRules_,  sortSpec_,
-            version_, cache_, rowsStamp_,   columnStamps_, nullptr};
+    return {columns_, rows_,      searchQuery_,  filterRules_, sortSpec_, version_,
+            cache_,   rowsStamp_, columnStamps_, columnBases_, nullptr};
 }
 
 SheetStoreSnapshot SheetDataStore::snapshot() const {
@@ -246,6 +298,7 @@ bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vec
     visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(visible));
     projectionIsStale_ = false;
     ++version_;
+    dropUsedBases();
     return true;
 }
 
@@ -298,6 +351,9 @@ void SheetDataStore::updateCell(long visibleRow, long column, std::string_view n
     pushUndoSnapshot(SheetRowChange::sameRows(), true);
     rows_.setCell(row, static_cast<std::size_t>(column), newValue);
     restampColumn(static_cast<std::size_t>(column));
+    const Snapshot& before = undoStack_.back();
+    rebase(before.columns, before.rows, before.columnStamps, columnBases_, before.rowChange,
+           std::vector<std::uint32_t>{static_cast<std::uint32_t>(row)});
     metadata_.isDirty = true;
 }
 
@@ -306,6 +362,8 @@ void SheetDataStore::appendEmptyRow(Projection timing) {
     const std::vector<std::string_view> empty(rows_.columnCount());
     rows_.appendRow(std::span<const std::string_view>(empty));
     restamp();
+    rebase(undoStack_.back().columns, undoStack_.back().rows, undoStack_.back().columnStamps, columnBases_,
+           undoStack_.back().rowChange, std::vector<std::uint32_t>{});
     metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
 }
@@ -330,6 +388,8 @@ void SheetDataStore::deleteVisibleRow(long at, Projection timing) {
     pushUndoSnapshot(SheetRowChange::removing({row}));
     rows_.removeRow(row);
     restamp();
+    rebase(undoStack_.back().columns, undoStack_.back().rows, undoStack_.back().columnStamps, columnBases_,
+           undoStack_.back().rowChange, std::vector<std::uint32_t>{});
     metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
 }
@@ -402,6 +462,7 @@ SheetDroppedView SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> c
     const SheetRows beforeRows = std::exchange(rows_, std::move(rows));
     restampReplaced(before, beforeRows, undoStack_.back().rowChange);
     SheetDroppedView dropped = followColumns(before);
+    rebase(before, beforeRows, undoStack_.back().columnStamps, columnBases_, undoStack_.back().rowChange, std::nullopt);
     if (markDirty) metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
     return dropped;
@@ -421,6 +482,7 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     rowsStamp_ = taken.rowsStamp;
     columnStamps_ = std::move(taken.columnStamps);
     SheetDroppedView dropped = followColumns(to.back().columns);
+    rebase(to.back().columns, to.back().rows, to.back().columnStamps, columnBases_, to.back().rowChange, std::nullopt);
     if (restored) *restored = {std::move(dropped), taken.rowChange.unrelated, to.back().rowChange};
     ++version_;
     ++dataVersion_;

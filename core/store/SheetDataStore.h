@@ -185,6 +185,15 @@ private:
     SheetDroppedView followColumns(const std::vector<SheetColumnSchema>& before);
     // After the rows changed as `change` says (or only the search, rules or sort, with the same rows).
     void reproject(Projection timing, const SheetRowChange& change = SheetRowChange::sameRows());
+    // After a change from the columns, rows and stamps `before*` (as `change` says; `touched`, when known, the
+    // kept rows whose cells were rewritten): each column whose cells changed gets an earlier state to patch its
+    // order from, when an order of that state is kept or may soon be (the sorted column).
+    using Bases = std::vector<std::shared_ptr<const SheetColumnBasis>>;
+    void rebase(const std::vector<SheetColumnSchema>& beforeColumns, const SheetRows& beforeRows,
+                const std::vector<std::uint64_t>& beforeStamps, const Bases& beforeBases, const SheetRowChange& change,
+                const std::optional<std::vector<std::uint32_t>>& touched);
+    // Drops the bases of the columns whose current order is kept: nothing is patched from them any more.
+    void dropUsedBases();
     std::shared_ptr<void> takeContents();
     // New stamps: for the rows and every column, or for the rows and one column.
     void restamp();
@@ -209,6 +218,7 @@ private:
     std::shared_ptr<SheetProjectionCache> cache_ = std::make_shared<SheetProjectionCache>();
     std::uint64_t rowsStamp_ = 0;
     std::vector<std::uint64_t> columnStamps_;
+    Bases columnBases_;  // one per column, or none
 };
 
 }  // namespace zuva

@@ -157,7 +157,17 @@ std::shared_ptr<const SheetColumnOrder> columnOrder(const SheetProjectionInput& 
                                             : SheetColumnOrder::Keys::collated;
     // An order left half made by a cancel never reaches the cache.
     const auto make = [&] {
-        SheetColumnOrder order = SheetColumnOrder::make(input.rows, column, keys, parts, input.cancel.get());
+        SheetColumnOrder order;
+        const SheetColumnBasis* basis = column < input.columnBases.size() ? input.columnBases[column].get() : nullptr;
+        const auto earlier = basis && input.cache ? input.cache->keptOrder(basis->stamp, keys) : nullptr;
+        auto patched = earlier ? SheetColumnOrder::patched(*earlier, input.rows, column, keys, basis->change,
+                                                           basis->touchedRows(input.rows, column, parts), parts,
+                                                           input.cancel.get())
+                               : std::nullopt;
+        if (patched)
+            order = std::move(*patched);
+        else
+            order = SheetColumnOrder::make(input.rows, column, keys, parts, input.cancel.get());
         throwIfCancelled(input.cancel.get());
         return order;
     };

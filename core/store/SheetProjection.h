@@ -15,6 +15,7 @@
 
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetRows.h"
+#include "core/store/SheetColumnBasis.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetProjectionCache.h"
 #include "core/store/SheetSortSpec.h"
@@ -36,6 +37,8 @@ struct SheetProjectionInput {
     std::shared_ptr<SheetProjectionCache> cache;
     std::uint64_t rowsStamp = 0;
     std::vector<std::uint64_t> columnStamps;
+    // For a column (one entry per column, or none), an earlier state whose kept order a new one is patched from.
+    std::vector<std::shared_ptr<const SheetColumnBasis>> columnBases;
     // Set by whoever waits for the projection when it is no longer wanted; none: it runs to the end.
     std::shared_ptr<const ZuvaCancellationToken> cancel;
 };

@@ -32,6 +32,20 @@ SheetProjectionCache::columnOrder(std::uint64_t columnStamp, SheetColumnOrder::K
     return order;
 }
 
+std::shared_ptr<const SheetColumnOrder> SheetProjectionCache::keptOrder(std::uint64_t columnStamp,
+                                                                        SheetColumnOrder::Keys keys) {
+    const std::lock_guard guard(lock_);
+    for (const KeptOrder& kept : orders_)
+        if (kept.stamp == columnStamp && kept.keys == keys) return kept.order;
+    return nullptr;
+}
+
+bool SheetProjectionCache::holdsOrder(std::uint64_t columnStamp) {
+    const std::lock_guard guard(lock_);
+    return std::any_of(orders_.begin(), orders_.end(),
+                       [&](const KeptOrder& kept) { return kept.stamp == columnStamp; });
+}
+
 std::shared_ptr<const std::vector<std::uint8_t>>
 SheetProjectionCache::keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
                                   const std::function<std::vector<std::uint8_t>()>& make) {

@@ -23,6 +23,10 @@ public:
 
     std::shared_ptr<const SheetColumnOrder> columnOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys,
                                                         const std::function<SheetColumnOrder()>& make);
+    // The order kept for the stamp, when there is one; makes none.
+    std::shared_ptr<const SheetColumnOrder> keptOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys);
+    // Whether an order of any keys is kept for the stamp.
+    bool holdsOrder(std::uint64_t columnStamp);
     std::shared_ptr<const std::vector<std::uint8_t>>
     keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
                 const std::function<std::vector<std::uint8_t>()>& make);

@@ -3,6 +3,10 @@
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <cstring>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -43,6 +47,39 @@ ASCIISearch asciiContains(std::string_view haystack, std::string_view needle) {
     const bool fits = length <= size;
     std::uint64_t seen = 0;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen start positions at a time, each tested on the needle's first two bytes (either case) at once: a
+    // frequent first letter then seldom calls for a closer look.
+    if (fits && length >= 2 && size >= 17) {
+        const char second = needle[1];
+        const __m128i firstCase = _mm_set1_epi8(static_cast<char>(firstMask & 0xFF));
+        const __m128i firstByte = _mm_set1_epi8(first);
+        const __m128i secondCase = _mm_set1_epi8(static_cast<char>((second >= 'a' && second <= 'z') ? 0x20 : 0));
+        const __m128i secondByte = _mm_set1_epi8(second);
+        __m128i seenBytes = _mm_setzero_si128();
+        // The block at `from`, its start positions before `i` left out. The last block ends with the text (it
+        // may overlap the one before), so no byte past the text is read.
+        const auto block = [&](std::size_t from) -> std::optional<std::size_t> {
+            const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
+            seenBytes = _mm_or_si128(seenBytes, _mm_or_si128(at, next));
+            auto candidates = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(at, firstCase), firstByte),
+                                                _mm_cmpeq_epi8(_mm_or_si128(next, secondCase), secondByte))));
+            candidates &= ~0u << (i - from);
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const std::size_t k = from + static_cast<std::size_t>(__builtin_ctz(candidates));
+                if (k <= last && matchesAt(data + k, needle)) return k;
+            }
+            return std::nullopt;
+        };
+        for (; i + 17 <= size; i += 16)
+            if (const auto k = block(i)) return {true, _mm_movemask_epi8(seenBytes) != 0, *k};
+        if (i + 1 < size)
+            if (const auto k = block(size - 17)) return {true, _mm_movemask_epi8(seenBytes) != 0, *k};
+        return {false, _mm_movemask_epi8(seenBytes) != 0};
+    }
+#endif
     // Eight start positions at a time: a word with no byte equal to the first letter (either case) is skipped.
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
@@ -195,7 +232,8 @@ bool SheetTextMatcher::containedInSomeCell(const SheetRowView& row) const {
     // Each cell is a piece of the text: a text without the needle and all ASCII has no cell with it. A match that
     // lies in one cell and ends where a character does is that cell's match; anything else goes cell by cell.
     const ASCIISearch search = asciiContains(text, foldedASCII_);
-    if (!search.found) return search.sawNonASCII && eachCell();
+    // No cell holds an ASCII match, so only a character folding to ASCII can make one.
+    if (!search.found) return search.sawNonASCII && containsCharacterFoldingToASCII(text) && eachCell();
     const std::size_t end = search.at + foldedASCII_.size();
     std::size_t column = 0;
     while (row.cellEndInText(column) <= search.at) ++column;

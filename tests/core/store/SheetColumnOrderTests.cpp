@@ -4,6 +4,8 @@
 // hold ties, texts equal under the collator in other bytes, empty cells and numbers among texts.
 #include "core/store/SheetColumnOrder.h"
 
+#include "core/store/SheetColumnBasis.h"
+
 #include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaCollation.h"
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <unicode/coll.h>
@@ -143,5 +146,96 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoneOrTheWholeOrder) {
                 EXPECT_EQ(order.numberCount, whole.numberCount) << "step " << step;
             }
         }
+    }
+}
+
+// Random edits and steps on a column of ties, texts equal under the collator in other bytes, empty cells, numbers
+// among texts: each order patched from the one before (the touched rows told, or found by comparing the cells) is
+// the order made anew, for both kinds of keys, in one part and in several.
+TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
+    const auto cellFor = [](std::mt19937& random) -> std::string {
+        switch (random() % 6) {
+            case 0: return std::string();
+            case 1: return std::to_string(random() % 40) + (random() % 2 ? ".5" : "");
+            case 2: return nameWithNumber(random() % 30);  // many ties
+            default: return nameWithNumber(random() % 100000);
+        }
+    };
+    for (const auto keys : {SheetColumnOrder::Keys::collated, SheetColumnOrder::Keys::numeric}) {
+        std::mt19937 random(keys == SheetColumnOrder::Keys::collated ? 7 : 11);
+        std::vector<std::vector<std::string>> cells(3000);
+        for (auto& row : cells) row = {"x", cellFor(random)};
+        SheetRows rows = SheetRows::fromVectors(cells, 2);
+        SheetColumnOrder order = SheetColumnOrder::make(rows, 1, keys, 3);
+        for (int round = 0; round < 80; ++round) {
+            const SheetRows before = rows;
+            SheetRowChange change;
+            std::vector<std::uint32_t> touched;
+            const int kind = static_cast<int>(random() % 4);
+            const std::size_t count = rows.rowCount();
+            if (kind == 0) {  // cell edits
+                std::vector<std::uint32_t> edited;
+                for (std::size_t i = 0, edits = 1 + random() % 40; i < edits; ++i) {
+                    const auto row = static_cast<std::uint32_t>(random() % count);
+                    rows.setCell(row, 1, cellFor(random));
+                    edited.push_back(row);
+                }
+                std::sort(edited.begin(), edited.end());
+                edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
+                // A row rewritten with the text it held stays untouched when the cells are compared.
+                for (const std::uint32_t row : edited)
+                    if (rows.cell(row, 1) != before.cell(row, 1)) touched.push_back(row);
+            } else if (kind == 1) {  // a step removing rows
+                std::vector<std::size_t> removed;
+                for (std::size_t i = 0, n = 1 + random() % 60; i < n; ++i) removed.push_back(random() % count);
+                std::sort(removed.begin(), removed.end());
+                removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+                rows.removeRows(removed);
+                change = SheetRowChange::removing(removed);
+            } else if (kind == 2) {  // rows inserted and some cells of the others rewritten
+                std::vector<std::size_t> inserted;
+                for (std::size_t i = 0, n = 1 + random() % 30; i < n; ++i) {
+                    const std::size_t at = random() % (rows.rowCount() + 1);
+                    const std::string text = cellFor(random);
+                    const std::vector<std::string_view> row{"x", text};
+                    rows.insertRow(at, row);
+                    for (auto& later : inserted)
+                        if (later >= at) ++later;
+                    inserted.push_back(at);
+                }
+                std::sort(inserted.begin(), inserted.end());
+                change = SheetRowChange::inserting(inserted);
+                for (std::size_t i = 0; i < 20; ++i) {
+                    const std::size_t row = random() % rows.rowCount();
+                    if (!std::binary_search(inserted.begin(), inserted.end(), row))
+                        rows.setCell(row, 1, cellFor(random));
+                }
+                touched = SheetColumnBasis{0, before, 1, change, std::nullopt}.touchedRows(rows, 1, 3);
+            } else {  // a step rewriting rows as a cleaning step would: the same text in other case, trimmed
+                for (std::size_t i = 0, n = 1 + random() % 50; i < n; ++i) {
+                    const std::size_t row = random() % count;
+                    std::string text(rows.cell(row, 1));
+                    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    rows.setCell(row, 1, text + (random() % 2 ? " " : ""));
+                }
+            }
+            const SheetColumnBasis basis{0, before, 1, change, std::nullopt};
+            const std::vector<std::uint32_t> compared = basis.touchedRows(rows, 1, 1 + round % 3);
+            if (kind == 0) {
+                EXPECT_EQ(compared, touched) << "round " << round;
+            }
+            const SheetColumnOrder expected = SheetColumnOrder::make(rows, 1, keys, 1);
+            const auto patched = SheetColumnOrder::patched(order, rows, 1, keys, change, compared, 1 + round % 3);
+            ASSERT_TRUE(patched) << "round " << round;
+            EXPECT_EQ(patched->ascending, expected.ascending) << "round " << round;
+            EXPECT_EQ(patched->tiedWithPrevious, expected.tiedWithPrevious) << "round " << round;
+            EXPECT_EQ(patched->numberCount, expected.numberCount) << "round " << round;
+            order = *patched;
+        }
+        // Too many rows touched: a new sort costs less, and none is patched.
+        const SheetRows before = rows;
+        std::vector<std::uint32_t> all(rows.rowCount());
+        std::iota(all.begin(), all.end(), 0u);
+        EXPECT_FALSE(SheetColumnOrder::patched(order, rows, 1, keys, SheetRowChange::sameRows(), all, 3));
     }
 }

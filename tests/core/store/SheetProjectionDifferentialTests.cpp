@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 #include <unicode/coll.h>
 
 using namespace zuva;
@@ -225,6 +226,72 @@ TEST(SheetProjectionDifferential, KeptOrdersFollowEditsStepsAndUndo) {
     expectFresh("descending");
     store.setSearchQuery("a");
     expectFresh("a search");
+}
+
+// Random edits, steps, removed and added rows, undos and redos with a sort on, each projection made at once or
+// elsewhere and applied: the sorted column's order, patched from the one kept before, gives the rows a store
+// loaded fresh with the same cells gives.
+TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRows) {
+    const test::DifferentialSheet sheet = test::differentialSheet(3000);
+    std::mt19937 random(5);
+    for (const int sorted : {4, 1}) {  // a text column, then a numeric one
+        SheetDataStore store;
+        LoadedSheetPayload payload;
+        payload.columns = sheet.columns;
+        payload.rows = sheet.rows;
+        store.load(std::move(payload));
+        store.toggleSort(sorted);
+        const auto anyCell = [&] {
+            return std::string(sheet.rows.cell(random() % sheet.rows.rowCount(), static_cast<std::size_t>(sorted)));
+        };
+        for (int round = 0; round < 60; ++round) {
+            const bool later = random() % 2 == 0;
+            const auto timing = later ? SheetDataStore::Projection::later : SheetDataStore::Projection::now;
+            const long visible = static_cast<long>(random() % store.visibleRowCount());
+            switch (random() % 7) {
+                case 0:
+                case 1: store.updateCell(visible, sorted, anyCell()); break;
+                case 2: store.deleteVisibleRow(visible, timing); break;
+                case 3: store.appendEmptyRow(timing); break;
+                case 4: {  // a step rewriting some cells of the sorted column
+                    SheetRows rows = store.rows();
+                    for (int i = 0; i < 30; ++i)
+                        rows.setCell(random() % rows.rowCount(), static_cast<std::size_t>(sorted), anyCell());
+                    store.replaceDataset(store.columns(), rows, true, timing, SheetRowChange::sameRows());
+                    break;
+                }
+                case 5: {  // a step removing rows
+                    SheetRows rows = store.rows();
+                    std::vector<std::size_t> removed;
+                    for (int i = 0; i < 20; ++i) removed.push_back(random() % rows.rowCount());
+                    std::sort(removed.begin(), removed.end());
+                    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+                    rows.removeRows(removed);
+                    store.replaceDataset(store.columns(), rows, true, timing, SheetRowChange::removing(removed));
+                    break;
+                }
+                default:
+                    if (random() % 2 ? store.undo(timing) : store.redo(timing)) break;
+                    store.updateCell(visible, sorted, "");
+            }
+            if (random() % 3 == 0) store.toggleSort(sorted);  // the other direction, or none and back
+            if (!store.sortSpec()) store.toggleSort(sorted);
+            if (store.projectionIsStale() || random() % 2 == 0) {
+                const SheetProjectionInput input = store.projectionInput();
+                ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
+            }
+            SheetDataStore fresh;
+            LoadedSheetPayload again;
+            again.columns = store.columns();
+            again.rows = store.rows();
+            fresh.load(std::move(again));
+            while (fresh.sortSpec() != store.sortSpec()) fresh.toggleSort(sorted);
+            // A cell edit keeps the projection shown until the next one is made; this one reads the kept order.
+            store.rebuildProjection();
+            ASSERT_EQ(store.visibleRowIndices(), fresh.visibleRowIndices())
+                << "column " << sorted << ", round " << round;
+        }
+    }
 }
 
 // A cancelled projection stops with SheetProjectionCancelled, and leaves nothing in the cache: the same

@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <cctype>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -149,5 +150,44 @@ TEST(SheetTextMatcher, ARowMatchesWhenOneOfItsCellsDoes) {
         stepped.appendChunkReplacingColumns(base, 0, std::move(replaced));
         ASSERT_EQ(stepped.cell(0, 0), c.cells[0]);
         EXPECT_EQ(matcher.containedInSomeCell(stepped.row(0)), c.matches) << c.needle << " in " << c.cells[0];
+    }
+}
+
+// Long rows of ASCII words, letters that fold to ASCII, combining marks and other non-ASCII text, matched
+// sixteen bytes at a time and cell by cell: each row and cell answer is the folded rule's.
+TEST(SheetTextMatcher, LongRowsFollowTheFoldedRule) {
+    const char* const pieces[] = {"lisb",   "Lisbon", "LI",     "sb",     "Ana B. ", "x",       "e",      "E",
+                                  "\u0301", "\u00E9", "\u00DF", "\u212A", "\u0130",  "o\u0308", "\uFB01", "s"};
+    const char* const needles[] = {"lisb", "e", "ss", "k", "fi", "an", "b. l", "sbo"};
+    // A match at every place of texts of every length up to three blocks, and one cut short at the end.
+    for (const char* needle : needles) {
+        const std::string upper = [&] {
+            std::string text(needle);
+            for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return text;
+        }();
+        for (std::size_t before = 0; before < 48; ++before) {
+            const std::string padding(before, '.');
+            EXPECT_TRUE(SheetTextMatcher(needle).containedIn(padding + upper)) << before << " " << needle;
+            EXPECT_TRUE(SheetTextMatcher(needle).containedIn(padding + upper + "..")) << before << " " << needle;
+            EXPECT_FALSE(SheetTextMatcher(needle).containedIn(padding + upper.substr(0, upper.size() - 1)))
+                << before << " " << needle;
+        }
+    }
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> cells(3);
+        for (auto& cell : cells)
+            for (int i = static_cast<int>(random() % 14); i > 0; --i) cell += pieces[random() % std::size(pieces)];
+        const char* needle = needles[random() % std::size(needles)];
+        const SheetTextMatcher matcher(needle);
+        bool anyCell = false;
+        for (const auto& cell : cells) {
+            const bool contained = containsByTheRule(needle, cell);
+            EXPECT_EQ(matcher.containedIn(cell), contained) << needle << " in " << cell;
+            anyCell = anyCell || contained;
+        }
+        const SheetRows rows = SheetRows::fromVectors({cells}, cells.size());
+        EXPECT_EQ(matcher.containedInSomeCell(rows.row(0)), anyCell) << needle << " in " << cells[0] << cells[1];
     }
 }
