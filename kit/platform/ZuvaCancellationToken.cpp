@@ -15,6 +15,13 @@ void ZuvaCancellationToken::cancel() {
 }
 
 bool ZuvaCancellationToken::isCancelled() const {
+    std::function<void()> check;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_ || !eachCheck_) return cancelled_;
+        check = eachCheck_;
+    }
+    check();
     std::lock_guard lock(mutex_);
     return cancelled_;
 }
@@ -28,6 +35,11 @@ void ZuvaCancellationToken::onCancel(std::function<void()> callback) {
         }
     }
     callback();
+}
+
+void ZuvaCancellationToken::onEachCheckForTesting(std::function<void()> check) {
+    std::lock_guard lock(mutex_);
+    eachCheck_ = std::move(check);
 }
 
 bool ZuvaCancellationToken::waitFor(std::chrono::milliseconds timeout) const {

@@ -22,12 +22,16 @@ public:
     void onCancel(std::function<void()> callback);
     // Waits until cancelled or the timeout passes; returns whether it was cancelled.
     bool waitFor(std::chrono::milliseconds timeout) const;
+    // Tests: runs `check` on the asking thread whenever the token, not yet cancelled, is asked whether it is,
+    // before the answer; a test so cancels work while it runs, at a look of its choosing.
+    void onEachCheckForTesting(std::function<void()> check);
 
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable condition_;
     bool cancelled_ = false;
     std::vector<std::function<void()>> callbacks_;
+    std::function<void()> eachCheck_;
 };
 
 }  // namespace zuva

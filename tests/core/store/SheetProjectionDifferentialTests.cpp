@@ -1,20 +1,27 @@
 // The projection in parts, its sort read from a column order made in merged runs and kept between projections,
-// checked against the one-core path byte for byte: the rows the search and rules keep, sorted as a stable sort of
-// those rows by the plain comparison of their cells. The sheet holds ties, empty cells, mixed columns, texts
-// equal under the collator but not in bytes (case, NFC and NFD), invalid UTF-8 and NUL bytes.
+// checked byte for byte against a plain pass written from the rules alone: the rows the search and rules keep,
+// tested row by row, sorted as a stable sort of those rows by the plain comparison of their cells. The sheet holds
+// ties, empty cells, mixed columns, texts equal under the collator but not in bytes (case, NFC and NFD), invalid UTF-8
+// and NUL bytes.
 #include "core/model/DialectNumberReading.h"
 #include "core/sql/SheetSQLDifferentialCases.h"
 #include "core/store/SheetColumnOrder.h"
 #include "core/store/SheetDataStore.h"
 #include "core/store/SheetProjection.h"
 #include "kit/platform/ZuvaCollation.h"
+#include "support/CancelWhileRunning.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 using namespace zuva;
 
@@ -51,6 +58,73 @@ std::vector<std::uint32_t> sortedPlainly(const SheetRows& rows, const SheetColum
     return kept;
 }
 
+// The text with leading and trailing white space and line breaks (the White_Space property) removed.
+std::string_view trimmedPlainly(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    int32_t begin = 0, end = static_cast<int32_t>(text.size());
+    while (begin < end) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(bytes, next, end, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        begin = next;
+    }
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, begin, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+icu::UnicodeString unicodeOf(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// The text as case-insensitive tests compare it: fully case-folded, then composed (NFC).
+icu::UnicodeString foldedPlainly(std::string_view text) {
+    icu::UnicodeString folded = unicodeOf(text);
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    UErrorCode status = U_ZERO_ERROR;
+    return icu::Normalizer2::getNFCInstance(status)->normalize(folded, status);
+}
+
+bool containsPlainly(std::string_view cell, std::string_view needle) {
+    return foldedPlainly(cell).indexOf(foldedPlainly(needle)) >= 0;
+}
+
+bool passesPlainly(const SheetFilterRule& rule, const std::vector<std::string>& row) {
+    if (rule.columnIndex < 0 || static_cast<std::size_t>(rule.columnIndex) >= row.size()) return true;
+    const std::string_view cell = row[static_cast<std::size_t>(rule.columnIndex)], trimmed = trimmedPlainly(cell);
+    switch (rule.op) {
+        case SheetFilterOperator::contains: return rule.value.empty() || containsPlainly(cell, rule.value);
+        case SheetFilterOperator::equals: return foldedPlainly(trimmed) == foldedPlainly(trimmedPlainly(rule.value));
+        case SheetFilterOperator::notEmpty: return !trimmed.empty();
+        case SheetFilterOperator::isEmpty: return trimmed.empty();
+        case SheetFilterOperator::greaterThan:
+        case SheetFilterOperator::lessThan: {
+            const auto value = DialectDetector::parseNumericValue(trimmedPlainly(rule.value));
+            const auto number = DialectDetector::parseNumericValue(trimmed);
+            if (!value || !number) return false;
+            return rule.op == SheetFilterOperator::greaterThan ? *number > *value : *number < *value;
+        }
+        case SheetFilterOperator::regex: {
+            if (rule.value.empty()) return true;
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError parseError;
+            const std::unique_ptr<icu::RegexPattern> pattern(
+                icu::RegexPattern::compile(unicodeOf(rule.value), 0, parseError, status));
+            if (U_FAILURE(status)) return false;  // an invalid pattern matches nothing
+            const icu::UnicodeString text = unicodeOf(cell);
+            const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+            return U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status);
+        }
+    }
+    return true;
+}
+
 struct Narrowing {
     const char* name;
     std::string search;
@@ -69,7 +143,35 @@ std::vector<Narrowing> narrowings() {
         {"two rules",
          "",
          {{"r4", 5, SheetFilterOperator::notEmpty, ""}, {"r5", 6, SheetFilterOperator::regex, "^[a-z]"}}},
+        {"a padded search", " \tABC\n", {}},
+        {"a search that folds to more letters", "ss", {}},                    // "\xC3\x9F" folds to "ss"
+        {"a search beside a dotted capital I", "istanbul", {}},               // "\xC4\xB0stanbul" folds apart
+        {"a decomposed search", "nai\xCC\x88ve", {}},                         // finds the composed "na\xC3\xAFve" too
+        {"equals", "", {{"r6", 4, SheetFilterOperator::equals, " zebra "}}},  // trimmed, in either case
+        {"less than", "", {{"r7", 1, SheetFilterOperator::lessThan, "2.5"}}},
+        {"a value that is no number", "", {{"r8", 0, SheetFilterOperator::greaterThan, "many"}}},
+        {"an invalid pattern", "", {{"r9", 4, SheetFilterOperator::regex, "("}}},
+        {"rules on no column",
+         "",
+         {{"r10", 99, SheetFilterOperator::isEmpty, ""}, {"r11", -1, SheetFilterOperator::equals, "x"}}},
     };
+}
+
+// The rows `narrowing` keeps, in storage order, tested row by row: a row stays when some cell contains the trimmed
+// search (none when it is empty) and it passes every rule.
+std::vector<std::uint32_t> keptPlainly(const test::DifferentialSheet& sheet, const Narrowing& narrowing) {
+    const std::string_view query = trimmedPlainly(narrowing.search);
+    std::vector<std::uint32_t> kept;
+    for (std::size_t r = 0; r < sheet.cells.size(); ++r) {
+        const auto& row = sheet.cells[r];
+        const bool found = query.empty() || std::any_of(row.begin(), row.end(), [&](const std::string& cell) {
+                               return containsPlainly(cell, query);
+                           });
+        if (found && std::all_of(narrowing.rules.begin(), narrowing.rules.end(),
+                                 [&](const SheetFilterRule& rule) { return passesPlainly(rule, row); }))
+            kept.push_back(static_cast<std::uint32_t>(r));
+    }
+    return kept;
 }
 
 SheetProjectionInput inputOf(const test::DifferentialSheet& sheet) {
@@ -90,7 +192,7 @@ SheetProjectionInput cachedInputOf(const test::DifferentialSheet& sheet, std::ui
 
 }  // namespace
 
-TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveTheOneCoreRows) {
+TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveThePlainRows) {
     const test::DifferentialSheet sheet = test::differentialSheet(700);
     // One cache for every projection below: each column's order is made once and read by every narrowing.
     SheetProjectionInput cached = cachedInputOf(sheet, 100);
@@ -98,8 +200,9 @@ TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveTheOneCoreRows) {
         SheetProjectionInput plain = inputOf(sheet);
         plain.searchQuery = cached.searchQuery = narrowing.search;
         plain.filterRules = cached.filterRules = narrowing.rules;
-        const std::vector<std::uint32_t> kept = SheetProjection::project(plain, 1);
-        EXPECT_EQ(SheetProjection::project(cached, manyParts), kept) << narrowing.name;
+        const std::vector<std::uint32_t> kept = keptPlainly(sheet, narrowing);
+        EXPECT_EQ(SheetProjection::project(plain, 1), kept) << narrowing.name << ", one part";
+        EXPECT_EQ(SheetProjection::project(cached, manyParts), kept) << narrowing.name << ", in parts";
         for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
             for (const bool ascending : {true, false}) {
                 plain.sortSpec = cached.sortSpec = SheetSortSpec{static_cast<int>(c), ascending};
@@ -290,39 +393,109 @@ TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRow
             store.rebuildProjection();
             ASSERT_EQ(store.visibleRowIndices(), fresh.visibleRowIndices())
                 << "column " << sorted << ", round " << round;
-        }
-    }
-}
+            // A projection cancelled while it runs, at any of its looks at the token (as it keeps rows, orders the
+            // column or reads the order), stops with SheetProjectionCancelled and leaves nothing in the cache: the same
+            // input, no longer cancelled, gives the plain rows.
+            TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNextOneIsWhole) {
+                // Several blocks of rows between two looks at the token in each part.
+                const test::DifferentialSheet sheet =
+                    test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
+                const std::vector<Narrowing> all = narrowings();
+                std::uint64_t stamps = 1000;
+                for (const std::size_t n : {0, 6, 7}) {  // nothing, a rule and a search, two rules
+                    const Narrowing& narrowing = all[n];
+                    const auto freshInput = [&] {
+                        SheetProjectionInput input = cachedInputOf(sheet, stamps += sheet.columns.size());
+                        input.searchQuery = narrowing.search;
+                        input.filterRules = narrowing.rules;
+                        input.sortSpec = SheetSortSpec{4, false};
+                        return input;
+                    };
+                    const auto expected =
+                        sortedPlainly(sheet.rows, sheet.columns[4], keptPlainly(sheet, narrowing), false);
+                    const std::size_t looks = test::looksAtToken([&](const auto& token) {
+                        SheetProjectionInput input = freshInput();
+                        input.cancel = token;
+                        EXPECT_EQ(SheetProjection::project(input, manyParts), expected) << narrowing.name;
+                    });
+                    ASSERT_GT(looks, 4u) << narrowing.name;
+                    for (std::size_t look = 1; look <= looks; ++look) {
+                        SCOPED_TRACE(std::string(narrowing.name) + ", cancelled at look " + std::to_string(look));
+                        SheetProjectionInput input = freshInput();
+                        std::optional<std::vector<std::uint32_t>> answer;
+                        bool stopped = false;
+                        EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
+                            input.cancel = token;
+                            try {
+                                answer = SheetProjection::project(input, manyParts);
+                            } catch (const SheetProjectionCancelled&) {
+                                stopped = true;
+                            }
+                        }));
+                        EXPECT_TRUE(stopped);
+                        EXPECT_FALSE(answer);
+                        input.cancel = ZuvaCancellationToken::make();
+                        EXPECT_EQ(SheetProjection::project(input, manyParts), expected);
+                    }
+                }
+            }
 
-// A cancelled projection stops with SheetProjectionCancelled, and leaves nothing in the cache: the same
-// input, once no longer cancelled, gives the one-core rows.
-TEST(SheetProjectionDifferential, ACancelledProjectionStopsAndTheNextOneIsWhole) {
-    const test::DifferentialSheet sheet = test::differentialSheet(700);
-    SheetProjectionInput cached = cachedInputOf(sheet, 200);
-    const auto cancelled = ZuvaCancellationToken::make();
-    cancelled->cancel();
-    for (const Narrowing& narrowing : narrowings()) {
-        SheetProjectionInput plain = inputOf(sheet);
-        plain.searchQuery = cached.searchQuery = narrowing.search;
-        plain.filterRules = cached.filterRules = narrowing.rules;
-        plain.sortSpec = cached.sortSpec = SheetSortSpec{4, false};
-        cached.cancel = cancelled;
-        EXPECT_THROW(SheetProjection::project(cached, manyParts), SheetProjectionCancelled) << narrowing.name;
-        cached.cancel = ZuvaCancellationToken::make();
-        EXPECT_EQ(SheetProjection::project(cached, manyParts), SheetProjection::project(plain, 1)) << narrowing.name;
-    }
-}
+            // A cancelled projection stops with SheetProjectionCancelled, and leaves nothing in the cache: the same
+            // input, once no longer cancelled, gives the one-core rows.
+            TEST(SheetProjectionDifferential, ACancelledProjectionStopsAndTheNextOneIsWhole) {
+                const test::DifferentialSheet sheet = test::differentialSheet(700);
+                SheetProjectionInput cached = cachedInputOf(sheet, 200);
+                const auto cancelled = ZuvaCancellationToken::make();
+                cancelled->cancel();
+                for (const Narrowing& narrowing : narrowings()) {
+                    SheetProjectionInput plain = inputOf(sheet);
+                    plain.searchQuery = cached.searchQuery = narrowing.search;
+                    plain.filterRules = cached.filterRules = narrowing.rules;
+                    plain.sortSpec = cached.sortSpec = SheetSortSpec{4, false};
+                    cached.cancel = cancelled;
+                    EXPECT_THROW(SheetProjection::project(cached, manyParts), SheetProjectionCancelled)
+                        << narrowing.name;
+                    cached.cancel = ZuvaCancellationToken::make();
+                    EXPECT_EQ(SheetProjection::project(cached, manyParts), SheetProjection::project(plain, 1))
+                        << narrowing.name;
+                }
+            }
 
-// A column order asked for with a cancelled token stops before it places a row, whichever its keys.
-TEST(SheetProjectionDifferential, ACancelledColumnOrderPlacesNoRow) {
-    const test::DifferentialSheet sheet = test::differentialSheet(700);
-    const auto cancelled = ZuvaCancellationToken::make();
-    cancelled->cancel();
-    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-        for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
-            const SheetColumnOrder order = SheetColumnOrder::make(sheet.rows, c, keys, manyParts, cancelled.get());
-            EXPECT_TRUE(order.ascending.empty()) << sheet.columns[c].name;
-            EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts).ascending.empty());
-        }
-    }
-}
+            // A column order asked for with a cancelled token stops before it places a row, whichever its keys.
+            TEST(SheetProjectionDifferential, ACancelledColumnOrderPlacesNoRow) {
+                const test::DifferentialSheet sheet = test::differentialSheet(700);
+                const auto cancelled = ZuvaCancellationToken::make();
+                cancelled->cancel();
+                for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+                    for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+                        const SheetColumnOrder order =
+                            SheetColumnOrder::make(sheet.rows, c, keys, manyParts, cancelled.get());
+                        EXPECT_TRUE(order.ascending.empty()) << sheet.columns[c].name;
+                        EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts).ascending.empty());
+                        // A column order cancelled while it is made, at any of its looks at the token, places no row,
+                        // whichever its keys.
+                        TEST(SheetProjectionDifferential, AColumnOrderCancelledWhileItIsMadePlacesNoRow) {
+                            const test::DifferentialSheet sheet =
+                                test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
+                            for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+                                for (const auto keys :
+                                     {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+                                    const std::size_t looks = test::looksAtToken([&](const auto& token) {
+                                        EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts, token.get())
+                                                         .ascending.empty());
+                                    });
+                                    ASSERT_GT(looks, 4u) << sheet.columns[c].name;
+                                    for (std::size_t look = 1; look <= looks; ++look) {
+                                        SCOPED_TRACE(sheet.columns[c].name + ", cancelled at look " +
+                                                     std::to_string(look));
+                                        SheetColumnOrder order;
+                                        EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
+                                            order = SheetColumnOrder::make(sheet.rows, c, keys, manyParts, token.get());
+                                        }));
+                                        EXPECT_TRUE(order.ascending.empty());
+                                        EXPECT_TRUE(order.tiedWithPrevious.empty());
+                                        EXPECT_EQ(order.numberCount, 0u);
+                                    }
+                                }
+                            }
+                        }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ReferencePivot.h"
 #include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "support/SheetTestData.h"
@@ -243,8 +244,9 @@ TEST(SheetPivotTests, ASnapshotsVisibleRowsInTheirOrder) {
               SheetTransformEngine::profileColumns(cityColumns, gathered));
 }
 
-// Ranges of rows grouped side by side give the pivot of one pass over the rows in order, bit for bit: sums of
-// decimals that round differently when added in another order, every aggregate, over every row and through views.
+// Ranges of rows grouped side by side give the pivot of one pass over the rows in order, bit for bit, and that is
+// the plain pass's: sums of decimals that round differently when added in another order, every aggregate, over
+// every row and through views.
 TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
     const auto sheet = test::differentialSheet(3000);
     std::vector<SheetStoreSnapshot> views = {{sheet.columns, sheet.rows, nullptr, 0}};
@@ -259,6 +261,7 @@ TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
                         const auto split = test::SplitWork::onePass();
                         onePass = test::described(SheetTransformEngine::computePivot(view, spec));
                     }
+                    EXPECT_EQ(onePass, test::described(test::referencePivot(view, spec)));
                     for (const std::size_t rowsPerPart : {40, 1024}) {
                         const test::SplitWork split(rowsPerPart);
                         EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), onePass)
@@ -268,7 +271,7 @@ TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
 }
 
 // Very many groups split among tables by their keys' hashes: the totals are added in the order the groups first
-// appear, as one pass adds them.
+// appear, as one pass and the plain pass add them.
 TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
     const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "1e-9", "-7.25", "x"};
     std::vector<std::vector<std::string>> cells;
@@ -282,6 +285,7 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
             const auto split = test::SplitWork::onePass();
             onePass = test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec));
         }
+        EXPECT_EQ(onePass, test::described(test::referencePivot({cityColumns, rows, nullptr, 0}, spec)));
         for (const std::size_t rowsPerPart : {35000, 70001}) {
             const test::SplitWork split(rowsPerPart);
             EXPECT_EQ(test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec)), onePass)

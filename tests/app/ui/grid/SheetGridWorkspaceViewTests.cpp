@@ -26,6 +26,19 @@
 namespace zuva {
 namespace {
 
+// Opens the cell's editor and types `text` over what it held, as a user does; the editor is left open. None when no
+// editor opened.
+QLineEdit* typeIntoCell(VirtualizedSheetTableView& table, int row, int section, const QString& text) {
+    const QModelIndex cell = table.model()->index(row, section);
+    table.setCurrentIndex(cell);
+    table.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+    if (!editor) return nullptr;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    return editor;
+}
+
 // The workspace over a controller that opened sales.csv, shown offscreen in English.
 class WorkspaceFixture : public ::testing::Test {
 protected:
@@ -69,13 +82,7 @@ protected:
     }
     // Opens a cell's editor, as a double click does, and types `text` into it without confirming it.
     bool typedIntoCell(int row, int section, const QString& text) {
-        VirtualizedSheetTableView& table = workspace->table();
-        const QModelIndex cell = table.model()->index(row, section);
-        table.setCurrentIndex(cell);
-        table.edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
-        if (editor) editor->setText(text);
-        return editor != nullptr;
+        return typeIntoCell(workspace->table(), row, section, text) != nullptr;
     }
     void clickHeader(int section) {
         SheetHeaderView& header = workspace->table().sheetHeader();
@@ -714,11 +721,9 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
         // Typed into the grid's second row (section 0 numbers the rows), left open.
         VirtualizedSheetTableView& table = workspace.table();
         const QModelIndex cell = table.model()->index(1, 1);
-        table.setCurrentIndex(cell);
-        table.edit(cell);
-        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+        const QLineEdit* editor = typeIntoCell(table, 1, 1, QStringLiteral("Bursa"));
         ASSERT_NE(editor, nullptr);
-        editor->setText(QStringLiteral("Bursa"));
+        ASSERT_EQ(editor->text(), QStringLiteral("Bursa"));
         ASSERT_TRUE(test::finish(each.command(model)));
         EXPECT_EQ(table.indexWidget(cell), nullptr) << "the editor is still open";
         EXPECT_EQ(each.observed(model), each.expected);
