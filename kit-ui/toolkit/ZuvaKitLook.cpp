@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyleFactory>
+#include <QWidget>
 #include <atomic>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
@@ -13,6 +16,21 @@ namespace zuva::ZuvaKitLook {
 namespace {
 
 std::atomic<bool> animationsOn{true};
+
+QString monospacedFamily() {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& candidate : {QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")})
+            if (families.contains(candidate)) return candidate;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    return family;
+}
+
+// `family` when installed, else empty.
+QString installed(const QString& family) {
+    return !family.isEmpty() && QFontDatabase::families().contains(family) ? family : QString();
+}
 
 }  // namespace
 
@@ -41,14 +59,8 @@ QFont font(double designSize, QFont::Weight weight) {
 }
 
 QFont monospacedFont(double designSize, QFont::Weight weight) {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const QString& candidate : {QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")})
-            if (families.contains(candidate)) return candidate;
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }();
     QFont result = font(designSize, weight);
-    result.setFamily(family);
+    result.setFamily(monospacedFamily());
     result.setStyleHint(QFont::Monospace);
     return result;
 }
@@ -59,6 +71,47 @@ QFont font(ZuvaTextStyle style) {
 
 QFont font(ZuvaTextStyle style, QFont::Weight weight) {
     return font(designSize(style), weight);
+}
+
+QString hanFamily(ZuvaLanguage language, bool monospaced) {
+    const QString prefix = monospaced ? QStringLiteral("Noto Sans Mono CJK ") : QStringLiteral("Noto Sans CJK ");
+    switch (language) {
+        case ZuvaLanguage::zhHans: return prefix + QStringLiteral("SC");
+        case ZuvaLanguage::zhHant: return prefix + QStringLiteral("TC");
+        case ZuvaLanguage::ja: return prefix + QStringLiteral("JP");
+        case ZuvaLanguage::ko: return prefix + QStringLiteral("KR");
+        default: return {};
+    }
+}
+
+void followLanguage(ZuvaLanguage language) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+    // A font's substitutes are the first families Qt falls back to for a character its own family lacks, before
+    // fontconfig's, whose order for Han follows the system's language, not the one chosen here.
+    const QString han = installed(hanFamily(language));
+    static std::optional<QString> followed;
+    if (followed == han || (!followed && han.isEmpty())) return;
+    followed = han;
+    const QString monospacedHan = installed(hanFamily(language, true));
+    // The UI family, the kit's monospaced one and the system's (the studio's grid cells).
+    const std::pair<QString, QString> substitutions[] = {
+        {fontFamily(), han},
+        {monospacedFamily(), monospacedHan.isEmpty() ? han : monospacedHan},
+        {QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), monospacedHan.isEmpty() ? han : monospacedHan},
+    };
+    for (const auto& [family, substitute] : substitutions) {
+        QFont::removeSubstitutions(family);
+        if (!substitute.isEmpty()) QFont::insertSubstitution(family, substitute);
+    }
+    // Qt 6.4 keeps one fallback chain per primary family in its font cache, whatever the fallbacks a later font
+    // asks for, and a font already used keeps its engines: the GUI thread's cache is dropped, so that every
+    // font, those held by widgets included, finds its engines again (the application does the same at its end).
+    QFont::cleanup();
+    // Text already shaped (a field's, a rich-text label's) keeps its glyphs until it is laid out again.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent changed(QEvent::FontChange);
+        QCoreApplication::sendEvent(widget, &changed);
+    }
 }
 
 bool animationsEnabled() {

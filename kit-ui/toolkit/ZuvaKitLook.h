@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "kit-ui/toolkit/ZuvaTextStyle.h"
+#include "kit/text/ZuvaLanguage.h"
 
 class QApplication;
 
@@ -26,6 +27,15 @@ QFont font(ZuvaTextStyle style, QFont::Weight weight);
 // The design's monospaced variant (version texts, log columns): Noto Sans Mono when installed, else DejaVu Sans
 // Mono, at a design size.
 QFont monospacedFont(double designSize, QFont::Weight weight = QFont::Normal);
+
+// The CJK family whose forms Han characters (and kana, hangul, full-width punctuation) take in `language`:
+// Noto Sans CJK SC for zh-Hans, TC for zh-Hant, JP for ja, KR for ko; empty for every other language, whose Han
+// falls back as the system's language has it. `monospaced` names the monospaced variant.
+QString hanFamily(ZuvaLanguage language, bool monospaced = false);
+// Every UI font, the monospaced one included, falls back to the language's CJK family (hanFamily) before the
+// system's fallbacks, and every widget lays its text out again, so that text shaped before a switch takes the new
+// forms too. Without that family installed, or for a language without one, the system's fallbacks stay.
+void followLanguage(ZuvaLanguage language);
 
 // Animated components jump to their end state when animations are off (the gallery renders still pictures).
 bool animationsEnabled();

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaQtTextTranslator.h"
 
 namespace zuva {
@@ -63,6 +64,7 @@ ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language) {
 void zuvaFollowLanguage(ZuvaLanguage language) {
     QLocale::setDefault(zuvaLocale(language));
     zuvaFollowQtTranslations(language);
+    ZuvaKitLook::followLanguage(language);
 }
 
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language) {

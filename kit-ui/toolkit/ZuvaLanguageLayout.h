@@ -24,8 +24,8 @@ enum class ZuvaQtTexts { english, qtCatalog, ownFile };
 // in place of the ones an earlier call installed: Qt's catalog for it, else our file for it; English, and a
 // language with neither, get Qt's English. Needs the application object.
 ZuvaQtTexts zuvaFollowQtTranslations(ZuvaLanguage language);
-// The application's default locale (how counts, figures and sizes are written) and Qt's own texts in the
-// language.
+// The application's default locale (how counts, figures and sizes are written), Qt's own texts in the language
+// and the forms its Han characters take in the UI fonts (ZuvaKitLook::followLanguage).
 void zuvaFollowLanguage(ZuvaLanguage language);
 // Sets both on `widget`; its children inherit them unless they set their own.
 void applyZuvaLanguage(QWidget& widget, ZuvaLanguage language);

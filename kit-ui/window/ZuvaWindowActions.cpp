@@ -1,5 +1,6 @@
 #include "kit-ui/window/ZuvaWindowActions.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <string>
 
@@ -24,6 +25,11 @@ void performTitlebarDoubleClick(QWidget& window) {
         minimize(window);
     else if (action != "None")
         toggleMaximized(window);
+}
+
+void giveKeyboardBack(QWidget& window, const QWidget* closed) {
+    const QWidget* active = QApplication::activeWindow();
+    if (window.isVisible() && (active == nullptr || active == closed)) window.activateWindow();
 }
 
 }  // namespace zuva::ZuvaWindowActions

@@ -13,5 +13,9 @@ void toggleMaximized(QWidget& window);
 void minimize(QWidget& window);
 // Acts by the setting under doubleClickActionKey, read afresh on every call.
 void performTitlebarDoubleClick(QWidget& window);
+// After a panel over `window` closed (`closed`, hidden by now): the keyboard goes back to `window` if it is shown
+// and no other window took the keyboard meanwhile. Without a window manager it would go to the root window, and
+// the next shortcut with it.
+void giveKeyboardBack(QWidget& window, const QWidget* closed);
 
 }  // namespace zuva::ZuvaWindowActions

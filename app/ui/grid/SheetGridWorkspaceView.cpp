@@ -130,7 +130,7 @@ SheetGridWorkspaceView::SheetGridWorkspaceView(SheetStudioViewModel& model, QWid
     layout->addWidget(divider());
     layout->addWidget(buildFooter());
     wireTable();
-    busyCard_ = new SheetBusyCard(QStringLiteral("gridWorkspace.busy"), this);
+    busyCard_ = new SheetBusyCard(QStringLiteral("gridWorkspace.busy"), this, SheetBusyCard::Ground::opaque);
     busyCard_->hide();
     busyCardDelay_.setSingleShot(true);
     busyCardDelay_.setInterval(busyCardDelayMs);
@@ -356,6 +356,8 @@ void SheetGridWorkspaceView::showProjectionWork() {
     } else if (!busyCard_->isHidden()) {
         showBusyCard();
     } else if (!busyCardDelay_.isActive()) {
+        // Its seconds count from here, not from the card's showing.
+        busyCard_->beginWork();
         busyCardDelay_.start();
     }
 }

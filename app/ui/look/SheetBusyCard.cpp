@@ -2,7 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
+#include <cmath>
 #include <string>
 
 #include "app/ui/look/SheetSpinner.h"
@@ -10,13 +13,14 @@
 #include "kit-ui/toolkit/ZuvaGlassButton.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit/platform/ZuvaClock.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
 
 namespace {
 
-constexpr int tickMs = 1000;
+constexpr qint64 secondMs = 1000;
 
 void setColor(QLabel& label, QColor color) {
     QPalette palette = label.palette();
@@ -26,7 +30,9 @@ void setColor(QLabel& label, QColor color) {
 
 }  // namespace
 
-SheetBusyCard::SheetBusyCard(const QString& name, QWidget* parent) : ZuvaGlassCard(16, 12, parent) {
+SheetBusyCard::SheetBusyCard(const QString& name, QWidget* parent, Ground ground)
+    : ZuvaGlassCard(16, 12, parent), ground_(ground),
+      clock_([] { return static_cast<qint64>(std::floor(ZuvaClock::monotonicSeconds() * secondMs)); }) {
     setObjectName(name);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -54,7 +60,9 @@ SheetBusyCard::SheetBusyCard(const QString& name, QWidget* parent) : ZuvaGlassCa
     });
     row->addWidget(cancel_, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(row);
-    tick_.setInterval(tickMs);
+    // A coarse timer may fire a little early, which would leave the count a whole second behind.
+    tick_.setSingleShot(true);
+    tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, &SheetBusyCard::showElapsed);
 }
 
@@ -67,26 +75,54 @@ void SheetBusyCard::setWork(const QString& title, ZuvaLanguage language, std::fu
     showElapsed();
 }
 
+void SheetBusyCard::beginWork() {
+    startedMs_ = clock_();
+    if (isVisible()) showElapsed();
+}
+
 qint64 SheetBusyCard::elapsedSeconds() const {
-    return clock_.isValid() ? clock_.elapsed() / 1000 : 0;
+    return startedMs_ ? std::max<qint64>(clock_() - *startedMs_, 0) / secondMs : 0;
+}
+
+void SheetBusyCard::setClock(std::function<qint64()> clock) {
+    clock_ = std::move(clock);
+    startedMs_.reset();
+    if (isVisible()) startedMs_ = clock_();
 }
 
 void SheetBusyCard::showEvent(QShowEvent* event) {
     ZuvaGlassCard::showEvent(event);
-    clock_.start();
-    tick_.start();
+    if (!startedMs_) startedMs_ = clock_();
     showElapsed();
 }
 
 void SheetBusyCard::hideEvent(QHideEvent* event) {
     ZuvaGlassCard::hideEvent(event);
     tick_.stop();
-    clock_.invalidate();
+    startedMs_.reset();
+}
+
+void SheetBusyCard::paintEvent(QPaintEvent* event) {
+    if (ground_ == Ground::opaque) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
+        QColor ground = palette().color(QPalette::Window);
+        ground.setAlpha(255);
+        painter.fillPath(shape, ground);
+    }
+    ZuvaGlassCard::paintEvent(event);
 }
 
 void SheetBusyCard::showElapsed() {
     const std::string seconds = std::to_string(elapsedSeconds());
     elapsed_->setText(toQString(zuvaText(seconds + " s elapsed", seconds + " sn geçti", {}, language_)));
+    // The next whole second of the work, not a second from now.
+    if (startedMs_ && isVisible()) {
+        const qint64 elapsedMs = std::max<qint64>(clock_() - *startedMs_, 0);
+        tick_.start(static_cast<int>(secondMs - elapsedMs % secondMs));
+    }
 }
 
 }  // namespace zuva

@@ -1,8 +1,9 @@
 #include "app/ui/look/SheetModalDialog.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QVBoxLayout>
+
+#include "kit-ui/window/ZuvaWindowActions.h"
 
 namespace zuva::SheetModalDialog {
 
@@ -28,11 +29,8 @@ void dismiss(QDialog* dialog) {
     if (dialog == nullptr) return;
     QObject::disconnect(dialog, &QDialog::finished, nullptr, nullptr);
     dialog->hide();
-    // The keyboard goes back to the window the sheet belonged to: without a window manager it would go to the
-    // root window, and the next shortcut with it.
-    const QWidget* active = QApplication::activeWindow();
-    if (QWidget* window = dialog->parentWidget(); window && window->isVisible() && (!active || active == dialog))
-        window->activateWindow();
+    // The keyboard goes back to the window the sheet belonged to.
+    if (QWidget* window = dialog->parentWidget()) ZuvaWindowActions::giveKeyboardBack(*window, dialog);
     dialog->deleteLater();
 }
 

@@ -1,11 +1,13 @@
 #include "app/ui/platform/SheetQtStudioPlatform.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 
 #include "kit-ui/qt/ZuvaQtString.h"
+#include "kit-ui/window/ZuvaWindowActions.h"
 #include "kit/platform/ZuvaSessionBus.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/process/ZuvaOpener.h"
@@ -14,7 +16,12 @@ namespace zuva {
 namespace {
 
 std::optional<std::filesystem::path> chosenFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    // The window the panel was asked from gets the keyboard back once it closes.
+    const QPointer<QWidget> asking =
+        dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : QApplication::activeWindow();
+    const int answer = dialog.exec();
+    if (asking) ZuvaWindowActions::giveKeyboardBack(*asking, &dialog);
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return std::filesystem::path(toUTF8(dialog.selectedFiles().front()));
 }
 

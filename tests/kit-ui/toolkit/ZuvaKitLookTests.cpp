@@ -1,17 +1,35 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyle>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "kit-ui/toolkit/ZuvaCutTextToolTip.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "support/qt/QtTestSupport.h"
 
 namespace zuva {
 namespace {
+
+// The families whose glyphs draw `text` in `font`, one per run, in lower case (as Qt names a family it reached
+// through a substitution).
+QStringList drawingFamilies(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns()) families << run.rawFont().familyName().toLower();
+    return families;
+}
 
 TEST(ZuvaKitLookTests, FusionOneFamilyAndDesignSizesInPixels) {
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
@@ -32,6 +50,61 @@ TEST(ZuvaKitLookTests, FusionOneFamilyAndDesignSizesInPixels) {
     EXPECT_EQ(ZuvaKitLook::font(ZuvaTextStyle::headline).weight(), QFont::DemiBold);
     EXPECT_EQ(ZuvaKitLook::font(12.5, QFont::Medium).pixelSize(), 12);
     EXPECT_EQ(QFontInfo(ZuvaKitLook::font(ZuvaTextStyle::body)).family(), QStringLiteral("Noto Sans"));
+}
+
+// 直, 骨 and 説 take other forms in Simplified and Traditional Chinese, Japanese and Korean: the UI fonts draw Han
+// in the chosen language's, whatever the system's language, a font made before the switch included, and Latin
+// stays in the UI family.
+TEST(ZuvaKitLookTests, HanTakesTheFormsOfTheChosenLanguage) {
+    using L = ZuvaLanguage;
+    const QFont held = ZuvaKitLook::font(ZuvaTextStyle::body);
+    const std::pair<L, QString> cases[] = {{L::zhHans, "SC"}, {L::zhHant, "TC"}, {L::ja, "JP"},
+                                           {L::ko, "KR"},     {L::zhHans, "SC"}, {L::ja, "JP"}};
+    for (const auto& [language, region] : cases) {
+        zuvaFollowLanguage(language);
+        EXPECT_EQ(ZuvaKitLook::hanFamily(language), QStringLiteral("Noto Sans CJK ") + region);
+        for (const QString& sample : {QStringLiteral("直"), QStringLiteral("骨"), QStringLiteral("説")}) {
+            const QStringList own{QStringLiteral("noto sans cjk ") + region.toLower()};
+            EXPECT_EQ(drawingFamilies(ZuvaKitLook::font(ZuvaTextStyle::body), sample), own) << rawValue(language);
+            EXPECT_EQ(drawingFamilies(ZuvaKitLook::font(ZuvaTextStyle::headline), sample), own) << rawValue(language);
+            EXPECT_EQ(drawingFamilies(held, sample), own) << rawValue(language);
+            EXPECT_EQ(drawingFamilies(QApplication::font(), sample), own) << rawValue(language);
+            const QStringList monospaced{QStringLiteral("noto sans mono cjk ") + region.toLower()};
+            EXPECT_EQ(drawingFamilies(ZuvaKitLook::monospacedFont(12), sample), monospaced) << rawValue(language);
+            EXPECT_EQ(drawingFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont), sample), monospaced)
+                << rawValue(language);
+        }
+        EXPECT_EQ(drawingFamilies(held, QStringLiteral("Ab")), QStringList{ZuvaKitLook::fontFamily().toLower()});
+    }
+    zuvaFollowLanguage(L::en);
+    EXPECT_EQ(ZuvaKitLook::hanFamily(L::en), QString());
+    EXPECT_EQ(QFont::substitutes(ZuvaKitLook::fontFamily()), QStringList()) << "the system's fallbacks again";
+}
+
+// A text laid out before a switch, as a field's is, takes the new language's forms at once.
+TEST(ZuvaKitLookTests, TextShapedBeforeASwitchTakesTheNewForms) {
+    const auto field = [](QWidget& parent) {
+        auto* made = new QLineEdit(QStringLiteral("直骨"), &parent);
+        made->setFont(ZuvaKitLook::font(28));
+        made->setFrame(false);
+        made->setGeometry(0, 0, 120, 48);
+        return made;
+    };
+    QWidget window;
+    window.resize(120, 48);
+    zuvaFollowLanguage(ZuvaLanguage::ja);
+    QLineEdit* shaped = field(window);
+    window.show();
+    const QImage japanese = test::renderWidget(*shaped, Qt::white);
+    zuvaFollowLanguage(ZuvaLanguage::zhHans);
+    QWidget other;
+    other.resize(120, 48);
+    QLineEdit* fresh = field(other);
+    other.show();
+    const QImage chinese = test::renderWidget(*fresh, Qt::white);
+    EXPECT_NE(japanese, chinese) << "the forms differ";
+    EXPECT_EQ(test::renderWidget(*shaped, Qt::white), chinese);
+    zuvaFollowLanguage(ZuvaLanguage::en);
 }
 
 // Qt cuts a placeholder with "…" and offers no tooltip: the kit's look gives the field the whole placeholder as its

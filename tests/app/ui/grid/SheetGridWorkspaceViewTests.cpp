@@ -16,6 +16,7 @@
 #include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/grid/SheetHeaderView.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -234,6 +235,19 @@ TEST_F(WorkspaceFixture, ASlowSortOrSearchShowsACardWhoseCancelPutsItBack) {
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true})) << "section 1 shows the first column";
     EXPECT_FALSE(shown("gridWorkspace.busy"));
+}
+
+// The card comes up after the delay with the seconds since the sort began, not since its showing.
+TEST_F(WorkspaceFixture, TheCardCountsFromWhenTheWorkBegan) {
+    qint64 now = 0;
+    part<SheetBusyCard>("gridWorkspace.busy")->setClock([&] { return now; });
+    test::HeldProjections held;
+    clickHeader(1);
+    now = 1000;  // a second into the sort when the card comes up
+    ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
+    EXPECT_EQ(part<QLabel>("gridWorkspace.busy.elapsed")->text(), QStringLiteral("1 s elapsed"));
+    QTest::mouseClick(part<QWidget>("gridWorkspace.busy.cancel"), Qt::LeftButton);
+    ASSERT_TRUE(projected());
 }
 
 TEST_F(WorkspaceFixture, AProjectionTheStoreNeedsShowsItsCardWithoutCancel) {

@@ -1,16 +1,20 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QMenu>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 #include <string_view>
 
+#include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetColumnTypeBadge.h"
 #include "app/ui/look/SheetFormatPill.h"
 #include "app/ui/look/SheetGlassMenuChip.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaGroundBackground.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -18,6 +22,67 @@
 
 namespace zuva {
 namespace {
+
+// A card shown after a delay counts from the work's start, and each whole second shows as it is reached (the
+// clock here is the test's own, in milliseconds).
+TEST(SheetBusyCardTests, TheSecondsCountFromTheWorksStartAndShowOnTime) {
+    qint64 now = 50'000;
+    QWidget window;
+    window.resize(360, 90);
+    auto* card = new SheetBusyCard(QStringLiteral("busy"), &window);
+    card->setGeometry(0, 0, 360, 90);
+    card->setClock([&] { return now; });
+    card->hide();
+    window.show();
+    auto* elapsed = card->findChild<QLabel*>(QStringLiteral("busy.elapsed"));
+    card->setWork(QStringLiteral("Sorting the rows…"), ZuvaLanguage::en, [] {});
+    card->beginWork();
+    now += 1999;  // the card comes up late
+    card->show();
+    EXPECT_EQ(elapsed->text(), QStringLiteral("1 s elapsed"));
+    now += 1;
+    EXPECT_TRUE(test::processEventsUntil([&] { return elapsed->text() == QStringLiteral("2 s elapsed"); }))
+        << "the second whole second of the work, at once";
+    // Shown again for other work without beginWork: from its showing.
+    card->hide();
+    card->show();
+    EXPECT_EQ(elapsed->text(), QStringLiteral("0 s elapsed"));
+    now += 2500;
+    card->setWork(QStringLiteral("Searching…"), ZuvaLanguage::en, [] {});
+    EXPECT_EQ(elapsed->text(), QStringLiteral("2 s elapsed"));
+}
+
+// Over the grid's cells the card's ground hides what lies behind its title and Cancel, on every product palette's
+// ground; on the ground itself it stays glass.
+TEST(SheetBusyCardTests, AnOpaqueCardHidesWhatLiesBehindIt) {
+    for (const ZuvaProductPalette palette : allCases<ZuvaProductPalette>()) {
+        SCOPED_TRACE(rawValue(palette));
+        ZuvaGroundBackground ground(palette);
+        ground.resize(360, 90);
+        auto* opaque = new SheetBusyCard(QStringLiteral("busy"), &ground, SheetBusyCard::Ground::opaque);
+        auto* glass = new SheetBusyCard(QStringLiteral("glass"), &ground);
+        for (SheetBusyCard* card : {opaque, glass}) {
+            card->setWork(QStringLiteral("Sorting the rows…"), ZuvaLanguage::en, [] {});
+            card->setGeometry(0, 0, 360, 90);
+        }
+        const QImage shown = test::renderWidget(*opaque);
+        const QImage clear = test::renderWidget(*glass);
+        // Every pixel inside the rounded shape (a pixel in from its edge, past the corners' curve).
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(1, 1, 358, 88), opaque->cornerRadius(), opaque->cornerRadius());
+        int inside = 0, covered = 0, seeThrough = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (!shape.contains(QRectF(x, y, 1, 1))) continue;
+                ++inside;
+                if (shown.pixelColor(x, y).alpha() == 255) ++covered;
+                if (clear.pixelColor(x, y).alpha() < 128) ++seeThrough;
+            }
+        EXPECT_GT(inside, 300 * 80);
+        EXPECT_EQ(covered, inside);
+        EXPECT_GT(seeThrough, inside / 2) << "the glass card lets its ground through";
+    }
+}
 
 TEST(SheetVisualStyleTests, AccentIsTheDeepCyanAccentMadeOnce) {
     EXPECT_EQ(SheetVisualStyle::accent(), accentColor(ZuvaProductPalette::deepCyan));

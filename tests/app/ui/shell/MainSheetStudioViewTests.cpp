@@ -5,17 +5,21 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QUrl>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
+#include "app/ui/grid/SheetCellDelegate.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "app/ui/welcome/SheetRecentFileRow.h"
@@ -233,6 +237,28 @@ TEST_F(MainSheetStudioViewTests, FiguresFollowTheChosenLanguage) {
         EXPECT_EQ(line.contains(decimalComma), comma) << line.toStdString();
         EXPECT_EQ(QLocale().decimalPoint() == QStringLiteral(","), comma);
     }
+}
+
+// A switch in the studio makes Han take the chosen language's forms at once, in the grid's cells as in its labels.
+TEST_F(MainSheetStudioViewTests, HanFollowsTheChosenLanguage) {
+    const auto drawnBy = [](const QFont& font) {
+        QTextLayout layout(QStringLiteral("骨"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // In lower case, as Qt names a family it reached through a substitution.
+        return runs.size() == 1 ? runs.front().rawFont().familyName().toLower() : QString();
+    };
+    const std::pair<ZuvaLanguage, const char*> cases[] = {
+        {ZuvaLanguage::zhHans, "sc"}, {ZuvaLanguage::ja, "jp"}, {ZuvaLanguage::zhHant, "tc"}};
+    for (const auto& [language, region] : cases) {
+        fixture.model.setLanguage(language);
+        EXPECT_EQ(drawnBy(SheetCellDelegate::cellFont()), QStringLiteral("noto sans mono cjk ") + region);
+        EXPECT_EQ(drawnBy(part<QAbstractButton>(view, "headerOpen")->font()),
+                  QStringLiteral("noto sans cjk ") + region);
+    }
+    fixture.model.setLanguage(ZuvaLanguage::en);
 }
 
 TEST_F(MainSheetStudioViewTests, TurkishTexts) {
