@@ -292,6 +292,38 @@ void BM_DistinctOrdersStepOnSortedColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_DistinctOrdersStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 
+// Sorted by the distinct customers, each iteration runs the session's regex step on them (", " becomes "; " in
+// the tenth written "Last, First M."), with its projection; the step is then taken back, untimed.
+void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    store.toggleSort(ordersCustomer);
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SheetRows rows = store.rows();
+        for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+            std::string customer(rows.cell(row, ordersCustomer));
+            if (const auto comma = customer.find(", "); comma != std::string::npos) {
+                customer.replace(comma, 2, "; ");
+                rows.setCell(row, ordersCustomer, customer);
+            }
+        }
+        state.ResumeTiming();
+        const double before = bench::processCPUms();
+        store.replaceDataset(store.columns(), std::move(rows), true, SheetDataStore::Projection::now,
+                             SheetRowChange::sameRows());
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        cpu += bench::processCPUms() - before;
+        state.PauseTiming();
+        store.undo();
+        state.ResumeTiming();
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    while (store.undo()) {}
+    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+}
+BENCHMARK(BM_DistinctOrdersRegexStepOnSortedColumn)->Unit(benchmark::kMillisecond);
+
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {
     auto& store = ordersStore();

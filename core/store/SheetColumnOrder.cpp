@@ -566,6 +566,9 @@ SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& 
 
 // `base` (an order of some of the rows) with the rows at `freshRows` placed among its rows by key (`keyOf(row)`),
 // ties by storage order: each fresh row's place found by halving, side by side.
+// Rows of `base` whose keys placeRows() makes once at most, spread evenly.
+constexpr std::size_t sampledKeys = 4096;
+
 template <typename Key, typename KeyOf>
 SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::uint32_t>& freshRows,
                            const KeyOf& keyOf, std::size_t runs, const ZuvaCancellationToken* cancel) {
@@ -579,6 +582,15 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     std::vector<Fresh> fresh(freshRows.size());
     const std::size_t count = base.ascending.size();
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(fresh.size(), 1));
+    // The keys of every `stride`-th row of `base`, made once: the first steps of every search read them. No more of
+    // them than rows to place, so that one edit makes few.
+    const std::size_t stride = std::max<std::size_t>(count / std::clamp<std::size_t>(fresh.size(), 1, sampledKeys), 1);
+    std::vector<Key> samples((count + stride - 1) / stride);
+    eachPart(runs, [&](std::size_t part) {
+        auto& key = keyOf(part);
+        for (std::size_t j = partStart(samples.size(), part, runs); j < partStart(samples.size(), part + 1, runs); ++j)
+            samples[j] = key(base.ascending[j * stride]);
+    });
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
         for (std::size_t i = partStart(fresh.size(), part, runs); i < partStart(fresh.size(), part + 1, runs); ++i) {
@@ -586,11 +598,25 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
             Fresh& item = fresh[i];
             item.key = key(freshRows[i]);
             item.row = freshRows[i];
-            std::size_t low = 0, high = count;
+            // Whether the row at `position` of `base`, of key `at`, goes before this one.
+            const auto goesBefore = [&](std::size_t position, const Key& at) {
+                const int order = compare(at, item.key);
+                return order < 0 || (order == 0 && base.ascending[position] < item.row);
+            };
+            // The samples before this row, then the rows between the last of them and the next one.
+            std::size_t low = 0, high = samples.size();
             while (low < high) {
                 const std::size_t middle = low + (high - low) / 2;
-                const int order = compare(key(base.ascending[middle]), item.key);
-                if (order < 0 || (order == 0 && base.ascending[middle] < item.row))
+                if (goesBefore(middle * stride, samples[middle]))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            high = std::min(low * stride, count);
+            low = low == 0 ? 0 : (low - 1) * stride + 1;
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (goesBefore(middle, key(base.ascending[middle])))
                     low = middle + 1;
                 else
                     high = middle;
@@ -645,8 +671,8 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
     freshRows.reserve(touched.size() + change.inserted.size());
     std::merge(touched.begin(), touched.end(), change.inserted.begin(), change.inserted.end(),
                std::back_inserter(freshRows));
-    // Each placed row costs some twenty keys; past this share a new sort costs less.
-    if (freshRows.size() > count / 32 + 64) return std::nullopt;
+    // Each placed row costs some ten keys; past this share a new sort costs less.
+    if (freshRows.size() > count / 8 + 64) return std::nullopt;
     for (const std::uint32_t row : freshRows) {
         if (row >= count || isFresh[row]) return std::nullopt;
         isFresh[row] = 1;

@@ -151,7 +151,8 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoneOrTheWholeOrder) {
 
 // Random edits and steps on a column of ties, texts equal under the collator in other bytes, empty cells, numbers
 // among texts: each order patched from the one before (the touched rows told, or found by comparing the cells) is
-// the order made anew, for both kinds of keys, in one part and in several.
+// the order made anew, for both kinds of keys, in one part and in several. The column is long enough that a
+// placed row's search goes on from the sampled rows into the rows between them.
 TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
     const auto cellFor = [](std::mt19937& random) -> std::string {
         switch (random() % 6) {
@@ -163,11 +164,11 @@ TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
     };
     for (const auto keys : {SheetColumnOrder::Keys::collated, SheetColumnOrder::Keys::numeric}) {
         std::mt19937 random(keys == SheetColumnOrder::Keys::collated ? 7 : 11);
-        std::vector<std::vector<std::string>> cells(3000);
+        std::vector<std::vector<std::string>> cells(17000);
         for (auto& row : cells) row = {"x", cellFor(random)};
         SheetRows rows = SheetRows::fromVectors(cells, 2);
         SheetColumnOrder order = SheetColumnOrder::make(rows, 1, keys, 3);
-        for (int round = 0; round < 80; ++round) {
+        for (int round = 0; round < 50; ++round) {
             const SheetRows before = rows;
             SheetRowChange change;
             std::vector<std::uint32_t> touched;
