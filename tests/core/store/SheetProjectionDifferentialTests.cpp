@@ -393,109 +393,74 @@ TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRow
             store.rebuildProjection();
             ASSERT_EQ(store.visibleRowIndices(), fresh.visibleRowIndices())
                 << "column " << sorted << ", round " << round;
-            // A projection cancelled while it runs, at any of its looks at the token (as it keeps rows, orders the
-            // column or reads the order), stops with SheetProjectionCancelled and leaves nothing in the cache: the same
-            // input, no longer cancelled, gives the plain rows.
-            TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNextOneIsWhole) {
-                // Several blocks of rows between two looks at the token in each part.
-                const test::DifferentialSheet sheet =
-                    test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
-                const std::vector<Narrowing> all = narrowings();
-                std::uint64_t stamps = 1000;
-                for (const std::size_t n : {0, 6, 7}) {  // nothing, a rule and a search, two rules
-                    const Narrowing& narrowing = all[n];
-                    const auto freshInput = [&] {
-                        SheetProjectionInput input = cachedInputOf(sheet, stamps += sheet.columns.size());
-                        input.searchQuery = narrowing.search;
-                        input.filterRules = narrowing.rules;
-                        input.sortSpec = SheetSortSpec{4, false};
-                        return input;
-                    };
-                    const auto expected =
-                        sortedPlainly(sheet.rows, sheet.columns[4], keptPlainly(sheet, narrowing), false);
-                    const std::size_t looks = test::looksAtToken([&](const auto& token) {
-                        SheetProjectionInput input = freshInput();
-                        input.cancel = token;
-                        EXPECT_EQ(SheetProjection::project(input, manyParts), expected) << narrowing.name;
-                    });
-                    ASSERT_GT(looks, 4u) << narrowing.name;
-                    for (std::size_t look = 1; look <= looks; ++look) {
-                        SCOPED_TRACE(std::string(narrowing.name) + ", cancelled at look " + std::to_string(look));
-                        SheetProjectionInput input = freshInput();
-                        std::optional<std::vector<std::uint32_t>> answer;
-                        bool stopped = false;
-                        EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
-                            input.cancel = token;
-                            try {
-                                answer = SheetProjection::project(input, manyParts);
-                            } catch (const SheetProjectionCancelled&) {
-                                stopped = true;
-                            }
-                        }));
-                        EXPECT_TRUE(stopped);
-                        EXPECT_FALSE(answer);
-                        input.cancel = ZuvaCancellationToken::make();
-                        EXPECT_EQ(SheetProjection::project(input, manyParts), expected);
-                    }
-                }
-            }
+        }
+    }
+}
 
-            // A cancelled projection stops with SheetProjectionCancelled, and leaves nothing in the cache: the same
-            // input, once no longer cancelled, gives the one-core rows.
-            TEST(SheetProjectionDifferential, ACancelledProjectionStopsAndTheNextOneIsWhole) {
-                const test::DifferentialSheet sheet = test::differentialSheet(700);
-                SheetProjectionInput cached = cachedInputOf(sheet, 200);
-                const auto cancelled = ZuvaCancellationToken::make();
-                cancelled->cancel();
-                for (const Narrowing& narrowing : narrowings()) {
-                    SheetProjectionInput plain = inputOf(sheet);
-                    plain.searchQuery = cached.searchQuery = narrowing.search;
-                    plain.filterRules = cached.filterRules = narrowing.rules;
-                    plain.sortSpec = cached.sortSpec = SheetSortSpec{4, false};
-                    cached.cancel = cancelled;
-                    EXPECT_THROW(SheetProjection::project(cached, manyParts), SheetProjectionCancelled)
-                        << narrowing.name;
-                    cached.cancel = ZuvaCancellationToken::make();
-                    EXPECT_EQ(SheetProjection::project(cached, manyParts), SheetProjection::project(plain, 1))
-                        << narrowing.name;
+// A projection cancelled while it runs, at any of its looks at the token (as it keeps rows, orders the column or
+// reads the order), stops with SheetProjectionCancelled and leaves nothing in the cache: the same input, no longer
+// cancelled, gives the plain rows.
+TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNextOneIsWhole) {
+    // Several blocks of rows between two looks at the token in each part.
+    const test::DifferentialSheet sheet = test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
+    const std::vector<Narrowing> all = narrowings();
+    std::uint64_t stamps = 1000;
+    for (const std::size_t n : {0, 6, 7}) {  // nothing, a rule and a search, two rules
+        const Narrowing& narrowing = all[n];
+        const auto freshInput = [&] {
+            SheetProjectionInput input = cachedInputOf(sheet, stamps += sheet.columns.size());
+            input.searchQuery = narrowing.search;
+            input.filterRules = narrowing.rules;
+            input.sortSpec = SheetSortSpec{4, false};
+            return input;
+        };
+        const auto expected = sortedPlainly(sheet.rows, sheet.columns[4], keptPlainly(sheet, narrowing), false);
+        const std::size_t looks = test::looksAtToken([&](const auto& token) {
+            SheetProjectionInput input = freshInput();
+            input.cancel = token;
+            EXPECT_EQ(SheetProjection::project(input, manyParts), expected) << narrowing.name;
+        });
+        ASSERT_GT(looks, 4u) << narrowing.name;
+        for (std::size_t look = 1; look <= looks; ++look) {
+            SCOPED_TRACE(std::string(narrowing.name) + ", cancelled at look " + std::to_string(look));
+            SheetProjectionInput input = freshInput();
+            std::optional<std::vector<std::uint32_t>> answer;
+            bool stopped = false;
+            EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
+                input.cancel = token;
+                try {
+                    answer = SheetProjection::project(input, manyParts);
+                } catch (const SheetProjectionCancelled&) {
+                    stopped = true;
                 }
-            }
+            }));
+            EXPECT_TRUE(stopped);
+            EXPECT_FALSE(answer);
+            input.cancel = ZuvaCancellationToken::make();
+            EXPECT_EQ(SheetProjection::project(input, manyParts), expected);
+        }
+    }
+}
 
-            // A column order asked for with a cancelled token stops before it places a row, whichever its keys.
-            TEST(SheetProjectionDifferential, ACancelledColumnOrderPlacesNoRow) {
-                const test::DifferentialSheet sheet = test::differentialSheet(700);
-                const auto cancelled = ZuvaCancellationToken::make();
-                cancelled->cancel();
-                for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-                    for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
-                        const SheetColumnOrder order =
-                            SheetColumnOrder::make(sheet.rows, c, keys, manyParts, cancelled.get());
-                        EXPECT_TRUE(order.ascending.empty()) << sheet.columns[c].name;
-                        EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts).ascending.empty());
-                        // A column order cancelled while it is made, at any of its looks at the token, places no row,
-                        // whichever its keys.
-                        TEST(SheetProjectionDifferential, AColumnOrderCancelledWhileItIsMadePlacesNoRow) {
-                            const test::DifferentialSheet sheet =
-                                test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
-                            for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
-                                for (const auto keys :
-                                     {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
-                                    const std::size_t looks = test::looksAtToken([&](const auto& token) {
-                                        EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts, token.get())
-                                                         .ascending.empty());
-                                    });
-                                    ASSERT_GT(looks, 4u) << sheet.columns[c].name;
-                                    for (std::size_t look = 1; look <= looks; ++look) {
-                                        SCOPED_TRACE(sheet.columns[c].name + ", cancelled at look " +
-                                                     std::to_string(look));
-                                        SheetColumnOrder order;
-                                        EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
-                                            order = SheetColumnOrder::make(sheet.rows, c, keys, manyParts, token.get());
-                                        }));
-                                        EXPECT_TRUE(order.ascending.empty());
-                                        EXPECT_TRUE(order.tiedWithPrevious.empty());
-                                        EXPECT_EQ(order.numberCount, 0u);
-                                    }
-                                }
-                            }
-                        }
+// A column order cancelled while it is made, at any of its looks at the token, places no row, whichever its keys.
+TEST(SheetProjectionDifferential, AColumnOrderCancelledWhileItIsMadePlacesNoRow) {
+    const test::DifferentialSheet sheet = test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
+            const std::size_t looks = test::looksAtToken([&](const auto& token) {
+                EXPECT_FALSE(SheetColumnOrder::make(sheet.rows, c, keys, manyParts, token.get()).ascending.empty());
+            });
+            ASSERT_GT(looks, 4u) << sheet.columns[c].name;
+            for (std::size_t look = 1; look <= looks; ++look) {
+                SCOPED_TRACE(sheet.columns[c].name + ", cancelled at look " + std::to_string(look));
+                SheetColumnOrder order;
+                EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
+                    order = SheetColumnOrder::make(sheet.rows, c, keys, manyParts, token.get());
+                }));
+                EXPECT_TRUE(order.ascending.empty());
+                EXPECT_TRUE(order.tiedWithPrevious.empty());
+                EXPECT_EQ(order.numberCount, 0u);
+            }
+        }
+    }
+}
