@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "support/CancelWhileRunning.h"
 #include "support/SheetTestData.h"
 
 namespace zuva {
@@ -42,8 +44,9 @@ TEST_P(SheetTransformCancellation, ProfilesCancelledWhileTheyRunStop) {
     EXPECT_EQ(whole.size(), 3u);
 }
 
-// Every engine of a document's work, given a cancelled token, gives no result but SheetWorkCancelled; given one
-// that is not cancelled, the result it gives without.
+// Every engine of a document's work, cancelled while it runs (held at each of its looks at the token in turn while
+// another thread cancels), gives no result but SheetWorkCancelled; given a token nobody cancels, the result it gives
+// without.
 TEST_P(SheetTransformCancellation, EveryEngineStopsOnItsToken) {
     const SheetStoreSnapshot snapshot = sheet(20000);
     const SheetRows& rows = snapshot.rows;
@@ -82,12 +85,27 @@ TEST_P(SheetTransformCancellation, EveryEngineStopsOnItsToken) {
              return std::to_string(SheetTransformEngine::regexReplace(rows, "r(\\d)", "R$1", 0, cancel).replacements);
          }},
     };
-    const auto cancelled = ZuvaCancellationToken::make();
-    cancelled->cancel();
     for (const auto& engine : engines) {
         SCOPED_TRACE(engine.name);
-        EXPECT_THROW(engine.run(cancelled.get()), SheetWorkCancelled);
-        EXPECT_EQ(engine.run(ZuvaCancellationToken::make().get()), engine.run(nullptr));
+        const std::string whole = engine.run(nullptr);
+        const std::size_t looks =
+            test::looksAtToken([&](const auto& token) { EXPECT_EQ(engine.run(token.get()), whole); });
+        ASSERT_GT(looks, 2u);
+        for (std::size_t look = 1; look <= looks; ++look) {
+            std::optional<std::string> answer;
+            bool stopped = false;
+            EXPECT_TRUE(test::cancelAtLook(look,
+                                           [&](const auto& token) {
+                                               try {
+                                                   answer = engine.run(token.get());
+                                               } catch (const SheetWorkCancelled&) {
+                                                   stopped = true;
+                                               }
+                                           }))
+                << "look " << look;
+            EXPECT_TRUE(stopped) << "look " << look;
+            EXPECT_FALSE(answer) << "look " << look;
+        }
     }
 }
 
