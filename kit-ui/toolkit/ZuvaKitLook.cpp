@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <atomic>
 #include <cmath>
@@ -16,6 +19,28 @@ namespace zuva::ZuvaKitLook {
 namespace {
 
 std::atomic<bool> animationsOn{true};
+
+// Fusion, with one mend. Qt 6.4 lays a push button's icon and text out in visual coordinates, then aligns the text
+// to the right of its part, which a right-to-left painter mirrors to the left: the text leaves the icon and runs
+// over the button's leading edge (the file panels' Save and Cancel in Arabic). Such a text is drawn by a
+// left-to-right painter instead, as a right-to-left isolate, so that it still reads in its own order.
+class KitStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButtonLabel || button == nullptr || button->direction != Qt::RightToLeft ||
+            button->icon.isNull() || button->text.isEmpty())
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionButton mended(*button);
+        mended.text = zuvaIsolatedText(button->text, Qt::RightToLeft);
+        painter->save();
+        painter->setLayoutDirection(Qt::LeftToRight);
+        QProxyStyle::drawControl(element, &mended, painter, widget);
+        painter->restore();
+    }
+};
 
 QString monospacedFamily() {
     static const QString family = [] {
@@ -35,7 +60,7 @@ QString installed(const QString& family) {
 }  // namespace
 
 void apply(QApplication& application) {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(new KitStyle(fusion));
     QApplication::setFont(font(ZuvaTextStyle::body));
     alignLabelsToLeadingEdges(application);
     zuvaShowCutPlaceholdersInToolTips(application);

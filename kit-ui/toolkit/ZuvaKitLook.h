@@ -12,9 +12,9 @@ class QApplication;
 
 namespace zuva::ZuvaKitLook {
 
-// Fusion style, the UI font (body size), labels that start at their layout's leading edge
-// (alignLabelsToLeadingEdges) and a cut placeholder shown whole in its field's tooltip
-// (zuvaShowCutPlaceholdersInToolTips) for the whole application. Call once, after creating it.
+// Fusion style (mended where a right-to-left push button with an icon would cut its text), the UI font (body size),
+// labels that start at their layout's leading edge (alignLabelsToLeadingEdges) and a cut placeholder shown whole in its
+// field's tooltip (zuvaShowCutPlaceholdersInToolTips) for the whole application. Call once, after creating it.
 void apply(QApplication& application);
 
 // Noto Sans when installed, else DejaVu Sans.

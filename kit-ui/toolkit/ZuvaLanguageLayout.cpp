@@ -187,7 +187,10 @@ void zuvaMakeMenuScrollable(QMenu& menu) {
     static QPointer<QStyle> style;
     static QPointer<QObject> filter;
     if (!style) {
-        style = new ScrollableMenuStyle(QStyleFactory::create(QApplication::style()->name()));
+        // The kit's look wraps its style in a proxy of its own, which has no name.
+        const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+        const QStyle* base = proxy != nullptr ? proxy->baseStyle() : QApplication::style();
+        style = new ScrollableMenuStyle(QStyleFactory::create(base->name()));
         style->setParent(QCoreApplication::instance());
     }
     if (!filter) filter = new ScrollStepFilter(QCoreApplication::instance());

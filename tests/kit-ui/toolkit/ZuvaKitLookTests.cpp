@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QRawFont>
 #include <QStyle>
 #include <QTextLayout>
@@ -32,7 +34,9 @@ QStringList drawingFamilies(const QFont& font, const QString& text) {
 }
 
 TEST(ZuvaKitLookTests, FusionOneFamilyAndDesignSizesInPixels) {
-    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    const auto* kitStyle = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(kitStyle, nullptr);
+    EXPECT_EQ(kitStyle->baseStyle()->name().toLower(), QStringLiteral("fusion"));
     EXPECT_EQ(ZuvaKitLook::fontFamily(), QStringLiteral("Noto Sans")) << "installed by the bootstrap";
     EXPECT_EQ(QApplication::font().family(), ZuvaKitLook::fontFamily());
     EXPECT_EQ(QApplication::font().pixelSize(), 13);
@@ -105,6 +109,34 @@ TEST(ZuvaKitLookTests, TextShapedBeforeASwitchTakesTheNewForms) {
     EXPECT_NE(japanese, chinese) << "the forms differ";
     EXPECT_EQ(test::renderWidget(*shaped, Qt::white), chinese);
     zuvaFollowLanguage(ZuvaLanguage::en);
+}
+
+// A right-to-left push button with an icon (the file panels' Save and Cancel in Arabic) keeps its text beside the
+// icon, the two centred together, not pushed over the button's leading edge. Qt's painter takes the application's
+// direction, as the studio sets it for a right-to-left language.
+TEST(ZuvaKitLookTests, ARightToLeftButtonKeepsItsTextBesideItsIcon) {
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QGuiApplication::setLayoutDirection(direction);
+        QPushButton button(QStringLiteral("ا&حفظ"));
+        button.setIcon(button.style()->standardIcon(QStyle::SP_DialogSaveButton));
+        button.setLayoutDirection(direction);
+        button.resize(140, 28);
+        const QImage image = button.grab().toImage();
+        // The columns holding the label's ink (dark text, the icon), inside the frame.
+        int first = -1, last = -1;
+        for (int x = 3; x < image.width() - 3; ++x)
+            for (int y = 4; y < image.height() - 4; ++y)
+                if (image.pixelColor(x, y).lightness() < 150) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0) << direction;
+        const int leading = first, trailing = image.width() - 1 - last;
+        EXPECT_GE(leading, 10) << direction;
+        EXPECT_NEAR(leading, trailing, 4) << direction << " centred";
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Qt cuts a placeholder with "…" and offers no tooltip: the kit's look gives the field the whole placeholder as its
