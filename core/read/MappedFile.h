@@ -10,8 +10,12 @@ namespace zuva {
 
 class MappedFile {
 public:
+    // How the pages of a mapped file come in: all at once as it is mapped, or each as it is first read (for a
+    // file read a stretch at a time, whose pages go before the rest come).
+    enum class Pages { atOnce, asRead };
+
     // Throws SheetReaderError::unreadableFile naming the file and the reason (SheetUnreadableFile.h).
-    explicit MappedFile(const std::filesystem::path& path);
+    explicit MappedFile(const std::filesystem::path& path, Pages pages = Pages::atOnce);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
