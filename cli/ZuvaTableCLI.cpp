@@ -72,10 +72,11 @@ std::optional<SheetSQLResult> answerInParts(const std::string& argument, const s
     try {
         const bool read = TabularFileReader().readInParts(
             ZuvaURL::standardizedPath(argument),
-            [&](const std::vector<SheetColumnSchema>& found) {
+            [&](const std::vector<SheetColumnSchema>& found) -> std::optional<std::vector<char>> {
                 columns = found;
                 aggregate = engine.streamedAggregate(query, columns);
-                return aggregate != nullptr;
+                if (!aggregate) return std::nullopt;
+                return aggregate->columnsRead();
             },
             [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows, cancellation); });
         if (!read) return std::nullopt;

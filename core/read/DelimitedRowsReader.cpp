@@ -201,6 +201,25 @@ SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasabl
     return rows;
 }
 
+// Takes the records of one part handed over, the cells of the columns not kept left empty.
+struct KeptCellsSink {
+    SheetRowsBuilder& builder;
+    TextProgress& progress;
+    std::size_t offset;
+    const std::vector<char>& kept;
+    std::size_t column = 0;
+
+    void field(std::string_view text) {
+        builder.appendCell(column < kept.size() && kept[column] ? text : std::string_view{});
+        ++column;
+    }
+    void endRecord(std::size_t next) {
+        builder.endRow();
+        column = 0;
+        progress.reached(offset + next);
+    }
+};
+
 // Thrown where a stretch of text that was to be UTF-8 is not.
 struct NotUTF8 {};
 
@@ -222,8 +241,8 @@ struct FirstRecords {
 
 // Parses the parts between `cuts` on every thread, handing each over as take(firstPart + its index, rows).
 void readWindow(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
-                const std::vector<std::size_t>& cuts, std::size_t columnCount, std::size_t firstPart, bool checkUTF8,
-                const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
+                const std::vector<std::size_t>& cuts, const std::vector<char>& kept, std::size_t firstPart,
+                bool checkUTF8, const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
     const std::size_t parts = cuts.size() - 1, ahead = partsAheadPerThread * ZuvaParallel::threadCount();
     std::atomic<std::size_t> next = 0;
     std::mutex lock;
@@ -243,9 +262,9 @@ void readWindow(std::string_view text, char delimiter, MappedFile* releasable, c
                 const std::string_view stretch = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
                 // Cuts fall after line breaks, never inside a character.
                 checkStretch(stretch, checkUTF8);
-                SheetRowsBuilder builder(columnCount, SheetRowsBuilder::Slabs::onDemand);
+                SheetRowsBuilder builder(kept.size(), SheetRowsBuilder::Slabs::onDemand);
                 TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
-                PartSink sink{builder, progress, cuts[part]};
+                KeptCellsSink sink{builder, progress, cuts[part], kept};
                 DelimitedParser(stretch, delimiter).parse(sink);
                 progress.passed(cuts[part + 1]);
                 take(firstPart + part, builder.finish());
@@ -269,7 +288,7 @@ void readWindow(std::string_view text, char delimiter, MappedFile* releasable, c
 
 bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
                         std::size_t firstRows, std::size_t partBytes, bool checkUTF8,
-                        const std::function<bool(const DelimitedRows& head)>& begin,
+                        const std::function<std::optional<std::vector<char>>(const DelimitedRows& head)>& begin,
                         const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
     FirstRecords first{{}, std::max(widthScanRecords, firstRows + 1)};
     const std::size_t headEnd = DelimitedParser(text, delimiter).parse(first);
@@ -281,7 +300,9 @@ bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* relea
     head.header.assign(header.begin(), header.end());
     head.columnCount = first.records.maxFieldCount(0, widthScanRecords);
     head.rows = first.records.rows(1, head.columnCount);
-    if (!begin(head)) return false;
+    std::optional<std::vector<char>> kept = begin(head);
+    if (!kept) return false;
+    kept->resize(head.columnCount, 1);
     take(0, head.rows);
     head.rows = SheetRows();
     if (headEnd >= text.size()) return true;
@@ -292,6 +313,8 @@ bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* relea
     for (std::size_t from = headEnd; from < text.size();) {
         // The text is cut a window at a time, so that the pages the search for cuts reads are not all held at once.
         std::size_t end = std::min(text.size(), from + windowBytes);
+        // One call maps the window's pages rather than a fault for each; the parts give them back as they go.
+        if (releasable) releasable->prefetch(from, end);
         std::vector<std::size_t> cuts;
         while (true) {
             cuts = DelimitedRecordCuts::find(text.substr(0, end), delimiter, from, part);
@@ -300,9 +323,7 @@ bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* relea
             if (cuts.size() > 1) break;
             end = std::min(text.size(), end + windowBytes);  // no record ends in the window
         }
-        // The parts read them again from the page cache.
-        if (releasable) releasable->release(from, cuts.back());
-        readWindow(text, delimiter, releasable, fileName, cuts, head.columnCount, firstPart, checkUTF8, take);
+        readWindow(text, delimiter, releasable, fileName, cuts, *kept, firstPart, checkUTF8, take);
         firstPart += cuts.size() - 1;
         from = cuts.back();
     }
@@ -311,10 +332,11 @@ bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* relea
 
 }  // namespace
 
-bool DelimitedRowsReader::readInParts(std::string_view text, char delimiter, MappedFile* releasable,
-                                      const std::string& fileName, std::size_t firstRows, std::size_t partBytes,
-                                      bool checkUTF8, const std::function<bool(const DelimitedRows& head)>& begin,
-                                      const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
+bool DelimitedRowsReader::readInParts(
+    std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName, std::size_t firstRows,
+    std::size_t partBytes, bool checkUTF8,
+    const std::function<std::optional<std::vector<char>>(const DelimitedRows& head)>& begin,
+    const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
     try {
         return readPartsAfterHead(text, delimiter, releasable, fileName, firstRows, partBytes, checkUTF8, begin, take);
     } catch (const NotUTF8&) {

@@ -8,6 +8,7 @@
 // gives the rows one pass gives, cell for cell; a small text, or a machine with one thread, takes one pass.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,8 @@ DelimitedRows read(std::string_view text, char delimiter, MappedFile* releasable
                    std::size_t partBytes = 0, SheetReadProgress* progress = nullptr);
 
 // The same rows handed over part by part instead of kept: the header, the column count and the first `firstRows`
-// rows go to begin(head) first, and reading stops there when it returns false. Then take(part, rows) gets the
+// rows go to begin(head) first, which answers which columns the later parts are needed for (a flag for each, those
+// missing kept; the cells of the others come empty), or none to stop the reading there. Then take(part, rows) gets the
 // rows of each part (part 0 the first rows, the parts numbered in the text's order) on the reading threads as
 // each is parsed, a part at most a few parts per thread ahead of the earliest one not yet handed over; once it
 // returns, the part's rows and pages are let go. `partBytes` 0 chooses parts of a few MiB. With `checkUTF8` each
@@ -47,7 +49,7 @@ DelimitedRows read(std::string_view text, char delimiter, MappedFile* releasable
 // begin() or take() throws.
 bool readInParts(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
                  std::size_t firstRows, std::size_t partBytes, bool checkUTF8,
-                 const std::function<bool(const DelimitedRows& head)>& begin,
+                 const std::function<std::optional<std::vector<char>>(const DelimitedRows& head)>& begin,
                  const std::function<void(std::size_t part, const SheetRows& rows)>& take);
 
 }  // namespace DelimitedRowsReader

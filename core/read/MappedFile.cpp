@@ -57,6 +57,13 @@ MappedFile::~MappedFile() {
     if (mapped_) ::munmap(const_cast<char*>(data_), size_);
 }
 
+void MappedFile::prefetch(std::size_t begin, std::size_t end) const {
+    if (!mapped_) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = begin / page * page, last = std::min(end, size_);
+    if (last > first) ::madvise(const_cast<char*>(data_) + first, last - first, MADV_POPULATE_READ);
+}
+
 void MappedFile::release(std::size_t offset) {
     released_ = std::max(released_, release(released_, offset));
 }

@@ -21,6 +21,9 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::string_view bytes() const { return {data_, size_}; }
+    // Brings the pages of bytes [begin, end) in at once, for a stretch about to be read (with Pages::asRead); a
+    // system that cannot leaves them to come as they are read.
+    void prefetch(std::size_t begin, std::size_t end) const;
     // Tells the system that bytes before `offset` will not be read again, so their pages can leave memory
     // (a later read of them still works; it reads from disk again).
     void release(std::size_t offset);

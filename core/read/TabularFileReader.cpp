@@ -199,9 +199,10 @@ void openDelimitedText(const std::filesystem::path& url, MappedFile& file,
 
 }  // namespace
 
-bool TabularFileReader::readInParts(const std::filesystem::path& at,
-                                    const std::function<bool(const std::vector<SheetColumnSchema>& columns)>& begin,
-                                    const std::function<void(std::size_t part, const SheetRows& rows)>& take) const {
+bool TabularFileReader::readInParts(
+    const std::filesystem::path& at,
+    const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,
+    const std::function<void(std::size_t part, const SheetRows& rows)>& take) const {
     const SheetFormatKind format = detectSheetFormat(at);
     if (format != SheetFormatKind::csv && format != SheetFormatKind::tsv) return false;
     MappedFile file(at, MappedFile::Pages::asRead);

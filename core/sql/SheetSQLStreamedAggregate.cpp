@@ -174,8 +174,9 @@ struct SheetSQLStreamedAggregate::Part {
     // -2^63) apart, for a group's key is the one of a certain row.
     std::vector<SQLiteTypedCell> keys;
     std::vector<std::size_t> hashes;
-    std::vector<std::uint32_t> keyOfRow;
-    std::vector<SheetSQLReadAhead::Cell> cells;  // for each row, the value of each argument column
+    std::size_t rowCount = 0;
+    std::unique_ptr<std::uint32_t[]> keyOfRow;
+    std::unique_ptr<SheetSQLReadAhead::Cell[]> cells;  // for each row, the value of each argument column
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
@@ -292,12 +293,21 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
     return std::make_unique<SheetSQLStreamedAggregate>(columns, std::move(items), std::move(keys), std::move(sqlText));
 }
 
+std::vector<char> SheetSQLStreamedAggregate::columnsRead() const {
+    std::vector<char> read(columns_.size(), 0);
+    for (const std::size_t column : keys_) read[column] = 1;
+    for (const std::size_t column : arguments_) read[column] = 1;
+    return read;
+}
+
 SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows& rows) const {
     Part part;
     part.rows = rows;
     const std::size_t width = keys_.size(), count = rows.rowCount(), argumentCount = arguments_.size();
-    part.keyOfRow.resize(count);
-    part.cells.resize(count * argumentCount);
+    // Every entry is written before it is read.
+    part.keyOfRow = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    part.cells = std::make_unique_for_overwrite<SheetSQLReadAhead::Cell[]>(count * argumentCount);
+    part.rowCount = count;
     SheetSQLStoredValue values;  // this thread's own
     SheetSQLGroupKeys::GroupIndex index;
     std::vector<SQLiteTypedCell> key(width);
@@ -373,7 +383,7 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
             values[local * width + k] = value;
         }
     }
-    for (std::size_t r = 0; r < part.keyOfRow.size(); ++r) {
+    for (std::size_t r = 0; r < part.rowCount; ++r) {
         const std::uint32_t local = part.keyOfRow[r], group = groupOf[local];
         State* states = &states_[group * itemCount];
         bool load = false;

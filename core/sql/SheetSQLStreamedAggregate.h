@@ -54,6 +54,9 @@ public:
     // The query as parse() understood it, written out in full.
     const std::string& canonicalSQL() const { return canonicalSQL_; }
 
+    // For each column, whether the answer reads it.
+    std::vector<char> columnsRead() const;
+
     // Takes the rows of part `part` (numbered from 0, each once, every number up to the last): they are grouped
     // on the calling thread, and added to the groups once every earlier part is. Safe to call from several
     // threads at once. Throws Declined, or SheetSQLError::cancelled() once `cancellation` is cancelled.

@@ -215,7 +215,7 @@ std::string outcomeInParts(const std::filesystem::path& path, std::size_t partBy
             path,
             [&](const std::vector<SheetColumnSchema>& found) {
                 columns = found;
-                return true;
+                return std::optional(std::vector<char>{});
             },
             [&](std::size_t part, const SheetRows& rows) {
                 const std::lock_guard held(lock);
@@ -294,7 +294,7 @@ TEST_F(DelimitedRowsReaderTests, ReadingInPartsStopsWhereItCannotGoOn) {
                 path,
                 [&](const std::vector<SheetColumnSchema>&) {
                     begun = true;
-                    return item.goesOn;
+                    return item.goesOn ? std::optional(std::vector<char>{}) : std::nullopt;
                 },
                 [&](std::size_t, const SheetRows&) { ++parts; });
             EXPECT_EQ(begun, item.begins) << item.name;
@@ -310,10 +310,32 @@ TEST_F(DelimitedRowsReaderTests, ReadingInPartsStopsWhereItCannotGoOn) {
     // A NUL far from the start fails the read as the whole read fails.
     const auto path = folder / "sheet.csv";
     test::writeFile(path, body + "2,\0\n"s + body);
-    EXPECT_THROW(
-        TabularFileReader().readInParts(
-            path, [](const std::vector<SheetColumnSchema>&) { return true; }, [](std::size_t, const SheetRows&) {}),
-        SheetReaderError);
+    EXPECT_THROW(TabularFileReader().readInParts(
+                     path, [](const std::vector<SheetColumnSchema>&) { return std::optional(std::vector<char>{}); },
+                     [](std::size_t, const SheetRows&) {}),
+                 SheetReaderError);
+}
+
+TEST_F(DelimitedRowsReaderTests, PartsLeaveTheColumnsNotAskedForEmpty) {
+    const auto path = folder / "sheet.csv";
+    test::writeFile(path, "id,name,city\n" + repeated("1,Ayşe,\"İz,mir\"\n", 300000));
+    std::atomic<std::size_t> rows = 0, cut = 0;
+    TabularFileReader(4096).readInParts(
+        path,
+        [](const std::vector<SheetColumnSchema>&) {
+            return std::optional(std::vector<char>{0, 1, 0});
+        },
+        [&](std::size_t part, const SheetRows& partRows) {
+            partRows.forEachRow([&](std::size_t, const SheetRowView& row) {
+                ++rows;
+                // The first rows are the ones the columns' types come from: whole.
+                const bool whole = part == 0;
+                if (row[0] != (whole ? "1" : "") || row[1] != "Ayşe" || row[2] != (whole ? "İz,mir" : "")) ++cut;
+                return true;
+            });
+        });
+    EXPECT_EQ(rows.load(), 300000u / std::string("1,Ayşe,\"İz,mir\"\n").size() + 1);
+    EXPECT_EQ(cut.load(), 0u);
 }
 
 TEST_F(DelimitedRowsReaderTests, FixturesReadAsInOnePass) {
