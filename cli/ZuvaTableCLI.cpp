@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaClock.h"
@@ -61,8 +60,7 @@ ReadSheet readSheet(const std::string& argument) {
 }
 
 // The answer from the file read part by part, no row kept; none when the query needs the rows held, the file is
-// not read so, or a row is one the parts do not answer as the held rows do. A failing read is left to the read of
-// the whole file, which reports it as it always has.
+// not read so, or a row is one the parts do not answer as the held rows do (SheetSQLStreamedAggregate::Declined).
 std::optional<SheetSQLResult> answerInParts(const std::string& argument, const std::string& query, std::int64_t limit,
                                             const SheetSQLEngine& engine,
                                             const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
@@ -80,9 +78,10 @@ std::optional<SheetSQLResult> answerInParts(const std::string& argument, const s
             },
             [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows, cancellation); });
         if (!read) return std::nullopt;
-    } catch (const SheetSQLStreamedAggregate::Declined&) {
-        return std::nullopt;
-    } catch (const SheetReaderError&) {
+    } catch (const SheetSQLError&) {
+        throw;  // cancelled
+    } catch (const std::exception&) {
+        // Declined by a row, or a read that fails: the whole read answers, or reports the failure as it always has.
         return std::nullopt;
     }
     return engine.answer(query, columns, *aggregate, limit, start);
