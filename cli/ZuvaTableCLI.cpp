@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "core/read/TabularFileReader.h"
+#include "core/sqlite/SheetSQLError.h"
+#include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "kit/platform/ZuvaJSONWriter.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -55,6 +57,34 @@ ReadSheet readSheet(const std::string& argument) {
         read.failure = error.what();
     }
     return read;
+}
+
+// The answer from the file read part by part, no row kept; none when the query needs the rows held, the file is
+// not read so, or a row is one the parts do not answer as the held rows do (SheetSQLStreamedAggregate::Declined).
+std::optional<SheetSQLResult> answerInParts(const std::string& argument, const std::string& query, std::int64_t limit,
+                                            const SheetSQLEngine& engine,
+                                            const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
+    const double start = ZuvaClock::monotonicSeconds();
+    std::vector<SheetColumnSchema> columns;
+    std::unique_ptr<SheetSQLStreamedAggregate> aggregate;
+    try {
+        const bool read = TabularFileReader().readInParts(
+            ZuvaURL::standardizedPath(argument),
+            [&](const std::vector<SheetColumnSchema>& found) -> std::optional<std::vector<char>> {
+                columns = found;
+                aggregate = engine.streamedAggregate(query, columns);
+                if (!aggregate) return std::nullopt;
+                return aggregate->columnsRead();
+            },
+            [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows, cancellation); });
+        if (!read) return std::nullopt;
+    } catch (const SheetSQLError&) {
+        throw;  // cancelled
+    } catch (const std::exception&) {
+        // Declined by a row, or a read that fails: the whole read answers, or reports the failure as it always has.
+        return std::nullopt;
+    }
+    return engine.answer(query, columns, *aggregate, limit, start);
 }
 
 // Turns SIGINT and SIGTERM into a cancellation while it lives. The signals are blocked in every thread and
@@ -255,15 +285,27 @@ int ZuvaTableCLI::runSQL(const std::vector<std::string>& arguments, bool jsonMod
         query += positionals[i];
     }
 
-    auto [file, payload, failure] = readSheet(positionals.front());
-    if (!payload) return emitError(failure, jsonMode, 1, streams);
-    SheetSQLResult result;
+    const SheetSQLEngine engine(strategy);
+    std::optional<SheetSQLResult> answered;
     try {
-        result =
-            SheetSQLEngine(strategy).execute(query, payload->columns, std::move(payload->rows), limit, cancellation);
-    } catch (const std::exception& error) {
+        answered = answerInParts(positionals.front(), query, limit, engine, cancellation);
+    } catch (const SheetSQLError& error) {
         return emitError(error.what(), jsonMode, 1, streams);
     }
+    std::filesystem::path file;
+    if (answered) {
+        file = ZuvaURL::standardizedPath(positionals.front());
+    } else {
+        auto [readFile, payload, failure] = readSheet(positionals.front());
+        if (!payload) return emitError(failure, jsonMode, 1, streams);
+        file = readFile;
+        try {
+            answered = engine.execute(query, payload->columns, std::move(payload->rows), limit, cancellation);
+        } catch (const std::exception& error) {
+            return emitError(error.what(), jsonMode, 1, streams);
+        }
+    }
+    const SheetSQLResult& result = *answered;
 
     const std::size_t rowCount = result.rows.rowCount();
     if (jsonMode) {

@@ -1,8 +1,11 @@
 #include "core/read/DelimitedRowsReader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "core/read/DelimitedParser.h"
@@ -14,6 +17,7 @@
 #include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
 #include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
 namespace {
@@ -23,6 +27,13 @@ constexpr std::size_t widthScanRecords = 200;
 // What one pass keeps of the mapped file behind it before giving pages back; passes side by side keep less each.
 constexpr std::size_t onePassStep = std::size_t{8} << 20;
 constexpr std::size_t partsStep = std::size_t{2} << 20;
+// The parts of a text handed over rather than kept: small enough that the parts in flight on every thread hold
+// little, large enough that a part costs little more than its bytes.
+constexpr std::size_t handedPartBytes = std::size_t{4} << 20;
+// How many parts each thread may read ahead of the earliest part not yet handed over, and how many parts for each
+// thread the text is cut into at a time.
+constexpr std::size_t partsAheadPerThread = 2;
+constexpr std::size_t partsPerWindow = 4;
 
 // One reader's way through a stretch of the text from `start` on: what has been copied is checked for NUL, then
 // its mapped pages may go, and the bytes checked count towards the read's progress, every `step` bytes.
@@ -190,7 +201,148 @@ SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasabl
     return rows;
 }
 
+// Takes the records of one part handed over, the cells of the columns not kept left empty.
+struct KeptCellsSink {
+    SheetRowsBuilder& builder;
+    TextProgress& progress;
+    std::size_t offset;
+    const std::vector<char>& kept;
+    std::size_t column = 0;
+
+    void field(std::string_view text) {
+        builder.appendCell(column < kept.size() && kept[column] ? text : std::string_view{});
+        ++column;
+    }
+    void endRecord(std::size_t next) {
+        builder.endRow();
+        column = 0;
+        progress.reached(offset + next);
+    }
+};
+
+// Thrown where a stretch of text that was to be UTF-8 is not.
+struct NotUTF8 {};
+
+void checkStretch(std::string_view stretch, bool checkUTF8) {
+    if (checkUTF8 && !ZuvaUnicode::isValidUTF8(stretch)) throw NotUTF8();
+}
+
+// Stops a parse after `records` records.
+struct FirstRecords {
+    DelimitedRecords records;
+    std::size_t wanted;
+
+    void field(std::string_view text) { records.appendField(text); }
+    bool endRecord(std::size_t) {
+        records.endRecord();
+        return records.size() < wanted;
+    }
+};
+
+// Parses the parts between `cuts` on every thread, handing each over as take(firstPart + its index, rows).
+void readWindow(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
+                const std::vector<std::size_t>& cuts, const std::vector<char>& kept, std::size_t firstPart,
+                bool checkUTF8, const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
+    const std::size_t parts = cuts.size() - 1, ahead = partsAheadPerThread * ZuvaParallel::threadCount();
+    std::atomic<std::size_t> next = 0;
+    std::mutex lock;
+    std::condition_variable handed;
+    std::vector<char> done(parts, 0);
+    std::size_t earliest = 0;  // the earliest part not yet handed over
+    bool stopping = false;
+    ZuvaParallel::forRanges(ZuvaParallel::threadCount(), 1, [&](std::size_t, std::size_t, std::size_t) {
+        try {
+            // Parts are taken in order, so the earliest one not handed over is always being read, never waiting.
+            for (std::size_t part = next++; part < parts; part = next++) {
+                {
+                    std::unique_lock waiting(lock);
+                    handed.wait(waiting, [&] { return stopping || part < earliest + ahead; });
+                    if (stopping) return;
+                }
+                const std::string_view stretch = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
+                // Cuts fall after line breaks, never inside a character.
+                checkStretch(stretch, checkUTF8);
+                SheetRowsBuilder builder(kept.size(), SheetRowsBuilder::Slabs::onDemand);
+                TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
+                KeptCellsSink sink{builder, progress, cuts[part], kept};
+                DelimitedParser(stretch, delimiter).parse(sink);
+                progress.passed(cuts[part + 1]);
+                take(firstPart + part, builder.finish());
+                {
+                    const std::lock_guard held(lock);
+                    done[part] = 1;
+                    while (earliest < parts && done[earliest]) ++earliest;
+                }
+                handed.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard held(lock);
+                stopping = true;
+            }
+            handed.notify_all();
+            throw;
+        }
+    });
+}
+
+bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
+                        std::size_t firstRows, std::size_t partBytes, bool checkUTF8,
+                        const std::function<std::optional<std::vector<char>>(const DelimitedRows& head)>& begin,
+                        const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
+    FirstRecords first{{}, std::max(widthScanRecords, firstRows + 1)};
+    const std::size_t headEnd = DelimitedParser(text, delimiter).parse(first);
+    if (first.records.empty()) throw SheetReaderError::emptyFile();
+    checkStretch(text.substr(0, headEnd), checkUTF8);
+    TextProgress(text, releasable, fileName, 0, partsStep, nullptr).passed(headEnd);
+    DelimitedRows head;
+    const std::vector<std::string_view> header = first.records.record(0);
+    head.header.assign(header.begin(), header.end());
+    head.columnCount = first.records.maxFieldCount(0, widthScanRecords);
+    head.rows = first.records.rows(1, head.columnCount);
+    std::optional<std::vector<char>> kept = begin(head);
+    if (!kept) return false;
+    kept->resize(head.columnCount, 1);
+    take(0, head.rows);
+    head.rows = SheetRows();
+    if (headEnd >= text.size()) return true;
+
+    const std::size_t part = partBytes != 0 ? partBytes : handedPartBytes;
+    const std::size_t threads = ZuvaParallel::threadCount(), windowBytes = part * partsPerWindow * threads;
+    std::size_t firstPart = 1;
+    for (std::size_t from = headEnd; from < text.size();) {
+        // The text is cut a window at a time, so that the pages the search for cuts reads are not all held at once.
+        std::size_t end = std::min(text.size(), from + windowBytes);
+        // One call maps the window's pages rather than a fault for each; the parts give them back as they go.
+        if (releasable) releasable->prefetch(from, end);
+        std::vector<std::size_t> cuts;
+        while (true) {
+            cuts = DelimitedRecordCuts::find(text.substr(0, end), delimiter, from, part);
+            if (end == text.size()) break;
+            cuts.pop_back();  // the window's end need be no record's end
+            if (cuts.size() > 1) break;
+            end = std::min(text.size(), end + windowBytes);  // no record ends in the window
+        }
+        readWindow(text, delimiter, releasable, fileName, cuts, *kept, firstPart, checkUTF8, take);
+        firstPart += cuts.size() - 1;
+        from = cuts.back();
+    }
+    return true;
+}
+
 }  // namespace
+
+bool DelimitedRowsReader::readInParts(
+    std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName, std::size_t firstRows,
+    std::size_t partBytes, bool checkUTF8,
+    const std::function<std::optional<std::vector<char>>(const DelimitedRows& head)>& begin,
+    const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
+    try {
+        return readPartsAfterHead(text, delimiter, releasable, fileName, firstRows, partBytes, checkUTF8, begin, take);
+    } catch (const NotUTF8&) {
+        return false;
+    }
+}
 
 DelimitedRows DelimitedRowsReader::read(std::string_view text, char delimiter, MappedFile* releasable,
                                         const std::string& fileName, std::size_t partBytes,

@@ -20,7 +20,7 @@ namespace {
 
 }  // namespace
 
-MappedFile::MappedFile(const std::filesystem::path& path) {
+MappedFile::MappedFile(const std::filesystem::path& path, Pages pages) {
     // O_NONBLOCK so that opening a FIFO does not wait for a writer; it is refused below.
     ZuvaFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) fail(path, errno);
@@ -30,7 +30,8 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     if (!S_ISREG(info.st_mode)) fail(path, EINVAL);
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ == 0) return;
-    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    void* mapping =
+        ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (pages == Pages::atOnce ? MAP_POPULATE : 0), file.get(), 0);
     if (mapping != MAP_FAILED) {
         ::madvise(mapping, size_, MADV_SEQUENTIAL);
         data_ = static_cast<const char*>(mapping);
@@ -54,6 +55,13 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() {
     if (mapped_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+void MappedFile::prefetch(std::size_t begin, std::size_t end) const {
+    if (!mapped_) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = begin / page * page, last = std::min(end, size_);
+    if (last > first) ::madvise(const_cast<char*>(data_) + first, last - first, MADV_POPULATE_READ);
 }
 
 void MappedFile::release(std::size_t offset) {

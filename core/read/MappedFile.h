@@ -10,13 +10,20 @@ namespace zuva {
 
 class MappedFile {
 public:
+    // How the pages of a mapped file come in: all at once as it is mapped, or each as it is first read (for a
+    // file read a stretch at a time, whose pages go before the rest come).
+    enum class Pages { atOnce, asRead };
+
     // Throws SheetReaderError::unreadableFile naming the file and the reason (SheetUnreadableFile.h).
-    explicit MappedFile(const std::filesystem::path& path);
+    explicit MappedFile(const std::filesystem::path& path, Pages pages = Pages::atOnce);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::string_view bytes() const { return {data_, size_}; }
+    // Brings the pages of bytes [begin, end) in at once, for a stretch about to be read (with Pages::asRead); a
+    // system that cannot leaves them to come as they are read.
+    void prefetch(std::size_t begin, std::size_t end) const;
     // Tells the system that bytes before `offset` will not be read again, so their pages can leave memory
     // (a later read of them still works; it reads from disk again).
     void release(std::size_t offset);

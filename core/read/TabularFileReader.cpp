@@ -147,6 +147,78 @@ std::vector<std::string> TabularFileReader::normalizeHeaders(const std::vector<s
     return normalizeHeaders(std::span<const std::string_view>(views), count);
 }
 
+namespace {
+
+// Delimited text as readDelimited reads it: decoded, its byte order mark left out, refused when blank or binary.
+struct DelimitedText {
+    std::string decoded;
+    std::string_view text;
+    MappedFile* releasable = nullptr;
+    SheetEncodingKind encoding{};
+    SheetDelimiterKind delimiter{};
+    bool unchecked = false;  // whether the text is yet to be checked to be UTF-8
+};
+
+// `opened.text` may lie in `opened.decoded`, so the caller holds both in place.
+// With `checkUTF8Later`, text that seems UTF-8 is taken as it stands, unchecked (opened.unchecked), for the
+// caller to check as it reads.
+void openDelimitedText(const std::filesystem::path& url, MappedFile& file,
+                       std::optional<SheetEncodingKind> encodingOverride,
+                       std::optional<SheetDelimiterKind> delimiterOverride, SheetReadProgress* progress,
+                       DelimitedText& opened, bool checkUTF8Later = false) {
+    std::string_view bytes = file.bytes();
+    opened.encoding = encodingOverride.value_or(DialectDetector::detectEncoding(bytes));
+    const bool utf8 = opened.encoding == SheetEncodingKind::utf8 || opened.encoding == SheetEncodingKind::utf8BOM;
+    if (checkUTF8Later && utf8) {
+        if (opened.encoding == SheetEncodingKind::utf8BOM && bytes.starts_with(DialectDetector::utf8ByteOrderMark))
+            bytes.remove_prefix(DialectDetector::utf8ByteOrderMark.size());
+        opened.text = bytes;
+        opened.releasable = &file;
+        opened.unchecked = true;
+    } else if (const auto view = DialectDetector::decodedView(bytes, opened.encoding)) {
+        opened.text = *view;
+        opened.releasable = &file;
+    } else {
+        opened.decoded = DialectDetector::decodeText(bytes, opened.encoding);
+        file.release(bytes.size());  // the file's bytes are not needed any more
+        opened.text = opened.decoded;
+        if (progress) progress->stopIfCancelled();
+    }
+    // A byte order mark that the converter left in place (UTF-16, or UTF-8 read as plain UTF-8) is no part of
+    // the first header.
+    if (opened.text.starts_with(DialectDetector::utf8ByteOrderMark))
+        opened.text.remove_prefix(DialectDetector::utf8ByteOrderMark.size());
+
+    // Blank text has no rows to read, whatever a parse would make of it.
+    if (ZuvaUnicode::isBlank(opened.text)) throw SheetReaderError::emptyFile();
+    if (!startsAsText(opened.text)) throw SheetReaderError::notTextTable(url.filename().string());
+
+    opened.delimiter = delimiterOverride.value_or(
+        DialectDetector::detectDelimiter(characterPrefix(opened.text, delimiterSampleCharacters), pathExtension(url)));
+}
+
+}  // namespace
+
+bool TabularFileReader::readInParts(
+    const std::filesystem::path& at,
+    const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,
+    const std::function<void(std::size_t part, const SheetRows& rows)>& take) const {
+    const SheetFormatKind format = detectSheetFormat(at);
+    if (format != SheetFormatKind::csv && format != SheetFormatKind::tsv) return false;
+    MappedFile file(at, MappedFile::Pages::asRead);
+    DelimitedText opened;
+    // Checked as the parts are read: a check of the whole first would bring every page of the file in at once.
+    openDelimitedText(at, file, std::nullopt, std::nullopt, nullptr, opened, true);
+    return DelimitedRowsReader::readInParts(
+        opened.text, asciiByte(opened.delimiter), opened.releasable, at.filename().string(),
+        DialectDetector::inferenceSampleRows, partBytes_, opened.unchecked,
+        [&](const DelimitedRows& head) {
+            return begin(DialectDetector::inferColumnTypes(normalizeHeaders(head.header, head.columnCount), head.rows,
+                                                           DialectDetector::inferenceSampleRows));
+        },
+        take);
+}
+
 LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path& url, SheetFormatKind format,
                                                     std::int64_t fileSize,
                                                     std::optional<SheetEncodingKind> encodingOverride,
@@ -154,35 +226,13 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
                                                     double startTime, SheetReadProgress* progress) const {
     (void)format;  // the delimiter decides the reported format
     MappedFile file(url);
-    const std::string_view bytes = file.bytes();
-    const SheetEncodingKind encoding = encodingOverride.value_or(DialectDetector::detectEncoding(bytes));
+    DelimitedText opened;
+    openDelimitedText(url, file, encodingOverride, delimiterOverride, progress, opened);
+    const SheetEncodingKind encoding = opened.encoding;
+    const SheetDelimiterKind delimiter = opened.delimiter;
 
-    std::string decoded;
-    std::string_view text;
-    MappedFile* releasable = nullptr;
-    if (const auto view = DialectDetector::decodedView(bytes, encoding)) {
-        text = *view;
-        releasable = &file;
-    } else {
-        decoded = DialectDetector::decodeText(bytes, encoding);
-        file.release(bytes.size());  // the file's bytes are not needed any more
-        text = decoded;
-        if (progress) progress->stopIfCancelled();
-    }
-    // A byte order mark that the converter left in place (UTF-16, or UTF-8 read as plain UTF-8) is no part of
-    // the first header.
-    if (text.starts_with(DialectDetector::utf8ByteOrderMark))
-        text.remove_prefix(DialectDetector::utf8ByteOrderMark.size());
-
-    // Blank text has no rows to read, whatever a parse would make of it.
-    if (ZuvaUnicode::isBlank(text)) throw SheetReaderError::emptyFile();
-    if (!startsAsText(text)) throw SheetReaderError::notTextTable(url.filename().string());
-
-    const SheetDelimiterKind delimiter = delimiterOverride.value_or(
-        DialectDetector::detectDelimiter(characterPrefix(text, delimiterSampleCharacters), pathExtension(url)));
-
-    DelimitedRows read = DelimitedRowsReader::read(text, asciiByte(delimiter), releasable, url.filename().string(),
-                                                   partBytes_, progress);
+    DelimitedRows read = DelimitedRowsReader::read(opened.text, asciiByte(delimiter), opened.releasable,
+                                                   url.filename().string(), partBytes_, progress);
     SheetRows rows = std::move(read.rows);
     std::vector<std::string> headers = normalizeHeaders(read.header, read.columnCount);
 

@@ -212,6 +212,71 @@ bool SheetSQLEngine::readsInPlace(std::string_view sql, const std::vector<SheetC
     }
 }
 
+std::unique_ptr<SheetSQLStreamedAggregate>
+SheetSQLEngine::streamedAggregate(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const {
+    if (strategy_ != Strategy::automatic || columns.empty()) return nullptr;
+    const std::string query(ZuvaUnicode::trimmedView(sql));
+    auto aggregate = SheetSQLStreamedAggregate::parse(query, columns);
+    if (!aggregate) return nullptr;
+    // Over the copied table's schema, the query must compile, only read, and be the very program of the query
+    // the aggregate computes.
+    const SQLiteDatabaseHandle reference = openPrivateDatabase();
+    createSheetTable(reference.get(), columns);
+    SheetSQLInPlaceCheck::Footprint footprint;
+    const SQLiteStatementHandle compiled = compileQuery(reference.get(), query, &footprint);
+    if (!compiled || !footprint.readsOnly() || sqlite3_stmt_isexplain(compiled.get())) return nullptr;
+    const auto asked = SheetSQLInPlaceCheck::program(reference.get(), sqlite3_sql(compiled.get()));
+    const auto computed = SheetSQLInPlaceCheck::program(reference.get(), aggregate->canonicalSQL().c_str());
+    if (!asked || !computed || *asked != *computed) return nullptr;
+    return aggregate;
+}
+
+SheetSQLResult SheetSQLEngine::answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                                      const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows,
+                                      double startSeconds) const {
+    const std::string query(ZuvaUnicode::trimmedView(sql));
+    const SQLiteDatabaseHandle db = openPrivateDatabase();
+    createSheetTable(db.get(), columns);
+    SheetSQLResult result;
+    result.columns = resultColumns(prepareQuery(db.get(), query).get());
+    const auto rows = aggregate.rows(maxResultRows);
+    // The values become text as the query's own would: SQLite writes them, from a table without affinity.
+    std::string create = "CREATE TABLE answer(", insert = "INSERT INTO answer VALUES(";
+    for (std::size_t i = 0; i < result.columns.size(); ++i) {
+        create += (i ? ", c" : "c") + std::to_string(i);
+        insert += i ? ", ?" : "?";
+    }
+    if (sqlite3_exec(db.get(), (create + ");").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db.get()));
+    const SQLiteStatementHandle add = prepareQuery(db.get(), insert + ")");
+    sqlite3_exec(db.get(), "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const int at = static_cast<int>(i + 1);
+            const SQLiteTypedCell& value = row[i];
+            switch (value.kind) {
+                case SQLiteTypedCell::Kind::null: sqlite3_bind_null(add.get(), at); break;
+                case SQLiteTypedCell::Kind::integer: sqlite3_bind_int64(add.get(), at, value.integer); break;
+                case SQLiteTypedCell::Kind::real: sqlite3_bind_double(add.get(), at, value.real); break;
+                case SQLiteTypedCell::Kind::text:
+                    sqlite3_bind_text64(add.get(), at, value.text.data(), value.text.size(), SQLITE_TRANSIENT,
+                                        SQLITE_UTF8);
+                    break;
+            }
+        }
+        if (sqlite3_step(add.get()) != SQLITE_DONE)
+            throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db.get()));
+        sqlite3_reset(add.get());
+    }
+    sqlite3_exec(db.get(), "COMMIT;", nullptr, nullptr, nullptr);
+    const SQLiteStatementHandle all = prepareQuery(db.get(), "SELECT * FROM answer ORDER BY rowid");
+    const SQLiteInterrupter interrupter(db.get(), nullptr, std::nullopt);
+    result.rows = collectRows(db.get(), all.get(), maxResultRows, interrupter);
+    result.elapsedMs = (ZuvaClock::monotonicSeconds() - startSeconds) * 1000.0;
+    result.engineName = std::string(engineName);
+    return result;
+}
+
 SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
                                    std::optional<std::span<const std::uint32_t>> order, std::int64_t maxResultRows,
                                    const std::shared_ptr<ZuvaCancellationToken>& cancellation,

@@ -17,6 +17,7 @@
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetRows.h"
 #include "core/sql/SheetSQLResult.h"
+#include "core/sql/SheetSQLStreamedAggregate.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
@@ -58,6 +59,17 @@ public:
     // Whether execute() would read the rows of a sheet with these columns in place for `sql` (short of a
     // row too large for it, which makes it copy after all). False for a query that does not compile.
     bool readsInPlace(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const;
+
+    // When the answer to `sql` over a sheet with these columns needs no row kept (a grouped count, sum, average,
+    // total, minimum or maximum, SheetSQLStreamedAggregate), what takes the sheet's rows part by part; null when
+    // the query needs the rows held (execute()), and always for a strategy other than `automatic`.
+    std::unique_ptr<SheetSQLStreamedAggregate> streamedAggregate(std::string_view sql,
+                                                                 const std::vector<SheetColumnSchema>& columns) const;
+    // The answer of `aggregate`, made by streamedAggregate(sql, columns) and given every part: what execute() gives
+    // over those rows, but for its time, which counts from `startSeconds` (ZuvaClock::monotonicSeconds).
+    SheetSQLResult answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                          const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows,
+                          double startSeconds) const;
 
 private:
     SheetSQLResult run(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,

@@ -62,6 +62,25 @@ std::optional<std::vector<std::string>> plan(sqlite3* db, const char* text) {
     return lines;
 }
 
+std::optional<std::vector<std::string>> program(sqlite3* db, const char* text) {
+    const SQLiteStatementHandle explain = prepareSQLiteStatement(db, std::string("EXPLAIN ") + text);
+    if (!explain) return std::nullopt;
+    std::vector<std::string> lines;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(explain.get())) == SQLITE_ROW) {
+        std::string line;
+        // The address, the opcode, p1, p2, p3, p4 and p5; not the comment.
+        for (int column = 0; column < 7; ++column) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), column));
+            line += value ? value : "";
+            line += '|';
+        }
+        lines.push_back(std::move(line));
+    }
+    if (step != SQLITE_DONE) return std::nullopt;
+    return lines;
+}
+
 bool samePlan(const std::vector<std::string>& copied, const std::vector<std::string>& inPlace) {
     const auto isSort = [](const std::string& line) {
         const std::string_view step = std::string_view(line).substr(line.find(' ') + 1);

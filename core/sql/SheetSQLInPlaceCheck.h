@@ -26,6 +26,10 @@ private:
 // the virtual table's index details left out; none when it cannot be had.
 std::optional<std::vector<std::string>> plan(sqlite3* db, const char* text);
 
+// The statement `text` compiled on `db` as SQLite's program (EXPLAIN), one line for each instruction with its
+// operands; none when it cannot be had. Two statements of the same program give the same answer.
+std::optional<std::vector<std::string>> program(sqlite3* db, const char* text);
+
 // Whether the plan over the virtual table takes the copied table's steps in the same order. It may leave out
 // a sort for an ORDER BY or GROUP BY: the virtual table then hands its rows over in that sort's order.
 bool samePlan(const std::vector<std::string>& copied, const std::vector<std::string>& inPlace);

@@ -35,21 +35,21 @@ bool exactInteger(double value, std::int64_t& integer) {
     return value == static_cast<double>(integer) && integer > smallest && integer < largest;
 }
 
-SQLiteTypedCell integerCell(std::int64_t value) {
+}  // namespace
+
+SQLiteTypedCell SheetSQLStoredValue::integerValue(std::int64_t value) {
     SQLiteTypedCell cell;
     cell.kind = SQLiteTypedCell::Kind::integer;
     cell.integer = value;
     return cell;
 }
 
-SQLiteTypedCell realCell(double value) {
+SQLiteTypedCell SheetSQLStoredValue::realValue(double value) {
     SQLiteTypedCell cell;
     cell.kind = SQLiteTypedCell::Kind::real;
     cell.real = value;
     return cell;
 }
-
-}  // namespace
 
 SheetSQLStoredValue::Affinity SheetSQLStoredValue::affinity(SheetColumnType type) {
     const std::string_view word = sqliteAffinity(type);
@@ -62,11 +62,11 @@ SQLiteTypedCell SheetSQLStoredValue::stored(Affinity affinity, SQLiteTypedCell t
     switch (typed.kind) {
         case SQLiteTypedCell::Kind::null: return typed;
         case SQLiteTypedCell::Kind::integer:
-            return affinity == Affinity::real ? realCell(static_cast<double>(typed.integer)) : typed;
+            return affinity == Affinity::real ? realValue(static_cast<double>(typed.integer)) : typed;
         case SQLiteTypedCell::Kind::real: {
             std::int64_t integer = 0;
-            if (affinity == Affinity::integer && exactInteger(typed.real, integer)) return integerCell(integer);
-            return affinity == Affinity::real ? realCell(storedReal(typed.real)) : typed;
+            if (affinity == Affinity::integer && exactInteger(typed.real, integer)) return integerValue(integer);
+            return affinity == Affinity::real ? realValue(storedReal(typed.real)) : typed;
         }
         case SQLiteTypedCell::Kind::text: return affinity == Affinity::text ? typed : numericText(affinity, typed);
     }
@@ -77,17 +77,33 @@ SQLiteTypedCell SheetSQLStoredValue::numericText(Affinity affinity, SQLiteTypedC
     if (!mayBeNumber(typed.text)) return typed;
     // Plain digits (a boolean column's 0 and 1) are the same integer under SQLite's rule.
     if (affinity == Affinity::integer)
-        if (const auto value = ZuvaNumbers::parseInt64(typed.text)) return integerCell(*value);
+        if (const auto value = ZuvaNumbers::parseInt64(typed.text)) return integerValue(*value);
     std::int64_t integer = 0;
     double real = 0;
     switch (numericType(typed.text, integer, real)) {
-        case SQLITE_INTEGER: return stored(affinity, integerCell(integer));
-        case SQLITE_FLOAT: return stored(affinity, realCell(real));
+        case SQLITE_INTEGER: return stored(affinity, integerValue(integer));
+        case SQLITE_FLOAT: return stored(affinity, realValue(real));
         default: return typed;
     }
 }
 
+double SheetSQLStoredValue::real(std::string_view text) {
+    sqlite3_value* value = echoed(text);
+    const double real = sqlite3_value_double(value);
+    sqlite3_value_free(value);
+    return real;
+}
+
 int SheetSQLStoredValue::numericType(std::string_view text, std::int64_t& integer, double& real) {
+    sqlite3_value* value = echoed(text);
+    const int type = sqlite3_value_numeric_type(value);
+    integer = sqlite3_value_int64(value);
+    real = sqlite3_value_double(value);
+    sqlite3_value_free(value);
+    return type;
+}
+
+sqlite3_value* SheetSQLStoredValue::echoed(std::string_view text) {
     if (!echo_) {
         db_ = openSQLiteDatabase(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         if (db_) echo_ = prepareSQLiteStatement(db_.get(), "SELECT ?1");
@@ -100,11 +116,7 @@ int SheetSQLStoredValue::numericType(std::string_view text, std::int64_t& intege
     sqlite3_reset(echo);
     sqlite3_clear_bindings(echo);
     if (!value) throw SheetSQLError::engineInitFailed("Failed to initialize in-memory SQLite engine.");
-    const int type = sqlite3_value_numeric_type(value);
-    integer = sqlite3_value_int64(value);
-    real = sqlite3_value_double(value);
-    sqlite3_value_free(value);
-    return type;
+    return value;
 }
 
 }  // namespace zuva

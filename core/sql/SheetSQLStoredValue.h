@@ -29,6 +29,13 @@ public:
     // object per connection.
     SQLiteTypedCell stored(Affinity affinity, SQLiteTypedCell typed);
 
+    // The number SQLite takes text for where it needs one (sqlite3_value_double): the number the text begins
+    // with, or 0. Asked of SQLite itself.
+    double real(std::string_view text);
+
+    static SQLiteTypedCell integerValue(std::int64_t value);
+    static SQLiteTypedCell realValue(double value);
+
     // A real as a REAL column holds it.
     static double storedReal(double value) { return value == 0.0 ? 0.0 : value; }
 
@@ -36,6 +43,9 @@ private:
     SQLiteTypedCell numericText(Affinity affinity, SQLiteTypedCell typed);
     // The type sqlite3_value_numeric_type gives `text` (SQLITE_INTEGER, SQLITE_FLOAT or SQLITE_TEXT) and the number.
     int numericType(std::string_view text, std::int64_t& integer, double& real);
+
+    // SQLite's value of "SELECT ?1" with `text` bound: a copy, freed by the caller.
+    sqlite3_value* echoed(std::string_view text);
 
     // A private connection for "SELECT ?1", made the first time a text needs SQLite's rule.
     SQLiteDatabaseHandle db_;

@@ -13,11 +13,6 @@
 namespace zuva {
 namespace {
 
-// SQLite refuses a record of more than a billion bytes on insert, and the engine lets no value past
-// SheetSQLEngine::maxResultBytes (256 MiB) once the query runs; a row of less text than this can meet neither
-// limit, whatever its cells become. Rows this large are rare enough that copying them costs little.
-constexpr std::size_t largestRowBytes = std::size_t{16} << 20;
-
 // What the planner assumes of a table without statistics (SQLite's default of 1,048,576 rows, scanned at
 // three times that cost), so that it plans `sheet` as it plans the copied table.
 constexpr double plannedRows = 1048576;

@@ -30,6 +30,11 @@ namespace zuva {
 
 class SheetSQLTable {
 public:
+    // SQLite refuses a record of more than a billion bytes on insert, and the engine lets no value past
+    // SheetSQLEngine::maxResultBytes (256 MiB) once the query runs; a row of less text than this can meet neither
+    // limit, whatever its cells become. Rows this large are rare enough that copying them costs little.
+    static constexpr std::size_t largestRowBytes = std::size_t{16} << 20;
+
     // The rows and the order must outlive every connection the table is attached to.
     SheetSQLTable(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
                   std::optional<std::span<const std::uint32_t>> order);

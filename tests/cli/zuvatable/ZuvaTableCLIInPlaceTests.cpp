@@ -70,7 +70,10 @@ TEST(ZuvaTableCLIInPlace, EveryQueryPrintsTheSameAsOverTheCopiedTable) {
     test::writeFile(file, csv);
 
     const auto projectQueries = test::projectTestQueries();
-    auto queries = test::generatedQueries(sheet.columns);
+    // Those whose answer needs no row kept read the file part by part, where the copying engine reads it whole.
+    auto queries = test::streamedQueries(sheet.columns);
+    const auto generated = test::generatedQueries(sheet.columns);
+    queries.insert(queries.end(), generated.begin(), generated.end());
     queries.insert(queries.end(), projectQueries.begin(), projectQueries.end());
     for (std::size_t q = 0; q < queries.size(); ++q) {
         const std::string& query = queries[q];

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "core/read/DelimitedParser.h"
 #include "core/read/DelimitedRecordCuts.h"
 #include "core/read/SheetReadProgress.h"
+#include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaEnum.h"
 #include "support/TestSupport.h"
@@ -168,18 +172,63 @@ TEST(DelimitedRecordCutsTests, CutsFallWhereTheParserEndsRecords) {
 }
 
 // What a read gave: encoding, delimiter, headers with their types and every cell; or its error.
+void appendColumns(std::string& text, const std::vector<SheetColumnSchema>& columns) {
+    for (const auto& column : columns)
+        text += "[" + column.name + " " + std::string(rawValue(column.inferredType)) + "]";
+}
+
+void appendRows(std::string& text, const SheetRows& rows) {
+    rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+        text += "\nrow:";
+        for (std::size_t c = 0; c < row.size(); ++c) text += "[" + std::string(row[c]) + "]";
+        return true;
+    });
+}
+
 std::string outcome(const std::filesystem::path& path, std::size_t partBytes) {
     try {
         const LoadedSheetPayload payload = TabularFileReader(partBytes).readFile(path);
         std::string text = std::string(rawValue(payload.metadata.encoding)) + " " +
                            std::string(rawValue(payload.metadata.delimiter)) + "\nheaders:";
-        for (const auto& column : payload.columns)
-            text += "[" + column.name + " " + std::string(rawValue(column.inferredType)) + "]";
-        payload.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
-            text += "\nrow:";
-            for (std::size_t c = 0; c < row.size(); ++c) text += "[" + std::string(row[c]) + "]";
-            return true;
-        });
+        appendColumns(text, payload.columns);
+        appendRows(text, payload.rows);
+        return text;
+    } catch (const std::exception& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+// The outcome of readFile without its first line (the encoding and the delimiter, which a read in parts does
+// not report).
+std::string withoutMetadata(const std::string& outcome) {
+    return outcome.starts_with("error: ") ? outcome : outcome.substr(outcome.find('\n') + 1);
+}
+
+// The same from the rows handed over part by part (from several threads, in any order), put back in part order;
+// a text the parts refuse (not UTF-8 after all) is read whole, as a caller would.
+std::string outcomeInParts(const std::filesystem::path& path, std::size_t partBytes) {
+    try {
+        std::vector<SheetColumnSchema> columns;
+        std::mutex lock;
+        std::map<std::size_t, SheetRows> parts;
+        const bool read = TabularFileReader(partBytes).readInParts(
+            path,
+            [&](const std::vector<SheetColumnSchema>& found) {
+                columns = found;
+                return std::optional(std::vector<char>{});
+            },
+            [&](std::size_t part, const SheetRows& rows) {
+                const std::lock_guard held(lock);
+                EXPECT_TRUE(parts.emplace(part, rows).second) << "part " << part << " twice";
+            });
+        if (!read) return withoutMetadata(outcome(path, onePass));
+        std::string text = "headers:";
+        appendColumns(text, columns);
+        std::size_t expectedPart = 0;
+        for (const auto& [number, rows] : parts) {
+            EXPECT_EQ(number, expectedPart++) << "parts are numbered without gaps";
+            appendRows(text, rows);
+        }
         return text;
     } catch (const std::exception& error) {
         return std::string("error: ") + error.what();
@@ -194,8 +243,12 @@ protected:
         const auto path = folder / fileName;
         test::writeFile(path, bytes);
         const std::string expected = outcome(path, onePass);
-        for (const std::size_t partBytes : readPartSizes)
+        for (const std::size_t partBytes : readPartSizes) {
             EXPECT_EQ(outcome(path, partBytes), expected) << label << ", parts of " << partBytes;
+            // Handed over part by part, the rows are the same.
+            EXPECT_EQ(outcomeInParts(path, partBytes), withoutMetadata(expected))
+                << label << ", handed over in parts of " << partBytes;
+        }
     }
 
     test::TemporaryFolder folder;
@@ -212,6 +265,77 @@ TEST_F(DelimitedRowsReaderTests, HostileTextsReadAsInOnePass) {
     expectPartsReadAsOnePass(repeated("a,b\n", 2000) + "c,\"" + repeated("d\ne,", 500), "unclosed quote");
     expectPartsReadAsOnePass(repeated("a,b\n", 80000) + "c,\0d\n"s + repeated("e,f\n", 300), "a NUL past the start");
     expectPartsReadAsOnePass(repeated("ad\tşehir\n", 2000), "tab-separated", "sheet.tsv");
+}
+
+TEST_F(DelimitedRowsReaderTests, ReadingInPartsStopsWhereItCannotGoOn) {
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::string bytes;
+        bool begins;      // whether begin() is called
+        bool goesOn;      // what begin() answers
+        bool readsWhole;  // the result
+    };
+    const std::string body = repeated("id,name\n1,Ayşe\n", 400000);
+    const std::vector<Case> cases = {
+        {"read through", "sheet.csv", body, true, true, true},
+        {"stopped by begin", "sheet.csv", body, true, false, false},
+        {"not delimited text", "sheet.jsonl", "{\"a\":1}\n", false, true, false},
+        // The start reads as UTF-8; a byte far after it is not, and the whole read decodes the text instead.
+        {"not UTF-8 after the start", "sheet.csv", body + "2,\xFF\n" + body, true, true, false},
+    };
+    for (const auto& item : cases) {
+        const auto path = folder / item.fileName;
+        test::writeFile(path, item.bytes);
+        for (const std::size_t partBytes : {std::size_t{0}, std::size_t{4096}}) {
+            bool begun = false;
+            std::atomic<std::size_t> parts = 0;
+            const bool read = TabularFileReader(partBytes).readInParts(
+                path,
+                [&](const std::vector<SheetColumnSchema>&) {
+                    begun = true;
+                    return item.goesOn ? std::optional(std::vector<char>{}) : std::nullopt;
+                },
+                [&](std::size_t, const SheetRows&) { ++parts; });
+            EXPECT_EQ(begun, item.begins) << item.name;
+            EXPECT_EQ(read, item.readsWhole) << item.name;
+            if (!item.goesOn) {
+                EXPECT_EQ(parts.load(), 0u) << item.name;
+            }
+            if (item.readsWhole) {
+                EXPECT_GT(parts.load(), partBytes == 0 ? 1u : 10u) << item.name;
+            }
+        }
+    }
+    // A NUL far from the start fails the read as the whole read fails.
+    const auto path = folder / "sheet.csv";
+    test::writeFile(path, body + "2,\0\n"s + body);
+    EXPECT_THROW(TabularFileReader().readInParts(
+                     path, [](const std::vector<SheetColumnSchema>&) { return std::optional(std::vector<char>{}); },
+                     [](std::size_t, const SheetRows&) {}),
+                 SheetReaderError);
+}
+
+TEST_F(DelimitedRowsReaderTests, PartsLeaveTheColumnsNotAskedForEmpty) {
+    const auto path = folder / "sheet.csv";
+    test::writeFile(path, "id,name,city\n" + repeated("1,Ayşe,\"İz,mir\"\n", 300000));
+    std::atomic<std::size_t> rows = 0, cut = 0;
+    TabularFileReader(4096).readInParts(
+        path,
+        [](const std::vector<SheetColumnSchema>&) {
+            return std::optional(std::vector<char>{0, 1, 0});
+        },
+        [&](std::size_t part, const SheetRows& partRows) {
+            partRows.forEachRow([&](std::size_t, const SheetRowView& row) {
+                ++rows;
+                // The first rows are the ones the columns' types come from: whole.
+                const bool whole = part == 0;
+                if (row[0] != (whole ? "1" : "") || row[1] != "Ayşe" || row[2] != (whole ? "İz,mir" : "")) ++cut;
+                return true;
+            });
+        });
+    EXPECT_EQ(rows.load(), 300000u / std::string("1,Ayşe,\"İz,mir\"\n").size() + 1);
+    EXPECT_EQ(cut.load(), 0u);
 }
 
 TEST_F(DelimitedRowsReaderTests, FixturesReadAsInOnePass) {

@@ -4,12 +4,20 @@
 // columns, empty cells, cells that only some of SQLite's rules read as numbers, NUL bytes, invalid UTF-8 and
 // text in several scripts; the queries are those of the engine's and the program's own tests plus queries
 // generated over every column.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetRows.h"
+#include "core/sql/SheetSQLResult.h"
+#include "core/sql/SheetSQLStoredValue.h"
+#include "core/sqlite/SheetSQLError.h"
 
 namespace zuva::test {
 
@@ -18,6 +26,45 @@ struct DifferentialSheet {
     SheetRows rows;
     std::vector<std::vector<std::string>> cells;  // the same rows as text
 };
+
+// A result or a failure, everything of it that a caller sees but the time.
+struct Answer {
+    bool failed = false;
+    SheetSQLErrorCode code = SheetSQLErrorCode::queryFailed;
+    std::string message;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+
+    bool operator==(const Answer&) const = default;
+};
+
+inline void PrintTo(const Answer& answer, std::ostream* out) {
+    if (answer.failed) {
+        *out << "failure " << static_cast<int>(answer.code) << ": " << answer.message;
+        return;
+    }
+    *out << answer.rows.size() << " rows;";
+    for (const auto& column : answer.columns) *out << " [" << column << "]";
+    for (std::size_t r = 0; r < std::min<std::size_t>(answer.rows.size(), 40); ++r) {
+        *out << "\n ";
+        for (const auto& cell : answer.rows[r]) *out << " |" << testing::PrintToString(cell);
+    }
+}
+
+// What `run` answers, or how it fails.
+inline Answer answerOf(const std::function<SheetSQLResult()>& run) {
+    Answer answer;
+    try {
+        const SheetSQLResult result = run();
+        answer.columns = result.columns;
+        answer.rows = result.rows.toVectors();
+    } catch (const SheetSQLError& error) {
+        answer.failed = true;
+        answer.code = error.code();
+        answer.message = error.errorDescription();
+    }
+    return answer;
+}
 
 inline DifferentialSheet differentialSheet(std::size_t rowCount = 120) {
     using namespace std::string_literals;
@@ -338,6 +385,70 @@ inline std::vector<std::string> generatedQueries(const std::vector<SheetColumnSc
                           "AND b.rowid < 10");
     }
     return queries;
+}
+
+// Queries whose answer needs no row kept (SheetSQLStreamedAggregate's form): every column as the key of a count,
+// sum, total, average, minimum and maximum of every column (sums only of columns not stored as text), without a
+// key, with two keys, and written in the ways SQLite reads alike.
+inline std::vector<std::string> streamedQueries(const std::vector<SheetColumnSchema>& columns) {
+    std::vector<std::string> queries = {
+        "SELECT count(*) FROM sheet",
+        "SELECT count(*), count(id), count(name) FROM sheet",
+        "select Count(*) n, SUM(sheet.amount) AS \"s\", sheet.flag as f, day FROM sheet group by sheet.flag, "
+        "DAY order by flag, sheet.day ASC;",
+        "SELECT [mixed], `day`, max(\"say \"\"hi\"\"\"), avg(mixed) FROM sheet GROUP BY mixed, day",
+        "SELECT id, count(*) FROM sheet GROUP BY id ORDER BY id",
+        "SELECT name FROM sheet GROUP BY name",
+        "SELECT count(*) AS id FROM sheet GROUP BY id",
+        // A key beside one min() or max() comes from the row that last set it; beside several, from the row that
+        // last set the last one.
+        "SELECT id, max(amount) FROM sheet GROUP BY id",
+        "SELECT mixed, min(name), max(flag), day FROM sheet GROUP BY day, mixed",
+    };
+    const auto quoted = [](const std::string& name) {
+        std::string text = "\"";
+        for (const char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return text + "\"";
+    };
+    const auto aggregates = [&](const SheetColumnSchema& column) {
+        const std::string a = quoted(column.name);
+        std::string list = "count(" + a + "), min(" + a + "), max(" + a + ")";
+        if (SheetSQLStoredValue::affinity(column.inferredType) != SheetSQLStoredValue::Affinity::text)
+            list += ", sum(" + a + "), total(" + a + "), avg(" + a + ")";
+        return list;
+    };
+    for (const auto& column : columns) {
+        queries.push_back("SELECT " + aggregates(column) + " FROM sheet");
+        const std::string key = quoted(column.name);
+        for (const auto& argument : columns)
+            queries.push_back("SELECT " + key + ", count(*), " + aggregates(argument) + " FROM sheet GROUP BY " + key);
+    }
+    return queries;
+}
+
+// Queries near that form whose answer needs the rows held (or that fail), which are answered over them.
+inline std::vector<std::string> heldQueries() {
+    return {
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY name DESC",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY count(*)",
+        "SELECT name, count(*) FROM sheet GROUP BY name HAVING count(*) > 1",
+        "SELECT count(*) FROM sheet WHERE id > 3",
+        "SELECT name, count(*) FROM sheet GROUP BY name LIMIT 3",
+        "SELECT count(DISTINCT name) FROM sheet",
+        "SELECT sum(id + 1) FROM sheet",
+        "SELECT name, amount, count(*) FROM sheet GROUP BY name",
+        "SELECT count(*) AS n FROM sheet GROUP BY name ORDER BY n",
+        "SELECT count(*) FROM sheet; DELETE FROM sheet",
+        "SELECT sum(name), avg(name) FROM sheet",
+        "SELECT total(*) FROM sheet",
+        "SELECT min(id, amount) FROM sheet",
+        "SELECT count(*) FROM sheet AS s",
+        "SELECT id, count(*) FROM sheet GROUP BY id COLLATE NOCASE",
+        "SELECT id, count(*) FROM sheet GROUP BY 1",
+        "SELECT count(*) FROM sheet GROUP BY nothing",
+        "SELECT group_concat(name) FROM sheet",
+        "SELECT * FROM sheet",
+    };
 }
 
 }  // namespace zuva::test

@@ -25,46 +25,17 @@ namespace {
 
 using Strategy = SheetSQLEngine::Strategy;
 
-// A result or a failure, everything of it that a caller sees but the time.
-struct Answer {
-    bool failed = false;
-    SheetSQLErrorCode code = SheetSQLErrorCode::queryFailed;
-    std::string message;
-    std::vector<std::string> columns;
-    std::vector<std::vector<std::string>> rows;
-
-    bool operator==(const Answer&) const = default;
-};
-
-void PrintTo(const Answer& answer, std::ostream* out) {
-    if (answer.failed) {
-        *out << "failure " << static_cast<int>(answer.code) << ": " << answer.message;
-        return;
-    }
-    *out << answer.rows.size() << " rows;";
-    for (const auto& column : answer.columns) *out << " [" << column << "]";
-    for (std::size_t r = 0; r < std::min<std::size_t>(answer.rows.size(), 40); ++r) {
-        *out << "\n ";
-        for (const auto& cell : answer.rows[r]) *out << " |" << testing::PrintToString(cell);
-    }
-}
+using test::Answer;
 
 Answer answer(Strategy strategy, const std::string& sql, const test::DifferentialSheet& sheet,
               const std::vector<std::uint32_t>* order, std::int64_t cap = 50000) {
-    Answer answer;
-    try {
+    return test::answerOf([&] {
         const SheetSQLEngine engine(strategy);
-        const SheetSQLResult result = order ? engine.execute(sql, sheet.columns, sheet.rows, *order, cap)
-                                            : engine.execute(sql, sheet.columns, sheet.rows, cap);
+        SheetSQLResult result = order ? engine.execute(sql, sheet.columns, sheet.rows, *order, cap)
+                                      : engine.execute(sql, sheet.columns, sheet.rows, cap);
         EXPECT_EQ(result.engineName, "SQLite 3 (:memory:)");
-        answer.columns = result.columns;
-        answer.rows = result.rows.toVectors();
-    } catch (const SheetSQLError& error) {
-        answer.failed = true;
-        answer.code = error.code();
-        answer.message = error.errorDescription();
-    }
-    return answer;
+        return result;
+    });
 }
 
 std::vector<std::string> allQueries(const std::vector<SheetColumnSchema>& columns) {

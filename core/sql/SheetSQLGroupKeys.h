@@ -1,0 +1,109 @@
+#pragma once
+// Keys of groups as SQLite's GROUP BY compares them (1 equals 1.0; NULL equals NULL), their hashes, and an index
+// that finds a group's number by its key.
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/sql/SheetSQLValueOrder.h"
+#include "core/sqlite/SQLiteTypedCell.h"
+
+namespace zuva::SheetSQLGroupKeys {
+
+using Key = std::span<const SQLiteTypedCell>;
+
+// Equal keys hash alike: a real equal to an integer hashes as that integer.
+inline std::size_t hashOf(Key key) {
+    std::size_t hash = 0;
+    for (const SQLiteTypedCell& value : key) {
+        std::size_t one = 0x9E3779B9;  // NULL
+        if (value.kind == SQLiteTypedCell::Kind::integer) {
+            one = std::hash<std::int64_t>()(value.integer);
+        } else if (value.kind == SQLiteTypedCell::Kind::real) {
+            // [-2^63, 2^63): -2^63 is an integer too.
+            const bool whole = value.real == std::trunc(value.real) && value.real >= -0x1p63 && value.real < 0x1p63;
+            one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
+                        : std::hash<double>()(value.real);
+        } else if (value.kind == SQLiteTypedCell::Kind::text) {
+            one = std::hash<std::string_view>()(value.text);
+        }
+        hash = hash * 0x100000001B3ULL ^ one;
+    }
+    return hash;
+}
+
+// The hash spread over all its bits: an integer's hash is the integer itself.
+inline std::size_t mixed(std::size_t hash) {
+    return hash * 0x9E3779B97F4A7C15ULL;
+}
+
+inline bool sameKey(Key a, Key b) {
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (SheetSQLValueOrder::compare(a[k], b[k]) != 0) return false;
+    return true;
+}
+
+// Whether two keys that are the same hold the very same values: of one kind, and reals of the same bits (text or
+// integers the same by value are).
+inline bool identicalKey(Key a, Key b) {
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].kind != b[k].kind) return false;
+        if (a[k].kind == SQLiteTypedCell::Kind::real &&
+            std::bit_cast<std::uint64_t>(a[k].real) != std::bit_cast<std::uint64_t>(b[k].real))
+            return false;
+    }
+    return true;
+}
+
+// Group numbers found by their keys' hashes (open addressing); the caller holds the keys and says which group's
+// key is the one looked for.
+class GroupIndex {
+public:
+    template <typename Matches>
+    std::optional<std::uint32_t> find(std::size_t hash, Matches&& matches) const {
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t slot = home(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Slot& at = slots_[slot];
+            if (at.group == empty) return std::nullopt;
+            if (at.hash == hash && matches(at.group)) return at.group;
+        }
+    }
+
+    void add(std::size_t hash, std::uint32_t group) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place({hash, group});
+        ++used_;
+    }
+
+private:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t group = empty;
+    };
+
+    std::size_t home(std::size_t hash) const { return mixed(hash) >> shift_; }
+    void place(const Slot& slot) {
+        std::size_t at = home(slot.hash);
+        while (slots_[at].group != empty) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+        old.swap(slots_);
+        shift_ = 64 - std::countr_zero(slots_.size());
+        for (const Slot& slot : old)
+            if (slot.group != empty) place(slot);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    int shift_ = 64;
+};
+
+}  // namespace zuva::SheetSQLGroupKeys

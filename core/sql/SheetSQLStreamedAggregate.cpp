@@ -1,0 +1,497 @@
+#include "core/sql/SheetSQLStreamedAggregate.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/sql/SheetSQLReadAhead.h"
+#include "core/sql/SheetSQLTable.h"
+#include "core/sql/SheetSQLValueOrder.h"
+#include "core/sqlite/SheetSQLError.h"
+
+namespace zuva {
+namespace {
+
+using Function = SheetSQLStreamedAggregate::Function;
+using Item = SheetSQLStreamedAggregate::Item;
+using Key = SheetSQLGroupKeys::Key;
+
+// The words and marks of a query, as far as the form read here needs: names (bare, or quoted in any of
+// SQLite's three ways) and ( ) , * . ; — anything else ends the reading, and the query is not of the form.
+struct Token {
+    bool name = false;    // a bare or quoted name; otherwise a mark
+    bool quoted = false;  // a quoted name is never a keyword
+    std::string text;
+};
+
+bool isNameByte(char c, bool first) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (!first && ((c >= '0' && c <= '9') || c == '$'));
+}
+
+std::optional<std::vector<Token>> tokens(std::string_view sql) {
+    std::vector<Token> found;
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            ++i;
+        } else if (isNameByte(c, true)) {
+            const std::size_t start = i;
+            while (i < sql.size() && isNameByte(sql[i], false)) ++i;
+            found.push_back({true, false, std::string(sql.substr(start, i - start))});
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::string name;
+            for (++i;; ++i) {
+                if (i >= sql.size()) return std::nullopt;
+                if (sql[i] == close) {
+                    if (close != ']' && i + 1 < sql.size() && sql[i + 1] == close) {
+                        name += close;
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+                name += sql[i];
+            }
+            ++i;
+            found.push_back({true, true, std::move(name)});
+        } else if (std::string_view("(),*.;").find(c) != std::string_view::npos) {
+            found.push_back({false, false, std::string(1, c)});
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return found;
+}
+
+class Reader {
+public:
+    Reader(std::vector<Token> tokens, const std::vector<SheetColumnSchema>& columns)
+        : tokens_(std::move(tokens)), columns_(columns) {}
+
+    bool atEnd() const { return at_ >= tokens_.size(); }
+    bool keyword(std::string_view word) {
+        if (atEnd() || !tokens_[at_].name || tokens_[at_].quoted || !same(tokens_[at_].text, word)) return false;
+        ++at_;
+        return true;
+    }
+    bool mark(char c) {
+        if (atEnd() || tokens_[at_].name || tokens_[at_].text[0] != c) return false;
+        ++at_;
+        return true;
+    }
+    std::optional<std::string> name() {
+        if (atEnd() || !tokens_[at_].name) return std::nullopt;
+        return tokens_[at_++].text;
+    }
+    // A column of the sheet, bare or as sheet.column.
+    std::optional<std::size_t> column() {
+        const std::size_t start = at_;
+        auto first = name();
+        if (first && mark('.')) {
+            if (!same(*first, "sheet")) return std::nullopt;
+            first = name();
+        }
+        if (first)
+            for (std::size_t c = 0; c < columns_.size(); ++c)
+                if (same(columns_[c].name, *first)) return c;
+        at_ = start;
+        return std::nullopt;
+    }
+    // Whether the next token is a bare word that ends an item (so no alias).
+    bool nextIsClause() const {
+        if (atEnd() || !tokens_[at_].name || tokens_[at_].quoted) return false;
+        for (const char* word : {"FROM", "GROUP", "ORDER", "WHERE", "HAVING", "LIMIT", "WINDOW"})
+            if (same(tokens_[at_].text, word)) return true;
+        return false;
+    }
+
+    // SQLite compares names without regard to ASCII case.
+    static bool same(std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(std::min<std::size_t>(a.size(), 1 << 30))) == 0;
+    }
+
+private:
+    std::vector<Token> tokens_;
+    const std::vector<SheetColumnSchema>& columns_;
+    std::size_t at_ = 0;
+};
+
+std::optional<Function> aggregate(std::string_view name) {
+    static constexpr std::pair<std::string_view, Function> names[] = {
+        {"count", Function::count}, {"sum", Function::sum}, {"total", Function::total},
+        {"avg", Function::avg},     {"min", Function::min}, {"max", Function::max}};
+    for (const auto& [word, function] : names)
+        if (Reader::same(name, word)) return function;
+    return std::nullopt;
+}
+
+std::string quoted(std::string_view name) {
+    std::string text = "sheet.\"";
+    for (const char c : name) {
+        if (c == '"') text += '"';
+        text += c;
+    }
+    return text + '"';
+}
+
+std::string functionName(Function function) {
+    switch (function) {
+        case Function::key: return "";
+        case Function::countAll:
+        case Function::count: return "count";
+        case Function::sum: return "sum";
+        case Function::total: return "total";
+        case Function::avg: return "avg";
+        case Function::min: return "min";
+        case Function::max: return "max";
+    }
+    return "";
+}
+
+SQLiteTypedCell nullCell() {
+    return {};
+}
+
+}  // namespace
+
+SQLiteTypedCell SheetSQLStreamedAggregate::held(const State& state) {
+    SQLiteTypedCell best = state.best;
+    // The state may have moved since its text was taken.
+    if (best.kind == SQLiteTypedCell::Kind::text) best.text = state.bestText;
+    return best;
+}
+
+struct SheetSQLStreamedAggregate::Part {
+    SheetRows rows;  // what the keys' and cells' texts point into
+    // Each key the part's rows hold, one after the other: equal keys of another kind (the integer and the real
+    // -2^63) apart, for a group's key is the one of a certain row.
+    std::vector<SQLiteTypedCell> keys;
+    std::vector<std::size_t> hashes;
+    std::size_t rowCount = 0;
+    std::unique_ptr<std::uint32_t[]> keyOfRow;
+    std::unique_ptr<SheetSQLReadAhead::Cell[]> cells;  // for each row, the value of each argument column
+};
+
+SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
+                                                     std::vector<std::size_t> keys, std::string canonicalSQL)
+    : columns_(std::move(columns)), items_(std::move(items)), keys_(std::move(keys)),
+      canonicalSQL_(std::move(canonicalSQL)) {
+    for (const auto& column : columns_) affinities_.push_back(SheetSQLStoredValue::affinity(column.inferredType));
+    for (const Item& item : items_) {
+        int slot = -1;
+        if (item.function != Function::key && item.function != Function::countAll) {
+            const auto found = std::ranges::find(arguments_, item.column);
+            slot = static_cast<int>(found - arguments_.begin());
+            if (found == arguments_.end()) arguments_.push_back(item.column);
+        }
+        argumentOf_.push_back(slot);
+    }
+    // SQLite steps each different aggregate once, in the order they first appear.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        const auto same = [&](const Item& other) {
+            return other.function == item.function && other.column == item.column;
+        };
+        if ((item.function == Function::min || item.function == Function::max) &&
+            std::find_if(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(i), same) ==
+                items_.begin() + static_cast<std::ptrdiff_t>(i))
+            lastMinMax_ = static_cast<int>(i);
+    }
+    // Without a GROUP BY the whole sheet is one group, there even when it has no rows.
+    if (keys_.empty()) {
+        index_.add(SheetSQLGroupKeys::hashOf({}), 0);
+        states_.resize(items_.size());
+        keyShown_.resize(1);
+        groupCount_ = 1;
+    }
+}
+
+std::unique_ptr<SheetSQLStreamedAggregate>
+SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetColumnSchema>& columns) {
+    auto found = tokens(sql);
+    if (!found) return nullptr;
+    Reader reader(std::move(*found), columns);
+    if (!reader.keyword("SELECT")) return nullptr;
+    std::vector<Item> items;
+    std::vector<std::string> texts;
+    do {
+        Item item{Function::key, 0};
+        if (const auto column = reader.column()) {
+            item.column = *column;
+            texts.push_back(quoted(columns[*column].name));
+        } else {
+            const auto name = reader.name();
+            const auto function = name ? aggregate(*name) : std::nullopt;
+            if (!function || !reader.mark('(')) return nullptr;
+            item.function = *function;
+            if (*function == Function::count && reader.mark('*')) {
+                item.function = Function::countAll;
+                texts.push_back("count(*)");
+            } else {
+                const auto column = reader.column();
+                if (!column) return nullptr;
+                item.column = *column;
+                texts.push_back(functionName(*function) + "(" + quoted(columns[*column].name) + ")");
+            }
+            if (!reader.mark(')')) return nullptr;
+        }
+        // An alias names the result column only.
+        if (reader.keyword("AS")) {
+            if (!reader.name()) return nullptr;
+        } else if (!reader.nextIsClause()) {
+            reader.name();
+        }
+        items.push_back(item);
+    } while (reader.mark(','));
+    if (!reader.keyword("FROM") || !reader.keyword("sheet")) return nullptr;
+    std::vector<std::size_t> keys;
+    if (reader.keyword("GROUP")) {
+        if (!reader.keyword("BY")) return nullptr;
+        do {
+            const auto column = reader.column();
+            if (!column) return nullptr;
+            keys.push_back(*column);
+        } while (reader.mark(','));
+    }
+    std::string sqlText = "SELECT ";
+    for (std::size_t i = 0; i < texts.size(); ++i) sqlText += (i ? ", " : "") + texts[i];
+    sqlText += " FROM sheet";
+    const auto keyList = [&] {
+        std::string list;
+        for (std::size_t i = 0; i < keys.size(); ++i) list += (i ? ", " : "") + quoted(columns[keys[i]].name);
+        return list;
+    };
+    if (!keys.empty()) sqlText += " GROUP BY " + keyList();
+    // An ORDER BY of the keys, each ascending, is the groups' own order.
+    if (reader.keyword("ORDER")) {
+        if (keys.empty() || !reader.keyword("BY")) return nullptr;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i > 0 && !reader.mark(',')) return nullptr;
+            if (reader.column() != keys[i]) return nullptr;
+            reader.keyword("ASC");
+        }
+        sqlText += " ORDER BY " + keyList();
+    }
+    reader.mark(';');
+    if (!reader.atEnd()) return nullptr;
+    for (const Item& item : items) {
+        // A column outside the keys would come from one row of each group; a sum of text follows rules of its own.
+        if (item.function == Function::key && std::ranges::find(keys, item.column) == keys.end()) return nullptr;
+        const bool sums =
+            item.function == Function::sum || item.function == Function::total || item.function == Function::avg;
+        if (sums &&
+            SheetSQLStoredValue::affinity(columns[item.column].inferredType) == SheetSQLStoredValue::Affinity::text)
+            return nullptr;
+    }
+    return std::make_unique<SheetSQLStreamedAggregate>(columns, std::move(items), std::move(keys), std::move(sqlText));
+}
+
+std::vector<char> SheetSQLStreamedAggregate::columnsRead() const {
+    std::vector<char> read(columns_.size(), 0);
+    for (const std::size_t column : keys_) read[column] = 1;
+    for (const std::size_t column : arguments_) read[column] = 1;
+    return read;
+}
+
+SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows& rows) const {
+    Part part;
+    part.rows = rows;
+    const std::size_t width = keys_.size(), count = rows.rowCount(), argumentCount = arguments_.size();
+    // Every entry is written before it is read.
+    part.keyOfRow = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    part.cells = std::make_unique_for_overwrite<SheetSQLReadAhead::Cell[]>(count * argumentCount);
+    part.rowCount = count;
+    SheetSQLStoredValue values;  // this thread's own
+    SheetSQLGroupKeys::GroupIndex index;
+    std::vector<SQLiteTypedCell> key(width);
+    const bool mayBeTooLarge = rows.rowTextBytesBound() > SheetSQLTable::largestRowBytes;
+    const auto stored = [&](const SheetRowView& row, std::size_t column) {
+        const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
+        return values.stored(affinities_[column],
+                             SQLiteTypedCell::of(columns_[column].inferredType, cell, SQLiteBindingRules::query));
+    };
+    rows.forEachRow([&](std::size_t r, const SheetRowView& row) {
+        if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
+            throw Declined("A row is too large to be read in parts.");
+        for (std::size_t k = 0; k < width; ++k) key[k] = stored(row, keys_[k]);
+        const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
+        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
+            const Key other = Key(part.keys).subspan(at * width, width);
+            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
+        });
+        if (!found) {
+            found = static_cast<std::uint32_t>(part.hashes.size());
+            part.keys.insert(part.keys.end(), key.begin(), key.end());
+            part.hashes.push_back(hash);
+            index.add(hash, *found);
+        }
+        part.keyOfRow[r] = *found;
+        for (std::size_t a = 0; a < argumentCount; ++a)
+            if (!part.cells[r * argumentCount + a].hold(stored(row, arguments_[a])))
+                throw Declined("A cell is too large to be read in parts.");
+        return true;
+    });
+    return part;
+}
+
+void SheetSQLStreamedAggregate::take(std::size_t number, const SheetRows& rows,
+                                     const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
+    if (cancellation && cancellation->isCancelled()) throw SheetSQLError::cancelled();
+    auto part = std::make_shared<Part>(group(rows));
+    const std::lock_guard lock(lock_);
+    waiting_.emplace(number, std::move(part));
+    for (auto next = waiting_.find(nextPart_); next != waiting_.end(); next = waiting_.find(nextPart_)) {
+        fold(*next->second);
+        waiting_.erase(next);
+        ++nextPart_;
+    }
+}
+
+void SheetSQLStreamedAggregate::fold(const Part& part) {
+    const std::size_t width = keys_.size(), argumentCount = arguments_.size(), itemCount = items_.size();
+    const std::size_t partKeys = part.hashes.size();
+    // Each of the part's keys: its group, and its values with the texts the group holds (the same bytes).
+    std::vector<std::uint32_t> groupOf(partKeys);
+    std::vector<SQLiteTypedCell> values(partKeys * width);
+    for (std::size_t local = 0; local < partKeys; ++local) {
+        const Key key = Key(part.keys).subspan(local * width, width);
+        std::optional<std::uint32_t> group = index_.find(part.hashes[local], [&](std::uint32_t found) {
+            return SheetSQLGroupKeys::sameKey(Key(keyValues_).subspan(found * width, width), key);
+        });
+        if (!group) {
+            group = static_cast<std::uint32_t>(groupCount_++);
+            for (SQLiteTypedCell value : key) {
+                if (value.kind == SQLiteTypedCell::Kind::text) value.text = texts_.emplace_back(value.text);
+                keyValues_.push_back(value);
+            }
+            index_.add(part.hashes[local], *group);
+            states_.resize(groupCount_ * itemCount);
+            shownKeys_.resize(groupCount_ * width);
+            keyShown_.resize(groupCount_);
+        }
+        groupOf[local] = *group;
+        for (std::size_t k = 0; k < width; ++k) {
+            SQLiteTypedCell value = key[k];
+            if (value.kind == SQLiteTypedCell::Kind::text) value.text = keyValues_[*group * width + k].text;
+            values[local * width + k] = value;
+        }
+    }
+    for (std::size_t r = 0; r < part.rowCount; ++r) {
+        const std::uint32_t local = part.keyOfRow[r], group = groupOf[local];
+        State* states = &states_[group * itemCount];
+        bool load = false;
+        for (std::size_t i = 0; i < itemCount; ++i) {
+            const int slot = argumentOf_[i];
+            if (items_[i].function == Function::countAll) {
+                ++states[i].count;
+            } else if (slot >= 0) {
+                const bool changed =
+                    step(items_[i], states[i], part.cells[r * argumentCount + static_cast<std::size_t>(slot)].typed());
+                if (i == static_cast<std::size_t>(lastMinMax_)) load = changed;
+            }
+        }
+        // SQLite takes the keys it shows from the group's first row, or, beside a min() or max(), from the last
+        // row the last of them did not pass over.
+        if (lastMinMax_ < 0) load = !keyShown_[group];
+        if (load && width > 0) {
+            std::copy_n(&values[local * width], width, &shownKeys_[group * width]);
+            keyShown_[group] = 1;
+        }
+    }
+}
+
+bool SheetSQLStreamedAggregate::step(const Item& item, State& state, const SQLiteTypedCell& value) {
+    using Kind = SQLiteTypedCell::Kind;
+    // A NULL passes over a min() or max() that holds a value already.
+    if (value.kind == Kind::null) return !state.hasBest;
+    switch (item.function) {
+        case Function::key:
+        case Function::countAll: return false;
+        case Function::count: ++state.count; return false;
+        case Function::sum:
+        case Function::total:
+        case Function::avg:
+            ++state.count;
+            if (value.kind == Kind::integer) {
+                state.realSum += static_cast<double>(value.integer);
+                if (!state.approximate && !state.overflow &&
+                    __builtin_add_overflow(state.integerSum, value.integer, &state.integerSum))
+                    state.approximate = state.overflow = true;
+            } else if (value.kind == Kind::real) {
+                state.realSum += value.real;
+                state.approximate = true;
+            } else {
+                // Text a numeric column holds reads as no number; SQLite adds the number it begins with.
+                state.realSum += textValues_.real(value.text);
+                state.approximate = true;
+            }
+            return false;
+        case Function::min:
+        case Function::max: {
+            // A later value equal to the best one leaves it.
+            if (state.hasBest) {
+                const int order = SheetSQLValueOrder::compare(held(state), value);
+                if (item.function == Function::max ? order >= 0 : order <= 0) return false;
+            }
+            state.hasBest = true;
+            state.best = value;
+            if (value.kind == Kind::text) state.bestText.assign(value.text);
+            return true;
+        }
+    }
+    return false;
+}
+
+SQLiteTypedCell SheetSQLStreamedAggregate::result(const Item& item, const State& state, std::size_t group) const {
+    switch (item.function) {
+        case Function::key: {
+            const std::size_t k = static_cast<std::size_t>(std::ranges::find(keys_, item.column) - keys_.begin());
+            return shownKeys_[group * keys_.size() + k];
+        }
+        case Function::countAll:
+        case Function::count: return SheetSQLStoredValue::integerValue(state.count);
+        case Function::sum:
+            if (state.count == 0) return nullCell();
+            if (state.overflow) throw SheetSQLError::queryFailed("integer overflow");
+            return state.approximate ? SheetSQLStoredValue::realValue(state.realSum)
+                                     : SheetSQLStoredValue::integerValue(state.integerSum);
+        case Function::total: return SheetSQLStoredValue::realValue(state.realSum);
+        case Function::avg:
+            return state.count == 0 ? nullCell()
+                                    : SheetSQLStoredValue::realValue(state.realSum / static_cast<double>(state.count));
+        case Function::min:
+        case Function::max: {
+            return state.hasBest ? held(state) : nullCell();
+        }
+    }
+    return nullCell();
+}
+
+std::vector<std::vector<SQLiteTypedCell>> SheetSQLStreamedAggregate::rows(std::int64_t maxRows) const {
+    const std::size_t width = keys_.size();
+    std::vector<std::uint32_t> order(groupCount_);
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
+        for (std::size_t k = 0; k < width; ++k)
+            if (const int c = SheetSQLValueOrder::compare(keyValues_[a * width + k], keyValues_[b * width + k]))
+                return c < 0;
+        return false;
+    });
+    std::vector<std::vector<SQLiteTypedCell>> answer;
+    for (const std::uint32_t group : order) {
+        if (static_cast<std::int64_t>(answer.size()) >= maxRows) break;
+        std::vector<SQLiteTypedCell>& row = answer.emplace_back();
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            row.push_back(result(items_[i], states_[group * items_.size() + i], group));
+    }
+    return answer;
+}
+
+}  // namespace zuva

@@ -1,0 +1,121 @@
+#pragma once
+// A grouped count, sum, average, total, minimum or maximum over the sheet answered from its rows handed over part
+// by part, without keeping them: what a query of the form
+//   SELECT <key columns and count(*), count(c), sum(c), total(c), avg(c), min(c), max(c)> FROM sheet
+//   [GROUP BY <columns>] [ORDER BY <the same columns>]
+// gives over the copied table. Each part's rows are grouped and their values read on the thread that hands them
+// over; the values are then added to their groups in the rows' order, part after part, one step for each row
+// exactly as SQLite's own aggregate steps it (a sum of reals depends on that order). A group shows the keys of the
+// row SQLite reads them from (its first, or beside a min() or max() the one that set it), the groups in key order,
+// as SQLite's sorter gives them.
+//
+// parse() reads only that form, and SheetSQLEngine checks that SQLite compiles the query to the very program
+// of the query parse() understood (canonicalSQL()), so a query is answered here only when its meaning is the
+// one computed.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetRows.h"
+#include "core/sql/SheetSQLGroupKeys.h"
+#include "core/sql/SheetSQLStoredValue.h"
+#include "core/sqlite/SQLiteTypedCell.h"
+#include "kit/platform/ZuvaCancellationToken.h"
+
+namespace zuva {
+
+class SheetSQLStreamedAggregate {
+public:
+    // Thrown by take() for a row this path would not answer as the copied table does (a text summed, a row too
+    // large to read in place): the caller answers the query over the rows held instead.
+    struct Declined : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    enum class Function { key, countAll, count, sum, total, avg, min, max };
+    struct Item {
+        Function function;
+        std::size_t column = 0;  // the key column or the argument; not used by countAll
+    };
+
+    // The query's form when it is the one above (its first statement); none for any other.
+    static std::unique_ptr<SheetSQLStreamedAggregate> parse(std::string_view sql,
+                                                            const std::vector<SheetColumnSchema>& columns);
+
+    // The query as parse() understood it, written out in full.
+    const std::string& canonicalSQL() const { return canonicalSQL_; }
+
+    // For each column, whether the answer reads it.
+    std::vector<char> columnsRead() const;
+
+    // Takes the rows of part `part` (numbered from 0, each once, every number up to the last): they are grouped
+    // on the calling thread, and added to the groups once every earlier part is. Safe to call from several
+    // threads at once. Throws Declined, or SheetSQLError::cancelled() once `cancellation` is cancelled.
+    void take(std::size_t part, const SheetRows& rows,
+              const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
+
+    // The answer's rows in order, each the values of the items, once every part has been taken: at most
+    // `maxRows`. Throws SheetSQLError::queryFailed for a sum that overflows, as SQLite fails on it.
+    std::vector<std::vector<SQLiteTypedCell>> rows(std::int64_t maxRows) const;
+
+    SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
+                              std::vector<std::size_t> keys, std::string canonicalSQL);
+
+private:
+    // One aggregate of one group, stepped as SQLite steps it.
+    struct State {
+        std::int64_t count = 0;
+        std::int64_t integerSum = 0;
+        double realSum = 0;
+        bool approximate = false, overflow = false;
+        SQLiteTypedCell best;  // min or max; its text lies in bestText
+        std::string bestText;
+        bool hasBest = false;
+    };
+    // The best value of a min or max.
+    static SQLiteTypedCell held(const State& state);
+    // A part grouped and read, waiting for the parts before it.
+    struct Part;
+
+    Part group(const SheetRows& rows) const;
+    // Adds a part to the groups; called in part order, under lock_.
+    void fold(const Part& part);
+    // Whether a min() or max() took the value or, holding none, met a NULL (SQLite then reads the keys it shows
+    // from the row); false for the others.
+    bool step(const Item& item, State& state, const SQLiteTypedCell& value);
+    SQLiteTypedCell result(const Item& item, const State& state, std::size_t group) const;
+
+    std::vector<SheetColumnSchema> columns_;
+    std::vector<SheetSQLStoredValue::Affinity> affinities_;
+    std::vector<Item> items_;
+    std::vector<std::size_t> keys_;
+    std::vector<std::size_t> arguments_;  // the columns the aggregates read, each once
+    std::vector<int> argumentOf_;         // for each item, its argument's place in arguments_, or -1
+    int lastMinMax_ = -1;                 // the item of the last different min() or max(), or -1
+    std::string canonicalSQL_;
+
+    std::mutex lock_;
+    std::size_t nextPart_ = 0;
+    std::map<std::size_t, std::shared_ptr<Part>> waiting_;
+    // Every group: its key (the first row's values, text held in texts_), the states of its items.
+    SheetSQLGroupKeys::GroupIndex index_;
+    std::vector<SQLiteTypedCell> keyValues_;
+    std::deque<std::string> texts_;
+    std::vector<State> states_;
+    // The keys each group shows: the values (and kinds) of a certain row's keys, their texts in texts_.
+    std::vector<SQLiteTypedCell> shownKeys_;
+    std::vector<char> keyShown_;
+    SheetSQLStoredValue textValues_;  // for the groups' steps
+    std::size_t groupCount_ = 0;
+};
+
+}  // namespace zuva

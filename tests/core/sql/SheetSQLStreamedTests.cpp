@@ -1,0 +1,108 @@
+// A grouped aggregate answered from rows handed over part by part (SheetSQLStreamedAggregate) gives exactly what
+// SQLite gives over the copied table, and what the rows read in place give: the differential test over parts of
+// every size, handed over from several threads with the later parts first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/sql/SheetSQLEngine.h"
+#include "core/sqlite/SheetSQLError.h"
+#include "kit/platform/ZuvaParallel.h"
+#include "tests/core/sql/SheetSQLDifferentialCases.h"
+
+namespace zuva {
+namespace {
+
+using Strategy = SheetSQLEngine::Strategy;
+
+using test::Answer;
+
+Answer held(Strategy strategy, const std::string& sql, const test::DifferentialSheet& sheet, std::int64_t cap) {
+    return test::answerOf([&] { return SheetSQLEngine(strategy).execute(sql, sheet.columns, sheet.rows, cap); });
+}
+
+// The answer from the sheet's rows in parts of `partRows` rows, the later parts handed over first, on every thread.
+Answer streamed(const SheetSQLEngine& engine, const std::string& sql, const test::DifferentialSheet& sheet,
+                std::size_t partRows, std::int64_t cap) {
+    const auto aggregate = engine.streamedAggregate(sql, sheet.columns);
+    if (!aggregate) return {true, SheetSQLErrorCode::queryFailed, "not streamed", {}, {}};
+    std::vector<SheetRows> parts;
+    for (std::size_t first = 0; first < sheet.cells.size() || parts.empty(); first += partRows) {
+        const std::size_t last = std::min(sheet.cells.size(), first + partRows);
+        parts.push_back(SheetRows::fromVectors({sheet.cells.begin() + static_cast<std::ptrdiff_t>(first),
+                                                sheet.cells.begin() + static_cast<std::ptrdiff_t>(last)},
+                                               sheet.columns.size()));
+    }
+    return test::answerOf([&] {
+        ZuvaParallel::forRanges(parts.size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = end; i-- > begin;) aggregate->take(parts.size() - 1 - i, parts[parts.size() - 1 - i]);
+        });
+        return engine.answer(sql, sheet.columns, *aggregate, cap, 0);
+    });
+}
+
+TEST(SheetSQLStreamed, EveryAggregateAnswersAsOverTheCopiedTableInPartsOfEverySize) {
+    // Ties, NULL and empty cells, mixed kinds, -2^63 as an integer and as a real, text that reads as a number.
+    const auto sheet = test::differentialSheet(700);
+    const SheetSQLEngine engine;
+    for (const auto& query : test::streamedQueries(sheet.columns)) {
+        ASSERT_NE(engine.streamedAggregate(query, sheet.columns), nullptr) << query;
+        const Answer copied = held(Strategy::copying, query, sheet, 50000);
+        EXPECT_EQ(held(Strategy::inPlace, query, sheet, 50000), copied) << query;
+        for (const std::size_t partRows : {1, 7, 64, 100000})
+            EXPECT_EQ(streamed(engine, query, sheet, partRows, 50000), copied) << query << ", parts of " << partRows;
+        EXPECT_EQ(streamed(engine, query, sheet, 13, 2), held(Strategy::copying, query, sheet, 2)) << query;
+        if (HasFailure()) break;
+    }
+}
+
+TEST(SheetSQLStreamed, QueriesThatNeedTheRowsAreNotStreamed) {
+    const auto sheet = test::differentialSheet(50);
+    for (const auto& query : test::heldQueries())
+        EXPECT_EQ(SheetSQLEngine().streamedAggregate(query, sheet.columns), nullptr) << query;
+    // Only the engine that reads whatever way answers best streams.
+    const std::string query = test::streamedQueries(sheet.columns).front();
+    EXPECT_EQ(SheetSQLEngine(Strategy::copying).streamedAggregate(query, sheet.columns), nullptr);
+    EXPECT_EQ(SheetSQLEngine(Strategy::inPlace).streamedAggregate(query, sheet.columns), nullptr);
+}
+
+// A sum of reals depends on the order its values are added in: each group's are added in row order, whatever
+// the parts.
+TEST(SheetSQLStreamed, SumsOfRealsAddInRowOrder) {
+    test::DifferentialSheet sheet;
+    sheet.columns = {SheetColumnSchema{0, "g", SheetColumnType::text},
+                     SheetColumnSchema{1, "x", SheetColumnType::decimal},
+                     SheetColumnSchema{2, "n", SheetColumnType::integer}};
+    // Each group's values cancel out but for small ones, which a sum keeps only while it is near zero.
+    const std::vector<std::string> small = {"0.5", "0.25", "1.5", "3", "0.1"};
+    const std::vector<std::string> integers = {"9223372036854775807", "-9223372036854775808", "1", "-1", "5"};
+    std::mt19937 random(7);
+    for (const char* group : {"a", "b", "c"}) {
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < 300; ++i) values.insert(values.end(), {"1e16", "-1e16", small[random() % 5]});
+        std::shuffle(values.begin(), values.end(), random);
+        for (const auto& value : values) sheet.cells.push_back({group, value, integers[random() % integers.size()]});
+    }
+    std::shuffle(sheet.cells.begin(), sheet.cells.end(), random);
+    sheet.rows = SheetRows::fromVectors(sheet.cells, 3);
+    const std::string query = "SELECT g, sum(x), avg(x), total(x), total(n), avg(n) FROM sheet GROUP BY g";
+    const Answer copied = held(Strategy::copying, query, sheet, 100);
+    ASSERT_FALSE(copied.failed) << copied.message;
+    for (const std::size_t partRows : {1, 13, 1000})
+        EXPECT_EQ(streamed(SheetSQLEngine(), query, sheet, partRows, 100), copied) << "parts of " << partRows;
+    // The order matters: the same values added in another order give other sums.
+    test::DifferentialSheet reversed = sheet;
+    std::reverse(reversed.cells.begin(), reversed.cells.end());
+    reversed.rows = SheetRows::fromVectors(reversed.cells, 3);
+    EXPECT_NE(held(Strategy::copying, query, reversed, 100), copied);
+    // A sum of integers that passes 2^63 fails as SQLite's does, and only for the groups it shows.
+    const std::string overflowing = "SELECT g, sum(n) FROM sheet GROUP BY g";
+    EXPECT_EQ(streamed(SheetSQLEngine(), overflowing, sheet, 13, 100),
+              held(Strategy::copying, overflowing, sheet, 100));
+}
+
+}  // namespace
+}  // namespace zuva
