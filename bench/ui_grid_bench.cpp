@@ -1,6 +1,8 @@
 // The grid on a generated 1,000,000 × 11 sheet, offscreen, in a 1200 × 800 view: a model reset with the first
 // paint, a page scroll's repaint, which cells a paint reads, controller updates that change nothing, and how
-// long a search keystroke holds the GUI thread (two worker threads, the controller's sync included).
+// long a search keystroke holds the GUI thread (two worker threads, the controller's sync included). Then, on
+// sheets of one short column at 1, 5 and 20 million rows, how long the GUI thread is held at most while a new
+// sheet's rows are revealed (with and without the user scrolling meanwhile) and by a reload of every row shown.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -11,7 +13,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "BenchmarkSheet.h"
 #include "PrivateHome.h"
@@ -20,6 +25,7 @@
 #include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
+#include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 
@@ -69,6 +75,8 @@ TimedApplication& application() {
     static char name[] = "bench_ui_grid";
     static char* argv[] = {name, nullptr};
     static TimedApplication* app = [] {
+        // The studio's own heap policy: where its large blocks (the row header's items among them) come from.
+        SheetHeapPolicy::apply();
         // The controller keeps settings and its live tile under the XDG folders: a private home, not the user's.
         bench::usePrivateHome("grid");
         setenv("ZUVA_THREADS", "2", 0);
@@ -225,6 +233,82 @@ void BM_SearchKeystroke(benchmark::State& state) {
     state.counters["longestGuiHoldCPUms"] = longestCPU;
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
+
+// A store of `rows` rows of one short column.
+const SheetDataStore& columnStore(std::size_t rows) {
+    static std::map<std::size_t, SheetDataStore> made;
+    auto found = made.find(rows);
+    if (found != made.end()) return found->second;
+    std::string csv = "n\n";
+    csv.reserve(rows * 9);
+    for (std::size_t row = 0; row < rows; ++row) csv.append(std::to_string(row)).push_back('\n');
+    const DelimitedRecords records = TabularFileReader::parseDelimitedText(csv, SheetDelimiterKind::comma);
+    LoadedSheetPayload payload;
+    payload.rows = records.rows(1, 1);
+    payload.columns = DialectDetector::inferColumnTypes({"n"}, payload.rows, 400);
+    payload.metadata.title = "column.csv";
+    made[rows].load(std::move(payload));
+    return made[rows];
+}
+
+// The GUI thread's longest event and its processor time over `work`, into the counters named by `prefix`.
+void measureHold(benchmark::State& state, const std::string& prefix, const std::function<void()>& work) {
+    application().longestMs = 0;
+    application().longestCPUms = 0;
+    const double cpu = TimedApplication::threadCPUms();
+    work();
+    state.counters[prefix + "LongestMs"] = application().longestMs;
+    state.counters[prefix + "LongestCPUms"] = application().longestCPUms;
+    state.counters[prefix + "CPUms"] = TimedApplication::threadCPUms() - cpu;
+}
+
+// Runs the event loop for 200 ms, then paints the table's viewport.
+void settleAndPaint(VirtualizedSheetTableView& table) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    table.viewport()->repaint();
+}
+
+// A new sheet shown in a table: the reset, then every row revealed in later turns, the table painted as the
+// event loop asks; with `scrolling`, the user scrolls a page at each turn meanwhile. Then a reload of every row
+// shown (a sort), painted.
+void BM_RevealRows(benchmark::State& state, bool scrolling) {
+    application();
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    const SheetDataStore& store = columnStore(rows);
+    for (auto _ : state) {
+        VirtualizedSheetTableView table(store);
+        table.resize(viewSize);
+        table.show();
+        QCoreApplication::processEvents();
+        std::int64_t revision = 0;
+        measureHold(state, "reveal", [&] {
+            table.sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+            QScrollBar* bar = table.verticalScrollBar();
+            while (table.model()->rowCount() < table.sheetModel().targetRowCount()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                if (scrolling) bar->setValue(bar->value() + bar->pageStep());
+            }
+            settleAndPaint(table);
+        });
+        measureHold(state, "reload", [&] {
+            table.sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+            settleAndPaint(table);
+        });
+    }
+}
+// At 1, 5 and 20 million rows, once each.
+void revealSizes(benchmark::internal::Benchmark* reveal) {
+    reveal->Arg(1'000'000)
+        ->Arg(5'000'000)
+        ->Arg(20'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+}
+BENCHMARK_CAPTURE(BM_RevealRows, still, false)->Apply(revealSizes);
+BENCHMARK_CAPTURE(BM_RevealRows, scrolling, true)->Apply(revealSizes);
 
 }  // namespace
 }  // namespace zuva::bench

@@ -77,6 +77,19 @@ double threadCPUms() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// CLOCK_MONOTONIC in seconds, the clock `perf record -k mono` stamps its samples with.
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// With ZUVA_BENCH_STALL_LOG set, every gap of the heartbeat over 40 ms (or with over 10 ms of the GUI thread's
+// processor time) is written to the standard error with its action, start and end on CLOCK_MONOTONIC, so that a profile
+// of the GUI thread can be cut to the stalls.
+const bool stallLog = std::getenv("ZUVA_BENCH_STALL_LOG") != nullptr;
+constexpr double stallLogMs = 40, stallLogCPUMs = 10;
+
 double loadAverage() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
@@ -179,6 +192,9 @@ struct Session {
         // A stall the GUI thread spent mostly off the processor is the machine's load, not the studio's work.
         const auto tick = [&] {
             const double gap = sinceTick.nsecsElapsed() / 1e6, cpu = threadCPUms();
+            if (stallLog && (gap > stallLogMs || cpu - cpuAtTick > stallLogCPUMs))
+                std::fprintf(stderr, "stall %s %.6f %.6f gap %.1f cpu %.1f\n", name.c_str(),
+                             monotonicSeconds() - gap / 1e3, monotonicSeconds(), gap, cpu - cpuAtTick);
             if (gap > longest) {
                 longest = gap;
                 longestCPU = cpu - cpuAtTick;

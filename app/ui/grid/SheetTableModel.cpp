@@ -29,6 +29,7 @@ SheetTableModel::SheetTableModel(const SheetDataStore& store, QObject* parent)
 void SheetTableModel::setColumns(std::vector<SheetColumnSchema> columns, std::optional<SheetSortSpec> sortSpec,
                                  bool reload) {
     if (reload) {
+        dropRowsBeforeNarrowing();
         beginResetModel();
         columns_ = std::move(columns);
         sortSpec_ = sortSpec;
@@ -57,10 +58,19 @@ void SheetTableModel::setColumns(std::vector<SheetColumnSchema> columns, std::op
 }
 
 void SheetTableModel::reload() {
+    dropRowsBeforeNarrowing();
     beginResetModel();
     takeTarget();
     endResetModel();
     revealLater();
+}
+
+void SheetTableModel::dropRowsBeforeNarrowing() {
+    const int target = clampedRowCount(store_.visibleRowCount());
+    if (rowCount_ - target <= resetStep || target >= rowCount_ / 2) return;
+    beginResetModel();
+    rowCount_ = 0;
+    endResetModel();
 }
 
 void SheetTableModel::takeTarget() {

@@ -74,6 +74,10 @@ private:
     std::optional<SheetSortSpec> sortSpec_;
     // Starts a reset: the rows shown after it, the target taken.
     void takeTarget();
+    // Qt's row header walks every row a reset takes away (30 ms for five million), but lets them all go at once
+    // when none are left: a reset that keeps less than half of the rows shown comes after an empty one, and its
+    // rows are then revealed in steps as a new sheet's are.
+    void dropRowsBeforeNarrowing();
     void revealLater();
 
     int rowCount_ = 0;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextOption>
 #include <QTimer>
@@ -130,9 +131,8 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionClicked, this, &VirtualizedSheetTableView::headerClicked);
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (rowHeaderMayHaveMoved(first, last + 1)) rowHeaderMoved();
-    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsAppended(first, last); });
     // What the user does or sees change is shown at once, at the cost of one slow paint.
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { endRepaintHold(); });
@@ -229,6 +229,7 @@ void VirtualizedSheetTableView::selectionChanged(const QItemSelection& selected,
 }
 
 void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
+    painted_ = true;
     QTableView::paintEvent(event);
     // A row is striped (and selected) across the whole width, past its last column too.
     const int columns = model_->columnCount();
@@ -254,12 +255,31 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
     }
 }
 
+void VirtualizedSheetTableView::rowsAppended(int first, int last) {
+    if (rowHeaderMayHaveMoved(first, last + 1)) {
+        rowHeaderMoved();
+        return;
+    }
+    // The first paint after a reset or a scroll is never held: it shows what changed.
+    if (painted_ && model_->rowCount() < model_->targetRowCount()) holdRepaints();
+    releaseRepaintsWhenRevealed();
+}
+
+void VirtualizedSheetTableView::holdRepaints() {
+    // Text typed into an open editor is shown as it is typed.
+    if (state() != QAbstractItemView::EditingState) viewport()->setUpdatesEnabled(false);
+}
+
+void VirtualizedSheetTableView::releaseRepaintsWhenRevealed() {
+    if (touchingRowHeader_ || (painted_ && model_->rowCount() < model_->targetRowCount())) return;
+    if (!viewport()->updatesEnabled()) viewport()->setUpdatesEnabled(true);
+}
+
 void VirtualizedSheetTableView::rowHeaderMoved() {
     // A list moved again is touched again from its start.
     touchedRows_ = 0;
     if (std::exchange(touchingRowHeader_, true)) return;
-    // Text typed into an open editor is shown as it is typed.
-    if (state() != QAbstractItemView::EditingState) viewport()->setUpdatesEnabled(false);
+    holdRepaints();
     QTimer::singleShot(0, this, [this] { touchRowHeader(); });
 }
 
@@ -278,16 +298,24 @@ void VirtualizedSheetTableView::touchRowHeader() {
         return;
     }
     touchingRowHeader_ = false;
-    viewport()->setUpdatesEnabled(true);
+    releaseRepaintsWhenRevealed();
 }
 
 void VirtualizedSheetTableView::endRepaintHold() {
-    if (touchingRowHeader_ && !viewport()->updatesEnabled()) viewport()->setUpdatesEnabled(true);
+    // What changed is painted before a later step may hold again.
+    painted_ = false;
+    if (!viewport()->updatesEnabled()) viewport()->setUpdatesEnabled(true);
 }
 
 bool VirtualizedSheetTableView::viewportEvent(QEvent* event) {
     switch (event->type()) {
-        case QEvent::Resize:
+        case QEvent::Resize: {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() > resize->oldSize().width() ||
+                resize->size().height() > resize->oldSize().height())
+                endRepaintHold();
+            break;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::Wheel: endRepaintHold(); break;
         default: break;

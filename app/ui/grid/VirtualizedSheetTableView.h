@@ -75,11 +75,20 @@ private:
     // instead, the viewport not repainting meanwhile (nothing it shows changed: the rows came below).
     void rowHeaderMoved();
     void touchRowHeader();
-    // Lets the viewport repaint while the row header is still being touched: the user scrolled, selected, opened an
-    // editor or resized, or the rows shown changed.
+    // Every paint after an append lays out every row's position again (12 ms at sixteen million rows): once the
+    // viewport has painted, it holds its repaints until the last step has come and the row header has been
+    // touched, so that a reveal costs the GUI thread one layout instead of one per step.
+    void rowsAppended(int first, int last);
+    void holdRepaints();
+    void releaseRepaintsWhenRevealed();
+    // Lets the viewport repaint while rows are revealed or the row header is still being touched: the user
+    // scrolled, selected, opened an editor or made the viewport larger, or the rows shown changed. A viewport made
+    // smaller (a toast's lane opening below it) shows nothing new and keeps the hold.
     void endRepaintHold();
     int touchedRows_ = 0;  // rows whose header items were touched since they last moved
     bool touchingRowHeader_ = false;
+    // The viewport painted since the rows were reset or what the user did let it repaint: until then no step holds.
+    bool painted_ = false;
 
     SheetTableModel* model_;
     SheetHeaderView* header_;

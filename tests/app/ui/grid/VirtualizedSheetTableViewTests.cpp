@@ -448,5 +448,86 @@ TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
     EXPECT_TRUE(reported.empty()) << "the row is there: nothing to report";
 }
 
+// A store of `count` rows of one text column.
+void loadRows(SheetDataStore& store, int count) {
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
+    cells.front().front() = "first";
+    LoadedSheetPayload payload;
+    payload.columns = {{0, "x", SheetColumnType::text}};
+    payload.rows = SheetRows::fromVectors(cells, 1);
+    store.load(std::move(payload));
+}
+
+// Once the viewport has shown a reset, it repaints only when the last step has come: each repaint after an append
+// would lay out every row again. The first paint after a reset or a scroll is never held, and what the user does
+// or a viewport made larger shows at once; a viewport made smaller (a toast's lane opening) keeps the hold.
+TEST(SheetTableModelTests, ARevealRepaintsOnceItsLastStepHasCome) {
+    const int count = SheetTableModel::revealStep * 2 + 5;
+    SheetDataStore store;
+    loadRows(store, count);
+    VirtualizedSheetTableView table(store);
+    table.resize(400, 300);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    // Within a capacity of the row header's list: no item moves.
+    const int withinList = SheetTableModel::resetStep + 10;
+
+    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
+    table.sheetModel().revealAtLeast(withinList);
+    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "the reset is not painted yet";
+
+    table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
+    ASSERT_EQ(table.model()->rowCount(), withinList) << "the rows shown before stay";
+    table.viewport()->repaint();
+    table.sheetModel().revealAtLeast(withinList + 5);
+    EXPECT_FALSE(table.viewport()->updatesEnabled());
+    table.resize(400, 250);
+    EXPECT_FALSE(table.viewport()->updatesEnabled()) << "a smaller viewport shows nothing new";
+    table.resize(400, 300);
+    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "a larger one shows more rows";
+    table.sheetModel().revealAtLeast(withinList + 10);
+    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "held only once the larger viewport was painted";
+    table.viewport()->repaint();
+    table.sheetModel().revealAtLeast(withinList + 20);
+    EXPECT_FALSE(table.viewport()->updatesEnabled());
+    table.verticalScrollBar()->setValue(table.verticalScrollBar()->value() + 28);
+    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "a scroll is shown at once";
+
+    table.viewport()->repaint();
+    table.sheetModel().revealAtLeast(withinList + 30);
+    ASSERT_FALSE(table.viewport()->updatesEnabled());
+    ASSERT_TRUE(test::processEventsUntil([&] { return table.viewport()->updatesEnabled(); }));
+    EXPECT_EQ(table.model()->rowCount(), count) << "held until the last step";
+}
+
+// A reset that keeps less than half of the rows shown lets the row header drop them all at once (an empty reset
+// first) instead of walking each one, then shows its rows in steps; one that keeps more shows them at once.
+TEST(SheetTableModelTests, AReloadKeepingFewRowsDropsTheShownOnesAtOnce) {
+    const int count = SheetTableModel::revealStep * 2 + 5;
+    SheetDataStore store;
+    loadRows(store, count);
+    VirtualizedSheetTableView table(store);
+    std::vector<int> resetRows;
+    QObject::connect(table.model(), &QAbstractItemModel::modelReset,
+                     [&] { resetRows.push_back(table.verticalHeader()->count()); });
+    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
+    table.sheetModel().revealAtLeast(count);
+    ASSERT_EQ(table.verticalHeader()->count(), count);
+
+    resetRows.clear();
+    store.setSearchQuery("first");
+    table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
+    EXPECT_EQ(resetRows, (std::vector<int>{0, 1}));
+    EXPECT_EQ(table.model()->index(0, 1).data().toString(), QStringLiteral("first"));
+
+    resetRows.clear();
+    store.setSearchQuery("");
+    table.sync(3, store.columns(), store.sortSpec(), std::nullopt);
+    table.sheetModel().revealAtLeast(count);
+    store.deleteVisibleRow(0);
+    table.sync(4, store.columns(), store.sortSpec(), std::nullopt);
+    EXPECT_EQ(resetRows, (std::vector<int>{SheetTableModel::resetStep, count - 1}));
+}
+
 }  // namespace
 }  // namespace zuva
