@@ -314,6 +314,45 @@ INSTANTIATE_TEST_SUITE_P(Directions, GalleryEdgeMenuTests,
                                          EdgeMenuCase{"right_to_left", ZuvaLanguage::ar, 10}),
                          [](const testing::TestParamInfo<EdgeMenuCase>& info) { return std::string(info.param.name); });
 
+// A state's texts of the programs come from the language packs, so what is checked is what users see: one the packs
+// do not hold fails its state in every language but the two the code holds. Sample content is data and passes.
+struct FixtureCase {
+    const char* name;
+    ZuvaLanguage language;
+    const char* en;
+    bool isSample;
+    bool fails;
+};
+
+class GalleryFixtureTests : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(GalleryFixtureTests, AStateFailsOnATextThePacksDoNotHold) {
+    const FixtureCase& given = GetParam();
+    const GalleryState state{"fixture", {300, 80}, GalleryBackground::ground(), [&given](const GalleryContext& c) {
+                                 const QString shown = given.isSample ? gallery::sample(c, given.en, "Örnek")
+                                                                      : gallery::text(c, given.en, "Örnek");
+                                 return GalleryScene{gallery::centered(new QLabel(shown))};
+                             }};
+    std::vector<FitFault> faults;
+    const auto failure = gallery::fitCheckState(state, {given.language}, faults);
+    EXPECT_EQ(failure.has_value(), given.fails) << failure.value_or("");
+    if (failure) {
+        EXPECT_NE(failure->find(given.en), std::string::npos) << *failure;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GalleryFixtureTests,
+    testing::Values(FixtureCase{"pack_string", ZuvaLanguage::de, "Column Statistical Profiles", false, false},
+                    FixtureCase{"pack_template_filled_in", ZuvaLanguage::ja, "Loaded 8 rows × 5 cols in 3 ms", false,
+                                false},
+                    FixtureCase{"unknown_text", ZuvaLanguage::de, "Could not read the file", false, true},
+                    FixtureCase{"unknown_text_right_to_left", ZuvaLanguage::ar, "Loaded cities.csv", false, true},
+                    FixtureCase{"unknown_text_in_english", ZuvaLanguage::en, "Could not read the file", false, false},
+                    FixtureCase{"unknown_text_in_turkish", ZuvaLanguage::tr, "Could not read the file", false, false},
+                    FixtureCase{"sample_content", ZuvaLanguage::de, "Revenue by region, largest first", true, false}),
+    [](const testing::TestParamInfo<FixtureCase>& info) { return std::string(info.param.name); });
+
 // The languages with the longest words and the most demanding scripts: every state fits.
 class GalleryFitLanguageTests : public testing::TestWithParam<const char*> {};
 
