@@ -9,8 +9,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,9 @@ struct TextBox {
     QSize needs;
     QSize has;
     bool cut = false;
+    // A placeholder is a hint read at a glance: Qt draws it cut with no tooltip of its own, and one set by the
+    // kit shows only to a pointer resting on the field, so a tooltip does not make a cut one fine.
+    bool placeholder = false;
 };
 
 QString plainText(const QLabel& label) {
@@ -87,6 +92,22 @@ QSize idealMenuChipSize(ZuvaGlassMenuChip::Content content) {
     return ZuvaGlassMenuChip::sizeFor(content);
 }
 
+// The placeholder of an empty text editor: Qt draws it wrapped at its viewport less the document's margins, from the
+// top, and cuts what does not fit.
+std::optional<TextBox> editorPlaceholderBox(const QAbstractScrollArea& editor, const QTextDocument* document,
+                                            const QString& placeholder) {
+    if (placeholder.isEmpty() || !document || !document->isEmpty()) return std::nullopt;
+    const int margin = static_cast<int>(std::ceil(document->documentMargin()));
+    const QRect room = editor.viewport()->rect().adjusted(margin, margin, -margin, -margin);
+    const QFontMetrics metrics(editor.viewport()->font());
+    const QRect lines =
+        metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::AlignTop | Qt::TextWordWrap, placeholder);
+    const QSize needs(editor.width() + std::max(0, lines.width() - room.width()),
+                      editor.height() + std::max(0, lines.height() - room.height()));
+    return TextBox{placeholder, needs, editor.size(), lines.width() > room.width() || lines.height() > room.height(),
+                   true};
+}
+
 // The text `widget` shows and how it fits; nothing for a widget without a text of its own.
 std::optional<TextBox> textBox(const QWidget& widget) {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
@@ -118,8 +139,12 @@ std::optional<TextBox> textBox(const QWidget& widget) {
         const int advance =
             static_cast<int>(std::ceil(field->fontMetrics().horizontalAdvance(field->placeholderText())));
         return TextBox{field->placeholderText(), QSize(field->width() - room + advance, field->height()), field->size(),
-                       zuvaPlaceholderIsCut(*field)};
+                       zuvaPlaceholderIsCut(*field), true};
     }
+    if (const auto* edit = qobject_cast<const QTextEdit*>(&widget))
+        return editorPlaceholderBox(*edit, edit->document(), edit->placeholderText());
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(&widget))
+        return editorPlaceholderBox(*edit, edit->document(), edit->placeholderText());
     if (const auto* label = qobject_cast<const SheetElidedLabel*>(&widget)) {
         if (label->text().isEmpty()) return std::nullopt;
         return TextBox{label->text(), label->sizeHint(), label->size(),
@@ -228,7 +253,7 @@ std::vector<FitFault> findFitFaults(const QWidget& root, const QMenu* openMenu, 
         if (lacksRoom(*widget)) shortOfRoom.push_back(widget);
         if (const auto* header = qobject_cast<const QHeaderView*>(widget)) checkHeader(*header, faults);
         const auto box = textBox(*widget);
-        if (box && box->cut && !tooltipHoldsText(*widget, box->text)) {
+        if (box && box->cut && (box->placeholder || !tooltipHoldsText(*widget, box->text))) {
             faults.push_back(fault(*widget, box->text, box->needs, box->has));
         } else if (const auto shown = clippedTo(*widget, root)) {
             faults.push_back(fault(*widget, box ? box->text : widget->toolTip(), widget->size(), *shown));

@@ -145,8 +145,7 @@ GalleryScene primaryButton(const GalleryContext& context, bool pressed) {
 GalleryScene inputField(const GalleryContext& context, bool filled) {
     auto* field = new QLineEdit;
     ZuvaGlassInputField::apply(*field);
-    field->setPlaceholderText(
-        text(context, "Instant search across all rows & columns…", "Tüm satır ve sütunlarda anlık ara…"));
+    field->setPlaceholderText(text(context, "Search all cells…", "Tüm hücrelerde ara…"));
     if (filled) field->setText(QStringLiteral("Istanbul"));
     field->setFixedWidth(260);
     return {centered(field)};

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -215,12 +217,41 @@ const FitCase fitCases[] = {
          field->setGeometry(0, 0, 120, field->sizeHint().height());
      },
      sentence},
+    // A hint is read at a glance: a tooltip, seen only under the pointer, does not make a cut one fine.
     {"placeholder-cut-with-a-tooltip-holding-it",
      [](Scene& s) {
          auto* field = new QLineEdit(s.root.get());
          field->setPlaceholderText(sentence);
          field->setToolTip(sentence);
          field->setGeometry(0, 0, 120, field->sizeHint().height());
+     },
+     sentence},
+    {"editor-placeholder-lower-than-its-lines",
+     [](Scene& s) {
+         auto* editor = new QPlainTextEdit(s.root.get());
+         editor->setPlaceholderText(sentence);
+         editor->setGeometry(0, 0, 140, editor->fontMetrics().height() + 12);
+     },
+     sentence},
+    {"editor-placeholder-with-a-word-wider-than-it",
+     [](Scene& s) {
+         auto* editor = new QTextEdit(s.root.get());
+         editor->setPlaceholderText(longText);
+         editor->setGeometry(0, 0, textWidth(*editor) / 2, 150);
+     },
+     longText},
+    {"editor-placeholder-wrapped-with-room",
+     [](Scene& s) {
+         auto* editor = new QTextEdit(s.root.get());
+         editor->setPlaceholderText(sentence);
+         editor->setGeometry(0, 0, 200, 150);
+     },
+     std::nullopt},
+    {"editor-placeholder-hidden-by-a-text",
+     [](Scene& s) {
+         auto* editor = new QPlainTextEdit(QStringLiteral("x"), s.root.get());
+         editor->setPlaceholderText(sentence);
+         editor->setGeometry(0, 0, 140, editor->fontMetrics().height() + 12);
      },
      std::nullopt},
     {"placeholder-in-a-wide-field",
