@@ -345,6 +345,47 @@ INSTANTIATE_TEST_SUITE_P(Directions, GalleryEdgeMenuTests,
                                          EdgeMenuCase{"right_to_left", ZuvaLanguage::ar, 10}),
                          [](const testing::TestParamInfo<EdgeMenuCase>& info) { return std::string(info.param.name); });
 
+// A Chinese or Japanese list of figures wraps only between its parts, never inside a label ("最" / "大"); a label held
+// together by word joiners and no-break spaces passes, and so does a language that breaks only at spaces.
+struct ListBreakCase {
+    const char* name;
+    QLocale::Language language;
+    const char* maximum;  // the last part's label and its value
+    bool reported;
+};
+
+class GalleryListBreakTests : public testing::TestWithParam<ListBreakCase> {};
+
+TEST_P(GalleryListBreakTests, AListWrapsOnlyBetweenItsParts) {
+    const QString head = QStringLiteral("最小 3.00 · 中央値 9.00 · 平均 8.71 · ");
+    Scene scene;
+    scene.root->setAttribute(Qt::WA_DontShowOnScreen);
+    scene.root->resize(400, 200);
+    auto* label = new QLabel(head + QString::fromUtf8(GetParam().maximum), scene.root.get());
+    label->setLocale(QLocale(GetParam().language));
+    label->setWordWrap(true);
+    // Room for the first parts and one more character: the last part's first character fits, its second does not.
+    label->setGeometry(0, 0, label->fontMetrics().horizontalAdvance(head + QStringLiteral("最")) + 2, 120);
+    scene.root->show();
+    const auto faults = gallery::findFitFaults(*scene.root, nullptr, {});
+    std::string report;
+    for (const auto& fault : faults) report += gallery::describeFitFault("case", fault).toStdString() + "\n";
+    if (!GetParam().reported) {
+        EXPECT_TRUE(faults.empty()) << report;
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << report;
+    EXPECT_NE(faults[0].text.indexOf(QStringLiteral("breaks inside a part: 最|大 15.00")), -1) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, GalleryListBreakTests,
+    testing::Values(ListBreakCase{"japanese_label_broken", QLocale::Japanese, "最大 15.00", true},
+                    ListBreakCase{"chinese_label_broken", QLocale::Chinese, "最大 15.00", true},
+                    ListBreakCase{"label_held_together", QLocale::Japanese, "最\u2060大\u00A015.00", false},
+                    ListBreakCase{"language_breaking_at_spaces", QLocale::German, "最大 15.00", false}),
+    [](const testing::TestParamInfo<ListBreakCase>& info) { return std::string(info.param.name); });
+
 // A state's texts of the programs come from the language packs, so what is checked is what users see: one the packs
 // do not hold fails its state in every language but the two the code holds. Sample content is data and passes.
 struct FixtureCase {
