@@ -277,15 +277,21 @@ const FitCase fitCases[] = {
 
 class GalleryFitCheckTests : public testing::TestWithParam<FitCase> {};
 
-TEST_P(GalleryFitCheckTests, ReportsWhatIsCutAndOnlyThat) {
-    Scene scene;
+// The faults of a shown 400 × 200 scene that `fill` fills, and a report of them.
+std::vector<FitFault> faultsOf(Scene& scene, const std::function<void(Scene&)>& fill, std::string& report) {
     scene.root->setAttribute(Qt::WA_DontShowOnScreen);
     scene.root->resize(400, 200);
-    GetParam().fill(scene);
+    fill(scene);
     scene.root->show();
-    const auto faults = gallery::findFitFaults(*scene.root, scene.menu, scene.menuAt);
-    std::string report;
+    auto faults = gallery::findFitFaults(*scene.root, scene.menu, scene.menuAt);
     for (const auto& fault : faults) report += gallery::describeFitFault("case", fault).toStdString() + "\n";
+    return faults;
+}
+
+TEST_P(GalleryFitCheckTests, ReportsWhatIsCutAndOnlyThat) {
+    Scene scene;
+    std::string report;
+    const auto faults = faultsOf(scene, GetParam().fill, report);
     if (!GetParam().reported) {
         EXPECT_TRUE(faults.empty()) << report;
         return;
@@ -359,17 +365,18 @@ class GalleryListBreakTests : public testing::TestWithParam<ListBreakCase> {};
 TEST_P(GalleryListBreakTests, AListWrapsOnlyBetweenItsParts) {
     const QString head = QStringLiteral("最小 3.00 · 中央値 9.00 · 平均 8.71 · ");
     Scene scene;
-    scene.root->setAttribute(Qt::WA_DontShowOnScreen);
-    scene.root->resize(400, 200);
-    auto* label = new QLabel(head + QString::fromUtf8(GetParam().maximum), scene.root.get());
-    label->setLocale(QLocale(GetParam().language));
-    label->setWordWrap(true);
-    // Room for the first parts and one more character: the last part's first character fits, its second does not.
-    label->setGeometry(0, 0, label->fontMetrics().horizontalAdvance(head + QStringLiteral("最")) + 2, 120);
-    scene.root->show();
-    const auto faults = gallery::findFitFaults(*scene.root, nullptr, {});
     std::string report;
-    for (const auto& fault : faults) report += gallery::describeFitFault("case", fault).toStdString() + "\n";
+    const auto faults = faultsOf(
+        scene,
+        [&head](Scene& s) {
+            auto* label = new QLabel(head + QString::fromUtf8(GetParam().maximum), s.root.get());
+            label->setLocale(QLocale(GetParam().language));
+            label->setWordWrap(true);
+            // Room for the first parts and one more character: the last part's first character fits, its second
+            // does not.
+            label->setGeometry(0, 0, label->fontMetrics().horizontalAdvance(head + QStringLiteral("最")) + 2, 120);
+        },
+        report);
     if (!GetParam().reported) {
         EXPECT_TRUE(faults.empty()) << report;
         return;
