@@ -112,13 +112,13 @@ void fillNote(const GalleryContext& context, ZuvaFeedbackSheetState& state) {
     state.setEmail(context.language == ZuvaLanguage::tr ? "deniz@ornek.com" : "sam@example.com");
     state.setSenderName("Deniz Aydın");
     state.setSubject(
-        text(context, "Pivot totals vanish after export", "Dışa aktarımdan sonra pivot toplamları kayboluyor")
+        sample(context, "Pivot totals vanish after export", "Dışa aktarımdan sonra pivot toplamları kayboluyor")
             .toStdString());
-    state.setMessage(text(context,
-                          "After exporting the pivot view to CSV, the totals row is empty when I switch back to "
-                          "the grid. Reopening the file brings it back.",
-                          "Pivot görünümünü CSV olarak dışa aktardıktan sonra tabloya dönünce toplam satırı boş "
-                          "kalıyor. Dosyayı yeniden açınca geri geliyor.")
+    state.setMessage(sample(context,
+                            "After exporting the pivot view to CSV, the totals row is empty when I switch back to "
+                            "the grid. Reopening the file brings it back.",
+                            "Pivot görünümünü CSV olarak dışa aktardıktan sonra tabloya dönünce toplam satırı boş "
+                            "kalıyor. Dosyayı yeniden açınca geri geliyor.")
                          .toStdString());
 }
 

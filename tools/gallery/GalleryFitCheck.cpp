@@ -9,8 +9,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +34,9 @@ struct TextBox {
     QSize needs;
     QSize has;
     bool cut = false;
+    // A fault no tooltip mends: a placeholder is a hint read at a glance (Qt draws it cut with no tooltip of its
+    // own, and one set by the kit shows only to a pointer resting on the field); a line broken inside a part.
+    bool tooltipMendsNothing = false;
 };
 
 QString plainText(const QLabel& label) {
@@ -57,6 +63,38 @@ int widestWord(const QLabel& label) {
     return static_cast<int>(std::ceil(document.idealWidth()));
 }
 
+// Chinese and Japanese, which may break between any two characters ("最" / "大") unless told otherwise. (Thai is
+// broken by a dictionary that no joiner holds back, so its lists are not checked here.)
+bool breaksBetweenAnyCharacters(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese || locale.language() == QLocale::Japanese;
+}
+
+// A wrapped list of parts joined by " · " (a label with its value, say) in Chinese or Japanese breaks only between
+// its parts: the line breaks of its laid-out text that fall inside a part, as "…part|rest"; empty when it breaks
+// only at separators or is no such list.
+QString breakInsideAPart(const QLabel& label, int room) {
+    static const QString separator = QStringLiteral(" \u00B7 ");
+    const QString text = plainText(label);
+    if (!label.wordWrap() || !breaksBetweenAnyCharacters(label.locale()) || !text.contains(separator) || room <= 0)
+        return {};
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList breaks;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        const int at = line.textStart();
+        if (at == 0) continue;
+        const QString before = text.left(at).trimmed();
+        if (!before.endsWith(QChar(0x00B7)) && !text.mid(at).startsWith(QChar(0x00B7)))
+            breaks.push_back(before.section(separator, -1) + QLatin1Char('|') + text.mid(at).section(separator, 0, 0));
+    }
+    layout.endLayout();
+    return breaks.join(QStringLiteral(", "));
+}
+
 TextBox labelBox(const QLabel& label) {
     TextBox box{plainText(label), {}, label.size()};
     if (label.wordWrap()) {
@@ -65,6 +103,12 @@ TextBox labelBox(const QLabel& label) {
         const int height = label.heightForWidth(label.width());
         box.needs = QSize(label.width() + std::max(0, word - room), std::max(height, label.height()));
         box.cut = word > room || height > label.height();
+        const QString broken = breakInsideAPart(label, room);
+        if (!broken.isEmpty()) {
+            box.text += QStringLiteral(" (breaks inside a part: ") + broken + QLatin1Char(')');
+            box.cut = true;
+            box.tooltipMendsNothing = true;
+        }
     } else {
         box.needs = label.sizeHint();
         box.cut = box.needs.width() > label.width() || box.needs.height() > label.height();
@@ -85,6 +129,22 @@ bool cutMenuChip(const QRect& bounds, const ZuvaGlassMenuChip::Content& content)
 QSize idealMenuChipSize(ZuvaGlassMenuChip::Content content) {
     content.maxWidth.reset();
     return ZuvaGlassMenuChip::sizeFor(content);
+}
+
+// The placeholder of an empty text editor: Qt draws it wrapped at its viewport less the document's margins, from the
+// top, and cuts what does not fit.
+std::optional<TextBox> editorPlaceholderBox(const QAbstractScrollArea& editor, const QTextDocument* document,
+                                            const QString& placeholder) {
+    if (placeholder.isEmpty() || !document || !document->isEmpty()) return std::nullopt;
+    const int margin = static_cast<int>(std::ceil(document->documentMargin()));
+    const QRect room = editor.viewport()->rect().adjusted(margin, margin, -margin, -margin);
+    const QFontMetrics metrics(editor.viewport()->font());
+    const QRect lines =
+        metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::AlignTop | Qt::TextWordWrap, placeholder);
+    const QSize needs(editor.width() + std::max(0, lines.width() - room.width()),
+                      editor.height() + std::max(0, lines.height() - room.height()));
+    return TextBox{placeholder, needs, editor.size(), lines.width() > room.width() || lines.height() > room.height(),
+                   true};
 }
 
 // The text `widget` shows and how it fits; nothing for a widget without a text of its own.
@@ -118,8 +178,12 @@ std::optional<TextBox> textBox(const QWidget& widget) {
         const int advance =
             static_cast<int>(std::ceil(field->fontMetrics().horizontalAdvance(field->placeholderText())));
         return TextBox{field->placeholderText(), QSize(field->width() - room + advance, field->height()), field->size(),
-                       zuvaPlaceholderIsCut(*field)};
+                       zuvaPlaceholderIsCut(*field), true};
     }
+    if (const auto* edit = qobject_cast<const QTextEdit*>(&widget))
+        return editorPlaceholderBox(*edit, edit->document(), edit->placeholderText());
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(&widget))
+        return editorPlaceholderBox(*edit, edit->document(), edit->placeholderText());
     if (const auto* label = qobject_cast<const SheetElidedLabel*>(&widget)) {
         if (label->text().isEmpty()) return std::nullopt;
         return TextBox{label->text(), label->sizeHint(), label->size(),
@@ -228,7 +292,7 @@ std::vector<FitFault> findFitFaults(const QWidget& root, const QMenu* openMenu, 
         if (lacksRoom(*widget)) shortOfRoom.push_back(widget);
         if (const auto* header = qobject_cast<const QHeaderView*>(widget)) checkHeader(*header, faults);
         const auto box = textBox(*widget);
-        if (box && box->cut && !tooltipHoldsText(*widget, box->text)) {
+        if (box && box->cut && (box->tooltipMendsNothing || !tooltipHoldsText(*widget, box->text))) {
             faults.push_back(fault(*widget, box->text, box->needs, box->has));
         } else if (const auto shown = clippedTo(*widget, root)) {
             faults.push_back(fault(*widget, box ? box->text : widget->toolTip(), widget->size(), *shown));

@@ -5,11 +5,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
+#include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit/text/ZuvaLocalizationStore.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::gallery {
@@ -88,7 +91,19 @@ void chooseLanguage(ZuvaLanguage language) {
 }
 
 QString text(const GalleryContext& context, std::string_view en, std::string_view tr) {
+    if (context.language != ZuvaLanguage::en && context.language != ZuvaLanguage::tr &&
+        !ZuvaLocalizationStore::shared().catalog(context.language)->lookup({}, en))
+        throw std::runtime_error("a text the language packs do not hold: \"" + std::string(en) + "\"");
     return toQString(zuvaText(en, tr, {}, context.language));
+}
+
+QString sample(const GalleryContext& context, std::string_view en, std::string_view tr) {
+    return QString::fromUtf8(context.language == ZuvaLanguage::tr ? tr : en);
+}
+
+QString sheetSize(const GalleryContext& context, std::int64_t rows, int columns) {
+    const std::string rowText = toUTF8(zuvaGroupedCount(rows)), columnText = std::to_string(columns);
+    return text(context, rowText + " rows · " + columnText + " cols", rowText + " satır · " + columnText + " sütun");
 }
 
 QLabel* label(const QString& content, ZuvaTextStyle style, QColor color) {

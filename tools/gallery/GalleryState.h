@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,8 +98,13 @@ std::shared_ptr<void> storedLanguageChoice(std::optional<ZuvaLanguage> chosen, Z
 // texts (key names, the standard menus).
 void chooseLanguage(ZuvaLanguage language);
 
-// A sample text in the picture's language.
+// A text of the programs in the picture's language: one the language packs hold, as a string or a template
+// filled in. Throws (the state fails) for one they do not hold, which every language but two would show in English.
 QString text(const GalleryContext& context, std::string_view en, std::string_view tr);
+// Content a user or a model wrote, not a text of the programs: the Turkish sample in Turkish, else the English one.
+QString sample(const GalleryContext& context, std::string_view en, std::string_view tr);
+// "4,310 rows · 12 cols" as the studio writes a sheet's size, in the picture's language.
+QString sheetSize(const GalleryContext& context, std::int64_t rows, int columns);
 // A label in one of the design's text styles and a colour.
 QLabel* label(const QString& content, ZuvaTextStyle style, QColor color);
 

@@ -11,6 +11,7 @@
 #include "app/ui/look/SheetGlassMenuChip.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetVisualStyle.h"
+#include "core/model/SheetDelimiterKind.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -40,16 +41,19 @@ GalleryScene pillsAndBadges() {
     return {centered(holder)};
 }
 
-GalleryScene menuChips() {
+GalleryScene menuChips(const GalleryContext& context) {
+    const auto delimiter = [&context](SheetDelimiterKind kind) {
+        return toQString(localizedDisplayName(kind, context.language));
+    };
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setSpacing(10);
     const SheetGlassMenuChip::Content chips[] = {
         {QStringLiteral("UTF-8"), "character.book.closed", {}, {}},
-        {QStringLiteral("Comma (,)"), "line.3.horizontal.decrease", {}, {}},
+        {delimiter(SheetDelimiterKind::comma), "line.3.horizontal.decrease", {}, {}},
         {QStringLiteral("city"), {}, 128, 168},
         {QStringLiteral("customer_lifetime_value_in_euros"), {}, 128, 168},
-        {QStringLiteral("Semicolon CSV (;)"), {}, 210, {}},
+        {delimiter(SheetDelimiterKind::tab), {}, 210, {}},
     };
     for (const auto& content : chips) {
         auto* line = row(column);
@@ -92,7 +96,7 @@ const GalleryRegistrar registrar([] {
         {"studio.components.menu-chips",
          {360, 240},
          GalleryBackground::ground(),
-         [](const GalleryContext&) { return menuChips(); }},
+         [](const GalleryContext& c) { return menuChips(c); }},
         {"studio.components.symbols",
          {720, 440},
          GalleryBackground::ground(),

@@ -16,10 +16,12 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "GalleryState.h"
@@ -33,6 +35,7 @@
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
+#include "core/read/SheetUnreadableFile.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/platform/ZuvaUserDefaults.h"
@@ -213,7 +216,7 @@ GalleryScene aiRunning(const GalleryContext& context) {
     StudioHolder* holder = opened(SheetWorkspaceMode::sql);
     holder->assistant->held = true;
     holder->model->setAIPromptText(
-        text(context, "Revenue by region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
+        sample(context, "Revenue by region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
     holder->model->askAIToWriteSQL();
     return {holder};
 }
@@ -303,9 +306,9 @@ GalleryScene loading(std::optional<double> done) {
 GalleryScene toast(const GalleryContext& context, bool isError) {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     if (isError) {
-        holder->model->showToast(text(context, "Could not read orders.xlsx: the file is not a workbook.",
-                                      "orders.xlsx okunamadı: dosya bir çalışma kitabı değil.")
-                                     .toStdString(),
+        holder->model->showToast(unreadableFileText(std::filesystem::path("orders.xlsx"),
+                                                    std::make_error_code(std::errc::permission_denied),
+                                                    context.language),
                                  true);
     } else {
         holder->model->showToast(

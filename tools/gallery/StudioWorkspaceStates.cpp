@@ -55,7 +55,7 @@ GalleryScene sqlWorkbench(const GalleryContext& context, const std::string& quer
         if (fails) settle(model->runSQLQuery());
     }
     model->setAIPromptText(
-        text(context, "Revenue per region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
+        sample(context, "Revenue per region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
     return {filled(holder, new SheetSQLWorkbenchView(*model, holder))};
 }
 

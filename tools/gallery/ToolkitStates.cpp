@@ -109,14 +109,17 @@ QWidget* paletteGrounds() {
 QWidget* glassCard(const GalleryContext& context, qreal padding) {
     auto* card = new ZuvaGlassCard(padding);
     if (padding > 0) {
-        card->contentLayout()->addWidget(label(text(context, "Sheet profile", "Tablo profili"), ZuvaTextStyle::headline,
-                                               ZuvaGlassTokens::textPrimary));
-        card->contentLayout()->addWidget(label(text(context, "12 columns · 4,310 rows", "12 sütun · 4.310 satır"),
-                                               ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
+        // Wrapped, as a card's title is where its words need more room than the card has.
+        auto* title = label(text(context, "Column Statistical Profiles", "Sütun İstatistik Profilleri"),
+                            ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary);
+        title->setWordWrap(true);
+        card->contentLayout()->addWidget(title);
+        card->contentLayout()->addWidget(
+            label(sheetSize(context, 4310, 12), ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
     } else {
         // The content's own bounds carry the border.
         auto* content =
-            label(text(context, "No padding", "Boşluksuz"), ZuvaTextStyle::body, ZuvaGlassTokens::textPrimary);
+            label(text(context, "Data Grid", "Veri Izgarası"), ZuvaTextStyle::body, ZuvaGlassTokens::textPrimary);
         content->setFixedSize(180, 60);
         content->setAlignment(Qt::AlignCenter);
         card->contentLayout()->addWidget(content);
@@ -127,7 +130,7 @@ QWidget* glassCard(const GalleryContext& context, qreal padding) {
 }
 
 GalleryScene glassButton(const GalleryContext& context, bool active, bool pressed) {
-    auto* button = new ZuvaGlassButton(text(context, "Profile", "Profil"));
+    auto* button = new ZuvaGlassButton(text(context, "Grid", "Tablo"));
     button->setActive(active);
     button->setDown(pressed);
     return {centered(button)};
@@ -142,15 +145,16 @@ GalleryScene primaryButton(const GalleryContext& context, bool pressed) {
 GalleryScene inputField(const GalleryContext& context, bool filled) {
     auto* field = new QLineEdit;
     ZuvaGlassInputField::apply(*field);
-    field->setPlaceholderText(text(context, "Search the sheet", "Tabloda ara"));
+    field->setPlaceholderText(text(context, "Search all cells…", "Tüm hücrelerde ara…"));
     if (filled) field->setText(QStringLiteral("Istanbul"));
     field->setFixedWidth(260);
     return {centered(field)};
 }
 
 GalleryScene toast(const GalleryContext& context, bool isError) {
-    const QString message = isError ? text(context, "Could not read the file", "Dosya okunamadı")
-                                    : text(context, "Loaded cities.csv", "cities.csv yüklendi");
+    const QString message = isError ? text(context, "Could not parse tabular data from clipboard.",
+                                           "Panodaki metin tablo olarak ayrıştırılamadı.")
+                                    : text(context, "Exported to cities.csv.", "cities.csv olarak dışa aktarıldı.");
     return {centered(new ZuvaToastBanner(message, isError))};
 }
 
@@ -185,9 +189,11 @@ GalleryScene checkBoxes(const GalleryContext& context, bool focused) {
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     auto* off = new ZuvaGlassCheckBox(text(context, "Start in System Tray only", "Yalnızca Sistem Tepsisinde başlat"));
-    auto* on = new ZuvaGlassCheckBox(text(context, "Sanitize spreadsheet formulas against CSV injection",
-                                          "CSV formül enjeksiyonuna karşı koruma uygula"));
+    auto* on = new ZuvaGlassCheckBox(text(context, "Sanitize spreadsheet formulas (=, +, -, @) against CSV injection",
+                                          "CSV formül enjeksiyonuna karşı (=, +, -, @) koruma uygula"));
     on->setChecked(true);
+    // As the export sheet's: wrapped where the language needs more room than one line.
+    on->setWordWrap(true);
     layout->addWidget(off);
     layout->addWidget(on);
     layout->addStretch();
@@ -256,8 +262,7 @@ const GalleryRegistrar registrar([] {
          {240, 80},
          GalleryBackground::ground(),
          [](const GalleryContext& c) {
-             auto* button = new ZuvaGlassButton(text(c, "Remove duplicate rows from the whole sheet",
-                                                     "Tablonun tamamından yinelenen satırları kaldır"));
+             auto* button = new ZuvaGlassButton(text(c, "Promote to Active Sheet", "Aktif Tablo Yap"));
              // Squeezed by design, so the whole title is the tooltip.
              button->setFixedWidth(180);
              button->setToolTip(button->text());
@@ -304,11 +309,11 @@ const GalleryRegistrar registrar([] {
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return openLanguagePicker(c); }},
         {"toolkit.glass-check-box.off-and-on",
-         {420, 100},
+         {420, 120},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return checkBoxes(c, false); }},
         {"toolkit.glass-check-box.focused",
-         {420, 100},
+         {420, 120},
          GalleryBackground::ground(),
          [](const GalleryContext& c) { return checkBoxes(c, true); }},
         {"toolkit.language-menu-button.closed",

@@ -81,11 +81,13 @@ QWidget* workspaceSwitcher(const GalleryContext& c) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const std::pair<std::string_view, std::string_view> names[] = {
-        {"Grid", "Tablo"}, {"SQL", "SQL"}, {"Pivot", "Pivot"}, {"Clean", "Temizle"}};
+    // The studio's modes; "SQL & AI" reads the same in every language.
+    const QString names[] = {text(c, "Grid", "Tablo"), QStringLiteral("SQL & AI"),
+                             text(c, "Pivot & Charts", "Pivot & Grafik"),
+                             text(c, "Profile & Clean", "Profil & Temizle")};
     bool first = true;
-    for (const auto& [en, tr] : names) {
-        auto* button = new ZuvaGlassButton(text(c, en, tr));
+    for (const QString& name : names) {
+        auto* button = new ZuvaGlassButton(name);
         button->setActive(first);
         first = false;
         layout->addWidget(button);
@@ -110,8 +112,7 @@ GalleryScene unifiedHeaderWindow(const GalleryContext& c, QSize size, bool fullS
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(10);
     headerLayout->addWidget(label(QStringLiteral("cities.csv"), ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
-    headerLayout->addWidget(
-        label(text(c, "1,204 rows", "1.204 satır"), ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
+    headerLayout->addWidget(label(sheetSize(c, 1204, 12), ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
     headerLayout->addStretch();
     headerLayout->addWidget(workspaceSwitcher(c));
     zuvaUnifiedHeaderBar(header, 52, 14, 8, zuvaBlack(0.24));
@@ -121,10 +122,8 @@ GalleryScene unifiedHeaderWindow(const GalleryContext& c, QSize size, bool fullS
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 16, 16, 16);
     auto* card = new ZuvaGlassCard;
-    card->contentLayout()->addWidget(
-        label(text(c, "Sheet profile", "Tablo profili"), ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
-    card->contentLayout()->addWidget(label(text(c, "12 columns · 1,204 rows", "12 sütun · 1.204 satır"),
-                                           ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
+    card->contentLayout()->addWidget(label(text(c, "Column Statistical Profiles", "Sütun İstatistik Profilleri"),
+                                           ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
     card->contentLayout()->addStretch();
     bodyLayout->addWidget(card);
     layout->addWidget(body, 1);
@@ -158,8 +157,7 @@ GalleryScene fullHeightSidebarWindow(const GalleryContext& c, QSize size) {
     auto* sidebarLayout = new QVBoxLayout(sidebar);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->setSpacing(6);
-    sidebarLayout->addWidget(
-        label(text(c, "Recent files", "Son dosyalar"), ZuvaTextStyle::caption, ZuvaGlassTokens::textMuted));
+    sidebarLayout->addWidget(label(text(c, "Window", "Pencere"), ZuvaTextStyle::caption, ZuvaGlassTokens::textMuted));
     for (const char* file : {"cities.csv", "orders.xlsx", "events.jsonl"}) {
         auto* row = new ZuvaGlassButton(QString::fromLatin1(file));
         row->setActive(std::string_view(file) == "cities.csv");
@@ -174,8 +172,8 @@ GalleryScene fullHeightSidebarWindow(const GalleryContext& c, QSize size) {
     bodyLayout->setContentsMargins(16, 16, 16, 16);
     body->setLayoutDirection(QGuiApplication::layoutDirection());
     auto* card = new ZuvaGlassCard;
-    card->contentLayout()->addWidget(
-        label(text(c, "Sheet profile", "Tablo profili"), ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
+    card->contentLayout()->addWidget(label(text(c, "Column Statistical Profiles", "Sütun İstatistik Profilleri"),
+                                           ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
     card->contentLayout()->addStretch();
     bodyLayout->addWidget(card);
     layout->addWidget(body, 1);
@@ -205,11 +203,11 @@ GalleryScene floatingPanel(const GalleryContext& c) {
         auto* sheet = new GlassSheet;
         sheet->setLayoutDirection(QGuiApplication::layoutDirection());
         auto* layout = sheet->layout();
-        layout->addWidget(
-            label(text(c, "Quick query", "Hızlı sorgu"), ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
-        layout->addWidget(
-            label(text(c, "Runs on the sheet that is open in the studio.", "Stüdyoda açık olan tabloda çalışır."),
-                  ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
+        layout->addWidget(label(text(c, "Run Active SQL Query", "Aktif SQL Sorgusunu Çalıştır"),
+                                ZuvaTextStyle::headline, ZuvaGlassTokens::textPrimary));
+        layout->addWidget(label(text(c, "Embedded SQLite 3 (:memory:) — Active table name: `sheet`",
+                                     "Yerleşik SQLite 3 (:memory:) — Aktif tablo adı: `sheet`"),
+                                ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary));
         auto* field = new QLineEdit(QStringLiteral("SELECT city, population FROM sheet"));
         ZuvaGlassInputField::apply(*field);
         layout->addWidget(field);
@@ -256,8 +254,8 @@ GalleryScene tearOffRegion(const GalleryContext& c) {
     tabs->addWidget(new ZuvaGlassButton(QStringLiteral("orders.xlsx")));
     tabs->addStretch();
     card->contentLayout()->addLayout(tabs);
-    auto* hint = label(text(c, "Drag a tab out of the window to open it on its own.",
-                            "Bir sekmeyi kendi penceresinde açmak için pencerenin dışına sürükleyin."),
+    auto* hint = label(text(c, "Or drag & drop any tabular file anywhere into this window",
+                            "Veya herhangi bir tablo dosyasını bu pencereye sürükleyip bırakın"),
                        ZuvaTextStyle::callout, ZuvaGlassTokens::textSecondary);
     hint->setWordWrap(true);
     card->contentLayout()->addWidget(hint);

@@ -396,8 +396,7 @@ void SheetGridWorkspaceView::resizeEvent(QResizeEvent* event) {
 }
 
 void SheetGridWorkspaceView::showLanguage() {
-    searchField_->setPlaceholderText(
-        text("Instant search across all rows & columns…", "Tüm satır ve sütunlarda anlık ara…"));
+    searchField_->setPlaceholderText(text("Search all cells…", "Tüm hücrelerde ara…"));
     addRow_->setText(text("Add Row", "Satır Ekle"));
     addColumn_->setText(text("Add Col", "Sütun Ekle"));
     deleteRow_->setToolTip(text("Delete Selected Row", "Seçili Satırı Sil"));

@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -215,12 +217,41 @@ const FitCase fitCases[] = {
          field->setGeometry(0, 0, 120, field->sizeHint().height());
      },
      sentence},
+    // A hint is read at a glance: a tooltip, seen only under the pointer, does not make a cut one fine.
     {"placeholder-cut-with-a-tooltip-holding-it",
      [](Scene& s) {
          auto* field = new QLineEdit(s.root.get());
          field->setPlaceholderText(sentence);
          field->setToolTip(sentence);
          field->setGeometry(0, 0, 120, field->sizeHint().height());
+     },
+     sentence},
+    {"editor-placeholder-lower-than-its-lines",
+     [](Scene& s) {
+         auto* editor = new QPlainTextEdit(s.root.get());
+         editor->setPlaceholderText(sentence);
+         editor->setGeometry(0, 0, 140, editor->fontMetrics().height() + 12);
+     },
+     sentence},
+    {"editor-placeholder-with-a-word-wider-than-it",
+     [](Scene& s) {
+         auto* editor = new QTextEdit(s.root.get());
+         editor->setPlaceholderText(longText);
+         editor->setGeometry(0, 0, textWidth(*editor) / 2, 150);
+     },
+     longText},
+    {"editor-placeholder-wrapped-with-room",
+     [](Scene& s) {
+         auto* editor = new QTextEdit(s.root.get());
+         editor->setPlaceholderText(sentence);
+         editor->setGeometry(0, 0, 200, 150);
+     },
+     std::nullopt},
+    {"editor-placeholder-hidden-by-a-text",
+     [](Scene& s) {
+         auto* editor = new QPlainTextEdit(QStringLiteral("x"), s.root.get());
+         editor->setPlaceholderText(sentence);
+         editor->setGeometry(0, 0, 140, editor->fontMetrics().height() + 12);
      },
      std::nullopt},
     {"placeholder-in-a-wide-field",
@@ -246,15 +277,21 @@ const FitCase fitCases[] = {
 
 class GalleryFitCheckTests : public testing::TestWithParam<FitCase> {};
 
-TEST_P(GalleryFitCheckTests, ReportsWhatIsCutAndOnlyThat) {
-    Scene scene;
+// The faults of a shown 400 × 200 scene that `fill` fills, and a report of them.
+std::vector<FitFault> faultsOf(Scene& scene, const std::function<void(Scene&)>& fill, std::string& report) {
     scene.root->setAttribute(Qt::WA_DontShowOnScreen);
     scene.root->resize(400, 200);
-    GetParam().fill(scene);
+    fill(scene);
     scene.root->show();
-    const auto faults = gallery::findFitFaults(*scene.root, scene.menu, scene.menuAt);
-    std::string report;
+    auto faults = gallery::findFitFaults(*scene.root, scene.menu, scene.menuAt);
     for (const auto& fault : faults) report += gallery::describeFitFault("case", fault).toStdString() + "\n";
+    return faults;
+}
+
+TEST_P(GalleryFitCheckTests, ReportsWhatIsCutAndOnlyThat) {
+    Scene scene;
+    std::string report;
+    const auto faults = faultsOf(scene, GetParam().fill, report);
     if (!GetParam().reported) {
         EXPECT_TRUE(faults.empty()) << report;
         return;
@@ -313,6 +350,87 @@ INSTANTIATE_TEST_SUITE_P(Directions, GalleryEdgeMenuTests,
                          testing::Values(EdgeMenuCase{"left_to_right", ZuvaLanguage::en, 350},
                                          EdgeMenuCase{"right_to_left", ZuvaLanguage::ar, 10}),
                          [](const testing::TestParamInfo<EdgeMenuCase>& info) { return std::string(info.param.name); });
+
+// A Chinese or Japanese list of figures wraps only between its parts, never inside a label ("最" / "大"); a label held
+// together by word joiners and no-break spaces passes, and so does a language that breaks only at spaces.
+struct ListBreakCase {
+    const char* name;
+    QLocale::Language language;
+    const char* maximum;  // the last part's label and its value
+    bool reported;
+};
+
+class GalleryListBreakTests : public testing::TestWithParam<ListBreakCase> {};
+
+TEST_P(GalleryListBreakTests, AListWrapsOnlyBetweenItsParts) {
+    const QString head = QStringLiteral("最小 3.00 · 中央値 9.00 · 平均 8.71 · ");
+    Scene scene;
+    std::string report;
+    const auto faults = faultsOf(
+        scene,
+        [&head](Scene& s) {
+            auto* label = new QLabel(head + QString::fromUtf8(GetParam().maximum), s.root.get());
+            label->setLocale(QLocale(GetParam().language));
+            label->setWordWrap(true);
+            // Room for the first parts and one more character: the last part's first character fits, its second
+            // does not.
+            label->setGeometry(0, 0, label->fontMetrics().horizontalAdvance(head + QStringLiteral("最")) + 2, 120);
+        },
+        report);
+    if (!GetParam().reported) {
+        EXPECT_TRUE(faults.empty()) << report;
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << report;
+    EXPECT_NE(faults[0].text.indexOf(QStringLiteral("breaks inside a part: 最|大 15.00")), -1) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, GalleryListBreakTests,
+    testing::Values(ListBreakCase{"japanese_label_broken", QLocale::Japanese, "最大 15.00", true},
+                    ListBreakCase{"chinese_label_broken", QLocale::Chinese, "最大 15.00", true},
+                    ListBreakCase{"label_held_together", QLocale::Japanese, "最\u2060大\u00A015.00", false},
+                    ListBreakCase{"language_breaking_at_spaces", QLocale::German, "最大 15.00", false}),
+    [](const testing::TestParamInfo<ListBreakCase>& info) { return std::string(info.param.name); });
+
+// A state's texts of the programs come from the language packs, so what is checked is what users see: one the packs
+// do not hold fails its state in every language but the two the code holds. Sample content is data and passes.
+struct FixtureCase {
+    const char* name;
+    ZuvaLanguage language;
+    const char* en;
+    bool isSample;
+    bool fails;
+};
+
+class GalleryFixtureTests : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(GalleryFixtureTests, AStateFailsOnATextThePacksDoNotHold) {
+    const FixtureCase& given = GetParam();
+    const GalleryState state{"fixture", {300, 80}, GalleryBackground::ground(), [&given](const GalleryContext& c) {
+                                 const QString shown = given.isSample ? gallery::sample(c, given.en, "Örnek")
+                                                                      : gallery::text(c, given.en, "Örnek");
+                                 return GalleryScene{gallery::centered(new QLabel(shown))};
+                             }};
+    std::vector<FitFault> faults;
+    const auto failure = gallery::fitCheckState(state, {given.language}, faults);
+    EXPECT_EQ(failure.has_value(), given.fails) << failure.value_or("");
+    if (failure) {
+        EXPECT_NE(failure->find(given.en), std::string::npos) << *failure;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GalleryFixtureTests,
+    testing::Values(FixtureCase{"pack_string", ZuvaLanguage::de, "Column Statistical Profiles", false, false},
+                    FixtureCase{"pack_template_filled_in", ZuvaLanguage::ja, "Loaded 8 rows × 5 cols in 3 ms", false,
+                                false},
+                    FixtureCase{"unknown_text", ZuvaLanguage::de, "Could not read the file", false, true},
+                    FixtureCase{"unknown_text_right_to_left", ZuvaLanguage::ar, "Loaded cities.csv", false, true},
+                    FixtureCase{"unknown_text_in_english", ZuvaLanguage::en, "Could not read the file", false, false},
+                    FixtureCase{"unknown_text_in_turkish", ZuvaLanguage::tr, "Could not read the file", false, false},
+                    FixtureCase{"sample_content", ZuvaLanguage::de, "Revenue by region, largest first", true, false}),
+    [](const testing::TestParamInfo<FixtureCase>& info) { return std::string(info.param.name); });
 
 // The languages with the longest words and the most demanding scripts: every state fits.
 class GalleryFitLanguageTests : public testing::TestWithParam<const char*> {};

@@ -650,10 +650,10 @@ TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
     };
     const Case cases[] = {
         {ZuvaLanguage::en, "Add Row", "Undo (\u2066Ctrl+Z\u2069)", "Redo (\u2066Ctrl+Shift+Z\u2069)",
-         "Delete Selected Row", "Instant search across all rows & columns…",
+         "Delete Selected Row", "Search all cells…",
          "Double-click cell to edit · Click header to sort"},
         {ZuvaLanguage::tr, "Satır Ekle", "Geri Al (\u2066Ctrl+Z\u2069)", "Yinele (\u2066Ctrl+Shift+Z\u2069)",
-         "Seçili Satırı Sil", "Tüm satır ve sütunlarda anlık ara…",
+         "Seçili Satırı Sil", "Tüm hücrelerde ara…",
          "Düzenlemek için çift tıklayın · Sıralamak için başlığa tıklayın"},
     };
     for (const Case& c : cases) {
