@@ -4,12 +4,11 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/store/SheetDataStore.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zuva {
 namespace {
-
-constexpr const char* runnerName = "sheetProjectionRunner";
 
 void waitUnlessCancelled(const std::shared_future<void>& released, const ZuvaCancellationToken& cancel) {
     while (released.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
@@ -18,15 +17,7 @@ void waitUnlessCancelled(const std::shared_future<void>& released, const ZuvaCan
 
 }  // namespace
 
-SheetProjectionRunner& SheetProjectionRunner::of(SheetStudioViewModel& model) {
-    if (auto* found = model.findChild<SheetProjectionRunner*>(QLatin1String(runnerName), Qt::FindDirectChildrenOnly))
-        return *found;
-    return *new SheetProjectionRunner(model);
-}
-
-SheetProjectionRunner::SheetProjectionRunner(SheetStudioViewModel& model) : QObject(&model), model_(model) {
-    setObjectName(QLatin1String(runnerName));
-}
+SheetProjectionRunner::SheetProjectionRunner(SheetStudioViewModel& model) : QObject(&model), model_(model) {}
 
 QFuture<void> SheetProjectionRunner::setSearchText(std::string text) {
     beginWish();
@@ -36,7 +27,7 @@ QFuture<void> SheetProjectionRunner::setSearchText(std::string text) {
 
 QFuture<void> SheetProjectionRunner::toggleSort(int columnIndex) {
     // A header that has gone with its column meanwhile sorts nothing.
-    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= model_.store().columnCount()) return settled();
+    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= model_.store_.columnCount()) return settled();
     beginWish();
     session().sortWish = SheetDataStore::toggledSort(session().sortWish, columnIndex);
     return wish();
@@ -59,7 +50,7 @@ QFuture<void> SheetProjectionRunner::settled() {
 }
 
 void SheetProjectionRunner::dropWishes() {
-    session().sortWish = session().sortWishBase = model_.store().sortSpec();
+    session().sortWish = session().sortWishBase = model_.store_.sortSpec();
     // What runs was wished for the document that went: it stops, and nothing of it applies.
     if (running_ && cancel_) {
         stopRunning();
@@ -73,7 +64,7 @@ SheetDocumentSession& SheetProjectionRunner::session() const {
 
 void SheetProjectionRunner::beginWish() {
     // The first wish after a rest starts from the store's sort; later ones build on the wishes still waiting.
-    if (!running_) session().sortWish = session().sortWishBase = model_.store().sortSpec();
+    if (!running_) session().sortWish = session().sortWishBase = model_.store_.sortSpec();
 }
 
 QFuture<void> SheetProjectionRunner::waitForRest() {
@@ -96,11 +87,16 @@ QFuture<void> SheetProjectionRunner::wish() {
 }
 
 SheetProjectionRunner::Work SheetProjectionRunner::work() const {
-    const SheetDataStore& store = model_.store();
+    const SheetDataStore& store = model_.store_;
     if (store.projectionIsStale()) return Work::update;
     if (session().sortWish != store.sortSpec()) return Work::sort;
     if (model_.searchText() != store.searchQuery()) return Work::search;
     return Work::update;
+}
+
+SheetProjectionWork SheetProjectionRunner::status() const {
+    if (!running_) return {};
+    return {.busy = true, .cancelling = isCancelling(), .cancellable = canCancel(), .kind = work()};
 }
 
 bool SheetProjectionRunner::canCancel() const {
@@ -115,7 +111,7 @@ void SheetProjectionRunner::cancel() {
     if (!canCancel()) return;
     const bool sorting = work() == Work::sort;
     stopRunning();
-    const SheetDataStore& store = model_.store();
+    const SheetDataStore& store = model_.store_;
     session().sortWish = session().sortWishBase = store.sortSpec();
     // The Cancel of a sort stops the sort: text typed into the search field meanwhile is the user's, and is
     // searched for once the sort stopped, over the order shown. The Cancel of a search takes the field back.
@@ -132,7 +128,7 @@ void SheetProjectionRunner::stopRunning() {
 }
 
 void SheetProjectionRunner::start() {
-    const SheetDataStore& store = model_.store();
+    const SheetDataStore& store = model_.store_;
     if (store.sortSpec() != session().sortWishBase)
         session().sortWish = session().sortWishBase = store.sortSpec();  // someone else sorted meanwhile
     SheetProjectionInput input = store.projectionInput();
@@ -141,18 +137,31 @@ void SheetProjectionRunner::start() {
     cancel_ = ZuvaCancellationToken::make();
     input.cancel = cancel_;
     const std::uint64_t wishes = wishes_;
-    using Computed = std::optional<std::pair<SheetProjectionInput, std::vector<std::uint32_t>>>;
+    // The selected row's new position is found on the worker too: on the GUI thread a pass over millions of rows.
+    const std::optional<std::uint32_t> selected = session().selectedRow.row();
+    struct Projected {
+        SheetProjectionInput input;
+        std::vector<std::uint32_t> visible;
+        std::optional<int> selectedAt;
+    };
+    using Computed = std::optional<Projected>;
     runThenApply(
         model_.resultGate(),
-        [input, held = heldUntil_]() mutable -> Computed {
+        [input, selected, held = heldUntil_]() mutable -> Computed {
             try {
                 if (held.valid()) waitUnlessCancelled(held, *input.cancel);
-                return std::make_pair(input, SheetDataStore::computeProjection(input));
+                Projected projected{input, SheetDataStore::computeProjection(input), std::nullopt};
+                if (selected) {
+                    const auto& visible = projected.visible;
+                    const auto found = std::find(visible.begin(), visible.end(), *selected);
+                    if (found != visible.end()) projected.selectedAt = static_cast<int>(found - visible.begin());
+                }
+                return projected;
             } catch (const SheetProjectionCancelled&) {
                 return std::nullopt;
             }
         },
-        [this, wishes](Computed computed) {
+        [this, wishes, selected](Computed computed) {
             // Cancelled, and nothing wished since: nothing applies, not even a projection finished just before.
             if (isCancelling()) {
                 rest();
@@ -167,10 +176,11 @@ void SheetProjectionRunner::start() {
             // the grid's reload that follows would drop it.
             model_.commitOpenEdits();
             // Computed from rows that have changed since (an edit just committed, say): once more, as now.
-            if (!model_.store().applyProjection(computed->first, std::move(computed->second))) {
+            if (!model_.store_.applyProjection(computed->input, std::move(computed->visible))) {
                 start();
                 return;
             }
+            if (selected) session().selectedRow.carry(*selected, computed->selectedAt, model_.store_.version());
             rest();
         },
         // The error is shown; the provisional order stays, and whatever waits for the projection goes on.

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller/SheetProjectionWork.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
@@ -38,9 +39,6 @@ class SheetProjectionRunner : public QObject {
     Q_OBJECT
 
 public:
-    // The controller's one runner, made on first use as its child.
-    static SheetProjectionRunner& of(SheetStudioViewModel& model);
-
     // Each future finishes once a projection holding this wish (or a newer one) is applied and synced.
     QFuture<void> setSearchText(std::string text);
     // No sort → ascending → descending → no sort on the same column; ascending on another one.
@@ -59,8 +57,10 @@ public:
     bool isBusy() const { return running_; }
 
     // What the projection being computed is for.
-    enum class Work { sort, search, update };
+    using Work = SheetProjectionWork::Kind;
     Work work() const;
+    // All of it, as the controller shows it to the views.
+    SheetProjectionWork status() const;
     // Whether the projection being computed is one the store does not need (a sort or a search).
     bool canCancel() const;
     // Stops it, as said above; nothing when it cannot be cancelled. Reached through the controller's command path.
@@ -81,6 +81,8 @@ signals:
     void workChanged();
 
 private:
+    // The controller's one runner, made with it as its child; nothing else reaches it.
+    friend class SheetStudioViewModel;
     explicit SheetProjectionRunner(SheetStudioViewModel& model);
     void beginWish();
     // Cancels the projection being computed: until a new wish, its end applies nothing (isCancelling()).

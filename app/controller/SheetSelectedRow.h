@@ -25,12 +25,26 @@ public:
     // The row's position among the store's visible rows now; none (and the selection ends) when they no longer
     // hold it. Taken as where the views show it. True when that changed.
     bool refresh(const SheetDataStore& store);
-    // The row's position among the store's visible rows now, none when they do not hold it.
+    // The row's position among the store's visible rows now, none when they do not hold it: where a projection
+    // carried it, else where it was shown last, else one pass over the rows shown.
     std::optional<int> positionIn(const SheetDataStore& store) const;
 
+    // The row picked (its index among the store's rows), none when no row is.
+    std::optional<std::uint32_t> row() const { return row_; }
+    // A projection computed off the GUI thread found `row` at `position` of the rows it shows (none: they do not
+    // hold it), and the store took it at `storeVersion`: while the row is still the one picked and the store
+    // unchanged, its position is taken from here rather than searched for on the GUI thread.
+    void carry(std::uint32_t row, std::optional<int> position, std::uint64_t storeVersion);
+
 private:
+    struct Carried {
+        std::uint32_t row;
+        std::optional<int> position;
+        std::uint64_t storeVersion;
+    };
     std::optional<std::uint32_t> row_;  // its index among the store's rows
     std::optional<int> shownAt_;
+    std::optional<Carried> carried_;
 };
 
 }  // namespace zuva

@@ -6,11 +6,13 @@
 // grid by another road.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/controller/SheetDocumentSession.h"
+#include "core/model/LoadedSheetPayload.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
 
@@ -20,6 +22,7 @@ enum class SheetStudioCommandKind : std::uint8_t {
     // The document.
     newBlankSheet,
     openFile,
+    openDocument,
     openFilePanel,
     pasteTable,
     reloadWithDialect,
@@ -29,6 +32,7 @@ enum class SheetStudioCommandKind : std::uint8_t {
     exportAndHandOver,
     undo,
     redo,
+    quit,
     // The grid.
     search,
     toggleSort,
@@ -51,9 +55,11 @@ enum class SheetStudioCommandKind : std::uint8_t {
     repairTurkishMojibake,
     // Queries and the assistant.
     runQuery,
+    cancelQuery,
     promoteQueryResult,
     askAIToWriteSQL,
     askAIForInsights,
+    cancelAIRequest,
 };
 
 // What a command meets when work of its kind already runs for the document.
@@ -131,6 +137,8 @@ struct SheetStudioCommand {
     std::optional<SheetEncodingKind> encoding{};
     std::optional<SheetDelimiterKind> delimiter{};
     std::optional<std::string> sheetName{};
+    // openDocument: a document read elsewhere, taken in as an opened file's.
+    std::shared_ptr<const LoadedSheetPayload> document{};
 };
 
 }  // namespace zuva

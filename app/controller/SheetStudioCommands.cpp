@@ -23,7 +23,16 @@ QFuture<void> SheetStudioViewModel::perform(const SheetStudioCommand& command) {
         showToast(*refused, true);
         return QtFuture::makeReadyFuture();
     }
-    return run(command);
+    // A command body that fails says so and leaves the studio running: an exception out of an event handler
+    // would end it, and the unsaved edits with it.
+    try {
+        return run(command);
+    } catch (const std::exception& error) {
+        logger_->log(ZuvaLogLevel::error, "command", std::string("A command failed: ") + error.what());
+        const std::string failure = error.what();
+        showToast(text("The work stopped with an error: " + failure, "İşlem bir hatayla durdu: " + failure), true);
+        return QtFuture::makeReadyFuture();
+    }
 }
 
 std::optional<std::string> SheetStudioViewModel::refusal(SheetStudioCommandConflict conflict) const {
@@ -37,6 +46,7 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
     switch (command.kind) {
         case K::newBlankSheet: doCreateNewBlankSheet(); return QtFuture::makeReadyFuture();
         case K::openFile: return doOpenFile(command.file, command.encoding, command.delimiter, command.sheetName);
+        case K::openDocument: return doOpenDocument(command.document);
         case K::openFilePanel: return doPresentOpenFilePanel();
         case K::pasteTable: return doPasteTable();
         case K::reloadWithDialect: return doReloadWithDialect(command.encoding, command.delimiter, command.sheetName);
@@ -46,10 +56,11 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::exportAndHandOver: return doExportActiveView(true);
         case K::undo: return doUndoEdit();
         case K::redo: return doRedoEdit();
-        case K::search: return SheetProjectionRunner::of(*this).setSearchText(command.text);
-        case K::toggleSort: return SheetProjectionRunner::of(*this).toggleSort(command.column);
-        case K::clearSort: return SheetProjectionRunner::of(*this).clearSort();
-        case K::cancelProjection: SheetProjectionRunner::of(*this).cancel(); return QtFuture::makeReadyFuture();
+        case K::quit: return doPrepareToQuit();
+        case K::search: return runner_->setSearchText(command.text);
+        case K::toggleSort: return runner_->toggleSort(command.column);
+        case K::clearSort: return runner_->clearSort();
+        case K::cancelProjection: runner_->cancel(); return QtFuture::makeReadyFuture();
         case K::editCell: doEditCell(command.row, command.column, command.text); return QtFuture::makeReadyFuture();
         case K::addRow: return doAppendEmptyRow();
         case K::addColumn: return doAppendColumn();
@@ -65,9 +76,11 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::regexReplace: return doRegexReplace();
         case K::repairTurkishMojibake: return doRepairTurkishMojibake();
         case K::runQuery: return doRunSQLQuery();
+        case K::cancelQuery: doCancelSQLQuery(); return QtFuture::makeReadyFuture();
         case K::promoteQueryResult: return doPromoteSQLResult();
         case K::askAIToWriteSQL: return doAskAIToWriteSQL();
         case K::askAIForInsights: return doAskAIForInsights();
+        case K::cancelAIRequest: doCancelAIRequest(); return QtFuture::makeReadyFuture();
     }
     return QtFuture::makeReadyFuture();
 }

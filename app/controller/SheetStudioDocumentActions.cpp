@@ -140,7 +140,7 @@ void SheetStudioViewModel::startNewSession() {
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
-    SheetProjectionRunner::of(*this).dropWishes();
+    runner_->dropWishes();
     // The selection and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
@@ -233,6 +233,16 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
             return reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get());
         },
         [this, loaded] { *loaded = takeInOpenedDocument(); },
+        [this, loaded] { return announceOpenedDocument(*loaded); });
+}
+
+QFuture<void> SheetStudioViewModel::doOpenDocument(std::shared_ptr<const LoadedSheetPayload> document) {
+    requireGUIThread();
+    if (!document) return QtFuture::makeReadyFuture();
+    if (auto asked = askBeforeReplacing([this, document] { return doOpenDocument(document); })) return *asked;
+    auto loaded = std::make_shared<std::string>();
+    return readDocument(
+        std::nullopt, nullptr, [document] { return *document; }, [this, loaded] { *loaded = takeInOpenedDocument(); },
         [this, loaded] { return announceOpenedDocument(*loaded); });
 }
 
@@ -456,11 +466,14 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
     // file stands for the rows it read, so it is reported whatever happened to the sheet since; only an export
     // of an unchanged whole sheet lets what waited for it go on.
     const auto writtenVersion = std::make_shared<std::uint64_t>(0);
+    // Ended with its file written in finishExport; ended any other way, no file was written.
+    const std::uint64_t writing = exportsWriting_.begin(target.destination);
     return runForDocument(
         request.session,
         {.onDataChange = DocumentWork::OnDataChange::apply,
          .appliesToReplacedDocument = true,
          .busy = &SheetDocumentSession::isExporting,
+         .whenEnded = [this, writing] { exportsWriting_.end(writing, false); },
          .whenReplaced = [this, request] { refuseReplacedExport(request); }},
         [this, request, target, writtenVersion] {
             *writtenVersion = store_.dataVersion();
@@ -480,9 +493,23 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
                 }
             };
         },
-        [this, request, target, writtenVersion](std::optional<std::string> failure) {
+        [this, request, target, writtenVersion, writing](std::optional<std::string> failure) {
+            exportsWriting_.end(writing, !failure);
             finishExport(request, target.destination, store_.dataVersion() == *writtenVersion, failure);
         });
+}
+
+QFuture<void> SheetStudioViewModel::doPrepareToQuit() {
+    requireGUIThread();
+    return afterUnsavedEditsSettled([this] { return afterExportsWritten(); });
+}
+
+QFuture<void> SheetStudioViewModel::afterExportsWritten() {
+    if (exportsWriting_.empty()) return QtFuture::makeReadyFuture();
+    std::string files;
+    for (const std::string& name : exportsWriting_.fileNames()) files += (files.empty() ? "" : ", ") + name;
+    showToast(text("Quitting once " + files + " is written.", files + " yazıldığında çıkılacak."));
+    return exportsWriting_.whenWritten();
 }
 
 std::filesystem::path SheetStudioViewModel::exportFolder() const {

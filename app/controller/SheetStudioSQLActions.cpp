@@ -131,10 +131,9 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
 }
 
 std::shared_ptr<ZuvaCancellationToken> SheetStudioViewModel::beginAIRequest(const Session& session) {
+    // Not linked to the quit token, which would hold a callback per request until quit: quit cancels the one
+    // request that runs (those of replaced documents and those cancelled by the user were cancelled then).
     auto request = ZuvaCancellationToken::make();
-    quitting_->onCancel([weak = std::weak_ptr(request)] {
-        if (const auto alive = weak.lock()) alive->cancel();
-    });
     session->runningAIRequest = request;
     session->isRunningAI = true;
     return request;
@@ -156,12 +155,31 @@ void SheetStudioViewModel::endAIRequest(const Session& session, const std::share
     if (isCurrent(session)) emit aiChanged();
 }
 
-void SheetStudioViewModel::cancelAIRequest() {
+void SheetStudioViewModel::doCancelAIRequest() {
     requireGUIThread();
     const auto request = session_->runningAIRequest;
-    if (!request) return;
+    if (!request) {
+        tellNothingToCancel();
+        return;
+    }
     request->cancel();
     endAIRequest(session_, request);
+}
+
+void SheetStudioViewModel::tellNothingToCancel() {
+    // A Cancel that lands once its work has ended (the card was still shown as the click came).
+    showToast(
+        text("There was nothing to cancel: it had already ended.", "İptal edilecek bir şey yoktu: zaten bitmişti."));
+}
+
+void SheetStudioViewModel::doCancelSQLQuery() {
+    requireGUIThread();
+    if (!session_->runningQuery) {
+        tellNothingToCancel();
+        return;
+    }
+    cancelRunningQuery(session_);
+    emit sqlChanged();
 }
 
 QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {

@@ -34,7 +34,8 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
       aiService_(assistant ? std::move(assistant)
                            : std::make_shared<SheetSibylAssistant>(std::make_shared<ZuvaSibylSheetService>())),
       logger_(ZuvaAppLogger::shared(std::string(appName))), platform_(std::move(platform)),
-      language_(ZuvaLanguages::current()) {
+      language_(ZuvaLanguages::current()), runner_(new SheetProjectionRunner(*this)) {
+    connect(runner_, &SheetProjectionRunner::workChanged, this, &SheetStudioViewModel::projectionWorkChanged);
     shown_.metadata.title = appName;
     results_->setFailureReport([this](const std::string& error) {
         showToast(text("The work stopped with an error: " + error, "İşlem bir hatayla durdu: " + error), true);
@@ -53,9 +54,10 @@ void SheetStudioViewModel::tellSettingsNotSaved() {
 
 void SheetStudioViewModel::cancelWorkAtQuit() {
     results_->close();
-    SheetProjectionRunner::of(*this).stopAtQuit();
+    runner_->stopAtQuit();
     open_.stopRead();
     cancelRunningQuery(session_);
+    if (session_->runningAIRequest) session_->runningAIRequest->cancel();
     quitting_->cancel();
 }
 
@@ -267,13 +269,17 @@ void SheetStudioViewModel::endWork(const Session& session) {
     if (was != isWorking()) emit workingChanged();
 }
 
+SheetProjectionWork SheetStudioViewModel::projectionWork() const {
+    return runner_->status();
+}
+
 QFuture<void> SheetStudioViewModel::projectStoreLater() {
     if (!store_.projectionIsStale()) return QtFuture::makeReadyFuture();
-    return SheetProjectionRunner::of(*this).refresh();
+    return runner_->refresh();
 }
 
 QFuture<void> SheetStudioViewModel::afterProjection(std::function<QFuture<void>()> start) {
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(*this);
+    SheetProjectionRunner& runner = *runner_;
     if (!runner.isBusy()) return start();
     return runner.settled().then(this, std::move(start)).unwrap();
 }

@@ -34,9 +34,13 @@
 
 #include "app/controller/SheetAIAssistant.h"
 #include "app/controller/SheetDocumentSession.h"
+#include "app/controller/SheetDocumentWork.h"
 #include "app/controller/SheetExportChoices.h"
+#include "app/controller/SheetExportRequest.h"
+#include "app/controller/SheetExportsWriting.h"
 #include "app/controller/SheetLatestWriter.h"
 #include "app/controller/SheetOpenInFlight.h"
+#include "app/controller/SheetProjectionWork.h"
 #include "app/controller/SheetQueryEditor.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetRecentFiles.h"
@@ -66,8 +70,7 @@
 
 namespace zuva {
 
-// What the user chose for unsaved edits before the document is closed or replaced.
-enum class SheetUnsavedEditsAnswer { exportFirst, discard, cancel };
+class SheetProjectionRunner;
 
 class SheetStudioViewModel : public QObject {
     Q_OBJECT
@@ -91,8 +94,7 @@ public:
                                   std::shared_ptr<SheetStudioPlatform> platform = nullptr, QObject* parent = nullptr);
     ~SheetStudioViewModel() override;
 
-    // Owned services.
-    SheetDataStore& store() { return store_; }
+    // Owned services. Views read the sheet; only the controller's commands change it.
     const SheetDataStore& store() const { return store_; }
     const TabularFileReader& reader() const { return reader_; }
     const SheetSQLEngine& sqlEngine() const { return sqlEngine_; }
@@ -131,6 +133,9 @@ public:
     void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
+    // The projection computed off the GUI thread after a search, a sort or a change of the rows: whether it runs,
+    // what for, and whether it can be cancelled (cancelProjection).
+    SheetProjectionWork projectionWork() const;
     bool isCleaning() const { return session_->isCleaning; }
     // True while an export of the document is written: another one is refused until it ends.
     bool isExporting() const { return session_->isExporting; }
@@ -175,7 +180,6 @@ public:
     // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
     void updateSettings(const ZuvaTableSettings& settings);
     void setWorkspaceMode(SheetWorkspaceMode mode);
-    void setSearchText(std::string text);
     void setSelectedColumnIndex(int index);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
@@ -221,7 +225,6 @@ public:
     void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
-    void syncStateFromStore();
     // Puts `file` first in the recent files; the list is stored on a worker, and the future finishes once it is
     // (or once a newer list is).
     QFuture<void> recordRecentFile(const std::filesystem::path& file);
@@ -236,13 +239,6 @@ public:
     // (profiles, pivots, cleaning, exports, quick statistics), and closes the way back from the workers: no result
     // of work still running reaches the controller, its futures are cancelled, and work asked for later does not start.
     void cancelWorkAtQuit();
-    // The way back from the workers to the controller, for its helpers (which it outlives).
-    const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
-
-    // After a change made with SheetDataStore::Projection::later (by the controller or a view): the projection
-    // is computed off this thread, if the store left it provisional. Finishes once it is shown.
-    QFuture<void> projectStoreLater();
-
     // Actions. Each one is a command given to perform(), the one way in: it stores the text left in an open cell
     // editor first, then answers a command that meets work already running for the document (it waits for the
     // same work, or is refused with a toast: see SheetStudioCommand), then runs it.
@@ -299,6 +295,12 @@ public:
                         .delimiter = delimiterOverride,
                         .sheetName = std::move(sheetNameOverride)});
     }
+    // A document read elsewhere (the gallery's sample sheets), taken in as an opened file's, through the same
+    // read path; it goes into no recent list.
+    QFuture<void> openDocument(LoadedSheetPayload document) {
+        return perform({.kind = SheetStudioCommandKind::openDocument,
+                        .document = std::make_shared<const LoadedSheetPayload>(std::move(document))});
+    }
     QFuture<void> reloadWithDialect(std::optional<SheetEncodingKind> encoding = std::nullopt,
                                     std::optional<SheetDelimiterKind> delimiter = std::nullopt,
                                     std::optional<std::string> sheetName = std::nullopt) {
@@ -326,6 +328,10 @@ public:
         return perform(
             {openInZuvaAlmanacAfter ? SheetStudioCommandKind::exportAndHandOver : SheetStudioCommandKind::exportView});
     }
+    // The user's Quit: asks about unsaved edits first, then waits for every export still being written, which a
+    // toast names, so that the file asked for is there. Finishes once the studio may end; cancelled when the user
+    // chose Cancel, or when an export it waited for wrote no file (its error shows, and the studio stays).
+    QFuture<void> prepareToQuit() { return perform({SheetStudioCommandKind::quit}); }
     QFuture<void> undoEdit() { return perform({SheetStudioCommandKind::undo}); }
     QFuture<void> redoEdit() { return perform({SheetStudioCommandKind::redo}); }
 
@@ -336,17 +342,15 @@ public:
 
     // SQL and AI.
     QFuture<void> runSQLQuery() { return perform({SheetStudioCommandKind::runQuery}); }
-    // The user's Cancel of the running query; it never waits for anything.
-    void cancelSQLQuery() {
-        cancelRunningQuery(session_);
-        emit sqlChanged();
-    }
+    // The user's Cancel of the running query; it never waits for anything. With no query running (it ended just
+    // before the click landed), a toast says so.
+    void cancelSQLQuery() { (void)perform({SheetStudioCommandKind::cancelQuery}); }
     QFuture<void> promoteSQLResultToSheet() { return perform({SheetStudioCommandKind::promoteQueryResult}); }
     QFuture<void> askAIToWriteSQL() { return perform({SheetStudioCommandKind::askAIToWriteSQL}); }
     QFuture<void> askAIForInsights() { return perform({SheetStudioCommandKind::askAIForInsights}); }
     // The user's Cancel of the assistant's request (the busy card's): the request stops where it is and its answer,
-    // should one come, is not shown. It never waits for anything.
-    void cancelAIRequest();
+    // should one come, is not shown. It never waits for anything. With no request running, a toast says so.
+    void cancelAIRequest() { (void)perform({SheetStudioCommandKind::cancelAIRequest}); }
 
 signals:
     // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
@@ -359,6 +363,7 @@ signals:
     void loadingChanged();
     void loadProgressChanged();
     void workingChanged();         // isWorking, isCleaning, isExporting
+    void projectionWorkChanged();  // projectionWork
     void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
     void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
     void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
@@ -374,7 +379,19 @@ signals:
 private:
     // It keeps its wishes in the current session.
     friend class SheetProjectionRunner;
+    // The controller's tests, which set up sheets directly (defined with them, nowhere else).
+    friend struct SheetStudioViewModelTesting;
     using Session = std::shared_ptr<SheetDocumentSession>;
+
+    // What the views show, refreshed from the store after each change of it.
+    void syncStateFromStore();
+    // The search field's text: the projection runner's search wish (set through the search command).
+    void setSearchText(std::string text);
+    // The way back from the workers to the controller, for its helpers (which it outlives).
+    const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
+    // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread, if
+    // the store left it provisional. Finishes once it is shown.
+    QFuture<void> projectStoreLater();
 
     // The commands' bodies, reached only through perform().
     std::optional<std::string> refusal(SheetStudioCommandConflict conflict) const;
@@ -396,6 +413,7 @@ private:
     QFuture<void> doOpenFile(const std::filesystem::path& file, std::optional<SheetEncodingKind> encodingOverride,
                              std::optional<SheetDelimiterKind> delimiterOverride,
                              std::optional<std::string> sheetNameOverride);
+    QFuture<void> doOpenDocument(std::shared_ptr<const LoadedSheetPayload> document);
     QFuture<void> doReloadWithDialect(std::optional<SheetEncodingKind> encoding,
                                       std::optional<SheetDelimiterKind> delimiter,
                                       std::optional<std::string> sheetName);
@@ -407,10 +425,14 @@ private:
     QFuture<void> doExportActiveView(bool openInZuvaAlmanacAfter);
     QFuture<void> doUndoEdit();
     QFuture<void> doRedoEdit();
+    QFuture<void> doPrepareToQuit();
     QFuture<void> doRunSQLQuery();
+    void doCancelSQLQuery();
     QFuture<void> doPromoteSQLResult();
     QFuture<void> doAskAIToWriteSQL();
     QFuture<void> doAskAIForInsights();
+    void doCancelAIRequest();
+    void tellNothingToCancel();
 
     void clearLiveTile();
     // The toast for settings not saved, told once per cause (SheetStudioSettings).
@@ -444,20 +466,8 @@ private:
     std::optional<std::string> clipboardTable();
     // An export's phases: what it was asked for, where it goes (the private folder for a hand-over, else the save
     // panel's choice), then the write.
-    struct ExportRequest {
-        Session session;
-        std::string baseName;
-        bool handOver = false;
-        bool wholeSheet = false;          // it answers the unsaved-edits question
-        std::uint64_t editsQuestion = 0;  // the question it answers
-        std::uint64_t sheetOpening = 0;   // the opening of the export sheet it was asked from (none: 0)
-    };
-    struct ExportTarget {
-        std::filesystem::path destination;
-        SheetExportFormat format;
-        SheetEncodingKind encoding;
-        bool sanitize;
-    };
+    using ExportRequest = SheetExportRequest;
+    using ExportTarget = SheetExportTarget;
     std::optional<ExportTarget> handOverTarget(const ExportRequest& request);
     std::optional<ExportTarget> chosenSaveTarget(const ExportRequest& request);
     // The document was replaced before a row was written.
@@ -470,31 +480,16 @@ private:
     // closed and settled.
     void finishExport(const ExportRequest& request, const std::filesystem::path& destination, bool unchanged,
                       const std::optional<std::string>& failure);
+    // Once every export being written has ended, a toast naming them meanwhile (SheetExportsWriting::whenWritten).
+    QFuture<void> afterExportsWritten();
     // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
     // restarts), else Documents, else home.
     std::filesystem::path exportFolder() const;
     bool isCurrent(const Session& session) const { return session == session_; }
-    // How runForDocument, the one way work for a document runs, treats a piece of work (SheetStudioDocumentWork.h).
-    struct DocumentWork {
-        enum class OnDataChange { apply, rerun, refuse };
-        OnDataChange onDataChange = OnDataChange::rerun;
-        // A result that stands for the rows it read (a written file) is reported even when its document was
-        // replaced meanwhile; any other result of a replaced document goes.
-        bool appliesToReplacedDocument = false;
-        // Shown as an error when a result is refused.
-        std::string refusedText{};
-        // The session's flag raised while the work runs, if any.
-        bool SheetDocumentSession::*busy = nullptr;
-        // Whether the work counts for isWorking().
-        bool counted = true;
-        // Runs once the work ended, after the busy state went.
-        std::function<void()> whenEnded{};
-        // Runs when the document was replaced before the result could apply.
-        std::function<void()> whenReplaced{};
-    };
+    using DocumentWork = SheetDocumentWork;
     // How a request to the assistant runs: its flag raised, not counted for isWorking().
-    // An assistant's request of `session`, with its own token (linked to quit), its flag raised; and how it runs,
-    // ending that request only, however it ends.
+    // An assistant's request of `session`, with its own token (cancelled at quit while it runs), its flag raised;
+    // and how it runs, ending that request only, however it ends.
     std::shared_ptr<ZuvaCancellationToken> beginAIRequest(const Session& session);
     DocumentWork assistantRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request);
     // Lowers the flag of `request` when it is still the session's newest: one cancelled was settled by its Cancel.
@@ -595,14 +590,19 @@ private:
     bool showSettingsSheet_ = false;
     // The export sheet and what was chosen in it.
     SheetExportChoices export_;
+    // The exports being written, which a quit waits for.
+    SheetExportsWriting exportsWriting_;
     SheetToast toast_{[this] { emit toastChanged(); }};
-    // Cancelled at quit: every piece of work on a document looks at it, and every AI request's token follows it.
+    // Cancelled at quit: every piece of work on a document looks at it. The assistant's request running, which has a
+    // token of its own, is cancelled with it.
     std::shared_ptr<ZuvaCancellationToken> quitting_ = ZuvaCancellationToken::make();
     // How long a query may run before it is stopped.
     std::chrono::milliseconds queryTimeLimit_ = defaultQueryTimeLimit;
     // The open document's session (see SheetDocumentSession), replaced whole with the document.
     Session session_ = std::make_shared<SheetDocumentSession>(1);
     std::size_t workInFlight_ = 0;  // the projection runner's
+    // Computes the projection off the GUI thread (a child of the controller).
+    SheetProjectionRunner* runner_;
     // Writes this app's live tile for the suite off the GUI thread, the newest tile last.
     SheetLatestWriter liveTileWriter_;
     // The recent files: the list shown, its stored form and its writes.

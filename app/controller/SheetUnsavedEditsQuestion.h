@@ -14,6 +14,9 @@
 
 namespace zuva {
 
+// What the user chose for unsaved edits before the document is closed or replaced.
+enum class SheetUnsavedEditsAnswer { exportFirst, discard, cancel };
+
 class SheetUnsavedEditsQuestion {
 public:
     enum class Stage { none, asking, exporting };

@@ -95,16 +95,13 @@ bool ZuvaTableAppDelegate::eventFilter(QObject* watched, QEvent* event) {
     // Qt's quit first asks every visible top-level window to close and gives up when one refuses. The studio
     // window refuses (it hides) and, on X11, the tray icon is a window of its own, so whether a quit ended the
     // studio depended on the order Qt asked them in. A quit ends the event loop directly instead, once unsaved
-    // edits are exported or given up (not at the session's end); the tear-down follows at aboutToQuit.
+    // edits are exported or given up and the exports being written are there (not at the session's end); the
+    // tear-down follows at aboutToQuit.
     if (watched == qApp && event->type() == QEvent::Quit) {
-        if (sessionEnding_) {
+        if (sessionEnding_)
             QCoreApplication::exit(0);
-        } else {
-            viewModel_->afterUnsavedEditsSettled([] {
-                QCoreApplication::exit(0);
-                return QtFuture::makeReadyFuture();
-            });
-        }
+        else
+            (void)viewModel_->prepareToQuit().then(this, [] { QCoreApplication::exit(0); });
         return true;
     }
     return QObject::eventFilter(watched, event);

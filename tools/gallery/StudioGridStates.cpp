@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "GalleryState.h"
+#include "StudioSample.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "core/read/DialectDetector.h"
@@ -44,17 +45,18 @@ GalleryScene workspace(const GalleryContext& context, bool filtered) {
     auto* host = new QWidget;
     auto* model = new SheetStudioViewModel(nullptr, nullptr, host);
     model->setLanguage(context.language);
-    model->store().load(salesPayload());
+    settle(model->openDocument(salesPayload()));
     if (filtered) {
-        model->setSearchText("a");
-        model->store().setSearchQuery("a");
-        model->store().setFilterRules({{"sample", 1, SheetFilterOperator::greaterThan, "500"}});
-        model->store().toggleSort(1);
-        model->store().toggleSort(1);
+        settle(model->search("a"));
+        model->setNewFilterColumnIndex(1);
+        model->setNewFilterOp(SheetFilterOperator::greaterThan);
+        model->setNewFilterValue("500");
+        settle(model->addFilterRule());
+        settle(model->toggleSort(1));
+        settle(model->toggleSort(1));
         model->setSelectedColumnIndex(1);
         model->setSelectedRowIndex(1);
     }
-    model->syncStateFromStore();
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SheetGridWorkspaceView(*model));

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <string>
 #include <string_view>
+
+#include "core/store/SheetDataStore.h"
 
 namespace zuva::gallery {
 
@@ -17,6 +20,13 @@ inline constexpr std::string_view studioSampleSales = "region,product,units,reve
                                                       "South,Widget,9,1120.00,no\n"
                                                       "North,Gizmo,4,600.00,yes\n"
                                                       "East,Gadget,11,1540.00,no\n";
+
+// `csv` as a document read from a file named `title`, for the controller's openDocument.
+inline LoadedSheetPayload sampleDocument(std::string_view csv, const std::string& title) {
+    SheetDataStore read;
+    read.loadDelimitedText(csv, title);
+    return {read.columns(), read.rows(), read.metadata()};
+}
 
 // Lets the controller's worker finish and its result arrive, as the studio's event loop would.
 inline void settle(const QFuture<void>& future) {

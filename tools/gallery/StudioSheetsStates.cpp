@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryState.h"
+#include "StudioSample.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/export/SheetExportSheetView.h"
 #include "app/ui/look/SheetMenuChipButton.h"
@@ -55,8 +56,7 @@ SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& con
                                        std::shared_ptr<SheetAIAssistant> assistant) {
     auto* model = new SheetStudioViewModel(std::move(assistant), nullptr, owner);
     model->setLanguage(context.language);
-    model->store().loadDelimitedText(sampleSales, "sales.csv");
-    model->syncStateFromStore();
+    settle(model->openDocument(sampleDocument(sampleSales, "sales.csv")));
     return model;
 }
 
@@ -91,9 +91,8 @@ GalleryState wholeSheetExport(const char* name) {
             [](const GalleryContext& context) {
                 auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
                 model->setExportFormat(SheetExportFormat::csvComma);
-                model->store().setSearchQuery("North");
-                model->store().updateCell(0, 1, "Widget Pro");
-                model->syncStateFromStore();
+                settle(model->search("North"));
+                model->editCell(0, 1, "Widget Pro");
                 model->onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
                     reply(SheetUnsavedEditsAnswer::exportFirst);
                 };

@@ -31,8 +31,7 @@ SheetStudioViewModel* controllerWith(const GalleryContext& context, QObject* own
     auto* model = new SheetStudioViewModel(nullptr, nullptr, owner);
     model->setLanguage(context.language);
     if (payload) {
-        model->store().load(std::move(*payload));
-        model->syncStateFromStore();
+        settle(model->openDocument(std::move(*payload)));
     }
     return model;
 }
@@ -67,10 +66,9 @@ GalleryScene sidebarScene(const GalleryContext& context, LoadedSheetPayload payl
     auto* holder = new QWidget;
     auto* model = controllerWith(context, holder, std::move(payload));
     if (editedAndSorted) {
-        model->store().setSearchQuery("an");
-        model->store().toggleSort(1);
-        model->store().toggleSort(1);
-        model->syncStateFromStore();
+        settle(model->search("an"));
+        settle(model->toggleSort(1));
+        settle(model->toggleSort(1));
         settle(model->applyTrimWhitespace());
         model->setSelectedColumnIndex(2);
     }
@@ -86,8 +84,7 @@ GalleryScene popoverScene(const GalleryContext& context, std::optional<LoadedShe
     const bool withDocument = payload.has_value();
     auto* model = controllerWith(context, holder, std::move(payload));
     if (withDocument) {
-        model->store().setSearchQuery("an");
-        model->syncStateFromStore();
+        settle(model->search("an"));
     }
     auto* popover = new MenuBarSheetPopoverView(
         *model, [] {}, holder);

@@ -237,7 +237,7 @@ GalleryScene insightsRunning() {
 
 GalleryScene noMatches() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
-    settle(SheetProjectionRunner::of(*holder->model).setSearchText("zanzibar"));
+    settle(holder->model->search("zanzibar"));
     return {holder};
 }
 

@@ -32,8 +32,7 @@ public:
 SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& context) {
     auto* model = new SheetStudioViewModel(std::make_shared<SampleAssistant>(), nullptr, owner);
     model->setLanguage(context.language);
-    model->store().loadDelimitedText(studioSampleSales, "sales.csv");
-    model->syncStateFromStore();
+    settle(model->openDocument(sampleDocument(studioSampleSales, "sales.csv")));
     return model;
 }
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "GalleryState.h"
+#include "StudioSample.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/popover/MenuBarSheetController.h"
 #include "app/ui/popover/MenuBarSheetPopoverView.h"
@@ -22,8 +23,7 @@ SheetStudioViewModel* sampleController(const GalleryContext& context, QObject* o
     payload.rows = SheetRows::fromVectors(values, 2);
     payload.metadata.title = "cities.csv";
     payload.metadata.sourceURL = "/home/user/cities.csv";
-    model->store().load(std::move(payload));
-    model->syncStateFromStore();
+    settle(model->openDocument(std::move(payload)));
     return model;
 }
 

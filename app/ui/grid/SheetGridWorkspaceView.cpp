@@ -13,7 +13,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/look/SheetBusyCard.h"
@@ -135,8 +134,7 @@ SheetGridWorkspaceView::SheetGridWorkspaceView(SheetStudioViewModel& model, QWid
     busyCardDelay_.setSingleShot(true);
     busyCardDelay_.setInterval(busyCardDelayMs);
     connect(&busyCardDelay_, &QTimer::timeout, this, &SheetGridWorkspaceView::showBusyCard);
-    connect(&SheetProjectionRunner::of(model_), &SheetProjectionRunner::workChanged, this,
-            &SheetGridWorkspaceView::showProjectionWork);
+    connect(&model_, &SheetStudioViewModel::projectionWorkChanged, this, &SheetGridWorkspaceView::showProjectionWork);
 
     connect(&model_, &SheetStudioViewModel::documentChanged, this, &SheetGridWorkspaceView::showDocument);
     connect(&model_, &SheetStudioViewModel::searchTextChanged, this, &SheetGridWorkspaceView::showSearchText);
@@ -349,8 +347,8 @@ void SheetGridWorkspaceView::showResetButton() {
 
 void SheetGridWorkspaceView::showProjectionWork() {
     // After a Cancel nothing is left but the cancelled work stopping: no card for that.
-    const SheetProjectionRunner& runner = SheetProjectionRunner::of(model_);
-    if (!runner.isBusy() || runner.isCancelling()) {
+    const SheetProjectionWork projection = model_.projectionWork();
+    if (!projection.busy || projection.cancelling) {
         busyCardDelay_.stop();
         busyCard_->hide();
     } else if (!busyCard_->isHidden()) {
@@ -363,15 +361,15 @@ void SheetGridWorkspaceView::showProjectionWork() {
 }
 
 void SheetGridWorkspaceView::showBusyCard() {
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model_);
-    if (!runner.isBusy() || runner.isCancelling()) return;
-    using Work = SheetProjectionRunner::Work;
-    const Work work = runner.work();
+    const SheetProjectionWork projection = model_.projectionWork();
+    if (!projection.busy || projection.cancelling) return;
+    using Work = SheetProjectionWork::Kind;
+    const Work work = projection.kind;
     const QString title = work == Work::sort     ? text("Sorting the rows…", "Satırlar sıralanıyor…")
                           : work == Work::search ? text("Searching…", "Aranıyor…")
                                                  : text("Updating the rows…", "Satırlar güncelleniyor…");
     std::function<void()> cancel;
-    if (runner.canCancel()) cancel = [this] { model_.cancelProjection(); };
+    if (projection.cancellable) cancel = [this] { model_.cancelProjection(); };
     busyCard_->setWork(title, model_.language(), std::move(cancel));
     placeBusyCard();
     busyCard_->show();

@@ -188,12 +188,9 @@ bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {
                     // Closing only hides: the document and every view stay as they are.
                     window_->hide();
                 } else {
-                    // Nothing would bring a hidden window back: closing quits, after the unsaved-edits question.
-                    QPointer<SheetStudioWindowController> self(this);
-                    viewModel_.afterUnsavedEditsSettled([self] {
-                        if (self) emit self->quitRequested();
-                        return QtFuture::makeReadyFuture();
-                    });
+                    // Nothing would bring a hidden window back: closing quits, after the unsaved-edits question
+                    // and once the exports being written are there.
+                    (void)viewModel_.prepareToQuit().then(this, [this] { emit quitRequested(); });
                 }
                 return true;
             default: break;

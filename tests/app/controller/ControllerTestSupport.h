@@ -20,7 +20,37 @@
 #include "support/SheetTestData.h"
 #include "support/TestSupport.h"
 
+namespace zuva {
+
+// What the controller keeps from its views and the gallery, for its tests: the store itself, the refresh from it,
+// the projection runner and the way back from the workers.
+struct SheetStudioViewModelTesting {
+    static SheetDataStore& store(SheetStudioViewModel& model) { return model.store_; }
+    static void syncStateFromStore(SheetStudioViewModel& model) { model.syncStateFromStore(); }
+    static SheetProjectionRunner& runner(SheetStudioViewModel& model) { return *model.runner_; }
+    static const std::shared_ptr<SheetResultGate>& resultGate(SheetStudioViewModel& model) { return model.results_; }
+    static void setSearchText(SheetStudioViewModel& model, std::string text) { model.setSearchText(std::move(text)); }
+};
+
+}  // namespace zuva
+
 namespace zuva::test {
+
+inline SheetDataStore& storeOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::store(model);
+}
+inline void syncFromStore(SheetStudioViewModel& model) {
+    SheetStudioViewModelTesting::syncStateFromStore(model);
+}
+inline SheetProjectionRunner& runnerOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::runner(model);
+}
+inline const std::shared_ptr<SheetResultGate>& resultGateOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::resultGate(model);
+}
+inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
+    SheetStudioViewModelTesting::setSearchText(model, std::move(text));
+}
 
 // Runs the event loop until `done` or a generous safety limit; returns `done()`.
 inline bool spinUntil(const std::function<bool()>& done, int limitMs = 120000) {
@@ -114,6 +144,8 @@ public:
         std::int64_t totalRows = 0;
         ZuvaTableSettings settings;
         ZuvaLanguage language = ZuvaLanguage::en;
+        // The request's own token, as the service was given it.
+        std::shared_ptr<ZuvaCancellationToken> cancellation{};
     };
 
     std::string reply = "SELECT 1";
@@ -138,14 +170,14 @@ public:
     std::string generateSQL(const std::string& question, const std::vector<SheetColumnSchema>& columns,
                             const SheetRows& sampleRows, const ZuvaTableSettings& settings, ZuvaLanguage language,
                             const std::shared_ptr<ZuvaCancellationToken>& cancellation) override {
-        Request request{"sql", question, columns, sampleRows.toVectors(), {}, 0, settings, language};
+        Request request{"sql", question, columns, sampleRows.toVectors(), {}, 0, settings, language, cancellation};
         return answer(std::move(request), *cancellation);
     }
     std::string summarizeInsights(const std::vector<SheetColumnSchema>& columns,
                                   const std::vector<SheetColumnProfile>& profiles, std::int64_t totalRows,
                                   const ZuvaTableSettings& settings, ZuvaLanguage language,
                                   const std::shared_ptr<ZuvaCancellationToken>& cancellation) override {
-        Request request{"insights", {}, columns, {}, profiles, totalRows, settings, language};
+        Request request{"insights", {}, columns, {}, profiles, totalRows, settings, language, cancellation};
         return answer(std::move(request), *cancellation);
     }
 
@@ -215,8 +247,8 @@ inline void loadSheet(SheetStudioViewModel& model, std::vector<SheetColumnSchema
     payload.columns = std::move(columns);
     payload.rows = std::move(rows);
     payload.metadata.title = std::move(title);
-    model.store().load(std::move(payload));
-    model.syncStateFromStore();
+    storeOf(model).load(std::move(payload));
+    syncFromStore(model);
 }
 
 inline std::vector<std::vector<std::string>> visibleRows(const SheetStudioViewModel& model) {

@@ -44,8 +44,8 @@ std::vector<std::uint32_t> rebuiltRows(const SheetStudioViewModel& model) {
 TEST(SheetProjectionRunnerTests, TwoAwaitedKeystrokesProjectTwiceAsTheStoreWould) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
-    EXPECT_EQ(&runner, &SheetProjectionRunner::of(model)) << "one runner per controller";
+    SheetProjectionRunner& runner = test::runnerOf(model);
+    EXPECT_EQ(&runner, &test::runnerOf(model)) << "one runner per controller";
     const auto start = model.dataRevision();
     for (const char* typed : {"a", "an"}) {
         const QFuture<void> done = runner.setSearchText(typed);
@@ -63,7 +63,7 @@ TEST(SheetProjectionRunnerTests, TwoAwaitedKeystrokesProjectTwiceAsTheStoreWould
 TEST(SheetProjectionRunnerTests, ANewerKeystrokeSupersedesTheWaitingOnes) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     const auto start = model.dataRevision();
     std::vector<QFuture<void>> typed;
     for (const char* text : {"k", "ka", "kay"}) typed.push_back(runner.setSearchText(text));
@@ -76,8 +76,8 @@ TEST(SheetProjectionRunnerTests, ANewerKeystrokeSupersedesTheWaitingOnes) {
 TEST(SheetProjectionRunnerTests, RowsChangedMeanwhileAreProjectedAgain) {
     SheetStudioViewModel model;
     loadCities(model);
-    const QFuture<void> done = SheetProjectionRunner::of(model).setSearchText("zz");
-    model.store().updateCell(0, 0, "Izzet");  // before the projection is back
+    const QFuture<void> done = test::runnerOf(model).setSearchText("zz");
+    test::storeOf(model).updateCell(0, 0, "Izzet");  // before the projection is back
     ASSERT_TRUE(finish(done));
     EXPECT_EQ(test::visibleRows(model), (std::vector<std::vector<std::string>>{{"Izzet", "1250.5", "12"}}));
 }
@@ -85,7 +85,7 @@ TEST(SheetProjectionRunnerTests, RowsChangedMeanwhileAreProjectedAgain) {
 TEST(SheetProjectionRunnerTests, HeaderSortsToggleAndBuildOnTheWaitingOnes) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{1, true}, SheetSortSpec{1, false}, std::nullopt};
     for (const auto& sort : expected) {
         ASSERT_TRUE(finish(runner.toggleSort(1)));
@@ -105,7 +105,7 @@ TEST(SheetProjectionRunnerTests, HeaderSortsToggleAndBuildOnTheWaitingOnes) {
 TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
 
     // "Reset" while a search is on its way: the search is gone.
     QFuture<void> search = runner.setSearchText("an");
@@ -117,7 +117,7 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
 
     // Another sort while a header click is on its way: the other one stays.
     QFuture<void> sort = runner.toggleSort(0);
-    model.store().toggleSort(2);
+    test::storeOf(model).toggleSort(2);
     ASSERT_TRUE(finish(sort));
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{2, true}));
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
@@ -126,7 +126,7 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
 TEST(SheetProjectionRunnerTests, ASortOnItsWayIsDroppedByANewDocument) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     const QFuture<void> sorted = runner.toggleSort(0);
     model.createNewBlankSheet();  // before the sort is back
     ASSERT_TRUE(finish(sorted));
@@ -152,7 +152,7 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
         SCOPED_TRACE(c.name);
         SheetStudioViewModel model;
         loadCities(model);
-        SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+        SheetProjectionRunner& runner = test::runnerOf(model);
         const auto rows = model.store().visibleRowIndices();
         const auto version = model.store().version();
         {
@@ -183,7 +183,7 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
 TEST(SheetProjectionRunnerTests, TextTypedWhileACancelledSortStopsIsKept) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     QFuture<void> wished;
     {
         test::HeldProjections held;
@@ -203,7 +203,7 @@ TEST(SheetProjectionRunnerTests, ASearchTypedWhileASortIsComputedOutlivesTheSort
     using Work = SheetProjectionRunner::Work;
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     QFuture<void> sorted, searched;
     {
         test::HeldProjections held;
@@ -227,7 +227,7 @@ TEST(SheetProjectionRunnerTests, ASearchTypedWhileASortIsComputedOutlivesTheSort
 TEST(SheetProjectionRunnerTests, QuittingStopsTheProjectionBeingComputed) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     test::HeldProjections held;
     (void)runner.toggleSort(0);
     ASSERT_TRUE(runner.isBusy());
@@ -239,7 +239,7 @@ TEST(SheetProjectionRunnerTests, QuittingStopsTheProjectionBeingComputed) {
 TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkIsBack) {
     SheetStudioViewModel model;
     loadCities(model);
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     QFuture<void> first, second;
     {
         test::HeldProjections held;
@@ -295,7 +295,7 @@ TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
         cells.push_back({"name " + std::to_string(i), std::to_string(i % 7)});
     test::loadSheet(model, {{0, "name", SheetColumnType::text}, {1, "n", SheetColumnType::integer}},
                     test::rowsOf(cells));
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     ASSERT_TRUE(finish(runner.toggleSort(1)));
     QFuture<void> added;
     {

@@ -123,8 +123,8 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilingAgainAfterAnEditShowsTheEditedR
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
         first = model.runColumnProfiling();
-        model.store().updateCell(1, 0, "Izmir");
-        model.syncStateFromStore();
+        test::storeOf(model).updateCell(1, 0, "Izmir");
+        test::syncFromStore(model);
         again = model.runColumnProfiling();
     }
     ASSERT_TRUE(test::finish(again));
@@ -242,10 +242,10 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     EXPECT_EQ(model.visibleRowCount(), 3u);
 
     // Clearing drops the search too and keeps the sort.
-    model.store().toggleSort(1);
-    model.setSearchText("izmir");
-    model.store().setSearchQuery("izmir");
-    model.syncStateFromStore();
+    test::storeOf(model).toggleSort(1);
+    test::setSearchTextOf(model, "izmir");
+    test::storeOf(model).setSearchQuery("izmir");
+    test::syncFromStore(model);
     EXPECT_EQ(model.visibleRowCount(), 2u);
     model.clearAllFilters();
     EXPECT_EQ(model.searchText(), "");
@@ -263,7 +263,7 @@ TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
     EXPECT_EQ(model.totalRowCount(), 4u);
     EXPECT_FALSE(model.store().canUndo());
 
-    model.store().toggleSort(0);  // Ankara, Bursa, Izmir, Izmir
+    test::storeOf(model).toggleSort(0);  // Ankara, Bursa, Izmir, Izmir
     model.setSelectedRowIndex(1);
     model.deleteSelectedRow();
     EXPECT_FALSE(model.selectedRowIndex());
@@ -362,7 +362,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          6},
         {"nothing to trim still counts",
          [](auto& m) {
-             m.store().replaceDataset(m.store().columns(), test::rowsOf({{"a", "b"}}), false);
+             test::storeOf(m).replaceDataset(m.store().columns(), test::rowsOf({{"a", "b"}}), false);
          },
          &SheetStudioViewModel::applyTrimWhitespace, "Trimmed 0 cells.", "0 hücredeki boşluklar temizlendi.", 1},
     };
@@ -384,7 +384,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
             EXPECT_FALSE(fresh.toastIsError());
             EXPECT_TRUE(fresh.metadata().isDirty) << c.name;
             EXPECT_GT(fresh.dataRevision(), revision);
-            ASSERT_TRUE(fresh.store().undo()) << c.name;
+            ASSERT_TRUE(test::storeOf(fresh).undo()) << c.name;
             EXPECT_EQ(fresh.store().rows(), before) << c.name;
         }
     }
@@ -430,8 +430,8 @@ TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) 
     EXPECT_TRUE(model.isCleaning());
     EXPECT_TRUE(model.isWorking());
     EXPECT_TRUE(model.applyDropEmptyRows().isFinished());  // dropped: one step at a time
-    model.store().updateCell(1, 0, "edited");
-    model.syncStateFromStore();
+    test::storeOf(model).updateCell(1, 0, "edited");
+    test::syncFromStore(model);
     ASSERT_TRUE(test::finish(step));
     EXPECT_FALSE(model.isCleaning());
     EXPECT_FALSE(model.isWorking());
@@ -500,8 +500,8 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.store().value(0, 0), "ten ");
 
     // A cell edit and its undo leave the projection as it is: nothing to compute.
-    model.store().updateCell(0, 1, "edited");
-    model.syncStateFromStore();
+    test::storeOf(model).updateCell(0, 1, "edited");
+    test::syncFromStore(model);
     const QFuture<void> editUndone = model.undoEdit();
     EXPECT_TRUE(editUndone.isFinished());
     EXPECT_FALSE(model.isWorking());
@@ -525,9 +525,9 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
                                    : std::vector<std::string>{std::to_string(i), i % 3 == 0 ? "hidden" : "shown"});
     loadSheet(model, test::columnsOf({{"n", SheetColumnType::integer}, {"kind", SheetColumnType::text}}),
               test::rowsOf(cells));
-    model.store().toggleSort(0);
-    model.store().toggleSort(0);  // descending
-    model.syncStateFromStore();
+    test::storeOf(model).toggleSort(0);
+    test::storeOf(model).toggleSort(0);  // descending
+    test::syncFromStore(model);
     model.setNewFilterColumnIndex(1);
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("shown");
@@ -542,7 +542,7 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
         shownMeanwhile = test::visibleRows(model);
         const std::size_t at = shownMeanwhile->size() / 2;
         editedRow = (*shownMeanwhile)[at][0];
-        model.store().updateCell(static_cast<long>(at), 1, "edited");
+        test::storeOf(model).updateCell(static_cast<long>(at), 1, "edited");
     });
     ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
     ASSERT_TRUE(shownMeanwhile);

@@ -80,7 +80,7 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
 TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheViews) {
     loadSheet(model, test::textColumns({"old"}), test::rowsOf({{"x"}}));
     model.setWorkspaceMode(SheetWorkspaceMode::clean);
-    model.setSearchText("x");
+    test::setSearchTextOf(model, "x");
     model.setSelectedColumnIndex(0);
     model.setSelectedRowIndex(0);
     model.setRegexPattern("p");
@@ -377,8 +377,8 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     EXPECT_TRUE(platform->revealed.empty());
 
     // The visible rows, with the sheet's choices and the formula setting.
-    model.store().setSearchQuery("cmd");
-    model.syncStateFromStore();
+    test::storeOf(model).setSearchQuery("cmd");
+    test::syncFromStore(model);
     platform->saveLocation = folder / "out.csv";
     ASSERT_TRUE(test::finish(model.exportActiveView()));
     EXPECT_FALSE(model.showExportSheet());
@@ -527,6 +527,58 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportChosenWhileAnotherIsWrittenSaysI
               errors.end());
     EXPECT_TRUE(std::filesystem::is_regular_file(home.path() / "runtime" / "ZuvaTableExports" / "cities.sqlite"));
     EXPECT_FALSE(model.isWorking());
+}
+
+// A command whose body fails (here the save panel) says so and leaves the studio and the sheet as they were.
+TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    platform->saveLocation = folder / "saved.csv";
+    platform->whileChoosingSaveLocation = [] { throw std::runtime_error("the panel went away"); };
+    QFuture<void> exported;
+    EXPECT_NO_THROW(exported = model.exportActiveView());
+    EXPECT_TRUE(exported.isFinished());
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the panel went away");
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_FALSE(model.isExporting());
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"Izmir"}}));
+}
+
+// A quit asked while a Save File… is written waits for the file, a toast naming it, and goes on once it is there;
+// one that meets an export that writes no file does not go on, and the export's error shows.
+TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {"Bursa"}}));
+    const struct {
+        const char* name;
+        std::filesystem::path destination;
+        bool written;
+    } cases[] = {
+        {"written", folder / "saved.csv", true},
+        {"not written", folder / "missing-folder" / "saved.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->saveLocation = c.destination;
+        QFuture<void> saved, quit;
+        {
+            test::HeldPool held;
+            ASSERT_TRUE(held.drained());
+            saved = model.exportActiveView();
+            ASSERT_TRUE(model.isExporting());
+            quit = model.prepareToQuit();
+            EXPECT_FALSE(quit.isFinished()) << "the quit waits for the file";
+            ASSERT_TRUE(model.toastMessage());
+            EXPECT_EQ(*model.toastMessage(), "Quitting once saved.csv is written.");
+        }
+        ASSERT_TRUE(test::finish(saved));
+        ASSERT_TRUE(test::finish(quit));
+        EXPECT_EQ(std::filesystem::is_regular_file(c.destination), c.written);
+        EXPECT_EQ(quit.isCanceled(), !c.written) << "the studio stays when the file is not there";
+        EXPECT_EQ(model.toastIsError(), !c.written);
+    }
+    // With nothing being written, a quit goes on at once.
+    const QFuture<void> quit = model.prepareToQuit();
+    EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
 }
 
 // An open can be stopped: the loading card's Cancel, or closing the sheet, ends it without an error, and what it
@@ -680,8 +732,8 @@ TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
     EXPECT_FALSE(model.toastMessage());  // nothing to step: silent
 
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
-    model.store().appendEmptyRow();
-    model.syncStateFromStore();
+    test::storeOf(model).appendEmptyRow();
+    test::syncFromStore(model);
     model.undoEdit();
     EXPECT_EQ(model.totalRowCount(), 1u);
     EXPECT_EQ(model.toastMessage(), "Undid last edit.");

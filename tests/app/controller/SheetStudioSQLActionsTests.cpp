@@ -42,7 +42,7 @@ TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
     EXPECT_FALSE(model.isRunningSQL());
 
     loadCities();
-    model.store().toggleSort(1);
+    test::storeOf(model).toggleSort(1);
     model.setNewFilterOp(SheetFilterOperator::greaterThan);
     model.setNewFilterColumnIndex(1);
     model.setNewFilterValue("4");
@@ -192,15 +192,15 @@ TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
 
     model.setLanguage(ZuvaLanguage::tr);
     run("SELECT amount FROM sheet");
-    model.store().undo();
-    model.syncStateFromStore();
+    test::storeOf(model).undo();
+    test::syncFromStore(model);
     EXPECT_EQ(model.totalRowCount(), 7u);
     run("SELECT amount FROM sheet WHERE amount > 5");
     model.promoteSQLResultToSheet();
     EXPECT_EQ(model.toastMessage(), "SQL sonucu (3 satır) aktif tabloya aktarıldı.");
     EXPECT_EQ(model.columns()[0].inferredType, SheetColumnType::integer);
-    ASSERT_TRUE(model.store().undo());
-    model.syncStateFromStore();
+    ASSERT_TRUE(test::storeOf(model).undo());
+    test::syncFromStore(model);
     EXPECT_EQ(model.columns().size(), 2u);
     EXPECT_EQ(model.totalRowCount(), 7u);
 }
@@ -468,6 +468,62 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
     EXPECT_EQ(model.sqlText(), "SELECT 1");
     EXPECT_FALSE(model.isRunningAI());
+}
+
+// The Cancels of the query and of the assistant's request enter as every command does: text left in an open cell
+// editor is stored first, and a Cancel that lands once the work has ended says there was nothing to cancel.
+TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
+    loadCities();
+    int commits = 0;
+    model.onCommitOpenEdits = [&] { ++commits; };
+    const struct {
+        const char* name;
+        std::function<void()> cancel;
+    } cases[] = {
+        {"assistant", [&] { model.cancelAIRequest(); }},
+        {"query", [&] { model.cancelSQLQuery(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = commits;
+        c.cancel();
+        EXPECT_EQ(commits, before + 1);
+        ASSERT_TRUE(model.toastMessage());
+        EXPECT_EQ(*model.toastMessage(), "There was nothing to cancel: it had already ended.");
+    }
+    // A Cancel of a request that runs stores the typed text first too, and stops it without a word.
+    assistant->hold();
+    model.setAIPromptText("q");
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    model.setToastDuration(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::spinUntil([&] { return !model.toastMessage(); }));
+    const int before = commits;
+    model.cancelAIRequest();
+    EXPECT_EQ(commits, before + 1);
+    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_FALSE(model.toastMessage());
+    ASSERT_TRUE(test::finish(asked));
+    assistant->release();
+}
+
+// Quit stops the assistant's request still running, and reaches nothing of the requests that ended before: none of
+// them is kept for it until then.
+TEST_F(SheetStudioSQLActionsTests, QuitStopsOnlyTheRequestStillRunning) {
+    loadCities();
+    model.setAIPromptText("q");
+    ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+    assistant->hold();
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
+    const auto requests = assistant->requests();
+    ASSERT_TRUE(requests[0].cancellation && requests[1].cancellation);
+    model.cancelWorkAtQuit();
+    EXPECT_TRUE(requests[1].cancellation->isCancelled());
+    EXPECT_FALSE(requests[0].cancellation->isCancelled()) << "an ended request is reached at quit";
+    assistant->release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));
+    EXPECT_TRUE(asked.isCanceled());
 }
 
 // Closing the document stops the assistant's request asked for it: the request returns without its answer, and

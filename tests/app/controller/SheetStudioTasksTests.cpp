@@ -31,7 +31,7 @@ TEST(SheetStudioTasks, AWorkerThatThrowsFinishesItsFutureWithTheErrorShown) {
         SCOPED_TRACE(c.name);
         model.setLanguage(c.language);
         bool applied = false;
-        const QFuture<void> plain = runThenApply(model.resultGate(), c.work, [&](int) { applied = true; });
+        const QFuture<void> plain = runThenApply(test::resultGateOf(model), c.work, [&](int) { applied = true; });
         ASSERT_TRUE(test::spinUntil([&] { return plain.isFinished(); }, 20000));
         EXPECT_FALSE(plain.isCanceled());
         EXPECT_FALSE(applied);
@@ -40,7 +40,7 @@ TEST(SheetStudioTasks, AWorkerThatThrowsFinishesItsFutureWithTheErrorShown) {
 
         bool recovered = false;
         const QFuture<void> recovering = runThenApply(
-            model.resultGate(), c.work, [&](int) { applied = true; }, [&] { recovered = true; });
+            test::resultGateOf(model), c.work, [&](int) { applied = true; }, [&] { recovered = true; });
         ASSERT_TRUE(test::finish(recovering));
         EXPECT_FALSE(applied);
         EXPECT_TRUE(recovered);

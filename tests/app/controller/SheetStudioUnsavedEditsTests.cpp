@@ -31,11 +31,11 @@ protected:
 
     // sales.csv, opened from its file, with one cell edited (whatever was there before goes unasked).
     void openEdited() {
-        model.store().clear();
-        model.syncStateFromStore();
+        test::storeOf(model).clear();
+        test::syncFromStore(model);
         ASSERT_TRUE(finish(model.openFile(sales)));
-        model.store().updateCell(0, 0, "edited");
-        model.syncStateFromStore();
+        test::storeOf(model).updateCell(0, 0, "edited");
+        test::syncFromStore(model);
         ASSERT_TRUE(model.metadata().isDirty);
         events.clear();
     }
@@ -175,9 +175,9 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
     model.setExportFormat(SheetExportFormat::csvComma);
-    model.store().setSearchQuery("a");  // hides the edited row
-    model.store().toggleSort(0);
-    model.syncStateFromStore();
+    test::storeOf(model).setSearchQuery("a");  // hides the edited row
+    test::storeOf(model).toggleSort(0);
+    test::syncFromStore(model);
     ASSERT_LT(model.visibleRowCount(), model.totalRowCount());
     EXPECT_FALSE(model.exportsWholeSheet());
 
@@ -211,8 +211,8 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
     const QFuture<void> exported = model.exportActiveView();
-    model.store().updateCell(1, 0, "later");
-    model.syncStateFromStore();
+    test::storeOf(model).updateCell(1, 0, "later");
+    test::syncFromStore(model);
     held.release();
     ASSERT_TRUE(finish(exported));
     ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
@@ -298,14 +298,14 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
     } edits[] = {
         {"a cell",
          [](SheetStudioViewModel& m) {
-             m.store().updateCell(0, 0, "edited");
-             m.syncStateFromStore();
+             test::storeOf(m).updateCell(0, 0, "edited");
+             test::syncFromStore(m);
          }},
         {"a promoted query",
          [](SheetStudioViewModel& m) {
              ASSERT_TRUE(finish(m.promoteSQLResultToSheet()));
-             m.store().updateCell(0, 0, "edited");  // the edit checked after a cancel
-             m.syncStateFromStore();
+             test::storeOf(m).updateCell(0, 0, "edited");  // the edit checked after a cancel
+             test::syncFromStore(m);
          }},
     };
     for (const auto& read : reads) {
@@ -313,8 +313,8 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
             for (const auto given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
                 SCOPED_TRACE(std::string(read.name) + ", " + edit.name +
                              (given == SheetUnsavedEditsAnswer::cancel ? ", cancel" : ", discard"));
-                model.store().clear();
-                model.syncStateFromStore();
+                test::storeOf(model).clear();
+                test::syncFromStore(model);
                 ASSERT_TRUE(finish(model.openFile(sales)));
                 model.setSQLText("SELECT * FROM sheet");
                 ASSERT_TRUE(finish(model.runSQLQuery()));
@@ -347,8 +347,8 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
 TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedAbout) {
     for (const bool paste : {false, true}) {
         SCOPED_TRACE(paste ? "paste" : "open");
-        model.store().clear();
-        model.syncStateFromStore();
+        test::storeOf(model).clear();
+        test::syncFromStore(model);
         ASSERT_TRUE(finish(model.openFile(sales)));
         ASSERT_FALSE(model.metadata().isDirty);
         events.clear();
@@ -357,8 +357,8 @@ TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedA
         int commits = 0;
         model.onCommitOpenEdits = [this, &commits] {
             if (commits++ > 0) return;
-            model.store().updateCell(0, 0, "typed");
-            model.syncStateFromStore();
+            test::storeOf(model).updateCell(0, 0, "typed");
+            test::syncFromStore(model);
         };
         ASSERT_TRUE(spinUntil([&] { return questions() == 1; }, 20000));
         std::exchange(pendingReply, nullptr)(SheetUnsavedEditsAnswer::cancel);

@@ -339,11 +339,11 @@ TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
     model.setSelectedRowIndex(1);
 
     // Two columns left: price and amount gone; the value column falls back to the first numeric one.
-    model.store().replaceDataset(
+    test::storeOf(model).replaceDataset(
         test::columnsOf({{"amount", SheetColumnType::integer}, {"city", SheetColumnType::text}}),
         test::rowsOf({{"1", "x"}}), true);
     test::SignalCounter documents(&model, &SheetStudioViewModel::documentChanged);
-    model.syncStateFromStore();
+    test::syncFromStore(model);
     EXPECT_EQ(documents.count(), 1);
     EXPECT_EQ(model.dataRevision(), 2);
     EXPECT_EQ(model.selectedColumnIndex(), 1);
@@ -354,21 +354,21 @@ TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
     EXPECT_EQ(model.columns().size(), 2u);
     EXPECT_TRUE(model.metadata().isDirty);
 
-    model.store().replaceDataset(test::columnsOf({{"t", SheetColumnType::text}, {"u", SheetColumnType::text}}),
-                                 test::rowsOf({{"1", "x"}}), true);
+    test::storeOf(model).replaceDataset(test::columnsOf({{"t", SheetColumnType::text}, {"u", SheetColumnType::text}}),
+                                        test::rowsOf({{"1", "x"}}), true);
     model.setPivotSpec(SheetPivotSpec{1, 2, SheetAggregateKind::sum, 20});
-    model.syncStateFromStore();
+    test::syncFromStore(model);
     EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 1);  // still in range
     EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);    // no numeric column
 
     // Negative indices are left alone; with no columns every clamped index is 0 and the statistics empty.
     model.setSelectedColumnIndex(-2);
-    model.syncStateFromStore();
+    test::syncFromStore(model);
     EXPECT_EQ(model.selectedColumnIndex(), -2);
     model.setSelectedColumnIndex(1);
     model.setNewFilterColumnIndex(1);
-    model.store().clear();
-    model.syncStateFromStore();
+    test::storeOf(model).clear();
+    test::syncFromStore(model);
     EXPECT_EQ(model.selectedColumnIndex(), 0);
     EXPECT_EQ(model.newFilterColumnIndex(), 0);
     EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
@@ -440,9 +440,9 @@ TEST_F(SheetStudioViewModelTests, QuickStatistics) {
     for (const auto& c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         model.setLanguage(c.language);
-        model.store().setSearchQuery(c.search);
+        test::storeOf(model).setSearchQuery(c.search);
         model.setSelectedColumnIndex(c.column);
-        model.syncStateFromStore();
+        test::syncFromStore(model);
         if (c.expected) {
             EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;
             continue;
@@ -475,8 +475,8 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
     payload.rows = test::rowsOf(rows);
     payload.metadata.title = "Satışlar.xlsx";
     payload.metadata.format = SheetFormatKind::xlsx;
-    model.store().load(std::move(payload));
-    model.syncStateFromStore();
+    test::storeOf(model).load(std::move(payload));
+    test::syncFromStore(model);
     // The tile is written off the GUI thread.
     ASSERT_TRUE(test::spinUntil([&] { return tiles().size() == 1; }));
     auto published = tiles();
@@ -499,8 +499,8 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
         return published.size() == 1 && published[0].primaryMetric == "617 rows";
     }));
 
-    model.store().clear();
-    model.syncStateFromStore();
+    test::storeOf(model).clear();
+    test::syncFromStore(model);
     EXPECT_TRUE(test::spinUntil([&] { return tiles().empty(); }));
     QLocale::setDefault(QLocale::c());
 }

@@ -138,8 +138,8 @@ TEST_F(LaunchedStudioTests, EveryMenuTitleFollowsASwitchAtOnce) {
 
 TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
     launch();
-    model().store().updateCell(0, 0, "edited");
-    model().syncStateFromStore();
+    test::storeOf(model()).updateCell(0, 0, "edited");
+    test::syncFromStore(model());
     ASSERT_TRUE(model().metadata().isDirty);
     int questions = 0;
     std::function<void(SheetUnsavedEditsAnswer)> reply;
@@ -191,8 +191,8 @@ TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
 // cancelled. The quit that ends the session does not ask; once the user acts again, a quit is theirs and asks.
 TEST_F(LaunchedStudioTests, AfterTheSessionAskedForItsDataTheUsersNextQuitStillAsks) {
     launch();
-    model().store().updateCell(0, 0, "edited");
-    model().syncStateFromStore();
+    test::storeOf(model()).updateCell(0, 0, "edited");
+    test::syncFromStore(model());
     int questions = 0;
     std::function<void(SheetUnsavedEditsAnswer)> reply;
     model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)> given) {
@@ -273,8 +273,8 @@ TEST_F(LaunchedStudioTests, TextTypedIntoACellIsCountedBeforeAQuitAsks) {
 // A signal cannot be answered: it ends the studio with edits too, without a question.
 TEST_F(LaunchedStudioTests, ASignalQuitsWithoutAsking) {
     launch();
-    model().store().updateCell(0, 0, "edited");
-    model().syncStateFromStore();
+    test::storeOf(model()).updateCell(0, 0, "edited");
+    test::syncFromStore(model());
     int questions = 0;
     model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)>) { ++questions; };
     delegate->installSignalHandlers();

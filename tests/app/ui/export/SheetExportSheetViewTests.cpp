@@ -63,7 +63,7 @@ TEST_F(SheetExportSheetViewTests, TheTitleCountsTheFilteredViewGroupedByTheLocal
     ASSERT_TRUE(fixture.open("sales.csv"));
     EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (6 rows)"));
     // Only one row names the city.
-    ASSERT_TRUE(test::finish(SheetProjectionRunner::of(fixture.model).setSearchText("Istanbul")));
+    ASSERT_TRUE(test::finish(test::runnerOf(fixture.model).setSearchText("Istanbul")));
     EXPECT_EQ(text("exportView.title"), QStringLiteral("Export Filtered View (1 rows)"));
 
     std::vector<std::vector<std::string>> rows(12345, std::vector<std::string>{"x"});
@@ -75,11 +75,11 @@ TEST_F(SheetExportSheetViewTests, TheTitleCountsTheFilteredViewGroupedByTheLocal
 // is saved in sheet order; the line goes with the question.
 TEST_F(SheetExportSheetViewTests, FromTheUnsavedEditsQuestionItSaysEveryRowIsSaved) {
     ASSERT_TRUE(fixture.open("sales.csv"));
-    ASSERT_TRUE(test::finish(SheetProjectionRunner::of(fixture.model).setSearchText("Istanbul")));
+    ASSERT_TRUE(test::finish(test::runnerOf(fixture.model).setSearchText("Istanbul")));
     EXPECT_FALSE(shown("exportView.note"));
     const QSize plain = view->sizeHint();
-    fixture.model.store().updateCell(0, 0, "edited");
-    fixture.model.syncStateFromStore();
+    test::storeOf(fixture.model).updateCell(0, 0, "edited");
+    test::syncFromStore(fixture.model);
     fixture.model.onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
         reply(SheetUnsavedEditsAnswer::exportFirst);
     };
@@ -246,7 +246,7 @@ TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenTheSheetShowsItAndAClick
     QFuture<void> exported;
     {
         test::HeldProjections held;
-        const QFuture<void> searched = SheetProjectionRunner::of(fixture.model).setSearchText("a");
+        const QFuture<void> searched = test::runnerOf(fixture.model).setSearchText("a");
         test::click(openInAlmanac);
         ASSERT_TRUE(fixture.model.isExporting());
         EXPECT_EQ(save->text(), QStringLiteral("Writing the file…"));

@@ -61,7 +61,7 @@ protected:
         return test::processEventsUntil([&] { return future.isFinished(); });
     }
     bool projected() {
-        return test::processEventsUntil([&] { return !SheetProjectionRunner::of(model).isBusy(); });
+        return test::processEventsUntil([&] { return !test::runnerOf(model).isBusy(); });
     }
 
     template <typename Widget>
@@ -108,9 +108,9 @@ protected:
         LoadedSheetPayload payload;
         payload.columns = test::textColumns({"name"});
         payload.rows = test::rowsOf(cells);
-        model.store().load(std::move(payload));
-        model.store().toggleSort(0);
-        model.syncStateFromStore();
+        test::storeOf(model).load(std::move(payload));
+        test::storeOf(model).toggleSort(0);
+        test::syncFromStore(model);
         return count;
     }
 
@@ -213,7 +213,7 @@ TEST_F(WorkspaceFixture, ASlowSortOrSearchShowsACardWhoseCancelPutsItBack) {
         {
             test::HeldProjections held;
             c.wish();
-            ASSERT_TRUE(SheetProjectionRunner::of(model).isBusy());
+            ASSERT_TRUE(test::runnerOf(model).isBusy());
             EXPECT_FALSE(shown("gridWorkspace.busy")) << "not before the delay";
             ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
             EXPECT_EQ(part<QLabel>("gridWorkspace.busy.title")->text(), QString::fromUtf8(c.title));
@@ -296,8 +296,8 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_TRUE(model.toastIsError());
     EXPECT_EQ(chipTexts().size(), 1u);
 
-    model.store().setFilterRules({});
-    model.syncStateFromStore();
+    test::storeOf(model).setFilterRules({});
+    test::syncFromStore(model);
     addFilter(2, SheetFilterOperator::greaterThan, "5");
     EXPECT_EQ(chipTexts(), std::vector<std::string>{"units > 5"});
     EXPECT_EQ(part<QLineEdit>("gridWorkspace.filterValue")->text(), QString()) << "emptied for the next rule";
@@ -307,8 +307,8 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     // Past the columns: "?" on a chip and "Column" in the builder.
     auto rules = model.filterRules();
     rules.push_back({"outside", 9, SheetFilterOperator::notEmpty, ""});
-    model.store().setFilterRules(rules);
-    model.syncStateFromStore();
+    test::storeOf(model).setFilterRules(rules);
+    test::syncFromStore(model);
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Not Empty"}));
     model.setNewFilterColumnIndex(9);
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("Column"));
@@ -579,7 +579,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
         text += "c" + std::to_string(row) + "," + std::to_string(row) + "\n";
     test::writeFile(file, text);
     open(file);
-    const QFuture<void> sorted = SheetProjectionRunner::of(model).toggleSort(0);
+    const QFuture<void> sorted = test::runnerOf(model).toggleSort(0);
     ASSERT_FALSE(sorted.isFinished());
     ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
     ASSERT_TRUE(awaited(sorted));
@@ -690,8 +690,8 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
             .rows.toVectors();
     };
     const auto edited = [](SheetStudioViewModel& model) {
-        model.store().updateCell(0, 0, "Ankara");
-        model.syncStateFromStore();
+        test::storeOf(model).updateCell(0, 0, "Ankara");
+        test::syncFromStore(model);
     };
     const std::vector<Case> cases{
         {"an is-empty filter", [](auto& model) { model.setNewFilterOp(SheetFilterOperator::isEmpty); },
@@ -704,8 +704,8 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
         {"redo",
          [&edited](auto& model) {
              edited(model);
-             model.store().undo();
-             model.syncStateFromStore();
+             test::storeOf(model).undo();
+             test::syncFromStore(model);
          },
          [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
         {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
@@ -731,7 +731,7 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
         workspace.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
         each.before(model);
-        ASSERT_TRUE(test::processEventsUntil([&] { return !SheetProjectionRunner::of(model).isBusy(); }));
+        ASSERT_TRUE(test::processEventsUntil([&] { return !test::runnerOf(model).isBusy(); }));
         // Typed into the grid's second row (section 0 numbers the rows), left open.
         VirtualizedSheetTableView& table = workspace.table();
         const QModelIndex cell = table.model()->index(1, 1);

@@ -133,7 +133,7 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     EXPECT_FALSE(find<QAbstractButton>("aggregate.count")->isChecked());
 
     // The current choice recomputes too: a changed sheet shows after choosing the same column again.
-    model.store().updateCell(0, 3, "100000");
+    test::storeOf(model).updateCell(0, 3, "100000");
     find<QAction>("valueColumn.3")->trigger();
     settle();
     EXPECT_EQ(rowTexts("pivotRow.value").front(), "101,580.25");

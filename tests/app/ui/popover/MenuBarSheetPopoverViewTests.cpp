@@ -58,8 +58,8 @@ TEST_F(MenuBarSheetPopoverViewTests, NewSheetShowsTitlePillAndCounts) {
 TEST_F(MenuBarSheetPopoverViewTests, FollowsFilteredCountsAndTheLanguage) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     EXPECT_EQ(counts(), "6 / 6 rows · 5 cols");
-    model.store().setSearchQuery("an");
-    model.syncStateFromStore();
+    test::storeOf(model).setSearchQuery("an");
+    test::syncFromStore(model);
     EXPECT_EQ(counts(), QString("%1 / 6 rows · 5 cols").arg(model.visibleRowCount()));
     EXPECT_LT(model.visibleRowCount(), 6u);
 
@@ -82,8 +82,8 @@ TEST_F(MenuBarSheetPopoverViewTests, TurkishGroupsRowsButNotColumns) {
     std::vector<SheetColumnSchema> columns;
     for (std::size_t i = 0; i < 12; ++i) columns.push_back({i, "c" + std::to_string(i), SheetColumnType::text});
     test::loadSheet(model, columns, test::rowsOf(rows), "big.csv");
-    model.store().setSearchQuery("keep");
-    model.syncStateFromStore();
+    test::storeOf(model).setSearchQuery("keep");
+    test::syncFromStore(model);
     EXPECT_EQ(counts(), "1.234 / 5.000 satır · 12 sütun");
 }
 

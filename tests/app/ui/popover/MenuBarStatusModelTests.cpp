@@ -99,13 +99,13 @@ TEST(MenuBarSheetControllerTests, WithoutATrayNothingIsInstalledButThePopoverAnd
     ASSERT_TRUE(fixture.open("sales.csv"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tray.status().title.empty(); }));
     EXPECT_EQ(tray.status().symbolName, "tablecells.fill");
-    fixture.model.store().setSearchQuery("zzzz-no-row");
-    fixture.model.syncStateFromStore();
+    test::storeOf(fixture.model).setSearchQuery("zzzz-no-row");
+    test::syncFromStore(fixture.model);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray.status().title == " 0"; }));
     tray.tearDown();
     EXPECT_FALSE(tray.isPopoverShown());
-    fixture.model.store().setSearchQuery("");
-    fixture.model.syncStateFromStore();
+    test::storeOf(fixture.model).setSearchQuery("");
+    test::syncFromStore(fixture.model);
     ASSERT_GT(fixture.model.visibleRowCount(), 0u);
     QCoreApplication::processEvents();
     EXPECT_EQ(tray.status().title, " 0");

@@ -55,11 +55,11 @@ TEST_F(StudioWindowTests, ClosingHidesAndShowBringsTheSameDocumentBack) {
 
 // Edits `sales.csv`, opened in the fixture, so that closing or replacing it must ask first.
 void edit(test::StudioFixture& fixture) {
-    fixture.model.store().clear();  // an edited document from before goes unasked
-    fixture.model.syncStateFromStore();
+    test::storeOf(fixture.model).clear();  // an edited document from before goes unasked
+    test::syncFromStore(fixture.model);
     ASSERT_TRUE(fixture.open("sales.csv"));
-    fixture.model.store().updateCell(0, 0, "edited");
-    fixture.model.syncStateFromStore();
+    test::storeOf(fixture.model).updateCell(0, 0, "edited");
+    test::syncFromStore(fixture.model);
     ASSERT_TRUE(fixture.model.metadata().isDirty);
 }
 

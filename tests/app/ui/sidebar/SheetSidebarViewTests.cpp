@@ -49,8 +49,8 @@ protected:
         payload.columns = test::textColumns({"a", "b"});
         payload.rows = test::rowsOf({{"1", "2"}});
         payload.metadata = metadata;
-        model.store().load(std::move(payload));
-        model.syncStateFromStore();
+        test::storeOf(model).load(std::move(payload));
+        test::syncFromStore(model);
     }
 
     test::StudioFixture fixture;
@@ -148,8 +148,8 @@ TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
     const auto unsorted = test::visibleRows(model);
     EXPECT_FALSE(shown("sidebar.clearSort"));
     for (const int toggles : {1, 2}) {  // ascending, descending
-        for (int i = 0; i < toggles; ++i) model.store().toggleSort(1);
-        model.syncStateFromStore();
+        for (int i = 0; i < toggles; ++i) test::storeOf(model).toggleSort(1);
+        test::syncFromStore(model);
         ASSERT_TRUE(model.sortSpec());
         EXPECT_EQ(model.sortSpec()->ascending, toggles == 1);
         EXPECT_TRUE(shown("sidebar.clearSort"));
@@ -167,8 +167,8 @@ TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
 TEST_F(SheetSidebarViewTests, OnlyTheSortedColumnCarriesAnArrow) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     for (const bool ascending : {true, false}) {
-        model.store().toggleSort(2);
-        model.syncStateFromStore();
+        test::storeOf(model).toggleSort(2);
+        test::syncFromStore(model);
         for (int row = 0; row < 5; ++row) {
             const auto state = columnList().rowState(row);
             EXPECT_EQ(state.sortAscending.has_value(), row == 2) << row;
@@ -208,8 +208,8 @@ TEST_F(SheetSidebarViewTests, ColumnNamesLeadFromTheRightInRightToLeft) {
 
 TEST_F(SheetSidebarViewTests, RowClickChangesOnlyTheSelectionAndStatistics) {
     ASSERT_TRUE(fixture.open("sales.csv"));
-    model.store().toggleSort(0);
-    model.syncStateFromStore();
+    test::storeOf(model).toggleSort(0);
+    test::syncFromStore(model);
     sidebar.resize(SheetSidebarView::width, 700);
     sidebar.show();
     QCoreApplication::processEvents();
@@ -233,8 +233,8 @@ TEST_F(SheetSidebarViewTests, RowClickChangesOnlyTheSelectionAndStatistics) {
 TEST_F(SheetSidebarViewTests, SearchKeystrokeUpdatesCountsWithoutRebuildingColumns) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QSignalSpy resets(columnList().model(), &QAbstractItemModel::modelReset);
-    model.store().setSearchQuery("an");
-    model.syncStateFromStore();
+    test::storeOf(model).setSearchQuery("an");
+    test::syncFromStore(model);
     EXPECT_EQ(text("sidebar.rowCounts"), QString("%1 / 6").arg(model.visibleRowCount()));
     EXPECT_LT(model.visibleRowCount(), 6u);
     EXPECT_EQ(resets.count(), 0);
@@ -279,8 +279,8 @@ TEST_F(SheetSidebarViewTests, FactsCardShowsSizeLoadEncodingAndDelimiter) {
 
 TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
     ASSERT_TRUE(fixture.open("sales.csv"));
-    model.store().toggleSort(0);
-    model.syncStateFromStore();
+    test::storeOf(model).toggleSort(0);
+    test::syncFromStore(model);
     ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
     auto* language = part<ZuvaLanguageMenuButton>(sidebar, "sidebar.language");
     language->rebuildMenu();

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTheFocus) {
     ASSERT_TRUE(fixture.open("sales.csv"));
-    fixture.model.store().updateCell(0, 0, "edited");
-    fixture.model.syncStateFromStore();
+    test::storeOf(fixture.model).updateCell(0, 0, "edited");
+    test::syncFromStore(fixture.model);
     const auto other = fixture.home.path() / "other.csv";
     test::writeFile(other, "x,y\n1,2\n");
     QWidget program;

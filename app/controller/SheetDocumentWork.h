@@ -1,0 +1,29 @@
+#pragma once
+// How the controller's runForDocument, the one way work for a document runs, treats a piece of work
+// (SheetStudioDocumentWork.h).
+#include <functional>
+#include <string>
+
+#include "app/controller/SheetDocumentSession.h"
+
+namespace zuva {
+
+struct SheetDocumentWork {
+    enum class OnDataChange { apply, rerun, refuse };
+    OnDataChange onDataChange = OnDataChange::rerun;
+    // A result that stands for the rows it read (a written file) is reported even when its document was
+    // replaced meanwhile; any other result of a replaced document goes.
+    bool appliesToReplacedDocument = false;
+    // Shown as an error when a result is refused.
+    std::string refusedText{};
+    // The session's flag raised while the work runs, if any.
+    bool SheetDocumentSession::*busy = nullptr;
+    // Whether the work counts for isWorking().
+    bool counted = true;
+    // Runs once the work ended, after the busy state went.
+    std::function<void()> whenEnded{};
+    // Runs when the document was replaced before the result could apply.
+    std::function<void()> whenReplaced{};
+};
+
+}  // namespace zuva
