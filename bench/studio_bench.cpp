@@ -23,6 +23,7 @@
 #include "PrivateHome.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/sql/SheetSQLEngine.h"
+#include "support/ControllerInternals.h"
 
 using namespace zuva;
 
@@ -72,8 +73,8 @@ std::unique_ptr<SheetStudioViewModel> loadedModel(std::shared_ptr<SheetStudioPla
     payload.columns = sheet.columns;
     payload.rows = sheet.rows;
     payload.metadata.title = "rows.csv";
-    model->store().load(std::move(payload));
-    model->syncStateFromStore();
+    test::storeOf(*model).load(std::move(payload));
+    test::syncFromStore(*model);
     return model;
 }
 
@@ -89,7 +90,7 @@ const std::filesystem::path& benchmarkCSV() {
 void BM_SyncStateFromStore(benchmark::State& state) {
     auto model = loadedModel();
     model->setSelectedColumnIndex(5);
-    for (auto _ : state) model->syncStateFromStore();
+    for (auto _ : state) test::syncFromStore(*model);
 }
 BENCHMARK(BM_SyncStateFromStore)->Unit(benchmark::kMillisecond);
 

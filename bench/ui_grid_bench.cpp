@@ -28,6 +28,7 @@
 #include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "support/ControllerInternals.h"
 
 namespace zuva::bench {
 namespace {
@@ -201,14 +202,14 @@ BENCHMARK(BM_HundredUpdatesWithTheSameRevision)->Unit(benchmark::kMicrosecond)->
 void BM_SearchKeystroke(benchmark::State& state) {
     application();
     SheetStudioViewModel model;
-    model.store().load(largePayload());
-    model.syncStateFromStore();
+    test::storeOf(model).load(largePayload());
+    test::syncFromStore(model);
     SheetGridWorkspaceView workspace(model);
     workspace.resize(viewSize);
     workspace.show();
     QCoreApplication::processEvents();
     auto* field = workspace.findChild<QLineEdit*>(QStringLiteral("gridWorkspace.search"));
-    SheetProjectionRunner& runner = SheetProjectionRunner::of(model);
+    SheetProjectionRunner& runner = test::runnerOf(model);
     double longest = 0, longestCPU = 0;
     bool typing = true;
     for (auto _ : state) {

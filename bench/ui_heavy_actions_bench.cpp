@@ -45,6 +45,7 @@
 #include "app/ui/shell/SheetModeSwitcher.h"
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "support/ControllerInternals.h"
 
 namespace zuva {
 namespace {
@@ -180,7 +181,7 @@ struct Session {
 
     bool busy() const {
         return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
-               SheetProjectionRunner::of(const_cast<SheetStudioViewModel&>(model)).isBusy();
+               test::runnerOf(const_cast<SheetStudioViewModel&>(model)).isBusy();
     }
 
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
@@ -318,7 +319,7 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         Session s{state};
         s.start();
         SheetStudioViewModel& m = s.model;
-        SheetProjectionRunner& runner = SheetProjectionRunner::of(m);
+        SheetProjectionRunner& runner = test::runnerOf(m);
 
         s.measure("open", [&] { return m.openFile(file); });
         s.rowsOpened = m.totalRowCount();

@@ -8,6 +8,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/sidebar/SheetSidebarView.h"
 #include "bench/OffscreenApplication.h"
+#include "support/ControllerInternals.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ SheetStudioViewModel& wideController() {
         }
         payload.rows = SheetRows::fromVectors(rows, columnCount);
         payload.metadata.title = "wide.csv";
-        made->store().load(std::move(payload));
-        made->syncStateFromStore();
+        test::storeOf(*made).load(std::move(payload));
+        test::syncFromStore(*made);
         return made;
     }();
     return *model;
@@ -61,9 +62,9 @@ void BM_SidebarSearchKeystroke(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        model.store().setSearchQuery(queries[next++ % 4]);
+        test::storeOf(model).setSearchQuery(queries[next++ % 4]);
         state.ResumeTiming();
-        model.syncStateFromStore();
+        test::syncFromStore(model);
     }
 }
 BENCHMARK(BM_SidebarSearchKeystroke)->Unit(benchmark::kMicrosecond);

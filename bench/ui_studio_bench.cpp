@@ -19,6 +19,7 @@
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaUserDefaults.h"
+#include "support/ControllerInternals.h"
 
 namespace zuva {
 namespace {
@@ -103,10 +104,10 @@ void BM_WelcomeToGridWithFirstPaint(benchmark::State& state) {
         studio.model.closeActiveDocument();
         QCoreApplication::processEvents();
         studio.window.window()->repaint();
-        studio.model.store().load(payload);
+        test::storeOf(studio.model).load(payload);
         state.ResumeTiming();
         const double cpu = threadCPUms();
-        studio.model.syncStateFromStore();
+        test::syncFromStore(studio.model);
         studio.window.window()->repaint();
         longestCPU = std::max(longestCPU, threadCPUms() - cpu);
     }
@@ -118,8 +119,8 @@ BENCHMARK(BM_WelcomeToGridWithFirstPaint)->Unit(benchmark::kMillisecond)->UseRea
 // painted over the grid.
 void BM_ShowToast(benchmark::State& state) {
     Studio studio;
-    studio.model.store().load(TabularFileReader().readFile(rowsFile()));
-    studio.model.syncStateFromStore();
+    test::storeOf(studio.model).load(TabularFileReader().readFile(rowsFile()));
+    test::syncFromStore(studio.model);
     studio.window.window()->repaint();
     QWidget* view = studio.window.view();
     QWidget* layer = view->findChild<QWidget*>(QStringLiteral("toastLayer"));

@@ -11,6 +11,7 @@
 #include "app/ui/sql/SheetSQLWorkbenchView.h"
 #include "bench/OffscreenApplication.h"
 #include "bench/PrivateHome.h"
+#include "support/ControllerInternals.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ std::unique_ptr<SheetStudioViewModel> controllerWith(std::size_t rows, std::size
     }
     payload.rows = SheetRows::fromVectors(cells, columns);
     payload.metadata.title = "bench.csv";
-    model->store().load(std::move(payload));
-    model->syncStateFromStore();
+    test::storeOf(*model).load(std::move(payload));
+    test::syncFromStore(*model);
     return model;
 }
 

@@ -17,40 +17,11 @@
 
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetStudioViewModel.h"
+#include "support/ControllerInternals.h"
 #include "support/SheetTestData.h"
 #include "support/TestSupport.h"
 
-namespace zuva {
-
-// What the controller keeps from its views and the gallery, for its tests: the store itself, the refresh from it,
-// the projection runner and the way back from the workers.
-struct SheetStudioViewModelTesting {
-    static SheetDataStore& store(SheetStudioViewModel& model) { return model.store_; }
-    static void syncStateFromStore(SheetStudioViewModel& model) { model.syncStateFromStore(); }
-    static SheetProjectionRunner& runner(SheetStudioViewModel& model) { return *model.runner_; }
-    static const std::shared_ptr<SheetResultGate>& resultGate(SheetStudioViewModel& model) { return model.results_; }
-    static void setSearchText(SheetStudioViewModel& model, std::string text) { model.setSearchText(std::move(text)); }
-};
-
-}  // namespace zuva
-
 namespace zuva::test {
-
-inline SheetDataStore& storeOf(SheetStudioViewModel& model) {
-    return SheetStudioViewModelTesting::store(model);
-}
-inline void syncFromStore(SheetStudioViewModel& model) {
-    SheetStudioViewModelTesting::syncStateFromStore(model);
-}
-inline SheetProjectionRunner& runnerOf(SheetStudioViewModel& model) {
-    return SheetStudioViewModelTesting::runner(model);
-}
-inline const std::shared_ptr<SheetResultGate>& resultGateOf(SheetStudioViewModel& model) {
-    return SheetStudioViewModelTesting::resultGate(model);
-}
-inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
-    SheetStudioViewModelTesting::setSearchText(model, std::move(text));
-}
 
 // Runs the event loop until `done` or a generous safety limit; returns `done()`.
 inline bool spinUntil(const std::function<bool()>& done, int limitMs = 120000) {

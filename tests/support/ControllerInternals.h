@@ -1,0 +1,40 @@
+#pragma once
+// What the controller keeps from its views and the gallery, reached by its tests and benchmarks: the store
+// itself, the refresh from it, the projection runner and the way back from the workers.
+#include <memory>
+#include <string>
+
+#include "app/controller/SheetProjectionRunner.h"
+#include "app/controller/SheetStudioViewModel.h"
+
+namespace zuva {
+
+struct SheetStudioViewModelTesting {
+    static SheetDataStore& store(SheetStudioViewModel& model) { return model.store_; }
+    static void syncStateFromStore(SheetStudioViewModel& model) { model.syncStateFromStore(); }
+    static SheetProjectionRunner& runner(SheetStudioViewModel& model) { return *model.runner_; }
+    static const std::shared_ptr<SheetResultGate>& resultGate(SheetStudioViewModel& model) { return model.results_; }
+    static void setSearchText(SheetStudioViewModel& model, std::string text) { model.setSearchText(std::move(text)); }
+};
+
+}  // namespace zuva
+
+namespace zuva::test {
+
+inline SheetDataStore& storeOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::store(model);
+}
+inline void syncFromStore(SheetStudioViewModel& model) {
+    SheetStudioViewModelTesting::syncStateFromStore(model);
+}
+inline SheetProjectionRunner& runnerOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::runner(model);
+}
+inline const std::shared_ptr<SheetResultGate>& resultGateOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::resultGate(model);
+}
+inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
+    SheetStudioViewModelTesting::setSearchText(model, std::move(text));
+}
+
+}  // namespace zuva::test
