@@ -650,11 +650,9 @@ TEST_F(WorkspaceFixture, TextsFollowTheLanguageAtOnce) {
     };
     const Case cases[] = {
         {ZuvaLanguage::en, "Add Row", "Undo (\u2066Ctrl+Z\u2069)", "Redo (\u2066Ctrl+Shift+Z\u2069)",
-         "Delete Selected Row", "Search all cells…",
-         "Double-click cell to edit · Click header to sort"},
+         "Delete Selected Row", "Search all cells…", "Double-click cell to edit · Click header to sort"},
         {ZuvaLanguage::tr, "Satır Ekle", "Geri Al (\u2066Ctrl+Z\u2069)", "Yinele (\u2066Ctrl+Shift+Z\u2069)",
-         "Seçili Satırı Sil", "Tüm hücrelerde ara…",
-         "Düzenlemek için çift tıklayın · Sıralamak için başlığa tıklayın"},
+         "Seçili Satırı Sil", "Tüm hücrelerde ara…", "Düzenlemek için çift tıklayın · Sıralamak için başlığa tıklayın"},
     };
     for (const Case& c : cases) {
         model.setLanguage(c.language);
