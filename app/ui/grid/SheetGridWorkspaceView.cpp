@@ -355,7 +355,7 @@ void SheetGridWorkspaceView::showProjectionWork() {
         showBusyCard();
     } else if (!busyCardDelay_.isActive()) {
         // Its seconds count from here, not from the card's showing.
-        busyCard_->beginWork();
+        busyCard_->startClock();
         busyCardDelay_.start();
     }
 }

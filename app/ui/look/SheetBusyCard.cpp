@@ -75,7 +75,7 @@ void SheetBusyCard::setWork(const QString& title, ZuvaLanguage language, std::fu
     showElapsed();
 }
 
-void SheetBusyCard::beginWork() {
+void SheetBusyCard::startClock() {
     startedMs_ = clock_();
     if (isVisible()) showElapsed();
 }

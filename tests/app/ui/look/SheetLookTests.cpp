@@ -36,14 +36,14 @@ TEST(SheetBusyCardTests, TheSecondsCountFromTheWorksStartAndShowOnTime) {
     window.show();
     auto* elapsed = card->findChild<QLabel*>(QStringLiteral("busy.elapsed"));
     card->setWork(QStringLiteral("Sorting the rows…"), ZuvaLanguage::en, [] {});
-    card->beginWork();
+    card->startClock();
     now += 1999;  // the card comes up late
     card->show();
     EXPECT_EQ(elapsed->text(), QStringLiteral("1 s elapsed"));
     now += 1;
     EXPECT_TRUE(test::processEventsUntil([&] { return elapsed->text() == QStringLiteral("2 s elapsed"); }))
         << "the second whole second of the work, at once";
-    // Shown again for other work without beginWork: from its showing.
+    // Shown again for other work without startClock: from its showing.
     card->hide();
     card->show();
     EXPECT_EQ(elapsed->text(), QStringLiteral("0 s elapsed"));
