@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -15,6 +14,7 @@
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::ZuvaFeedbackSheetParts {
@@ -106,10 +106,8 @@ void KindTile::paintEvent(QPaintEvent*) {
     painter.setFont(titleFont());
     painter.setPen(Qt::white);
     const QString shown = QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, textWidth);
-    QTextOption option(Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(textX, 0, textWidth, height()), shown, option);
+    ZuvaTextLine::paint(painter, QRectF(textX, 0, textWidth, height()), shown,
+                        rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 AccentButton::AccentButton(const QString& title, QColor accent, QWidget* parent)

@@ -2,12 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextOption>
 #include <cmath>
 
 #include "kit-ui/suite/ZuvaCapsule.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -74,10 +74,7 @@ void ZuvaCapsuleButton::paintEvent(QPaintEvent*) {
     const qreal width = std::min(room, metrics.horizontalAdvance(shown) + 1);
     painter.setFont(look_.titleFont);
     painter.setPen(look_.content);
-    QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
-    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(place(width), area.top(), width, area.height()), shown, option);
+    ZuvaTextLine::paint(painter, QRectF(place(width), area.top(), width, area.height()), shown);
 }
 
 bool ZuvaCapsuleButton::hitButton(const QPoint& position) const {

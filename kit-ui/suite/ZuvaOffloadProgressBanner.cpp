@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 #include "kit/platform/ZuvaNumbers.h"
 #include "kit/suite/status/ZuvaLiveStatusClamps.h"
 #include "kit/text/ZuvaText.h"
@@ -131,10 +131,7 @@ protected:
         painter.setFont(font_);
         painter.setPen(pill_.color);
         // The title reads in its own direction; only its place follows the layout.
-        QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
-        option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setWrapMode(QTextOption::NoWrap);
-        painter.drawText(QRectF(textX, area.top(), textWidth + 1, area.height()), shown, option);
+        ZuvaTextLine::paint(painter, QRectF(textX, area.top(), textWidth + 1, area.height()), shown);
     }
 
 private:

@@ -2,12 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextOption>
 #include <cmath>
 
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -26,10 +26,7 @@ void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const 
               bool rightToLeft) {
     painter.setFont(font);
     painter.setPen(color);
-    QTextOption option(Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(rect, text, option);
+    ZuvaTextLine::paint(painter, rect, text, rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 }  // namespace

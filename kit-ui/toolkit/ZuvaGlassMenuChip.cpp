@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +9,7 @@
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -86,10 +86,7 @@ void ZuvaGlassMenuChip::paint(QPainter& painter, const QRectF& bounds, const Con
     const qreal titleWidth = metrics.horizontalAdvance(title);
     painter.setFont(font);
     painter.setPen(QColor(Qt::white));
-    QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
-    option.setTextDirection(title.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(placed(leading, titleWidth + 1, area.height()), title, option);
+    ZuvaTextLine::paint(painter, placed(leading, titleWidth + 1, area.height()), title);
 
     const QRectF chevron = placed(area.width() - chevronSize.width(), chevronSize.width(), chevronSize.height());
     ZuvaSymbols::paint(painter, "chevron.up.chevron.down", chevron, T::textMuted);

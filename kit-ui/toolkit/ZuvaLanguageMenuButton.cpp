@@ -13,6 +13,7 @@
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaLanguageMenu.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
@@ -106,8 +107,7 @@ void ZuvaLanguageMenuButton::paintEvent(QPaintEvent*) {
                        ZuvaGlassTokens::textPrimary);
     painter.setFont(font());
     painter.setPen(ZuvaGlassTokens::textPrimary);
-    painter.drawText(QRectF(textX, bounds.top(), textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     text());
+    ZuvaTextLine::paint(painter, QRectF(textX, bounds.top(), textWidth + 1, bounds.height()), text());
 }
 
 void ZuvaLanguageMenuButton::showEvent(QShowEvent* event) {

@@ -2,10 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextOption>
 #include <cmath>
 
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -96,10 +96,7 @@ void ZuvaPaintedButton::paintLabel(QPainter& painter, const QRectF& bounds, cons
     painter.setPen(color);
     // The title reads in its own direction (an English title keeps its ellipsis at the end in a right-to-left
     // window); only its place follows the layout.
-    QTextOption option(Qt::AlignVCenter | Qt::AlignLeft);
-    option.setTextDirection(layout.shownText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(layout.text, layout.shownText, option);
+    ZuvaTextLine::paint(painter, layout.text, layout.shownText);
     painter.restore();
 }
 
