@@ -117,10 +117,17 @@ void BM_StoragePositions(benchmark::State& state) {
         cpuMs += bench::processCPUms() - cpu;
     }
     state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    // Wall time per row.
     state.counters["ns_per_row"] = benchmark::Counter(static_cast<double>(state.iterations() * order.size()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StoragePositions)->Arg(1)->Arg(5)->Arg(20)->ArgNames({"mrows"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoragePositions)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->ArgNames({"mrows"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A sort on the words column stays on; each iteration types a search, then clears it.
 void BM_SearchAndClearWhileSorted(benchmark::State& state) {
