@@ -4,6 +4,7 @@
 // alike), a search typed and a filter added while that sort is on; and the first sort of a sheet of orders whose
 // customers nearly all differ, then with the sort by those on, a customer edited and a step that rewrites and
 // removes rows, each with its projection.
+#include "core/model/SheetOrderedRows.h"
 #include "core/store/SheetDataStore.h"
 
 #include "bench/ProcessCPU.h"
@@ -102,6 +103,31 @@ void BM_Sort(benchmark::State& state) {
     firstSorts(state, sharedStore(), static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_Sort)->Arg(2)->Arg(5)->ArgNames({"column"})->Unit(benchmark::kMillisecond);
+
+// Where each stored row stands in a shuffled order of every row (what profiles and a grouping over a sorted sheet
+// start with). Argument: millions of rows.
+void BM_StoragePositions(benchmark::State& state) {
+    std::vector<std::uint32_t> order(static_cast<std::size_t>(state.range(0)) * 1000000);
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpu = bench::processCPUms();
+        benchmark::DoNotOptimize(SheetOrderedRows::storagePositions(order, order.size()).data());
+        cpuMs += bench::processCPUms() - cpu;
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    // Wall time per row.
+    state.counters["ns_per_row"] = benchmark::Counter(static_cast<double>(state.iterations() * order.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StoragePositions)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->ArgNames({"mrows"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A sort on the words column stays on; each iteration types a search, then clears it.
 void BM_SearchAndClearWhileSorted(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/model/SheetRows.h"
+#include "core/read/LargeBufferAllocator.h"
 
 namespace zuva {
 
@@ -97,7 +98,13 @@ public:
     // index. Built on every core. Throws std::out_of_range for an order that names a row twice or one the rows
     // do not have.
     static constexpr std::uint32_t notInOrder = UINT32_MAX;
-    std::vector<std::uint32_t> storagePositions() const;
+    // In huge pages when large: a fault for every 4 KB of a new array costs more than filling it.
+    using StoragePositions = std::vector<std::uint32_t, LargeBufferAllocator<std::uint32_t>>;
+    StoragePositions storagePositions() const;
+    // The same for `order` over `rowCount` stored rows. `forcedPerPart`, when not 0, cuts the order into parts of
+    // that many rows, however many parts that makes (tests split small orders that way).
+    static StoragePositions storagePositions(std::span<const std::uint32_t> order, std::size_t rowCount,
+                                             std::size_t forcedPerPart = 0);
 
     // Visits the rows whose storage indices lie in [begin, end), in storage order, with their positions: much faster
     // over a sorted or shuffled order than visiting them in order, since rows are read where they lie one after the

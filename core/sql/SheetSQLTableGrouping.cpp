@@ -71,7 +71,7 @@ struct Groups {
 template <typename ReadKey>
 std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, std::size_t width,
                                                   std::span<std::uint32_t> groupOf, ReadKey&& readKey) {
-    const std::vector<std::uint32_t> positions = rows.storagePositions();
+    const SheetOrderedRows::StoragePositions positions = rows.storagePositions();
     const std::size_t storage = rows.storageRowCount();
     std::vector<PartGroups> parts(partCount(storage));
     std::atomic<bool> refused = false;

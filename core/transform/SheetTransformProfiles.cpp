@@ -681,7 +681,7 @@ private:
     std::size_t parts_ = 1, cut_ = 0;
     std::unique_ptr<ColumnRead[]> read_;
     std::vector<SheetColumnProfile> profiles_;
-    std::vector<std::uint32_t> positions_;  // over rows in an order, where each stored row stands in it
+    SheetOrderedRows::StoragePositions positions_;  // over rows in an order, where each stored row stands in it
 };
 
 }  // namespace
