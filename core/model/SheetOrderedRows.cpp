@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/read/LargeBufferAllocator.h"
+#include "core/model/LargeBufferAllocator.h"
 #include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {

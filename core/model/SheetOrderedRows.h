@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRows.h"
-#include "core/read/LargeBufferAllocator.h"
 
 namespace zuva {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRows.h"
-#include "core/read/LargeBufferAllocator.h"
 
 namespace zuva {
 

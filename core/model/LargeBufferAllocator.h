@@ -1,5 +1,5 @@
 #pragma once
-// An allocator for the big buffers a reader fills once (cell texts, cell tables of millions of entries).
+// An allocator for the big buffers filled once (cell texts, cell tables and row positions of millions of entries).
 // Blocks of 1 MB and more are mapped directly and marked for transparent huge pages, so filling them costs
 // one page fault per 2 MB instead of one per 4 KB; smaller blocks come from the ordinary heap.
 #include <sys/mman.h>
