@@ -29,6 +29,7 @@ constexpr std::size_t onePass = std::numeric_limits<std::size_t>::max();
 const std::vector<std::size_t> partSizes = {1, 2, 3, 5, 7, 16, 61, 256, 4096};
 // Each read in parts starts threads; fewer sizes keep the whole reads quick.
 const std::vector<std::size_t> readPartSizes = {1, 3, 7, 64, 4096};
+const std::vector<std::size_t> handedOverPartSizes = {64, 4096};
 
 struct HostileText {
     const char* name;
@@ -243,12 +244,13 @@ protected:
         const auto path = folder / fileName;
         test::writeFile(path, bytes);
         const std::string expected = outcome(path, onePass);
-        for (const std::size_t partBytes : readPartSizes) {
+        for (const std::size_t partBytes : readPartSizes)
             EXPECT_EQ(outcome(path, partBytes), expected) << label << ", parts of " << partBytes;
-            // Handed over part by part, the rows are the same.
+        // Handed over part by part, the rows are the same. Each part handed over is a sheet of its own, so parts of a
+        // few bytes would make thousands of them: parts of a few records and of many.
+        for (const std::size_t partBytes : handedOverPartSizes)
             EXPECT_EQ(outcomeInParts(path, partBytes), withoutMetadata(expected))
                 << label << ", handed over in parts of " << partBytes;
-        }
     }
 
     test::TemporaryFolder folder;
