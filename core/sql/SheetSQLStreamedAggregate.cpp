@@ -1,4 +1,5 @@
 #include "core/sql/SheetSQLStreamedAggregate.h"
+#include "core/sqlite/SQLiteSchema.h"
 
 #include <sqlite3.h>
 
@@ -133,12 +134,7 @@ std::optional<Function> aggregate(std::string_view name) {
 }
 
 std::string quoted(std::string_view name) {
-    std::string text = "sheet.\"";
-    for (const char c : name) {
-        if (c == '"') text += '"';
-        text += c;
-    }
-    return text + '"';
+    return "sheet." + SQLiteSchema::quotedIdentifier(name);
 }
 
 std::string functionName(Function function) {
