@@ -501,7 +501,18 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
 
 QFuture<void> SheetStudioViewModel::doPrepareToQuit() {
     requireGUIThread();
-    return afterUnsavedEditsSettled([this] { return afterExportsWritten(); });
+    return afterUnsavedEditsSettled([this] {
+        const std::uint64_t settled = store_.dataVersion();
+        return afterExportsWritten()
+            .then(this,
+                  [this, settled] {
+                      // The window stays while the files are written: edits made meanwhile are asked about too.
+                      commitOpenEdits();
+                      if (store_.dataVersion() == settled) return QtFuture::makeReadyFuture();
+                      return doPrepareToQuit();
+                  })
+            .unwrap();
+    });
 }
 
 QFuture<void> SheetStudioViewModel::afterExportsWritten() {

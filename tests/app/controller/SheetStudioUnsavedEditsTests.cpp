@@ -222,6 +222,36 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     EXPECT_FALSE(model.showExportSheet());
 }
 
+// A quit that waits for a file being written asks about edits made while it waited, as any quit does: the
+// user's answer decides, and Cancel keeps the studio and the edits.
+TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbout) {
+    answer = SheetUnsavedEditsAnswer::cancel;
+    ASSERT_TRUE(finish(model.openFile(sales)));
+    model.setExportFormat(SheetExportFormat::csvComma);
+    platform->saveLocation = folder / "saved.csv";
+    QFuture<void> saved, quit;
+    {
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        saved = model.exportActiveView();
+        quit = model.prepareToQuit();
+        ASSERT_FALSE(quit.isFinished());
+        ASSERT_EQ(questions(), 0) << "nothing was unsaved when the quit began";
+        model.editCell(0, 0, "edited");
+    }
+    ASSERT_TRUE(finish(saved));
+    ASSERT_TRUE(spinUntil([&] { return quit.isFinished(); }, 20000));
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(quit.isCanceled()) << "Cancel keeps the studio";
+    EXPECT_TRUE(stillEdited());
+
+    // Given up, the quit goes on.
+    answer = SheetUnsavedEditsAnswer::discard;
+    const QFuture<void> again = model.prepareToQuit();
+    ASSERT_TRUE(spinUntil([&] { return again.isFinished(); }, 20000));
+    EXPECT_FALSE(again.isCanceled());
+}
+
 // An export that lands after its document was replaced finishes only its own: the export sheet open then answers
 // the next document's question, which stays open, and the Close waiting for it is neither run nor dropped.
 TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeavesTheNextQuestionOpen) {
