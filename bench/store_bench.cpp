@@ -175,8 +175,9 @@ BENCHMARK(BM_CellEditWithSnapshot)->Unit(benchmark::kMicrosecond);
 
 // Orders: id; customer, "First M. Last" or, one in ten, "Last, First M." (with `numberedCustomers`, followed by a
 // number of up to eight digits, so that nearly every customer differs, as ids and e-mails do); city, one in eight
-// padded; quantity, empty one in twenty; status.
-SheetDataStore makeOrdersStore(bool numberedCustomers) {
+// padded; quantity, empty one in twenty; status. With `asciiCustomers` the names lose their accents, so that every
+// customer is printable ASCII, as ids, e-mails and product codes nearly always are.
+SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = false) {
     const char* firstNames[] = {"Ana",  "Bruno",       "Carla",       "Diego",  "Elena",       "Filipe",      "Greta",
                                 "Hugo", "In\xC3\xAAs", "Jo\xC3\xA3o", "Katrin", "Lu\xC3\xADs", "Marta",       "Nuno",
                                 "Olga", "Pedro",       "Quim",        "Rita",   "Sofia",       "Tom\xC3\xA1s"};
@@ -195,6 +196,19 @@ SheetDataStore makeOrdersStore(bool numberedCustomers) {
         const char middle = static_cast<char>('A' + (r >> 10) % 26);
         customer = (r >> 15) % 10 == 0 ? last + ", " + first + " " + middle + "." : first + " " + middle + ". " + last;
         if (numberedCustomers) customer += " " + std::to_string((r >> 44) % 100000000);
+        if (asciiCustomers) {
+            // The names' accented letters are ê, í, ó, ã and á: each two bytes, the first 0xC3.
+            std::string plain;
+            for (std::size_t b = 0; b < customer.size(); ++b) {
+                if (static_cast<unsigned char>(customer[b]) != 0xC3) {
+                    plain += customer[b];
+                    continue;
+                }
+                const auto accented = static_cast<unsigned char>(customer[++b]);
+                plain += accented == 0xAA ? 'e' : accented == 0xAD ? 'i' : accented == 0xB3 ? 'o' : 'a';
+            }
+            customer.swap(plain);
+        }
         builder.appendCell(std::to_string(i + 1));
         builder.appendCell(customer);
         builder.appendCell((r >> 19) % 8 == 0 ? std::string("  ") + cityNames[(r >> 22) % 12] + " "
@@ -237,6 +251,13 @@ void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
     firstSorts(state, distinctOrdersStore(), ordersCustomer);
 }
 BENCHMARK(BM_DistinctOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// The same with every customer printable ASCII.
+void BM_DistinctAsciiOrdersFirstSortByCustomer(benchmark::State& state) {
+    static SheetDataStore store = makeOrdersStore(true, true);
+    firstSorts(state, store, ordersCustomer);
+}
+BENCHMARK(BM_DistinctAsciiOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
 
 // Sorted by the distinct customers, each iteration types "lisb", clears it, then adds a filter rule and removes
 // it: each step's projection timed on its own.

@@ -7,6 +7,7 @@
 #include "kit/platform/ZuvaParallelSort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -232,9 +233,11 @@ void sortPart(const PartKeys& part, std::vector<PartKeys::Item>::iterator begin,
     }
 }
 
-// Makes the keys of rows [begin, end) into `part`.
+// Makes the keys of rows [begin, end) into `part`: through `ascii` when given, and then stops at the first text it
+// cannot take, or once another part has met one, and sets `notAscii`.
 void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, std::size_t end,
-                 const icu::Collator& collator, PartKeys& part, const ZuvaCancellationToken* cancel) {
+                 const icu::Collator& collator, const ZuvaCollation::AsciiSortKeys* ascii, std::atomic<bool>& notAscii,
+                 PartKeys& part, const ZuvaCancellationToken* cancel) {
     // The table stops at the first of these checks (after 16384 rows, then at each doubling) that finds more
     // than three texts in four rows distinct: a key a row then costs less than looking each text up.
     constexpr std::size_t firstCheck = 16384;
@@ -256,23 +259,31 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
     std::size_t nextCheck = firstCheck;
     bool tabled = true;
 
-    CollationKeys keyOf(collator);
+    std::optional<CollationKeys> keyOf;
+    if (!ascii) keyOf.emplace(collator);
     const auto addKey = [&](std::string_view text) {
-        const std::string_view key = keyOf(text);
-        part.items.push_back({keyPrefix(key.data(), 0), static_cast<std::uint32_t>(part.items.size()),
-                              static_cast<std::uint32_t>(part.keys.size())});
-        part.keys.append(key);
+        const std::size_t offset = part.keys.size();
+        if (!ascii)
+            part.keys.append((*keyOf)(text));
+        else if (!ascii->append(text, part.keys))
+            return false;
+        part.items.push_back({keyPrefix(part.keys.data() + offset, 0), static_cast<std::uint32_t>(part.items.size()),
+                              static_cast<std::uint32_t>(offset)});
+        return true;
+    };
+    const auto giveUp = [&] {
+        notAscii.store(true, std::memory_order_relaxed);
+        return false;
     };
 
     part.begin = begin;
     part.tableEnd = end;
     rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
         if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
+        if (ascii && index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && notAscii.load(std::memory_order_relaxed))
+            return false;
         const std::string_view cell = row[column];
-        if (!tabled) {
-            addKey(cell);
-            return true;
-        }
+        if (!tabled) return addKey(cell) || giveUp();
         const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(cell));
         std::size_t at = home(hash);
         while (slots[at].text != empty && (slots[at].hash != hash || textAt(slots[at].text) != cell))
@@ -284,7 +295,7 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
             ends.push_back(bytes.size());
             part.rowCounts.push_back(0);
             slots[at] = {text, hash};
-            addKey(cell);
+            if (!addKey(cell)) return giveUp();
             if (ends.size() * 2 > slots.size()) {
                 std::vector<Slot> grown(slots.size() * 2);
                 --shift;
@@ -431,8 +442,9 @@ SheetColumnOrder storageOrder(std::size_t count) {
 }
 
 // The texts' collation keys decide the order; rows of equal keys keep storage order. Each part's keys are made
-// and sorted side by side, then merged. When every row has a text of its own (no key was shared), the merged texts
-// are the rows; otherwise they are ranked and the rows placed rank after rank.
+// and sorted side by side, then merged. When every text is printable ASCII and the collator allows, the keys are
+// the short ones made from its tables, otherwise all are its own. When every row has a text of its own (no key was
+// shared), the merged texts are the rows; otherwise they are ranked and the rows placed rank after rank.
 SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
                                const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
@@ -440,15 +452,22 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     if (!collator) return storageOrder(count);
     SheetColumnOrder order;
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(count, 1));
-    std::vector<PartKeys> parts(runs);
-    eachPart(runs, [&](std::size_t part) {
-        PartKeys& keys = parts[part];
-        collectKeys(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), *collator, keys,
-                    cancel);
-        if (ZuvaCancellationToken::cancelled(cancel)) return;
-        sortPart(keys, keys.items.begin(), keys.items.end(), 0);
-        for (PartKeys::Item& item : keys.items) item.prefix = keyPrefix(keys.key(item), 0);
-    });
+    std::vector<PartKeys> parts;
+    std::atomic<bool> notAscii = false;
+    const auto makeParts = [&](const ZuvaCollation::AsciiSortKeys* ascii) {
+        parts = std::vector<PartKeys>(runs);
+        eachPart(runs, [&](std::size_t part) {
+            PartKeys& keys = parts[part];
+            collectKeys(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), *collator, ascii,
+                        notAscii, keys, cancel);
+            if (ZuvaCancellationToken::cancelled(cancel) || (ascii && notAscii.load())) return;
+            sortPart(keys, keys.items.begin(), keys.items.end(), 0);
+            for (PartKeys::Item& item : keys.items) item.prefix = keyPrefix(keys.key(item), 0);
+        });
+    };
+    const std::shared_ptr<const ZuvaCollation::AsciiSortKeys> ascii = ZuvaCollation::AsciiSortKeys::of(*collator);
+    makeParts(ascii.get());
+    if (ascii && notAscii.load()) makeParts(nullptr);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
     std::vector<std::size_t> first(runs + 1, 0);
     for (std::size_t part = 0; part < runs; ++part) first[part + 1] = first[part] + parts[part].textCount();

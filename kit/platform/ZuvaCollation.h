@@ -2,7 +2,11 @@
 // The user's order for texts people read: names, languages, the sheet's sort.
 #include <unicode/coll.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace zuva::ZuvaCollation {
 
@@ -10,5 +14,40 @@ namespace zuva::ZuvaCollation {
 // none. The C locale maps to ICU's POSIX variant, whose tailoring orders every capital before every small letter
 // at the primary level, so it takes the root's too. Null only when ICU has no collator at all.
 std::unique_ptr<icu::Collator> ignoringCase();
+
+// Sort keys for texts of printable ASCII (U+0020 to U+007E) that order such texts exactly as a collator with digit
+// runs by value and no level above the secondary does, ties included, at a byte or so a character: each character
+// stands for its primary weight's rank among those of the others, each run of digits for its value as the
+// collator reads it. Only for collators that give every such character one weight of its own, whatever its
+// neighbours (no contraction or context of them), the same secondary weight to all, and place every number on one
+// side of each other character.
+class AsciiSortKeys {
+public:
+    // Per byte below 0x80: `outside` for bytes that are not printable ASCII, `ignorable`, `digit`, or a weight.
+    using Weights = std::array<std::uint8_t, 128>;
+    static constexpr std::uint8_t outside = 0, ignorable = 0xFF, digit = 0xFE;
+
+    // `numberWeight`: the weight a run of digits starts with.
+    AsciiSortKeys(const Weights& weights, std::uint8_t numberWeight) : weights_(weights), numberWeight_(numberWeight) {}
+
+    // The keys of `collator`, derived from it once for its rules and settings, or null when it is not one of the
+    // collators above. The first call for a collator with a large tailoring may take a while.
+    static std::shared_ptr<const AsciiSortKeys> of(const icu::Collator& collator);
+
+    // Appends the key of `text` and a closing zero byte (a key holds no other); when `text` holds a byte that is
+    // not printable ASCII, appends nothing and returns false.
+    bool append(std::string_view text, std::string& out) const;
+
+    // Whether these keys order the texts of a check set (every text of at most two characters, and digit runs about
+    // the length the collator cuts long numbers at) as `collator` does, ties included.
+    bool agreeWith(const icu::Collator& collator) const;
+
+    const Weights& weights() const { return weights_; }
+    std::uint8_t numberWeight() const { return numberWeight_; }
+
+private:
+    Weights weights_;
+    std::uint8_t numberWeight_;
+};
 
 }  // namespace zuva::ZuvaCollation

@@ -8,6 +8,7 @@
 
 #include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaCollation.h"
+#include "kit/text/ZuvaLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,19 @@ std::string nameWithNumber(std::size_t n) {
 
 constexpr std::size_t rowCount = 70000;
 
+// Printable ASCII codes, ids and e-mails: mixed case, punctuation, leading zeros, digit runs longer than the collator
+// reads as one number, empty cells.
+std::string asciiCode(std::size_t r) {
+    static const char* const forms[] = {"SKU-", "sku-", "Sku_", "id ", "ID.", "", "user.", "a-b/"};
+    std::string code = forms[r % 8];
+    if (r % 11 == 0) code += std::string(r % 4, '0');
+    code += std::to_string(r * 2654435761u % 100003);
+    if (r % 17 == 0) code += std::string(250 + r % 9, '7') + std::to_string(r % 3);
+    if (r % 5 == 0) code += "@Example.com";
+    if (r % 23 == 0) code.clear();
+    return code;
+}
+
 std::vector<Column> columns() {
     return {
         {"ids, a few repeated",
@@ -88,6 +102,9 @@ std::vector<Column> columns() {
          [](std::size_t r) { return r < rowCount / 2 ? nameWithNumber(r % 60) : nameWithNumber(r); }},
         {"distinct, then repeating",
          [](std::size_t r) { return r < rowCount / 2 ? nameWithNumber(r) : nameWithNumber(r % 60); }},
+        {"printable ASCII", asciiCode},
+        {"printable ASCII but the last text",
+         [](std::size_t r) { return r + 1 == rowCount ? "\xC3\xA9" + asciiCode(r) : asciiCode(r); }},
     };
 }
 
@@ -114,6 +131,27 @@ TEST(SheetColumnOrder, CollatedOrderInAnyPartsIsThePlainOneCoreOrder) {
             EXPECT_EQ(order.rows(false, nullptr, runs), descending) << column.name << ", " << runs << " parts";
         }
     }
+}
+
+// A column of printable ASCII sorted with the collator of every interface language, the root's and POSIX's.
+TEST(SheetColumnOrder, AsciiOrderInEveryLanguageIsThePlainOneCoreOrder) {
+    const icu::Locale before = icu::Locale::getDefault();
+    std::vector<icu::Locale> locales = {icu::Locale::getRoot(), icu::Locale("en_US_POSIX")};
+    for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        locales.push_back(icu::Locale::forLanguageTag(std::string(code), status));
+    }
+    const SheetRows rows = rowsOf({"printable ASCII", asciiCode}, 20000);
+    for (const icu::Locale& locale : locales) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(locale, status);
+        const SheetColumnOrder expected = plainlySorted(rows);
+        const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, SheetColumnOrder::Keys::collated, 3);
+        EXPECT_EQ(order.ascending, expected.ascending) << locale.getName();
+        EXPECT_EQ(order.tiedWithPrevious, expected.tiedWithPrevious) << locale.getName();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(before, status);
 }
 
 // A token cancelled while the order is being made, at points spread over the time a whole one takes: each answer
