@@ -385,19 +385,25 @@ SheetReadResult linesInOnePass(std::string_view bytes, MappedFile* releasable, c
     return table.finish();
 }
 
-// Where the lines can be cut into parts of about `partBytes`: after the first line break from each nominal
-// place on (a CR LF pair whole), where one pass starts a line too. The first offset is 0, the last the size.
-std::vector<std::size_t> lineCuts(std::string_view bytes, std::size_t partBytes) {
-    std::vector<std::size_t> cuts{0};
+// Where a part that reaches `nominal` ends: after the first line break from there on (a CR LF pair whole), where
+// one pass starts a line too; the size when there is none.
+std::size_t lineCutFrom(std::string_view bytes, std::size_t nominal) {
+    if (nominal >= bytes.size()) return bytes.size();
     const char* const end = bytes.data() + bytes.size();
-    for (std::size_t nominal = partBytes; nominal < bytes.size(); nominal = cuts.back() + partBytes) {
-        const char* stop = lineEnd(bytes.data() + nominal, end);
-        if (stop == end) break;
-        std::size_t cut = static_cast<std::size_t>(stop - bytes.data()) + 1;
-        if (*stop == '\r' && cut < bytes.size() && bytes[cut] == '\n') ++cut;
-        if (cut >= bytes.size()) break;
+    const char* stop = lineEnd(bytes.data() + nominal, end);
+    if (stop == end) return bytes.size();
+    std::size_t cut = static_cast<std::size_t>(stop - bytes.data()) + 1;
+    if (*stop == '\r' && cut < bytes.size() && bytes[cut] == '\n') ++cut;
+    return cut;
+}
+
+// Where the lines from `from` on can be cut into parts of about `partBytes` (at least 1). The first offset is
+// `from`, the last the size.
+std::vector<std::size_t> lineCuts(std::string_view bytes, std::size_t from, std::size_t partBytes) {
+    std::vector<std::size_t> cuts{from};
+    for (std::size_t cut = lineCutFrom(bytes, from + partBytes); cut < bytes.size();
+         cut = lineCutFrom(bytes, cut + partBytes))
         cuts.push_back(cut);
-    }
     cuts.push_back(bytes.size());
     return cuts;
 }
@@ -456,7 +462,7 @@ SheetReadResult linesInParts(std::string_view bytes, std::size_t partBytes, Mapp
                              const SheetReadProgress* progress) {
     partBytes = ReadParts::partBytesFor(bytes.size(), partBytes);
     const std::vector<std::size_t> cuts =
-        bytes.size() > partBytes ? lineCuts(bytes, partBytes) : std::vector<std::size_t>{0, bytes.size()};
+        bytes.size() > partBytes ? lineCuts(bytes, 0, partBytes) : std::vector<std::size_t>{0, bytes.size()};
     if (cuts.size() <= 2) return linesInOnePass(bytes, releasable, progress);
     std::vector<SheetReadResult> parts(cuts.size() - 1);
     try {
@@ -527,7 +533,105 @@ SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, M
     return documentInOnePass(bytes);
 }
 
+// Records handed over rather than kept come in parts of these sizes; the head, read before the parts, grows
+// from the first size until it holds the records wanted.
+constexpr std::size_t handedLinesBytes = std::size_t{4} << 20;
+constexpr std::size_t handedElementsBytes = std::size_t{1} << 20;
+constexpr std::size_t headBytes = std::size_t{256} << 10;
+
+// Thrown by a part whose records are not those one pass reads under the head's columns.
+struct ForgetHandedOver {};
+
+// The rows of a part read under the head's `width` columns; a key new to them stops the hand-over.
+SheetRows laidOutUnderHead(SheetReadResult part, std::size_t width) {
+    if (part.headers.size() > width) throw ForgetHandedOver();
+    return std::move(part.rows);
+}
+
+// The head, read by readHead (which fills the table and gives how many parts follow it, or none for text to be
+// read whole), goes to begin(), its rows as part 0; then the parts read by readPart(columns, kept, part), numbered
+// from 0 after the head, go to take() as parts 1, 2, ….
+bool handOverRecords(const std::function<std::optional<std::size_t>(JSONRecordTable& head)>& readHead,
+                     const std::function<SheetRows(const std::vector<std::string>& columns,
+                                                   const std::vector<char>& kept, std::size_t part)>& readPart,
+                     const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take) {
+    JSONRecordTable headTable(SheetRowsBuilder::Slabs::onDemand);
+    const std::optional<std::size_t> partCount = readHead(headTable);
+    if (!partCount) return false;
+    SheetReadResult head = headTable.finish();
+    if (head.headers.empty()) return false;
+    std::optional<std::vector<char>> kept = begin(head);
+    if (!kept) return false;
+    kept->resize(head.headers.size(), 1);
+    take(0, head.rows);
+    head.rows = SheetRows();
+    try {
+        ReadParts::handOver(
+            *partCount, 1, [&](std::size_t part) { return readPart(head.headers, *kept, part); }, take);
+    } catch (const ForgetHandedOver&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
+                                    std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+    std::vector<std::size_t> cuts;
+    const auto readHead = [&](JSONRecordTable& head) -> std::optional<std::size_t> {
+        // Lines read alike in any parts: the head grows a stretch at a time.
+        std::size_t headEnd = 0;
+        for (std::size_t step = partBytes != 0 ? partBytes : headBytes;
+             headEnd < bytes.size() && head.recordCount() < firstRows; step *= 2) {
+            const std::size_t end = lineCutFrom(bytes, headEnd + step);
+            readLinesInto(head, bytes.substr(headEnd, end - headEnd), releasable, headEnd, partsStep, nullptr);
+            headEnd = end;
+        }
+        if (headEnd == bytes.size()) return 0;
+        cuts = lineCuts(bytes, headEnd, partBytes != 0 ? partBytes : handedLinesBytes);
+        return cuts.size() - 1;
+    };
+    const auto readPart = [&](const std::vector<std::string>& columns, const std::vector<char>& kept,
+                              std::size_t part) {
+        if (releasable) releasable->prefetch(cuts[part], cuts[part + 1]);
+        JSONRecordTable table(columns, kept);
+        readLinesInto(table, bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), releasable, cuts[part], partsStep,
+                      nullptr);
+        return laidOutUnderHead(table.finish(true), columns.size());
+    };
+    return handOverRecords(readHead, readPart, begin, take);
+}
+
+bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
+                                       std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+    if (!startsArray(bytes)) return false;
+    const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes != 0 ? partBytes : handedElementsBytes);
+    const std::size_t partCount = cuts.size() - 1;
+    // Whether part `part` read into the table as one pass reads it: JSON, every element an object.
+    const auto readInto = [&](JSONRecordTable& table, std::size_t part) {
+        RecordCollector collector(table, RecordCollector::Mode::document, true);
+        JSONScanner<RecordCollector> scanner(collector);
+        const bool read = scanner.scanArrayPart(bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
+                                                part + 1 == partCount) &&
+                          collector.keptEveryElement();
+        if (releasable) releasable->release(cuts[part], cuts[part + 1]);
+        return read;
+    };
+    std::size_t headParts = 0;
+    const auto readHead = [&](JSONRecordTable& head) -> std::optional<std::size_t> {
+        while (headParts < partCount && head.recordCount() < firstRows)
+            if (!readInto(head, headParts++)) return std::nullopt;
+        return partCount - headParts;
+    };
+    const auto readPart = [&](const std::vector<std::string>& columns, const std::vector<char>& kept,
+                              std::size_t part) {
+        JSONRecordTable table(columns, kept);
+        if (!readInto(table, headParts + part)) throw ForgetHandedOver();
+        return laidOutUnderHead(table.finish(true), columns.size());
+    };
+    return handOverRecords(readHead, readPart, begin, take);
+}
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
     return documentInParts(bytes, 0, nullptr, nullptr);
