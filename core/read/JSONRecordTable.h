@@ -77,15 +77,12 @@ public:
         }
     }
 
-    // The text of the current member's value is appended here between beginValue and endValue.
+    // Whether the current member's value is laid out: always in a table of its own, in a part's only under a
+    // column asked for. Its text is appended to text() between beginValue() and endValue().
+    bool laysOutValue() const { return fixedWidth_ == 0 || (currentColumn_ < fixedWidth_ && kept_[currentColumn_]); }
     SparseSheetCells::Text& text() { return cells_.text(); }
     void beginValue() { valueStart_ = cells_.text().size(); }
-    void endValue() {
-        if (fixedWidth_ && (currentColumn_ >= fixedWidth_ || !kept_[currentColumn_]))
-            cells_.text().resize(valueStart_);  // not laid out
-        else
-            cells_.appendCell(currentColumn_, valueStart_);
-    }
+    void endValue() { cells_.appendCell(currentColumn_, valueStart_); }
 
     // Gives the record's new keys their columns, in ascending order, and keeps the record.
     void commitRecord() {

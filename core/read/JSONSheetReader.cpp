@@ -116,9 +116,10 @@ private:
 
     Text& out() { return *textOut_; }
 
-    // Where a value's text goes when its parent is a record or the top-level object.
+    // Where a value's text goes when its parent is a record or the top-level object; false for a value not kept.
     bool beginMember(Kind parent) {
         if (parent == Kind::record) {
+            if (!table_.laysOutValue()) return false;
             table_.beginValue();
             textOut_ = &table_.text();
             return true;
@@ -146,7 +147,7 @@ private:
         frame.first = false;
     }
 
-    // A non-object element stops the collection of the array that holds it.
+    // A non-object element stops the collection of the array that holds it; a record's value not kept is let be.
     void rejectElement(Kind parent) {
         if (parent == Kind::topArray) {
             collecting_ = false;
@@ -199,9 +200,12 @@ private:
                 frames_.push_back({Kind::text});
                 return true;
             case Kind::record:
-                beginMember(parent);
-                out().push_back(open);
-                frames_.push_back({Kind::text});
+                if (beginMember(parent)) {
+                    out().push_back(open);
+                    frames_.push_back({Kind::text});
+                } else {
+                    frames_.push_back({Kind::skipped});
+                }
                 return true;
             case Kind::topArray:
             case Kind::candidateArray:
