@@ -552,16 +552,16 @@ SheetRows laidOutUnderHead(SheetReadResult part, std::size_t width) {
     return std::move(part.rows);
 }
 
-// The head, read by readHead (which fills the table and gives how many parts follow it, or none for text to be
-// read whole), goes to begin(), its rows as part 0; then the parts read by readPart(columns, kept, part), numbered
-// from 0 after the head, go to take() as parts 1, 2, ….
-bool handOverRecords(const std::function<std::optional<std::size_t>(JSONRecordTable& head)>& readHead,
+// The head, read by readHead (which fills the table, false for text to be read whole), goes to begin(), its rows as
+// part 0; then the rest is cut by cutRest (which gives how many parts it makes) and the parts read by
+// readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, ….
+bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
+                     const std::function<std::size_t()>& cutRest,
                      const std::function<SheetRows(const std::vector<std::string>& columns,
                                                    const std::vector<char>& kept, std::size_t part)>& readPart,
                      const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take) {
     JSONRecordTable headTable(SheetRowsBuilder::Slabs::onDemand);
-    const std::optional<std::size_t> partCount = readHead(headTable);
-    if (!partCount) return false;
+    if (!readHead(headTable)) return false;
     SheetReadResult head = headTable.finish();
     if (head.headers.empty()) return false;
     std::optional<std::vector<char>> kept = begin(head);
@@ -571,7 +571,7 @@ bool handOverRecords(const std::function<std::optional<std::size_t>(JSONRecordTa
     head.rows = SheetRows();
     try {
         ReadParts::handOver(
-            *partCount, 1, [&](std::size_t part) { return readPart(head.headers, *kept, part); }, take);
+            cutRest(), 1, [&](std::size_t part) { return readPart(head.headers, *kept, part); }, take);
     } catch (const ForgetHandedOver&) {
         return false;
     }
@@ -582,16 +582,19 @@ bool handOverRecords(const std::function<std::optional<std::size_t>(JSONRecordTa
 
 bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
                                     std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
-    std::vector<std::size_t> cuts;
-    const auto readHead = [&](JSONRecordTable& head) -> std::optional<std::size_t> {
+    std::size_t headEnd = 0;
+    const auto readHead = [&](JSONRecordTable& head) {
         // Lines read alike in any parts: the head grows a stretch at a time.
-        std::size_t headEnd = 0;
         for (std::size_t step = partBytes != 0 ? partBytes : headBytes;
              headEnd < bytes.size() && head.recordCount() < firstRows; step *= 2) {
             const std::size_t end = lineCutFrom(bytes, headEnd + step);
             readLinesInto(head, bytes.substr(headEnd, end - headEnd), releasable, headEnd, partsStep, nullptr);
             headEnd = end;
         }
+        return true;
+    };
+    std::vector<std::size_t> cuts;
+    const auto cutRest = [&]() -> std::size_t {
         if (headEnd == bytes.size()) return 0;
         cuts = lineCuts(bytes, headEnd, partBytes != 0 ? partBytes : handedLinesBytes);
         return cuts.size() - 1;
@@ -604,37 +607,54 @@ bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasab
                       nullptr);
         return laidOutUnderHead(table.finish(true), columns.size());
     };
-    return handOverRecords(readHead, readPart, begin, take);
+    return handOverRecords(readHead, cutRest, readPart, begin, take);
 }
 
 bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
                                        std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
     if (!startsArray(bytes)) return false;
-    const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes != 0 ? partBytes : handedElementsBytes);
-    const std::size_t partCount = cuts.size() - 1;
-    // Whether part `part` read into the table as one pass reads it: JSON, every element an object.
-    const auto readInto = [&](JSONRecordTable& table, std::size_t part) {
+    // Whether the elements in [from, to) read into the table as one pass reads them: JSON, each an object.
+    const auto readInto = [&](JSONRecordTable& table, std::size_t from, std::size_t to) {
         RecordCollector collector(table, RecordCollector::Mode::document, true);
         JSONScanner<RecordCollector> scanner(collector);
-        const bool read = scanner.scanArrayPart(bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
-                                                part + 1 == partCount) &&
+        const bool read = scanner.scanArrayPart(bytes.substr(from, to - from), from == 0, to == bytes.size()) &&
                           collector.keptEveryElement();
-        if (releasable) releasable->release(cuts[part], cuts[part + 1]);
+        if (releasable) releasable->release(from, to);
         return read;
     };
-    std::size_t headParts = 0;
-    const auto readHead = [&](JSONRecordTable& head) -> std::optional<std::size_t> {
-        while (headParts < partCount && head.recordCount() < firstRows)
-            if (!readInto(head, headParts++)) return std::nullopt;
-        return partCount - headParts;
+    // The first cut `nominal` bytes or more after `from` (a cut, or 0), or the size; looked for in a stretch that
+    // grows until it holds one, so that the text is not searched whole before begin() has answered.
+    const auto cutAfter = [&](std::size_t from, std::size_t nominal) {
+        for (std::size_t window = 2 * nominal;; window *= 2) {
+            const std::size_t end = std::min(bytes.size(), from + window);
+            const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes.substr(0, end), nominal, from);
+            if (cuts.size() > 2) return cuts[1];
+            if (end == bytes.size()) return bytes.size();
+        }
+    };
+    std::size_t headEnd = 0;
+    const auto readHead = [&](JSONRecordTable& head) {
+        for (std::size_t step = partBytes != 0 ? partBytes : headBytes;
+             headEnd < bytes.size() && head.recordCount() < firstRows; step *= 2) {
+            const std::size_t end = cutAfter(headEnd, step);
+            if (!readInto(head, headEnd, end)) return false;
+            headEnd = end;
+        }
+        return true;
+    };
+    std::vector<std::size_t> cuts;
+    const auto cutRest = [&]() -> std::size_t {
+        if (headEnd == bytes.size()) return 0;
+        cuts = JSONArrayCuts::find(bytes, partBytes != 0 ? partBytes : handedElementsBytes, headEnd);
+        return cuts.size() - 1;
     };
     const auto readPart = [&](const std::vector<std::string>& columns, const std::vector<char>& kept,
                               std::size_t part) {
         JSONRecordTable table(columns, kept);
-        if (!readInto(table, headParts + part)) throw ForgetHandedOver();
+        if (!readInto(table, cuts[part], cuts[part + 1])) throw ForgetHandedOver();
         return laidOutUnderHead(table.finish(true), columns.size());
     };
-    return handOverRecords(readHead, readPart, begin, take);
+    return handOverRecords(readHead, cutRest, readPart, begin, take);
 }
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {

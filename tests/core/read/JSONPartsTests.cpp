@@ -214,6 +214,16 @@ TEST(JSONArrayParts, CutsFollowCommasBetweenElementsOnly) {
             if (!ends.empty() && *ends.rbegin() > partBytes) {
                 EXPECT_GT(cuts.size(), 2U) << input.name << ", parts of " << partBytes;
             }
+            // Cut again from an element end on, the text gives element ends after it.
+            for (const std::size_t from : ends) {
+                const std::vector<std::size_t> later = JSONArrayCuts::find(input.text, partBytes, from);
+                ASSERT_GE(later.size(), 2U);
+                EXPECT_EQ(later.front(), from);
+                EXPECT_EQ(later.back(), input.text.size());
+                for (std::size_t i = 1; i + 1 < later.size(); ++i)
+                    EXPECT_TRUE(ends.contains(later[i]) && later[i] > from)
+                        << input.name << ", parts of " << partBytes << " from " << from << ", cut " << later[i];
+            }
         }
     }
 }
