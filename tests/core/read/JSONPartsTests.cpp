@@ -62,6 +62,8 @@ const std::vector<LinesText>& linesTexts() {
         {"records without keys first", "{}\n{}\n{\"k\":\"v\"}\n{}\n"},
         {"repeated and NUL keys", "{\"a\":1,\"a\":2}\n{\"a\\u0000\":3,\"b\":4}\n{\"b\":5,\"a\":6}\n"},
         {"nested values", "{\"o\":{\"p\":[1,2,{\"q\":\"}\\n\"}]},\"n\":-1.50e3}\n{\"n\":12345678901234567890}\n"},
+        {"escapes and surrogate pairs", "{\"s\":\"\\uD834\\uDD1E \\u00e7 \\\"q\\\" \\/\"}\n{\"s\":\"\\uD834 "
+                                        "alone\"}\n{\"\\u0073\":\"\\uDD1E\"}\n{\"t\":\"\\u0041\"}\n"},
         {"no record", "\n[1]\n\"x\"\n"},
     };
     return texts;
@@ -158,6 +160,8 @@ const std::vector<LinesText>& documents() {
         {"brackets that do not match", "[{\"a\":1},{\"a\":[2}],{\"a\":3}]"},
         {"an early close", "[{\"a\":1}],[{\"a\":2},{\"a\":3}]"},
         {"invalid UTF-8", "[{\"a\":1},{\"a\":\"\xFF\"},{\"a\":3}]"},
+        {"escapes and surrogate pairs", "[{\"s\":\"\\uD834\\uDD1E,\\u005B\"},{\"\\u0073\":\"\\\"]\"}]"},
+        {"a lone surrogate", "[{\"s\":1},{\"s\":\"\\uD834,\"},{\"s\":3}]"},
         {"an object at the top", "{\"rows\":[{\"a\":1},{\"a\":2}],\"n\":2}"},
     };
     return texts;
