@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Times `zuvatable sql` side by side with DuckDB reading the same file in place (the duckdb stand-in over a view of
 # read_csv or read_json, on 8 threads) on the engine benchmark's generated rows: load + count, and a GROUP BY
-# category with a count, a sum and an average, over the CSV; load + count over the same rows as JSON Lines. The
-# programs run in turns within each round, the first one rotating, so that a change in the machine's load falls
-# on all of them alike; zuvatable also runs on one thread (ZUVA_THREADS=1), and a second zuvatable program given
-# in ZUVA_BASELINE_BIN (an older build, say) runs in the same turns.
+# category with a count, a sum and an average, over the CSV; load + count over the same rows as JSON Lines and as a
+# JSON array. The programs run in turns within each round, the first one rotating, so that a change in the
+# machine's load falls on all of them alike; zuvatable also runs on one thread (ZUVA_THREADS=1), and a second
+# zuvatable program given in ZUVA_BASELINE_BIN (an older build, say) runs in the same turns.
 # Prints per program the medians of wall time and CPU time (user + system), the highest peak resident memory
 # against the file's size, the medians of the per-round ratios to DuckDB (below 1: faster than DuckDB), and the
 # load average before and after each workload.
-# Usage: bench/paired.sh [rows ("1000000 5000000"; 20000000 takes 1.7 GB for the CSV and 4 GB for the JSON Lines,
+# Usage: bench/paired.sh [rows ("1000000 5000000"; 20000000 takes 1.7 GB for the CSV and 4 GB for each JSON file,
 # made one after the other and removed once measured)] [rounds (5)]. Uses the build in $ZUVA_BUILD_DIR or build/.
 set -euo pipefail
 script=paired.sh
@@ -28,6 +28,7 @@ workloads=(
   "load+count|csv|SELECT count(*) AS n FROM sheet"
   "group-by|csv|SELECT category, count(*) AS n, sum(amount) AS total, avg(amount) AS average FROM sheet GROUP BY category ORDER BY category"
   "jsonl-count|jsonl|SELECT count(*) AS n FROM sheet"
+  "json-count|json|SELECT count(*) AS n FROM sheet"
 )
 programs=(zuvatable zuvatable-1t duckdb-8t)
 [ -n "$baseline" ] && programs+=(baseline)
@@ -35,7 +36,7 @@ programs=(zuvatable zuvatable-1t duckdb-8t)
 # Runs one program on the query; appends "wall cpu peak-KiB" to its file of measures. A failing run stops the script.
 run() {
   local program="$1" file="$2" query="$3" reader=read_csv command
-  [ "${file##*.}" = jsonl ] && reader=read_json
+  case "${file##*.}" in jsonl | json) reader=read_json ;; esac
   case "$program" in
     zuvatable) command=("$bin/zuvatable" sql "$file" "$query" --limit 50000) ;;
     zuvatable-1t) command=(env ZUVA_THREADS=1 "$bin/zuvatable" sql "$file" "$query" --limit 50000) ;;

@@ -1,11 +1,8 @@
 #include "core/read/DelimitedRowsReader.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 #include "core/read/DelimitedParser.h"
@@ -30,9 +27,7 @@ constexpr std::size_t partsStep = std::size_t{2} << 20;
 // The parts of a text handed over rather than kept: small enough that the parts in flight on every thread hold
 // little, large enough that a part costs little more than its bytes.
 constexpr std::size_t handedPartBytes = std::size_t{4} << 20;
-// How many parts each thread may read ahead of the earliest part not yet handed over, and how many parts for each
-// thread the text is cut into at a time.
-constexpr std::size_t partsAheadPerThread = 2;
+// How many parts for each thread the text is cut into at a time.
 constexpr std::size_t partsPerWindow = 4;
 
 // One reader's way through a stretch of the text from `start` on: what has been copied is checked for NUL, then
@@ -243,47 +238,20 @@ struct FirstRecords {
 void readWindow(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
                 const std::vector<std::size_t>& cuts, const std::vector<char>& kept, std::size_t firstPart,
                 bool checkUTF8, const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
-    const std::size_t parts = cuts.size() - 1, ahead = partsAheadPerThread * ZuvaParallel::threadCount();
-    std::atomic<std::size_t> next = 0;
-    std::mutex lock;
-    std::condition_variable handed;
-    std::vector<char> done(parts, 0);
-    std::size_t earliest = 0;  // the earliest part not yet handed over
-    bool stopping = false;
-    ZuvaParallel::forRanges(ZuvaParallel::threadCount(), 1, [&](std::size_t, std::size_t, std::size_t) {
-        try {
-            // Parts are taken in order, so the earliest one not handed over is always being read, never waiting.
-            for (std::size_t part = next++; part < parts; part = next++) {
-                {
-                    std::unique_lock waiting(lock);
-                    handed.wait(waiting, [&] { return stopping || part < earliest + ahead; });
-                    if (stopping) return;
-                }
-                const std::string_view stretch = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
-                // Cuts fall after line breaks, never inside a character.
-                checkStretch(stretch, checkUTF8);
-                SheetRowsBuilder builder(kept.size(), SheetRowsBuilder::Slabs::onDemand);
-                TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
-                KeptCellsSink sink{builder, progress, cuts[part], kept};
-                DelimitedParser(stretch, delimiter).parse(sink);
-                progress.passed(cuts[part + 1]);
-                take(firstPart + part, builder.finish());
-                {
-                    const std::lock_guard held(lock);
-                    done[part] = 1;
-                    while (earliest < parts && done[earliest]) ++earliest;
-                }
-                handed.notify_all();
-            }
-        } catch (...) {
-            {
-                const std::lock_guard held(lock);
-                stopping = true;
-            }
-            handed.notify_all();
-            throw;
-        }
-    });
+    ReadParts::handOver(
+        cuts.size() - 1, firstPart,
+        [&](std::size_t part) {
+            const std::string_view stretch = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
+            // Cuts fall after line breaks, never inside a character.
+            checkStretch(stretch, checkUTF8);
+            SheetRowsBuilder builder(kept.size(), SheetRowsBuilder::Slabs::onDemand);
+            TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
+            KeptCellsSink sink{builder, progress, cuts[part], kept};
+            DelimitedParser(stretch, delimiter).parse(sink);
+            progress.passed(cuts[part + 1]);
+            return builder.finish();
+        },
+        take);
 }
 
 bool readPartsAfterHead(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,

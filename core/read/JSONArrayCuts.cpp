@@ -139,14 +139,14 @@ std::optional<std::size_t> firstElementEnd(std::string_view text, std::size_t be
 
 }  // namespace
 
-std::vector<std::size_t> JSONArrayCuts::find(std::string_view text, std::size_t partBytes) {
+std::vector<std::size_t> JSONArrayCuts::find(std::string_view text, std::size_t partBytes, std::size_t from) {
     const std::size_t size = text.size();
     partBytes = std::max<std::size_t>(partBytes, 1);
-    if (size <= partBytes) return {0, size};
+    if (size - from <= partBytes) return {from, size};
     // A segment starts where the byte before is no backslash, so that it never starts just after one (a run
     // from inside a string would not know the byte escaped).
-    std::vector<std::size_t> starts{0};
-    for (std::size_t nominal = partBytes; nominal < size; nominal = starts.back() + partBytes) {
+    std::vector<std::size_t> starts{from};
+    for (std::size_t nominal = from + partBytes; nominal < size; nominal = starts.back() + partBytes) {
         std::size_t start = nominal;
         while (start < size && text[start - 1] == '\\') ++start;
         if (start >= size) break;
@@ -154,7 +154,7 @@ std::vector<std::size_t> JSONArrayCuts::find(std::string_view text, std::size_t 
     }
     starts.push_back(size);
     const std::size_t segments = starts.size() - 1;
-    if (segments == 1) return {0, size};
+    if (segments == 1) return {from, size};
     const std::size_t segmentsPerThread = std::max<std::size_t>(1, threadBytes / partBytes);
 
     std::vector<Segment> runs(segments - 1);
@@ -162,8 +162,8 @@ std::vector<std::size_t> JSONArrayCuts::find(std::string_view text, std::size_t 
         for (std::size_t segment = first; segment < last; ++segment)
             runs[segment] = runSegment(text, starts[segment], starts[segment + 1]);
     });
-    // Each segment's true state and depth at its start, chained from the first.
-    std::vector<Run> at(segments, Run{outside});
+    // Each segment's true state and depth at its start, chained from the first (inside the array after a cut).
+    std::vector<Run> at(segments, Run{outside, from == 0 ? 0 : 1});
     for (std::size_t segment = 1; segment < segments; ++segment) {
         const Run& before = at[segment - 1];
         const Run& taken = before.state == outside ? runs[segment - 1].fromOutside : runs[segment - 1].fromInside;
@@ -176,7 +176,7 @@ std::vector<std::size_t> JSONArrayCuts::find(std::string_view text, std::size_t 
             ends[segment] =
                 firstElementEnd(text, starts[segment], starts[segment + 1], at[segment]).value_or(ReadParts::noCut);
     });
-    return ReadParts::cutsFrom(std::move(ends), 0, size);
+    return ReadParts::cutsFrom(std::move(ends), from, size);
 }
 
 }  // namespace zuva

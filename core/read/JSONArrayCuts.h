@@ -13,9 +13,9 @@
 
 namespace zuva::JSONArrayCuts {
 
-// Ascending offsets into `text`, the first 0 and the last text.size(), with about `partBytes` between
-// neighbours; each offset but these two follows a comma between the top-level array's elements. Segments are
-// scanned on several threads.
-std::vector<std::size_t> find(std::string_view text, std::size_t partBytes);
+// Ascending offsets into `text`, the first `from` and the last text.size(), with about `partBytes` between
+// neighbours; each offset but these two follows a comma between the top-level array's elements. `from` is 0 or
+// itself such an offset. Segments are scanned on several threads.
+std::vector<std::size_t> find(std::string_view text, std::size_t partBytes, std::size_t from = 0);
 
 }  // namespace zuva::JSONArrayCuts

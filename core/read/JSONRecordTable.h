@@ -29,6 +29,16 @@ public:
     // Tables filled side by side take `onDemand` slabs for their rows (see SheetRowsBuilder::Slabs).
     explicit JSONRecordTable(SheetRowsBuilder::Slabs slabs = SheetRowsBuilder::Slabs::preparedAhead) : slabs_(slabs) {}
 
+    // A table for a part of a read whose rows are handed over: every record is laid out under `columns` (the
+    // columns of the records before the part) alone, the cells of the columns not `kept` left empty. A key
+    // outside them is not laid out; finish() gives it among the headers after `columns`.
+    JSONRecordTable(const std::vector<std::string>& columns, const std::vector<char>& kept)
+        : slabs_(SheetRowsBuilder::Slabs::onDemand), columns_(columns), fixedWidth_(columns.size()), kept_(kept) {
+        for (std::uint32_t column = 0; column < columns_.size(); ++column)
+            columnIndex_.emplace(columns_[column], column);
+        kept_.resize(fixedWidth_, 1);
+    }
+
     // Room for the cells of `inputBytes` of JSON: their text is never longer than the input, and a member
     // takes at least six bytes ("k":1,). Memory that is not used is never touched.
     void reserveFor(std::size_t inputBytes) { cells_.reserve(inputBytes, inputBytes / 6); }
@@ -67,7 +77,9 @@ public:
         }
     }
 
-    // The text of the current member's value is appended here between beginValue and endValue.
+    // Whether the current member's value is laid out: always in a table of its own, in a part's only under a
+    // column asked for. Its text is appended to text() between beginValue() and endValue().
+    bool laysOutValue() const { return fixedWidth_ == 0 || (currentColumn_ < fixedWidth_ && kept_[currentColumn_]); }
     SparseSheetCells::Text& text() { return cells_.text(); }
     void beginValue() { valueStart_ = cells_.text().size(); }
     void endValue() { cells_.appendCell(currentColumn_, valueStart_); }
@@ -108,7 +120,19 @@ public:
         pendingIndex_.clear();
     }
 
-    void clear() { *this = JSONRecordTable(slabs_); }
+    void clear() {
+        if (fixedWidth_) {
+            columns_.resize(fixedWidth_);
+            *this = JSONRecordTable(columns_, kept_);
+        } else {
+            *this = JSONRecordTable(slabs_);
+        }
+    }
+
+    // The records committed so far.
+    std::size_t recordCount() const {
+        return (sparse_ ? laidOut_.rowCount() : (dense_ ? dense_->rowCount() : 0)) + cells_.rowCount();
+    }
 
     // No headers when there are no records or no keys; with `keepRecordsWithoutKeys` (a part of a read, whose
     // keys may come in later parts) records without keys stay as rows of no cells.
@@ -141,10 +165,13 @@ private:
     // they are not (or the rows would pass the cell budget, which the sparse path reports), and from then on
     // the records stay cells.
     bool layOutRecord() {
-        const std::size_t width = columns_.size();
+        const std::size_t width = fixedWidth_ ? fixedWidth_ : columns_.size();
         if (!dense_) dense_.emplace(width, slabs_);
-        if (width != dense_->columnCount()) return turnSparse();
-        if (width > 0 && dense_->rowCount() + 1 > SheetCellBudget::maximumCells() / width) return turnSparse();
+        // Rows handed over are not kept, so no budget applies to them.
+        if (!fixedWidth_) {
+            if (width != dense_->columnCount()) return turnSparse();
+            if (width > 0 && dense_->rowCount() + 1 > SheetCellBudget::maximumCells() / width) return turnSparse();
+        }
         row_.assign(width, {});
         cells_.forEachCellFrom(recordCellStart_, [&](std::uint32_t column, std::string_view text) {
             if (column < width) row_[column] = text;
@@ -166,6 +193,8 @@ private:
 
     SheetRowsBuilder::Slabs slabs_;
     std::vector<std::string> columns_;
+    std::size_t fixedWidth_ = 0;  // the columns a part's rows are laid out under; 0 for a table of its own
+    std::vector<char> kept_;
     std::unordered_map<std::string, std::uint32_t> columnIndex_;
     SparseSheetCells cells_;
     std::optional<SheetRowsBuilder> dense_;

@@ -116,9 +116,10 @@ private:
 
     Text& out() { return *textOut_; }
 
-    // Where a value's text goes when its parent is a record or the top-level object.
+    // Where a value's text goes when its parent is a record or the top-level object; false for a value not kept.
     bool beginMember(Kind parent) {
         if (parent == Kind::record) {
+            if (!table_.laysOutValue()) return false;
             table_.beginValue();
             textOut_ = &table_.text();
             return true;
@@ -146,7 +147,7 @@ private:
         frame.first = false;
     }
 
-    // A non-object element stops the collection of the array that holds it.
+    // A non-object element stops the collection of the array that holds it; a record's value not kept is let be.
     void rejectElement(Kind parent) {
         if (parent == Kind::topArray) {
             collecting_ = false;
@@ -199,9 +200,12 @@ private:
                 frames_.push_back({Kind::text});
                 return true;
             case Kind::record:
-                beginMember(parent);
-                out().push_back(open);
-                frames_.push_back({Kind::text});
+                if (beginMember(parent)) {
+                    out().push_back(open);
+                    frames_.push_back({Kind::text});
+                } else {
+                    frames_.push_back({Kind::skipped});
+                }
                 return true;
             case Kind::topArray:
             case Kind::candidateArray:
@@ -385,19 +389,25 @@ SheetReadResult linesInOnePass(std::string_view bytes, MappedFile* releasable, c
     return table.finish();
 }
 
-// Where the lines can be cut into parts of about `partBytes`: after the first line break from each nominal
-// place on (a CR LF pair whole), where one pass starts a line too. The first offset is 0, the last the size.
-std::vector<std::size_t> lineCuts(std::string_view bytes, std::size_t partBytes) {
-    std::vector<std::size_t> cuts{0};
+// Where a part that reaches `nominal` ends: after the first line break from there on (a CR LF pair whole), where
+// one pass starts a line too; the size when there is none.
+std::size_t lineCutFrom(std::string_view bytes, std::size_t nominal) {
+    if (nominal >= bytes.size()) return bytes.size();
     const char* const end = bytes.data() + bytes.size();
-    for (std::size_t nominal = partBytes; nominal < bytes.size(); nominal = cuts.back() + partBytes) {
-        const char* stop = lineEnd(bytes.data() + nominal, end);
-        if (stop == end) break;
-        std::size_t cut = static_cast<std::size_t>(stop - bytes.data()) + 1;
-        if (*stop == '\r' && cut < bytes.size() && bytes[cut] == '\n') ++cut;
-        if (cut >= bytes.size()) break;
+    const char* stop = lineEnd(bytes.data() + nominal, end);
+    if (stop == end) return bytes.size();
+    std::size_t cut = static_cast<std::size_t>(stop - bytes.data()) + 1;
+    if (*stop == '\r' && cut < bytes.size() && bytes[cut] == '\n') ++cut;
+    return cut;
+}
+
+// Where the lines from `from` on can be cut into parts of about `partBytes` (at least 1). The first offset is
+// `from`, the last the size.
+std::vector<std::size_t> lineCuts(std::string_view bytes, std::size_t from, std::size_t partBytes) {
+    std::vector<std::size_t> cuts{from};
+    for (std::size_t cut = lineCutFrom(bytes, from + partBytes); cut < bytes.size();
+         cut = lineCutFrom(bytes, cut + partBytes))
         cuts.push_back(cut);
-    }
     cuts.push_back(bytes.size());
     return cuts;
 }
@@ -456,7 +466,7 @@ SheetReadResult linesInParts(std::string_view bytes, std::size_t partBytes, Mapp
                              const SheetReadProgress* progress) {
     partBytes = ReadParts::partBytesFor(bytes.size(), partBytes);
     const std::vector<std::size_t> cuts =
-        bytes.size() > partBytes ? lineCuts(bytes, partBytes) : std::vector<std::size_t>{0, bytes.size()};
+        bytes.size() > partBytes ? lineCuts(bytes, 0, partBytes) : std::vector<std::size_t>{0, bytes.size()};
     if (cuts.size() <= 2) return linesInOnePass(bytes, releasable, progress);
     std::vector<SheetReadResult> parts(cuts.size() - 1);
     try {
@@ -527,7 +537,125 @@ SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, M
     return documentInOnePass(bytes);
 }
 
+// Records handed over rather than kept come in parts of these sizes; the head, read before the parts, grows
+// from the first size until it holds the records wanted.
+constexpr std::size_t handedLinesBytes = std::size_t{4} << 20;
+constexpr std::size_t handedElementsBytes = std::size_t{1} << 20;
+constexpr std::size_t headBytes = std::size_t{256} << 10;
+
+// Thrown by a part whose records are not those one pass reads under the head's columns.
+struct ForgetHandedOver {};
+
+// The rows of a part read under the head's `width` columns; a key new to them stops the hand-over.
+SheetRows laidOutUnderHead(SheetReadResult part, std::size_t width) {
+    if (part.headers.size() > width) throw ForgetHandedOver();
+    return std::move(part.rows);
+}
+
+// The head, read by readHead (which fills the table, false for text to be read whole), goes to begin(), its rows as
+// part 0; then the rest is cut by cutRest (which gives how many parts it makes) and the parts read by
+// readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, ….
+bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
+                     const std::function<std::size_t()>& cutRest,
+                     const std::function<SheetRows(const std::vector<std::string>& columns,
+                                                   const std::vector<char>& kept, std::size_t part)>& readPart,
+                     const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take) {
+    JSONRecordTable headTable(SheetRowsBuilder::Slabs::onDemand);
+    if (!readHead(headTable)) return false;
+    SheetReadResult head = headTable.finish();
+    if (head.headers.empty()) return false;
+    std::optional<std::vector<char>> kept = begin(head);
+    if (!kept) return false;
+    kept->resize(head.headers.size(), 1);
+    take(0, head.rows);
+    head.rows = SheetRows();
+    try {
+        ReadParts::handOver(
+            cutRest(), 1, [&](std::size_t part) { return readPart(head.headers, *kept, part); }, take);
+    } catch (const ForgetHandedOver&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
+                                    std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+    std::size_t headEnd = 0;
+    const auto readHead = [&](JSONRecordTable& head) {
+        // Lines read alike in any parts: the head grows a stretch at a time.
+        for (std::size_t step = partBytes != 0 ? partBytes : headBytes;
+             headEnd < bytes.size() && head.recordCount() < firstRows; step *= 2) {
+            const std::size_t end = lineCutFrom(bytes, headEnd + step);
+            readLinesInto(head, bytes.substr(headEnd, end - headEnd), releasable, headEnd, partsStep, nullptr);
+            headEnd = end;
+        }
+        return true;
+    };
+    std::vector<std::size_t> cuts;
+    const auto cutRest = [&]() -> std::size_t {
+        if (headEnd == bytes.size()) return 0;
+        cuts = lineCuts(bytes, headEnd, partBytes != 0 ? partBytes : handedLinesBytes);
+        return cuts.size() - 1;
+    };
+    const auto readPart = [&](const std::vector<std::string>& columns, const std::vector<char>& kept,
+                              std::size_t part) {
+        if (releasable) releasable->prefetch(cuts[part], cuts[part + 1]);
+        JSONRecordTable table(columns, kept);
+        readLinesInto(table, bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), releasable, cuts[part], partsStep,
+                      nullptr);
+        return laidOutUnderHead(table.finish(true), columns.size());
+    };
+    return handOverRecords(readHead, cutRest, readPart, begin, take);
+}
+
+bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
+                                       std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+    if (!startsArray(bytes)) return false;
+    // Whether the elements in [from, to) read into the table as one pass reads them: JSON, each an object.
+    const auto readInto = [&](JSONRecordTable& table, std::size_t from, std::size_t to) {
+        RecordCollector collector(table, RecordCollector::Mode::document, true);
+        JSONScanner<RecordCollector> scanner(collector);
+        const bool read = scanner.scanArrayPart(bytes.substr(from, to - from), from == 0, to == bytes.size()) &&
+                          collector.keptEveryElement();
+        if (releasable) releasable->release(from, to);
+        return read;
+    };
+    // The first cut `nominal` bytes or more after `from` (a cut, or 0), or the size; looked for in a stretch that
+    // grows until it holds one, so that the text is not searched whole before begin() has answered.
+    const auto cutAfter = [&](std::size_t from, std::size_t nominal) {
+        for (std::size_t window = 2 * nominal;; window *= 2) {
+            const std::size_t end = std::min(bytes.size(), from + window);
+            const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes.substr(0, end), nominal, from);
+            if (cuts.size() > 2) return cuts[1];
+            if (end == bytes.size()) return bytes.size();
+        }
+    };
+    std::size_t headEnd = 0;
+    const auto readHead = [&](JSONRecordTable& head) {
+        for (std::size_t step = partBytes != 0 ? partBytes : headBytes;
+             headEnd < bytes.size() && head.recordCount() < firstRows; step *= 2) {
+            const std::size_t end = cutAfter(headEnd, step);
+            if (!readInto(head, headEnd, end)) return false;
+            headEnd = end;
+        }
+        return true;
+    };
+    std::vector<std::size_t> cuts;
+    const auto cutRest = [&]() -> std::size_t {
+        if (headEnd == bytes.size()) return 0;
+        cuts = JSONArrayCuts::find(bytes, partBytes != 0 ? partBytes : handedElementsBytes, headEnd);
+        return cuts.size() - 1;
+    };
+    const auto readPart = [&](const std::vector<std::string>& columns, const std::vector<char>& kept,
+                              std::size_t part) {
+        JSONRecordTable table(columns, kept);
+        if (!readInto(table, cuts[part], cuts[part + 1])) throw ForgetHandedOver();
+        return laidOutUnderHead(table.finish(true), columns.size());
+    };
+    return handOverRecords(readHead, cutRest, readPart, begin, take);
+}
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {
     return documentInParts(bytes, 0, nullptr, nullptr);

@@ -8,12 +8,17 @@
 // functions throw SheetReaderError::emptyFile then, and the platform's error when the file cannot be read.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReadResult.h"
 
 namespace zuva {
+
+class MappedFile;
 
 class JSONSheetReader {
 public:
@@ -38,6 +43,24 @@ public:
     // The same in parts of about `partBytes` whatever the machine (tests put part edges everywhere); one pass
     // when the text is no larger. 0 chooses as parseLines does.
     static SheetReadResult parseLinesInParts(std::string_view bytes, std::size_t partBytes);
+
+    // The records handed over part by part instead of kept, for work that needs no record after it has seen it:
+    // the first records (at least `firstRows` of them, when there are as many) are read in one pass and go to
+    // begin(head), which answers which of the head's columns it reads (a flag for each; the cells of the others
+    // may come empty), or none to stop the reading. Then take(part, rows) gets the head's rows as part 0 and
+    // every later record in parts 1, 2, … in the text's order, from several threads at once, laid out under the
+    // head's columns. Returns whether every record was handed over as one pass reads it: false when begin()
+    // stopped the reading, the head has no keys, a later record brings a key the head lacks, or, for a
+    // document, its top level is no array of objects or a part is not JSON; what was handed over is then to be
+    // forgotten (a whole read gives the sheet or the failure). `bytes` lies in the mapped file `releasable`, or
+    // null, whose pages go once read; `partBytes` 0 chooses parts of a few MiB. Throws what begin() and take()
+    // throw.
+    using HeadTaker = std::function<std::optional<std::vector<char>>(const SheetReadResult& head)>;
+    using PartTaker = std::function<void(std::size_t part, const SheetRows& rows)>;
+    static bool handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
+                              std::size_t partBytes, const HeadTaker& begin, const PartTaker& take);
+    static bool handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
+                                 std::size_t partBytes, const HeadTaker& begin, const PartTaker& take);
 };
 
 }  // namespace zuva

@@ -3,7 +3,10 @@
 // they are cut.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <vector>
+
+#include "core/model/SheetRows.h"
 
 #include "kit/platform/ZuvaParallel.h"
 
@@ -40,5 +43,11 @@ inline std::vector<std::size_t> cutsFrom(std::vector<std::size_t> firstCuts, std
     cuts.push_back(size);
     return cuts;
 }
+
+// Reads parts 0 … count − 1 on every thread, each as read(part), and hands each over as take(firstNumber + part,
+// its rows) on the thread that read it, a part at most a few parts per thread ahead of the earliest one not yet
+// handed over, so that few parts are held at once. What read() or take() throws stops the others and is thrown.
+void handOver(std::size_t count, std::size_t firstNumber, const std::function<SheetRows(std::size_t part)>& read,
+              const std::function<void(std::size_t number, const SheetRows& rows)>& take);
 
 }  // namespace zuva::ReadParts

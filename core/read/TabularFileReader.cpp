@@ -204,6 +204,16 @@ bool TabularFileReader::readInParts(
     const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,
     const std::function<void(std::size_t part, const SheetRows& rows)>& take) const {
     const SheetFormatKind format = detectSheetFormat(at);
+    if (format == SheetFormatKind::jsonl || format == SheetFormatKind::json) {
+        MappedFile file(at, MappedFile::Pages::asRead);
+        const auto typed = [&](const SheetReadResult& head) {
+            return begin(
+                DialectDetector::inferColumnTypes(head.headers, head.rows, DialectDetector::inferenceSampleRows));
+        };
+        const auto hand =
+            format == SheetFormatKind::jsonl ? JSONSheetReader::handLinesOver : JSONSheetReader::handDocumentOver;
+        return hand(file.bytes(), &file, DialectDetector::inferenceSampleRows, partBytes_, typed, take);
+    }
     if (format != SheetFormatKind::csv && format != SheetFormatKind::tsv) return false;
     MappedFile file(at, MappedFile::Pages::asRead);
     DelimitedText opened;

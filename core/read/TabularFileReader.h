@@ -21,7 +21,7 @@ public:
     TabularFileReader() = default;
     // Reads delimited text in parts of about `delimitedPartBytes` parsed side by side, or in one pass when the text
     // is no larger, whatever the machine; the default chooses by the text's size and the threads at hand
-    // (DelimitedRowsReader). For tests.
+    // (DelimitedRowsReader). readInParts() hands JSON over in parts of that size too. For tests.
     explicit TabularFileReader(std::size_t delimitedPartBytes) : partBytes_(delimitedPartBytes) {}
 
     // Picks the format from the file name and reads the file. Throws SheetReaderError; a file that is missing
@@ -40,9 +40,12 @@ public:
     // begin(columns) gets the columns readFile() would give (their types from the first rows) and answers which
     // columns it reads (a flag for each; the cells of the others may come empty), or none to stop the reading;
     // then take(part, rows) gets every row of the file in parts numbered 0, 1, …
-    // in the file's order, from several threads at once (DelimitedRowsReader::readInParts). Only delimited text is
-    // read so: for any other format nothing is read and the result is false, as it is when begin() stops it or
-    // the text proves to need decoding after all (invalid UTF-8), when what was handed over is to be forgotten.
+    // in the file's order, from several threads at once (DelimitedRowsReader::readInParts). Delimited text, JSON
+    // Lines and JSON arrays are read so, a JSON read under the columns of its first records (the first columns of
+    // readFile()'s, JSONSheetReader::handLinesOver): for any other format nothing is read and the result is false,
+    // as it is when begin() stops it, the text proves to need decoding after all (invalid UTF-8), or a JSON text
+    // is one a whole read must answer (a later key, a part that is not JSON), when what was handed over is to be
+    // forgotten.
     // Throws what readFile() throws, and what begin() and take() throw.
     bool readInParts(
         const std::filesystem::path& at,

@@ -441,18 +441,11 @@ TEST(ZuvaTableCLIArguments, RowLimitForms) {
 }
 
 // A grouped query over a file larger than the memory the program may take answers, for it reads the file part by
-// part and keeps no row; a query that needs every row held fails under the same limit.
+// part and keeps no row; a query that needs every row held fails under the same limit. Delimited text, JSON Lines
+// and a JSON array alike.
 TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
     constexpr std::size_t rows = 1'000'000, keys = 7;
     constexpr std::size_t limitBytes = std::size_t{64} << 20;  // allocated memory; the mapped file is not counted
-    const auto file = folder / "large.csv";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << "id,key,value,note\n";
-        const std::string note(80, 'x');
-        for (std::size_t i = 0; i < rows; ++i) out << i << ',' << i % keys << ',' << i << ',' << note << '\n';
-    }
-    ASSERT_GT(std::filesystem::file_size(file), limitBytes * 7 / 5);
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's shadow memory is allocated address space too, far more than any such limit: the program runs
     // without it, and the answer is still checked.
@@ -460,37 +453,57 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
 #else
     constexpr bool limitsMemory = true;
 #endif
-    const auto limited = [&](const std::string& query) {
-        Arguments arguments = {"sql", file.string(), query};
-        if (limitsMemory) {
-            const Arguments limit = {"--data=" + std::to_string(limitBytes), "--",
-                                     (test::binaryFolder() / "zuvatable").string()};
-            arguments.insert(arguments.begin(), limit.begin(), limit.end());
+    for (const std::string name : {"large.csv", "large.jsonl", "large.json"}) {
+        const auto file = folder / name;
+        {
+            std::ofstream out(file, std::ios::binary);
+            const std::string note(80, 'x');
+            const bool csv = name.ends_with(".csv"), array = name.ends_with(".json");
+            out << (csv ? "id,key,value,note\n" : array ? "[" : "");
+            for (std::size_t i = 0; i < rows; ++i) {
+                if (csv)
+                    out << i << ',' << i % keys << ',' << i << ',' << note << '\n';
+                else
+                    out << (array && i > 0 ? ",\n" : "") << "{\"id\":" << i << ",\"key\":" << i % keys
+                        << ",\"value\":" << i << ",\"note\":\"" << note << (array ? "\"}" : "\"}\n");
+            }
+            out << (array ? "]" : "");
         }
-        const std::filesystem::path program = limitsMemory ? "/usr/bin/prlimit" : test::binaryFolder() / "zuvatable";
-        const auto result = ZuvaProcessRunner::run(program, arguments, std::nullopt,
-                                                   std::map<std::string, std::string>{{"ZUVA_THREADS", "2"}}, true);
-        return Outcome{result.exitCode, result.stdout, result.stderr};
-    };
-    const Outcome grouped =
-        limited("SELECT key, count(*), sum(value), min(value), max(id) FROM sheet GROUP BY key ORDER BY key");
-    std::string expected = "key\tcount(*)\tsum(value)\tmin(value)\tmax(id)\n";
-    for (std::size_t key = 0; key < keys; ++key) {
-        std::size_t count = 0, sum = 0, last = 0;
-        for (std::size_t i = key; i < rows; i += keys, ++count) {
-            sum += i;
-            last = i;
+        ASSERT_GT(std::filesystem::file_size(file), limitBytes * 7 / 5);
+        const auto limited = [&](const std::string& query) {
+            Arguments arguments = {"sql", file.string(), query};
+            if (limitsMemory) {
+                const Arguments limit = {"--data=" + std::to_string(limitBytes), "--",
+                                         (test::binaryFolder() / "zuvatable").string()};
+                arguments.insert(arguments.begin(), limit.begin(), limit.end());
+            }
+            const std::filesystem::path program =
+                limitsMemory ? "/usr/bin/prlimit" : test::binaryFolder() / "zuvatable";
+            const auto result = ZuvaProcessRunner::run(program, arguments, std::nullopt,
+                                                       std::map<std::string, std::string>{{"ZUVA_THREADS", "2"}}, true);
+            return Outcome{result.exitCode, result.stdout, result.stderr};
+        };
+        const Outcome grouped =
+            limited("SELECT key, count(*), sum(value), min(value), max(id) FROM sheet GROUP BY key ORDER BY key");
+        std::string expected = "key\tcount(*)\tsum(value)\tmin(value)\tmax(id)\n";
+        for (std::size_t key = 0; key < keys; ++key) {
+            std::size_t count = 0, sum = 0, last = 0;
+            for (std::size_t i = key; i < rows; i += keys, ++count) {
+                sum += i;
+                last = i;
+            }
+            expected += std::to_string(key) + "\t" + std::to_string(count) + "\t" + std::to_string(sum) + "\t" +
+                        std::to_string(key) + "\t" + std::to_string(last) + "\n";
         }
-        expected += std::to_string(key) + "\t" + std::to_string(count) + "\t" + std::to_string(sum) + "\t" +
-                    std::to_string(key) + "\t" + std::to_string(last) + "\n";
+        EXPECT_EQ(grouped.status, 0) << name << ": " << grouped.err;
+        EXPECT_EQ(grouped.out, expected) << name;
+        const Outcome counted = limited("SELECT count(*) FROM sheet");
+        EXPECT_EQ(counted.out, "count(*)\n" + std::to_string(rows) + "\n") << name << ": " << counted.err;
+        // Sorting every row needs them all.
+        const Outcome sorted = limited("SELECT key, count(*) FROM sheet GROUP BY key ORDER BY count(*) DESC");
+        EXPECT_EQ(sorted.status, limitsMemory ? 1 : 0) << name << ": " << sorted.out;
+        std::filesystem::remove(file);
     }
-    EXPECT_EQ(grouped.status, 0) << grouped.err;
-    EXPECT_EQ(grouped.out, expected);
-    const Outcome counted = limited("SELECT count(*) FROM sheet");
-    EXPECT_EQ(counted.out, "count(*)\n" + std::to_string(rows) + "\n") << counted.err;
-    // Sorting every row needs them all.
-    const Outcome sorted = limited("SELECT key, count(*) FROM sheet GROUP BY key ORDER BY count(*) DESC");
-    EXPECT_EQ(sorted.status, limitsMemory ? 1 : 0) << sorted.out;
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(DelimitedRowsReaderTests, ReadingInPartsStopsWhereItCannotGoOn) {
     const std::vector<Case> cases = {
         {"read through", "sheet.csv", body, true, true, true},
         {"stopped by begin", "sheet.csv", body, true, false, false},
-        {"not delimited text", "sheet.jsonl", "{\"a\":1}\n", false, true, false},
+        {"read whole only", "sheet.xlsx", "{\"a\":1}\n", false, true, false},
         // The start reads as UTF-8; a byte far after it is not, and the whole read decodes the text instead.
         {"not UTF-8 after the start", "sheet.csv", body + "2,\xFF\n" + body, true, true, false},
     };

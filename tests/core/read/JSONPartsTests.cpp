@@ -1,11 +1,14 @@
-// JSON Lines and JSON arrays read in parts side by side against the one-pass read. Small parts put part edges
-// everywhere: between CR and LF, inside escaped line breaks and braces in strings, on blank lines, on broken records;
-// keys come in different orders and late, so each part finds its own columns.
+// JSON Lines and JSON arrays read in parts side by side, and handed over part by part, against the one-pass read.
+// Small parts put part edges everywhere: between CR and LF, inside escaped line breaks and braces in strings, on
+// blank lines, on broken records; keys come in different orders and late, so each part finds its own columns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -59,6 +62,8 @@ const std::vector<LinesText>& linesTexts() {
         {"records without keys first", "{}\n{}\n{\"k\":\"v\"}\n{}\n"},
         {"repeated and NUL keys", "{\"a\":1,\"a\":2}\n{\"a\\u0000\":3,\"b\":4}\n{\"b\":5,\"a\":6}\n"},
         {"nested values", "{\"o\":{\"p\":[1,2,{\"q\":\"}\\n\"}]},\"n\":-1.50e3}\n{\"n\":12345678901234567890}\n"},
+        {"escapes and surrogate pairs", "{\"s\":\"\\uD834\\uDD1E \\u00e7 \\\"q\\\" \\/\"}\n{\"s\":\"\\uD834 "
+                                        "alone\"}\n{\"\\u0073\":\"\\uDD1E\"}\n{\"t\":\"\\u0041\"}\n"},
         {"no record", "\n[1]\n\"x\"\n"},
     };
     return texts;
@@ -155,6 +160,8 @@ const std::vector<LinesText>& documents() {
         {"brackets that do not match", "[{\"a\":1},{\"a\":[2}],{\"a\":3}]"},
         {"an early close", "[{\"a\":1}],[{\"a\":2},{\"a\":3}]"},
         {"invalid UTF-8", "[{\"a\":1},{\"a\":\"\xFF\"},{\"a\":3}]"},
+        {"escapes and surrogate pairs", "[{\"s\":\"\\uD834\\uDD1E,\\u005B\"},{\"\\u0073\":\"\\\"]\"}]"},
+        {"a lone surrogate", "[{\"s\":1},{\"s\":\"\\uD834,\"},{\"s\":3}]"},
         {"an object at the top", "{\"rows\":[{\"a\":1},{\"a\":2}],\"n\":2}"},
     };
     return texts;
@@ -211,6 +218,16 @@ TEST(JSONArrayParts, CutsFollowCommasBetweenElementsOnly) {
             if (!ends.empty() && *ends.rbegin() > partBytes) {
                 EXPECT_GT(cuts.size(), 2U) << input.name << ", parts of " << partBytes;
             }
+            // Cut again from an element end on, the text gives element ends after it.
+            for (const std::size_t from : ends) {
+                const std::vector<std::size_t> later = JSONArrayCuts::find(input.text, partBytes, from);
+                ASSERT_GE(later.size(), 2U);
+                EXPECT_EQ(later.front(), from);
+                EXPECT_EQ(later.back(), input.text.size());
+                for (std::size_t i = 1; i + 1 < later.size(); ++i)
+                    EXPECT_TRUE(ends.contains(later[i]) && later[i] > from)
+                        << input.name << ", parts of " << partBytes << " from " << from << ", cut " << later[i];
+            }
         }
     }
 }
@@ -243,6 +260,136 @@ TEST(JSONArrayParts, GeneratedRecordsGiveTheOnePassSheet) {
                 EXPECT_TRUE(ends.contains(cuts[i])) << "seed " << seed << ", parts of " << partBytes;
         }
     }
+}
+
+// The records handed over part by part (every column asked for), put back in part order as a sheet; "read whole"
+// when the hand-over declines, for the whole read to answer.
+std::string handedOverOutcome(bool document, std::string_view text, std::size_t partBytes, std::size_t firstRows,
+                              std::vector<char> asked = {}) {
+    std::vector<std::string> headers;
+    std::mutex lock;
+    std::map<std::size_t, SheetRows> parts;
+    const auto hand = document ? JSONSheetReader::handDocumentOver : JSONSheetReader::handLinesOver;
+    const bool handed = hand(
+        text, nullptr, firstRows, partBytes,
+        [&](const SheetReadResult& head) {
+            headers = head.headers;
+            return std::optional(asked);
+        },
+        [&](std::size_t part, const SheetRows& rows) {
+            const std::lock_guard held(lock);
+            EXPECT_TRUE(parts.emplace(part, rows).second) << "part " << part << " twice";
+        });
+    if (!handed) return "read whole";
+    std::string sheet = "headers:";
+    for (const auto& header : headers) sheet += "[" + header + "]";
+    sheet += " width " + std::to_string(headers.size());
+    std::size_t expectedPart = 0;
+    for (const auto& [number, rows] : parts) {
+        EXPECT_EQ(number, expectedPart++) << "parts are numbered without gaps";
+        rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            EXPECT_EQ(row.size(), headers.size());
+            sheet += "\nrow:";
+            for (std::size_t c = 0; c < row.size(); ++c) sheet += "[" + std::string(row[c]) + "]";
+            return true;
+        });
+    }
+    return sheet;
+}
+
+const std::vector<std::size_t> handedPartSizes = {1, 7, 61, 4096};
+
+TEST(JSONLinesParts, RecordsHandedOverAreThoseOfOnePass) {
+    for (const LinesText& input : linesTexts()) {
+        // Every key is in the first repetition, which the head holds; the text runs well past the head.
+        std::string text;
+        while (text.size() < 16384) text += input.text + "\n";
+        const std::string whole = sheetText(JSONSheetReader::parseLinesInParts(text, onePass));
+        const bool hasKeys = whole.rfind("headers:[", 0) == 0;
+        for (const std::size_t partBytes : handedPartSizes) {
+            EXPECT_EQ(handedOverOutcome(false, text, partBytes, 12), hasKeys ? whole : "read whole")
+                << input.name << ", parts of " << partBytes;
+            // A key first met after the head leaves the answer to the whole read (a head of no records reads on
+            // to the end).
+            const std::string late = text + "{\"late\":1}\n";
+            EXPECT_EQ(handedOverOutcome(false, late, partBytes, 12),
+                      hasKeys ? "read whole" : sheetText(JSONSheetReader::parseLinesInParts(late, onePass)))
+                << input.name << ", parts of " << partBytes;
+        }
+    }
+    // Generated lines, their keys all in the first few records.
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::string text = "{\"k0\":0,\"k1\":1,\"k2\":2,\"k3\":3,\"k4\":4,\"k5\":5}\n";
+        for (const std::string& line : std::vector<std::string>{generatedLines(seed, 900)})
+            for (std::size_t at = 0; at < line.size();) {
+                // Only lines without the rare keys (of two digits or more).
+                const std::size_t end = std::min(line.size(), line.find_first_of("\r\n", at) + 1);
+                const std::string_view one = std::string_view(line).substr(at, end - at);
+                bool rare = false;
+                for (std::size_t k = one.find("\"k"); k != std::string_view::npos; k = one.find("\"k", k + 1))
+                    rare = rare || (k + 3 < one.size() && std::isdigit(static_cast<unsigned char>(one[k + 3])));
+                if (!rare) text += one;
+                at = end;
+            }
+        const std::string whole = sheetText(JSONSheetReader::parseLinesInParts(text, onePass));
+        for (const std::size_t partBytes : handedPartSizes)
+            EXPECT_EQ(handedOverOutcome(false, text, partBytes, 5), whole)
+                << "seed " << seed << ", parts of " << partBytes;
+    }
+}
+
+TEST(JSONArrayParts, RecordsHandedOverAreThoseOfOnePass) {
+    for (const LinesText& input : documents()) {
+        // The elements repeated inside the one array, where the text is an array.
+        const std::string_view body(input.text);
+        const std::size_t open = body.find('['), close = body.rfind(']');
+        std::string text(input.text);
+        if (open != std::string_view::npos && close != std::string_view::npos && open < close &&
+            body.substr(0, open).find('{') == std::string_view::npos) {
+            const std::string elements(body.substr(open + 1, close - open - 1));
+            text = std::string(body.substr(0, open + 1)) + elements;
+            for (int i = 0; i < 30; ++i) text += "," + elements;
+            text += body.substr(close);
+        }
+        const std::string whole = documentOutcome(text, onePass);
+        const bool hasKeys = whole.rfind("headers:[", 0) == 0;
+        const std::size_t first = text.find_first_not_of("\xEF\xBB\xBF \t\r\n");
+        const bool opensArray = first != std::string::npos && text[first] == '[';
+        for (const std::size_t partBytes : handedPartSizes) {
+            // A document that fails, or whose top level is no array of objects, is left to the whole read.
+            const std::string handed = handedOverOutcome(true, text, partBytes, 12);
+            EXPECT_EQ(handed, hasKeys && opensArray ? whole : "read whole") << input.name << ", parts of " << partBytes;
+        }
+    }
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::string text = generatedDocument(seed);
+        const std::string whole = documentOutcome(text, onePass);
+        for (const std::size_t partBytes : handedPartSizes) {
+            const std::string handed = handedOverOutcome(true, text, partBytes, 5);
+            // The rare keys come late: handed over only as the whole read gives it.
+            EXPECT_TRUE(handed == "read whole" || handed == whole) << "seed " << seed << ", parts of " << partBytes;
+            EXPECT_EQ(handedOverOutcome(true, text, partBytes, 1000), whole)
+                << "seed " << seed << ", parts of " << partBytes;
+        }
+    }
+}
+
+// Only the columns asked for are laid out after the head; the head's rows, which the columns' types come from,
+// come whole.
+TEST(JSONLinesParts, PartsLeaveTheColumnsNotAskedForEmpty) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "{\"a\":1,\"b\":\"x\\\"y\",\"c\":[{\"d\":\"}\"}]}\n";
+    const std::string onlyB = handedOverOutcome(false, text, 256, 10, {0, 1, 0});
+    // The head ends at the first line break past its bytes, holding at least the records asked for.
+    const std::string cut = "\nrow:[][x\"y][]";
+    const std::size_t firstCut = onlyB.find(cut);
+    ASSERT_NE(firstCut, std::string::npos) << onlyB.substr(0, 300);
+    const auto headRows = static_cast<std::size_t>(
+        std::count(onlyB.begin(), onlyB.begin() + static_cast<std::ptrdiff_t>(firstCut), '\n'));
+    EXPECT_GE(headRows, 10u);
+    std::string wanted = "headers:[a][b][c] width 3";
+    for (std::size_t row = 0; row < 300; ++row) wanted += row < headRows ? "\nrow:[1][x\"y][[{\"d\":\"}\"}]]" : cut;
+    EXPECT_EQ(onlyB, wanted);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // A grouped aggregate answered from rows handed over part by part (SheetSQLStreamedAggregate) gives exactly what
 // SQLite gives over the copied table, and what the rows read in place give: the differential test over parts of
-// every size, handed over from several threads with the later parts first.
+// every size, handed over from several threads with the later parts first; and from JSON files read part by part,
+// against SQLite over the table copied from the whole read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "core/read/TabularFileReader.h"
 
 #include "core/sql/SheetSQLEngine.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "tests/core/sql/SheetSQLDifferentialCases.h"
+#include "tests/support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -102,6 +108,121 @@ TEST(SheetSQLStreamed, SumsOfRealsAddInRowOrder) {
     const std::string overflowing = "SELECT g, sum(n) FROM sheet GROUP BY g";
     EXPECT_EQ(streamed(SheetSQLEngine(), overflowing, sheet, 13, 100),
               held(Strategy::copying, overflowing, sheet, 100));
+}
+
+// The sheet's cells as JSON values of every kind: a number or a boolean where the text is one (on alternate rows),
+// an object or an array holding the text now and then, else a string; an empty cell left out, null or "". Every
+// other record lists its members in reverse.
+std::vector<std::string> jsonRecords(const test::DifferentialSheet& sheet) {
+    std::vector<std::string> records;
+    for (std::size_t r = 0; r < sheet.cells.size(); ++r) {
+        std::vector<std::string> members;
+        for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+            const std::string& cell = sheet.cells[r][c];
+            const std::string text =
+                nlohmann::json(cell).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            std::string value = text;
+            if (cell.empty()) {
+                if ((r + c) % 3 == 0) continue;
+                value = (r + c) % 3 == 1 ? "null" : "\"\"";
+            } else if (r % 2 == 0) {
+                const auto parsed = nlohmann::json::parse(cell, nullptr, false);
+                if (parsed.is_boolean() || (parsed.is_number() && std::isfinite(parsed.get<double>()))) value = cell;
+            } else if (r % 7 == 1) {
+                value = c % 2 ? "{\"v\":" + text + ",\"w\":[1,null,true]}" : "[" + text + ",{}]";
+            }
+            members.push_back(nlohmann::json(sheet.columns[c].name).dump() + ":" + value);
+        }
+        if (r % 2) std::reverse(members.begin(), members.end());
+        std::string record = "{";
+        for (std::size_t i = 0; i < members.size(); ++i) record += (i ? "," : "") + members[i];
+        records.push_back(record + "}");
+    }
+    return records;
+}
+
+// The answer from the file read part by part as the command-line tool reads it; the whole read's answer where the
+// parts leave the file to it.
+Answer streamedFromFile(const SheetSQLEngine& engine, const std::string& sql, const std::filesystem::path& path,
+                        std::size_t partBytes, bool& handedOver) {
+    std::vector<SheetColumnSchema> columns;
+    std::unique_ptr<SheetSQLStreamedAggregate> aggregate;
+    return test::answerOf([&] {
+        handedOver = TabularFileReader(partBytes).readInParts(
+            path,
+            [&](const std::vector<SheetColumnSchema>& found) -> std::optional<std::vector<char>> {
+                columns = found;
+                aggregate = engine.streamedAggregate(sql, columns);
+                if (!aggregate) return std::nullopt;
+                return aggregate->columnsRead();
+            },
+            [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows); });
+        if (!handedOver) {
+            const LoadedSheetPayload payload = TabularFileReader().readFile(path);
+            return engine.execute(sql, payload.columns, payload.rows, 50000);
+        }
+        return engine.answer(sql, columns, *aggregate, 50000, 0);
+    });
+}
+
+TEST(SheetSQLStreamed, JSONFilesReadInPartsAnswerAsTheCopiedTableOfTheWholeRead) {
+    const auto sheet = test::differentialSheet(900);
+    const std::vector<std::string> records = jsonRecords(sheet);
+    std::string lines, array = "\xEF\xBB\xBF[";
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        // Broken and blank lines among the records, which a read skips.
+        lines += records[r] + (r % 5 ? "\n" : "\r\n") + (r % 97 == 3 ? "{\"id\":\n\n" : "");
+        array += (r ? ",\n" : "") + records[r];
+    }
+    array += "]";
+    test::TemporaryFolder folder;
+    const SheetSQLEngine engine;
+    for (const auto& [name, text] : {std::pair{"rows.jsonl", lines}, std::pair{"rows.json", array}}) {
+        const auto path = folder.path() / name;
+        test::writeFile(path, text);
+        const LoadedSheetPayload payload = TabularFileReader().readFile(path);
+        ASSERT_EQ(payload.columns.size(), sheet.columns.size()) << name;
+        const std::vector<std::string> queries = test::streamedQueries(payload.columns);
+        std::size_t streamed = 0;
+        for (const auto& query : queries) {
+            // The few queries written for the sheet's own types may sum a column the file's read takes as text.
+            if (!engine.streamedAggregate(query, payload.columns)) continue;
+            ++streamed;
+            const Answer copied = test::answerOf(
+                [&] { return SheetSQLEngine(Strategy::copying).execute(query, payload.columns, payload.rows, 50000); });
+            for (const std::size_t partBytes : {std::size_t{512}, std::size_t{8192}}) {
+                bool handedOver = false;
+                EXPECT_EQ(streamedFromFile(engine, query, path, partBytes, handedOver), copied)
+                    << name << ": " << query << ", parts of " << partBytes;
+                EXPECT_TRUE(handedOver) << name << ": " << query;
+            }
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(streamed, queries.size() * 9 / 10) << name;
+    }
+}
+
+// A key first met after the first records is a column of the whole read: the parts leave such a file to it, and
+// the answer is the whole read's (here a failure, as SQLite refuses a second column of a name in another case).
+TEST(SheetSQLStreamed, JSONKeysMetLateLeaveTheAnswerToTheWholeRead) {
+    test::TemporaryFolder folder;
+    std::string lines;
+    for (int r = 0; r < 3000; ++r)
+        lines += "{\"city\":\"c" + std::to_string(r % 7) + "\",\"n\":" + std::to_string(r) + "}\n";
+    const SheetSQLEngine engine;
+    const std::string query = "SELECT city, count(*), sum(n) FROM sheet GROUP BY city";
+    for (const auto& [late, fails] :
+         {std::pair{"{\"City\":\"x\"}\n", true}, std::pair{"{\"note\":1,\"n\":5}\n", false}}) {
+        const auto path = folder.path() / "rows.jsonl";
+        test::writeFile(path, lines + late + lines);
+        const LoadedSheetPayload payload = TabularFileReader().readFile(path);
+        const Answer copied = test::answerOf(
+            [&] { return SheetSQLEngine(Strategy::copying).execute(query, payload.columns, payload.rows, 50000); });
+        EXPECT_EQ(copied.failed, fails) << late;
+        bool handedOver = true;
+        EXPECT_EQ(streamedFromFile(engine, query, path, 4096, handedOver), copied) << late;
+        EXPECT_FALSE(handedOver) << late;
+    }
 }
 
 }  // namespace
