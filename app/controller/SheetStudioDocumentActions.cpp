@@ -175,14 +175,15 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
 std::string SheetStudioViewModel::droppedViewNames(const SheetDroppedView& dropped,
                                                    const std::vector<SheetColumnSchema>& before) {
     std::vector<std::string> gone;
-    const auto name = [&](int index) {
+    const auto name = [&](SheetColumnId identity) {
         // A rule or sort that named no column of `before` has no name to give.
-        if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return;
-        const std::string& column = before[static_cast<std::size_t>(index)].name;
+        const auto position = positionOfColumn(before, identity);
+        if (!position) return;
+        const std::string& column = before[*position].name;
         if (std::find(gone.begin(), gone.end(), column) == gone.end()) gone.push_back(column);
     };
-    for (const auto& rule : dropped.filterRules) name(rule.columnIndex);
-    if (dropped.sortSpec) name(dropped.sortSpec->columnIndex);
+    for (const auto& rule : dropped.filterRules) name(rule.column);
+    if (dropped.sortSpec) name(dropped.sortSpec->column);
     std::string columns;
     for (const auto& column : gone) columns += (columns.empty() ? "" : ", ") + column;
     return columns;
