@@ -1,6 +1,7 @@
 #include "core/store/SheetDataStore.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/text/ZuvaLanguage.h"
+#include "support/CancelWhileRunning.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -954,11 +955,27 @@ TEST(SheetDataStore, QuickColumnSummaryOfManyRows) {
     EXPECT_EQ(summary.avg, sum / (40000 - 16384));
     EXPECT_EQ(summary.min, -3616.0);
     EXPECT_EQ(summary.max, 19999.0);
-    // A cancelled token stops it with SheetWorkCancelled; one not cancelled changes nothing.
-    const auto cancelled = ZuvaCancellationToken::make();
-    cancelled->cancel();
-    EXPECT_THROW(SheetDataStore::quickColumnSummary(store.snapshot(), 0, cancelled.get()), SheetWorkCancelled);
-    EXPECT_EQ(SheetDataStore::quickColumnSummary(store.snapshot(), 0, ZuvaCancellationToken::make().get()).sum, sum);
+    // A token cancelled while it sums (held at each of its looks at the token in turn while another thread
+    // cancels) stops it with SheetWorkCancelled; one not cancelled changes nothing.
+    const SheetStoreSnapshot snapshot = store.snapshot();
+    const std::size_t looks = test::looksAtToken(
+        [&](const auto& token) { EXPECT_EQ(SheetDataStore::quickColumnSummary(snapshot, 0, token.get()).sum, sum); });
+    ASSERT_GT(looks, 2u);
+    for (std::size_t look = 1; look <= looks; ++look) {
+        std::optional<SheetQuickColumnSummary> answer;
+        bool stopped = false;
+        EXPECT_TRUE(test::cancelAtLook(look,
+                                       [&](const auto& token) {
+                                           try {
+                                               answer = SheetDataStore::quickColumnSummary(snapshot, 0, token.get());
+                                           } catch (const SheetWorkCancelled&) {
+                                               stopped = true;
+                                           }
+                                       }))
+            << "look " << look;
+        EXPECT_TRUE(stopped) << "look " << look;
+        EXPECT_FALSE(answer) << "look " << look;
+    }
 }
 
 TEST(SheetFilterOperator, RawValuesAndTitles) {
