@@ -91,7 +91,7 @@ void firstSorts(benchmark::State& state, SheetDataStore& store, int column) {
         store.load({store.columns(), store.rows(), store.metadata()});
         state.ResumeTiming();
         const double cpu = bench::processCPUms();
-        store.toggleSort(column);
+        store.toggleSort(store.columnId(column));
         benchmark::DoNotOptimize(store.visibleRowCount());
         cpuMs += bench::processCPUms() - cpu;
     }
@@ -132,28 +132,28 @@ BENCHMARK(BM_StoragePositions)
 // A sort on the words column stays on; each iteration types a search, then clears it.
 void BM_SearchAndClearWhileSorted(benchmark::State& state) {
     auto& store = sharedStore();
-    store.toggleSort(5);
+    store.toggleSort(store.columnId(5));
     for (auto _ : state) {
         store.setSearchQuery("şeker");
         benchmark::DoNotOptimize(store.visibleRowCount());
         store.setSearchQuery("");
         benchmark::DoNotOptimize(store.visibleRowCount());
     }
-    while (store.sortSpec()) store.toggleSort(5);
+    while (store.sortSpec()) store.toggleSort(store.columnId(5));
 }
 BENCHMARK(BM_SearchAndClearWhileSorted)->Unit(benchmark::kMillisecond);
 
 // A sort on the words column stays on; each iteration adds a filter on the city, then removes it.
 void BM_FilterAndRemoveWhileSorted(benchmark::State& state) {
     auto& store = sharedStore();
-    store.toggleSort(5);
+    store.toggleSort(store.columnId(5));
     for (auto _ : state) {
-        store.setFilterRules({SheetFilterRule{"city", 1, SheetFilterOperator::contains, "an"}});
+        store.setFilterRules({SheetFilterRule{"city", store.columnId(1), SheetFilterOperator::contains, "an"}});
         benchmark::DoNotOptimize(store.visibleRowCount());
         store.setFilterRules({});
         benchmark::DoNotOptimize(store.visibleRowCount());
     }
-    while (store.sortSpec()) store.toggleSort(5);
+    while (store.sortSpec()) store.toggleSort(store.columnId(5));
 }
 BENCHMARK(BM_FilterAndRemoveWhileSorted)->Unit(benchmark::kMillisecond);
 
@@ -263,7 +263,7 @@ BENCHMARK(BM_DistinctAsciiOrdersFirstSortByCustomer)->Unit(benchmark::kMilliseco
 // it: each step's projection timed on its own.
 void BM_DistinctOrdersSearchClearFilterWhileSorted(benchmark::State& state) {
     auto& store = distinctOrdersStore();
-    store.toggleSort(ordersCustomer);
+    store.toggleSort(store.columnId(ordersCustomer));
     double search = 0, clear = 0, filter = 0, cpu = 0;
     for (auto _ : state) {
         const double cpuBefore = bench::processCPUms();
@@ -275,7 +275,8 @@ void BM_DistinctOrdersSearchClearFilterWhileSorted(benchmark::State& state) {
         search += timed([&] { store.setSearchQuery("lisb"); });
         clear += timed([&] { store.setSearchQuery(""); });
         filter += timed([&] {
-            store.setFilterRules({SheetFilterRule{"quantity", ordersQuantity, SheetFilterOperator::notEmpty, ""}});
+            store.setFilterRules(
+                {SheetFilterRule{"quantity", store.columnId(ordersQuantity), SheetFilterOperator::notEmpty, ""}});
         });
         cpu += bench::processCPUms() - cpuBefore;
         state.PauseTiming();
@@ -289,7 +290,7 @@ void BM_DistinctOrdersSearchClearFilterWhileSorted(benchmark::State& state) {
     state.counters["filter_ms"] = Counter(filter, Counter::kAvgIterations);
     state.counters["process_cpu_ms"] = Counter(cpu, Counter::kAvgIterations);
     while (store.undo()) {}
-    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_DistinctOrdersSearchClearFilterWhileSorted)->Unit(benchmark::kMillisecond);
 
@@ -297,7 +298,7 @@ BENCHMARK(BM_DistinctOrdersSearchClearFilterWhileSorted)->Unit(benchmark::kMilli
 // places the edited row in the order kept for the column.
 void BM_DistinctOrdersEditSortedColumn(benchmark::State& state) {
     auto& store = distinctOrdersStore();
-    store.toggleSort(ordersCustomer);
+    store.toggleSort(store.columnId(ordersCustomer));
     std::size_t i = 0;
     for (auto _ : state) {
         store.updateCell(static_cast<long>(i * 7919 % rowCount), ordersCustomer, "Mia K. Roth " + std::to_string(i));
@@ -306,7 +307,7 @@ void BM_DistinctOrdersEditSortedColumn(benchmark::State& state) {
         ++i;
     }
     while (store.undo()) {}
-    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_DistinctOrdersEditSortedColumn)->Unit(benchmark::kMillisecond);
 
@@ -314,7 +315,7 @@ BENCHMARK(BM_DistinctOrdersEditSortedColumn)->Unit(benchmark::kMillisecond);
 // thousand rows, as a cleaning step does, with its projection.
 void BM_DistinctOrdersStepOnSortedColumn(benchmark::State& state) {
     auto& store = distinctOrdersStore();
-    store.toggleSort(ordersCustomer);
+    store.toggleSort(store.columnId(ordersCustomer));
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -335,7 +336,7 @@ void BM_DistinctOrdersStepOnSortedColumn(benchmark::State& state) {
         ++i;
     }
     while (store.undo()) {}
-    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_DistinctOrdersStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 
@@ -343,7 +344,7 @@ BENCHMARK(BM_DistinctOrdersStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 // the tenth written "Last, First M."), with its projection; the step is then taken back, untimed.
 void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
     auto& store = distinctOrdersStore();
-    store.toggleSort(ordersCustomer);
+    store.toggleSort(store.columnId(ordersCustomer));
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -367,14 +368,14 @@ void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
     }
     state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     while (store.undo()) {}
-    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_DistinctOrdersRegexStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {
     auto& store = ordersStore();
-    store.toggleSort(ordersCustomer);
+    store.toggleSort(store.columnId(ordersCustomer));
     for (auto _ : state) {
         store.setSearchQuery("lisb");
         benchmark::DoNotOptimize(store.visibleRowCount());
@@ -382,7 +383,7 @@ void BM_OrdersSearchWhileSorted(benchmark::State& state) {
         store.setSearchQuery("");
         state.ResumeTiming();
     }
-    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_OrdersSearchWhileSorted)->Unit(benchmark::kMillisecond);
 
@@ -390,9 +391,10 @@ BENCHMARK(BM_OrdersSearchWhileSorted)->Unit(benchmark::kMillisecond);
 // untimed): the first time these rules are met for the rows.
 void BM_OrdersFilterWhileSorted(benchmark::State& state) {
     auto& store = ordersStore();
-    store.toggleSort(ordersCustomer);
+    store.toggleSort(store.columnId(ordersCustomer));
     for (auto _ : state) {
-        store.setFilterRules({SheetFilterRule{"quantity", ordersQuantity, SheetFilterOperator::notEmpty, ""}});
+        store.setFilterRules(
+            {SheetFilterRule{"quantity", store.columnId(ordersQuantity), SheetFilterOperator::notEmpty, ""}});
         benchmark::DoNotOptimize(store.visibleRowCount());
         state.PauseTiming();
         store.setFilterRules({});
@@ -400,7 +402,7 @@ void BM_OrdersFilterWhileSorted(benchmark::State& state) {
         state.ResumeTiming();
     }
     while (store.undo()) {}
-    while (store.sortSpec()) store.toggleSort(ordersCustomer);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_OrdersFilterWhileSorted)->Unit(benchmark::kMillisecond);
 

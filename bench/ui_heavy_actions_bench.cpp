@@ -300,7 +300,11 @@ struct SessionPlan {
     int sortColumn = 0;
     const char* search = "";
     bool clearSearch = true;
-    SheetFilterRule filter;  // its column, operator and value
+    struct {
+        int column = 0;
+        SheetFilterOperator op = SheetFilterOperator::contains;
+        std::string value;
+    } filter;
     int pivotGroupColumn = 0;
     std::optional<int> pivotValueColumn;
     int regexColumn = -1;  // every column
@@ -329,7 +333,7 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.measure("search", [&] { return runner.setSearchText(plan.search); });
         if (plan.clearSearch) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
         s.measure("addFilter", [&] {
-            m.setNewFilterColumnIndex(plan.filter.columnIndex);
+            m.setNewFilterColumnIndex(plan.filter.column);
             m.setNewFilterOp(plan.filter.op);
             m.setNewFilterValue(plan.filter.value);
             return m.addFilterRule();
@@ -383,7 +387,7 @@ SessionPlan heavyActions(bool clearSearch) {
     plan.scrollToEnd = true;
     plan.search = "Ankara";
     plan.clearSearch = clearSearch;
-    plan.filter = {"", 6, SheetFilterOperator::greaterThan, "25"};  // quantity
+    plan.filter = {6, SheetFilterOperator::greaterThan, "25"};  // quantity
     plan.pivotGroupColumn = 4;
     plan.pivotValueColumn = 6;
     plan.regexPattern = "İ";
@@ -410,7 +414,7 @@ void ordersSession(benchmark::State& state) {
     plan.exportsName = "orders-exports";
     plan.sortColumn = customer;
     plan.search = "lisb";
-    plan.filter = {"", quantity, SheetFilterOperator::notEmpty, ""};
+    plan.filter = {quantity, SheetFilterOperator::notEmpty, ""};
     plan.pivotGroupColumn = city;
     plan.regexColumn = customer;
     plan.regexPattern = ",\\s*";

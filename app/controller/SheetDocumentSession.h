@@ -73,8 +73,8 @@ struct SheetDocumentSession {
     int dedupeColumnIndex = -1;
 
     // The projection runner's wishes (SheetProjectionRunner): the sort wished, and the store's sort it was wished
-    // over; meaningful while the runner is busy. Like every choice of a column, they follow their column's
-    // identity when the columns change, and go with it.
+    // over; meaningful while the runner is busy. They name their column by identity, and go with it when the
+    // columns change.
     std::optional<SheetSortSpec> sortWish;
     std::optional<SheetSortSpec> sortWishBase;
 

@@ -27,9 +27,10 @@ QFuture<void> SheetProjectionRunner::setSearchText(std::string text) {
 
 QFuture<void> SheetProjectionRunner::toggleSort(int columnIndex) {
     // A header that has gone with its column meanwhile sorts nothing.
-    if (columnIndex < 0 || static_cast<std::size_t>(columnIndex) >= model_.store_.columnCount()) return settled();
+    const SheetColumnId column = model_.store_.columnId(columnIndex);
+    if (!column) return settled();
     beginWish();
-    session().sortWish = SheetDataStore::toggledSort(session().sortWish, columnIndex);
+    session().sortWish = SheetDataStore::toggledSort(session().sortWish, column);
     return wish();
 }
 

@@ -9,8 +9,8 @@
 //
 // The search wish is the controller's search text, set at once so the field and "Reset" follow the typing; a
 // search text changed by anyone else (a reset, a new document) is the wish from then on. The sort wish is the
-// document session's (SheetDocumentSession::sortWish): it follows its column's identity through an undo or redo
-// that changes the columns and goes with its column, and it is dropped when the store's sort was changed by
+// document session's (SheetDocumentSession::sortWish): it names its column by identity, stays on it through an undo
+// or redo that changes the columns and goes with its column, and it is dropped when the store's sort was changed by
 // someone else meanwhile, or a new document came (dropWishes()).
 //
 // A sort or a search the store does not need can be cancelled while it is computed: the worker stops at its next
@@ -41,7 +41,8 @@ class SheetProjectionRunner : public QObject {
 public:
     // Each future finishes once a projection holding this wish (or a newer one) is applied and synced.
     QFuture<void> setSearchText(std::string text);
-    // No sort → ascending → descending → no sort on the same column; ascending on another one.
+    // No sort → ascending → descending → no sort on the same column; ascending on another one. The column is the
+    // one at `columnIndex` now; the wish names it by identity.
     QFuture<void> toggleSort(int columnIndex);
     QFuture<void> clearSort();
     // The store's projection as its search, rules and sort now ask.

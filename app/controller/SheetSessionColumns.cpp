@@ -52,11 +52,7 @@ std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::ve
     pivot.valueColumnIndex = value.value_or(static_cast<int>(after.size()));
 
     const auto followed = [&](std::optional<SheetSortSpec>& sort) {
-        if (!sort) return;
-        if (const auto position = moved(sort->columnIndex))
-            sort->columnIndex = *position;
-        else
-            sort.reset();
+        if (sort && !positionOfColumn(after, sort->column)) sort.reset();
     };
     const std::optional<SheetSortSpec> wished = session.sortWish;
     const bool pending = session.sortWish != session.sortWishBase;

@@ -14,10 +14,11 @@ namespace zuva::SheetSessionColumns {
 // True when one of the two sets of columns holds the other, by identity: the session still describes the sheet.
 bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<SheetColumnSchema>& after);
 
-// Moves the session's column choices, profiles, pivot and sort wish from the columns `before` to `after`. A choice
+// Moves the session's column choices, profiles and pivot from the columns `before` to `after`, and drops a sort
+// wish whose column is not among `after`. A choice
 // of a column that is gone falls back to its default (the first column, or every column for a cleaning step), its
 // profile goes, and so does the pivot's result when it was grouped or summed by it. Returns the sort wished and
-// not yet applied when its column is gone (it goes too), naming a column of `before`.
+// not yet applied when its column is gone (it goes too).
 std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
                                     const std::vector<SheetColumnSchema>& after);
 

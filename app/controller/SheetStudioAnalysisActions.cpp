@@ -109,8 +109,8 @@ QFuture<void> SheetStudioViewModel::doAddFilterRule() {
         return QtFuture::makeReadyFuture();
     }
     std::vector<SheetFilterRule> rules = filterRules();
-    rules.push_back(SheetFilterRule{ZuvaIdentifiers::uuidString(), session.newFilterColumnIndex, session.newFilterOp,
-                                    std::move(value)});
+    rules.push_back(SheetFilterRule{ZuvaIdentifiers::uuidString(), store_.columnId(session.newFilterColumnIndex),
+                                    session.newFilterOp, std::move(value)});
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
     QFuture<void> projected = projectStoreLater();
     setNewFilterValue({});

@@ -14,6 +14,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/export/SheetExportEngine.h"
 #include "core/read/TabularFileReader.h"
+#include "core/sqlite/SQLiteSchema.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -50,17 +51,6 @@ struct ReadOutcome {
 
 bool isNumeric(SheetColumnType type) {
     return type == SheetColumnType::integer || type == SheetColumnType::decimal;
-}
-
-// A column name between double quotes, with the quotes inside it doubled: a header is outside input and must
-// stay one identifier.
-std::string quotedIdentifier(std::string_view name) {
-    std::string quoted = "\"";
-    for (const char c : name) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 }  // namespace
@@ -175,14 +165,15 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
 std::string SheetStudioViewModel::droppedViewNames(const SheetDroppedView& dropped,
                                                    const std::vector<SheetColumnSchema>& before) {
     std::vector<std::string> gone;
-    const auto name = [&](int index) {
+    const auto name = [&](SheetColumnId identity) {
         // A rule or sort that named no column of `before` has no name to give.
-        if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return;
-        const std::string& column = before[static_cast<std::size_t>(index)].name;
+        const auto position = positionOfColumn(before, identity);
+        if (!position) return;
+        const std::string& column = before[*position].name;
         if (std::find(gone.begin(), gone.end(), column) == gone.end()) gone.push_back(column);
     };
-    for (const auto& rule : dropped.filterRules) name(rule.columnIndex);
-    if (dropped.sortSpec) name(dropped.sortSpec->columnIndex);
+    for (const auto& rule : dropped.filterRules) name(rule.column);
+    if (dropped.sortSpec) name(dropped.sortSpec->column);
     std::string columns;
     for (const auto& column : gone) columns += (columns.empty() ? "" : ", ") + column;
     return columns;
@@ -211,8 +202,9 @@ void SheetStudioViewModel::deriveDefaultAnalysis() {
     }
     session_->pivotSpec = SheetPivotSpec(static_cast<int>(group - columns.begin()),
                                          static_cast<int>(value - columns.begin()), SheetAggregateKind::sum, 20);
-    const std::string g = quotedIdentifier(group->name);
-    const std::string v = quotedIdentifier(value->name);
+    // A header is outside input and must stay one identifier.
+    const std::string g = SQLiteSchema::quotedIdentifier(group->name);
+    const std::string v = SQLiteSchema::quotedIdentifier(value->name);
     query_.text = "SELECT " + g + ", COUNT(*) AS rows, ROUND(SUM(" + v + "), 2) AS total\nFROM sheet\nGROUP BY " + g +
                   "\nORDER BY total DESC\nLIMIT 50;";
 }

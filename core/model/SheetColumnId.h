@@ -9,6 +9,10 @@ namespace zuva {
 struct SheetColumnId {
     std::uint64_t value = 0;
 
+    SheetColumnId() = default;
+    // Explicit, so that no number in a list of a rule's or a sort's fields is taken for an identity.
+    explicit SheetColumnId(std::uint64_t given) : value(given) {}
+
     // A new identity, never given before in this process. Safe on any thread.
     static SheetColumnId fresh();
 

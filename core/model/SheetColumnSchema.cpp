@@ -4,6 +4,13 @@
 
 namespace zuva {
 
+std::optional<std::size_t> positionOfColumn(const std::vector<SheetColumnSchema>& columns, SheetColumnId identity) {
+    if (!identity) return std::nullopt;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].identity == identity) return i;
+    return std::nullopt;
+}
+
 void to_json(nlohmann::json& json, const SheetColumnSchema& column) {
     json = nlohmann::json{{"id", column.id}, {"name", column.name}, {"inferredType", column.inferredType}};
 }

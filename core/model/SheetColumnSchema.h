@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/model/SheetColumnId.h"
 #include "core/model/SheetColumnType.h"
@@ -19,6 +21,9 @@ struct SheetColumnSchema {
 
     bool operator==(const SheetColumnSchema&) const = default;
 };
+
+// The position of the column whose identity is `identity`; none when no column has it (or it is none).
+std::optional<std::size_t> positionOfColumn(const std::vector<SheetColumnSchema>& columns, SheetColumnId identity);
 
 // {"id": 0, "name": "...", "inferredType": "NUM"}; reading requires all three keys. The identity is not written.
 void to_json(nlohmann::json& json, const SheetColumnSchema& column);

@@ -49,6 +49,11 @@ std::string SheetDataStore::columnLetter(std::size_t position) {
     return letters;
 }
 
+SheetColumnId SheetDataStore::columnId(long position) const {
+    if (position < 0 || static_cast<std::size_t>(position) >= columns_.size()) return {};
+    return columns_[static_cast<std::size_t>(position)].identity;
+}
+
 void SheetDataStore::resetViewState() {
     searchQuery_.clear();
     sortSpec_.reset();
@@ -167,14 +172,15 @@ void SheetDataStore::setFilterRules(std::vector<SheetFilterRule> rules, Projecti
     reproject(timing);
 }
 
-std::optional<SheetSortSpec> SheetDataStore::toggledSort(const std::optional<SheetSortSpec>& sort, int columnIndex) {
-    if (!sort || sort->columnIndex != columnIndex) return SheetSortSpec{columnIndex, true};
-    if (sort->ascending) return SheetSortSpec{columnIndex, false};
+std::optional<SheetSortSpec> SheetDataStore::toggledSort(const std::optional<SheetSortSpec>& sort,
+                                                         SheetColumnId column) {
+    if (!sort || sort->column != column) return SheetSortSpec{column, true};
+    if (sort->ascending) return SheetSortSpec{column, false};
     return std::nullopt;
 }
 
-void SheetDataStore::toggleSort(int columnIndex) {
-    sortSpec_ = toggledSort(sortSpec_, columnIndex);
+void SheetDataStore::toggleSort(SheetColumnId column) {
+    sortSpec_ = toggledSort(sortSpec_, column);
     ++version_;
     rebuildProjection();
 }
@@ -205,7 +211,7 @@ void SheetDataStore::rebase(const std::vector<SheetColumnSchema>& beforeColumns,
             bases[column] = older;
             continue;
         }
-        const bool sorted = sortSpec_ && sortSpec_->columnIndex == static_cast<int>(column);
+        const bool sorted = sortSpec_ && sortSpec_->column == columns_[column].identity;
         const std::uint64_t stamp = beforeStamps[earlier];
         // Without an order of the state just left, an older state's order may be patched through both changes.
         if (older && !cache_->holdsOrder(stamp) && (sorted || cache_->holdsOrder(older->stamp))) {
@@ -408,11 +414,9 @@ void SheetDataStore::identify(std::vector<SheetColumnSchema>& columns, bool keep
 std::optional<int> SheetDataStore::followedColumn(const std::vector<SheetColumnSchema>& before, int index,
                                                   const std::vector<SheetColumnSchema>& after) {
     if (index < 0 || static_cast<std::size_t>(index) >= before.size()) return std::nullopt;
-    const SheetColumnId identity = before[static_cast<std::size_t>(index)].identity;
-    if (!identity) return std::nullopt;
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (after[i].identity == identity) return static_cast<int>(i);
-    return std::nullopt;
+    const auto position = positionOfColumn(after, before[static_cast<std::size_t>(index)].identity);
+    if (!position) return std::nullopt;
+    return static_cast<int>(*position);
 }
 
 std::vector<SheetColumnSchema> SheetDataStore::identifiedByName(const std::vector<SheetColumnSchema>& current,
@@ -432,25 +436,14 @@ std::vector<SheetColumnSchema> SheetDataStore::identifiedByName(const std::vecto
     return incoming;
 }
 
-SheetDroppedView SheetDataStore::followColumns(const std::vector<SheetColumnSchema>& before) {
-    const auto position = [&](int index) { return followedColumn(before, index, columns_); };
+SheetDroppedView SheetDataStore::dropViewOfGoneColumns() {
+    const auto gone = [&](SheetColumnId column) { return !positionOfColumn(columns_, column); };
     SheetDroppedView dropped;
     std::vector<SheetFilterRule> kept;
-    for (SheetFilterRule& rule : filterRules_) {
-        if (const auto moved = position(rule.columnIndex)) {
-            rule.columnIndex = *moved;
-            kept.push_back(std::move(rule));
-        } else {
-            dropped.filterRules.push_back(std::move(rule));
-        }
-    }
+    for (SheetFilterRule& rule : filterRules_)
+        (gone(rule.column) ? dropped.filterRules : kept).push_back(std::move(rule));
     filterRules_ = std::move(kept);
-    if (sortSpec_) {
-        if (const auto moved = position(sortSpec_->columnIndex))
-            sortSpec_->columnIndex = *moved;
-        else
-            dropped.sortSpec = std::exchange(sortSpec_, std::nullopt);
-    }
+    if (sortSpec_ && gone(sortSpec_->column)) dropped.sortSpec = std::exchange(sortSpec_, std::nullopt);
     return dropped;
 }
 
@@ -461,7 +454,7 @@ SheetDroppedView SheetDataStore::replaceDataset(std::vector<SheetColumnSchema> c
     const std::vector<SheetColumnSchema> before = std::exchange(columns_, std::move(columns));
     const SheetRows beforeRows = std::exchange(rows_, std::move(rows));
     restampReplaced(before, beforeRows, undoStack_.back().rowChange);
-    SheetDroppedView dropped = followColumns(before);
+    SheetDroppedView dropped = dropViewOfGoneColumns();
     rebase(before, beforeRows, undoStack_.back().columnStamps, columnBases_, undoStack_.back().rowChange, std::nullopt);
     if (markDirty) metadata_.isDirty = true;
     reproject(timing, undoStack_.back().rowChange);
@@ -481,7 +474,7 @@ bool SheetDataStore::restore(std::vector<Snapshot>& from, std::vector<Snapshot>&
     rows_ = std::move(taken.rows);
     rowsStamp_ = taken.rowsStamp;
     columnStamps_ = std::move(taken.columnStamps);
-    SheetDroppedView dropped = followColumns(to.back().columns);
+    SheetDroppedView dropped = dropViewOfGoneColumns();
     rebase(to.back().columns, to.back().rows, to.back().columnStamps, columnBases_, to.back().rowChange, std::nullopt);
     if (restored) *restored = {std::move(dropped), taken.rowChange.unrelated, to.back().rowChange};
     ++version_;

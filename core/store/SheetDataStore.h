@@ -57,6 +57,9 @@ public:
     const std::optional<SheetSortSpec>& sortSpec() const { return sortSpec_; }
     const std::vector<SheetFilterRule>& filterRules() const { return filterRules_; }
 
+    // The identity of the column at `position`; none past the columns.
+    SheetColumnId columnId(long position) const;
+
     std::size_t totalRowCount() const { return rows_.rowCount(); }
     std::size_t visibleRowCount() const { return visibleRowIndices_->size(); }
     std::size_t columnCount() const { return columns_.size(); }
@@ -97,8 +100,8 @@ public:
     void setSearchQuery(std::string query, Projection timing = Projection::now);
     void setFilterRules(std::vector<SheetFilterRule> rules, Projection timing = Projection::now);
     // No sort → ascending → descending → no sort on the same column; ascending on another one.
-    void toggleSort(int columnIndex);
-    static std::optional<SheetSortSpec> toggledSort(const std::optional<SheetSortSpec>& sort, int columnIndex);
+    void toggleSort(SheetColumnId column);
+    static std::optional<SheetSortSpec> toggledSort(const std::optional<SheetSortSpec>& sort, SheetColumnId column);
 
     // The cell at a visible position; empty when out of range. Valid until the store changes.
     std::string_view value(long visibleRow, long column) const;
@@ -116,9 +119,9 @@ public:
     // `change` says how the new rows stand to the current ones (a cleaning step keeps or removes rows; an SQL
     // result is new rows); a provisional projection and the undo history follow the rows through it.
     // A column handed over with its identity (a step that renames or repairs it) is that column; one without
-    // (or repeating an identity already taken) is a new column. Rules and the sort follow their column's identity to
-    // its new position, and those whose column is gone are dropped and returned. Undo and redo follow the columns
-    // back the same way.
+    // (or repeating an identity already taken) is a new column. Rules and the sort name their column by identity,
+    // wherever it now stands; those whose column is gone are dropped and returned. Undo and redo drop them the same
+    // way.
     SheetDroppedView replaceDataset(std::vector<SheetColumnSchema> columns, SheetRows rows, bool markDirty,
                                     Projection timing = Projection::now,
                                     SheetRowChange change = SheetRowChange::newRows());
@@ -181,8 +184,8 @@ private:
     void resetViewState();
     // Gives every column an identity of its own: a column without one, or repeating one, gets a new one.
     static void identify(std::vector<SheetColumnSchema>& columns, bool keepGiven);
-    // Moves the rules and the sort from the columns `before` to the current columns, by identity.
-    SheetDroppedView followColumns(const std::vector<SheetColumnSchema>& before);
+    // Drops the rules and the sort whose column is not among the current columns, and returns them.
+    SheetDroppedView dropViewOfGoneColumns();
     // After the rows changed as `change` says (or only the search, rules or sort, with the same rows).
     void reproject(Projection timing, const SheetRowChange& change = SheetRowChange::sameRows());
     // After a change from the columns, rows and stamps `before*` (as `change` says; `touched`, when known, the

@@ -9,7 +9,7 @@
 namespace zuva {
 
 struct SheetDroppedView {
-    std::vector<SheetFilterRule> filterRules;  // as they stood, naming the earlier columns
+    std::vector<SheetFilterRule> filterRules;  // as they stood, naming columns that are gone
     std::optional<SheetSortSpec> sortSpec;
 
     bool empty() const { return filterRules.empty() && !sortSpec; }

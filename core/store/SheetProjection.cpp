@@ -18,11 +18,11 @@ namespace {
 // Rows are kept or not in parts of at least this many.
 constexpr std::size_t minimumRowsPerPart = 16384;
 
-// One filter rule prepared for testing many rows.
+// One filter rule prepared for testing many rows, its column found among `columns`.
 class PreparedRule {
 public:
-    explicit PreparedRule(const SheetFilterRule& rule)
-        : op_(rule.op), column_(rule.columnIndex),
+    PreparedRule(const SheetFilterRule& rule, const std::vector<SheetColumnSchema>& columns)
+        : op_(rule.op), column_(positionOfColumn(columns, rule.column)),
           matcher_(rule.op == SheetFilterOperator::equals ? ZuvaUnicode::trimmedView(rule.value)
                                                           : std::string_view(rule.value)),
           valueIsEmpty_(rule.value.empty()) {
@@ -43,8 +43,8 @@ public:
     }
 
     bool passes(const SheetRowView& row) {
-        if (column_ < 0 || static_cast<std::size_t>(column_) >= row.size()) return true;
-        const std::string_view cell = row[static_cast<std::size_t>(column_)];
+        if (!column_ || *column_ >= row.size()) return true;
+        const std::string_view cell = row[*column_];
         switch (op_) {
             case SheetFilterOperator::contains: return valueIsEmpty_ || matcher_.containedIn(cell);
             case SheetFilterOperator::equals: return matcher_.equals(ZuvaUnicode::trimmedView(cell));
@@ -74,7 +74,7 @@ private:
     }
 
     SheetFilterOperator op_;
-    int column_;
+    std::optional<std::size_t> column_;
     SheetTextMatcher matcher_;
     bool valueIsEmpty_;
     std::optional<double> number_;
@@ -114,15 +114,16 @@ std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, con
     return marks;
 }
 
-std::vector<std::uint8_t> keptByRules(const SheetRows& rows, const std::vector<SheetFilterRule>& filterRules,
-                                      std::size_t parts, const ZuvaCancellationToken* cancel) {
+std::vector<std::uint8_t> marksOfRules(const SheetRows& rows, const std::vector<SheetColumnSchema>& columns,
+                                       const std::vector<SheetFilterRule>& filterRules, std::size_t parts,
+                                       const ZuvaCancellationToken* cancel) {
     using Tester = std::function<bool(const SheetRowView&)>;
     return markRows<Tester>(
         rows, parts, nullptr,
         [&]() -> Tester {
             auto prepared = std::make_shared<std::vector<PreparedRule>>();
             prepared->reserve(filterRules.size());
-            for (const auto& rule : filterRules) prepared->emplace_back(rule);
+            for (const auto& rule : filterRules) prepared->emplace_back(rule, columns);
             return [prepared](const SheetRowView& row) {
                 for (auto& rule : *prepared)
                     if (!rule.passes(row)) return false;
@@ -132,12 +133,15 @@ std::vector<std::uint8_t> keptByRules(const SheetRows& rows, const std::vector<S
         cancel);
 }
 
-// The rows the search and rules keep, one entry per row; none when neither narrows.
-std::shared_ptr<const std::vector<std::uint8_t>> keptRows(const SheetProjectionInput& input, std::size_t parts) {
+// The rows the search and rules keep, a mark per row (1: kept); none when neither narrows.
+std::shared_ptr<const std::vector<std::uint8_t>> marksOfSearchAndRules(const SheetProjectionInput& input,
+                                                                       std::size_t parts) {
     const SheetTextMatcher query(ZuvaUnicode::trimmedView(input.searchQuery));
     std::shared_ptr<const std::vector<std::uint8_t>> byRules;
     if (!input.filterRules.empty()) {
-        const auto make = [&] { return keptByRules(input.rows, input.filterRules, parts, input.cancel.get()); };
+        const auto make = [&] {
+            return marksOfRules(input.rows, input.columns, input.filterRules, parts, input.cancel.get());
+        };
         byRules = input.cache ? input.cache->keptByRules(input.rowsStamp, input.filterRules, make)
                               : std::make_shared<const std::vector<std::uint8_t>>(make());
     }
@@ -185,10 +189,11 @@ std::size_t SheetProjection::partsFor(std::size_t rowCount) {
 std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& input, std::size_t parts) {
     const ZuvaCancellationToken* cancel = input.cancel.get();
     throwIfCancelled(cancel);
-    const auto kept = keptRows(input, parts);
+    const auto kept = marksOfSearchAndRules(input, parts);
     const auto& sort = input.sortSpec;
-    if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) < input.columns.size()) {
-        const auto order = columnOrder(input, static_cast<std::size_t>(sort->columnIndex), parts);
+    const auto sorted = sort ? positionOfColumn(input.columns, sort->column) : std::nullopt;
+    if (sorted) {
+        const auto order = columnOrder(input, *sorted, parts);
         throwIfCancelled(cancel);
         return order->rows(sort->ascending, kept.get(), parts);
     }

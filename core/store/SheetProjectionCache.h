@@ -27,6 +27,8 @@ public:
     std::shared_ptr<const SheetColumnOrder> keptOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys);
     // Whether an order of any keys is kept for the stamp.
     bool holdsOrder(std::uint64_t columnStamp);
+    // The marks of the rows the rules keep (a stamp of the rows names their columns too, so each rule's column
+    // stands at one place under it).
     std::shared_ptr<const std::vector<std::uint8_t>>
     keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
                 const std::function<std::vector<std::uint8_t>()>& make);
@@ -40,14 +42,14 @@ private:
         SheetColumnOrder::Keys keys;
         std::shared_ptr<const SheetColumnOrder> order;
     };
-    struct KeptRows {
+    struct RuleMarks {
         std::uint64_t stamp = 0;
         std::vector<SheetFilterRule> rules;
         std::shared_ptr<const std::vector<std::uint8_t>> kept;
     };
     std::mutex lock_;
     std::vector<KeptOrder> orders_;  // the most recently used last
-    KeptRows keptByRules_;
+    RuleMarks keptByRules_;
 };
 
 }  // namespace zuva

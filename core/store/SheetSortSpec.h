@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/model/SheetColumnId.h"
+
 namespace zuva {
 
-// The data store's sort: one column, ascending or descending.
+// The data store's sort: one column, named by its identity, ascending or descending.
 struct SheetSortSpec {
-    int columnIndex = 0;
+    SheetColumnId column;
     bool ascending = true;
 
     bool operator==(const SheetSortSpec&) const = default;

@@ -497,9 +497,8 @@ void SheetGridWorkspaceView::rebuildFilterChips() {
     border.setAlphaF(0.32f);
     int position = 0;
     for (const SheetFilterRule& rule : model_.filterRules()) {
-        std::string label = rule.columnIndex >= 0 && static_cast<std::size_t>(rule.columnIndex) < columns.size()
-                                ? columns[static_cast<std::size_t>(rule.columnIndex)].name
-                                : std::string("?");
+        const auto column = positionOfColumn(columns, rule.column);
+        std::string label = column ? columns[*column].name : std::string("?");
         label += " " + localizedTitle(rule.op, model_.language());
         if (!rule.value.empty()) label += " " + rule.value;
 

@@ -17,13 +17,12 @@ std::vector<std::string> SheetTableSync::columnSignature(const std::vector<Sheet
 
 std::string SheetTableSync::sortSignature(const std::optional<SheetSortSpec>& sort) {
     if (!sort) return "none";
-    return std::to_string(sort->columnIndex) + (sort->ascending ? ":true" : ":false");
+    return std::to_string(sort->column.value) + (sort->ascending ? ":true" : ":false");
 }
 
 std::string SheetTableSync::headerTitle(const SheetColumnSchema& column, const std::optional<SheetSortSpec>& sort) {
     std::string title = column.name + " [" + std::string(rawValue(column.inferredType)) + "]";
-    if (sort && sort->columnIndex >= 0 && static_cast<std::size_t>(sort->columnIndex) == column.id)
-        title += sort->ascending ? " \u25B2" : " \u25BC";
+    if (sort && sort->column && sort->column == column.identity) title += sort->ascending ? " \u25B2" : " \u25BC";
     return title;
 }
 

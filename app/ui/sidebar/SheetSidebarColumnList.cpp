@@ -177,9 +177,9 @@ bool SheetSidebarColumnList::refresh() {
 SheetSidebarColumnList::RowState SheetSidebarColumnList::rowState(int row) const {
     RowState state;
     if (row < 0 || row >= model_->rowCount({})) return state;
-    const auto id = static_cast<int>(model_->columns()[static_cast<std::size_t>(row)].id);
-    state.selected = id == viewModel_.selectedColumnIndex();
-    if (const auto& sort = viewModel_.sortSpec(); sort && sort->columnIndex == id)
+    const SheetColumnSchema& column = model_->columns()[static_cast<std::size_t>(row)];
+    state.selected = static_cast<int>(column.id) == viewModel_.selectedColumnIndex();
+    if (const auto& sort = viewModel_.sortSpec(); sort && sort->column && sort->column == column.identity)
         state.sortAscending = sort->ascending;
     return state;
 }

@@ -4,6 +4,7 @@
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetProjectionRunner.h"
+#include "support/FreshStore.h"
 
 namespace zuva {
 namespace {
@@ -29,16 +30,7 @@ void loadCities(SheetStudioViewModel& model) {
 
 // The rows the store's own rebuild gives for the same query, rules and sort.
 std::vector<std::uint32_t> rebuiltRows(const SheetStudioViewModel& model) {
-    SheetDataStore copy;
-    LoadedSheetPayload payload;
-    payload.columns = model.store().columns();
-    payload.rows = model.store().rows();
-    copy.load(std::move(payload));
-    copy.setSearchQuery(model.store().searchQuery());
-    copy.setFilterRules(model.store().filterRules());
-    const auto sort = model.store().sortSpec();
-    while (copy.sortSpec() != sort) copy.toggleSort(sort ? sort->columnIndex : 0);
-    return copy.visibleRowIndices();
+    return test::freshStoreLike(model.store()).visibleRowIndices();
 }
 
 TEST(SheetProjectionRunnerTests, TwoAwaitedKeystrokesProjectTwiceAsTheStoreWould) {
@@ -86,7 +78,8 @@ TEST(SheetProjectionRunnerTests, HeaderSortsToggleAndBuildOnTheWaitingOnes) {
     SheetStudioViewModel model;
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
-    const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{1, true}, SheetSortSpec{1, false}, std::nullopt};
+    const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{model.store().columnId(1), true},
+                                                     SheetSortSpec{model.store().columnId(1), false}, std::nullopt};
     for (const auto& sort : expected) {
         ASSERT_TRUE(finish(runner.toggleSort(1)));
         EXPECT_EQ(model.sortSpec(), sort);
@@ -95,7 +88,7 @@ TEST(SheetProjectionRunnerTests, HeaderSortsToggleAndBuildOnTheWaitingOnes) {
     // Two clicks before the first is back: ascending, then descending on top of it.
     runner.toggleSort(0);
     ASSERT_TRUE(finish(runner.toggleSort(0)));
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model).front().front(), "Konya");
     ASSERT_TRUE(finish(runner.clearSort()));
     EXPECT_EQ(model.sortSpec(), std::nullopt);
@@ -117,9 +110,9 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
 
     // Another sort while a header click is on its way: the other one stays.
     QFuture<void> sort = runner.toggleSort(0);
-    test::storeOf(model).toggleSort(2);
+    test::storeOf(model).toggleSort(model.store().columnId(2));
     ASSERT_TRUE(finish(sort));
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{2, true}));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), true}));
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 
@@ -249,7 +242,8 @@ TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkI
     }
     ASSERT_TRUE(finish(first));
     ASSERT_TRUE(finish(second));
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{1, true})) << "ascending: the cancelled sort is not built on";
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(1), true}))
+        << "ascending: the cancelled sort is not built on";
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 
@@ -313,7 +307,7 @@ TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
     ASSERT_TRUE(finish(added));
     EXPECT_FALSE(model.store().projectionIsStale());
     EXPECT_EQ(model.store().filterRules().size(), 1u);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{1, true}));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(1), true}));
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 

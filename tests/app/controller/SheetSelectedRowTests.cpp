@@ -13,8 +13,8 @@ SheetDataStore sortedCities() {
     payload.columns = test::textColumns({"city"});
     payload.rows = test::rowsOf({{"Ankara"}, {"Bursa"}, {"Izmir"}, {"Van"}});
     store.load(std::move(payload));
-    store.toggleSort(0);
-    store.toggleSort(0);  // Van, Izmir, Bursa, Ankara
+    store.toggleSort(store.columnId(0));
+    store.toggleSort(store.columnId(0));  // Van, Izmir, Bursa, Ankara
     return store;
 }
 

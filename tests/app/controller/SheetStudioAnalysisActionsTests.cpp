@@ -72,7 +72,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     ASSERT_TRUE(test::finish(model.applyTurkishMojibakeRepair()));
     EXPECT_EQ(model.columns()[0].name, "Şehir");
     EXPECT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model), shown);
     EXPECT_EQ(model.toastMessage(), "Repaired 3 Turkish characters/cells.");
 
@@ -83,7 +83,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     EXPECT_EQ(model.toastMessage(), "Undid last edit.");
     EXPECT_EQ(model.columns()[0].name, "Åžehir");
     EXPECT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model), shown);
     EXPECT_EQ(model.columnProfiles().size(), 2u);
     EXPECT_TRUE(model.pivotResult());
@@ -224,7 +224,7 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
         const SheetFilterRule& rule = model.filterRules().back();
         EXPECT_EQ(rule.op, c.op);
         EXPECT_EQ(rule.value, c.stored);
-        EXPECT_EQ(rule.columnIndex, 1);
+        EXPECT_EQ(rule.column, model.store().columnId(1));
         EXPECT_EQ(model.newFilterValue(), "");
         ids.push_back(rule.id);
     }
@@ -242,7 +242,7 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     EXPECT_EQ(model.visibleRowCount(), 3u);
 
     // Clearing drops the search too and keeps the sort.
-    test::storeOf(model).toggleSort(1);
+    test::storeOf(model).toggleSort(model.store().columnId(1));
     test::setSearchTextOf(model, "izmir");
     test::storeOf(model).setSearchQuery("izmir");
     test::syncFromStore(model);
@@ -253,7 +253,7 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     EXPECT_TRUE(model.filterRules().empty());
     EXPECT_EQ(model.visibleRowCount(), 4u);
     ASSERT_TRUE(model.sortSpec());
-    EXPECT_EQ(model.sortSpec()->columnIndex, 1);
+    EXPECT_EQ(model.sortSpec()->column, model.store().columnId(1));
     EXPECT_EQ(test::visibleRows(model).front(), (std::vector<std::string>{"Ankara", "5"}));  // still by amount
 }
 
@@ -263,7 +263,7 @@ TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
     EXPECT_EQ(model.totalRowCount(), 4u);
     EXPECT_FALSE(model.store().canUndo());
 
-    test::storeOf(model).toggleSort(0);  // Ankara, Bursa, Izmir, Izmir
+    test::storeOf(model).toggleSort(model.store().columnId(0));  // Ankara, Bursa, Izmir, Izmir
     model.setSelectedRowIndex(1);
     model.deleteSelectedRow();
     EXPECT_FALSE(model.selectedRowIndex());
@@ -525,8 +525,8 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
                                    : std::vector<std::string>{std::to_string(i), i % 3 == 0 ? "hidden" : "shown"});
     loadSheet(model, test::columnsOf({{"n", SheetColumnType::integer}, {"kind", SheetColumnType::text}}),
               test::rowsOf(cells));
-    test::storeOf(model).toggleSort(0);
-    test::storeOf(model).toggleSort(0);  // descending
+    test::storeOf(model).toggleSort(model.store().columnId(0));
+    test::storeOf(model).toggleSort(model.store().columnId(0));  // descending
     test::syncFromStore(model);
     model.setNewFilterColumnIndex(1);
     model.setNewFilterOp(SheetFilterOperator::equals);

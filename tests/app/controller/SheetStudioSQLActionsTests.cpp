@@ -42,7 +42,7 @@ TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
     EXPECT_FALSE(model.isRunningSQL());
 
     loadCities();
-    test::storeOf(model).toggleSort(1);
+    test::storeOf(model).toggleSort(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::greaterThan);
     model.setNewFilterColumnIndex(1);
     model.setNewFilterValue("4");
@@ -233,11 +233,37 @@ TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClears
     run("SELECT city, COUNT(*) AS n FROM sheet GROUP BY city ORDER BY city");
     ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
     ASSERT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.filterRules()[0].columnIndex, 0);
+    EXPECT_EQ(model.filterRules()[0].column, model.store().columnId(0));
     EXPECT_EQ(model.filterRules()[0].value, "Izmir");
     EXPECT_EQ(model.visibleRowCount(), 1u);
     ASSERT_TRUE(model.toastMessage());
     EXPECT_NE(model.toastMessage()->find("(amount) were cleared"), std::string::npos) << *model.toastMessage();
+}
+
+// A promoted result with the sheet's columns the other way round: the filter and the sort stay on their columns,
+// now at other places, and so they do when the promotion is undone.
+TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAndTheSortOnTheirColumns) {
+    loadCities();
+    const SheetColumnId city = model.store().columnId(0), amount = model.store().columnId(1);
+    model.setNewFilterColumnIndex(0);
+    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.setNewFilterValue("a");
+    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_TRUE(test::finish(model.toggleSort(1)));
+    ASSERT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
+    run("SELECT amount, city FROM sheet");
+    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_EQ(model.columns().size(), 2u);
+    EXPECT_EQ(model.store().columnId(0), amount);
+    EXPECT_EQ(model.store().columnId(1), city);
+    ASSERT_EQ(model.filterRules().size(), 1u);
+    EXPECT_EQ(model.filterRules()[0].column, city);
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{amount, true}));
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"1", "Bursa"}, {"3", "Adana"}, {"5", "Ankara"}, {"8", "Van"}}));
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_EQ(model.filterRules()[0].column, city);
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{amount, true}));
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
 }
 
 // What was computed for a promoted result (profiles, insights, column choices) goes when the promotion is

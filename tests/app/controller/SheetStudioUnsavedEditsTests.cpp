@@ -176,7 +176,7 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
     openEdited();
     model.setExportFormat(SheetExportFormat::csvComma);
     test::storeOf(model).setSearchQuery("a");  // hides the edited row
-    test::storeOf(model).toggleSort(0);
+    test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
     ASSERT_LT(model.visibleRowCount(), model.totalRowCount());
     EXPECT_FALSE(model.exportsWholeSheet());

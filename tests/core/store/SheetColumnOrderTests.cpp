@@ -10,6 +10,8 @@
 #include "kit/platform/ZuvaCollation.h"
 #include "kit/text/ZuvaLanguage.h"
 
+#include "support/CancelWhileRunning.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,9 +156,9 @@ TEST(SheetColumnOrder, AsciiOrderInEveryLanguageIsThePlainOneCoreOrder) {
     icu::Locale::setDefault(before, status);
 }
 
-// A token cancelled while the order is being made, at points spread over the time a whole one takes: each answer
-// is either the whole order or none at all, never a half-sorted one.
-TEST(SheetColumnOrder, CancelledWhileMadeGivesNoneOrTheWholeOrder) {
+// A token cancelled while the order is being made, at looks at it spread over the whole making (the making held at
+// each while another thread cancels): each answer is no order at all, never a half-sorted one.
+TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
     // Mostly texts, a few numbers: the numeric order sorts its texts last.
     Column mixed{"mixed", [](std::size_t r) {
                      return r % 10 == 0 ? std::to_string(r * 7919 % 1000) : nameWithNumber(r * 48271 % 200003);
@@ -164,25 +166,19 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoneOrTheWholeOrder) {
     const SheetRows rows = rowsOf(mixed, 200000);
     for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
         const SheetColumnOrder whole = SheetColumnOrder::make(rows, 0, keys, 8);
-        const auto started = std::chrono::steady_clock::now();
-        (void)SheetColumnOrder::make(rows, 0, keys, 8);
-        const auto took = std::chrono::steady_clock::now() - started;
-        constexpr int steps = 16;
-        for (int step = 0; step < steps; ++step) {
-            const auto cancel = ZuvaCancellationToken::make();
-            std::thread canceller([&] {
-                std::this_thread::sleep_for(took * step / steps);
-                cancel->cancel();
-            });
-            const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, keys, 8, cancel.get());
-            canceller.join();
-            if (order.ascending.empty()) {
-                EXPECT_TRUE(order.tiedWithPrevious.empty());
-            } else {
-                EXPECT_EQ(order.ascending, whole.ascending) << "step " << step;
-                EXPECT_EQ(order.tiedWithPrevious, whole.tiedWithPrevious) << "step " << step;
-                EXPECT_EQ(order.numberCount, whole.numberCount) << "step " << step;
-            }
+        const std::size_t looks = test::looksAtToken([&](const auto& token) {
+            EXPECT_EQ(SheetColumnOrder::make(rows, 0, keys, 8, token.get()).ascending, whole.ascending);
+        });
+        ASSERT_GT(looks, 16u);
+        constexpr std::size_t steps = 16;
+        for (std::size_t step = 0; step < steps; ++step) {
+            const std::size_t look = 1 + (looks - 1) * step / (steps - 1);
+            SCOPED_TRACE("look " + std::to_string(look) + " of " + std::to_string(looks));
+            SheetColumnOrder order;
+            EXPECT_TRUE(test::cancelAtLook(
+                look, [&](const auto& token) { order = SheetColumnOrder::make(rows, 0, keys, 8, token.get()); }));
+            EXPECT_TRUE(order.ascending.empty());
+            EXPECT_TRUE(order.tiedWithPrevious.empty());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "core/store/SheetDataStore.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/text/ZuvaLanguage.h"
+#include "support/CancelWhileRunning.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,9 @@ std::vector<std::string> visibleColumn(const SheetDataStore& store, long column)
     return cells;
 }
 
-SheetFilterRule rule(int column, SheetFilterOperator op, std::string value) {
-    return {ZuvaIdentifiers::uuidString(), column, op, std::move(value)};
+// A rule on the column at `column` in `store` (none past its columns).
+SheetFilterRule rule(const SheetDataStore& store, int column, SheetFilterOperator op, std::string value) {
+    return {ZuvaIdentifiers::uuidString(), store.columnId(column), op, std::move(value)};
 }
 
 }  // namespace
@@ -65,27 +67,28 @@ TEST(SheetDataStore, SearchFoldsQueryAndCellsAlike) {
 }
 
 TEST(SheetDataStore, FilterOperators) {
+    const SheetDataStore city = cityStore();
     struct Case {
         SheetFilterRule rule;
         std::vector<std::string> cities;
     };
     const std::vector<Case> cases = {
-        {rule(0, SheetFilterOperator::contains, ""), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
-        {rule(0, SheetFilterOperator::contains, "AN"), {"ANKARA", "Istanbul"}},
-        {rule(2, SheetFilterOperator::equals, ""), {"Istanbul", "bursa"}},
-        {rule(2, SheetFilterOperator::equals, "  X "), {"ANKARA"}},
-        {rule(2, SheetFilterOperator::notEmpty, ""), {"ANKARA", "İzmir", "Konya"}},
-        {rule(2, SheetFilterOperator::isEmpty, ""), {"Istanbul", "bursa"}},
-        {rule(1, SheetFilterOperator::greaterThan, "2"), {"ANKARA", "Istanbul"}},
-        {rule(1, SheetFilterOperator::lessThan, "5"), {"Konya"}},
-        {rule(1, SheetFilterOperator::greaterThan, "ten"), {}},
-        {rule(0, SheetFilterOperator::regex, ""), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
-        {rule(0, SheetFilterOperator::regex, "^[A-Z]+$"), {"ANKARA"}},
-        {rule(0, SheetFilterOperator::regex, "["), {}},
-        {rule(99, SheetFilterOperator::equals, "nothing"), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
+        {rule(city, 0, SheetFilterOperator::contains, ""), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
+        {rule(city, 0, SheetFilterOperator::contains, "AN"), {"ANKARA", "Istanbul"}},
+        {rule(city, 2, SheetFilterOperator::equals, ""), {"Istanbul", "bursa"}},
+        {rule(city, 2, SheetFilterOperator::equals, "  X "), {"ANKARA"}},
+        {rule(city, 2, SheetFilterOperator::notEmpty, ""), {"ANKARA", "İzmir", "Konya"}},
+        {rule(city, 2, SheetFilterOperator::isEmpty, ""), {"Istanbul", "bursa"}},
+        {rule(city, 1, SheetFilterOperator::greaterThan, "2"), {"ANKARA", "Istanbul"}},
+        {rule(city, 1, SheetFilterOperator::lessThan, "5"), {"Konya"}},
+        {rule(city, 1, SheetFilterOperator::greaterThan, "ten"), {}},
+        {rule(city, 0, SheetFilterOperator::regex, ""), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
+        {rule(city, 0, SheetFilterOperator::regex, "^[A-Z]+$"), {"ANKARA"}},
+        {rule(city, 0, SheetFilterOperator::regex, "["), {}},
+        {rule(city, 99, SheetFilterOperator::equals, "nothing"), {"ANKARA", "İzmir", "Istanbul", "bursa", "Konya"}},
     };
     for (const auto& c : cases) {
-        auto store = cityStore();
+        auto store = city;
         store.setFilterRules({c.rule});
         EXPECT_EQ(visibleColumn(store, 0), c.cities) << rawValue(c.rule.op) << " '" << c.rule.value << "'";
     }
@@ -94,14 +97,15 @@ TEST(SheetDataStore, FilterOperators) {
 TEST(SheetDataStore, SearchRulesAndSortCombine) {
     auto store = cityStore();
     store.setSearchQuery("a");
-    store.setFilterRules({rule(1, SheetFilterOperator::greaterThan, "-5")});
-    store.toggleSort(1);
-    store.toggleSort(1);  // descending
+    store.setFilterRules({rule(store, 1, SheetFilterOperator::greaterThan, "-5")});
+    store.toggleSort(store.columnId(1));
+    store.toggleSort(store.columnId(1));  // descending
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"Istanbul", "ANKARA", "Konya"}));
 }
 
 // A projection computed from an input, away from the store, gives the rows the store's own rebuild gives.
 TEST(SheetDataStore, ComputedProjectionEqualsTheRebuiltOne) {
+    const SheetDataStore city = cityStore();
     struct Case {
         const char* name;
         std::string query;
@@ -111,19 +115,19 @@ TEST(SheetDataStore, ComputedProjectionEqualsTheRebuiltOne) {
     const std::vector<Case> cases = {
         {"nothing", "", {}, std::nullopt},
         {"search", " an ", {}, std::nullopt},
-        {"rule", "", {rule(1, SheetFilterOperator::greaterThan, "0")}, std::nullopt},
-        {"text sort descending", "", {}, SheetSortSpec{0, false}},
-        {"number sort", "", {}, SheetSortSpec{1, true}},
-        {"all three", "a", {rule(2, SheetFilterOperator::notEmpty, "")}, SheetSortSpec{0, true}},
-        {"sort past the columns", "", {}, SheetSortSpec{7, true}},
+        {"rule", "", {rule(city, 1, SheetFilterOperator::greaterThan, "0")}, std::nullopt},
+        {"text sort descending", "", {}, SheetSortSpec{city.columnId(0), false}},
+        {"number sort", "", {}, SheetSortSpec{city.columnId(1), true}},
+        {"all three", "a", {rule(city, 2, SheetFilterOperator::notEmpty, "")}, SheetSortSpec{city.columnId(0), true}},
+        {"sort of no column", "", {}, SheetSortSpec{SheetColumnId::fresh(), true}},
     };
     for (const auto& c : cases) {
-        auto rebuilt = cityStore();
+        auto rebuilt = city;
         rebuilt.setSearchQuery(c.query);
         rebuilt.setFilterRules(c.rules);
-        while (rebuilt.sortSpec() != c.sort) rebuilt.toggleSort(c.sort ? c.sort->columnIndex : 0);
+        while (rebuilt.sortSpec() != c.sort) rebuilt.toggleSort(c.sort ? c.sort->column : SheetColumnId());
 
-        auto computed = cityStore();
+        auto computed = city;
         SheetProjectionInput input = computed.projectionInput();
         input.searchQuery = c.query;
         input.filterRules = c.rules;
@@ -148,8 +152,8 @@ TEST(SheetDataStore, AProjectionOfAChangedStoreIsRefused) {
         {"deleted row", [](SheetDataStore& s) { s.deleteVisibleRow(1); }},
         {"undo", [](SheetDataStore& s) { s.undo(); }},
         {"search", [](SheetDataStore& s) { s.setSearchQuery("k"); }},
-        {"rules", [](SheetDataStore& s) { s.setFilterRules({rule(0, SheetFilterOperator::equals, "x")}); }},
-        {"sort", [](SheetDataStore& s) { s.toggleSort(1); }},
+        {"rules", [](SheetDataStore& s) { s.setFilterRules({rule(s, 0, SheetFilterOperator::equals, "x")}); }},
+        {"sort", [](SheetDataStore& s) { s.toggleSort(s.columnId(1)); }},
         {"replaced rows", [](SheetDataStore& s) { s.replaceDataset(s.columns(), s.rows(), false); }},
         {"cleared", [](SheetDataStore& s) { s.clear(); }},
         {"another projection",
@@ -181,16 +185,17 @@ TEST(SheetDataStore, AProjectionOfAChangedStoreIsRefused) {
 TEST(SheetDataStore, NumericSortPutsNumbersFirstBothWays) {
     SheetDataStore store;
     store.load(payload({"n"}, {SheetColumnType::integer}, {{"10"}, {""}, {"2"}, {"abc"}, {"-1"}}));
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"-1", "2", "10", "", "abc"}));
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"10", "2", "-1", "abc", ""}));
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     EXPECT_FALSE(store.sortSpec());
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"10", "", "2", "abc", "-1"}));
-    store.toggleSort(0);
-    store.toggleSort(3);  // out of range: stays set, leaves the order alone
-    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{3, true}));
+    store.toggleSort(store.columnId(0));
+    const SheetColumnId gone = SheetColumnId::fresh();
+    store.toggleSort(gone);  // no column of the sheet: stays set, leaves the order alone
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{gone, true}));
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"10", "", "2", "abc", "-1"}));
 }
 
@@ -202,7 +207,7 @@ TEST(SheetDataStore, SortOfMixedCellsIsStableAndSafe) {
         SheetDataStore store;
         store.load(payload({"v", "i"}, {type, SheetColumnType::integer}, rows));
         for (int pass = 0; pass < 2; ++pass) {
-            store.toggleSort(0);
+            store.toggleSort(store.columnId(0));
             ASSERT_EQ(store.visibleRowCount(), rows.size());
             // Equal keys keep storage order in both directions.
             for (std::size_t r = 1; r < store.visibleRowCount(); ++r) {
@@ -217,15 +222,15 @@ TEST(SheetDataStore, SortOfMixedCellsIsStableAndSafe) {
 TEST(SheetDataStore, TextSortComparesDigitRunsByValueIgnoringCase) {
     SheetDataStore store;
     store.load(payload({"f"}, {SheetColumnType::text}, {{"file10"}, {"File2"}, {"file1"}}));
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"file1", "File2", "file10"}));
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"file10", "File2", "file1"}));
 }
 
 TEST(SheetDataStore, EditsGoThroughTheProjectionAndKeepPosition) {
     auto store = cityStore();
-    store.toggleSort(1);  // -1, 5, 15, then "" and "abc"
+    store.toggleSort(store.columnId(1));  // -1, 5, 15, then "" and "abc"
     ASSERT_EQ(store.value(0, 0), "Konya");
     store.updateCell(0, 1, "100");
     EXPECT_EQ(store.rows().cell(4, 1), "100");  // Konya is stored row 4
@@ -308,7 +313,7 @@ TEST(SheetDataStore, ALargePlainSheetLeavesItsOrderToLaterWhenMeanwhileCostsNoth
         // Sorted by a column the result lacks: the order shown before the promotion is not the one to show again.
         {"an undone promotion",
          [](SheetDataStore& s) {
-             s.toggleSort(1);
+             s.toggleSort(s.columnId(1));
              s.replaceDataset({{0, "n", SheetColumnType::integer}}, SheetRows::fromVectors({{"1"}}, 1), true,
                               SheetDataStore::Projection::later, SheetRowChange::newRows());
              ASSERT_FALSE(s.projectionIsStale()) << "one row: at once";
@@ -373,7 +378,9 @@ TEST(SheetDataStore, ALaterProjectionShowsTheRowsSeenUntilApplied) {
     for (std::size_t row = 1; row <= last; row += 11) everyEleventh.push_back(row);
     for (std::size_t row = 0; row <= last; ++row)
         if (row < 40 || (row > 9000 && row < 9100) || row > last - 40) blankRuns.push_back(row);
-    const auto otherRules = [](SheetDataStore& s) { s.setFilterRules({rule(0, SheetFilterOperator::contains, "1")}); };
+    const auto otherRules = [](SheetDataStore& s) {
+        s.setFilterRules({rule(s, 0, SheetFilterOperator::contains, "1")});
+    };
 
     const struct {
         const char* name;
@@ -425,8 +432,8 @@ TEST(SheetDataStore, ALaterProjectionShowsTheRowsSeenUntilApplied) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SheetDataStore store = largeStore();
-        store.toggleSort(0);
-        store.setFilterRules({rule(1, SheetFilterOperator::equals, "plain")});
+        store.toggleSort(store.columnId(0));
+        store.setFilterRules({rule(store, 1, SheetFilterOperator::equals, "plain")});
         if (c.prepare) c.prepare(store);
         const std::vector<std::string> seen = visibleColumn(store, 0);
         const std::vector<std::string> gone = c.change(store);
@@ -453,7 +460,7 @@ TEST(SheetDataStore, ALaterProjectionShowsTheRowsSeenUntilApplied) {
         std::vector<std::string> expected;
         store.rows().forEachRow([&](std::size_t, const SheetRowView& row) {
             const bool passes = std::all_of(store.filterRules().begin(), store.filterRules().end(), [&](const auto& r) {
-                const std::string_view cell = row[static_cast<std::size_t>(r.columnIndex)];
+                const std::string_view cell = row[*positionOfColumn(store.columns(), r.column)];
                 return r.op == SheetFilterOperator::equals ? cell == r.value : cell.find(r.value) != cell.npos;
             });
             if (passes) expected.emplace_back(row[0]);
@@ -476,7 +483,7 @@ TEST(SheetDataStore, ALaterProjectionWithoutRemovalsOrOfNewRows) {
     } changes[] = {
         {"filter rules",
          [](SheetDataStore& s) {
-             s.setFilterRules({rule(1, SheetFilterOperator::equals, "tag")}, SheetDataStore::Projection::later);
+             s.setFilterRules({rule(s, 1, SheetFilterOperator::equals, "tag")}, SheetDataStore::Projection::later);
          },
          true},
         {"search", [](SheetDataStore& s) { s.setSearchQuery("plain", SheetDataStore::Projection::later); }, true},
@@ -502,8 +509,8 @@ TEST(SheetDataStore, ALaterProjectionWithoutRemovalsOrOfNewRows) {
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
         SheetDataStore store = largeStore();
-        store.toggleSort(0);
-        store.setFilterRules({rule(1, SheetFilterOperator::equals, "plain")});
+        store.toggleSort(store.columnId(0));
+        store.setFilterRules({rule(store, 1, SheetFilterOperator::equals, "plain")});
         const auto before = store.snapshot().visible;
         c.change(store);
         ASSERT_TRUE(store.projectionIsStale());
@@ -519,15 +526,15 @@ TEST(SheetDataStore, ALaterProjectionWithoutRemovalsOrOfNewRows) {
     EXPECT_FALSE(plain.projectionIsStale());
     EXPECT_EQ(plain.visibleRowCount(), 3u);
     auto small = cityStore();
-    small.toggleSort(0);
-    small.setFilterRules({rule(1, SheetFilterOperator::greaterThan, "0")}, SheetDataStore::Projection::later);
+    small.toggleSort(small.columnId(0));
+    small.setFilterRules({rule(small, 1, SheetFilterOperator::greaterThan, "0")}, SheetDataStore::Projection::later);
     EXPECT_FALSE(small.projectionIsStale());
     EXPECT_EQ(visibleColumn(small, 0), (std::vector<std::string>{"ANKARA", "Istanbul"}));
 }
 
 TEST(SheetDataStore, ACellEditItsUndoAndRedoKeepTheProjection) {
     SheetDataStore store = largeStore();
-    store.toggleSort(0);  // ascending: the last stored row first
+    store.toggleSort(store.columnId(0));  // ascending: the last stored row first
     const std::vector<std::uint32_t> sorted = store.visibleRowIndices();
     const std::uint64_t dataVersion = store.dataVersion();
     store.updateCell(0, 0, "999999");  // would sort last
@@ -549,8 +556,8 @@ TEST(SheetDataStore, ACellEditItsUndoAndRedoKeepTheProjection) {
 // brought back.
 TEST(SheetDataStore, AStepsUndoAndRedoBringBackTheProjectionShownWithTheirRows) {
     SheetDataStore store = largeStore();
-    store.toggleSort(0);
-    store.setFilterRules({rule(1, SheetFilterOperator::equals, "plain")});
+    store.toggleSort(store.columnId(0));
+    store.setFilterRules({rule(store, 1, SheetFilterOperator::equals, "plain")});
     const auto beforeStep = store.snapshot().visible;
     std::vector<std::uint32_t> reversed(store.totalRowCount());
     for (std::size_t i = 0; i < reversed.size(); ++i) reversed[i] = static_cast<std::uint32_t>(reversed.size() - 1 - i);
@@ -584,9 +591,9 @@ TEST(SheetDataStore, AStepsUndoAndRedoBringBackTheProjectionShownWithTheirRows) 
 
 TEST(SheetDataStore, ASnapshotStaysAsTakenAndReadsTheVisibleOrder) {
     auto store = cityStore();
-    store.setFilterRules({rule(1, SheetFilterOperator::greaterThan, "0")});
-    store.toggleSort(1);
-    store.toggleSort(1);  // descending: Istanbul 15, ANKARA 5
+    store.setFilterRules({rule(store, 1, SheetFilterOperator::greaterThan, "0")});
+    store.toggleSort(store.columnId(1));
+    store.toggleSort(store.columnId(1));  // descending: Istanbul 15, ANKARA 5
     const SheetStoreSnapshot snapshot = store.snapshot();
     EXPECT_EQ(snapshot.dataVersion, store.dataVersion());
     EXPECT_EQ(snapshot.rows.unsharedBytes(store.rows()), 0u);
@@ -636,7 +643,7 @@ TEST(SheetDataStore, LoadAndClearHandBackTheOrdersKeptForTheRows) {
     for (const auto& [name, end] : ends) {
         SCOPED_TRACE(name);
         auto store = cityStore();
-        store.toggleSort(0);
+        store.toggleSort(store.columnId(0));
         store.rebuildProjection();
         std::weak_ptr<SheetProjectionCache> kept = store.projectionInput().cache;
         std::shared_ptr<void> previous = end(store);
@@ -659,8 +666,8 @@ TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByIdentity) {
         EXPECT_TRUE(loaded[i].identity) << i;
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(loaded[i].identity, loaded[j].identity) << i << j;
     }
-    store.setFilterRules({rule(1, SheetFilterOperator::contains, "Lis")});
-    store.toggleSort(2);
+    store.setFilterRules({rule(store, 1, SheetFilterOperator::contains, "Lis")});
+    store.toggleSort(store.columnId(2));
 
     // A repaired header, and the columns reordered: the rule and the sort stay on their columns.
     std::vector<SheetColumnSchema> repaired{loaded[2], loaded[1], loaded[0]};
@@ -672,20 +679,23 @@ TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByIdentity) {
                         SheetRows::fromVectors({{"5", "Lisbon", "1"}, {"7", "Porto", "2"}, {"1", "Lisbon", "3"}}, 3),
                         true, SheetDataStore::Projection::now, SheetRowChange::sameRows())
                     .empty());
-    ASSERT_EQ(store.filterRules().size(), 1u);
-    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
-    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{0, true}));
+    const std::vector<SheetFilterRule> rules = store.filterRules();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].column, loaded[1].identity);
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{loaded[2].identity, true}));
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"1", "5"}));
     // Undo takes them back to where they were, redo brings them here again.
     SheetDataStore::Restored restored;
     ASSERT_TRUE(store.undo(SheetDataStore::Projection::now, &restored));
     EXPECT_TRUE(restored.dropped.empty());
     EXPECT_EQ(store.columns(), loaded);
-    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
-    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{2, true}));
+    EXPECT_EQ(store.filterRules(), rules);
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{loaded[2].identity, true}));
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"3", "1"}));
     ASSERT_TRUE(store.redo(SheetDataStore::Projection::now, &restored));
     EXPECT_TRUE(restored.dropped.empty());
-    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{0, true}));
+    EXPECT_EQ(store.sortSpec(), (SheetSortSpec{loaded[2].identity, true}));
+    EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"1", "5"}));
     ASSERT_TRUE(store.undo());
 
     // The same names without identities are other columns: everything on the old ones is dropped and returned.
@@ -694,7 +704,7 @@ TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByIdentity) {
                                                            {1, "Åžehir", SheetColumnType::text},
                                                            {2, "amount", SheetColumnType::text}},
                                                           store.rows(), true);
-    EXPECT_EQ(dropped, (SheetDroppedView{{onCity}, SheetSortSpec{2, true}}));
+    EXPECT_EQ(dropped, (SheetDroppedView{{onCity}, SheetSortSpec{loaded[2].identity, true}}));
     EXPECT_TRUE(store.filterRules().empty());
     EXPECT_EQ(store.sortSpec(), std::nullopt);
     for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_NE(store.columns()[i].identity, loaded[i].identity) << i;
@@ -709,6 +719,62 @@ TEST(SheetDataStore, RulesAndTheSortFollowTheirColumnsByIdentity) {
     EXPECT_TRUE(store.columns()[1].identity);
 }
 
+// A rule and the sort name their column, not a place: whatever comes, goes or moves around it, they keep testing
+// and ordering the same cells.
+TEST(SheetDataStore, RulesAndTheSortStayOnTheirColumnWhereverItStands) {
+    const auto text = SheetColumnType::text, integer = SheetColumnType::integer;
+    const struct {
+        const char* name;
+        std::function<void(SheetDataStore&)> change;
+    } cases[] = {
+        {"a column inserted before it",
+         [&](SheetDataStore& s) {
+             s.replaceDataset({{0, "new", text}, s.columns()[0], s.columns()[1]},
+                              SheetRows::fromVectors({{"", "Lisbon", "5"}, {"", "Porto", "7"}, {"", "Faro", "1"}}, 3),
+                              true, SheetDataStore::Projection::now, SheetRowChange::sameRows());
+         }},
+        {"an earlier column removed, then back by undo",
+         [&](SheetDataStore& s) {
+             s.replaceDataset({s.columns()[1]}, SheetRows::fromVectors({{"5"}, {"7"}, {"1"}}, 1), true,
+                              SheetDataStore::Projection::now, SheetRowChange::sameRows());
+             ASSERT_EQ(s.columnCount(), 1u);
+             ASSERT_TRUE(s.undo());
+         }},
+        {"a column inserted before it, undone and done again",
+         [&](SheetDataStore& s) {
+             s.replaceDataset({{0, "new", text}, s.columns()[0], s.columns()[1]},
+                              SheetRows::fromVectors({{"", "Lisbon", "5"}, {"", "Porto", "7"}, {"", "Faro", "1"}}, 3),
+                              true, SheetDataStore::Projection::now, SheetRowChange::sameRows());
+             ASSERT_TRUE(s.undo());
+             ASSERT_TRUE(s.redo());
+         }},
+        {"a query result with the columns the other way round, promoted",
+         [&](SheetDataStore& s) {
+             s.replaceDataset(SheetDataStore::identifiedByName(s.columns(), {{0, "pop", integer}, {1, "city", text}}),
+                              SheetRows::fromVectors({{"1", "Faro"}, {"7", "Porto"}, {"5", "Lisbon"}}, 2), true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetDataStore store;
+        store.load(payload({"city", "pop"}, {text, integer}, {{"Lisbon", "5"}, {"Porto", "7"}, {"Faro", "1"}}));
+        const SheetColumnId pop = store.columnId(1);
+        store.setFilterRules({rule(store, 1, SheetFilterOperator::greaterThan, "2")});
+        store.toggleSort(pop);
+        store.toggleSort(pop);  // descending
+        c.change(store);
+        ASSERT_EQ(store.filterRules().size(), 1u);
+        EXPECT_EQ(store.filterRules()[0].column, pop);
+        EXPECT_EQ(store.sortSpec(), (SheetSortSpec{pop, false}));
+        const auto at = positionOfColumn(store.columns(), pop);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(visibleColumn(store, static_cast<long>(*at)), (std::vector<std::string>{"7", "5"}));
+        // The projection made elsewhere agrees.
+        const SheetProjectionInput input = store.projectionInput();
+        EXPECT_EQ(SheetDataStore::computeProjection(input), store.visibleRowIndices());
+    }
+}
+
 // A query result's columns take the identities of the sheet's columns they are named after, the n-th column of a
 // name that of the n-th column of that name.
 TEST(SheetDataStore, AQueryResultsColumnsAreTheSheetsColumnsOfTheirNames) {
@@ -716,19 +782,22 @@ TEST(SheetDataStore, AQueryResultsColumnsAreTheSheetsColumnsOfTheirNames) {
     store.load(payload({"id", "city", "amount"},
                        {SheetColumnType::integer, SheetColumnType::text, SheetColumnType::decimal},
                        {{"1", "Lisbon", "5"}, {"2", "Porto", "7"}, {"3", "Lisbon", "1"}}));
-    store.setFilterRules({rule(1, SheetFilterOperator::contains, "Lis")});
-    store.toggleSort(2);
+    store.setFilterRules({rule(store, 1, SheetFilterOperator::contains, "Lis")});
+    store.toggleSort(store.columnId(2));
+    const SheetColumnId city = store.columnId(1), amount = store.columnId(2);
     // A query result grouped by city: the rule moves to "city", the sort's column is gone.
     const SheetDroppedView dropped = store.replaceDataset(
         SheetDataStore::identifiedByName(store.columns(),
                                          {{0, "city", SheetColumnType::text}, {1, "total", SheetColumnType::decimal}}),
         SheetRows::fromVectors({{"Porto", "7"}, {"Lisbon", "6"}}, 2), true);
-    EXPECT_EQ(dropped, (SheetDroppedView{{}, SheetSortSpec{2, true}}));
+    EXPECT_EQ(dropped, (SheetDroppedView{{}, SheetSortSpec{amount, true}}));
     ASSERT_EQ(store.filterRules().size(), 1u);
-    EXPECT_EQ(store.filterRules()[0].columnIndex, 0);
+    EXPECT_EQ(store.filterRules()[0].column, city);
+    EXPECT_EQ(store.columnId(0), city);
     EXPECT_EQ(visibleColumn(store, 1), (std::vector<std::string>{"6"}));
     ASSERT_TRUE(store.undo());
-    EXPECT_EQ(store.filterRules()[0].columnIndex, 1);
+    EXPECT_EQ(store.filterRules()[0].column, city);
+    EXPECT_EQ(store.columnId(1), city);
     EXPECT_EQ(visibleColumn(store, 0), (std::vector<std::string>{"1", "3"}));
 
     // Repeated names stand for each other in turn; a name the sheet lacks is a new column.
@@ -750,12 +819,13 @@ TEST(SheetDataStore, UndoAndRedoSayWhatLostItsColumn) {
     SheetDataStore store;
     store.load(payload({"city"}, {SheetColumnType::text}, {{"Lisbon"}, {"Porto"}}));
     store.appendColumn("note");
-    const SheetFilterRule onNote = rule(1, SheetFilterOperator::isEmpty, "");
-    store.setFilterRules({onNote, rule(0, SheetFilterOperator::contains, "o")});
-    store.toggleSort(1);
+    const SheetFilterRule onNote = rule(store, 1, SheetFilterOperator::isEmpty, "");
+    store.setFilterRules({onNote, rule(store, 0, SheetFilterOperator::contains, "o")});
+    store.toggleSort(store.columnId(1));
+    const SheetColumnId note = store.columnId(1);
     SheetDataStore::Restored restored;
     ASSERT_TRUE(store.undo(SheetDataStore::Projection::now, &restored));
-    EXPECT_EQ(restored.dropped, (SheetDroppedView{{onNote}, SheetSortSpec{1, true}}));
+    EXPECT_EQ(restored.dropped, (SheetDroppedView{{onNote}, SheetSortSpec{note, true}}));
     EXPECT_FALSE(restored.newRows);
     EXPECT_EQ(store.filterRules().size(), 1u);
     ASSERT_TRUE(store.redo(SheetDataStore::Projection::now, &restored));
@@ -885,11 +955,27 @@ TEST(SheetDataStore, QuickColumnSummaryOfManyRows) {
     EXPECT_EQ(summary.avg, sum / (40000 - 16384));
     EXPECT_EQ(summary.min, -3616.0);
     EXPECT_EQ(summary.max, 19999.0);
-    // A cancelled token stops it with SheetWorkCancelled; one not cancelled changes nothing.
-    const auto cancelled = ZuvaCancellationToken::make();
-    cancelled->cancel();
-    EXPECT_THROW(SheetDataStore::quickColumnSummary(store.snapshot(), 0, cancelled.get()), SheetWorkCancelled);
-    EXPECT_EQ(SheetDataStore::quickColumnSummary(store.snapshot(), 0, ZuvaCancellationToken::make().get()).sum, sum);
+    // A token cancelled while it sums (held at each of its looks at the token in turn while another thread
+    // cancels) stops it with SheetWorkCancelled; one not cancelled changes nothing.
+    const SheetStoreSnapshot snapshot = store.snapshot();
+    const std::size_t looks = test::looksAtToken(
+        [&](const auto& token) { EXPECT_EQ(SheetDataStore::quickColumnSummary(snapshot, 0, token.get()).sum, sum); });
+    ASSERT_GT(looks, 2u);
+    for (std::size_t look = 1; look <= looks; ++look) {
+        std::optional<SheetQuickColumnSummary> answer;
+        bool stopped = false;
+        EXPECT_TRUE(test::cancelAtLook(look,
+                                       [&](const auto& token) {
+                                           try {
+                                               answer = SheetDataStore::quickColumnSummary(snapshot, 0, token.get());
+                                           } catch (const SheetWorkCancelled&) {
+                                               stopped = true;
+                                           }
+                                       }))
+            << "look " << look;
+        EXPECT_TRUE(stopped) << "look " << look;
+        EXPECT_FALSE(answer) << "look " << look;
+    }
 }
 
 TEST(SheetFilterOperator, RawValuesAndTitles) {

@@ -10,6 +10,7 @@
 #include "core/store/SheetProjection.h"
 #include "kit/platform/ZuvaCollation.h"
 #include "support/CancelWhileRunning.h"
+#include "support/FreshStore.h"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +96,12 @@ bool containsPlainly(std::string_view cell, std::string_view needle) {
     return foldedPlainly(cell).indexOf(foldedPlainly(needle)) >= 0;
 }
 
-bool passesPlainly(const SheetFilterRule& rule, const std::vector<std::string>& row) {
-    if (rule.columnIndex < 0 || static_cast<std::size_t>(rule.columnIndex) >= row.size()) return true;
-    const std::string_view cell = row[static_cast<std::size_t>(rule.columnIndex)], trimmed = trimmedPlainly(cell);
+bool passesPlainly(const SheetFilterRule& rule, const std::vector<SheetColumnSchema>& columns,
+                   const std::vector<std::string>& row) {
+    std::size_t column = 0;
+    while (column < columns.size() && !(rule.column && columns[column].identity == rule.column)) ++column;
+    if (column >= columns.size() || column >= row.size()) return true;
+    const std::string_view cell = row[column], trimmed = trimmedPlainly(cell);
     switch (rule.op) {
         case SheetFilterOperator::contains: return rule.value.empty() || containsPlainly(cell, rule.value);
         case SheetFilterOperator::equals: return foldedPlainly(trimmed) == foldedPlainly(trimmedPlainly(rule.value));
@@ -131,29 +135,39 @@ struct Narrowing {
     std::vector<SheetFilterRule> rules;
 };
 
-std::vector<Narrowing> narrowings() {
+// The sheet's columns with identities of their own, as a store gives them.
+test::DifferentialSheet identifiedSheet(std::size_t rowCount) {
+    test::DifferentialSheet sheet = test::differentialSheet(rowCount);
+    for (SheetColumnSchema& column : sheet.columns) column.identity = SheetColumnId::fresh();
+    return sheet;
+}
+
+// Rules on the columns of `sheet`, named by identity.
+std::vector<Narrowing> narrowings(const test::DifferentialSheet& sheet) {
+    const auto on = [&](std::size_t position) { return sheet.columns.at(position).identity; };
     return {
         {"nothing", "", {}},
         {"a search", "a", {}},
         {"a non-ASCII search", "\xC3\xA4rger", {}},  // "ärger" also finds "Ärger"
         {"a search for nothing there", "\xE2\x98\x83", {}},
-        {"a rule", "", {{"r1", 4, SheetFilterOperator::contains, "e"}}},
-        {"empty cells", "", {{"r2", 1, SheetFilterOperator::isEmpty, ""}}},
-        {"a rule and a search", "1", {{"r3", 0, SheetFilterOperator::greaterThan, "0"}}},
+        {"a rule", "", {{"r1", on(4), SheetFilterOperator::contains, "e"}}},
+        {"empty cells", "", {{"r2", on(1), SheetFilterOperator::isEmpty, ""}}},
+        {"a rule and a search", "1", {{"r3", on(0), SheetFilterOperator::greaterThan, "0"}}},
         {"two rules",
          "",
-         {{"r4", 5, SheetFilterOperator::notEmpty, ""}, {"r5", 6, SheetFilterOperator::regex, "^[a-z]"}}},
+         {{"r4", on(5), SheetFilterOperator::notEmpty, ""}, {"r5", on(6), SheetFilterOperator::regex, "^[a-z]"}}},
         {"a padded search", " \tABC\n", {}},
-        {"a search that folds to more letters", "ss", {}},                    // "\xC3\x9F" folds to "ss"
-        {"a search beside a dotted capital I", "istanbul", {}},               // "\xC4\xB0stanbul" folds apart
-        {"a decomposed search", "nai\xCC\x88ve", {}},                         // finds the composed "na\xC3\xAFve" too
-        {"equals", "", {{"r6", 4, SheetFilterOperator::equals, " zebra "}}},  // trimmed, in either case
-        {"less than", "", {{"r7", 1, SheetFilterOperator::lessThan, "2.5"}}},
-        {"a value that is no number", "", {{"r8", 0, SheetFilterOperator::greaterThan, "many"}}},
-        {"an invalid pattern", "", {{"r9", 4, SheetFilterOperator::regex, "("}}},
+        {"a search that folds to more letters", "ss", {}},       // "\xC3\x9F" folds to "ss"
+        {"a search beside a dotted capital I", "istanbul", {}},  // "\xC4\xB0stanbul" folds apart
+        {"a decomposed search", "nai\xCC\x88ve", {}},            // finds the composed "na\xC3\xAFve" too
+        {"equals", "", {{"r6", on(4), SheetFilterOperator::equals, " zebra "}}},  // trimmed, in either case
+        {"less than", "", {{"r7", on(1), SheetFilterOperator::lessThan, "2.5"}}},
+        {"a value that is no number", "", {{"r8", on(0), SheetFilterOperator::greaterThan, "many"}}},
+        {"an invalid pattern", "", {{"r9", on(4), SheetFilterOperator::regex, "("}}},
         {"rules on no column",
          "",
-         {{"r10", 99, SheetFilterOperator::isEmpty, ""}, {"r11", -1, SheetFilterOperator::equals, "x"}}},
+         {{"r10", SheetColumnId::fresh(), SheetFilterOperator::isEmpty, ""},
+          {"r11", SheetColumnId(), SheetFilterOperator::equals, "x"}}},
     };
 }
 
@@ -168,7 +182,7 @@ std::vector<std::uint32_t> keptPlainly(const test::DifferentialSheet& sheet, con
                                return containsPlainly(cell, query);
                            });
         if (found && std::all_of(narrowing.rules.begin(), narrowing.rules.end(),
-                                 [&](const SheetFilterRule& rule) { return passesPlainly(rule, row); }))
+                                 [&](const SheetFilterRule& rule) { return passesPlainly(rule, sheet.columns, row); }))
             kept.push_back(static_cast<std::uint32_t>(r));
     }
     return kept;
@@ -193,10 +207,10 @@ SheetProjectionInput cachedInputOf(const test::DifferentialSheet& sheet, std::ui
 }  // namespace
 
 TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveThePlainRows) {
-    const test::DifferentialSheet sheet = test::differentialSheet(700);
+    const test::DifferentialSheet sheet = identifiedSheet(700);
     // One cache for every projection below: each column's order is made once and read by every narrowing.
     SheetProjectionInput cached = cachedInputOf(sheet, 100);
-    for (const Narrowing& narrowing : narrowings()) {
+    for (const Narrowing& narrowing : narrowings(sheet)) {
         SheetProjectionInput plain = inputOf(sheet);
         plain.searchQuery = cached.searchQuery = narrowing.search;
         plain.filterRules = cached.filterRules = narrowing.rules;
@@ -205,7 +219,7 @@ TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveThePlainRows) {
         EXPECT_EQ(SheetProjection::project(cached, manyParts), kept) << narrowing.name << ", in parts";
         for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
             for (const bool ascending : {true, false}) {
-                plain.sortSpec = cached.sortSpec = SheetSortSpec{static_cast<int>(c), ascending};
+                plain.sortSpec = cached.sortSpec = SheetSortSpec{sheet.columns[c].identity, ascending};
                 const auto expected = sortedPlainly(sheet.rows, sheet.columns[c], kept, ascending);
                 EXPECT_EQ(SheetProjection::project(plain, 1), expected)
                     << narrowing.name << ", one part, column " << sheet.columns[c].name
@@ -274,17 +288,11 @@ TEST(SheetProjectionDifferential, KeptOrdersFollowEditsStepsAndUndo) {
     };
     load(store, sheet.columns, sheet.rows);
     const auto expectFresh = [&](const char* after) {
-        SheetDataStore fresh;
-        load(fresh, store.columns(), store.rows());
-        fresh.setSearchQuery(store.searchQuery());
-        fresh.setFilterRules(store.filterRules());
-        const auto sort = store.sortSpec();
-        while (fresh.sortSpec() != sort) fresh.toggleSort(sort ? sort->columnIndex : 0);
-        EXPECT_EQ(store.visibleRowIndices(), fresh.visibleRowIndices()) << after;
+        EXPECT_EQ(store.visibleRowIndices(), test::freshStoreLike(store).visibleRowIndices()) << after;
     };
     const int name = 4;  // a text column
-    store.toggleSort(name);
-    store.setFilterRules({{"r", 1, SheetFilterOperator::notEmpty, ""}});
+    store.toggleSort(store.columnId(name));
+    store.setFilterRules({{"r", store.columnId(1), SheetFilterOperator::notEmpty, ""}});
     expectFresh("a sort and a rule");
     const std::size_t top = store.visibleRowIndices().front();
     store.updateCell(0, name, "\xE2\x80\x94 first after the edit");
@@ -325,7 +333,7 @@ TEST(SheetProjectionDifferential, KeptOrdersFollowEditsStepsAndUndo) {
         store.rebuildProjection();
         expectFresh("a redo");
     }
-    store.toggleSort(name);
+    store.toggleSort(store.columnId(name));
     expectFresh("descending");
     store.setSearchQuery("a");
     expectFresh("a search");
@@ -343,7 +351,7 @@ TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRow
         payload.columns = sheet.columns;
         payload.rows = sheet.rows;
         store.load(std::move(payload));
-        store.toggleSort(sorted);
+        store.toggleSort(store.columnId(sorted));
         const auto anyCell = [&] {
             return std::string(sheet.rows.cell(random() % sheet.rows.rowCount(), static_cast<std::size_t>(sorted)));
         };
@@ -377,8 +385,8 @@ TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRow
                     if (random() % 2 ? store.undo(timing) : store.redo(timing)) break;
                     store.updateCell(visible, sorted, "");
             }
-            if (random() % 3 == 0) store.toggleSort(sorted);  // the other direction, or none and back
-            if (!store.sortSpec()) store.toggleSort(sorted);
+            if (random() % 3 == 0) store.toggleSort(store.columnId(sorted));  // the other direction, or none and back
+            if (!store.sortSpec()) store.toggleSort(store.columnId(sorted));
             if (store.projectionIsStale() || random() % 2 == 0) {
                 const SheetProjectionInput input = store.projectionInput();
                 ASSERT_TRUE(store.applyProjection(input, SheetDataStore::computeProjection(input)));
@@ -388,7 +396,8 @@ TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRow
             again.columns = store.columns();
             again.rows = store.rows();
             fresh.load(std::move(again));
-            while (fresh.sortSpec() != store.sortSpec()) fresh.toggleSort(sorted);
+            while (fresh.sortSpec() != SheetSortSpec{fresh.columnId(sorted), store.sortSpec()->ascending})
+                fresh.toggleSort(fresh.columnId(sorted));
             // A cell edit keeps the projection shown until the next one is made; this one reads the kept order.
             store.rebuildProjection();
             ASSERT_EQ(store.visibleRowIndices(), fresh.visibleRowIndices())
@@ -402,8 +411,8 @@ TEST(SheetProjectionDifferential, PatchedOrdersAfterRandomChangesGiveTheFreshRow
 // cancelled, gives the plain rows.
 TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNextOneIsWhole) {
     // Several blocks of rows between two looks at the token in each part.
-    const test::DifferentialSheet sheet = test::differentialSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
-    const std::vector<Narrowing> all = narrowings();
+    const test::DifferentialSheet sheet = identifiedSheet(SheetColumnOrder::rowsBetweenCancelChecks * 6);
+    const std::vector<Narrowing> all = narrowings(sheet);
     std::uint64_t stamps = 1000;
     for (const std::size_t n : {0, 6, 7}) {  // nothing, a rule and a search, two rules
         const Narrowing& narrowing = all[n];
@@ -411,7 +420,7 @@ TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNext
             SheetProjectionInput input = cachedInputOf(sheet, stamps += sheet.columns.size());
             input.searchQuery = narrowing.search;
             input.filterRules = narrowing.rules;
-            input.sortSpec = SheetSortSpec{4, false};
+            input.sortSpec = SheetSortSpec{sheet.columns[4].identity, false};
             return input;
         };
         const auto expected = sortedPlainly(sheet.rows, sheet.columns[4], keptPlainly(sheet, narrowing), false);

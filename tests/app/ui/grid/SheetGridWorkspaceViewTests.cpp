@@ -109,7 +109,7 @@ protected:
         payload.columns = test::textColumns({"name"});
         payload.rows = test::rowsOf(cells);
         test::storeOf(model).load(std::move(payload));
-        test::storeOf(model).toggleSort(0);
+        test::storeOf(model).toggleSort(model.store().columnId(0));
         test::syncFromStore(model);
         return count;
     }
@@ -233,7 +233,7 @@ TEST_F(WorkspaceFixture, ASlowSortOrSearchShowsACardWhoseCancelPutsItBack) {
     // The next wish goes through, and a quick one shows no card.
     clickHeader(1);
     ASSERT_TRUE(projected());
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true})) << "section 1 shows the first column";
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), true})) << "section 1 shows the first column";
     EXPECT_FALSE(shown("gridWorkspace.busy"));
 }
 
@@ -304,9 +304,9 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("units"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral(">"));
 
-    // Past the columns: "?" on a chip and "Column" in the builder.
+    // A column the sheet does not have: "?" on a chip and "Column" in the builder.
     auto rules = model.filterRules();
-    rules.push_back({"outside", 9, SheetFilterOperator::notEmpty, ""});
+    rules.push_back({"outside", SheetColumnId::fresh(), SheetFilterOperator::notEmpty, ""});
     test::storeOf(model).setFilterRules(rules);
     test::syncFromStore(model);
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Not Empty"}));
@@ -434,7 +434,7 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
              ASSERT_TRUE(projected());
              clickHeader(3);
              ASSERT_TRUE(projected());
-             ASSERT_EQ(model.sortSpec(), (SheetSortSpec{2, false}));
+             ASSERT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), false}));
          },
          "Paris"},
         {"a search that leaves it out", "Tokyo",
@@ -509,7 +509,8 @@ TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics)
 }
 
 TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) {
-    const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{2, true}, SheetSortSpec{2, false}, std::nullopt};
+    const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{model.store().columnId(2), true},
+                                                     SheetSortSpec{model.store().columnId(2), false}, std::nullopt};
     const QString titles[] = {QStringLiteral("units [INT] \u25B2"), QStringLiteral("units [INT] \u25BC"),
                               QStringLiteral("units [INT]")};
     for (int click = 0; click < 3; ++click) {
@@ -585,7 +586,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     ASSERT_TRUE(awaited(sorted));
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.store().rows().row(2)[0], "Edirne");
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{0, true}));
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), true}));
 }
 
 // A header click, a search keystroke and the search's clear are commands like any other: the text left in an open

@@ -19,8 +19,8 @@ TEST(SheetTableSyncTests, Signatures) {
         (std::vector<std::string>{"0:city:TEXT", "1:revenue:NUM", "2:units:INT", "3:active:BOOL", "4:date:DATE"}));
     EXPECT_TRUE(SheetTableSync::columnSignature({}).empty());
     EXPECT_EQ(SheetTableSync::sortSignature(std::nullopt), "none");
-    EXPECT_EQ(SheetTableSync::sortSignature(SheetSortSpec{2, false}), "2:false");
-    EXPECT_EQ(SheetTableSync::sortSignature(SheetSortSpec{1, true}), "1:true");
+    EXPECT_EQ(SheetTableSync::sortSignature(SheetSortSpec{SheetColumnId(2), false}), "2:false");
+    EXPECT_EQ(SheetTableSync::sortSignature(SheetSortSpec{SheetColumnId(1), true}), "1:true");
 }
 
 TEST(SheetTableSyncTests, HeaderTitlesCarryTheTypeAndTheArrowOfTheSortedColumn) {
@@ -29,10 +29,13 @@ TEST(SheetTableSyncTests, HeaderTitlesCarryTheTypeAndTheArrowOfTheSortedColumn) 
         std::optional<SheetSortSpec> sort;
         const char* title;
     };
+    // The arrow goes to the column the sort names by identity, wherever it stands.
+    const SheetColumnId price = SheetColumnId::fresh(), other = SheetColumnId::fresh();
     const Case cases[] = {
-        {{1, "price", SheetColumnType::decimal}, SheetSortSpec{1, true}, "price [NUM] \u25B2"},
-        {{1, "price", SheetColumnType::decimal}, SheetSortSpec{1, false}, "price [NUM] \u25BC"},
-        {{1, "price", SheetColumnType::decimal}, SheetSortSpec{0, true}, "price [NUM]"},
+        {{1, "price", SheetColumnType::decimal, price}, SheetSortSpec{price, true}, "price [NUM] \u25B2"},
+        {{1, "price", SheetColumnType::decimal, price}, SheetSortSpec{price, false}, "price [NUM] \u25BC"},
+        {{1, "price", SheetColumnType::decimal, price}, SheetSortSpec{other, true}, "price [NUM]"},
+        {{1, "price", SheetColumnType::decimal}, SheetSortSpec{SheetColumnId(), true}, "price [NUM]"},
         {{0, "city", SheetColumnType::text}, std::nullopt, "city [TEXT]"},
         {{3, "active", SheetColumnType::boolean}, std::nullopt, "active [BOOL]"},
     };
@@ -82,11 +85,12 @@ TEST(SheetTableSyncTests, RebuildAndReloadDecisions) {
         {"the first update does both", 0, salesColumns, std::nullopt, D{true, true}},
         {"nothing changed", 0, salesColumns, std::nullopt, D{false, false}},
         {"a new revision reloads only", 1, salesColumns, std::nullopt, D{false, true}},
-        {"a sort and its revision", 2, salesColumns, SheetSortSpec{1, true}, D{true, true}},
-        {"only the direction: columns, no reload", 2, salesColumns, SheetSortSpec{1, false}, D{true, false}},
-        {"a renamed column", 2, renamed, SheetSortSpec{1, false}, D{true, false}},
-        {"a retyped column", 2, retyped, SheetSortSpec{1, false}, D{true, false}},
-        {"a revision going down", 1, retyped, SheetSortSpec{1, false}, D{false, true}},
+        {"a sort and its revision", 2, salesColumns, SheetSortSpec{SheetColumnId(1), true}, D{true, true}},
+        {"only the direction: columns, no reload", 2, salesColumns, SheetSortSpec{SheetColumnId(1), false},
+         D{true, false}},
+        {"a renamed column", 2, renamed, SheetSortSpec{SheetColumnId(1), false}, D{true, false}},
+        {"a retyped column", 2, retyped, SheetSortSpec{SheetColumnId(1), false}, D{true, false}},
+        {"a revision going down", 1, retyped, SheetSortSpec{SheetColumnId(1), false}, D{false, true}},
         {"no sort any more", 1, retyped, std::nullopt, D{true, false}},
     };
     SheetTableSync sync;

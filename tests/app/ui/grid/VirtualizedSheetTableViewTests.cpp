@@ -128,7 +128,7 @@ TEST_F(TableFixture, ColumnWidthsFollowTheNamesAndDraggedOnesStayWithinLimits) {
     header.resizeSection(0, 5);
     EXPECT_EQ(header.sectionSize(0), 48);
     // A rebuild (here a sort) sets every width afresh.
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
     EXPECT_EQ(header.sectionSize(0), 58);
     EXPECT_EQ(header.sectionSize(1), 124);
@@ -142,15 +142,15 @@ TEST_F(TableFixture, UpdatesWithTheSameRevisionNeverReset) {
     for (int i = 0; i < 100; ++i) sync(2);
     EXPECT_EQ(resets.count(), 0);
     // A sort direction or a new column without a new revision changes the columns, not the rows.
-    table->sync(revision, store.columns(), SheetSortSpec{1, false}, 2);
+    table->sync(revision, store.columns(), SheetSortSpec{store.columnId(1), false}, 2);
     store.appendColumn("note");
-    table->sync(revision, store.columns(), SheetSortSpec{1, false}, 2);
+    table->sync(revision, store.columns(), SheetSortSpec{store.columnId(1), false}, 2);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(table->model()->columnCount(), 7);
     EXPECT_EQ(table->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("revenue [NUM] \u25BC"));
     EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1) << "the selection stays";
-    table->sync(++revision, store.columns(), SheetSortSpec{1, false}, 2);
+    table->sync(++revision, store.columns(), SheetSortSpec{store.columnId(1), false}, 2);
     EXPECT_EQ(resets.count(), 1);
 }
 
@@ -237,7 +237,7 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
     auto* field = qobject_cast<QLineEdit*>(editor.get());
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("Eskisehir"));
-    store.toggleSort(0);
+    store.toggleSort(store.columnId(0));
     table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
     delegate->setModelData(editor.get(), table->model(), table->model()->index(2, 1));
     QCoreApplication::processEvents();

@@ -148,7 +148,7 @@ TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
     const auto unsorted = test::visibleRows(model);
     EXPECT_FALSE(shown("sidebar.clearSort"));
     for (const int toggles : {1, 2}) {  // ascending, descending
-        for (int i = 0; i < toggles; ++i) test::storeOf(model).toggleSort(1);
+        for (int i = 0; i < toggles; ++i) test::storeOf(model).toggleSort(model.store().columnId(1));
         test::syncFromStore(model);
         ASSERT_TRUE(model.sortSpec());
         EXPECT_EQ(model.sortSpec()->ascending, toggles == 1);
@@ -167,7 +167,7 @@ TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
 TEST_F(SheetSidebarViewTests, OnlyTheSortedColumnCarriesAnArrow) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     for (const bool ascending : {true, false}) {
-        test::storeOf(model).toggleSort(2);
+        test::storeOf(model).toggleSort(model.store().columnId(2));
         test::syncFromStore(model);
         for (int row = 0; row < 5; ++row) {
             const auto state = columnList().rowState(row);
@@ -208,7 +208,7 @@ TEST_F(SheetSidebarViewTests, ColumnNamesLeadFromTheRightInRightToLeft) {
 
 TEST_F(SheetSidebarViewTests, RowClickChangesOnlyTheSelectionAndStatistics) {
     ASSERT_TRUE(fixture.open("sales.csv"));
-    test::storeOf(model).toggleSort(0);
+    test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
     sidebar.resize(SheetSidebarView::width, 700);
     sidebar.show();
@@ -279,7 +279,7 @@ TEST_F(SheetSidebarViewTests, FactsCardShowsSizeLoadEncodingAndDelimiter) {
 
 TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
     ASSERT_TRUE(fixture.open("sales.csv"));
-    test::storeOf(model).toggleSort(0);
+    test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
     ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
     auto* language = part<ZuvaLanguageMenuButton>(sidebar, "sidebar.language");
