@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/export/SheetExportRows.h"
 #include "core/export/SheetExportWriters.h"
 #include "core/model/DialectNumberReading.h"
@@ -14,68 +16,81 @@
 namespace zuva {
 namespace {
 
-void assignString(nlohmann::json& slot, std::string_view text) {
-    if (slot.is_string())
-        slot.get_ref<std::string&>().assign(text);
-    else
-        slot = std::string(text);
-}
-
-// The JSON value of a cell of a column of `type`.
-void assignTypedValue(nlohmann::json& slot, std::string_view cell, SheetColumnType type) {
+// Appends the JSON value of a cell of a column of `type`, as the writer writes it.
+void appendTypedValue(std::string& out, std::string_view cell, SheetColumnType type) {
     const std::string_view trimmed = ZuvaUnicode::trimmedView(cell);
     if (trimmed.empty()) {
-        slot = nullptr;
+        out += "null";
         return;
     }
     switch (type) {
         case SheetColumnType::integer:
             if (const auto number = ZuvaNumbers::parseInt64(trimmed)) {
-                slot = *number;
+                out += ZuvaNumbers::integer(*number);
                 return;
             }
             break;
         case SheetColumnType::decimal:
             if (const auto number = DialectDetector::parseNumericValue(trimmed)) {
-                slot = *number;
+                out += ZuvaJSONWriter::number(*number);
                 return;
             }
             break;
         case SheetColumnType::boolean:
             if (const auto value = DialectDetector::booleanWordValue(trimmed)) {
-                slot = *value;
+                out += *value ? "true" : "false";
                 return;
             }
             break;
         case SheetColumnType::date:
-        case SheetColumnType::text: assignString(slot, cell); return;
+        case SheetColumnType::text: ZuvaJSONWriter::appendQuoted(out, cell); return;
     }
-    assignString(slot, trimmed);
+    ZuvaJSONWriter::appendQuoted(out, trimmed);
 }
 
-// One reusable object per export: its members are the column names (a later column of the same name
-// writes over an earlier one), refilled for every row.
+// A row as a JSON object whose members are the column names in code-point order, as the writer orders an object's
+// keys (a later column of the same name stands for it), written straight from the cells: each member's key with
+// what goes before it is made once.
 class RowObject {
 public:
-    explicit RowObject(const std::vector<SheetColumnSchema>& columns)
-        : columns_(columns), object_(nlohmann::json::object()) {
-        slots_.reserve(columns.size());
-        for (const auto& column : columns) slots_.push_back(&object_[column.name]);
+    // `indent`: 0 for one line, else the spaces of one level; `depth`: the level the object is written at.
+    RowObject(const std::vector<SheetColumnSchema>& columns, int indent, int depth) : columns_(columns) {
+        std::vector<std::size_t> order(columns.size());
+        for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+        // By name, and among equal names the last column first, which alone is kept.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return columns[a].name != columns[b].name ? columns[a].name < columns[b].name : a > b;
+        });
+        const std::string inner = indent ? "\n" + std::string(static_cast<std::size_t>(indent * (depth + 1)), ' ') : "";
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && columns[order[i]].name == columns[order[i - 1]].name) continue;
+            std::string before = members_.empty() ? "{" : ",";
+            before += inner;
+            ZuvaJSONWriter::appendQuoted(before, columns[order[i]].name);
+            before += indent ? " : " : ":";
+            members_.push_back({order[i], std::move(before)});
+        }
+        end_ = members_.empty()
+                   ? "{}"
+                   : (indent ? "\n" + std::string(static_cast<std::size_t>(indent * depth), ' ') : "") + "}";
     }
-    // A move keeps the object's nodes where they are, a copy would not.
-    RowObject(const RowObject&) = delete;
-    RowObject(RowObject&&) = default;
 
-    const nlohmann::json& fill(const std::vector<std::string_view>& values) {
-        for (std::size_t j = 0; j < columns_.size(); ++j)
-            assignTypedValue(*slots_[j], values[j], columns_[j].inferredType);
-        return object_;
+    void append(std::string& out, const std::vector<std::string_view>& values) const {
+        for (const Member& member : members_) {
+            out += member.before;
+            appendTypedValue(out, values[member.column], columns_[member.column].inferredType);
+        }
+        out += end_;
     }
 
 private:
+    struct Member {
+        std::size_t column;
+        std::string before;  // "{" or ",", the line break and indent, the key and its separator
+    };
     const std::vector<SheetColumnSchema>& columns_;
-    nlohmann::json object_;
-    std::vector<nlohmann::json*> slots_;  // nodes of object_, which keep their address
+    std::vector<Member> members_;
+    std::string end_;
 };
 
 }  // namespace
@@ -91,10 +106,10 @@ void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, con
     out.push_back('[');
     // The writer's pretty array layout, one element at a time.
     SheetExportRows::writeRows(columns.size(), rows, output, [&] {
-        return [object = RowObject(columns)](std::string& text, std::size_t index,
-                                             const std::vector<std::string_view>& values) mutable {
+        return [object = RowObject(columns, 2, 1)](std::string& text, std::size_t index,
+                                                   const std::vector<std::string_view>& values) {
             text += index == 0 ? "\n  " : ",\n  ";
-            ZuvaJSONWriter::appendPretty(text, object.fill(values), 1);
+            object.append(text, values);
         };
     });
     output.text() += "\n]";
@@ -104,10 +119,10 @@ void SheetExportWriters::jsonl(const std::vector<SheetColumnSchema>& columns, co
                                SheetExportOutput& output) {
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 8));
     SheetExportRows::writeRows(columns.size(), rows, output, [&] {
-        return [object = RowObject(columns)](std::string& text, std::size_t index,
-                                             const std::vector<std::string_view>& values) mutable {
+        return [object = RowObject(columns, 0, 0)](std::string& text, std::size_t index,
+                                                   const std::vector<std::string_view>& values) {
             if (index > 0) text.push_back('\n');
-            ZuvaJSONWriter::appendCompact(text, object.fill(values));
+            object.append(text, values);
         };
     });
 }

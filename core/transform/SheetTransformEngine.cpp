@@ -51,17 +51,67 @@ double metricOf(const GroupBucket& bucket, SheetAggregateKind aggregate) {
 
 using GroupTable = SheetTextTable<GroupBucket>;
 
+// A group as ranked: its key, the text shown for it, its row count and its metric.
+struct RankedGroup {
+    std::string_view key, display;
+    std::uint32_t count;
+    double metric;
+};
+
+// Higher metric first, then by key (keys are unique: the order is total).
+bool ranksHigher(const RankedGroup& a, const RankedGroup& b) {
+    if (a.metric != b.metric) return a.metric > b.metric;
+    return a.key < b.key;
+}
+
+// The best `limit` groups offered, in a heap whose front is the lowest of them: a column of a million distinct
+// values needs no list of them all.
+class TopGroups {
+public:
+    explicit TopGroups(std::size_t limit) : limit_(limit) { top_.reserve(limit); }
+
+    void offer(const RankedGroup& group) {
+        if (top_.size() < limit_) {
+            top_.push_back(group);
+            std::push_heap(top_.begin(), top_.end(), ranksHigher);
+        } else if (limit_ > 0 && ranksHigher(group, top_.front())) {
+            std::pop_heap(top_.begin(), top_.end(), ranksHigher);
+            top_.back() = group;
+            std::push_heap(top_.begin(), top_.end(), ranksHigher);
+        }
+    }
+    // The groups kept, best first; the heap is spent.
+    std::vector<RankedGroup> ranked() {
+        std::sort_heap(top_.begin(), top_.end(), ranksHigher);
+        return std::move(top_);
+    }
+
+private:
+    std::size_t limit_;
+    std::vector<RankedGroup> top_;
+};
+
+// The result's entries, with their shares of `base`, the sum of the absolute metrics of every group.
+void writeEntries(const std::vector<RankedGroup>& top, double base, SheetPivotResult& result) {
+    result.entries.reserve(top.size());
+    for (const RankedGroup& group : top) {
+        const double share = base > 0 ? std::fabs(group.metric) / base * 100 : 0;
+        result.entries.push_back({std::string(group.display), group.count, group.metric, share});
+    }
+}
+
 // The rows of a sheet grouped by the trimmed text of one column (canonically equivalent texts are one group, shown as
 // first seen), each group counting its rows and summing up the numbers of another column, as one pass over the rows
-// in order does. Ranges of rows are grouped side by side, each into a table of its own, and the tables merged in the
-// order of their ranges. A column of very many distinct values would be held once per range and again merged; once
-// the ranges have found more than `rangeGroupLimit` groups between them, the groups are instead split among threads
-// by their key's hash (kept from the first pass), so that each group lives in one table only and nothing is merged.
+// in order does, and ranked. Ranges of rows are grouped side by side, each into a table of its own, and the tables
+// merged in the order of their ranges. A column of very many distinct values would be held once per range and again
+// merged; once the ranges have found more than `rangeGroupLimit` groups between them, the rows are instead sorted
+// out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only, and
+// the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
 class PivotGrouping {
 public:
     PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
                   SheetAggregateKind aggregate, const ZuvaCancellationToken* cancel)
-        : rows_(snapshot.visibleInPlace()), groupIndex_(groupIndex), valueIndex_(valueIndex),
+        : rows_(snapshot.visibleInPlace()), groupIndex_(groupIndex), valueIndex_(valueIndex), aggregate_(aggregate),
           readsNumbers_(aggregate != SheetAggregateKind::count && valueIndex < snapshot.rows.columnCount()),
           visibleCount_(groupIndex < snapshot.rows.columnCount() ? snapshot.visibleRowCount() : 0),
           partCount_(SheetTransformParts::partCount(visibleCount_, rangeGroupLimit)),
@@ -69,20 +119,21 @@ public:
                 (aggregate == SheetAggregateKind::sum || aggregate == SheetAggregateKind::average)),
           cancel_(cancel) {}
 
-    // The groups in the order they first appear; they live as long as this grouping. Throws SheetWorkCancelled once
-    // `cancel` is cancelled.
-    std::vector<const GroupTable::Entry*> groupsInOrder() {
+    // Ranks the groups into `result`: the first `limit` of them and the grand total, which adds up every group's
+    // metric in the order the groups first appear. Throws SheetWorkCancelled once `cancel` is cancelled.
+    void rank(std::size_t limit, SheetPivotResult& result) {
         groupRanges();
         throwIfCancelled(cancel_);
-        std::vector<const GroupTable::Entry*> groups = manyGroups_ ? groupByHash() : mergeRanges();
-        hashes_.reset();
-        rowGroups_.reset();
-        rowNumbers_.reset();
-        return groups;
+        if (manyGroups_)
+            rankBuckets(limit, result);
+        else
+            rankMerged(limit, result);
     }
 
 private:
     static constexpr std::size_t rangeGroupLimit = std::size_t{1} << 16;
+    // Rows of a bucket, and so at most its groups: a table of them stays small beside the rows.
+    static constexpr std::size_t bucketRows = std::size_t{1} << 14;
 
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
@@ -121,6 +172,10 @@ private:
         return Added{index, isNew, read};
     }
 
+    RankedGroup ranked(const GroupTable::Entry& entry) const {
+        return {entry.key, entry.display, entry.value.count, metricOf(entry.value, aggregate_)};
+    }
+
     // Groups each range of rows into a table of its own, hashing every row's key once; with sums, keeps each row's
     // group and number. Stops grouping once the ranges found more than rangeGroupLimit groups between them.
     void groupRanges() {
@@ -155,8 +210,9 @@ private:
     }
 
     // Merges the ranges' tables into the first in the order of the ranges: groups keep the order in which they first
-    // appear and the text first seen; counts, least and greatest values merge exactly, sums are taken again.
-    std::vector<const GroupTable::Entry*> mergeRanges() {
+    // appear and the text first seen; counts, least and greatest values merge exactly, sums are taken again. Then
+    // ranks them in that order.
+    void rankMerged(std::size_t limit, SheetPivotResult& result) {
         GroupTable& groups = ranges_[0];
         std::vector<std::vector<std::uint32_t>> merged(partCount_);  // per range, its groups' indices in `groups`
         for (std::size_t part = 1; part < partCount_; ++part) {
@@ -178,10 +234,16 @@ private:
             }
         }
         if (sums_) retakeSums(merged);
-        std::vector<const GroupTable::Entry*> inOrder;
-        inOrder.reserve(groups.size());
-        for (const auto& entry : groups.entries()) inOrder.push_back(&entry);
-        return inOrder;
+        TopGroups top(limit);
+        double base = 0, total = 0;
+        for (const auto& entry : groups.entries()) {
+            const RankedGroup group = ranked(entry);
+            base += std::fabs(group.metric);
+            total += group.metric;
+            top.offer(group);
+        }
+        writeEntries(top.ranked(), base, result);
+        result.grandTotalValue = total;
     }
 
     // A sum of the ranges' sums would round otherwise than one pass: each group's sum is taken again over the rows'
@@ -199,40 +261,85 @@ private:
         }
     }
 
-    // Groups the rows again, each thread the groups whose hash falls to its table, reading their rows in order (a
-    // group keeps the text first seen, and its sum is taken in row order); then lists the groups in the order they
-    // first appear, as one pass lists them, so that the totals add up alike.
-    std::vector<const GroupTable::Entry*> groupByHash() {
-        ranges_.clear();  // the ranges' tables are not needed
-        tables_.resize(SheetTransformParts::forcedPartRows ? partCount_ : ZuvaParallel::threadCount());
-        std::vector<char> firstOfGroup(visibleCount_);  // per row, whether its group first appears there
-        // The table of a hash, from its high bits (its low bits pick the slot within the table).
-        const auto tableOf = [count = tables_.size()](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
-        SheetTransformParts::forEachTask(tables_.size(), [&](std::size_t table) {
+    // Sorts the rows out into buckets by their key's hash, each bucket's rows in row order, and groups each bucket on
+    // its own (a group keeps the text first seen, and its sum is taken in row order). A bucket's best groups are kept
+    // with copies of their texts, and each group's metric at the row where it first appears, so that the totals add
+    // up in that order, as one pass adds them; the bucket's table then goes.
+    void rankBuckets(std::size_t limit, SheetPivotResult& result) {
+        ranges_.clear();  // neither the ranges' tables nor the rows' groups and numbers are needed
+        rowGroups_.reset();
+        rowNumbers_.reset();
+        const std::size_t forced = SheetTransformParts::forcedPartRows;
+        const std::size_t buckets =
+            std::max((visibleCount_ + bucketRows - 1) / bucketRows, forced ? partCount_ : ZuvaParallel::threadCount());
+        // The bucket of a hash, from its high bits (its low bits pick the slot within the table).
+        const auto bucketOf = [buckets](std::uint64_t hash) { return ((hash >> 32) * buckets) >> 32; };
+
+        // The rows' positions bucket by bucket, each range of rows counting and then placing its own.
+        std::vector<std::size_t> starts(partCount_ * buckets + 1);  // per bucket, then per range: where rows go
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            for (std::size_t position = begin; position < end; ++position)
+                ++starts[bucketOf(hashes_[position]) * partCount_ + part + 1];
+        });
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        const auto inBuckets = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            for (std::size_t position = begin; position < end; ++position)
+                inBuckets[starts[bucketOf(hashes_[position]) * partCount_ + part]++] =
+                    static_cast<std::uint32_t>(position);
+        });
+        // `starts` moved on by a range: a bucket's rows now begin where its first range's ended.
+
+        const auto firstOfGroup = std::make_unique<char[]>(visibleCount_);                 // zeroed
+        const auto firstMetric = std::make_unique_for_overwrite<double[]>(visibleCount_);  // where firstOfGroup
+        struct Kept {
+            std::string key, display;
+            std::uint32_t count;
+            double metric;
+        };
+        std::vector<std::vector<Kept>> kept(buckets);  // per bucket, its best groups
+        SheetTransformParts::forEachTask(buckets, [&](std::size_t bucket) {
+            const std::size_t begin = bucket == 0 ? 0 : starts[bucket * partCount_ - 1];
+            const std::size_t end = starts[(bucket + 1) * partCount_ - 1];
+            GroupTable groups;
+            groups.reserve(end - begin);
+            std::vector<std::uint32_t> firstAt;  // per group, the position it first appears at
             std::string scratch;
-            tables_[table].reserve(visibleCount_ / tables_.size() + rangeGroupLimit);
-            for (std::size_t position = 0; position < visibleCount_ && goesOnAt(position, cancel_); ++position) {
-                if (tableOf(hashes_[position]) != table) continue;
+            for (std::size_t i = begin; i < end && goesOnAt(i, cancel_); ++i) {
+                const std::uint32_t position = inBuckets[i];
                 const SheetRowView row = rows_.row(position);
                 const auto [value, key] = keyOf(row, scratch);
-                if (add(tables_[table], row, value, key, hashes_[position]).isNew) firstOfGroup[position] = 1;
+                if (add(groups, row, value, key, hashes_[position]).isNew) firstAt.push_back(position);
             }
+            TopGroups top(limit);
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                const RankedGroup group = ranked(groups.entries()[g]);
+                firstOfGroup[firstAt[g]] = 1;
+                firstMetric[firstAt[g]] = group.metric;
+                top.offer(group);
+            }
+            for (const RankedGroup& group : top.ranked())
+                kept[bucket].push_back({std::string(group.key), std::string(group.display), group.count, group.metric});
         });
         throwIfCancelled(cancel_);
-        std::vector<std::size_t> next(tables_.size());
-        std::vector<const GroupTable::Entry*> inOrder;
-        inOrder.reserve(std::accumulate(tables_.begin(), tables_.end(), std::size_t{0},
-                                        [](std::size_t n, const auto& table) { return n + table.size(); }));
+        TopGroups top(limit);
+        for (const auto& bucket : kept)
+            for (const Kept& group : bucket) top.offer({group.key, group.display, group.count, group.metric});
+        double base = 0, total = 0;
         for (std::size_t position = 0; position < visibleCount_; ++position)
             if (firstOfGroup[position]) {
-                const std::size_t table = tableOf(hashes_[position]);
-                inOrder.push_back(&tables_[table].entries()[next[table]++]);
+                base += std::fabs(firstMetric[position]);
+                total += firstMetric[position];
             }
-        return inOrder;
+        writeEntries(top.ranked(), base, result);
+        result.grandTotalValue = total;
     }
 
     const SheetOrderedRows rows_;
     const std::size_t groupIndex_, valueIndex_;
+    const SheetAggregateKind aggregate_;
     const bool readsNumbers_;  // a count needs no numbers
     const std::size_t visibleCount_, partCount_;
     const bool sums_;  // sums taken again in row order, the ranges' sums rounding otherwise
@@ -241,49 +348,8 @@ private:
     std::unique_ptr<std::uint32_t[]> rowGroups_;  // per row, its group's index in its range's table
     std::unique_ptr<double[]> rowNumbers_;        // per row, its number or NaN
     std::vector<GroupTable> ranges_;              // per range of rows, its groups
-    std::vector<GroupTable> tables_;              // with many groups, per thread, the groups of its hashes
     std::atomic<bool> manyGroups_ = false;
 };
-
-// The groups ranked by their metric (higher first, then by key), the first spec.topLimit of them into the result
-// with their shares, and the total over all groups. Only the reported groups are kept, in a heap whose front is the
-// lowest of them: a column of a million distinct values needs no list of them all.
-void rankGroups(const std::vector<const GroupTable::Entry*>& groups, const SheetPivotSpec& spec,
-                SheetPivotResult& result) {
-    struct Ranked {
-        const GroupTable::Entry* entry;
-        double metric;
-    };
-    const auto ranksHigher = [](const Ranked& a, const Ranked& b) {
-        if (a.metric != b.metric) return a.metric > b.metric;
-        return a.entry->key < b.entry->key;
-    };
-    const auto limit = static_cast<std::size_t>(std::max(spec.topLimit, 0));
-    std::vector<Ranked> top;
-    top.reserve(limit);
-    double base = 0;
-    double total = 0;
-    for (const GroupTable::Entry* entry : groups) {
-        const Ranked group{entry, metricOf(entry->value, spec.aggregate)};
-        base += std::fabs(group.metric);
-        total += group.metric;
-        if (top.size() < limit) {
-            top.push_back(group);
-            std::push_heap(top.begin(), top.end(), ranksHigher);
-        } else if (limit > 0 && ranksHigher(group, top.front())) {
-            std::pop_heap(top.begin(), top.end(), ranksHigher);
-            top.back() = group;
-            std::push_heap(top.begin(), top.end(), ranksHigher);
-        }
-    }
-    std::sort_heap(top.begin(), top.end(), ranksHigher);
-    result.entries.reserve(top.size());
-    for (const Ranked& group : top) {
-        const double share = base > 0 ? std::fabs(group.metric) / base * 100 : 0;
-        result.entries.push_back({std::string(group.entry->display), group.entry->value.count, group.metric, share});
-    }
-    result.grandTotalValue = total;
-}
 
 // - Rewriting cells
 
@@ -581,8 +647,8 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
     result.groupColumnName = columns[groupIndex].name;
     result.valueColumnName = columns[valueIndex].name;
     result.totalRowsProcessed = snapshot.visibleRowCount();
-    PivotGrouping grouping(snapshot, groupIndex, valueIndex, spec.aggregate, cancel);
-    rankGroups(grouping.groupsInOrder(), spec, result);
+    PivotGrouping(snapshot, groupIndex, valueIndex, spec.aggregate, cancel)
+        .rank(static_cast<std::size_t>(std::max(spec.topLimit, 0)), result);
     return result;
 }
 

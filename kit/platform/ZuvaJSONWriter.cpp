@@ -41,7 +41,7 @@ void appendValidQuoted(std::string& out, std::string_view text) {
 
 // Text that is not UTF-8 (a file name, bytes from a database) is written with U+FFFD in place of what is
 // invalid, so that the output is always JSON.
-void appendQuoted(std::string& out, std::string_view text) {
+void appendAnyQuoted(std::string& out, std::string_view text) {
     if (ZuvaUnicode::isValidUTF8(text))
         appendValidQuoted(out, text);
     else
@@ -62,7 +62,7 @@ void writeLeaf(std::string& out, const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::object: out += "{}"; return;
         case nlohmann::json::value_t::array: out += "[]"; return;
-        case nlohmann::json::value_t::string: appendQuoted(out, value.get_ref<const std::string&>()); return;
+        case nlohmann::json::value_t::string: appendAnyQuoted(out, value.get_ref<const std::string&>()); return;
         case nlohmann::json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned:
@@ -107,7 +107,7 @@ void write(std::string& out, const nlohmann::json& value, int indent, int depth)
         const int level = top.depth + 1;
         // nlohmann's object is a std::map over std::string, so iteration is already byte (code-point) order.
         if (container.is_object()) {
-            appendQuoted(out, item.key());
+            appendAnyQuoted(out, item.key());
             out += indent ? " : " : ":";
         }
         begin(*item, level);  // may add to `open`; `top` is not used after this
@@ -139,8 +139,12 @@ void ZuvaJSONWriter::appendPretty(std::string& out, const nlohmann::json& value,
 std::string ZuvaJSONWriter::quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
-    appendQuoted(out, text);
+    appendAnyQuoted(out, text);
     return out;
+}
+
+void ZuvaJSONWriter::appendQuoted(std::string& out, std::string_view text) {
+    appendAnyQuoted(out, text);
 }
 
 std::string ZuvaJSONWriter::number(double value) {

@@ -18,6 +18,7 @@ struct ZuvaJSONWriter {
     static void appendPretty(std::string& out, const nlohmann::json& value, int depth = 0);
     // A JSON string literal with the quotes.
     static std::string quoted(std::string_view text);
+    static void appendQuoted(std::string& out, std::string_view text);
     // Number text: integers as digits, other doubles in shortest round-trip form.
     static std::string number(double value);
 };

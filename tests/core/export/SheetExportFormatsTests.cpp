@@ -234,6 +234,37 @@ TEST(SheetExportFormatsTests, TypedJSONValues) {
               "{\"n\":42}\n{\"n\":\"4.5\"}\n{\"n\":7}\n{\"n\":-9223372036854775808}");
 }
 
+// Rows are written straight from their cells in the writer's own layout: the writer gives the same bytes again for
+// what they parse to, over names that sort by code point, repeat, need escapes or are not UTF-8, and cells of every
+// kind, empty, padded, with control characters or bytes that are not UTF-8.
+TEST(SheetExportFormatsTests, JSONRowsAreTheWritersObjects) {
+    const auto columns = columnsOf({{"b", SheetColumnType::integer},
+                                    {"a/b", SheetColumnType::decimal},
+                                    {"\xC3\x84", SheetColumnType::boolean},
+                                    {"B", SheetColumnType::date},
+                                    {"b", SheetColumnType::text},
+                                    {"\"q\"\x01", SheetColumnType::text},
+                                    {"bad\xFF", SheetColumnType::decimal},
+                                    {"", SheetColumnType::integer}});
+    const auto rows = rowsOf({{"1", "2.5", "Evet", "2024-01-15", "x", "\x01\x1F", "1e300", "-0"},
+                              {" 7 ", "-0,5", "hay\xC4\xB1r", " ", "\xC3(", "a\tb\\c/d", "0.1", "99999999999999999999"},
+                              {"", "", "", "", "", "", "", ""},
+                              {"x", "abc", "maybe", "line1\nline2", "  padded  ", "\xE2\x82\xAC", "1234567.125"},
+                              {}});
+    const std::string array = SheetExportEngine::renderJSON(columns, rows);
+    EXPECT_EQ(ZuvaJSONWriter::pretty(nlohmann::json::parse(array)), array);
+    const std::string lines = SheetExportEngine::renderJSONL(columns, rows);
+    std::size_t from = 0;
+    for (std::size_t row = 0; row < rows.rowCount(); ++row) {
+        const std::size_t end = std::min(lines.find('\n', from), lines.size());
+        const std::string line = lines.substr(from, end - from);
+        EXPECT_EQ(ZuvaJSONWriter::compact(nlohmann::json::parse(line)), line) << row;
+        from = end + 1;
+    }
+    EXPECT_EQ(from, lines.size() + 1);
+    EXPECT_EQ(SheetExportEngine::renderJSONL({}, rows).substr(0, 3), "{}\n");
+}
+
 TEST(SheetExportFormatsTests, RowsShorterThanTheColumnsAndNoRows) {
     const auto columns =
         columnsOf({{"a", SheetColumnType::text}, {"b", SheetColumnType::integer}, {"c", SheetColumnType::text}});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "ReferencePivot.h"
 #include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
@@ -292,6 +293,24 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
                 << rawValue(aggregate) << " in parts of " << rowsPerPart;
         }
     }
+}
+
+// A column of a distinct value per row holds only a bucket of its groups per thread at once, not a table of them all
+// (some 60 MB here), the result that of the plain pass.
+TEST(SheetPivotTests, VeryManyGroupsKeepFewGroupsAtOnce) {
+    constexpr std::size_t count = 600000;
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        cells.push_back({"customer " + std::to_string(i * 7919 % count), std::to_string(i % 1000) + ".25"});
+    const SheetRows rows = rowsOf(cells);
+    cells = {};
+    const SheetPivotSpec spec(0, 1, SheetAggregateKind::sum, 20);
+    const std::string plain = test::described(test::referencePivot({cityColumns, rows, nullptr, 0}, spec));
+    const test::PeakMemory memory;
+    const std::string pivot = test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec));
+    EXPECT_EQ(pivot, plain);
+    EXPECT_LT(memory.peakMB(), 30u);
 }
 
 }  // namespace

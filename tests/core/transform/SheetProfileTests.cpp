@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "ReferenceProfiles.h"
 #include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
@@ -429,14 +429,6 @@ TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
     }
 }
 
-// A field of /proc/self/status, in kB.
-std::size_t statusKB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stoul(line.substr(field.size() + 1));
-    return 0;
-}
-
 // The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
 // first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
 // what a table per column and part would (some 420 MB here), the profiles those of the plain pass.
@@ -455,12 +447,10 @@ TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
     const SheetStoreSnapshot view{columns, rows, nullptr, 0};
     const std::string plain = test::described(test::referenceProfiles(view));
     const test::SplitWork split(count / 8);
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from here
-    const std::size_t before = statusKB("VmRSS");
+    const test::PeakMemory memory;
     const std::string profiles = test::described(SheetTransformEngine::profileColumns(view));
-    const std::size_t peakMB = (statusKB("VmHWM") - std::min(before, statusKB("VmHWM"))) / 1024;
     EXPECT_EQ(profiles, plain);
-    EXPECT_LT(peakMB, 150u);
+    EXPECT_LT(memory.peakMB(), 150u);
 }
 
 }  // namespace
