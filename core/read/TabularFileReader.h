@@ -38,12 +38,12 @@ public:
 
     // The file's rows handed over part by part instead of kept, for work that needs no row after it has seen it:
     // begin(columns) gets the columns readFile() would give (their types from the first rows) and answers which
-    // columns it reads (a flag for each; the cells of the others may come empty), or none to stop the reading;
-    // then take(part, rows) gets every row of the file in parts numbered 0, 1, …
-    // in the file's order, from several threads at once (DelimitedRowsReader::readInParts). Only delimited text is
-    // read so: for any other format nothing is read and the result is false, as it is when begin() stops it or
-    // the text proves to need decoding after all (invalid UTF-8), when what was handed over is to be forgotten.
-    // Throws what readFile() throws, and what begin() and take() throw.
+    // columns it reads (a flag for each; the cells of the others may come empty, or rows end before them), or none to
+    // stop the reading; then take(part, rows) gets every row of the file in parts numbered 0, 1, … in the file's order,
+    // from several threads at once (DelimitedRowsReader::readInParts). Only delimited text is read so: for any other
+    // format nothing is read and the result is false, as it is when begin() stops it or the text proves to need
+    // decoding after all (invalid UTF-8), when what was handed over is to be forgotten. Throws what readFile() throws,
+    // and what begin() and take() throw.
     bool readInParts(
         const std::filesystem::path& at,
         const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,

@@ -313,6 +313,16 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
         return values.stored(affinities_[column],
                              SQLiteTypedCell::of(columns_[column].inferredType, cell, SQLiteBindingRules::query));
     };
+    if (width == 0 && argumentCount == 0) {
+        // Nothing of a row is read (counts of rows only): the part's rows are one key's, and fold() adds their number.
+        if (mayBeTooLarge)
+            rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+                if (row.textBytesExceed(SheetSQLTable::largestRowBytes))
+                    throw Declined("A row is too large to be read in parts.");
+                return true;
+            });
+        return part;
+    }
     rows.forEachRow([&](std::size_t r, const SheetRowView& row) {
         if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
             throw Declined("A row is too large to be read in parts.");
@@ -352,6 +362,10 @@ void SheetSQLStreamedAggregate::take(std::size_t number, const SheetRows& rows,
 
 void SheetSQLStreamedAggregate::fold(const Part& part) {
     const std::size_t width = keys_.size(), argumentCount = arguments_.size(), itemCount = items_.size();
+    if (width == 0 && argumentCount == 0) {
+        for (std::size_t i = 0; i < itemCount; ++i) states_[i].count += static_cast<std::int64_t>(part.rowCount);
+        return;
+    }
     const std::size_t partKeys = part.hashes.size();
     // Each of the part's keys: its group, and its values with the texts the group holds (the same bytes).
     std::vector<std::uint32_t> groupOf(partKeys);
