@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
@@ -448,6 +450,52 @@ inline std::vector<std::string> heldQueries() {
         "SELECT count(*) FROM sheet GROUP BY nothing",
         "SELECT group_concat(name) FROM sheet",
         "SELECT * FROM sheet",
+    };
+}
+
+// Queries that read the rows once, in order, each alone, and so may be answered by the sheet's first rows
+// (SheetSQLEngine::firstRowsLimit), with the LIMIT each asks for.
+inline std::vector<std::pair<std::string, std::int64_t>> firstRowsQueries() {
+    return {
+        {"SELECT * FROM sheet LIMIT 5", 5},
+        {"SELECT * FROM sheet", INT64_MAX},
+        {"SELECT * FROM sheet LIMIT 0", 0},
+        {"SELECT * FROM sheet LIMIT -1", INT64_MAX},
+        {"SELECT id, name FROM sheet WHERE amount > 2 LIMIT 7 OFFSET 3", 7},
+        {"select name, id + 1, upper(name), rowid FROM sheet where id >= 3 and name <> 'x' limit 40", 40},
+        {"SELECT rowid, day, typeof(mixed) FROM sheet WHERE flag LIMIT 9", 9},
+        {"SELECT id, amount * 2, name || '!' FROM sheet WHERE id = 42 OR amount < 0 LIMIT 3", 3},
+        {"SELECT \"say \"\"hi\"\"\", mixed FROM sheet WHERE mixed IS NOT NULL AND day BETWEEN '2023' AND '2025' "
+         "LIMIT 25 OFFSET 1",
+         25},
+        {"SELECT CASE WHEN id > 3 THEN name ELSE day END, abs(id) FROM sheet WHERE name LIKE '%a%' LIMIT 11", 11},
+    };
+}
+
+// Queries near that form whose answer needs more than the first rows, or reads them otherwise.
+inline std::vector<std::string> notFirstRowsQueries() {
+    return {
+        "SELECT * FROM sheet ORDER BY name LIMIT 5",
+        "SELECT DISTINCT name FROM sheet LIMIT 5",
+        "SELECT name, count(*) FROM sheet GROUP BY name LIMIT 5",
+        "SELECT count(*) FROM sheet LIMIT 5",
+        "SELECT * FROM sheet WHERE rowid = 5",
+        "SELECT * FROM sheet WHERE rowid > 5 LIMIT 3",
+        "SELECT * FROM sheet WHERE amount > (SELECT avg(amount) FROM sheet) LIMIT 3",
+        "SELECT * FROM sheet WHERE id IN (SELECT flag FROM sheet) LIMIT 3",
+        "SELECT * FROM sheet WHERE id IN (1, 2, 3, 4) LIMIT 3",
+        "SELECT * FROM sheet LIMIT (SELECT count(*) FROM sheet)",
+        "SELECT * FROM sheet LIMIT 2 + 3",
+        "SELECT rowid, row_number() OVER () FROM sheet LIMIT 3",
+        "SELECT name FROM sheet UNION ALL SELECT name FROM sheet LIMIT 3",
+        "SELECT a.rowid FROM sheet a, sheet b LIMIT 3",
+        "SELECT * FROM sheet AS s, json_each('[1]') LIMIT 3",
+        "SELECT name FROM sqlite_master LIMIT 1",
+        "SELECT sqlite_offset(id) FROM sheet LIMIT 3",
+        "SELECT 1 LIMIT 1",
+        "EXPLAIN SELECT * FROM sheet LIMIT 1",
+        "DELETE FROM sheet LIMIT 1",
+        "SELECT nosuch FROM sheet LIMIT 1",
     };
 }
 
