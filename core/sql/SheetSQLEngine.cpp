@@ -7,6 +7,7 @@
 
 #include "core/model/SheetOrderedRows.h"
 #include "core/sql/SheetSQLInPlaceCheck.h"
+#include "core/sql/SheetSQLStoredValue.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sqlite/SQLiteHandles.h"
 #include "core/sqlite/SQLiteInterrupter.h"
@@ -266,6 +267,38 @@ SheetSQLEngine::streamedAggregate(std::string_view sql, const std::vector<SheetC
     const auto asked = SheetSQLInPlaceCheck::program(reference.get(), sqlite3_sql(compiled.get()));
     const auto computed = SheetSQLInPlaceCheck::program(reference.get(), aggregate->canonicalSQL().c_str());
     if (!asked || !computed || *asked != *computed) return nullptr;
+    // Each literal of the WHERE as SQLite compares it with its column: a column of a numeric affinity gives it the
+    // numeric affinity, a text column the text affinity; storing it in a column of that affinity does the same.
+    for (std::size_t i = 0; i < aggregate->conditions().size(); ++i) {
+        const auto& condition = aggregate->conditions()[i];
+        const bool text = SheetSQLStoredValue::affinity(columns[condition.column].inferredType) ==
+                          SheetSQLStoredValue::Affinity::text;
+        const SQLiteDatabaseHandle db = openPrivateDatabase();
+        const std::string store = std::string("CREATE TABLE v (x ") + (text ? "TEXT" : "NUMERIC") +
+                                  "); INSERT INTO v VALUES (" + condition.literal + ");";
+        if (sqlite3_exec(db.get(), store.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
+        const SQLiteStatementHandle read = prepareSQLiteStatement(db.get(), "SELECT x FROM v");
+        if (!read || sqlite3_step(read.get()) != SQLITE_ROW) return nullptr;
+        SQLiteTypedCell value;
+        switch (sqlite3_column_type(read.get(), 0)) {
+            case SQLITE_INTEGER:
+                value.kind = SQLiteTypedCell::Kind::integer;
+                value.integer = sqlite3_column_int64(read.get(), 0);
+                break;
+            case SQLITE_FLOAT:
+                value.kind = SQLiteTypedCell::Kind::real;
+                value.real = sqlite3_column_double(read.get(), 0);
+                break;
+            case SQLITE_TEXT:
+                value.kind = SQLiteTypedCell::Kind::text;
+                value.text = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0)),
+                                              static_cast<std::size_t>(sqlite3_column_bytes(read.get(), 0)));
+                break;
+            case SQLITE_NULL: break;
+            default: return nullptr;  // a blob
+        }
+        aggregate->setConditionValue(i, value);
+    }
     return aggregate;
 }
 

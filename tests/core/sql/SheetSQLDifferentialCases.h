@@ -425,6 +425,40 @@ inline std::vector<std::string> streamedQueries(const std::vector<SheetColumnSch
         for (const auto& argument : columns)
             queries.push_back("SELECT " + key + ", count(*), " + aggregates(argument) + " FROM sheet GROUP BY " + key);
     }
+    // A WHERE of comparisons with literals of every kind, each meant as SQLite compares them with that column.
+    const char* literals[] = {"0",
+                              "1",
+                              "'1'",
+                              "'abc'",
+                              "1.5",
+                              "'1.5'",
+                              "''",
+                              "' 42 '",
+                              "42",
+                              "-0.0",
+                              "-7",
+                              "1e3",
+                              "'10'",
+                              "12.0",
+                              "'12.0'",
+                              "'2024-01-15'",
+                              "9223372036854775807",
+                              "-9223372036854775808",
+                              "9007199254740993",
+                              "'9007199254740993'",
+                              "'\xC3\x89'"};
+    const char* comparisons[] = {"=", "<", ">=", "<>", "!=", ">", "<=", "=="};
+    std::size_t n = 0;
+    for (const auto& column : columns)
+        for (const char* literal : literals) {
+            const std::string c = quoted(column.name), where = " WHERE " + c + " " + comparisons[n % 8] + " " + literal;
+            queries.push_back(n % 3 == 0   ? "SELECT count(*), " + aggregates(column) + " FROM sheet" + where
+                              : n % 3 == 1 ? "SELECT flag, count(*), " + aggregates(column) + " FROM sheet" + where +
+                                                 " AND id <> 3 GROUP BY flag"
+                                           : "SELECT " + c + ", count(*), max(name) FROM sheet" + where + " GROUP BY " +
+                                                 c + " ORDER BY " + c);
+            ++n;
+        }
     return queries;
 }
 
@@ -434,7 +468,22 @@ inline std::vector<std::string> heldQueries() {
         "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY name DESC",
         "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY count(*)",
         "SELECT name, count(*) FROM sheet GROUP BY name HAVING count(*) > 1",
-        "SELECT count(*) FROM sheet WHERE id > 3",
+        "SELECT count(*) FROM sheet WHERE id > 3 OR id < 1",
+        "SELECT count(*) FROM sheet WHERE 3 < id",
+        "SELECT count(*) FROM sheet WHERE id > amount",
+        "SELECT count(*) FROM sheet WHERE id IS NULL",
+        "SELECT count(*) FROM sheet WHERE id > 0x10",
+        "SELECT count(*) FROM sheet WHERE id > +3",
+        "SELECT count(*) FROM sheet WHERE id > - '3'",
+        "SELECT count(*) FROM sheet WHERE abs(id) > 3",
+        "SELECT count(*) FROM sheet WHERE id > 3 COLLATE NOCASE",
+        "SELECT count(*) FROM sheet WHERE name = 'a' COLLATE NOCASE",
+        "SELECT count(*) FROM sheet WHERE id BETWEEN 1 AND 3",
+        "SELECT count(*) FROM sheet WHERE id IN (1, 2)",
+        "SELECT count(*) FROM sheet WHERE name LIKE 'a%'",
+        "SELECT count(*) FROM sheet WHERE id = x'00'",
+        "SELECT count(*) FROM sheet WHERE rowid > 3",
+        "SELECT name, count(*) FROM sheet WHERE id > 3 GROUP BY name HAVING count(*) > 1",
         "SELECT name, count(*) FROM sheet GROUP BY name LIMIT 3",
         "SELECT count(DISTINCT name) FROM sheet",
         "SELECT sum(id + 1) FROM sheet",
