@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -85,14 +84,14 @@ Lanes runSegment(std::string_view text, char delimiter, std::size_t begin, std::
         lanes = laneSteps[byte == delimiter || byte == '\r' || byte == '\n' ? separator : ordinary][lanes];
     };
     std::size_t expected = begin;  // the offset after the last quote
-    while (expected < end) {
-        const void* found = std::memchr(data + expected, '"', end - expected);
-        if (!found) break;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    // Asked for with the quote as the delimiter, the special bytes are quotes and line breaks only.
+    forEachSpecial(text, '"', begin, end, [&](std::size_t at) {
+        if (data[at] != '"') return true;
         if (at > expected) otherBytesUpTo(at - 1);
         lanes = laneSteps[quote][lanes];
         expected = at + 1;
-    }
+        return true;
+    });
     if (end > expected) otherBytesUpTo(end - 1);
     return lanes;
 }
