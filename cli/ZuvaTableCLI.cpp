@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/read/TabularFileReader.h"
@@ -59,31 +62,104 @@ ReadSheet readSheet(const std::string& argument) {
     return read;
 }
 
-// The answer from the file read part by part, no row kept; none when the query needs the rows held, the file is
-// not read so, or a row is one the parts do not answer as the held rows do (SheetSQLStreamedAggregate::Declined).
+// Thrown by a part that completes the answer from the file's first rows, to stop the reading there.
+struct AnsweredByFirstRows {};
+// Thrown once the first rows held pass FirstRows::mostBytes without an answer: the whole read answers instead.
+struct NotInFirstRows {};
+
+// The rows of a file's first parts, held in the file's order as the parts come in from the reading threads; every
+// time they have doubled, the query is asked over them, and once they answer it the reading stops. A query that
+// the first rows do not answer (a WHERE that few rows meet) stops it too, for reading the rest in parts would hold
+// every row much as the whole read does, and ask the query over them again and again.
+class FirstRows {
+public:
+    static constexpr std::size_t mostBytes = std::size_t{64} << 20;
+
+    FirstRows(const SheetSQLEngine& engine, const std::string& query, std::vector<SheetColumnSchema> columns,
+              std::int64_t wanted, std::int64_t limit, std::shared_ptr<ZuvaCancellationToken> cancellation)
+        : engine_(engine), query_(query), columns_(std::move(columns)), wanted_(std::min(wanted, limit)), limit_(limit),
+          cancellation_(std::move(cancellation)), rows_(columns_.size()) {}
+
+    void take(std::size_t part, const SheetRows& rows) {
+        const std::lock_guard lock(lock_);
+        waiting_.emplace(part, rows);
+        for (auto next = waiting_.find(next_); next != waiting_.end(); next = waiting_.find(next_)) {
+            rows_.append(next->second);
+            bytes_ += next->second.memoryBytes();
+            waiting_.erase(next);
+            ++next_;
+        }
+        const bool last = bytes_ > mostBytes;
+        if (rows_.rowCount() < askAt_ && !last) return;
+        askAt_ = rows_.rowCount() * 2;
+        SheetSQLResult result = engine_.execute(query_, columns_, rows_, limit_, cancellation_);
+        if (static_cast<std::int64_t>(result.rows.rowCount()) >= wanted_) {
+            answer_ = std::move(result);
+            throw AnsweredByFirstRows();
+        }
+        if (last) throw NotInFirstRows();
+    }
+
+    // The answer once the first rows gave it, or over every row once all are held (a small file).
+    SheetSQLResult answer() {
+        if (!answer_) answer_ = engine_.execute(query_, columns_, std::move(rows_), limit_, cancellation_);
+        return std::move(*answer_);
+    }
+
+private:
+    const SheetSQLEngine& engine_;
+    const std::string& query_;
+    std::vector<SheetColumnSchema> columns_;
+    std::int64_t wanted_, limit_;
+    std::shared_ptr<ZuvaCancellationToken> cancellation_;
+    std::mutex lock_;
+    SheetRows rows_;
+    std::size_t next_ = 0, askAt_ = 0, bytes_ = 0;
+    std::map<std::size_t, SheetRows> waiting_;
+    std::optional<SheetSQLResult> answer_;
+};
+
+// The answer from the file read part by part: for an aggregate (SheetSQLStreamedAggregate) with no row kept, for
+// a query that reads the rows in order (SheetSQLEngine::firstRowsLimit) with only the first rows that answer it
+// kept. None when the query needs the rows held, the file is not read so, or a row is one the parts do not
+// answer as the held rows do (SheetSQLStreamedAggregate::Declined).
 std::optional<SheetSQLResult> answerInParts(const std::string& argument, const std::string& query, std::int64_t limit,
                                             const SheetSQLEngine& engine,
                                             const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     const double start = ZuvaClock::monotonicSeconds();
     std::vector<SheetColumnSchema> columns;
     std::unique_ptr<SheetSQLStreamedAggregate> aggregate;
+    std::optional<FirstRows> firstRows;
     try {
         const bool read = TabularFileReader().readInParts(
             ZuvaURL::standardizedPath(argument),
             [&](const std::vector<SheetColumnSchema>& found) -> std::optional<std::vector<char>> {
                 columns = found;
                 aggregate = engine.streamedAggregate(query, columns);
-                if (!aggregate) return std::nullopt;
-                return aggregate->columnsRead();
+                if (aggregate) return aggregate->columnsRead();
+                const auto wanted = engine.firstRowsLimit(query, columns);
+                if (!wanted) return std::nullopt;
+                firstRows.emplace(engine, query, columns, *wanted, limit, cancellation);
+                return std::vector<char>(columns.size(), 1);
             },
-            [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows, cancellation); });
+            [&](std::size_t part, const SheetRows& rows) {
+                if (aggregate)
+                    aggregate->take(part, rows, cancellation);
+                else
+                    firstRows->take(part, rows);
+            });
         if (!read) return std::nullopt;
+    } catch (const AnsweredByFirstRows&) {
+        return firstRows->answer();
+    } catch (const NotInFirstRows&) {
+        return std::nullopt;
     } catch (const SheetSQLError&) {
-        throw;  // cancelled
+        throw;  // cancelled, or the query failing over the first rows as it fails over all of them
     } catch (const std::exception&) {
         // Declined by a row, or a read that fails: the whole read answers, or reports the failure as it always has.
         return std::nullopt;
     }
+    if (firstRows) return firstRows->answer();
     return engine.answer(query, columns, *aggregate, limit, start);
 }
 

@@ -73,18 +73,26 @@ void forEachSpecial(std::string_view text, char delimiter, std::size_t begin, st
     }
 }
 
-// Where each of the four runs is after bytes [begin, end). Ordinary bytes matter only as a run of at least one
-// between two special ones (their step is the same once or many times).
+// Where each of the four runs is after bytes [begin, end). Only quotes need a step each: a run of other bytes
+// leaves quoted as it is and takes every other state to fieldStart or unquoted alike, as its last byte is a
+// separator or not.
 Lanes runSegment(std::string_view text, char delimiter, std::size_t begin, std::size_t end) {
     Lanes lanes = startLanes;
-    std::size_t expected = begin;  // the offset after the last special byte
-    forEachSpecial(text, delimiter, begin, end, [&](std::size_t at) {
-        if (at > expected) lanes = laneSteps[ordinary][lanes];
-        lanes = laneSteps[kindOf(text[at])][lanes];
+    const char* const data = text.data();
+    const auto otherBytesUpTo = [&](std::size_t last) {
+        const char byte = data[last];
+        lanes = laneSteps[byte == delimiter || byte == '\r' || byte == '\n' ? separator : ordinary][lanes];
+    };
+    std::size_t expected = begin;  // the offset after the last quote
+    // Asked for with the quote as the delimiter, the special bytes are quotes and line breaks only.
+    forEachSpecial(text, '"', begin, end, [&](std::size_t at) {
+        if (data[at] != '"') return true;
+        if (at > expected) otherBytesUpTo(at - 1);
+        lanes = laneSteps[quote][lanes];
         expected = at + 1;
         return true;
     });
-    if (end > expected) lanes = laneSteps[ordinary][lanes];
+    if (end > expected) otherBytesUpTo(end - 1);
     return lanes;
 }
 

@@ -196,7 +196,8 @@ SheetRows readParts(std::string_view text, char delimiter, MappedFile* releasabl
     return rows;
 }
 
-// Takes the records of one part handed over, the cells of the columns not kept left empty.
+// Takes the records of one part handed over, the cells of the columns not kept left empty (the builder, as wide as
+// the last column kept, drops the ones after it).
 struct KeptCellsSink {
     SheetRowsBuilder& builder;
     TextProgress& progress;
@@ -205,7 +206,7 @@ struct KeptCellsSink {
     std::size_t column = 0;
 
     void field(std::string_view text) {
-        builder.appendCell(column < kept.size() && kept[column] ? text : std::string_view{});
+        if (column < kept.size()) builder.appendCell(kept[column] ? text : std::string_view{});
         ++column;
     }
     void endRecord(std::size_t next) {
@@ -238,13 +239,15 @@ struct FirstRecords {
 void readWindow(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
                 const std::vector<std::size_t>& cuts, const std::vector<char>& kept, std::size_t firstPart,
                 bool checkUTF8, const std::function<void(std::size_t part, const SheetRows& rows)>& take) {
+    std::size_t width = kept.size();
+    while (width > 0 && !kept[width - 1]) --width;
     ReadParts::handOver(
         cuts.size() - 1, firstPart,
         [&](std::size_t part) {
             const std::string_view stretch = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
             // Cuts fall after line breaks, never inside a character.
             checkStretch(stretch, checkUTF8);
-            SheetRowsBuilder builder(kept.size(), SheetRowsBuilder::Slabs::onDemand);
+            SheetRowsBuilder builder(width, SheetRowsBuilder::Slabs::onDemand);
             TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
             KeptCellsSink sink{builder, progress, cuts[part], kept};
             DelimitedParser(stretch, delimiter).parse(sink);

@@ -39,14 +39,14 @@ DelimitedRows read(std::string_view text, char delimiter, MappedFile* releasable
 
 // The same rows handed over part by part instead of kept: the header, the column count and the first `firstRows`
 // rows go to begin(head) first, which answers which columns the later parts are needed for (a flag for each, those
-// missing kept; the cells of the others come empty), or none to stop the reading there. Then take(part, rows) gets the
-// rows of each part (part 0 the first rows, the parts numbered in the text's order) on the reading threads as
-// each is parsed, a part at most a few parts per thread ahead of the earliest one not yet handed over; once it
-// returns, the part's rows and pages are let go. `partBytes` 0 chooses parts of a few MiB. With `checkUTF8` each
-// stretch is checked to be UTF-8 as it is read (the text is then the decoded text as it stands). Returns whether
-// every row was handed over: false when begin() stopped the reading, or when the text proved not to be UTF-8,
-// and what was handed over is to be forgotten. Throws what read() throws but tooLarge (no row is kept), and what
-// begin() or take() throws.
+// missing kept; the cells of the others come empty, and a row ends after the last column kept), or none to stop the
+// reading there. Then take(part, rows) gets the rows of each part (part 0 the first rows, the parts numbered in the
+// text's order) on the reading threads as each is parsed, a part at most a few parts per thread ahead of the earliest
+// one not yet handed over; once it returns, the part's rows and pages are let go. `partBytes` 0 chooses parts of a few
+// MiB. With `checkUTF8` each stretch is checked to be UTF-8 as it is read (the text is then the decoded text as it
+// stands). Returns whether every row was handed over: false when begin() stopped the reading, or when the text proved
+// not to be UTF-8, and what was handed over is to be forgotten. Throws what read() throws but tooLarge (no row is
+// kept), and what begin() or take() throws.
 bool readInParts(std::string_view text, char delimiter, MappedFile* releasable, const std::string& fileName,
                  std::size_t firstRows, std::size_t partBytes, bool checkUTF8,
                  const std::function<std::optional<std::vector<char>>(const DelimitedRows& head)>& begin,

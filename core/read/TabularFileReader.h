@@ -38,15 +38,14 @@ public:
 
     // The file's rows handed over part by part instead of kept, for work that needs no row after it has seen it:
     // begin(columns) gets the columns readFile() would give (their types from the first rows) and answers which
-    // columns it reads (a flag for each; the cells of the others may come empty), or none to stop the reading;
-    // then take(part, rows) gets every row of the file in parts numbered 0, 1, …
-    // in the file's order, from several threads at once (DelimitedRowsReader::readInParts). Delimited text, JSON
-    // Lines and JSON arrays are read so, a JSON read under the columns of its first records (the first columns of
-    // readFile()'s, JSONSheetReader::handLinesOver): for any other format nothing is read and the result is false,
-    // as it is when begin() stops it, the text proves to need decoding after all (invalid UTF-8), or a JSON text
-    // is one a whole read must answer (a later key, a part that is not JSON), when what was handed over is to be
-    // forgotten.
-    // Throws what readFile() throws, and what begin() and take() throw.
+    // columns it reads (a flag for each; the cells of the others may come empty, or rows end before them), or none to
+    // stop the reading; then take(part, rows) gets every row of the file in parts numbered 0, 1, … in the file's order,
+    // from several threads at once (DelimitedRowsReader::readInParts). Delimited text, JSON Lines and JSON arrays are
+    // read so, a JSON read under the columns of its first records (the first columns of readFile()'s,
+    // JSONSheetReader::handLinesOver): for any other format nothing is read and the result is false, as it is when
+    // begin() stops it, the text proves to need decoding after all (invalid UTF-8), or a JSON text is one a whole read
+    // must answer (a later key, a part that is not JSON), when what was handed over is to be forgotten. Throws what
+    // readFile() throws, and what begin() and take() throw.
     bool readInParts(
         const std::filesystem::path& at,
         const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,

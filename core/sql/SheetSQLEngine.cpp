@@ -1,10 +1,13 @@
 #include "core/sql/SheetSQLEngine.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "core/model/SheetOrderedRows.h"
 #include "core/sql/SheetSQLInPlaceCheck.h"
+#include "core/sql/SheetSQLStoredValue.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sqlite/SQLiteHandles.h"
 #include "core/sqlite/SQLiteInterrupter.h"
@@ -13,6 +16,7 @@
 #include "core/sqlite/SQLiteText.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaNumbers.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -184,6 +188,41 @@ std::optional<InPlaceQuery> compileInPlace(const std::string& query, const std::
     return inPlace;
 }
 
+// The instructions a program that reads the sheet once, in order, a row at a time may hold: the scan, its LIMIT
+// and OFFSET, and expressions of a row's values and constants. No seek, sort, temporary table, aggregate or
+// subroutine.
+bool readsRowByRow(std::string_view opcode) {
+    static constexpr std::string_view allowed[] = {
+        "Init",        "Goto",       "Halt",      "Transaction",  "OpenRead", "Rewind",      "Next",
+        "Column",      "Rowid",      "ResultRow", "DecrJumpZero", "IfPos",    "OffsetLimit", "MustBeInt",
+        "Integer",     "Int64",      "Real",      "String8",      "String",   "Null",        "Copy",
+        "SCopy",       "IntCopy",    "Affinity",  "RealAffinity", "Cast",     "Eq",          "Ne",
+        "Lt",          "Le",         "Gt",        "Ge",           "If",       "IfNot",       "IsNull",
+        "NotNull",     "IsTrue",     "IsType",    "Not",          "And",      "Or",          "BitAnd",
+        "BitOr",       "BitNot",     "ShiftLeft", "ShiftRight",   "Add",      "Subtract",    "Multiply",
+        "Divide",      "Remainder",  "Concat",    "Function",     "PureFunc", "ZeroOrNull",  "Noop",
+        "ColumnsUsed", "CursorHint", "Explain"};
+    return std::ranges::find(allowed, opcode) != std::end(allowed);
+}
+
+// One instruction of SheetSQLInPlaceCheck::program(): its opcode and first two operands.
+struct Instruction {
+    std::string opcode;
+    std::int64_t p1 = 0, p2 = 0;
+};
+
+std::optional<Instruction> instruction(const std::string& line) {
+    // "address|opcode|p1|p2|…"
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0, bar; fields.size() < 4 && (bar = line.find('|', start)) != std::string::npos;
+         start = bar + 1)
+        fields.push_back(std::string_view(line).substr(start, bar - start));
+    if (fields.size() < 4) return std::nullopt;
+    const auto p1 = ZuvaNumbers::parseInt64(fields[2]), p2 = ZuvaNumbers::parseInt64(fields[3]);
+    if (!p1 || !p2) return std::nullopt;
+    return Instruction{std::string(fields[1]), *p1, *p2};
+}
+
 }  // namespace
 
 SheetSQLResult SheetSQLEngine::execute(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
@@ -228,7 +267,76 @@ SheetSQLEngine::streamedAggregate(std::string_view sql, const std::vector<SheetC
     const auto asked = SheetSQLInPlaceCheck::program(reference.get(), sqlite3_sql(compiled.get()));
     const auto computed = SheetSQLInPlaceCheck::program(reference.get(), aggregate->canonicalSQL().c_str());
     if (!asked || !computed || *asked != *computed) return nullptr;
+    // Each literal of the WHERE as SQLite compares it with its column: a column of a numeric affinity gives it the
+    // numeric affinity, a text column the text affinity; storing it in a column of that affinity does the same.
+    for (std::size_t i = 0; i < aggregate->conditions().size(); ++i) {
+        const auto& condition = aggregate->conditions()[i];
+        const bool text = SheetSQLStoredValue::affinity(columns[condition.column].inferredType) ==
+                          SheetSQLStoredValue::Affinity::text;
+        const SQLiteDatabaseHandle db = openPrivateDatabase();
+        const std::string store = std::string("CREATE TABLE v (x ") + (text ? "TEXT" : "NUMERIC") +
+                                  "); INSERT INTO v VALUES (" + condition.literal + ");";
+        if (sqlite3_exec(db.get(), store.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return nullptr;
+        const SQLiteStatementHandle read = prepareSQLiteStatement(db.get(), "SELECT x FROM v");
+        if (!read || sqlite3_step(read.get()) != SQLITE_ROW) return nullptr;
+        SQLiteTypedCell value;
+        switch (sqlite3_column_type(read.get(), 0)) {
+            case SQLITE_INTEGER:
+                value.kind = SQLiteTypedCell::Kind::integer;
+                value.integer = sqlite3_column_int64(read.get(), 0);
+                break;
+            case SQLITE_FLOAT:
+                value.kind = SQLiteTypedCell::Kind::real;
+                value.real = sqlite3_column_double(read.get(), 0);
+                break;
+            case SQLITE_TEXT:
+                value.kind = SQLiteTypedCell::Kind::text;
+                value.text = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0)),
+                                              static_cast<std::size_t>(sqlite3_column_bytes(read.get(), 0)));
+                break;
+            case SQLITE_NULL: break;
+            default: return nullptr;  // a blob
+        }
+        aggregate->setConditionValue(i, value);
+    }
     return aggregate;
+}
+
+std::optional<std::int64_t> SheetSQLEngine::firstRowsLimit(std::string_view sql,
+                                                           const std::vector<SheetColumnSchema>& columns) const {
+    if (strategy_ != Strategy::automatic || columns.empty()) return std::nullopt;
+    const std::string query(ZuvaUnicode::trimmedView(sql));
+    if (query.empty()) return std::nullopt;
+    const SQLiteDatabaseHandle reference = openPrivateDatabase();
+    createSheetTable(reference.get(), columns);
+    SheetSQLInPlaceCheck::Footprint footprint;
+    const SQLiteStatementHandle compiled = compileQuery(reference.get(), query, &footprint);
+    if (!compiled || !footprint.readsOnly() || !sqlite3_stmt_readonly(compiled.get()) ||
+        sqlite3_stmt_isexplain(compiled.get()))
+        return std::nullopt;
+    const auto lines = SheetSQLInPlaceCheck::program(reference.get(), sqlite3_sql(compiled.get()));
+    if (!lines) return std::nullopt;
+    std::vector<Instruction> program;
+    for (const auto& line : *lines) {
+        auto read = instruction(line);
+        if (!read || !readsRowByRow(read->opcode)) return std::nullopt;
+        program.push_back(std::move(*read));
+    }
+    const auto count = [&](std::string_view opcode) {
+        return std::ranges::count_if(program, [&](const Instruction& i) { return i.opcode == opcode; });
+    };
+    // One table read once from its first row on.
+    if (count("OpenRead") != 1 || count("Rewind") != 1 || count("Next") != 1 || count("DecrJumpZero") > 1)
+        return std::nullopt;
+    const auto limitStep =
+        std::ranges::find_if(program, [](const Instruction& i) { return i.opcode == "DecrJumpZero"; });
+    if (limitStep == program.end()) return INT64_MAX;
+    // The LIMIT's counter is set by one integer; a negative one is no limit.
+    const auto set = std::ranges::find_if(program, [&](const Instruction& i) {
+        return (i.opcode == "Integer" || i.opcode == "Int64") && i.p2 == limitStep->p1;
+    });
+    if (set == program.end() || set->opcode != "Integer") return std::nullopt;
+    return set->p1 < 0 ? INT64_MAX : set->p1;
 }
 
 SheetSQLResult SheetSQLEngine::answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,

@@ -65,6 +65,13 @@ public:
     // the query needs the rows held (execute()), and always for a strategy other than `automatic`.
     std::unique_ptr<SheetSQLStreamedAggregate> streamedAggregate(std::string_view sql,
                                                                  const std::vector<SheetColumnSchema>& columns) const;
+    // When `sql` over a sheet with these columns reads its rows once, in order, each alone (a SELECT with at most a
+    // WHERE and a LIMIT: no sort, grouping, aggregate, subquery or seek), so that the sheet's first rows answer it
+    // once they give as many rows as it asks for: that number, its LIMIT (INT64_MAX when it has none). Its answer
+    // over the first rows is then execute()'s over them when that holds min(LIMIT, maxResultRows) rows. None for any
+    // other query, and always for a strategy other than `automatic`.
+    std::optional<std::int64_t> firstRowsLimit(std::string_view sql,
+                                               const std::vector<SheetColumnSchema>& columns) const;
     // The answer of `aggregate`, made by streamedAggregate(sql, columns) and given every part: what execute() gives
     // over those rows, but for its time, which counts from `startSeconds` (ZuvaClock::monotonicSeconds).
     SheetSQLResult answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,

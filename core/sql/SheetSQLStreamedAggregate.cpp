@@ -21,8 +21,9 @@ using Key = SheetSQLGroupKeys::Key;
 // The words and marks of a query, as far as the form read here needs: names (bare, or quoted in any of
 // SQLite's three ways) and ( ) , * . ; — anything else ends the reading, and the query is not of the form.
 struct Token {
-    bool name = false;    // a bare or quoted name; otherwise a mark
-    bool quoted = false;  // a quoted name is never a keyword
+    bool name = false;     // a bare or quoted name; otherwise a mark or a literal
+    bool quoted = false;   // a quoted name is never a keyword
+    bool literal = false;  // a number or a string, as written
     std::string text;
 };
 
@@ -42,7 +43,7 @@ std::optional<std::vector<Token>> tokens(std::string_view sql) {
         } else if (isNameByte(c, true)) {
             const std::size_t start = i;
             while (i < sql.size() && isNameByte(sql[i], false)) ++i;
-            found.push_back({true, false, std::string(sql.substr(start, i - start))});
+            found.push_back({true, false, false, std::string(sql.substr(start, i - start))});
         } else if (c == '"' || c == '`' || c == '[') {
             const char close = c == '[' ? ']' : c;
             std::string name;
@@ -59,9 +60,46 @@ std::optional<std::vector<Token>> tokens(std::string_view sql) {
                 name += sql[i];
             }
             ++i;
-            found.push_back({true, true, std::move(name)});
-        } else if (std::string_view("(),*.;").find(c) != std::string_view::npos) {
-            found.push_back({false, false, std::string(1, c)});
+            found.push_back({true, true, false, std::move(name)});
+        } else if (c == '\'') {
+            const std::size_t start = i;
+            for (++i;; ++i) {
+                if (i >= sql.size()) return std::nullopt;
+                if (sql[i] == '\'') {
+                    if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            ++i;
+            found.push_back({false, false, true, std::string(sql.substr(start, i - start))});
+        } else if (c >= '0' && c <= '9') {
+            // Decimal digits with a fraction and an exponent; anything else (hexadecimal) is not read here.
+            const std::size_t start = i;
+            const auto digits = [&] {
+                while (i < sql.size() && sql[i] >= '0' && sql[i] <= '9') ++i;
+            };
+            digits();
+            if (i < sql.size() && sql[i] == '.') {
+                ++i;
+                digits();
+            }
+            if (i < sql.size() && (sql[i] == 'e' || sql[i] == 'E')) {
+                ++i;
+                if (i < sql.size() && (sql[i] == '+' || sql[i] == '-')) ++i;
+                if (i >= sql.size() || sql[i] < '0' || sql[i] > '9') return std::nullopt;
+                digits();
+            }
+            if (i < sql.size() && isNameByte(sql[i], false)) return std::nullopt;
+            found.push_back({false, false, true, std::string(sql.substr(start, i - start))});
+        } else if (const auto two = sql.substr(i, 2);
+                   two == "<=" || two == ">=" || two == "<>" || two == "!=" || two == "==") {
+            found.push_back({false, false, false, std::string(two)});
+            i += 2;
+        } else if (std::string_view("(),*.;=<>-").find(c) != std::string_view::npos) {
+            found.push_back({false, false, false, std::string(1, c)});
             ++i;
         } else {
             return std::nullopt;
@@ -81,10 +119,29 @@ public:
         ++at_;
         return true;
     }
-    bool mark(char c) {
-        if (atEnd() || tokens_[at_].name || tokens_[at_].text[0] != c) return false;
+    bool mark(std::string_view text) {
+        if (atEnd() || tokens_[at_].name || tokens_[at_].literal || tokens_[at_].text != text) return false;
         ++at_;
         return true;
+    }
+    bool mark(char c) { return mark(std::string_view(&c, 1)); }
+    // A comparison's operator, written one way for each meaning.
+    std::optional<std::string> comparison() {
+        static constexpr std::pair<std::string_view, std::string_view> operators[] = {
+            {"=", "="}, {"==", "="}, {"<>", "<>"}, {"!=", "<>"}, {"<", "<"}, {"<=", "<="}, {">", ">"}, {">=", ">="}};
+        for (const auto& [written, meant] : operators)
+            if (mark(written)) return std::string(meant);
+        return std::nullopt;
+    }
+    // A number, a negative one, or a string, as written.
+    std::optional<std::string> literal() {
+        const std::size_t start = at_;
+        const bool negative = mark('-');
+        if (atEnd() || !tokens_[at_].literal || (negative && tokens_[at_].text[0] == '\'')) {
+            at_ = start;
+            return std::nullopt;
+        }
+        return (negative ? "-" : "") + tokens_[at_++].text;
     }
     std::optional<std::string> name() {
         if (atEnd() || !tokens_[at_].name) return std::nullopt;
@@ -155,6 +212,9 @@ SQLiteTypedCell nullCell() {
     return {};
 }
 
+// A row's key in Part::keyOfRow when the row does not meet the WHERE.
+constexpr std::uint32_t skipped = UINT32_MAX;
+
 }  // namespace
 
 SQLiteTypedCell SheetSQLStreamedAggregate::held(const State& state) {
@@ -176,9 +236,10 @@ struct SheetSQLStreamedAggregate::Part {
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
-                                                     std::vector<std::size_t> keys, std::string canonicalSQL)
+                                                     std::vector<std::size_t> keys, std::vector<Condition> conditions,
+                                                     std::string canonicalSQL)
     : columns_(std::move(columns)), items_(std::move(items)), keys_(std::move(keys)),
-      canonicalSQL_(std::move(canonicalSQL)) {
+      conditions_(std::move(conditions)), canonicalSQL_(std::move(canonicalSQL)) {
     for (const auto& column : columns_) affinities_.push_back(SheetSQLStoredValue::affinity(column.inferredType));
     for (const Item& item : items_) {
         int slot = -1;
@@ -247,6 +308,20 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
         items.push_back(item);
     } while (reader.mark(','));
     if (!reader.keyword("FROM") || !reader.keyword("sheet")) return nullptr;
+    std::vector<Condition> conditions;
+    if (reader.keyword("WHERE")) {
+        do {
+            Condition condition;
+            const auto column = reader.column();
+            auto comparison = column ? reader.comparison() : std::nullopt;
+            auto literal = comparison ? reader.literal() : std::nullopt;
+            if (!literal) return nullptr;
+            condition.column = *column;
+            condition.comparison = std::move(*comparison);
+            condition.literal = std::move(*literal);
+            conditions.push_back(std::move(condition));
+        } while (reader.keyword("AND"));
+    }
     std::vector<std::size_t> keys;
     if (reader.keyword("GROUP")) {
         if (!reader.keyword("BY")) return nullptr;
@@ -259,6 +334,9 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
     std::string sqlText = "SELECT ";
     for (std::size_t i = 0; i < texts.size(); ++i) sqlText += (i ? ", " : "") + texts[i];
     sqlText += " FROM sheet";
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+        sqlText += (i ? " AND " : " WHERE ") + quoted(columns[conditions[i].column].name) + " " +
+                   conditions[i].comparison + " " + conditions[i].literal;
     const auto keyList = [&] {
         std::string list;
         for (std::size_t i = 0; i < keys.size(); ++i) list += (i ? ", " : "") + quoted(columns[keys[i]].name);
@@ -286,13 +364,22 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
             SheetSQLStoredValue::affinity(columns[item.column].inferredType) == SheetSQLStoredValue::Affinity::text)
             return nullptr;
     }
-    return std::make_unique<SheetSQLStreamedAggregate>(columns, std::move(items), std::move(keys), std::move(sqlText));
+    return std::make_unique<SheetSQLStreamedAggregate>(columns, std::move(items), std::move(keys),
+                                                       std::move(conditions), std::move(sqlText));
+}
+
+void SheetSQLStreamedAggregate::setConditionValue(std::size_t condition, SQLiteTypedCell value) {
+    Condition& held = conditions_.at(condition);
+    held.text.assign(value.text);
+    value.text = {};
+    held.value = value;
 }
 
 std::vector<char> SheetSQLStreamedAggregate::columnsRead() const {
     std::vector<char> read(columns_.size(), 0);
     for (const std::size_t column : keys_) read[column] = 1;
     for (const std::size_t column : arguments_) read[column] = 1;
+    for (const Condition& condition : conditions_) read[condition.column] = 1;
     return read;
 }
 
@@ -313,9 +400,43 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
         return values.stored(affinities_[column],
                              SQLiteTypedCell::of(columns_[column].inferredType, cell, SQLiteBindingRules::query));
     };
+    // Whether a row meets every condition: a comparison with NULL is no match.
+    std::vector<std::pair<SQLiteTypedCell, int>> literals;  // each condition's value, and the orders that match
+    for (const Condition& condition : conditions_) {
+        SQLiteTypedCell value = condition.value;
+        if (value.kind == SQLiteTypedCell::Kind::text) value.text = condition.text;
+        const std::string_view op = condition.comparison;
+        // Bit 0: less, bit 1: equal, bit 2: greater.
+        const int matches = op == "=" ? 2 : op == "<>" ? 5 : op == "<" ? 1 : op == "<=" ? 3 : op == ">" ? 4 : 6;
+        literals.emplace_back(value, matches);
+    }
+    const auto meets = [&](const SheetRowView& row) {
+        for (std::size_t c = 0; c < literals.size(); ++c) {
+            const SQLiteTypedCell cell = stored(row, conditions_[c].column);
+            const auto& [value, matches] = literals[c];
+            if (cell.kind == SQLiteTypedCell::Kind::null || value.kind == SQLiteTypedCell::Kind::null) return false;
+            const int order = SheetSQLValueOrder::compare(cell, value);
+            if (!(matches & (order < 0 ? 1 : order == 0 ? 2 : 4))) return false;
+        }
+        return true;
+    };
+    if (width == 0 && argumentCount == 0 && conditions_.empty()) {
+        // Nothing of a row is read (counts of rows only): the part's rows are one key's, and fold() adds their number.
+        if (mayBeTooLarge)
+            rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+                if (row.textBytesExceed(SheetSQLTable::largestRowBytes))
+                    throw Declined("A row is too large to be read in parts.");
+                return true;
+            });
+        return part;
+    }
     rows.forEachRow([&](std::size_t r, const SheetRowView& row) {
         if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
             throw Declined("A row is too large to be read in parts.");
+        if (!literals.empty() && !meets(row)) {
+            part.keyOfRow[r] = skipped;
+            return true;
+        }
         for (std::size_t k = 0; k < width; ++k) key[k] = stored(row, keys_[k]);
         const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
         std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
@@ -352,6 +473,10 @@ void SheetSQLStreamedAggregate::take(std::size_t number, const SheetRows& rows,
 
 void SheetSQLStreamedAggregate::fold(const Part& part) {
     const std::size_t width = keys_.size(), argumentCount = arguments_.size(), itemCount = items_.size();
+    if (width == 0 && argumentCount == 0 && conditions_.empty()) {
+        for (std::size_t i = 0; i < itemCount; ++i) states_[i].count += static_cast<std::int64_t>(part.rowCount);
+        return;
+    }
     const std::size_t partKeys = part.hashes.size();
     // Each of the part's keys: its group, and its values with the texts the group holds (the same bytes).
     std::vector<std::uint32_t> groupOf(partKeys);
@@ -380,7 +505,9 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
         }
     }
     for (std::size_t r = 0; r < part.rowCount; ++r) {
-        const std::uint32_t local = part.keyOfRow[r], group = groupOf[local];
+        const std::uint32_t local = part.keyOfRow[r];
+        if (local == skipped) continue;
+        const std::uint32_t group = groupOf[local];
         State* states = &states_[group * itemCount];
         bool load = false;
         for (std::size_t i = 0; i < itemCount; ++i) {

@@ -2,7 +2,7 @@
 // A grouped count, sum, average, total, minimum or maximum over the sheet answered from its rows handed over part
 // by part, without keeping them: what a query of the form
 //   SELECT <key columns and count(*), count(c), sum(c), total(c), avg(c), min(c), max(c)> FROM sheet
-//   [GROUP BY <columns>] [ORDER BY <the same columns>]
+//   [WHERE <column> <comparison> <number or string> [AND …]] [GROUP BY <columns>] [ORDER BY <the same columns>]
 // gives over the copied table. Each part's rows are grouped and their values read on the thread that hands them
 // over; the values are then added to their groups in the rows' order, part after part, one step for each row
 // exactly as SQLite's own aggregate steps it (a sum of reals depends on that order). A group shows the keys of the
@@ -47,12 +47,25 @@ public:
         std::size_t column = 0;  // the key column or the argument; not used by countAll
     };
 
+    // One comparison of the WHERE: a row counts only when its value in `column` compares so with `value`, the
+    // literal as SQLite compares it with that column (SheetSQLEngine gives it, setConditionValue()).
+    struct Condition {
+        std::size_t column = 0;
+        std::string comparison;  // = <> < <= > >=
+        std::string literal;     // as written in the query
+        SQLiteTypedCell value;   // its text in `text`
+        std::string text;
+    };
+
     // The query's form when it is the one above (its first statement); none for any other.
     static std::unique_ptr<SheetSQLStreamedAggregate> parse(std::string_view sql,
                                                             const std::vector<SheetColumnSchema>& columns);
 
     // The query as parse() understood it, written out in full.
     const std::string& canonicalSQL() const { return canonicalSQL_; }
+
+    const std::vector<Condition>& conditions() const { return conditions_; }
+    void setConditionValue(std::size_t condition, SQLiteTypedCell value);
 
     // For each column, whether the answer reads it.
     std::vector<char> columnsRead() const;
@@ -68,7 +81,8 @@ public:
     std::vector<std::vector<SQLiteTypedCell>> rows(std::int64_t maxRows) const;
 
     SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
-                              std::vector<std::size_t> keys, std::string canonicalSQL);
+                              std::vector<std::size_t> keys, std::vector<Condition> conditions,
+                              std::string canonicalSQL);
 
 private:
     // One aggregate of one group, stepped as SQLite steps it.
@@ -98,6 +112,7 @@ private:
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::vector<Item> items_;
     std::vector<std::size_t> keys_;
+    std::vector<Condition> conditions_;
     std::vector<std::size_t> arguments_;  // the columns the aggregates read, each once
     std::vector<int> argumentOf_;         // for each item, its argument's place in arguments_, or -1
     int lastMinMax_ = -1;                 // the item of the last different min() or max(), or -1

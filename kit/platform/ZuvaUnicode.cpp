@@ -1,6 +1,7 @@
 #include "kit/platform/ZuvaUnicode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -245,8 +246,8 @@ std::string ZuvaUnicode::lowercasedAlphanumerics(std::string_view text) {
 }
 
 bool ZuvaUnicode::isValidUTF8(std::string_view bytes) {
-    // Any length: ASCII runs are skipped eight bytes at a time, other sequences checked by hand (shortest
-    // form only, no surrogates, nothing above U+10FFFF).
+    // Any length: ASCII is skipped eight bytes at a time, up to the first byte that is not, and other sequences
+    // checked by hand (shortest form only, no surrogates, nothing above U+10FFFF).
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
@@ -254,7 +255,10 @@ bool ZuvaUnicode::isValidUTF8(std::string_view bytes) {
         if (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            if (const std::uint64_t high = word & 0x8080808080808080ULL; high != 0) {
+                // Bytes are loaded in memory order: the lowest set bit is the first such byte on little-endian.
+                if constexpr (std::endian::native == std::endian::little) i += std::countr_zero(high) / 8;
+            } else {
                 i += 8;
                 continue;
             }

@@ -441,8 +441,8 @@ TEST(ZuvaTableCLIArguments, RowLimitForms) {
 }
 
 // A grouped query over a file larger than the memory the program may take answers, for it reads the file part by
-// part and keeps no row; a query that needs every row held fails under the same limit. Delimited text, JSON Lines
-// and a JSON array alike.
+// part and keeps no row, and so does a query whose rows the first ones give; a query that needs every row held
+// fails under the same limit. Delimited text, JSON Lines and a JSON array alike.
 TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
     constexpr std::size_t rows = 1'000'000, keys = 7;
     constexpr std::size_t limitBytes = std::size_t{64} << 20;  // allocated memory; the mapped file is not counted
@@ -499,6 +499,11 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
         EXPECT_EQ(grouped.out, expected) << name;
         const Outcome counted = limited("SELECT count(*) FROM sheet");
         EXPECT_EQ(counted.out, "count(*)\n" + std::to_string(rows) + "\n") << name << ": " << counted.err;
+        // Rows found among the first ones end the reading; rows too few there leave it to the whole read.
+        const Outcome first = limited("SELECT id, value * 2 FROM sheet WHERE key = 3 LIMIT 2 OFFSET 1");
+        EXPECT_EQ(first.out, "id\tvalue * 2\n10\t20\n17\t34\n") << name << ": " << first.err;
+        const Outcome rare = limited("SELECT id FROM sheet WHERE id = 999998 OR id = 3");
+        EXPECT_EQ(rare.status, limitsMemory ? 1 : 0) << name << ": " << rare.out;
         // Sorting every row needs them all.
         const Outcome sorted = limited("SELECT key, count(*) FROM sheet GROUP BY key ORDER BY count(*) DESC");
         EXPECT_EQ(sorted.status, limitsMemory ? 1 : 0) << name << ": " << sorted.out;

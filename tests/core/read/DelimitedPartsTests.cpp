@@ -330,9 +330,13 @@ TEST_F(DelimitedRowsReaderTests, PartsLeaveTheColumnsNotAskedForEmpty) {
         [&](std::size_t part, const SheetRows& partRows) {
             partRows.forEachRow([&](std::size_t, const SheetRowView& row) {
                 ++rows;
-                // The first rows are the ones the columns' types come from: whole.
+                // The first rows are the ones the columns' types come from: whole. Later rows end after the last
+                // column asked for.
                 const bool whole = part == 0;
-                if (row[0] != (whole ? "1" : "") || row[1] != "Ayşe" || row[2] != (whole ? "İz,mir" : "")) ++cut;
+                const auto cell = [&](std::size_t c) { return c < row.size() ? row[c] : std::string_view{}; };
+                if (cell(0) != (whole ? "1" : "") || cell(1) != "Ayşe" || cell(2) != (whole ? "İz,mir" : "") ||
+                    row.size() != (whole ? 3u : 2u))
+                    ++cut;
                 return true;
             });
         });

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
@@ -423,6 +425,40 @@ inline std::vector<std::string> streamedQueries(const std::vector<SheetColumnSch
         for (const auto& argument : columns)
             queries.push_back("SELECT " + key + ", count(*), " + aggregates(argument) + " FROM sheet GROUP BY " + key);
     }
+    // A WHERE of comparisons with literals of every kind, each meant as SQLite compares them with that column.
+    const char* literals[] = {"0",
+                              "1",
+                              "'1'",
+                              "'abc'",
+                              "1.5",
+                              "'1.5'",
+                              "''",
+                              "' 42 '",
+                              "42",
+                              "-0.0",
+                              "-7",
+                              "1e3",
+                              "'10'",
+                              "12.0",
+                              "'12.0'",
+                              "'2024-01-15'",
+                              "9223372036854775807",
+                              "-9223372036854775808",
+                              "9007199254740993",
+                              "'9007199254740993'",
+                              "'\xC3\x89'"};
+    const char* comparisons[] = {"=", "<", ">=", "<>", "!=", ">", "<=", "=="};
+    std::size_t n = 0;
+    for (const auto& column : columns)
+        for (const char* literal : literals) {
+            const std::string c = quoted(column.name), where = " WHERE " + c + " " + comparisons[n % 8] + " " + literal;
+            queries.push_back(n % 3 == 0   ? "SELECT count(*), " + aggregates(column) + " FROM sheet" + where
+                              : n % 3 == 1 ? "SELECT flag, count(*), " + aggregates(column) + " FROM sheet" + where +
+                                                 " AND id <> 3 GROUP BY flag"
+                                           : "SELECT " + c + ", count(*), max(name) FROM sheet" + where + " GROUP BY " +
+                                                 c + " ORDER BY " + c);
+            ++n;
+        }
     return queries;
 }
 
@@ -432,7 +468,22 @@ inline std::vector<std::string> heldQueries() {
         "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY name DESC",
         "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY count(*)",
         "SELECT name, count(*) FROM sheet GROUP BY name HAVING count(*) > 1",
-        "SELECT count(*) FROM sheet WHERE id > 3",
+        "SELECT count(*) FROM sheet WHERE id > 3 OR id < 1",
+        "SELECT count(*) FROM sheet WHERE 3 < id",
+        "SELECT count(*) FROM sheet WHERE id > amount",
+        "SELECT count(*) FROM sheet WHERE id IS NULL",
+        "SELECT count(*) FROM sheet WHERE id > 0x10",
+        "SELECT count(*) FROM sheet WHERE id > +3",
+        "SELECT count(*) FROM sheet WHERE id > - '3'",
+        "SELECT count(*) FROM sheet WHERE abs(id) > 3",
+        "SELECT count(*) FROM sheet WHERE id > 3 COLLATE NOCASE",
+        "SELECT count(*) FROM sheet WHERE name = 'a' COLLATE NOCASE",
+        "SELECT count(*) FROM sheet WHERE id BETWEEN 1 AND 3",
+        "SELECT count(*) FROM sheet WHERE id IN (1, 2)",
+        "SELECT count(*) FROM sheet WHERE name LIKE 'a%'",
+        "SELECT count(*) FROM sheet WHERE id = x'00'",
+        "SELECT count(*) FROM sheet WHERE rowid > 3",
+        "SELECT name, count(*) FROM sheet WHERE id > 3 GROUP BY name HAVING count(*) > 1",
         "SELECT name, count(*) FROM sheet GROUP BY name LIMIT 3",
         "SELECT count(DISTINCT name) FROM sheet",
         "SELECT sum(id + 1) FROM sheet",
@@ -448,6 +499,52 @@ inline std::vector<std::string> heldQueries() {
         "SELECT count(*) FROM sheet GROUP BY nothing",
         "SELECT group_concat(name) FROM sheet",
         "SELECT * FROM sheet",
+    };
+}
+
+// Queries that read the rows once, in order, each alone, and so may be answered by the sheet's first rows
+// (SheetSQLEngine::firstRowsLimit), with the LIMIT each asks for.
+inline std::vector<std::pair<std::string, std::int64_t>> firstRowsQueries() {
+    return {
+        {"SELECT * FROM sheet LIMIT 5", 5},
+        {"SELECT * FROM sheet", INT64_MAX},
+        {"SELECT * FROM sheet LIMIT 0", 0},
+        {"SELECT * FROM sheet LIMIT -1", INT64_MAX},
+        {"SELECT id, name FROM sheet WHERE amount > 2 LIMIT 7 OFFSET 3", 7},
+        {"select name, id + 1, upper(name), rowid FROM sheet where id >= 3 and name <> 'x' limit 40", 40},
+        {"SELECT rowid, day, typeof(mixed) FROM sheet WHERE flag LIMIT 9", 9},
+        {"SELECT id, amount * 2, name || '!' FROM sheet WHERE id = 42 OR amount < 0 LIMIT 3", 3},
+        {"SELECT \"say \"\"hi\"\"\", mixed FROM sheet WHERE mixed IS NOT NULL AND day BETWEEN '2023' AND '2025' "
+         "LIMIT 25 OFFSET 1",
+         25},
+        {"SELECT CASE WHEN id > 3 THEN name ELSE day END, abs(id) FROM sheet WHERE name LIKE '%a%' LIMIT 11", 11},
+    };
+}
+
+// Queries near that form whose answer needs more than the first rows, or reads them otherwise.
+inline std::vector<std::string> notFirstRowsQueries() {
+    return {
+        "SELECT * FROM sheet ORDER BY name LIMIT 5",
+        "SELECT DISTINCT name FROM sheet LIMIT 5",
+        "SELECT name, count(*) FROM sheet GROUP BY name LIMIT 5",
+        "SELECT count(*) FROM sheet LIMIT 5",
+        "SELECT * FROM sheet WHERE rowid = 5",
+        "SELECT * FROM sheet WHERE rowid > 5 LIMIT 3",
+        "SELECT * FROM sheet WHERE amount > (SELECT avg(amount) FROM sheet) LIMIT 3",
+        "SELECT * FROM sheet WHERE id IN (SELECT flag FROM sheet) LIMIT 3",
+        "SELECT * FROM sheet WHERE id IN (1, 2, 3, 4) LIMIT 3",
+        "SELECT * FROM sheet LIMIT (SELECT count(*) FROM sheet)",
+        "SELECT * FROM sheet LIMIT 2 + 3",
+        "SELECT rowid, row_number() OVER () FROM sheet LIMIT 3",
+        "SELECT name FROM sheet UNION ALL SELECT name FROM sheet LIMIT 3",
+        "SELECT a.rowid FROM sheet a, sheet b LIMIT 3",
+        "SELECT * FROM sheet AS s, json_each('[1]') LIMIT 3",
+        "SELECT name FROM sqlite_master LIMIT 1",
+        "SELECT sqlite_offset(id) FROM sheet LIMIT 3",
+        "SELECT 1 LIMIT 1",
+        "EXPLAIN SELECT * FROM sheet LIMIT 1",
+        "DELETE FROM sheet LIMIT 1",
+        "SELECT nosuch FROM sheet LIMIT 1",
     };
 }
 

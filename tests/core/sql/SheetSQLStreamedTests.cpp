@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,6 +225,65 @@ TEST(SheetSQLStreamed, JSONKeysMetLateLeaveTheAnswerToTheWholeRead) {
         EXPECT_EQ(streamedFromFile(engine, query, path, 4096, handedOver), copied) << late;
         EXPECT_FALSE(handedOver) << late;
     }
+}
+
+// A query that reads the rows in order is answered by the sheet's first rows once they give as many rows as it
+// asks for: then exactly as by every row, whatever the cap on the rows collected.
+TEST(SheetSQLStreamed, FirstRowsThatGiveEveryRowAskedForAnswerAsTheWholeSheet) {
+    const auto sheet = test::differentialSheet(700);
+    const SheetSQLEngine engine;
+    for (const auto& [query, limit] : test::firstRowsQueries()) {
+        EXPECT_EQ(engine.firstRowsLimit(query, sheet.columns), limit) << query;
+        for (const std::int64_t cap : {1, 6, 50000}) {
+            const Answer whole = held(Strategy::copying, query, sheet, cap);
+            ASSERT_FALSE(whole.failed) << query << ": " << whole.message;
+            bool answeredEarly = false;
+            for (std::size_t count = 0; count <= sheet.cells.size(); count += 1 + count / 3) {
+                test::DifferentialSheet first = sheet;
+                first.cells.resize(count);
+                first.rows = SheetRows::fromVectors(first.cells, sheet.columns.size());
+                const Answer answer =
+                    test::answerOf([&] { return engine.execute(query, sheet.columns, first.rows, cap); });
+                if (static_cast<std::int64_t>(answer.rows.size()) < std::min(limit, cap)) continue;
+                EXPECT_EQ(answer, whole) << query << ", the first " << count << " rows, at most " << cap;
+                answeredEarly = answeredEarly || count < sheet.cells.size();
+            }
+            // Every query but the one that asks for every row is answered before the last row.
+            if (cap < 50000 || limit < 50000) {
+                EXPECT_TRUE(answeredEarly) << query << ", at most " << cap;
+            }
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// Near misses, and every query of the differential tests that reads the sheet otherwise than row by row in order
+// (its answer over the first rows may differ), are answered over every row.
+TEST(SheetSQLStreamed, QueriesThatNeedMoreThanTheFirstRowsAreNotAnsweredByThem) {
+    const auto sheet = test::differentialSheet(300);
+    const SheetSQLEngine engine;
+    for (const auto& query : test::notFirstRowsQueries())
+        EXPECT_EQ(engine.firstRowsLimit(query, sheet.columns), std::nullopt) << query;
+    EXPECT_EQ(SheetSQLEngine(Strategy::copying).firstRowsLimit("SELECT * FROM sheet LIMIT 5", sheet.columns),
+              std::nullopt);
+    // Of the generated queries, those said to read in order give over the first half of the rows what they give
+    // over all of them, whenever that half gives every row asked for.
+    std::size_t inOrder = 0;
+    for (const auto& query : test::generatedQueries(sheet.columns)) {
+        const auto limit = engine.firstRowsLimit(query, sheet.columns);
+        if (!limit) continue;
+        ++inOrder;
+        for (const std::int64_t cap : {3, 50000}) {
+            test::DifferentialSheet first = sheet;
+            first.cells.resize(sheet.cells.size() / 2);
+            first.rows = SheetRows::fromVectors(first.cells, sheet.columns.size());
+            const Answer answer = test::answerOf([&] { return engine.execute(query, sheet.columns, first.rows, cap); });
+            if (static_cast<std::int64_t>(answer.rows.size()) >= std::min(*limit, cap)) {
+                EXPECT_EQ(answer, held(Strategy::copying, query, sheet, cap)) << query << ", at most " << cap;
+            }
+        }
+    }
+    EXPECT_GT(inOrder, 100u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace zuva;
 
 TEST(ZuvaUnicode, TrimSets) {
@@ -57,6 +59,17 @@ TEST(ZuvaUnicode, CategoriesAndUTF8) {
                             "\x80", "abcdefgh\xFF"})
         EXPECT_FALSE(ZuvaUnicode::isValidUTF8(bad)) << bad;
     EXPECT_TRUE(ZuvaUnicode::isValidUTF8("abcdefgh\xF0\x9F\x98\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"));
+    // A sequence at every place within and after runs of ASCII, whole and cut short.
+    for (std::size_t before = 0; before < 20; ++before)
+        for (const std::string sequence : {"\xC3\xA7", "\xE2\x9C\x93", "\xF0\x9D\x84\x9E"}) {
+            const std::string text = std::string(before, 'a') + sequence + std::string(before % 9, 'b');
+            EXPECT_TRUE(ZuvaUnicode::isValidUTF8(text)) << before;
+            for (std::size_t cut = 1; cut < sequence.size(); ++cut)
+                EXPECT_FALSE(ZuvaUnicode::isValidUTF8(std::string(before, 'a') + sequence.substr(0, cut) +
+                                                      std::string(before % 9, 'b')))
+                    << before << ", " << cut;
+            EXPECT_FALSE(ZuvaUnicode::isValidUTF8(text + "\xED\xA0\x80" + std::string(before, 'c'))) << before;
+        }
     EXPECT_EQ(ZuvaUnicode::repairedUTF8("a\xFF"
                                         "b\xC3"),
               "a\uFFFDb\uFFFD");
