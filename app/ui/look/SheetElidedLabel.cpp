@@ -35,10 +35,14 @@ QString SheetElidedLabel::shownText() const {
     return fontMetrics().elidedText(text_, elideMode_, width());
 }
 
-QSize SheetElidedLabel::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+QSize SheetElidedLabel::sizeFor(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
                  static_cast<int>(std::ceil(metrics.height())));
+}
+
+QSize SheetElidedLabel::sizeHint() const {
+    return sizeFor(font(), text_);
 }
 
 QSize SheetElidedLabel::minimumSizeHint() const {
