@@ -2,8 +2,9 @@
 
 #include <QPainter>
 #include <QStyle>
-#include <QTextOption>
 #include <cmath>
+
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 
@@ -57,12 +58,9 @@ void SheetElidedLabel::resizeEvent(QResizeEvent* event) {
 void SheetElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(color_);
-    const QString shown = shownText();
     // The text keeps its own reading direction; its place follows the layout's.
-    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_ | Qt::AlignVCenter));
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.drawText(QRectF(rect()), shown, option);
+    painter.setFont(font());
+    ZuvaTextLine::paint(painter, QRectF(rect()), shownText(), QStyle::visualAlignment(layoutDirection(), alignment_));
 }
 
 }  // namespace zuva
