@@ -1,4 +1,5 @@
 #include "kit-ui/suite/ZuvaElidedLabel.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -70,10 +71,8 @@ void ZuvaElidedLabel::paintEvent(QPaintEvent*) {
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     qreal y = 0;
     for (const QString& line : shownLines(width())) {
-        QTextOption option(Qt::AlignVCenter | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-        option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setWrapMode(QTextOption::NoWrap);
-        painter.drawText(QRectF(0, y, width(), metrics.height()), line, option);
+        ZuvaTextLine::paint(painter, QRectF(0, y, width(), metrics.height()), line,
+                            rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         y += metrics.lineSpacing();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -122,11 +123,13 @@ void ZuvaGlassCheckBox::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(font());
     const QString shown = wordWrap_ ? text() : metrics.elidedText(text(), Qt::ElideRight, textArea.width());
     // Against the box whatever the text's own direction.
-    QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(wordWrap_ ? QTextOption::WordWrap : QTextOption::NoWrap);
+    const Qt::Alignment side = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     painter.setFont(font());
     painter.setPen(T::textPrimary);
+    if (!wordWrap_) return ZuvaTextLine::paint(painter, textArea, shown, side);
+    QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute | side);
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::WordWrap);
     painter.drawText(textArea, shown, option);
 }
 

@@ -40,6 +40,24 @@ public:
         QProxyStyle::drawControl(element, &mended, painter, widget);
         painter->restore();
     }
+
+    // And a second. A wrapped text laid out right to left (a label's, in a right-to-left text or window) is broken
+    // into lines differently from the left-to-right measure its widget's size comes from, and a line can run out of
+    // the widget by a glyph. It is drawn as that measure lays it out: left to right, as a right-to-left isolate (the
+    // order a right-to-left paragraph gives it), aligned where right to left would put it.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole) const override {
+        const bool rightToLeft = (flags & Qt::TextForceRightToLeft) ||
+                                 (!(flags & Qt::TextForceLeftToRight) && painter->layoutDirection() == Qt::RightToLeft);
+        if (!(flags & Qt::TextWordWrap) || !rightToLeft || text.isEmpty())
+            return QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        const Qt::Alignment shown =
+            QStyle::visualAlignment(Qt::RightToLeft, Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+        const int mended =
+            (flags & ~int(Qt::AlignHorizontal_Mask | Qt::TextForceRightToLeft)) | int(shown) | Qt::TextForceLeftToRight;
+        QProxyStyle::drawItemText(painter, rect, mended, palette, enabled, zuvaIsolatedText(text, Qt::RightToLeft),
+                                  textRole);
+    }
 };
 
 QString monospacedFamily() {

@@ -5,11 +5,15 @@
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -63,20 +67,15 @@ int widestWord(const QLabel& label) {
     return static_cast<int>(std::ceil(document.idealWidth()));
 }
 
-// Chinese and Japanese, which may break between any two characters ("最" / "大") unless told otherwise. (Thai is
-// broken by a dictionary that no joiner holds back, so its lists are not checked here.)
-bool breaksBetweenAnyCharacters(const QLocale& locale) {
-    return locale.language() == QLocale::Chinese || locale.language() == QLocale::Japanese;
-}
-
-// A wrapped list of parts joined by " · " (a label with its value, say) in Chinese or Japanese breaks only between
-// its parts: the line breaks of its laid-out text that fall inside a part, as "…part|rest"; empty when it breaks
-// only at separators or is no such list.
+// A wrapped list of parts joined by " · " (a label with its value, say) breaks only between its parts or at a space
+// its text has, in every language: never inside a word, which Chinese and Japanese may break between any two
+// characters ("最" / "大") and Thai wherever its dictionary finds a word ("สูง" / "สุด", whatever joiners say). The
+// line breaks of its laid-out text that fall elsewhere, as "…part|rest"; empty when there are none or it is no such
+// list.
 QString breakInsideAPart(const QLabel& label, int room) {
     static const QString separator = QStringLiteral(" \u00B7 ");
     const QString text = plainText(label);
-    if (!label.wordWrap() || !breaksBetweenAnyCharacters(label.locale()) || !text.contains(separator) || room <= 0)
-        return {};
+    if (!label.wordWrap() || !text.contains(separator) || room <= 0) return {};
     QTextLayout layout(text, label.font());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
@@ -87,12 +86,52 @@ QString breakInsideAPart(const QLabel& label, int room) {
         line.setLineWidth(room);
         const int at = line.textStart();
         if (at == 0) continue;
-        const QString before = text.left(at).trimmed();
-        if (!before.endsWith(QChar(0x00B7)) && !text.mid(at).startsWith(QChar(0x00B7)))
-            breaks.push_back(before.section(separator, -1) + QLatin1Char('|') + text.mid(at).section(separator, 0, 0));
+        if (text.at(at - 1) != QLatin1Char(' ') && !text.mid(at).startsWith(QChar(0x00B7)))
+            breaks.push_back(text.left(at).section(separator, -1) + QLatin1Char('|') +
+                             text.mid(at).section(separator, 0, 0));
     }
     layout.endLayout();
     return breaks.join(QStringLiteral(", "));
+}
+
+// How far the lines of a wrapped plain-text label, drawn as the label draws them (through its style, in its layout
+// direction), reach beyond its contents on either side. Its size is measured left to right, and a right-to-left
+// painter breaks the lines otherwise: a line that fits as measured may run out of the label as drawn.
+int paintedOverflow(const QLabel& label) {
+    if (!label.wordWrap() || label.textFormat() == Qt::RichText ||
+        (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text())) || label.text().isEmpty())
+        return 0;
+    const QRect contents = label.contentsRect();
+    const int margin = contents.width();
+    QImage image(contents.width() + 2 * margin, std::max(1, contents.height()), QImage::Format_Grayscale8);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.setLayoutDirection(label.layoutDirection());
+        painter.setFont(label.font());
+        QPalette palette = label.palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        const Qt::LayoutDirection textDirection = label.text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        label.style()->drawItemText(
+            &painter, QRect(margin, 0, contents.width(), contents.height()),
+            Qt::TextWordWrap | int(QStyle::visualAlignment(textDirection, label.alignment())) |
+                (textDirection == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+            palette, true, label.text(), QPalette::WindowText);
+    }
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    }
+    if (last < 0) return 0;
+    // A glyph's ink may reach a pixel past its advance (side bearings, smoothing) wherever it stands.
+    constexpr int inkBeyondAdvance = 1;
+    const int overflow = std::max(margin - first, last + 1 - (margin + contents.width()));
+    return overflow > inkBeyondAdvance ? overflow : 0;
 }
 
 TextBox labelBox(const QLabel& label) {
@@ -101,8 +140,9 @@ TextBox labelBox(const QLabel& label) {
         const int room = label.contentsRect().width() - 2 * label.margin() - std::max(0, label.indent());
         const int word = widestWord(label);
         const int height = label.heightForWidth(label.width());
-        box.needs = QSize(label.width() + std::max(0, word - room), std::max(height, label.height()));
-        box.cut = word > room || height > label.height();
+        const int overflow = std::max(word - room, paintedOverflow(label));
+        box.needs = QSize(label.width() + std::max(0, overflow), std::max(height, label.height()));
+        box.cut = overflow > 0 || height > label.height();
         const QString broken = breakInsideAPart(label, room);
         if (!broken.isEmpty()) {
             box.text += QStringLiteral(" (breaks inside a part: ") + broken + QLatin1Char(')');

@@ -1,66 +1,38 @@
-// Gallery states of the code-built main menu: each top-level menu open under its menu-bar title, built from
-// sample elements shaped like the studio's, and the language submenu following the system or with Turkish chosen.
+// Gallery states of the code-built main menu: each top-level menu of the studio's menu bar open under its title,
+// and the language submenu following the system or with Turkish chosen.
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "GalleryState.h"
+#include "app/controller/SheetStudioViewModel.h"
+#include "app/entry/ZuvaTableMainMenu.h"
 #include "kit-ui/menu/ZuvaAppMenuController.h"
-#include "kit-ui/qt/ZuvaQtString.h"
-#include "kit/text/ZuvaText.h"
 
 namespace zuva::gallery {
 namespace {
 
-using M = ZuvaMenuModifiers;
+// The studio's window while its menus are shown: the studio's controller with a blank sheet open and one edit to
+// undo, and the menu controller the studio builds over it, which goes first.
+class MenuWindow : public QWidget {
+public:
+    MenuWindow() : model(std::make_unique<SheetStudioViewModel>()) {
+        model->createNewBlankSheet();
+        model->editCell(0, 0, "Istanbul");
+    }
+    ~MenuWindow() override { delete controller; }
+    MenuWindow(const MenuWindow&) = delete;
+    MenuWindow& operator=(const MenuWindow&) = delete;
 
-ZuvaMenuTitle title(const char* en, const char* tr) {
-    return [en, tr] { return zuvaText(en, tr); };
-}
-
-ZuvaMenuElement item(const char* en, const char* tr, const char* key, M modifiers, bool enabled = true) {
-    return ZuvaMenuItem{.title = title(en, tr),
-                        .keyEquivalent = key,
-                        .modifiers = modifiers,
-                        .isEnabled = [enabled] { return enabled; },
-                        .action = [] {}};
-}
-
-// The studio's menus with a sheet open and one edit to undo.
-ZuvaAppMenuConfiguration studioMenus(std::vector<ZuvaMenuElement> extraFileElements = {}) {
-    std::vector<ZuvaMenuElement> file{
-        item("New Blank Sheet", "Yeni Boş Tablo", "n", M::command),
-        item("Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…", "o", M::command),
-        item("Paste Table from Clipboard", "Panodan Tablo Yapıştır", "v", M::command | M::shift),
-        item("Close Active Sheet", "Aktif Tabloyu Kapat", "w", M::command | M::shift),
-        ZuvaMenuDivider{},
-        item("Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…", "e", M::command | M::shift),
-        item("Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç", "b",
-             M::command | M::shift),
-    };
-    for (auto& element : extraFileElements) file.push_back(std::move(element));
-    return {
-        .appName = "ZuvaTable",
-        .onOpenSettings = [] {},
-        .fileMenuItems = std::move(file),
-        .editOverrides = ZuvaEditMenuOverrides{
-            .undo = [] {}, .canUndo = [] { return true; }, .redo = [] {}, .canRedo = [] { return false; }},
-        .customMenus = {ZuvaCustomMenu(
-            title("Data", "Veri"),
-            {item("Data Grid", "Veri Izgarası", "1", M::command),
-             item("SQL & AI Workbench", "SQL & AI Çalışma Alanı", "2", M::command),
-             item("Visual Pivot & Charts", "Görsel Pivot & Grafikler", "3", M::command),
-             item("Profile & Clean", "Profil & Temizle", "4", M::command), ZuvaMenuDivider{},
-             item("Run Active SQL Query", "Aktif SQL Sorgusunu Çalıştır", "\r", M::command),
-             item("Repair Turkish Mojibake", "Türkçe Karakter Bozulmasını Onar", "", M::none, false)})},
-        .closeWindowKeyEquivalent = "w",
-    };
-}
+    std::unique_ptr<SheetStudioViewModel> model;
+    ZuvaAppMenuController* controller = nullptr;
+};
 
 // A transparent widget over one title of the menu bar, following it when the bar is laid out, so the open menu
 // is drawn under its own title.
@@ -82,12 +54,15 @@ private:
     QAction& title_;
 };
 
-// A window's top: the menu bar over an empty area. The controller lives as long as the picture.
-GalleryScene openMenu(ZuvaAppMenuConfiguration configuration, const QString& menuName,
-                      const QString& openedAction = {}) {
-    auto* window = new QWidget;
-    auto* controller = new ZuvaAppMenuController(std::move(configuration), window);
-    QMenuBar* bar = controller->mainMenu();
+// A window's top: the studio's menu bar (with `extraFileElements` at the end of its File menu) over an empty area,
+// `menuName` open under its title, or the submenu of the action `openedAction` in it.
+GalleryScene openMenu(const QString& menuName, const QString& openedAction = {},
+                      std::vector<ZuvaMenuElement> extraFileElements = {}) {
+    auto* window = new MenuWindow;
+    ZuvaAppMenuConfiguration configuration = zuvaTableMenuConfiguration(*window->model, [] {});
+    for (auto& element : extraFileElements) configuration.fileMenuItems.push_back(std::move(element));
+    window->controller = new ZuvaAppMenuController(std::move(configuration), window);
+    QMenuBar* bar = window->controller->mainMenu();
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(bar);
@@ -110,7 +85,7 @@ GalleryScene windowMenu() {
         sheet->show();
         sheets.push_back(std::move(sheet));
     }
-    return openMenu(studioMenus(), QStringLiteral("mainMenu.window"));
+    return openMenu(QStringLiteral("mainMenu.window"));
 }
 
 // The language submenu (in the File menu), open, under a system that prefers German then English and the stored
@@ -121,8 +96,7 @@ GalleryScene languageSubmenu(const GalleryContext& context, std::optional<ZuvaLa
     ZuvaLanguages::setCurrent(shownIn);
     std::vector<ZuvaMenuElement> extra{ZuvaMenuDivider{},
                                        ZuvaMenuElement::languageSubmenu([shownIn] { return shownIn; }, nullptr)};
-    GalleryScene scene =
-        openMenu(studioMenus(std::move(extra)), QStringLiteral("mainMenu.file"), QStringLiteral("language"));
+    GalleryScene scene = openMenu(QStringLiteral("mainMenu.file"), QStringLiteral("language"), std::move(extra));
     scene.heldUntilDrawn = storedLanguageChoice(chosen, context.language, "de:en");
     return scene;
 }
@@ -131,7 +105,7 @@ GalleryState menuState(const char* component, const char* menuName) {
     return {std::string("menu.main-menu.") + component,
             {640, 420},
             GalleryBackground::ground(),
-            [menuName](const GalleryContext&) { return openMenu(studioMenus(), QString::fromLatin1(menuName)); }};
+            [menuName](const GalleryContext&) { return openMenu(QString::fromLatin1(menuName)); }};
 }
 
 const GalleryRegistrar registrar([] {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/ui/clean/SheetProfileText.h"
 #include "app/ui/look/SheetColumnTypeBadge.h"
@@ -13,6 +14,8 @@
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaColor.h"
+#include "kit-ui/toolkit/ZuvaFlowGeometry.h"
+#include "kit-ui/toolkit/ZuvaFlowLayout.h"
 #include "kit-ui/toolkit/ZuvaGlassShapes.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
@@ -75,6 +78,30 @@ private:
 
 int lineHeight(const QFont& font) {
     return QFontMetrics(font).height();
+}
+
+// The numeric summary's parts flow like words, a space apart, each on one line: a line breaks only between parts.
+qreal summarySpacing() {
+    return QFontMetricsF(summaryFont()).horizontalAdvance(QLatin1Char(' '));
+}
+
+QWidget* numericSummary(const std::vector<QString>& parts, QWidget* parent) {
+    auto* summary = new QWidget(parent);
+    summary->setObjectName("profileCard.summary");
+    auto* flow = new ZuvaFlowLayout(summarySpacing(), 0, summary);
+    for (const QString& part : parts) {
+        auto* figure = new SheetElidedLabel(summaryFont(), SheetVisualStyle::accent(), summary);
+        figure->setObjectName("profileCard.figure");
+        figure->setText(part);
+        flow->addWidget(figure);
+    }
+    return summary;
+}
+
+int numericSummaryHeight(const std::vector<QString>& parts, int width) {
+    std::vector<QSizeF> sizes;
+    for (const QString& part : parts) sizes.emplace_back(SheetElidedLabel::sizeFor(summaryFont(), part));
+    return static_cast<int>(std::ceil(ZuvaFlowGeometry::measure(sizes, summarySpacing(), 0, width).height()));
 }
 
 // A pending card's counter value.
@@ -161,12 +188,8 @@ SheetProfileCard::SheetProfileCard(const SheetColumnProfile& profile, ZuvaLangua
         return;
     }
 
-    if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
-        auto* line = label(*summary, summaryFont(), SheetVisualStyle::accent(), this);
-        line->setObjectName("profileCard.summary");
-        line->setWordWrap(true);
-        column->addWidget(line);
-    }
+    if (const auto summary = SheetProfileText::numericSummary(profile, language))
+        column->addWidget(numericSummary(*summary, this));
 
     if (!profile.topValues.empty()) {
         auto* values = new QVBoxLayout;
@@ -204,13 +227,8 @@ int SheetProfileCard::heightFor(const SheetColumnProfile& profile, ZuvaLanguage 
         const int rows = static_cast<int>(placeholderRows);
         return height + partSpacing + rows * lineHeight(topValueFont()) + (rows - 1) * topValueSpacing;
     }
-    if (const auto summary = SheetProfileText::numericSummary(profile, language)) {
-        // Wrapped between figures as the label wraps it, so every figure shows whole.
-        const QRect room(0, 0, std::max(1, width - 2 * cardPadding), 10'000);
-        height +=
-            partSpacing + std::max(lineHeight(summaryFont()),
-                                   QFontMetrics(summaryFont()).boundingRect(room, Qt::TextWordWrap, *summary).height());
-    }
+    if (const auto summary = SheetProfileText::numericSummary(profile, language))
+        height += partSpacing + numericSummaryHeight(*summary, std::max(1, width - 2 * cardPadding));
     const int values = static_cast<int>(std::min(profile.topValues.size(), topValueLimit));
     if (values > 0) height += partSpacing + values * lineHeight(topValueFont()) + (values - 1) * topValueSpacing;
     return height;

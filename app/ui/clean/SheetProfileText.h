@@ -15,9 +15,11 @@ namespace zuva::SheetProfileText {
 QString columnChipTitle(int index, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language);
 // emptyCount ÷ totalRows × 100 as "%.1f%%"; "0.0%" without rows.
 QString emptyShare(const SheetColumnProfile& profile);
-// "Min %.2f · Median %.2f · Mean %.2f · Max %.2f" with the labels in the language ("Min" stays), each label
-// joined to its figure by a no-break space; none unless minimum, maximum, mean and median all exist.
-std::optional<QString> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language);
+// The parts of the line "Min %.2f · Median %.2f · Mean %.2f · Max %.2f", each a label in the language ("Min"
+// stays) with its figure after a no-break space, and each but the last ending in " ·"; none unless minimum, maximum,
+// mean and median all exist. Each part is laid out on a line of its own, so that a line break falls only between
+// parts: the line-break rules of some scripts break inside a word whatever joiners say (Thai's dictionary).
+std::optional<std::vector<QString>> numericSummary(const SheetColumnProfile& profile, ZuvaLanguage language);
 // The width of a top value's bar in a region `regionWidth` wide: ratio × width, at least 3.
 qreal topValueBarWidth(double ratio, qreal regionWidth);
 

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
 #include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/look/SheetVisualStyle.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -90,10 +90,7 @@ void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setFont(font);
     painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-    QTextOption textOption(QStyle::visualAlignment(option.direction, alignmentOf(index)));
-    textOption.setWrapMode(QTextOption::NoWrap);
-    textOption.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter->drawText(area, shown, textOption);
+    ZuvaTextLine::paint(*painter, area, shown, QStyle::visualAlignment(option.direction, alignmentOf(index)));
     painter->restore();
 }
 

@@ -1,11 +1,11 @@
 #include "app/ui/grid/SheetHeaderView.h"
 
 #include <QPainter>
-#include <QTextOption>
 #include <algorithm>
 
 #include "app/ui/grid/SheetCellDelegate.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 namespace {
@@ -60,12 +60,9 @@ void SheetHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
         const QString shown = metrics.elidedText(title, Qt::ElideRight, area.width());
         const auto alignment =
             source->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).value<Qt::Alignment>();
-        QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment));
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         painter->setFont(font);
         painter->setPen(titleColor);
-        painter->drawText(area, shown, option);
+        ZuvaTextLine::paint(*painter, area, shown, QStyle::visualAlignment(layoutDirection(), alignment));
     }
     painter->restore();
 }

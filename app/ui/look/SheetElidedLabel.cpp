@@ -2,8 +2,9 @@
 
 #include <QPainter>
 #include <QStyle>
-#include <QTextOption>
 #include <cmath>
+
+#include "kit-ui/toolkit/ZuvaTextLine.h"
 
 namespace zuva {
 
@@ -35,10 +36,14 @@ QString SheetElidedLabel::shownText() const {
     return fontMetrics().elidedText(text_, elideMode_, width());
 }
 
-QSize SheetElidedLabel::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+QSize SheetElidedLabel::sizeFor(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
                  static_cast<int>(std::ceil(metrics.height())));
+}
+
+QSize SheetElidedLabel::sizeHint() const {
+    return sizeFor(font(), text_);
 }
 
 QSize SheetElidedLabel::minimumSizeHint() const {
@@ -53,12 +58,9 @@ void SheetElidedLabel::resizeEvent(QResizeEvent* event) {
 void SheetElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(color_);
-    const QString shown = shownText();
     // The text keeps its own reading direction; its place follows the layout's.
-    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_ | Qt::AlignVCenter));
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.drawText(QRectF(rect()), shown, option);
+    painter.setFont(font());
+    ZuvaTextLine::paint(painter, QRectF(rect()), shownText(), QStyle::visualAlignment(layoutDirection(), alignment_));
 }
 
 }  // namespace zuva

@@ -25,6 +25,9 @@ public:
     // Qt::ElideRight (the default) or Qt::ElideMiddle.
     void setElideMode(Qt::TextElideMode mode);
 
+    // The size of a label showing `text` whole in `font`: its size hint.
+    static QSize sizeFor(const QFont& font, const QString& text);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

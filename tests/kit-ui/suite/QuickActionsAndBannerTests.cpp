@@ -560,3 +560,23 @@ TEST(OffloadProgressBanner, AnAsideOfTheDetailStaysOnOneLine) {
 
 }  // namespace
 }  // namespace zuva
+
+namespace zuva {
+namespace {
+
+// Each line of an elided label sits on the baseline of its font, whatever its script: Devanagari and Arabic alone on a
+// line are laid out with their fallback fonts' taller ascents.
+TEST(ElidedLabel, TextsInEveryScriptShareOneBaseline) {
+    const QFont font(QStringLiteral("Noto Sans"), 12);
+    EXPECT_EQ(test::textsOffTheBaseline(
+                  [&font](const QString& text) {
+                      ZuvaElidedLabel label(text, font, Qt::white);
+                      label.resize(200, QFontMetrics(font).height());
+                      return test::renderWidget(label, Qt::black);
+                  },
+                  font),
+              "");
+}
+
+}  // namespace
+}  // namespace zuva

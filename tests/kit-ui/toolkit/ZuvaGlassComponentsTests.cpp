@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <limits>
-#include <numeric>
 #include <vector>
 
 #include "kit-ui/toolkit/ZuvaColor.h"
@@ -89,54 +87,18 @@ TEST(ZuvaGlassButtonTests, ALongTitleStaysOnOneLine) {
     EXPECT_EQ(longPrimary.sizeHint().height(), ZuvaPrimaryButton(QStringLiteral("Go")).sizeHint().height());
 }
 
-// The white ink of each row of `image` (its grey levels summed), less that of `background`.
-std::vector<double> inkPerRow(const QImage& image, const QImage& background) {
-    std::vector<double> rows(image.height(), 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            rows[y] += std::max(0, qGray(image.pixel(x, y)) - qGray(background.pixel(x, y)));
-    return rows;
-}
-
-// The row of `button`'s title baseline: the shift that best lays the ink of its title, rendered over black, onto the
-// same text drawn by QPainter at a known baseline.
+// The row of `button`'s title baseline at `size`, its title rendered over black.
 int titleBaseline(ZuvaGlassButton& button, QSize size) {
     button.resize(size);
     const QString title = button.text();
-    const QImage withTitle = test::renderWidget(button, Qt::black);
-    button.setText(QString());
-    const std::vector<double> ink = inkPerRow(withTitle, test::renderWidget(button, Qt::black));
+    const int baseline = test::textBaseline(
+        [&button](const QString& text) {
+            button.setText(text);
+            return test::renderWidget(button, Qt::black);
+        },
+        title, button.font());
     button.setText(title);
-
-    constexpr int referenceBaseline = 60;
-    QImage reference(size.width() * 2, 2 * referenceBaseline, QImage::Format_RGB32);
-    reference.fill(Qt::black);
-    {
-        QPainter painter(&reference);
-        painter.setFont(button.font());
-        painter.setPen(Qt::white);
-        painter.drawText(QPointF(4, referenceBaseline), title);
-    }
-    QImage black(reference.size(), QImage::Format_RGB32);
-    black.fill(Qt::black);
-    const std::vector<double> referenceInk = inkPerRow(reference, black);
-    const double total = std::accumulate(ink.begin(), ink.end(), 0.0);
-    const double referenceTotal = std::accumulate(referenceInk.begin(), referenceInk.end(), 0.0);
-    int best = 0;
-    double bestDistance = std::numeric_limits<double>::max();
-    for (int shift = -referenceBaseline; shift < size.height(); ++shift) {
-        double distance = 0;
-        for (int y = 0; y < static_cast<int>(referenceInk.size()); ++y) {
-            const int row = y + shift;
-            const double here = row >= 0 && row < static_cast<int>(ink.size()) ? ink[row] / total : 0;
-            distance += std::abs(here - referenceInk[y] / referenceTotal);
-        }
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = shift;
-        }
-    }
-    return referenceBaseline + best;
+    return baseline;
 }
 
 TEST(ZuvaGlassButtonTests, TitlesInEveryScriptShareOneBaseline) {
@@ -151,6 +113,20 @@ TEST(ZuvaGlassButtonTests, TitlesInEveryScriptShareOneBaseline) {
         EXPECT_EQ(button.sizeHint().height(), size.height()) << title.toStdString();
         EXPECT_EQ(titleBaseline(button, size), baseline) << title.toStdString();
     }
+}
+
+// Devanagari and Arabic alone on a line are laid out with their fallback fonts' taller ascents; a one-line check
+// box title sits on the baseline a Latin one does.
+TEST(ZuvaGlassCheckBoxTests, TitlesInEveryScriptShareOneBaseline) {
+    ZuvaGlassCheckBox box;
+    box.resize(200, box.sizeHint().height());
+    EXPECT_EQ(test::textsOffTheBaseline(
+                  [&box](const QString& text) {
+                      box.setText(text);
+                      return test::renderWidget(box, Qt::black);
+                  },
+                  box.font()),
+              "");
 }
 
 TEST(ZuvaPrimaryButtonTests, PressAnimatesFillAndScaleOver120msEaseOutBothWays) {

@@ -1,3 +1,4 @@
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -96,6 +98,25 @@ void placedRow(Scene& scene, int partWidth) {
     column->setGeometry(0, 0, 400, 60);
 }
 
+// A right-to-left numeric summary wrapped in a 284-px label, drawn by `style` (the application's when null): Fusion's
+// right-to-left painter breaks its lines otherwise than the left-to-right measure and runs its first line out of the
+// label by a glyph.
+const QString rightToLeftSummary = QStringLiteral("الأدنى 310.00 · الوسيط 1050.12 · المتوسط 1090.19 · الأقصى 2250.75");
+
+void placedRightToLeftSummary(Scene& scene, QStyle* style) {
+    auto* label = new QLabel(rightToLeftSummary, scene.root.get());
+    if (style) {
+        style->setParent(label);
+        label->setStyle(style);
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(10);
+    label->setFont(font);
+    label->setLayoutDirection(Qt::RightToLeft);
+    label->setWordWrap(true);
+    label->setGeometry(0, 0, 284, label->heightForWidth(284));
+}
+
 const FitCase fitCases[] = {
     {"label-at-its-size", [](Scene& s) { placedLabel(s.root.get(), {})->adjustSize(); }, std::nullopt},
     {"label-narrower-than-its-text",
@@ -123,6 +144,11 @@ const FitCase fitCases[] = {
          label->setGeometry(0, 0, textWidth(*label) / 2, 150);
      },
      longText},
+    {"right-to-left-wrapped-label-drawn-past-its-edge",
+     [](Scene& s) { placedRightToLeftSummary(s, QStyleFactory::create(QStringLiteral("Fusion"))); },
+     rightToLeftSummary},
+    {"right-to-left-wrapped-label-drawn-as-measured", [](Scene& s) { placedRightToLeftSummary(s, nullptr); },
+     std::nullopt},
     {"wrapped-label-with-room",
      [](Scene& s) {
          auto* label = placedLabel(s.root.get(), {}, true);
@@ -351,19 +377,22 @@ INSTANTIATE_TEST_SUITE_P(Directions, GalleryEdgeMenuTests,
                                          EdgeMenuCase{"right_to_left", ZuvaLanguage::ar, 10}),
                          [](const testing::TestParamInfo<EdgeMenuCase>& info) { return std::string(info.param.name); });
 
-// A Chinese or Japanese list of figures wraps only between its parts, never inside a label ("最" / "大"); a label held
-// together by word joiners and no-break spaces passes, and so does a language that breaks only at spaces.
+// A list of figures wraps only between its parts or at a space of its text, in every language: never inside a label
+// ("最" / "大", Thai's "สูง" / "สุด") nor between a label and its value. A label held together by word joiners and
+// no-break spaces passes where the line-break rules heed them (Chinese, Japanese).
 struct ListBreakCase {
     const char* name;
     QLocale::Language language;
-    const char* maximum;  // the last part's label and its value
-    bool reported;
+    const char* head;      // the first parts, each followed by " · "
+    const char* maximum;   // the last part's label and its value
+    const char* fits;      // what of the last part there is room for on the first line
+    const char* reported;  // the break reported, "" for none
 };
 
 class GalleryListBreakTests : public testing::TestWithParam<ListBreakCase> {};
 
 TEST_P(GalleryListBreakTests, AListWrapsOnlyBetweenItsParts) {
-    const QString head = QStringLiteral("最小 3.00 · 中央値 9.00 · 平均 8.71 · ");
+    const QString head = QString::fromUtf8(GetParam().head);
     Scene scene;
     std::string report;
     const auto faults = faultsOf(
@@ -372,25 +401,35 @@ TEST_P(GalleryListBreakTests, AListWrapsOnlyBetweenItsParts) {
             auto* label = new QLabel(head + QString::fromUtf8(GetParam().maximum), s.root.get());
             label->setLocale(QLocale(GetParam().language));
             label->setWordWrap(true);
-            // Room for the first parts and one more character: the last part's first character fits, its second
-            // does not.
-            label->setGeometry(0, 0, label->fontMetrics().horizontalAdvance(head + QStringLiteral("最")) + 2, 120);
+            // Room for the first parts and the beginning of the last one.
+            label->setGeometry(
+                0, 0, label->fontMetrics().horizontalAdvance(head + QString::fromUtf8(GetParam().fits)) + 2, 120);
         },
         report);
-    if (!GetParam().reported) {
+    if (!*GetParam().reported) {
         EXPECT_TRUE(faults.empty()) << report;
         return;
     }
     ASSERT_EQ(faults.size(), 1u) << report;
-    EXPECT_NE(faults[0].text.indexOf(QStringLiteral("breaks inside a part: 最|大 15.00")), -1) << report;
+    EXPECT_NE(faults[0].text.indexOf(QStringLiteral("breaks inside a part: ") + QString::fromUtf8(GetParam().reported)),
+              -1)
+        << report;
 }
+
+const char* const hanHead = "最小 3.00 · 中央値 9.00 · 平均 8.71 · ";
+const char* const thaiHead = "ต่ำสุด 3.00 · มัธยฐาน 9.00 · ค่าเฉลี่ย 8.71 · ";
+const char* const latinHead = "Min 3.00 · Median 9.00 · Mean 8.71 · ";
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, GalleryListBreakTests,
-    testing::Values(ListBreakCase{"japanese_label_broken", QLocale::Japanese, "最大 15.00", true},
-                    ListBreakCase{"chinese_label_broken", QLocale::Chinese, "最大 15.00", true},
-                    ListBreakCase{"label_held_together", QLocale::Japanese, "最\u2060大\u00A015.00", false},
-                    ListBreakCase{"language_breaking_at_spaces", QLocale::German, "最大 15.00", false}),
+    testing::Values(ListBreakCase{"japanese_label_broken", QLocale::Japanese, hanHead, "最大 15.00", "最",
+                                  "最|大 15.00"},
+                    ListBreakCase{"chinese_label_broken", QLocale::Chinese, hanHead, "最大 15.00", "最", "最|大 15.00"},
+                    ListBreakCase{"han_in_a_language_breaking_at_spaces", QLocale::German, hanHead, "最大 15.00", "最",
+                                  "最|大 15.00"},
+                    ListBreakCase{"thai_label_broken", QLocale::Thai, thaiHead, "สูงสุด 15.00", "สูง", "สูง|สุด 15.00"},
+                    ListBreakCase{"label_held_together", QLocale::Japanese, hanHead, "最\u2060大\u00A015.00", "最", ""},
+                    ListBreakCase{"break_at_a_space_of_the_text", QLocale::German, latinHead, "Max 15.00", "Max ", ""}),
     [](const testing::TestParamInfo<ListBreakCase>& info) { return std::string(info.param.name); });
 
 // A state's texts of the programs come from the language packs, so what is checked is what users see: one the packs

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <set>
 
 #include <QAction>
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBoundaryFinder>
 #include <vector>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -65,6 +65,13 @@ protected:
         const auto* label = card(index)->findChild<QLabel*>(name);
         return label ? label->text() : QStringLiteral("<none>");
     }
+    // The numeric summary's parts, a space apart.
+    QString summaryText(std::size_t index) {
+        QStringList parts;
+        for (const auto* part : card(index)->findChildren<SheetElidedLabel*>("profileCard.figure"))
+            parts.push_back(part->text());
+        return parts.isEmpty() ? QStringLiteral("<none>") : parts.join(QLatin1Char(' '));
+    }
 
     std::shared_ptr<InsightAssistant> assistant = std::make_shared<InsightAssistant>();
     test::StudioFixture studio{assistant};
@@ -100,23 +107,12 @@ TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
     profile.meanNumeric = 1000.0 / 3;
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::en), std::nullopt);  // no median
     profile.medianNumeric = 3.625;  // printf rounds the binary value: 3.62
+    using Parts = std::vector<QString>;
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::en),
-              "Min\u00A01.00 · Median\u00A03.62 · Mean\u00A0333.33 · Max\u00A02250.76");
+              (Parts{"Min\u00A01.00 ·", "Median\u00A03.62 ·", "Mean\u00A0333.33 ·", "Max\u00A02250.76"}));
     EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::tr),
-              "Min\u00A01.00 · Medyan\u00A03.62 · Ort\u00A0333.33 · Maks\u00A02250.76");
-    // The line may break only at the spaces around its separators, never inside a label ("最" / "大", the two
-    // words of an Arabic label) nor between a label and its value.
-    for (const ZuvaLanguage language :
-         {ZuvaLanguage::en, ZuvaLanguage::ja, ZuvaLanguage::zhHans, ZuvaLanguage::zhHant, ZuvaLanguage::ar}) {
-        const QString line = *SheetProfileText::numericSummary(profile, language);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
-        std::vector<qsizetype> opportunities;
-        for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < line.size(); at = breaks.toNextBoundary())
-            opportunities.push_back(at);
-        ASSERT_EQ(opportunities.size(), 6u) << rawValue(language) << ": " << line.toStdString();
-        for (const qsizetype at : opportunities) EXPECT_EQ(line.at(at - 1), QLatin1Char(' ')) << rawValue(language);
-        EXPECT_EQ(line.count(QStringLiteral(" · ")), 3) << rawValue(language);
-    }
+              (Parts{"Min\u00A01.00 ·", "Medyan\u00A03.62 ·", "Ort\u00A0333.33 ·", "Maks\u00A02250.76"}));
+    EXPECT_EQ(SheetProfileText::numericSummary(profile, ZuvaLanguage::th)->back(), "สูงสุด\u00A02250.76");
 
     EXPECT_EQ(SheetProfileText::topValueBarWidth(0.001, 100), 3);
     EXPECT_EQ(SheetProfileText::topValueBarWidth(0.5, 100), 50);
@@ -216,13 +212,12 @@ TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
     // revenue: eight numbers, all distinct.
     EXPECT_EQ(cardText(3, "profileCard.unique"), "8");
     EXPECT_EQ(cardText(3, "profileCard.empty"), "0.0%");
-    EXPECT_EQ(cardText(3, "profileCard.summary"),
-              "Min\u00A0310.00 · Median\u00A01050.12 · Mean\u00A01090.19 · Max\u00A02250.75");
+    EXPECT_EQ(summaryText(3), "Min\u00A0310.00 · Median\u00A01050.12 · Mean\u00A01090.19 · Max\u00A02250.75");
     // units: one empty cell of eight.
     EXPECT_EQ(cardText(2, "profileCard.empty"), "12.5%");
     EXPECT_EQ(cardText(2, "profileCard.filled"), "7");
     // region: text, no summary, four top values of its four regions.
-    EXPECT_EQ(cardText(0, "profileCard.summary"), "<none>");
+    EXPECT_EQ(summaryText(0), "<none>");
     EXPECT_EQ(card(0)->findChildren<QWidget*>("profileCard.topValue").size(), 4);
     EXPECT_EQ(card(0)->findChild<QWidget*>("profileCard.badge") != nullptr, true);
 }
@@ -260,7 +255,9 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreCom
     ASSERT_TRUE(test::processEventsUntil([&] { return again.isFinished(); }));
 }
 
-// A narrow card gives the numeric summary a second line, so every figure shows whole; a wide one keeps one.
+// A narrow card gives the numeric summary a second line, breaking only between its parts, so every figure shows
+// whole with its label in every script (Thai's line breaking would cut "สูงสุด" in a wrapped line); a wide one keeps
+// one.
 TEST(SheetProfileCardTests, TheSummaryWrapsBetweenFiguresWhenTheCardIsNarrow) {
     SheetColumnProfile profile;
     profile.columnName = "revenue";
@@ -270,18 +267,30 @@ TEST(SheetProfileCardTests, TheSummaryWrapsBetweenFiguresWhenTheCardIsNarrow) {
     profile.medianNumeric = 1050.125;
     profile.meanNumeric = 1090.1875;
     profile.maxNumeric = 2250.75;
-    for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar}) {
+    for (const ZuvaLanguage language :
+         {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar, ZuvaLanguage::th, ZuvaLanguage::ja, ZuvaLanguage::hi}) {
         const int narrow = SheetProfileCard::heightFor(profile, language, SheetProfileCard::minimumWidth);
         const int wide = SheetProfileCard::heightFor(profile, language, 1200);
         EXPECT_GT(narrow, wide) << rawValue(language);
         SheetProfileCard card(profile, language);
+        card.setLayoutDirection(layoutDirection(language) == ZuvaLayoutDirection::rightToLeft ? Qt::RightToLeft
+                                                                                              : Qt::LeftToRight);
         card.resize(SheetProfileCard::minimumWidth, narrow);
         card.show();
         QCoreApplication::processEvents();
-        auto* summary = card.findChild<QLabel*>("profileCard.summary");
+        auto* summary = card.findChild<QWidget*>("profileCard.summary");
         ASSERT_NE(summary, nullptr);
         EXPECT_GE(summary->height(), summary->heightForWidth(summary->width())) << rawValue(language);
         EXPECT_LE(summary->geometry().bottom(), card.height()) << rawValue(language);
+        const auto figures = summary->findChildren<SheetElidedLabel*>("profileCard.figure");
+        ASSERT_EQ(figures.size(), 4) << rawValue(language);
+        std::set<int> lines;
+        for (const auto* figure : figures) {
+            EXPECT_EQ(figure->shownText(), figure->text()) << rawValue(language);
+            EXPECT_TRUE(summary->rect().contains(figure->geometry())) << rawValue(language);
+            lines.insert(figure->y());
+        }
+        EXPECT_EQ(lines.size(), 2u) << rawValue(language);
     }
 }
 

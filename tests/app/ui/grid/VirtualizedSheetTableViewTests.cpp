@@ -1,7 +1,11 @@
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
@@ -527,6 +531,50 @@ TEST(SheetTableModelTests, AReloadKeepingFewRowsDropsTheShownOnesAtOnce) {
     store.deleteVisibleRow(0);
     table.sync(4, store.columns(), store.sortSpec(), std::nullopt);
     EXPECT_EQ(resetRows, (std::vector<int>{SheetTableModel::resetStep, count - 1}));
+}
+
+}  // namespace
+}  // namespace zuva
+
+namespace zuva {
+namespace {
+
+// Devanagari and Arabic alone on a line are laid out with their fallback fonts' taller ascents; a cell's text and a
+// column's title sit on the baseline of their fonts whatever the script.
+TEST(SheetGridTextTests, CellsAndTitlesInEveryScriptShareOneBaseline) {
+    QStandardItemModel model(1, 2);
+    SheetCellDelegate delegate;
+    const auto cell = [&](const QString& text) {
+        const QModelIndex index = model.index(0, 1);
+        model.setData(index, text);
+        model.setData(index, QColor(Qt::white), Qt::ForegroundRole);
+        model.setData(index, QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)),
+                      Qt::TextAlignmentRole);
+        QImage image(200, SheetCellDelegate::rowHeight, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    SheetHeaderView header;
+    header.setModel(&model);
+    header.resize(400, SheetHeaderView::headerHeight);
+    header.resizeSection(1, 200);
+    const auto title = [&](const QString& text) {
+        model.setHeaderData(1, Qt::Horizontal, text);
+        return test::renderWidget(header, Qt::black);
+    };
+    struct Drawn {
+        const char* name;
+        std::function<QImage(const QString&)> draw;
+        QFont font;
+    };
+    for (const Drawn& drawn :
+         {Drawn{"cell", cell, SheetCellDelegate::cellFont()}, Drawn{"title", title, SheetHeaderView::titleFont()}}) {
+        EXPECT_EQ(test::textsOffTheBaseline(drawn.draw, drawn.font), "") << drawn.name;
+    }
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 
 #include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetColumnTypeBadge.h"
+#include "app/ui/look/SheetElidedLabel.h"
 #include "app/ui/look/SheetFormatPill.h"
 #include "app/ui/look/SheetGlassMenuChip.h"
 #include "app/ui/look/SheetMenuChipButton.h"
 #include "app/ui/look/SheetVisualStyle.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
+#include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
 #include "kit-ui/toolkit/ZuvaProductPalette.h"
 #include "kit-ui/toolkit/ZuvaSymbols.h"
@@ -272,6 +274,22 @@ TEST(SheetMenuChipButtonTests, TheMenuTakesTheChipsDirectionAndIsolatesItsChoice
             direction == Qt::RightToLeft ? zuvaIsolatedText(QStringLiteral("Comma (,)")) : QStringLiteral("Comma (,)");
         EXPECT_EQ(comma->text(), expected) << direction;
     }
+}
+
+// Devanagari and Arabic alone on a line are laid out with their fallback fonts' taller ascents; an elided label's
+// text sits on the baseline of its font whatever its script.
+TEST(SheetElidedLabelTests, TextsInEveryScriptShareOneBaseline) {
+    const QFont font = ZuvaKitLook::font(13);
+    const int height = SheetElidedLabel::sizeFor(font, QStringLiteral("Grid")).height();
+    EXPECT_EQ(test::textsOffTheBaseline(
+                  [&font, height](const QString& text) {
+                      SheetElidedLabel label(font, Qt::white);
+                      label.setText(text);
+                      label.resize(200, height);
+                      return test::renderWidget(label, Qt::black);
+                  },
+                  font),
+              "");
 }
 
 }  // namespace
