@@ -278,19 +278,17 @@ bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigg
 
 // Rows and the scroll bar.
 
-int VirtualizedSheetTableView::scrollUnit() const {
+int VirtualizedSheetTableView::scrollUnit(int sheetRows) {
     constexpr std::int64_t countable = std::numeric_limits<int>::max();
-    return std::int64_t{model_->sheetRowCount()} * SheetCellDelegate::rowHeight > countable
-               ? SheetCellDelegate::rowHeight
-               : 1;
+    return std::int64_t{sheetRows} * SheetCellDelegate::rowHeight > countable ? SheetCellDelegate::rowHeight : 1;
 }
 
 std::int64_t VirtualizedSheetTableView::scrollPixel() const {
-    return std::int64_t{verticalScrollBar()->value()} * scrollUnit();
+    return std::int64_t{verticalScrollBar()->value()} * scrollUnit(model_->sheetRowCount());
 }
 
 void VirtualizedSheetTableView::setScrollPixel(std::int64_t pixel) {
-    const int unit = scrollUnit();
+    const int unit = scrollUnit(model_->sheetRowCount());
     verticalScrollBar()->setValue(static_cast<int>(std::max<std::int64_t>(0, (pixel + unit - 1) / unit)));
 }
 
@@ -302,7 +300,7 @@ void VirtualizedSheetTableView::placeRows() {
     model_->setWindowCapacity(2 * onScreen);
 
     const int total = model_->sheetRowCount();
-    const int unit = scrollUnit();
+    const int unit = scrollUnit(total);
     const std::int64_t lastPixel = std::max<std::int64_t>(0, std::int64_t{total} * rowHeight - height);
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, static_cast<int>((lastPixel + unit - 1) / unit));

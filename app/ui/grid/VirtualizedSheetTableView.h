@@ -70,6 +70,10 @@ public:
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // What one step of the vertical scroll bar's value stands for over `sheetRows` rows: a pixel, or a row where the
+    // sheet's pixels pass what the bar can count.
+    static int scrollUnit(int sheetRows);
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -93,10 +97,9 @@ private:
     // value. An open editor whose row the window lets go is committed first (its edit handed on in a later turn).
     void placeRows();
     void closeEditorOutside(int start, int rows);
-    // The scroll bar's value counts pixels, or rows where the sheet's pixels pass what it can count.
+    // The scroll bar's value in pixels, and back.
     std::int64_t scrollPixel() const;
     void setScrollPixel(std::int64_t pixel);
-    int scrollUnit() const;
     bool placingRows_ = false;
 
     SheetTableModel* model_;

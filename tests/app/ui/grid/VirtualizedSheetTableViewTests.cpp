@@ -441,6 +441,16 @@ TEST(SheetTableModelTests, TheTablesWorkFollowsTheScreenNotTheSheet) {
     EXPECT_EQ(million.cellsRead, thousand.cellsRead);
 }
 
+// The scroll bar counts pixels while the sheet's fit in its value, rows past that (about 76.7 million rows).
+TEST(SheetTableModelTests, TheScrollBarCountsRowsOnlyPastWhatItCanCountInPixels) {
+    struct Case {
+        int rows, unit;
+    };
+    const Case cases[] = {{0, 1},          {1'000'000, 1},   {20'000'000, 1},
+                          {76'695'844, 1}, {76'695'845, 28}, {2'000'000'000, 28}};
+    for (const Case& c : cases) EXPECT_EQ(VirtualizedSheetTableView::scrollUnit(c.rows), c.unit) << c.rows;
+}
+
 // Wherever the user scrolls, the row numbers and cells shown are those of the sheet rows under the viewport, striped
 // by their sheet row; the window moves only when the screen leaves it.
 TEST(SheetTableModelTests, RowNumbersAndStripesFollowTheScroll) {
