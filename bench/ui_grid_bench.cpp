@@ -2,7 +2,7 @@
 // paint, a page scroll's repaint, which cells a paint reads, controller updates that change nothing, and how
 // long a search keystroke holds the GUI thread (two worker threads, the controller's sync included). Then, on
 // sheets of one short column at 1, 5 and 20 million rows, how long the GUI thread is held at most while a new
-// sheet's rows are revealed (with and without the user scrolling meanwhile) and by a reload of every row shown.
+// sheet is shown (with and without the user scrolling meanwhile) and by a reload of every row shown.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -76,7 +76,7 @@ TimedApplication& application() {
     static char name[] = "bench_ui_grid";
     static char* argv[] = {name, nullptr};
     static TimedApplication* app = [] {
-        // The studio's own heap policy: where its large blocks (the row header's items among them) come from.
+        // The studio's own heap policy: where its large blocks come from.
         SheetHeapPolicy::apply();
         // The controller keeps settings and its live tile under the XDG folders: a private home, not the user's.
         bench::usePrivateHome("grid");
@@ -166,7 +166,8 @@ void BM_ModelResetAndFirstPaint(benchmark::State& state) {
         shown.paint();
     }
     shown.reportReads(state);
-    state.counters["rows"] = shown.table.model()->rowCount();
+    state.counters["rows"] = shown.table.sheetModel().sheetRowCount();
+    state.counters["windowRows"] = shown.table.model()->rowCount();
 }
 BENCHMARK(BM_ModelResetAndFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -271,9 +272,8 @@ void settleAndPaint(VirtualizedSheetTableView& table) {
     table.viewport()->repaint();
 }
 
-// A new sheet shown in a table: the reset, then every row revealed in later turns, the table painted as the
-// event loop asks; with `scrolling`, the user scrolls a page at each turn meanwhile. Then a reload of every row
-// shown (a sort), painted.
+// A new sheet shown in a table: the reset, then the table painted as the event loop asks; with `scrolling`, the
+// user scrolls a page at each of 64 turns meanwhile. Then a reload of every row shown (a sort), painted.
 void BM_RevealRows(benchmark::State& state, bool scrolling) {
     application();
     const auto rows = static_cast<std::size_t>(state.range(0));
@@ -287,9 +287,9 @@ void BM_RevealRows(benchmark::State& state, bool scrolling) {
         measureHold(state, "reveal", [&] {
             table.sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
             QScrollBar* bar = table.verticalScrollBar();
-            while (table.model()->rowCount() < table.sheetModel().targetRowCount()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-                if (scrolling) bar->setValue(bar->value() + bar->pageStep());
+            for (int turn = 0; scrolling && turn < 64; ++turn) {
+                bar->setValue(bar->value() + bar->pageStep());
+                QCoreApplication::processEvents();
             }
             settleAndPaint(table);
         });

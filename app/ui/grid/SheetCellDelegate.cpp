@@ -72,7 +72,8 @@ QRectF SheetCellDelegate::textRect(const QRectF& cell, qreal inset, qreal textHe
 
 void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QRect cell = option.rect;
-    painter->fillRect(cell, index.row() % 2 == 0 ? evenStripe : oddStripe);
+    const auto* model = qobject_cast<const SheetTableModel*>(index.model());
+    painter->fillRect(cell, stripe(model ? model->sheetRow(index.row()) : index.row()));
     if (option.state & QStyle::State_Selected) painter->fillRect(cell, selectionColor());
     // Grid lines on the trailing and bottom edges; the vertical one stops above the horizontal one so the
     // corner is not drawn twice.

@@ -1,6 +1,6 @@
 #pragma once
 // Draws the sheet table's cells and edits them in place. Every cell is one fixed-height row slice: the row's
-// stripe (row 0 light, row 1 dark), the selection over it, the grid lines, then the text on one line, cut at
+// stripe (sheet row 0 light, row 1 dark), the selection over it, the grid lines, then the text on one line, cut at
 // the end, inset 8 (10 in the "#" gutter) and centred vertically, in the alignment and colour the model gives.
 // Dark whatever the system theme. Nothing is measured: the table's rows have a fixed height.
 #include <QColor>
@@ -23,6 +23,8 @@ public:
     static constexpr QColor oddStripe = zuvaBlack(0.08);
     static constexpr QColor gridColor = zuvaWhite(0.08);
     static QColor selectionColor();
+    // The stripe of a sheet row: row 0 light, row 1 dark.
+    static constexpr QColor stripe(int sheetRow) { return sheetRow % 2 == 0 ? evenStripe : oddStripe; }
 
     explicit SheetCellDelegate(QObject* parent = nullptr);
 

@@ -1,6 +1,5 @@
 #include "app/ui/grid/SheetTableModel.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <limits>
 
@@ -29,13 +28,11 @@ SheetTableModel::SheetTableModel(const SheetDataStore& store, QObject* parent)
 void SheetTableModel::setColumns(std::vector<SheetColumnSchema> columns, std::optional<SheetSortSpec> sortSpec,
                                  bool reload) {
     if (reload) {
-        dropRowsBeforeNarrowing();
         beginResetModel();
         columns_ = std::move(columns);
         sortSpec_ = sortSpec;
-        takeTarget();
+        takeRowCount();
         endResetModel();
-        revealLater();
         return;
     }
     const int before = static_cast<int>(columns_.size());
@@ -54,49 +51,55 @@ void SheetTableModel::setColumns(std::vector<SheetColumnSchema> columns, std::op
         columns_ = std::move(columns);
     }
     emit headerDataChanged(Qt::Horizontal, 0, after);
-    if (after > 0 && rowCount_ > 0) emit dataChanged(index(0, 1), index(rowCount_ - 1, after));
+    if (after > 0 && windowRows_ > 0) emit dataChanged(index(0, 1), index(windowRows_ - 1, after));
 }
 
 void SheetTableModel::reload() {
-    dropRowsBeforeNarrowing();
     beginResetModel();
-    takeTarget();
-    endResetModel();
-    revealLater();
-}
-
-void SheetTableModel::dropRowsBeforeNarrowing() {
-    const int target = clampedRowCount(store_.visibleRowCount());
-    if (rowCount_ - target <= resetStep || target >= rowCount_ / 2) return;
-    beginResetModel();
-    rowCount_ = 0;
+    takeRowCount();
     endResetModel();
 }
 
-void SheetTableModel::takeTarget() {
-    targetRowCount_ = clampedRowCount(store_.visibleRowCount());
-    rowCount_ = std::min(targetRowCount_, std::max(rowCount_, resetStep));
+void SheetTableModel::takeRowCount() {
+    sheetRowCount_ = clampedRowCount(store_.visibleRowCount());
+    windowRows_ = windowRowsFor(windowCapacity_);
+    windowStart_ = std::clamp(windowStart_, 0, lastWindowStart());
     ++reloadGeneration_;
 }
 
-void SheetTableModel::revealAtLeast(int rows) {
-    rows = std::min(rows, targetRowCount_);
-    if (rows <= rowCount_) return;
-    beginInsertRows({}, rowCount_, rows - 1);
-    rowCount_ = rows;
-    endInsertRows();
+void SheetTableModel::setWindowCapacity(int rows) {
+    windowCapacity_ = std::max(rows, minimumWindowRows);
+    const int wanted = windowRowsFor(windowCapacity_);
+    if (wanted < windowRows_) {
+        beginRemoveRows({}, wanted, windowRows_ - 1);
+        windowRows_ = wanted;
+        endRemoveRows();
+    } else if (wanted > windowRows_) {
+        // Rows come at the end: the window first steps back as far as the sheet's end asks.
+        moveWindow(std::min(windowStart_, sheetRowCount_ - wanted));
+        beginInsertRows({}, windowRows_, wanted - 1);
+        windowRows_ = wanted;
+        endInsertRows();
+    }
 }
 
-void SheetTableModel::revealLater() {
-    if (rowCount_ >= targetRowCount_ || revealPending_) return;
-    revealPending_ = true;
-    // A timer's turn rather than a posted call: a posted call would run in one batch with the repaint the reset
-    // asked for, and the window would wait for both.
-    QTimer::singleShot(1, this, [this] {
-        revealPending_ = false;
-        revealAtLeast(rowCount_ + std::min(revealStep, targetRowCount_ - rowCount_));
-        revealLater();
-    });
+void SheetTableModel::moveWindow(int start) {
+    start = std::clamp(start, 0, lastWindowStart());
+    if (start == windowStart_) return;
+    // A layout change rather than a reset: what follows a row the window still holds (the selection, the current
+    // cell, an open editor) moves with it; what follows a row it lets go is dropped.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const int shift = windowStart_ - start;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& held : before) {
+        const int row = held.row() + shift;
+        after.push_back(row >= 0 && row < windowRows_ ? createIndex(row, held.column()) : QModelIndex());
+    }
+    windowStart_ = start;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 std::optional<int> SheetTableModel::columnIdentifier(int section) const {
@@ -120,7 +123,7 @@ SheetTableModel::CellStyle SheetTableModel::cellStyle(int identifier) const {
 }
 
 int SheetTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rowCount_;
+    return parent.isValid() ? 0 : windowRows_;
 }
 
 int SheetTableModel::columnCount(const QModelIndex& parent) const {
@@ -129,7 +132,7 @@ int SheetTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SheetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const int row = index.row();
+    const int row = sheetRow(index.row());
     if (index.column() == 0) {
         switch (role) {
             case Qt::DisplayRole: return QString::number(static_cast<qlonglong>(row) + 1);
@@ -179,8 +182,9 @@ bool SheetTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (!identifier) return false;
     const std::string text = toUTF8(value.toString());
     // Leaving a cell unchanged makes no edit and no undo step.
-    if (text == store_.value(index.row(), *identifier)) return false;
-    if (onCommitCellEdit) onCommitCellEdit(index.row(), *identifier, text);
+    const int row = sheetRow(index.row());
+    if (text == store_.value(row, *identifier)) return false;
+    if (onCommitCellEdit) onCommitCellEdit(row, *identifier, text);
     return true;
 }
 

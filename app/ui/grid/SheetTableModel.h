@@ -1,17 +1,21 @@
 #pragma once
-// The sheet table's model: the store's visible rows, read one cell at a time. It keeps the columns it shows
-// and the row count of its last reload, nothing per row. Column 0 is the "#" gutter (row + 1); data column c
-// shows the cells of columns[c - 1].id.
+// The sheet table's model: a window of the store's visible rows, read one cell at a time. It keeps the columns it
+// shows, the row count of its last reload and where its window stands, nothing per row. Column 0 is the "#"
+// gutter (the sheet row + 1); data column c shows the cells of columns[c - 1].id.
 //
-// The row count changes only in reload(): the store may change under the table before the controller's next
-// revision arrives, and until then the view keeps the old count (cells past the store's end read as empty).
-// Rows beyond those shown before a reload are shown in steps: the view's row header keeps an item per row, and
-// making a million at once would hold the GUI thread for tens of milliseconds (each new page of those items costs
-// the first touch); the reset itself shows a screenful and more, and the rest follow in later turns of the event
-// loop, appended (no reset).
-// An edit never writes the store itself: it is handed to onCommitCellEdit, and only when the text differs.
+// A view keeps state per row of its model (Qt's row header an item for each, walked on every change), so the
+// model never shows the whole sheet: it shows a window of at most windowCapacity() rows, starting at
+// windowStart(), which the view moves as it scrolls. Row r of the model is row windowStart() + r of the sheet
+// (sheetRow()); the view maps its scroll position over the whole sheet to the window. A move keeps the rows the
+// window still holds where they are for everything that follows them (the selection, an open editor).
+//
+// The sheet's row count changes only in reload(): the store may change under the table before the controller's
+// next revision arrives, and until then the view keeps the old count (cells past the store's end read as empty).
+// An edit never writes the store itself: it is handed to onCommitCellEdit with its sheet row, and only when the
+// text differs.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,24 +37,30 @@ public:
         QColor color;
     };
 
+    // The window holds at least this many rows (a sheet of no more shows whole): a few screens, so that a scroll
+    // moves it only now and then.
+    static constexpr int minimumWindowRows = 256;
+
     explicit SheetTableModel(const SheetDataStore& store, QObject* parent = nullptr);
 
     // Replaces the columns and the sort arrow. With `reload` the rows are reloaded in the same reset; without,
     // the columns change without a reset (the selection and an open editor stay).
     void setColumns(std::vector<SheetColumnSchema> columns, std::optional<SheetSortSpec> sortSpec, bool reload);
-    // Rows a reset shows at most beyond those shown before: it lands in the turn that takes in a new document.
-    static constexpr int resetStep = 32768;
-    // Rows each later step appends at most.
-    static constexpr int revealStep = 65536;
-
-    // Takes the store's visible row count and drops every cached view of the rows (one model reset).
+    // Takes the store's visible row count and drops every cached view of the rows (one model reset of the window).
     void reload();
-    // The store's visible row count at the last reload: all shown, or on their way.
-    int targetRowCount() const { return targetRowCount_; }
-    // Shows at least `rows` rows (within the target) now.
-    void revealAtLeast(int rows);
+    // The store's visible row count at the last reload.
+    int sheetRowCount() const { return sheetRowCount_; }
     // Counts the resets; an editor opened before the latest one belongs to rows that may have moved.
     std::uint64_t reloadGeneration() const { return reloadGeneration_; }
+
+    // The sheet row shown in row `row` of the window.
+    int windowStart() const { return windowStart_; }
+    int sheetRow(int row) const { return windowStart_ + row; }
+    int windowCapacity() const { return windowCapacity_; }
+    // How many rows the window may hold (at least minimumWindowRows); rows are added or taken at its end.
+    void setWindowCapacity(int rows);
+    // Moves the window to start at sheet row `start`, kept within the sheet.
+    void moveWindow(int start);
 
     const std::vector<SheetColumnSchema>& columns() const { return columns_; }
     // The column identifier shown in a data section; none for the gutter or a section past the columns.
@@ -69,20 +79,19 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
+    // Starts a reset: the sheet's row count taken, the window kept within it.
+    void takeRowCount();
+    // The rows a window holds over the current sheet.
+    int windowRowsFor(int capacity) const { return std::min(sheetRowCount_, capacity); }
+    int lastWindowStart() const { return sheetRowCount_ - windowRows_; }
+
     const SheetDataStore& store_;
     std::vector<SheetColumnSchema> columns_;
     std::optional<SheetSortSpec> sortSpec_;
-    // Starts a reset: the rows shown after it, the target taken.
-    void takeTarget();
-    // Qt's row header walks every row a reset takes away (30 ms for five million), but lets them all go at once
-    // when none are left: a reset that keeps less than half of the rows shown comes after an empty one, and its
-    // rows are then revealed in steps as a new sheet's are.
-    void dropRowsBeforeNarrowing();
-    void revealLater();
-
-    int rowCount_ = 0;
-    int targetRowCount_ = 0;
-    bool revealPending_ = false;
+    int sheetRowCount_ = 0;
+    int windowStart_ = 0;
+    int windowRows_ = 0;
+    int windowCapacity_ = minimumWindowRows;
     std::uint64_t reloadGeneration_ = 0;
 };
 

@@ -1,17 +1,15 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
-#include <QElapsedTimer>
-#include <QEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextOption>
 #include <QTimer>
 #include <algorithm>
-#include <bit>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -23,17 +21,6 @@
 
 namespace zuva {
 namespace {
-
-// Touching one row's header item in 256 touches every page of the items (8 bytes each in Qt 6.4, 16 at most).
-constexpr int rowsPerTouch = 256;
-
-// Whether the row header's items may have moved as `before` rows became `after`: their list's capacity doubles,
-// past 2^k - 2 items (a 16-byte header before the 8-byte items, Qt 6.4).
-bool rowHeaderMayHaveMoved(int before, int after) {
-    return std::bit_width(static_cast<unsigned>(before) + 2) < std::bit_width(static_cast<unsigned>(after) + 2);
-}
-constexpr int rowsPerBudgetCheck = 65536;
-constexpr qint64 touchBudgetNs = 4'000'000;
 
 // The table keeps its dark look whatever the system theme.
 QPalette darkPalette(QPalette palette) {
@@ -131,14 +118,8 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
     connect(header_, &QHeaderView::sectionClicked, this, &VirtualizedSheetTableView::headerClicked);
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { rowsAppended(first, last); });
-    // What the user does or sees change is shown at once, at the cost of one slow paint.
-    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, [this] { endRepaintHold(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { endRepaintHold(); });
-    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { endRepaintHold(); });
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { endRepaintHold(); });
+    // A row a step, whatever the sheet's size (Qt would divide the viewport by the window's rows).
+    verticalScrollBar()->setSingleStep(SheetCellDelegate::rowHeight);
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
         if (takenEdit_) {
             *takenEdit_ = std::make_tuple(row, column, text);
@@ -163,6 +144,11 @@ void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<Sh
         rebuildColumnWidths();
     } else if (decision.reloadRows) {
         model_->reload();
+    }
+    if (decision.reloadRows) {
+        // Qt forgot the current cell with the reset; the scroll position stays, and the window is placed at it.
+        cursorRow_ = -1;
+        placeRows();
     }
     // After a reload, and across a new set of columns, the controller's row is selected again.
     showSelectedRow(selectedRow);
@@ -195,41 +181,47 @@ void VirtualizedSheetTableView::headerClicked(int section) {
 }
 
 void VirtualizedSheetTableView::showSelectedRow(std::optional<int> selectedRow) {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    const std::optional<int> shown = rows.isEmpty() ? std::nullopt : std::optional<int>(rows.front().row());
-    if (shown == selectedRow) return;
-    if (selectedRow && *selectedRow >= 0 && *selectedRow < model_->targetRowCount()) {
-        model_->revealAtLeast(*selectedRow + 1);
-        selectSilently(*selectedRow);
-        return;
-    }
-    changingSelection_ = true;
-    selectionModel()->clearSelection();
-    changingSelection_ = false;
+    const bool exists = selectedRow && *selectedRow >= 0 && *selectedRow < model_->sheetRowCount();
+    selectedRow_ = exists ? selectedRow : std::nullopt;
+    showSelectionInWindow();
     // The row is gone: the selection is empty now, as the user will see it.
-    if (selectedRow && onSelectRow) onSelectRow(std::nullopt);
+    if (selectedRow && !exists && onSelectRow) onSelectRow(std::nullopt);
 }
 
-void VirtualizedSheetTableView::selectSilently(int row) {
+void VirtualizedSheetTableView::showSelectionInWindow() {
+    const int start = model_->windowStart();
+    std::optional<int> wanted;
+    if (selectedRow_ && *selectedRow_ >= start && *selectedRow_ < start + model_->rowCount())
+        wanted = *selectedRow_ - start;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    const std::optional<int> shown = rows.isEmpty() ? std::nullopt : std::optional<int>(rows.front().row());
+    if (shown == wanted) return;
     // Without becoming current, so the view does not scroll to it; and without a callback.
     changingSelection_ = true;
-    selectionModel()->select(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (wanted)
+        selectionModel()->select(model_->index(*wanted, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->clearSelection();
     changingSelection_ = false;
 }
 
 void VirtualizedSheetTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QTableView::selectionChanged(selected, deselected);
-    endRepaintHold();
-    if (changingSelection_ || !onSelectRow) return;
+    if (changingSelection_) return;
     const QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        onSelectRow(std::nullopt);
-    else
-        onSelectRow(rows.front().row());
+    selectedRow_ = rows.isEmpty() ? std::nullopt : std::optional<int>(model_->sheetRow(rows.front().row()));
+    if (onSelectRow) onSelectRow(selectedRow_);
+}
+
+void VirtualizedSheetTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid()) return;
+    cursorRow_ = model_->sheetRow(current.row());
+    cursorSection_ = current.column();
 }
 
 void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
-    painted_ = true;
     QTableView::paintEvent(event);
     // A row is striped (and selected) across the whole width, past its last column too.
     const int columns = model_->columnCount();
@@ -249,78 +241,10 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
     painter.setClipRect(rest);
     for (int row = top; row <= bottom; ++row) {
         const QRect slice(rest.left(), rowViewportPosition(row), rest.width(), rowHeight(row));
-        painter.fillRect(slice, row % 2 == 0 ? SheetCellDelegate::evenStripe : SheetCellDelegate::oddStripe);
+        painter.fillRect(slice, SheetCellDelegate::stripe(model_->sheetRow(row)));
         if (selectionModel()->isRowSelected(row, {})) painter.fillRect(slice, SheetCellDelegate::selectionColor());
         painter.fillRect(QRect(slice.left(), slice.bottom(), slice.width(), 1), SheetCellDelegate::gridColor);
     }
-}
-
-void VirtualizedSheetTableView::rowsAppended(int first, int last) {
-    if (rowHeaderMayHaveMoved(first, last + 1)) {
-        rowHeaderMoved();
-        return;
-    }
-    // The first paint after a reset or a scroll is never held: it shows what changed.
-    if (painted_ && model_->rowCount() < model_->targetRowCount()) holdRepaints();
-    releaseRepaintsWhenRevealed();
-}
-
-void VirtualizedSheetTableView::holdRepaints() {
-    // Text typed into an open editor is shown as it is typed.
-    if (state() != QAbstractItemView::EditingState) viewport()->setUpdatesEnabled(false);
-}
-
-void VirtualizedSheetTableView::releaseRepaintsWhenRevealed() {
-    if (touchingRowHeader_ || (painted_ && model_->rowCount() < model_->targetRowCount())) return;
-    if (!viewport()->updatesEnabled()) viewport()->setUpdatesEnabled(true);
-}
-
-void VirtualizedSheetTableView::rowHeaderMoved() {
-    // A list moved again is touched again from its start.
-    touchedRows_ = 0;
-    if (std::exchange(touchingRowHeader_, true)) return;
-    holdRepaints();
-    QTimer::singleShot(0, this, [this] { touchRowHeader(); });
-}
-
-void VirtualizedSheetTableView::touchRowHeader() {
-    QElapsedTimer spent;
-    spent.start();
-    const QHeaderView* rows = verticalHeader();
-    const int count = model_->rowCount();
-    while (touchedRows_ < count && spent.nsecsElapsed() < touchBudgetNs) {
-        const int end = std::min(count, touchedRows_ + rowsPerBudgetCheck);
-        for (int row = touchedRows_; row < end; row += rowsPerTouch) (void)rows->sectionSize(row);
-        touchedRows_ = end;
-    }
-    if (touchedRows_ < count) {
-        QTimer::singleShot(0, this, [this] { touchRowHeader(); });
-        return;
-    }
-    touchingRowHeader_ = false;
-    releaseRepaintsWhenRevealed();
-}
-
-void VirtualizedSheetTableView::endRepaintHold() {
-    // What changed is painted before a later step may hold again.
-    painted_ = false;
-    if (!viewport()->updatesEnabled()) viewport()->setUpdatesEnabled(true);
-}
-
-bool VirtualizedSheetTableView::viewportEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::Resize: {
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size().width() > resize->oldSize().width() ||
-                resize->size().height() > resize->oldSize().height())
-                endRepaintHold();
-            break;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel: endRepaintHold(); break;
-        default: break;
-    }
-    return QTableView::viewportEvent(event);
 }
 
 void VirtualizedSheetTableView::handOnPendingEdits() {
@@ -345,12 +269,193 @@ void VirtualizedSheetTableView::commitOpenEditor() {
 bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool wasOpen = indexWidget(index) != nullptr;
     const bool handled = QTableView::edit(index, trigger, event);
-    if (handled) endRepaintHold();
     if (handled && !wasOpen && indexWidget(index)) {
         const auto identifier = model_->columnIdentifier(index.column());
         if (identifier && onSelectColumn) onSelectColumn(*identifier);
     }
     return handled;
+}
+
+// Rows and the scroll bar.
+
+int VirtualizedSheetTableView::scrollUnit(int sheetRows) {
+    constexpr std::int64_t countable = std::numeric_limits<int>::max();
+    return std::int64_t{sheetRows} * SheetCellDelegate::rowHeight > countable ? SheetCellDelegate::rowHeight : 1;
+}
+
+std::int64_t VirtualizedSheetTableView::scrollPixel() const {
+    return std::int64_t{verticalScrollBar()->value()} * scrollUnit(model_->sheetRowCount());
+}
+
+void VirtualizedSheetTableView::setScrollPixel(std::int64_t pixel) {
+    const int unit = scrollUnit(model_->sheetRowCount());
+    verticalScrollBar()->setValue(static_cast<int>(std::max<std::int64_t>(0, (pixel + unit - 1) / unit)));
+}
+
+void VirtualizedSheetTableView::placeRows() {
+    if (std::exchange(placingRows_, true)) return;
+    constexpr int rowHeight = SheetCellDelegate::rowHeight;
+    const int height = viewport()->height();
+    const int onScreen = height / rowHeight + 2;
+    model_->setWindowCapacity(2 * onScreen);
+
+    const int total = model_->sheetRowCount();
+    const int unit = scrollUnit(total);
+    const std::int64_t lastPixel = std::max<std::int64_t>(0, std::int64_t{total} * rowHeight - height);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, static_cast<int>((lastPixel + unit - 1) / unit));
+    bar->setPageStep(std::max(1, height / unit));
+    bar->setSingleStep(std::max(1, rowHeight / unit));
+
+    const std::int64_t pixel = std::min(scrollPixel(), lastPixel);
+    const int top = static_cast<int>(pixel / rowHeight);
+    const int bottom = static_cast<int>(std::min<std::int64_t>(total, (pixel + height) / rowHeight + 1));
+    const int rows = model_->rowCount();
+    int start = model_->windowStart();
+    // The window moves only once the screen leaves it, and then puts the screen in its middle.
+    if (top < start || bottom > start + rows) start = top - (rows - (bottom - top)) / 2;
+    start = std::clamp(start, 0, total - rows);
+    if (start != model_->windowStart()) {
+        closeEditorOutside(start, rows);
+        model_->moveWindow(start);
+        showSelectionInWindow();
+    }
+    verticalHeader()->setOffset(static_cast<int>(pixel - std::int64_t{model_->windowStart()} * rowHeight));
+    placingRows_ = false;
+}
+
+void VirtualizedSheetTableView::closeEditorOutside(int start, int rows) {
+    if (state() != EditingState) return;
+    const QModelIndex current = currentIndex();
+    QWidget* editor = current.isValid() ? indexWidget(current) : nullptr;
+    if (!editor) return;
+    const int row = model_->sheetRow(current.row());
+    if (row >= start && row < start + rows) return;
+    // Its edit goes the way of any closed editor's: handed on in a later turn.
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void VirtualizedSheetTableView::scrollContentsBy(int dx, int dy) {
+    if (dx) QTableView::scrollContentsBy(dx, 0);
+    if (!dy) return;
+    placeRows();
+    updateEditorGeometries();
+    viewport()->update();
+}
+
+void VirtualizedSheetTableView::updateGeometries() {
+    // Qt sets the vertical scroll bar over the window's rows: it is set back over the sheet's, unseen, and then
+    // placed again (only a real change reaches the bar's followers).
+    QScrollBar* bar = verticalScrollBar();
+    const int minimum = bar->minimum(), maximum = bar->maximum(), value = bar->value();
+    const int page = bar->pageStep(), step = bar->singleStep();
+    {
+        const QSignalBlocker quiet(bar);
+        QTableView::updateGeometries();
+        bar->setRange(minimum, maximum);
+        bar->setPageStep(page);
+        bar->setSingleStep(step);
+        bar->setValue(value);
+    }
+    placeRows();
+}
+
+std::pair<int, int> VirtualizedSheetTableView::shownSheetRows() const {
+    const int total = model_->sheetRowCount();
+    if (total == 0) return {0, -1};
+    constexpr int rowHeight = SheetCellDelegate::rowHeight;
+    const std::int64_t pixel = scrollPixel();
+    const int top = static_cast<int>(std::min<std::int64_t>(total - 1, pixel / rowHeight));
+    const int bottom =
+        static_cast<int>(std::min<std::int64_t>(total - 1, (pixel + viewport()->height() - 1) / rowHeight));
+    return {top, std::max(top, bottom)};
+}
+
+QModelIndex VirtualizedSheetTableView::sheetIndex(int row, int section) const {
+    return model_->index(row - model_->windowStart(), section);
+}
+
+void VirtualizedSheetTableView::scrollToSheetRow(int row, ScrollHint hint) {
+    if (row < 0 || row >= model_->sheetRowCount()) return;
+    constexpr int rowHeight = SheetCellDelegate::rowHeight;
+    const std::int64_t top = std::int64_t{row} * rowHeight;
+    const int height = viewport()->height();
+    std::int64_t pixel = scrollPixel();
+    switch (hint) {
+        case EnsureVisible:
+            if (top < pixel)
+                pixel = top;
+            else if (top + rowHeight > pixel + height)
+                pixel = top + rowHeight - height;
+            break;
+        case PositionAtTop: pixel = top; break;
+        case PositionAtBottom: pixel = top + rowHeight - height; break;
+        case PositionAtCenter: pixel = top - (height - rowHeight) / 2; break;
+    }
+    setScrollPixel(pixel);
+}
+
+void VirtualizedSheetTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) return;
+    const int row = model_->sheetRow(index.row());
+    scrollToSheetRow(row, hint);
+    // Across: Qt's own, the row now on screen (a viewport lower than a row would have Qt scroll it down the window).
+    const QModelIndex moved = sheetIndex(row, index.column());
+    if (moved.isValid() && viewport()->height() >= SheetCellDelegate::rowHeight)
+        QTableView::scrollTo(moved, EnsureVisible);
+}
+
+QModelIndex VirtualizedSheetTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int total = model_->sheetRowCount();
+    const int sections = model_->columnCount();
+    if (total == 0 || sections == 0) return {};
+    const QModelIndex current = currentIndex();
+    int row = current.isValid() ? model_->sheetRow(current.row()) : cursorRow_;
+    int section = current.isValid() ? current.column() : cursorSection_;
+    // With no current cell, any move lands on the first one on screen.
+    if (row < 0) return sheetIndex(shownSheetRows().first, 0);
+    const int page = std::max(1, viewport()->height() / SheetCellDelegate::rowHeight);
+    const bool toEnds = modifiers & Qt::ControlModifier;
+    if (isRightToLeft() && (action == MoveLeft || action == MoveRight))
+        action = action == MoveLeft ? MoveRight : MoveLeft;
+    switch (action) {
+        case MoveUp: --row; break;
+        case MoveDown: ++row; break;
+        case MovePageUp: row -= page; break;
+        case MovePageDown: row += page; break;
+        case MoveLeft: --section; break;
+        case MoveRight: ++section; break;
+        case MoveHome:
+            section = 0;
+            if (toEnds) row = 0;
+            break;
+        case MoveEnd:
+            section = sections - 1;
+            if (toEnds) row = total - 1;
+            break;
+        case MoveNext:
+            if (++section == sections) {
+                section = 0;
+                row = row + 1 == total ? 0 : row + 1;
+            }
+            break;
+        case MovePrevious:
+            if (--section < 0) {
+                section = sections - 1;
+                row = row == 0 ? total - 1 : row - 1;
+            }
+            break;
+    }
+    row = std::clamp(row, 0, total - 1);
+    section = std::clamp(section, 0, sections - 1);
+    // Qt scrolls to the cell it is given, unless it only asks where a move would land (auto-scroll off): then a
+    // row outside the window is no answer.
+    if (!sheetIndex(row, section).isValid()) {
+        if (!hasAutoScroll()) return {};
+        scrollToSheetRow(row);
+    }
+    return sheetIndex(row, section);
 }
 
 }  // namespace zuva

@@ -2,6 +2,11 @@
 // The grid in the middle of the grid workspace: the store's visible rows in a table that never copies them.
 // Only the cells on screen are asked for, one at a time; rows have a fixed height of 28, so nothing is measured.
 //
+// Whatever the sheet's size, the table's work per change, scroll or paint follows the rows on screen: its model
+// shows a window of a few screens of rows (see SheetTableModel), and the vertical scroll bar spans the whole
+// sheet. Scrolling moves the window under the viewport; keyboard moves, scrollTo() and the controller's selected
+// row are taken in sheet rows.
+//
 // The table decides nothing about the data. It reports what the user does through four callbacks and is told
 // the controller's state through sync(): the columns are rebuilt only when their signature or the sort
 // changed, the rows reloaded only when the revision changed (see SheetTableSync). GUI thread only; the store
@@ -12,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/ui/grid/SheetTableSync.h"
@@ -55,45 +61,55 @@ public:
     SheetTableModel& sheetModel() const { return *model_; }
     SheetHeaderView& sheetHeader() const { return *header_; }
 
+    // The model's index of a sheet row's cell, invalid while the row is outside the window.
+    QModelIndex sheetIndex(int row, int section) const;
+    // Scrolls so that the sheet row shows as `hint` asks (the window following).
+    void scrollToSheetRow(int row, ScrollHint hint = EnsureVisible);
+    // The sheet rows on screen, the first and the last (partly) shown; {0, -1} with none.
+    std::pair<int, int> shownSheetRows() const;
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+    // What one step of the vertical scroll bar's value stands for over `sheetRows` rows: a pixel, or a row where the
+    // sheet's pixels pass what the bar can count.
+    static int scrollUnit(int sheetRows);
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     void rebuildColumnWidths();
     void headerClicked(int section);
     void sectionResized(int section, int newWidth);
     void showSelectedRow(std::optional<int> selectedRow);
-    void selectSilently(int row);
+    // Shows selectedRow_ selected when the window holds it, nothing selected otherwise; no callback.
+    void showSelectionInWindow();
     // Hands on the edits of editors closed since the last turn, unless the rows were reloaded meanwhile.
     void handOnPendingEdits();
-    // Rows appended in steps may move the row header's items (its list grows by doubling), and here the first
-    // touch of each moved page is slow (about 7 us): the next paint, laying out every row's position, would touch
-    // them all in one turn (60 ms at four million rows). They are touched a few milliseconds' worth per turn
-    // instead, the viewport not repainting meanwhile (nothing it shows changed: the rows came below).
-    void rowHeaderMoved();
-    void touchRowHeader();
-    // Every paint after an append lays out every row's position again (12 ms at sixteen million rows): once the
-    // viewport has painted, it holds its repaints until the last step has come and the row header has been
-    // touched, so that a reveal costs the GUI thread one layout instead of one per step.
-    void rowsAppended(int first, int last);
-    void holdRepaints();
-    void releaseRepaintsWhenRevealed();
-    // Lets the viewport repaint while rows are revealed or the row header is still being touched: the user
-    // scrolled, selected, opened an editor or made the viewport larger, or the rows shown changed. A viewport made
-    // smaller (a toast's lane opening below it) shows nothing new and keeps the hold.
-    void endRepaintHold();
-    int touchedRows_ = 0;  // rows whose header items were touched since they last moved
-    bool touchingRowHeader_ = false;
-    // The viewport painted since the rows were reset or what the user did let it repaint: until then no step holds.
-    bool painted_ = false;
+
+    // Sets the vertical scroll bar over the whole sheet and places the window and the row header's offset at its
+    // value. An open editor whose row the window lets go is committed first (its edit handed on in a later turn).
+    void placeRows();
+    void closeEditorOutside(int start, int rows);
+    // The scroll bar's value in pixels, and back.
+    std::int64_t scrollPixel() const;
+    void setScrollPixel(std::int64_t pixel);
+    bool placingRows_ = false;
 
     SheetTableModel* model_;
     SheetHeaderView* header_;
     SheetTableSync sync_;
     bool changingSelection_ = false;
+    std::optional<int> selectedRow_;  // the sheet row shown selected, in or out of the window
+    // The current cell's sheet row and section, kept while the window lets the row go; row -1 with none.
+    int cursorRow_ = -1;
+    int cursorSection_ = 0;
     // Set while commitOpenEditor() takes the editor's edit to hand on itself.
     std::optional<std::tuple<int, int, std::string>>* takenEdit_ = nullptr;
     struct PendingEdit {

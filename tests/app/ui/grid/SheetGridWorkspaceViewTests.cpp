@@ -15,6 +15,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/grid/SheetHeaderView.h"
+#include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetElidedLabel.h"
@@ -262,7 +263,7 @@ TEST_F(WorkspaceFixture, AProjectionTheStoreNeedsShowsItsCardWithoutCancel) {
     }
     ASSERT_TRUE(projected());
     EXPECT_FALSE(shown("gridWorkspace.busy"));
-    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
+    EXPECT_EQ(workspace->table().sheetModel().sheetRowCount(), static_cast<int>(count + 1));
 }
 
 // A sort still computed for a sheet that is closed is no longer wanted: it stops, and its card (with a Cancel for
@@ -377,22 +378,23 @@ TEST_F(WorkspaceFixture, UndoRedoFollowTheStoreAndAddRowOrColumnSync) {
 // grid keeps the previous order meanwhile, and the new row then appears where the sort puts it.
 TEST_F(WorkspaceFixture, AddRowOrColumnOnALargeSortedSheetProjectsOffTheGUIThread) {
     const std::size_t count = loadLargeSortedSheet();
-    ASSERT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count));
+    ASSERT_EQ(workspace->table().sheetModel().sheetRowCount(), static_cast<int>(count));
 
     QTest::mouseClick(part<QWidget>("gridWorkspace.addRow"), Qt::LeftButton);
     EXPECT_TRUE(model.store().projectionIsStale());
     EXPECT_TRUE(model.isWorking());
-    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count)) << "the previous order meanwhile";
+    EXPECT_EQ(workspace->table().sheetModel().sheetRowCount(), static_cast<int>(count))
+        << "the previous order meanwhile";
     ASSERT_TRUE(projected());
     EXPECT_FALSE(model.isWorking());
-    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
+    EXPECT_EQ(workspace->table().sheetModel().sheetRowCount(), static_cast<int>(count + 1));
     EXPECT_EQ(model.store().value(0, 0), "") << "the empty row sorts first";
 
     QTest::mouseClick(part<QWidget>("gridWorkspace.addColumn"), Qt::LeftButton);
     EXPECT_TRUE(model.store().projectionIsStale());
     ASSERT_TRUE(projected());
     EXPECT_EQ(workspace->table().model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("B [TEXT]"));
-    EXPECT_EQ(workspace->table().model()->rowCount(), static_cast<int>(count + 1));
+    EXPECT_EQ(workspace->table().sheetModel().sheetRowCount(), static_cast<int>(count + 1));
 }
 
 TEST_F(WorkspaceFixture, TheDeleteButtonFollowsTheSelectedRow) {
@@ -506,6 +508,41 @@ TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics)
     ASSERT_FALSE(shownWithTheDocument.empty());
     for (const QString& shown : shownWithTheDocument) EXPECT_NE(shown, previous);
     EXPECT_TRUE(footer().startsWith(QStringLiteral("city"))) << footer().toStdString();
+}
+
+// On a sheet longer than the table's window of rows, the row numbers and cells shown are those of the sheet rows
+// scrolled to, through a sort (the rows in their new order under the same numbers) and a new document (from its
+// first row); a click on a row number selects that sheet row.
+TEST_F(WorkspaceFixture, RowNumbersFollowScrollingSortingAndANewDocument) {
+    const std::size_t count = loadLargeSortedSheet();
+    VirtualizedSheetTableView& table = workspace->table();
+    const int target = static_cast<int>(count) / 2 + 1;
+    table.scrollToSheetRow(target, QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    const auto shownAt = [&](int y, int section) {
+        return toUTF8(table.model()->index(table.rowAt(y), section).data().toString());
+    };
+    ASSERT_EQ(shownAt(0, 0), std::to_string(target + 1));
+    const std::string before = shownAt(0, 1);
+    EXPECT_EQ(before, model.store().value(target, 0));
+
+    clickHeader(1);  // descending
+    ASSERT_TRUE(projected());
+    ASSERT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    EXPECT_EQ(shownAt(0, 0), std::to_string(target + 1)) << "the scroll position stays";
+    EXPECT_EQ(shownAt(0, 1), model.store().value(target, 0));
+    EXPECT_NE(shownAt(0, 1), before);
+
+    const QModelIndex third = table.model()->index(table.rowAt(0) + 2, 0);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(third).center());
+    EXPECT_EQ(model.selectedRowIndex(), target + 2);
+    EXPECT_TRUE(shown("gridWorkspace.deleteRow"));
+
+    open(test::salesFile());
+    EXPECT_EQ(table.shownSheetRows().first, 0);
+    EXPECT_EQ(shownAt(0, 0), "1");
+    EXPECT_EQ(shownAt(0, 1), "Istanbul");
+    EXPECT_EQ(table.verticalScrollBar()->maximum(), 0) << "six rows fit";
 }
 
 TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) {

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -371,166 +372,245 @@ TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
     EXPECT_EQ(table.horizontalHeader()->sectionSize(0), 58);
 }
 
-// Rows past those shown before a reload come in steps: a screenful and more with the reset, the rest appended in
-// later turns (no second reset); the same count again is shown at once; the view stays where the user looks while
-// rows are appended, and repaints once the row header has followed; a selected row past the first step is shown
-// and selected with the reset.
-// Text typed into an open editor shows as it is typed while rows are revealed: an append then holds no repaint.
-TEST(SheetTableModelTests, AnOpenEditorKeepsRepaintingWhileRowsAreRevealed) {
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(SheetTableModel::revealStep * 2),
-                                                std::vector<std::string>{"x"});
+// A store of `count` rows of one text column: "r0", "r1", …
+void loadNumberedRows(SheetDataStore& store, int count) {
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) cells[static_cast<std::size_t>(row)] = {"r" + std::to_string(row)};
     LoadedSheetPayload payload;
     payload.columns = {{0, "x", SheetColumnType::text}};
     payload.rows = SheetRows::fromVectors(cells, 1);
-    SheetDataStore store;
     store.load(std::move(payload));
-    VirtualizedSheetTableView table(store);
-    table.resize(400, 300);
-    table.show();
-    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    const QModelIndex cell = table.model()->index(0, 1);
+}
+
+// Counts the cells a paint reads.
+class CountingModel : public SheetTableModel {
+public:
+    using SheetTableModel::SheetTableModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole) ++reads;
+        return SheetTableModel::data(index, role);
+    }
+    mutable long reads = 0;
+};
+
+// A table over `count` numbered rows, shown offscreen at 400 × 300, synced at revision 1; with `countReads` its
+// model counts the cells read.
+struct NumberedTable {
+    explicit NumberedTable(int count, bool countReads = false) {
+        loadNumberedRows(store, count);
+        if (countReads) counting = new CountingModel(store);
+        table = counting ? std::make_unique<VirtualizedSheetTableView>(counting)
+                         : std::make_unique<VirtualizedSheetTableView>(store);
+        table->resize(400, 300);
+        table->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+        table->sync(1, store.columns(), store.sortSpec(), std::nullopt);
+        QCoreApplication::processEvents();
+    }
+    // The text shown in `section` at the viewport's height `y`.
+    QString shownAt(int y, int section) const {
+        return table->model()->index(table->rowAt(y), section).data().toString();
+    }
+    void scrollToRow(int row) {
+        table->scrollToSheetRow(row, QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+    }
+    SheetDataStore store;
+    CountingModel* counting = nullptr;  // owned by the table
+    std::unique_ptr<VirtualizedSheetTableView> table;
+};
+
+// The row header (Qt keeps state per section of it) and a paint touch as much for a million rows as for a
+// thousand: the model shows a window of rows, the scroll bar spans the sheet.
+TEST(SheetTableModelTests, TheTablesWorkFollowsTheScreenNotTheSheet) {
+    struct Seen {
+        int headerSections;
+        long cellsRead;
+    };
+    const auto seen = [](int count) {
+        NumberedTable shown(count, true);
+        VirtualizedSheetTableView& table = *shown.table;
+        EXPECT_EQ(table.verticalScrollBar()->maximum(), count * 28 - table.viewport()->height()) << count;
+        shown.scrollToRow(count / 2);
+        EXPECT_EQ(shown.shownAt(0, 0), QString::number(count / 2 + 1)) << count;
+        shown.counting->reads = 0;
+        table.viewport()->repaint();
+        return Seen{table.verticalHeader()->count(), shown.counting->reads};
+    };
+    const Seen thousand = seen(1000);
+    const Seen million = seen(1'000'000);
+    EXPECT_EQ(thousand.headerSections, SheetTableModel::minimumWindowRows);
+    EXPECT_EQ(million.headerSections, thousand.headerSections);
+    EXPECT_GT(thousand.cellsRead, 0);
+    EXPECT_EQ(million.cellsRead, thousand.cellsRead);
+}
+
+// The scroll bar counts pixels while the sheet's fit in its value, rows past that (about 76.7 million rows).
+TEST(SheetTableModelTests, TheScrollBarCountsRowsOnlyPastWhatItCanCountInPixels) {
+    struct Case {
+        int rows, unit;
+    };
+    const Case cases[] = {{0, 1},          {1'000'000, 1},   {20'000'000, 1},
+                          {76'695'844, 1}, {76'695'845, 28}, {2'000'000'000, 28}};
+    for (const Case& c : cases) EXPECT_EQ(VirtualizedSheetTableView::scrollUnit(c.rows), c.unit) << c.rows;
+}
+
+// Wherever the user scrolls, the row numbers and cells shown are those of the sheet rows under the viewport, striped
+// by their sheet row; the window moves only when the screen leaves it.
+TEST(SheetTableModelTests, RowNumbersAndStripesFollowTheScroll) {
+    constexpr int count = 100'000;
+    NumberedTable shown(count);
+    VirtualizedSheetTableView& table = *shown.table;
+    const int height = table.viewport()->height();
+    const auto stripeAt = [&](int y) {
+        return test::renderWidget(*table.viewport(), Qt::black).pixelColor(table.columnViewportPosition(1) + 3, y);
+    };
+    const QColor even = stripeAt(3), odd = stripeAt(28 + 3);
+    ASSERT_NE(even, odd);
+    bool oddStart = false;
+    for (const int row : {1, 50'000, 50'001, 50'005, 777, count - 3}) {
+        shown.scrollToRow(row);
+        const auto [top, bottom] = table.shownSheetRows();
+        EXPECT_EQ(top, std::min(row, count - height / 28 - 1)) << row;
+        EXPECT_EQ(bottom, top + height / 28) << row;
+        EXPECT_EQ(shown.shownAt(0, 0), QString::number(top + 1)) << row;
+        EXPECT_EQ(shown.shownAt(0, 1), QString::fromStdString("r" + std::to_string(top))) << row;
+        EXPECT_EQ(shown.shownAt(height - 1, 0), QString::number(bottom + 1)) << row;
+        // The second row shown: the first may be cut at the top.
+        EXPECT_EQ(stripeAt(table.rowViewportPosition(table.rowAt(0) + 1) + 3), top % 2 == 0 ? odd : even) << row;
+        oddStart = oddStart || table.sheetModel().windowStart() % 2 == 1;
+    }
+    EXPECT_TRUE(oddStart) << "a window starting at an odd row was seen";
+    // A row's worth of scrolling within the window leaves it where it is.
+    shown.scrollToRow(50'000);
+    const int start = table.sheetModel().windowStart();
+    table.verticalScrollBar()->setValue(table.verticalScrollBar()->value() + 28);
+    EXPECT_EQ(table.sheetModel().windowStart(), start);
+    EXPECT_EQ(shown.shownAt(0, 0), QStringLiteral("50002"));
+    table.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.shownAt(height - 1, 0), QString::number(count));
+}
+
+// The user's selection is a sheet row: reported as one, highlighted wherever the window stands, kept while the
+// window lets it go; the controller's row is shown selected once it scrolls into view.
+TEST(SheetTableModelTests, TheSelectedRowIsASheetRow) {
+    constexpr int count = 20'000;
+    NumberedTable shown(count);
+    VirtualizedSheetTableView& table = *shown.table;
+    std::vector<std::optional<int>> reported;
+    table.onSelectRow = [&](std::optional<int> row) { reported.push_back(row); };
+    shown.scrollToRow(12'000);
+    // A click on a row number.
+    const QModelIndex third = table.model()->index(table.rowAt(0) + 2, 0);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(third).center());
+    EXPECT_EQ(reported, std::vector<std::optional<int>>{12'002});
+    shown.scrollToRow(100);
+    EXPECT_TRUE(table.selectionModel()->selectedRows().isEmpty()) << "not in the window";
+    shown.scrollToRow(11'990);
+    ASSERT_EQ(table.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table.sheetModel().sheetRow(table.selectionModel()->selectedRows().front().row()), 12'002);
+    EXPECT_EQ(reported.size(), 1u) << "scrolling reports nothing";
+
+    table.sync(1, shown.store.columns(), shown.store.sortSpec(), 300);
+    EXPECT_TRUE(table.selectionModel()->selectedRows().isEmpty());
+    shown.scrollToRow(290);
+    ASSERT_EQ(table.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table.sheetModel().sheetRow(table.selectionModel()->selectedRows().front().row()), 300);
+    EXPECT_EQ(reported.size(), 1u) << "the controller's own row is not reported back";
+}
+
+// Keys move the current cell over the whole sheet, the window following: down past the window, a page, the ends.
+TEST(SheetTableModelTests, KeysMoveOverTheWholeSheet) {
+    constexpr int count = 20'000;
+    NumberedTable shown(count);
+    VirtualizedSheetTableView& table = *shown.table;
+    std::optional<int> selected;
+    table.onSelectRow = [&](std::optional<int> row) { selected = row; };
+    table.setFocus();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(0, 1)).center());
+    ASSERT_EQ(selected, 0);
+    const int page = table.viewport()->height() / 28;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int repeat, expected, section;
+    };
+    constexpr int pastTheWindow = SheetTableModel::minimumWindowRows + 10;
+    const Case cases[] = {
+        {Qt::Key_Down, {}, pastTheWindow, pastTheWindow, 1},
+        {Qt::Key_PageDown, {}, 1, pastTheWindow + page, 1},
+        {Qt::Key_End, Qt::ControlModifier, 1, count - 1, 1},  // the last row and column: one column here
+        {Qt::Key_Down, {}, 1, count - 1, 1},
+        {Qt::Key_Up, {}, 2, count - 3, 1},
+        {Qt::Key_Home, Qt::ControlModifier, 1, 0, 0},  // the first row and column: the row numbers
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.repeat; ++i) QTest::keyClick(&table, c.key, c.modifiers);
+        EXPECT_EQ(selected, c.expected) << c.key;
+        const auto [top, bottom] = table.shownSheetRows();
+        EXPECT_TRUE(top <= c.expected && c.expected <= bottom) << c.key << ": " << top << "…" << bottom;
+        EXPECT_EQ(table.sheetModel().sheetRow(table.currentIndex().row()), c.expected) << c.key;
+        EXPECT_EQ(table.currentIndex().column(), c.section) << c.key;
+    }
+    // Scrolled far from the current cell, a key moves on from it.
+    shown.scrollToRow(15'000);
+    QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(table.shownSheetRows().first, 1);
+}
+
+// An open editor moves with its row while the window holds it; scrolled out of the window it is committed, its edit
+// handed on with its sheet row.
+TEST(SheetTableModelTests, AnEditorScrolledOutOfTheWindowIsCommitted) {
+    constexpr int count = 20'000;
+    NumberedTable shown(count);
+    VirtualizedSheetTableView& table = *shown.table;
+    std::vector<std::string> commits;
+    table.onCommitCellEdit = [&](int row, int column, const std::string& text) {
+        commits.push_back(std::to_string(row) + " " + std::to_string(column) + " " + text);
+    };
+    shown.scrollToRow(5000);
+    const QModelIndex cell = table.model()->index(table.rowAt(0) + 1, 1);
     table.setCurrentIndex(cell);
     table.edit(cell);
-    ASSERT_NE(table.indexWidget(cell), nullptr);
-    table.sheetModel().revealAtLeast(2 * SheetTableModel::resetStep);
-    EXPECT_TRUE(table.viewport()->updatesEnabled());
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("typed"));
+    const QPointer<QLineEdit> closing(editor);
+    // Within the window: the editor stays on its row.
+    shown.scrollToRow(4990);
+    ASSERT_EQ(table.indexWidget(table.sheetIndex(5001, 1)), editor);
+    EXPECT_EQ(editor->geometry().center().y(), table.visualRect(table.sheetIndex(5001, 1)).center().y());
+    EXPECT_TRUE(commits.empty());
+    shown.scrollToRow(15'000);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !commits.empty(); }));
+    EXPECT_EQ(commits, std::vector<std::string>{"5001 0 typed"});
+    EXPECT_TRUE(!closing || closing->isHidden()) << "the editor closed";
 }
 
-TEST(SheetTableModelTests, ALargeReloadShowsItsRowsInSteps) {
-    const int count = SheetTableModel::revealStep * 2 + 5;
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
-    LoadedSheetPayload payload;
-    payload.columns = {{0, "x", SheetColumnType::text}};
-    payload.rows = SheetRows::fromVectors(cells, 1);
-    SheetDataStore store;
-    store.load(std::move(payload));
-
-    VirtualizedSheetTableView table(store);
-    QSignalSpy resets(table.model(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserts(table.model(), &QAbstractItemModel::rowsInserted);
-    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    EXPECT_EQ(table.model()->rowCount(), SheetTableModel::resetStep);
-    EXPECT_EQ(table.sheetModel().targetRowCount(), count);
-    ASSERT_TRUE(test::processEventsUntil([&] { return table.model()->rowCount() == count; }));
-    EXPECT_EQ(resets.count(), 1);
-    EXPECT_EQ(inserts.count(), 2);
-    table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
-    EXPECT_EQ(table.model()->rowCount(), count);
-
-    // Rows appended while the user looks at the first ones leave the view where it was; the last is reachable.
-    VirtualizedSheetTableView scrolled(store);
-    scrolled.resize(400, 300);
-    scrolled.show();
-    scrolled.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    // After an append that outgrows the row header's list of items, the viewport repaints only once they were
-    // touched, in later turns; a smaller one repaints at once.
-    scrolled.sheetModel().revealAtLeast(SheetTableModel::resetStep + 1);
-    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
-    scrolled.sheetModel().revealAtLeast(2 * SheetTableModel::resetStep);
-    EXPECT_FALSE(scrolled.viewport()->updatesEnabled());
-    const int seen = SheetTableModel::resetStep / 2;
-    scrolled.scrollTo(scrolled.model()->index(seen, 1), QAbstractItemView::PositionAtTop);
-    const int offset = scrolled.verticalScrollBar()->value();
-    EXPECT_EQ(scrolled.rowAt(0), seen);
-    // A scroll meanwhile is shown at once.
-    EXPECT_TRUE(scrolled.viewport()->updatesEnabled());
-    ASSERT_TRUE(test::processEventsUntil(
-        [&] { return scrolled.model()->rowCount() == count && scrolled.viewport()->updatesEnabled(); }));
-    EXPECT_EQ(scrolled.verticalScrollBar()->value(), offset);
-    EXPECT_EQ(scrolled.rowAt(0), seen);
-    scrolled.scrollToBottom();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(scrolled.rowAt(scrolled.viewport()->height() - 1), count - 1);
-
-    VirtualizedSheetTableView selecting(store);
-    std::vector<std::optional<int>> reported;
-    selecting.onSelectRow = [&](std::optional<int> row) { reported.push_back(row); };
-    selecting.sync(1, store.columns(), store.sortSpec(), count - 1);
-    EXPECT_EQ(selecting.model()->rowCount(), count);
-    ASSERT_EQ(selecting.selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(selecting.selectionModel()->selectedRows().front().row(), count - 1);
-    EXPECT_TRUE(reported.empty()) << "the row is there: nothing to report";
-}
-
-// A store of `count` rows of one text column.
-void loadRows(SheetDataStore& store, int count) {
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(count), std::vector<std::string>{"x"});
-    cells.front().front() = "first";
-    LoadedSheetPayload payload;
-    payload.columns = {{0, "x", SheetColumnType::text}};
-    payload.rows = SheetRows::fromVectors(cells, 1);
-    store.load(std::move(payload));
-}
-
-// Once the viewport has shown a reset, it repaints only when the last step has come: each repaint after an append
-// would lay out every row again. The first paint after a reset or a scroll is never held, and what the user does
-// or a viewport made larger shows at once; a viewport made smaller (a toast's lane opening) keeps the hold.
-TEST(SheetTableModelTests, ARevealRepaintsOnceItsLastStepHasCome) {
-    const int count = SheetTableModel::revealStep * 2 + 5;
-    SheetDataStore store;
-    loadRows(store, count);
-    VirtualizedSheetTableView table(store);
-    table.resize(400, 300);
-    table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
-    // Within a capacity of the row header's list: no item moves.
-    const int withinList = SheetTableModel::resetStep + 10;
-
-    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    table.sheetModel().revealAtLeast(withinList);
-    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "the reset is not painted yet";
-
-    table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
-    ASSERT_EQ(table.model()->rowCount(), withinList) << "the rows shown before stay";
-    table.viewport()->repaint();
-    table.sheetModel().revealAtLeast(withinList + 5);
-    EXPECT_FALSE(table.viewport()->updatesEnabled());
-    table.resize(400, 250);
-    EXPECT_FALSE(table.viewport()->updatesEnabled()) << "a smaller viewport shows nothing new";
-    table.resize(400, 300);
-    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "a larger one shows more rows";
-    table.sheetModel().revealAtLeast(withinList + 10);
-    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "held only once the larger viewport was painted";
-    table.viewport()->repaint();
-    table.sheetModel().revealAtLeast(withinList + 20);
-    EXPECT_FALSE(table.viewport()->updatesEnabled());
-    table.verticalScrollBar()->setValue(table.verticalScrollBar()->value() + 28);
-    EXPECT_TRUE(table.viewport()->updatesEnabled()) << "a scroll is shown at once";
-
-    table.viewport()->repaint();
-    table.sheetModel().revealAtLeast(withinList + 30);
-    ASSERT_FALSE(table.viewport()->updatesEnabled());
-    ASSERT_TRUE(test::processEventsUntil([&] { return table.viewport()->updatesEnabled(); }));
-    EXPECT_EQ(table.model()->rowCount(), count) << "held until the last step";
-}
-
-// A reset that keeps less than half of the rows shown lets the row header drop them all at once (an empty reset
-// first) instead of walking each one, then shows its rows in steps; one that keeps more shows them at once.
-TEST(SheetTableModelTests, AReloadKeepingFewRowsDropsTheShownOnesAtOnce) {
-    const int count = SheetTableModel::revealStep * 2 + 5;
-    SheetDataStore store;
-    loadRows(store, count);
-    VirtualizedSheetTableView table(store);
-    std::vector<int> resetRows;
-    QObject::connect(table.model(), &QAbstractItemModel::modelReset,
-                     [&] { resetRows.push_back(table.verticalHeader()->count()); });
-    table.sync(1, store.columns(), store.sortSpec(), std::nullopt);
-    table.sheetModel().revealAtLeast(count);
-    ASSERT_EQ(table.verticalHeader()->count(), count);
-
-    resetRows.clear();
-    store.setSearchQuery("first");
-    table.sync(2, store.columns(), store.sortSpec(), std::nullopt);
-    EXPECT_EQ(resetRows, (std::vector<int>{0, 1}));
-    EXPECT_EQ(table.model()->index(0, 1).data().toString(), QStringLiteral("first"));
-
-    resetRows.clear();
-    store.setSearchQuery("");
-    table.sync(3, store.columns(), store.sortSpec(), std::nullopt);
-    table.sheetModel().revealAtLeast(count);
-    store.deleteVisibleRow(0);
-    table.sync(4, store.columns(), store.sortSpec(), std::nullopt);
-    EXPECT_EQ(resetRows, (std::vector<int>{SheetTableModel::resetStep, count - 1}));
+// Right to left, the row numbers stand at the right edge, the first column beside them.
+TEST_F(TableFixture, RightToLeftTheRowNumbersStandAtTheRight) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        table->setLayoutDirection(direction);
+        QCoreApplication::processEvents();
+        const QRect gutter = table->visualRect(table->model()->index(0, 0));
+        const QRect first = table->visualRect(table->model()->index(0, 1));
+        if (direction == Qt::RightToLeft) {
+            EXPECT_EQ(gutter.right(), table->viewport()->width() - 1);
+            EXPECT_EQ(first.right() + 1, gutter.left());
+        } else {
+            EXPECT_EQ(gutter.left(), 0);
+            EXPECT_EQ(gutter.right() + 1, first.left());
+        }
+        // The number's ink is inside its cell.
+        const QImage image = test::renderWidget(*table->viewport(), Qt::black);
+        int ink = 0;
+        for (int x = gutter.left(); x <= gutter.right(); ++x)
+            for (int y = gutter.top(); y <= gutter.bottom() - 1; ++y)
+                if (image.pixelColor(x, y).red() > 80) ++ink;
+        EXPECT_GT(ink, 0) << direction;
+    }
 }
 
 }  // namespace
