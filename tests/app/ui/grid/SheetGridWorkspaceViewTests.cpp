@@ -528,7 +528,7 @@ TEST_F(WorkspaceFixture, RowNumbersFollowScrollingSortingAndANewDocument) {
 
     clickHeader(1);  // descending
     ASSERT_TRUE(projected());
-    ASSERT_EQ(model.sortSpec(), (SheetSortSpec{0, false}));
+    ASSERT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(shownAt(0, 0), std::to_string(target + 1)) << "the scroll position stays";
     EXPECT_EQ(shownAt(0, 1), model.store().value(target, 0));
     EXPECT_NE(shownAt(0, 1), before);
