@@ -52,11 +52,19 @@ Answer streamed(const SheetSQLEngine& engine, const std::string& sql, const test
     });
 }
 
-TEST(SheetSQLStreamed, EveryAggregateAnswersAsOverTheCopiedTableInPartsOfEverySize) {
+// The queries go in slices, each a test of its own, so that no one test outlives its time under the sanitizers.
+constexpr std::size_t aggregateSlices = 8;
+
+class EveryAggregate : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EveryAggregate, AnswersAsOverTheCopiedTableInPartsOfEverySize) {
     // Ties, NULL and empty cells, mixed kinds, -2^63 as an integer and as a real, text that reads as a number.
     const auto sheet = test::differentialSheet(700);
     const SheetSQLEngine engine;
-    for (const auto& query : test::streamedQueries(sheet.columns)) {
+    const auto queries = test::streamedQueries(sheet.columns);
+    ASSERT_GT(queries.size(), aggregateSlices);
+    for (std::size_t q = GetParam(); q < queries.size(); q += aggregateSlices) {
+        const std::string& query = queries[q];
         ASSERT_NE(engine.streamedAggregate(query, sheet.columns), nullptr) << query;
         const Answer copied = held(Strategy::copying, query, sheet, 50000);
         EXPECT_EQ(held(Strategy::inPlace, query, sheet, 50000), copied) << query;
@@ -66,6 +74,8 @@ TEST(SheetSQLStreamed, EveryAggregateAnswersAsOverTheCopiedTableInPartsOfEverySi
         if (HasFailure()) break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SheetSQLStreamed, EveryAggregate, ::testing::Range<std::size_t>(0, aggregateSlices));
 
 TEST(SheetSQLStreamed, QueriesThatNeedTheRowsAreNotStreamed) {
     const auto sheet = test::differentialSheet(50);
