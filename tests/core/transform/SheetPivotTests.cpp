@@ -310,7 +310,10 @@ TEST(SheetPivotTests, VeryManyGroupsKeepFewGroupsAtOnce) {
     const test::PeakMemory memory;
     const std::string pivot = test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec));
     EXPECT_EQ(pivot, plain);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed blocks in quarantine: no bound on the memory the work keeps survives it.
     EXPECT_LT(memory.peakMB(), 30u);
+#endif
 }
 
 }  // namespace
