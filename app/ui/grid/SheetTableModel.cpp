@@ -68,8 +68,8 @@ void SheetTableModel::takeRowCount() {
 }
 
 void SheetTableModel::setWindowCapacity(int rows) {
+    const int wanted = windowRowsWith(rows);
     windowCapacity_ = std::max(rows, minimumWindowRows);
-    const int wanted = windowRowsFor(windowCapacity_);
     if (wanted < windowRows_) {
         beginRemoveRows({}, wanted, windowRows_ - 1);
         windowRows_ = wanted;

@@ -590,7 +590,7 @@ TEST(SheetTableModelTests, AnEditorScrolledOutOfTheWindowIsCommitted) {
 }
 
 // A viewport tall enough to change how many rows the window holds keeps the text of an open editor: rows taken off
-// the window's end commit it (it leaves the current cell), rows added where the sheet ends leave it on its row.
+// the window's end commit it, rows added where the sheet ends leave it on its row.
 TEST(SheetTableModelTests, AnEditorKeepsItsTextWhenTheWindowChangesSize) {
     struct Case {
         const char* name;
@@ -632,6 +632,31 @@ TEST(SheetTableModelTests, AnEditorKeepsItsTextWhenTheWindowChangesSize) {
             EXPECT_EQ(commits, std::vector<std::string>{std::to_string(c.editedRow) + " 0 typed"}) << c.name;
         }
     }
+}
+
+// A viewport that shrinks so far that the window holds fewer rows leaves the selected row and the scroll where they
+// were, even when the window lets the selected row go.
+TEST(SheetTableModelTests, AShrinkingViewportKeepsTheSelectedRowAndTheScroll) {
+    NumberedTable shown(20'000);
+    VirtualizedSheetTableView& table = *shown.table;
+    std::vector<std::optional<int>> reported;
+    table.onSelectRow = [&](std::optional<int> row) { reported.push_back(row); };
+    table.resize(400, 4000);
+    QCoreApplication::processEvents();
+    shown.scrollToRow(140);
+    const int tall = table.sheetModel().rowCount();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.sheetIndex(270, 1)).center());
+    ASSERT_EQ(reported, std::vector<std::optional<int>>{270});
+    table.resize(400, 300);
+    QCoreApplication::processEvents();
+    ASSERT_LT(table.sheetModel().rowCount(), tall) << "the window holds fewer rows";
+    EXPECT_EQ(reported, std::vector<std::optional<int>>{270});
+    EXPECT_EQ(table.shownSheetRows().first, 140);
+    shown.scrollToRow(265);
+    ASSERT_EQ(table.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table.sheetModel().sheetRow(table.selectionModel()->selectedRows().front().row()), 270);
+    QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(reported.back(), 271) << "keys move on from the current cell";
 }
 
 // Right to left, the row numbers stand at the right edge, the first column beside them.
