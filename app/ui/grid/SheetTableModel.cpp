@@ -68,18 +68,19 @@ void SheetTableModel::takeRowCount() {
 }
 
 void SheetTableModel::setWindowCapacity(int rows) {
+    const int wanted = windowRowsWith(rows);
     windowCapacity_ = std::max(rows, minimumWindowRows);
-    const int wanted = windowRowsFor(windowCapacity_);
     if (wanted < windowRows_) {
         beginRemoveRows({}, wanted, windowRows_ - 1);
         windowRows_ = wanted;
         endRemoveRows();
     } else if (wanted > windowRows_) {
-        // Rows come at the end: the window first steps back as far as the sheet's end asks.
-        moveWindow(std::min(windowStart_, sheetRowCount_ - wanted));
+        // Rows come at the end, then the window steps back as far as the sheet's end asks: in that order no row it
+        // held leaves it (an open editor on the sheet's last rows would go, its text with it).
         beginInsertRows({}, windowRows_, wanted - 1);
         windowRows_ = wanted;
         endInsertRows();
+        moveWindow(std::min(windowStart_, sheetRowCount_ - wanted));
     }
 }
 

@@ -59,6 +59,8 @@ public:
     int windowCapacity() const { return windowCapacity_; }
     // How many rows the window may hold (at least minimumWindowRows); rows are added or taken at its end.
     void setWindowCapacity(int rows);
+    // The rows the window holds once its capacity is `rows`.
+    int windowRowsWith(int rows) const { return windowRowsFor(std::max(rows, minimumWindowRows)); }
     // Moves the window to start at sheet row `start`, kept within the sheet.
     void moveWindow(int start);
 

@@ -297,6 +297,8 @@ void VirtualizedSheetTableView::placeRows() {
     constexpr int rowHeight = SheetCellDelegate::rowHeight;
     const int height = viewport()->height();
     const int onScreen = height / rowHeight + 2;
+    // Qt would move the current cell and the selection off rows taken away to the row before them, and scroll there.
+    if (const int kept = model_->windowRowsWith(2 * onScreen); kept < model_->rowCount()) letGoOfRowsPast(kept);
     model_->setWindowCapacity(2 * onScreen);
 
     const int total = model_->sheetRowCount();
@@ -334,6 +336,17 @@ void VirtualizedSheetTableView::closeEditorOutside(int start, int rows) {
     // Its edit goes the way of any closed editor's: handed on in a later turn.
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void VirtualizedSheetTableView::letGoOfRowsPast(int rows) {
+    closeEditorOutside(model_->windowStart(), rows);
+    if (currentIndex().isValid() && currentIndex().row() >= rows)
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty() || selected.front().row() < rows) return;
+    changingSelection_ = true;
+    selectionModel()->clearSelection();
+    changingSelection_ = false;
 }
 
 void VirtualizedSheetTableView::scrollContentsBy(int dx, int dy) {

@@ -97,6 +97,9 @@ private:
     // value. An open editor whose row the window lets go is committed first (its edit handed on in a later turn).
     void placeRows();
     void closeEditorOutside(int start, int rows);
+    // Before the window keeps only its first `rows` rows: the editor, the current cell and the selection on the rows
+    // it drops are let go as a move of the window lets them go.
+    void letGoOfRowsPast(int rows);
     // The scroll bar's value in pixels, and back.
     std::int64_t scrollPixel() const;
     void setScrollPixel(std::int64_t pixel);

@@ -589,6 +589,76 @@ TEST(SheetTableModelTests, AnEditorScrolledOutOfTheWindowIsCommitted) {
     EXPECT_TRUE(!closing || closing->isHidden()) << "the editor closed";
 }
 
+// A viewport tall enough to change how many rows the window holds keeps the text of an open editor: rows taken off
+// the window's end commit it, rows added where the sheet ends leave it on its row.
+TEST(SheetTableModelTests, AnEditorKeepsItsTextWhenTheWindowChangesSize) {
+    struct Case {
+        const char* name;
+        int count, firstHeight, secondHeight, scrolledTo, editedRow;
+        bool stillOpen;
+    };
+    // 4000 pixels hold more screens than the window's least rows; 300 fewer.
+    const Case cases[] = {
+        {"shrinks", 20'000, 4000, 300, 140, 270, false},
+        {"grows at the sheet's end", 1000, 300, 4000, 999, 999, true},
+    };
+    for (const Case& c : cases) {
+        NumberedTable shown(c.count);
+        VirtualizedSheetTableView& table = *shown.table;
+        std::vector<std::string> commits;
+        table.onCommitCellEdit = [&](int row, int column, const std::string& text) {
+            commits.push_back(std::to_string(row) + " " + std::to_string(column) + " " + text);
+        };
+        table.resize(400, c.firstHeight);
+        QCoreApplication::processEvents();
+        shown.scrollToRow(c.scrolledTo);
+        const QModelIndex cell = table.sheetIndex(c.editedRow, 1);
+        ASSERT_TRUE(cell.isValid()) << c.name;
+        table.setCurrentIndex(cell);
+        table.edit(cell);
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << c.name;
+        editor->setText(QStringLiteral("typed"));
+        const int rowsBefore = table.sheetModel().rowCount();
+        table.resize(400, c.secondHeight);
+        QCoreApplication::processEvents();
+        EXPECT_GT(std::max(rowsBefore, table.sheetModel().rowCount()), SheetTableModel::minimumWindowRows) << c.name;
+        if (c.stillOpen) {
+            EXPECT_EQ(table.indexWidget(table.sheetIndex(c.editedRow, 1)), editor.data()) << c.name;
+            EXPECT_EQ(editor ? editor->text() : QString(), QStringLiteral("typed")) << c.name;
+            EXPECT_TRUE(commits.empty()) << c.name;
+        } else {
+            (void)test::processEventsUntil([&] { return !commits.empty(); }, 2000);
+            EXPECT_EQ(commits, std::vector<std::string>{std::to_string(c.editedRow) + " 0 typed"}) << c.name;
+        }
+    }
+}
+
+// A viewport that shrinks so far that the window holds fewer rows leaves the selected row and the scroll where they
+// were, even when the window lets the selected row go.
+TEST(SheetTableModelTests, AShrinkingViewportKeepsTheSelectedRowAndTheScroll) {
+    NumberedTable shown(20'000);
+    VirtualizedSheetTableView& table = *shown.table;
+    std::vector<std::optional<int>> reported;
+    table.onSelectRow = [&](std::optional<int> row) { reported.push_back(row); };
+    table.resize(400, 4000);
+    QCoreApplication::processEvents();
+    shown.scrollToRow(140);
+    const int tall = table.sheetModel().rowCount();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.sheetIndex(270, 1)).center());
+    ASSERT_EQ(reported, std::vector<std::optional<int>>{270});
+    table.resize(400, 300);
+    QCoreApplication::processEvents();
+    ASSERT_LT(table.sheetModel().rowCount(), tall) << "the window holds fewer rows";
+    EXPECT_EQ(reported, std::vector<std::optional<int>>{270});
+    EXPECT_EQ(table.shownSheetRows().first, 140);
+    shown.scrollToRow(265);
+    ASSERT_EQ(table.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table.sheetModel().sheetRow(table.selectionModel()->selectedRows().front().row()), 270);
+    QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(reported.back(), 271) << "keys move on from the current cell";
+}
+
 // Right to left, the row numbers stand at the right edge, the first column beside them.
 TEST_F(TableFixture, RightToLeftTheRowNumbersStandAtTheRight) {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
