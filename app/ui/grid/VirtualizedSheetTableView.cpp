@@ -1,5 +1,6 @@
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
@@ -9,6 +10,7 @@
 #include <QTextOption>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -144,6 +146,7 @@ void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<Sh
         rebuildColumnWidths();
     } else if (decision.reloadRows) {
         model_->reload();
+        growGutterToRowNumbers();
     }
     if (decision.reloadRows) {
         // Qt forgot the current cell with the reset; the scroll position stays, and the window is placed at it.
@@ -157,10 +160,27 @@ void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<Sh
 void VirtualizedSheetTableView::rebuildColumnWidths() {
     // A rebuild sets every width afresh: widths the user dragged are lost when the columns or the sort change.
     clampingWidth_ = true;
-    header_->resizeSection(0, SheetTableSync::gutterWidth);
+    header_->resizeSection(0, gutterWidthFor(model_->sheetRowCount()));
     const auto& columns = model_->columns();
     for (std::size_t i = 0; i < columns.size(); ++i)
         header_->resizeSection(static_cast<int>(i) + 1, SheetTableSync::columnWidth(columns[i].name));
+    clampingWidth_ = false;
+}
+
+int VirtualizedSheetTableView::gutterWidthFor(int rows) {
+    const QFontMetricsF metrics(SheetCellDelegate::gutterFont());
+    const auto digits = QString::number(std::max(rows, 1)).size();
+    const int fitting =
+        static_cast<int>(std::ceil(digits * metrics.horizontalAdvance(u'0') + 2 * SheetCellDelegate::gutterInset));
+    return std::clamp(fitting, SheetTableSync::gutterWidth, SheetTableSync::gutterMaximumWidth);
+}
+
+void VirtualizedSheetTableView::growGutterToRowNumbers() {
+    // The last row's number is the widest; a gutter already wide enough (dragged, or for more rows) stays.
+    const int fitting = gutterWidthFor(model_->sheetRowCount());
+    if (header_->sectionSize(0) >= fitting) return;
+    clampingWidth_ = true;
+    header_->resizeSection(0, fitting);
     clampingWidth_ = false;
 }
 

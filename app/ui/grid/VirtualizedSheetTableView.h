@@ -73,6 +73,8 @@ public:
     // What one step of the vertical scroll bar's value stands for over `sheetRows` rows: a pixel, or a row where the
     // sheet's pixels pass what the bar can count.
     static int scrollUnit(int sheetRows);
+    // The row-number column's width: 58 px, wider for the digits of `sheetRows`, within its maximum.
+    static int gutterWidthFor(int sheetRows);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -85,6 +87,7 @@ protected:
 
 private:
     void rebuildColumnWidths();
+    void growGutterToRowNumbers();
     void headerClicked(int section);
     void sectionResized(int section, int newWidth);
     void showSelectedRow(std::optional<int> selectedRow);

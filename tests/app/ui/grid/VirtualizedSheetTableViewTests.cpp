@@ -1,3 +1,4 @@
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -453,6 +454,23 @@ TEST(SheetTableModelTests, TheScrollBarCountsRowsOnlyPastWhatItCanCountInPixels)
     const Case cases[] = {{0, 1},          {1'000'000, 1},   {20'000'000, 1},
                           {76'695'844, 1}, {76'695'845, 28}, {2'000'000'000, 28}};
     for (const Case& c : cases) EXPECT_EQ(VirtualizedSheetTableView::scrollUnit(c.rows), c.unit) << c.rows;
+}
+
+// The row-number column widens for the last row's number (past 99,999 rows it would be cut), also when a reload
+// brings more rows, and never narrower than its 58 px.
+TEST(SheetTableModelTests, TheLastRowNumberFitsTheGutter) {
+    const auto fits = [](const VirtualizedSheetTableView& table, int rows) {
+        const QFontMetricsF metrics(SheetCellDelegate::gutterFont());
+        const qreal needed = metrics.horizontalAdvance(QString::number(rows)) + 2 * SheetCellDelegate::gutterInset;
+        return table.sheetHeader().sectionSize(0) >= needed;
+    };
+    NumberedTable shown(1'000);
+    EXPECT_EQ(shown.table->sheetHeader().sectionSize(0), 58);
+    loadNumberedRows(shown.store, 2'000'000);
+    shown.table->sync(2, shown.store.columns(), shown.store.sortSpec(), std::nullopt);
+    EXPECT_TRUE(fits(*shown.table, 2'000'000)) << shown.table->sheetHeader().sectionSize(0);
+    EXPECT_LE(VirtualizedSheetTableView::gutterWidthFor(2'000'000'000), 96);
+    EXPECT_EQ(VirtualizedSheetTableView::gutterWidthFor(0), 58);
 }
 
 // Wherever the user scrolls, the row numbers and cells shown are those of the sheet rows under the viewport, striped
