@@ -226,11 +226,11 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
 void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& values, std::size_t first,
                               std::span<const int> columns, std::span<SheetSQLReadAhead::Cell> cells,
                               std::span<char> read) const {
-    // The rows lie scattered: each batch's rows are fetched together (SheetRows::rowsAt), and the order's
-    // entries of the next batch are asked for while this one is read.
+    // The rows lie scattered: each batch's rows are fetched together (SheetRows::rowsAt), which asks memory for
+    // their text, a batch before they are read; the order's entries are asked for a batch before that.
     constexpr std::size_t batch = 64;
     std::uint32_t indices[batch];
-    SheetRowView views[batch];
+    SheetRowView views[2][batch];
     const std::uint32_t* sorted = grouped.positions;
     const std::span<const int> keyOf = grouped.keyOf;
     const std::size_t count = read.size(), width = columns.size(), keyCount = grouped.keys.size() / grouped.ends.size();
@@ -238,15 +238,21 @@ void SheetSQLTable::readAhead(const GroupedView& grouped, SheetSQLStoredValue& v
         for (std::size_t i = from; i < std::min(from + batch, count); ++i)
             rows_.prefetchStorageIndex(sorted[first + i]);
     };
+    const auto fetch = [&](std::size_t from, SheetRowView* into) {
+        const std::size_t rows = std::min(batch, count - from);
+        for (std::size_t i = 0; i < rows; ++i) indices[i] = rows_.storageIndex(sorted[first + from + i]);
+        rows_.storage().rowsAt(std::span(indices, rows), std::span(into, rows));
+    };
     std::size_t group = static_cast<std::size_t>(std::ranges::upper_bound(grouped.ends, first) - grouped.ends.begin());
     prefetchOrder(0);
-    for (std::size_t from = 0; from < count; from += batch) {
+    prefetchOrder(batch);
+    if (count > 0) fetch(0, views[0]);
+    for (std::size_t from = 0, current = 0; from < count; from += batch, current = 1 - current) {
         const std::size_t rows = std::min(batch, count - from);
-        prefetchOrder(from + batch);
-        for (std::size_t i = 0; i < rows; ++i) indices[i] = rows_.storageIndex(sorted[first + from + i]);
-        rows_.storage().rowsAt(std::span(indices, rows), std::span(views, rows));
+        prefetchOrder(from + 2 * batch);
+        if (from + batch < count) fetch(from + batch, views[1 - current]);
         for (std::size_t i = 0; i < rows; ++i) {
-            const SheetRowView& row = views[i];
+            const SheetRowView& row = views[current][i];
             while (first + from + i >= grouped.ends[group]) ++group;
             read[from + i] = 0;
             if (exceedsRowLimit(row)) continue;

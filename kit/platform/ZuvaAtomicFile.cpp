@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -84,6 +85,51 @@ void writeAll(int fd, std::string_view contents, const fs::path& path) {
     }
 }
 
+std::atomic<std::size_t> forcedWritebackBytes = 0;
+
+// A large file's written pages sent to the disk while later ones are still being made, instead of all at the
+// final sync: the disk works beside the writer, and the pages waiting for it stay a few stretches, so the
+// kernel neither holds the writer back at its limit of unwritten pages nor leaves the whole file to the sync.
+class Writeback {
+public:
+    Writeback(int fd, const fs::path& path) : fd_(fd), path_(path) {
+        const std::size_t forced = forcedWritebackBytes.load(std::memory_order_relaxed);
+        stretch_ = forced ? forced : std::size_t{16} << 20;
+    }
+
+    void wrote(std::size_t bytes) {
+        written_ += bytes;
+        while (supported_ && written_ - sent_ >= stretch_) {
+            rangeSync(sent_, SYNC_FILE_RANGE_WRITE);
+            sent_ += stretch_;
+            // Waits for the stretch this far behind, long since sent.
+            if (sent_ >= stretchesInFlight * stretch_)
+                rangeSync(sent_ - stretchesInFlight * stretch_,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        }
+    }
+
+private:
+    static constexpr std::size_t stretchesInFlight = 8;
+
+    void rangeSync(std::size_t offset, unsigned flags) {
+        if (!supported_ || ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(stretch_), flags) == 0)
+            return;
+        // A file system without it leaves the whole file to the final sync. Any other error is the file's own: a
+        // wait reports it once, and the final sync would not again.
+        if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
+            supported_ = false;
+            return;
+        }
+        fail(errno, "Cannot write", path_);
+    }
+
+    const int fd_;
+    const fs::path& path_;
+    std::size_t stretch_ = 0, written_ = 0, sent_ = 0;
+    bool supported_ = true;
+};
+
 // What goes into the file: called once with a writer of its pieces.
 using Produce = std::function<void(const ZuvaAtomicFile::Write&)>;
 
@@ -91,7 +137,11 @@ using Produce = std::function<void(const ZuvaAtomicFile::Write&)>;
 void finishFile(ZuvaFileDescriptor& file, const Produce& produce, std::optional<mode_t> mode, const fs::path& path) {
     // The umask may have narrowed the mode; the caller's choice wins.
     if (mode) ::fchmod(file.get(), *mode);
-    produce([&](std::string_view piece) { writeAll(file.get(), piece, path); });
+    Writeback writeback(file.get(), path);
+    produce([&](std::string_view piece) {
+        writeAll(file.get(), piece, path);
+        writeback.wrote(piece.size());
+    });
     if (::fsync(file.get()) != 0) fail(errno, "Cannot write", path);
 }
 
@@ -194,6 +244,10 @@ void removeWithCompanions(const fs::path& file) {
 }
 
 }  // namespace
+
+void ZuvaAtomicFile::setWritebackBytesForTesting(std::size_t bytes) {
+    forcedWritebackBytes = bytes;
+}
 
 void ZuvaAtomicFile::write(const fs::path& path, std::string_view contents, mode_t mode, bool createFolders) {
     if (createFolders && path.has_parent_path()) fs::create_directories(path.parent_path());

@@ -7,6 +7,7 @@
 // write leaves nothing behind; elsewhere it is a hidden file named after the target and the writing process,
 // and the next write of the same target removes those whose process has ended. Its name is kept short enough
 // for any target name the file system takes.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -34,6 +35,10 @@ struct ZuvaAtomicFile {
     // removed and the exception passes on; the old file is untouched.
     static void replaceDocument(const std::filesystem::path& path,
                                 const std::function<void(const std::filesystem::path& temporary)>& build);
+
+    // Files written send their pages to the disk in stretches of `bytes` as they grow (16 MiB), for tests; 0: the
+    // default.
+    static void setWritebackBytesForTesting(std::size_t bytes);
 };
 
 }  // namespace zuva

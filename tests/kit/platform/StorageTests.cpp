@@ -158,6 +158,34 @@ TEST(ZuvaAtomicFile, AStreamedDocumentReplacesTheOldOneOnlyWhenComplete) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// A large document's pages go to the disk in stretches while it is written, waiting for the older ones: pieces
+// of any size across the stretches' ends keep every byte, and a failure after some stretches were sent still
+// leaves the old file.
+TEST(ZuvaAtomicFile, AStreamedDocumentSentToTheDiskInStretchesKeepsEveryByte) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "export.json";
+    test::writeFile(path, "old");
+    ZuvaAtomicFile::setWritebackBytesForTesting(4096);
+    std::string expected;
+    const auto produce = [&](const ZuvaAtomicFile::Write& write, bool failing) {
+        expected.clear();
+        for (std::size_t i = 0; i < 400; ++i) {
+            const std::string piece((i * 7919) % 9000, static_cast<char>('a' + i % 26));
+            expected += piece;
+            write(piece);
+        }
+        if (failing) throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(ZuvaAtomicFile::streamDocument(path, [&](const auto& write) { produce(write, true); }),
+                 std::runtime_error);
+    EXPECT_EQ(test::readFile(path), "old");
+    ZuvaAtomicFile::streamDocument(path, [&](const auto& write) { produce(write, false); });
+    ZuvaAtomicFile::setWritebackBytesForTesting(0);
+    EXPECT_GT(expected.size(), std::size_t{100} * 4096);
+    EXPECT_EQ(test::readFile(path), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
 // 255 bytes is the longest file name; the temporary name may not grow past it.
 TEST(ZuvaAtomicFile, NamesUpToTheFileSystemsLimitWork) {
     test::TemporaryFolder folder;
