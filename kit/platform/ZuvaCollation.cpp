@@ -80,7 +80,8 @@ std::string utf8Of(UChar32 c) {
 }
 
 // The letters from U+0080 to U+07FF that weigh as one character of `weights` at `collator`'s primary level, other
-// than digits and ignorable ones; none that a contraction or context joins to characters the keys weigh.
+// than digits and ignorable ones, or Latin ones as two; none that a contraction or context joins to characters the
+// keys weigh.
 AsciiSortKeys::Letters lettersOf(const icu::Collator& collator, const AsciiSortKeys::Weights& weights) {
     AsciiSortKeys::Letters letters = AsciiSortKeys::noLetters();
     const std::unique_ptr<icu::Collator> primary(collator.clone());
@@ -103,8 +104,27 @@ AsciiSortKeys::Letters lettersOf(const icu::Collator& collator, const AsciiSortK
         const auto at = std::partition_point(heads.begin(), heads.end(), [&](const auto& head) {
             return compareTexts(*primary, {&head.second, 1}, text) == UCOL_LESS;
         });
-        if (at != heads.end() && compareTexts(*primary, {&at->second, 1}, text) == UCOL_EQUAL)
+        if (at != heads.end() && compareTexts(*primary, {&at->second, 1}, text) == UCOL_EQUAL) {
             letters[static_cast<std::size_t>(letter - 0x80)] = at->first;
+            continue;
+        }
+        if (letter < 0xC0 || letter > 0x24F) continue;
+        // Two characters in a row order as their weights do: the pairs are searched as one sorted list.
+        const std::size_t count = heads.size() * heads.size();
+        const auto pair = [&](std::size_t k) {
+            return std::string{heads[k / heads.size()].second, heads[k % heads.size()].second};
+        };
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (compareTexts(*primary, pair(middle), text) == UCOL_LESS)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < count && compareTexts(*primary, pair(low), text) == UCOL_EQUAL)
+            letters[static_cast<std::size_t>(letter - 0x80)] =
+                static_cast<std::uint16_t>(heads[low / heads.size()].first | heads[low % heads.size()].first << 8);
     }
     const auto weighed = [&](UChar32 c) {
         return (c < 0x80 && weights[static_cast<std::size_t>(c)] != AsciiSortKeys::outside) ||
@@ -221,9 +241,10 @@ AsciiSortKeys::Made AsciiSortKeys::append(std::string_view text, std::string& ou
     Made made = Made::exact;
     for (std::size_t i = 0; i < size;) {
         if (bytes[i] >= 0xC2 && bytes[i] <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
-            const std::uint8_t weight = letters_[((bytes[i] & 0x1Fu) << 6 | (bytes[i + 1] & 0x3Fu)) - 0x80];
+            const std::uint16_t weight = letters_[((bytes[i] & 0x1Fu) << 6 | (bytes[i + 1] & 0x3Fu)) - 0x80];
             if (weight == outside) return Made::nothing;
-            *to++ = weight;
+            *to++ = static_cast<std::uint8_t>(weight);
+            if (weight > 0xFF) *to++ = static_cast<std::uint8_t>(weight >> 8);
             i += 2;
             made = Made::primary;
             continue;

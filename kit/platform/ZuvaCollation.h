@@ -23,14 +23,16 @@ std::unique_ptr<icu::Collator> ignoringCase();
 // neighbours (no contraction or context of them), the same secondary weight to all, and place every number on one
 // side of each other character.
 // Letters of two UTF-8 bytes (U+0080 to U+07FF) that weigh as one such character at the primary level (most Latin
-// letters with diacritics) take its rank, when no contraction or context joins them to a neighbour: the key of a
-// text with such a letter orders it at the primary level only, and among texts of equal keys the collator decides.
+// letters with diacritics), or as two (ß as ss), take their ranks, when no contraction or context joins them to a
+// neighbour: the key of a text with such a letter orders it at the primary level only, and among texts of equal
+// keys the collator decides.
 class AsciiSortKeys {
 public:
     // Per byte below 0x80: `outside` for bytes that are not printable ASCII, `ignorable`, `digit`, or a weight.
     using Weights = std::array<std::uint8_t, 128>;
-    // Per letter from U+0080 to U+07FF: `outside`, or the weight of the character it weighs as.
-    using Letters = std::array<std::uint8_t, 0x800 - 0x80>;
+    // Per letter from U+0080 to U+07FF: `outside`, or the weight of the character it weighs as, plus 256 times
+    // that of a second one.
+    using Letters = std::array<std::uint16_t, 0x800 - 0x80>;
     static constexpr std::uint8_t outside = 0, ignorable = 0xFF, digit = 0xFE;
 
     // `numberWeight`: the weight a run of digits starts with.

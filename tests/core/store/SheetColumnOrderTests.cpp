@@ -77,8 +77,8 @@ std::string nameWithNumber(std::size_t n) {
 constexpr std::size_t rowCount = 70000;
 
 // Names with Latin letters with diacritics and a number: equal under the collator in other bytes ("Luís", "LUÍS",
-// "Luís 007"), equal at the primary level only ("Luis", "Luís", "Luïs", "Lúis"), letters some languages weigh as
-// their own (å, ø, ł, ñ, ı).
+// "Luís 007"), equal at the primary level only ("Luis", "Luís", "Luïs", "Lúis", "Straße", "Strasse"), letters some
+// languages weigh as their own (å, ø, ł, ñ, ı, ß).
 std::string latinName(std::size_t n) {
     static const char* const forms[] = {"Lu\xC3\xADs ",
                                         "LU\xC3\x8DS ",
@@ -88,6 +88,9 @@ std::string latinName(std::size_t n) {
                                         "Lu\xC3\xADs 00",
                                         "\xC3\x85sa ",
                                         "Asa ",
+                                        "Stra\xC3\x9F"
+                                        "e ",
+                                        "Strasse ",
                                         "\xC3\x98ystein ",
                                         "Oystein ",
                                         "\xC5\x81ukasz ",
@@ -95,7 +98,7 @@ std::string latinName(std::size_t n) {
                                         "Nuno ",
                                         "Ka\xC4\xB1"
                                         "a "};
-    return forms[n % 14] + std::to_string(n / 14);
+    return forms[n % std::size(forms)] + std::to_string(n / std::size(forms));
 }
 
 // Printable ASCII codes, ids and e-mails: mixed case, punctuation, leading zeros, digit runs longer than the collator
@@ -138,11 +141,7 @@ std::vector<Column> columns() {
              return r % 2 == 0 ? latinName(r) : asciiCode(r);
          }},
         {"names with letters but the last text",
-         [](std::size_t r) {
-             return r + 1 == rowCount ? "Stra\xC3\x9F"
-                                        "e"
-                                      : latinName(r * 48271 % 40009);
-         }},
+         [](std::size_t r) { return r + 1 == rowCount ? "5 \xE2\x82\xAC" : latinName(r * 48271 % 40009); }},
     };
 }
 

@@ -208,13 +208,13 @@ TEST(AsciiSortKeys, OrderAsEveryShippedCollatorDoes) {
         EXPECT_GT(taken.size(), withLetters.size() / 2 + withLetters.size() / 8) << named.name;
         expectSameOrder(byKeys(*keys, taken), byCollator(*atPrimaryLevel(*collator), taken), named.name);
         const auto letters = std::count_if(keys->letters().begin(), keys->letters().end(),
-                                           [](std::uint8_t weight) { return weight != AsciiSortKeys::outside; });
+                                           [](std::uint16_t weight) { return weight != AsciiSortKeys::outside; });
         if (letters > 200) ++madeWithLetters;
     }
     // Czech, Slovak, Danish, Norwegian, Croatian and Hungarian join letters; the others do not.
     EXPECT_EQ(made, shippedLocales().size() - 6);
     EXPECT_GT(madeWithLetters, made / 2);
-    // Swedish weighs å, ä and ö as letters of their own, after z; the root takes them as a and o, but ß (ss) not.
+    // Swedish weighs å, ä and ö as letters of their own, after z; the root takes them as a and o, and ß as ss.
     const auto weightOf = [](const AsciiSortKeys& keys, UChar32 letter) { return keys.letters()[letter - 0x80]; };
     const std::shared_ptr<const AsciiSortKeys> swedish = AsciiSortKeys::of(*sortCollator(icu::Locale("sv")));
     const std::shared_ptr<const AsciiSortKeys> root = AsciiSortKeys::of(*sortCollator(icu::Locale::getRoot()));
@@ -224,7 +224,7 @@ TEST(AsciiSortKeys, OrderAsEveryShippedCollatorDoes) {
     EXPECT_EQ(weightOf(*swedish, 0xE9), swedish->weights()['e']);
     EXPECT_EQ(weightOf(*root, 0xE5), root->weights()['a']);
     EXPECT_EQ(weightOf(*root, 0xF6), root->weights()['o']);
-    EXPECT_EQ(weightOf(*root, 0xDF), AsciiSortKeys::outside);
+    EXPECT_EQ(weightOf(*root, 0xDF), root->weights()['s'] | root->weights()['s'] << 8);
 }
 
 // Whatever the collator, keys are made only where they are exact: ICU's own POSIX order, punctuation and spaces
@@ -295,30 +295,32 @@ TEST(AsciiSortKeys, WrongWeightsAreCaught) {
         EXPECT_FALSE(wrong.agreeWith(*collator));
         EXPECT_NE(byKeys(wrong, texts).order, byCollator(*collator, texts).order);
     }
-    // Two letters' weights swapped (í as o, ó as i), or a letter weighed as its neighbour (é as f).
-    AsciiSortKeys::Letters swappedLetters = keys->letters(), shiftedLetter = keys->letters();
+    // Two letters' weights swapped (í as o, ó as i), a letter weighed as its neighbour (é as f), ß as one s.
+    AsciiSortKeys::Letters swappedLetters = keys->letters(), shiftedLetter = keys->letters(),
+                           sharpAsOne = keys->letters();
     std::swap(swappedLetters[0xED - 0x80], swappedLetters[0xF3 - 0x80]);
     shiftedLetter[0xE9 - 0x80] = keys->weights()['f'];
+    sharpAsOne[0xDF - 0x80] = keys->weights()['s'];
     const std::vector<std::string> letterTexts = keyed(*keys, latinTexts(2000, 3));
     const std::unique_ptr<icu::Collator> primary = atPrimaryLevel(*collator);
     EXPECT_EQ(byKeys(*keys, letterTexts).order, byCollator(*primary, letterTexts).order);
     for (const AsciiSortKeys& wrong : {AsciiSortKeys(keys->weights(), keys->numberWeight(), swappedLetters),
-                                       AsciiSortKeys(keys->weights(), keys->numberWeight(), shiftedLetter)}) {
+                                       AsciiSortKeys(keys->weights(), keys->numberWeight(), shiftedLetter),
+                                       AsciiSortKeys(keys->weights(), keys->numberWeight(), sharpAsOne)}) {
         EXPECT_FALSE(wrong.agreeWith(*collator));
         EXPECT_NE(byKeys(wrong, letterTexts).order, byCollator(*primary, letterTexts).order);
     }
 }
 
-// Texts with a character neither table weighs get no key: controls, a combining accent, Greek, the euro sign, ß,
-// bytes that are no UTF-8.
+// Texts with a character neither table weighs get no key: controls, a combining accent, Greek, the euro sign, bytes
+// that are no UTF-8.
 TEST(AsciiSortKeys, TextsOutsideTheTablesGetNoKey) {
     const std::shared_ptr<const AsciiSortKeys> keys = AsciiSortKeys::of(*sortCollator(icu::Locale("en")));
     ASSERT_NE(keys, nullptr);
     for (const std::string& text :
          {std::string("tab\there"), std::string("a\0b", 3), std::string("line\n"), std::string("\x7F"),
           std::string("\xFF"), std::string("cafe\xCC\x81"), std::string("\xCE\xB1"), std::string("5 \xE2\x82\xAC"),
-          std::string("Stra\xC3\x9F"
-                      "e"),
+
           std::string("caf\xC3"), std::string("caf\xC3\xC3\xA9"), std::string("\xC0\xAF")}) {
         std::string out = "kept";
         EXPECT_EQ(keys->append(text, out), AsciiSortKeys::Made::nothing) << text;
@@ -332,4 +334,11 @@ TEST(AsciiSortKeys, TextsOutsideTheTablesGetNoKey) {
     ASSERT_EQ(keys->append("Jo\xC3\xA3o 0042", accented), AsciiSortKeys::Made::primary);
     ASSERT_EQ(keys->append("JOAO 42", plain), AsciiSortKeys::Made::exact);
     EXPECT_EQ(accented, plain);
+    std::string sharp, doubled;
+    ASSERT_EQ(keys->append("Stra\xC3\x9F"
+                           "e",
+                           sharp),
+              AsciiSortKeys::Made::primary);
+    ASSERT_EQ(keys->append("STRASSE", doubled), AsciiSortKeys::Made::exact);
+    EXPECT_EQ(sharp, doubled);
 }
