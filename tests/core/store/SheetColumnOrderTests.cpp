@@ -233,16 +233,20 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
 // the order made anew, for both kinds of keys, in one part and in several. The column is long enough that a
 // placed row's search goes on from the sampled rows into the rows between them.
 TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
-    const auto cellFor = [](std::mt19937& random) -> std::string {
-        switch (random() % 6) {
-            case 0: return std::string();
-            case 1: return std::to_string(random() % 40) + (random() % 2 ? ".5" : "");
-            case 2: return nameWithNumber(random() % 30);  // many ties
-            default: return nameWithNumber(random() % 100000);
-        }
-    };
-    for (const auto keys : {SheetColumnOrder::Keys::collated, SheetColumnOrder::Keys::numeric}) {
-        std::mt19937 random(keys == SheetColumnOrder::Keys::collated ? 7 : 11);
+    // Names in composed and decomposed forms, or names with letters only (made through the short keys).
+    for (const auto& [keys, letters] :
+         {std::pair{SheetColumnOrder::Keys::collated, false}, std::pair{SheetColumnOrder::Keys::numeric, false},
+          std::pair{SheetColumnOrder::Keys::collated, true}}) {
+        const auto cellFor = [letters = letters](std::mt19937& random) -> std::string {
+            const auto name = letters ? latinName : nameWithNumber;
+            switch (random() % 6) {
+                case 0: return std::string();
+                case 1: return std::to_string(random() % 40) + (random() % 2 ? ".5" : "");
+                case 2: return name(random() % 30);  // many ties
+                default: return name(random() % 100000);
+            }
+        };
+        std::mt19937 random(letters ? 13 : keys == SheetColumnOrder::Keys::collated ? 7 : 11);
         std::vector<std::vector<std::string>> cells(17000);
         for (auto& row : cells) row = {"x", cellFor(random)};
         SheetRows rows = SheetRows::fromVectors(cells, 2);
