@@ -181,12 +181,19 @@ struct PartKeys {
     std::size_t tableEnd = 0;              // rows [begin, tableEnd) were numbered through the table
     std::vector<std::uint32_t> textOf;     // the text of each of those rows
     std::vector<std::uint32_t> rowCounts;  // the rows of each text the table numbered; later texts hold one
+    // With the short keys: the first row of each text the table numbered, and the texts whose keys only order
+    // them at the collator's primary level.
+    std::vector<std::uint32_t> firstRow;
+    std::vector<bool> primaryOnly;
 
     std::size_t textCount() const { return items.size(); }
     std::uint32_t textOfRow(std::size_t row) const {
         return row < tableEnd ? textOf[row - begin] : static_cast<std::uint32_t>(rowCounts.size() + (row - tableEnd));
     }
     std::uint32_t rowsOf(std::size_t text) const { return text < rowCounts.size() ? rowCounts[text] : 1; }
+    std::size_t rowOfText(std::size_t text) const {
+        return text < rowCounts.size() ? firstRow[text] : tableEnd + (text - rowCounts.size());
+    }
     const char* key(const Item& item) const { return keys.data() + item.offset; }
 };
 
@@ -263,10 +270,13 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
     if (!ascii) keyOf.emplace(collator);
     const auto addKey = [&](std::string_view text) {
         const std::size_t offset = part.keys.size();
-        if (!ascii)
+        if (!ascii) {
             part.keys.append((*keyOf)(text));
-        else if (!ascii->append(text, part.keys))
-            return false;
+        } else {
+            const ZuvaCollation::AsciiSortKeys::Made made = ascii->append(text, part.keys);
+            if (made == ZuvaCollation::AsciiSortKeys::Made::nothing) return false;
+            part.primaryOnly.push_back(made == ZuvaCollation::AsciiSortKeys::Made::primary);
+        }
         part.items.push_back({keyPrefix(part.keys.data() + offset, 0), static_cast<std::uint32_t>(part.items.size()),
                               static_cast<std::uint32_t>(offset)});
         return true;
@@ -295,6 +305,7 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
             ends.push_back(bytes.size());
             part.rowCounts.push_back(0);
             slots[at] = {text, hash};
+            if (ascii) part.firstRow.push_back(static_cast<std::uint32_t>(index));
             if (!addKey(cell)) return giveUp();
             if (ends.size() * 2 > slots.size()) {
                 std::vector<Slot> grown(slots.size() * 2);
@@ -431,6 +442,56 @@ void mergeParts(const std::vector<PartKeys>& parts, const std::vector<std::size_
     }
 }
 
+// Where the keys of texts with letters (which order them at the collator's primary level only) tie, the collator's
+// own keys decide: each run of equal keys in the merged order that holds such a text is ordered again by those, ties
+// by text number, in `runs` pieces side by side.
+void settleLetters(const std::vector<PartKeys>& parts, const std::vector<std::size_t>& first, const SheetRows& rows,
+                   std::size_t column, const icu::Collator& collator, std::size_t runs, std::uint32_t* textAt,
+                   std::uint8_t* newKey, const ZuvaCancellationToken* cancel) {
+    const std::size_t textCount = first.back();
+    const auto partOf = [&](std::uint32_t text) {
+        return static_cast<std::size_t>(std::upper_bound(first.begin(), first.end(), text) - first.begin()) - 1;
+    };
+    eachPart(runs, [&](std::size_t piece) {
+        std::optional<CollationKeys> keyOf;
+        struct Keyed {
+            std::string key;
+            std::uint32_t text;
+        };
+        std::vector<Keyed> run;
+        // The runs that begin in this piece.
+        std::size_t at = partStart(textCount, piece, runs);
+        const std::size_t end = partStart(textCount, piece + 1, runs);
+        while (at < end && at > 0 && !newKey[at]) ++at;
+        for (std::size_t seen = 0; at < end; ++seen) {
+            if (SheetColumnOrder::cancelledAt(seen, cancel)) return;
+            std::size_t runEnd = at + 1;
+            while (runEnd < textCount && !newKey[runEnd]) ++runEnd;
+            bool letters = false;
+            for (std::size_t i = at; runEnd - at > 1 && i < runEnd && !letters; ++i) {
+                const std::size_t part = partOf(textAt[i]);
+                letters = parts[part].primaryOnly[textAt[i] - first[part]];
+            }
+            if (letters) {
+                if (!keyOf) keyOf.emplace(collator);
+                run.clear();
+                for (std::size_t i = at; i < runEnd; ++i) {
+                    const std::size_t part = partOf(textAt[i]);
+                    const std::size_t row = parts[part].rowOfText(textAt[i] - first[part]);
+                    run.push_back({std::string((*keyOf)(rows.cell(row, column))), textAt[i]});
+                }
+                // The run is in text order: a stable sort keeps it among equal keys.
+                std::stable_sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    textAt[at + i] = run[i].text;
+                    if (i > 0) newKey[at + i] = run[i].key != run[i - 1].key;
+                }
+            }
+            at = runEnd;
+        }
+    });
+}
+
 // Storage order, every row tied.
 SheetColumnOrder storageOrder(std::size_t count) {
     SheetColumnOrder order;
@@ -442,9 +503,10 @@ SheetColumnOrder storageOrder(std::size_t count) {
 }
 
 // The texts' collation keys decide the order; rows of equal keys keep storage order. Each part's keys are made
-// and sorted side by side, then merged. When every text is printable ASCII and the collator allows, the keys are
-// the short ones made from its tables, otherwise all are its own. When every row has a text of its own (no key was
-// shared), the merged texts are the rows; otherwise they are ranked and the rows placed rank after rank.
+// and sorted side by side, then merged. When every text is printable ASCII or Latin letters and the collator allows,
+// the keys are the short ones made from its tables (the collator's own keys then settle ties of texts with letters),
+// otherwise all are its own. When every row has a text of its own (no key was shared), the merged texts are the
+// rows; otherwise they are ranked and the rows placed rank after rank.
 SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
                                const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
@@ -475,6 +537,8 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     std::vector<std::uint32_t> textAt(textCount);
     auto newKey = std::make_unique_for_overwrite<std::uint8_t[]>(textCount);
     mergeParts(parts, first, runs * 4, textAt.data(), newKey.get());
+    if (ascii && !notAscii.load())
+        settleLetters(parts, first, rows, column, *collator, runs, textAt.data(), newKey.get(), cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
     for (PartKeys& part : parts) {
         std::string().swap(part.keys);

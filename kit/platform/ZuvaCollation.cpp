@@ -6,8 +6,12 @@
 #include <numeric>
 #include <string_view>
 #include <unicode/tblcoll.h>
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
 #include <unicode/uniset.h>
+#include <unicode/unistr.h>
 #include <unicode/usetiter.h>
+#include <utility>
 #include <vector>
 
 namespace zuva::ZuvaCollation {
@@ -69,6 +73,86 @@ std::string identityOf(const icu::RuleBasedCollator& collator) {
     return U_SUCCESS(status) ? identity : std::string();
 }
 
+std::string utf8Of(UChar32 c) {
+    std::string text;
+    icu::UnicodeString(c).toUTF8String(text);
+    return text;
+}
+
+// The letters from U+0080 to U+07FF that weigh as one character of `weights` at `collator`'s primary level, other
+// than digits and ignorable ones, or Latin ones as two; none that a contraction or context joins to characters the
+// keys weigh.
+AsciiSortKeys::Letters lettersOf(const icu::Collator& collator, const AsciiSortKeys::Weights& weights) {
+    AsciiSortKeys::Letters letters = AsciiSortKeys::noLetters();
+    const std::unique_ptr<icu::Collator> primary(collator.clone());
+    if (!primary) return letters;
+    primary->setStrength(icu::Collator::PRIMARY);
+    // One character of each weight, by weight.
+    std::vector<std::pair<std::uint8_t, char>> heads;
+    for (char c = 0x20; c <= 0x7E; ++c) {
+        const std::uint8_t weight = weights[static_cast<unsigned char>(c)];
+        if (weight != AsciiSortKeys::outside && weight != AsciiSortKeys::ignorable && weight != AsciiSortKeys::digit)
+            heads.emplace_back(weight, c);
+    }
+    std::sort(heads.begin(), heads.end());
+    heads.erase(
+        std::unique(heads.begin(), heads.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        heads.end());
+    for (UChar32 letter = 0x80; letter < 0x800; ++letter) {
+        if (!u_isalpha(letter)) continue;
+        const std::string text = utf8Of(letter);
+        const auto at = std::partition_point(heads.begin(), heads.end(), [&](const auto& head) {
+            return compareTexts(*primary, {&head.second, 1}, text) == UCOL_LESS;
+        });
+        if (at != heads.end() && compareTexts(*primary, {&at->second, 1}, text) == UCOL_EQUAL) {
+            letters[static_cast<std::size_t>(letter - 0x80)] = at->first;
+            continue;
+        }
+        if (letter < 0xC0 || letter > 0x24F) continue;
+        // Two characters in a row order as their weights do: the pairs are searched as one sorted list.
+        const std::size_t count = heads.size() * heads.size();
+        const auto pair = [&](std::size_t k) {
+            return std::string{heads[k / heads.size()].second, heads[k % heads.size()].second};
+        };
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (compareTexts(*primary, pair(middle), text) == UCOL_LESS)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < count && compareTexts(*primary, pair(low), text) == UCOL_EQUAL)
+            letters[static_cast<std::size_t>(letter - 0x80)] =
+                static_cast<std::uint16_t>(heads[low / heads.size()].first | heads[low % heads.size()].first << 8);
+    }
+    const auto weighed = [&](UChar32 c) {
+        return (c < 0x80 && weights[static_cast<std::size_t>(c)] != AsciiSortKeys::outside) ||
+               (c >= 0x80 && c < 0x800 && letters[static_cast<std::size_t>(c - 0x80)] != AsciiSortKeys::outside);
+    };
+    icu::UnicodeSet contractions;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto* ruleBased = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
+    if (!ruleBased) return AsciiSortKeys::noLetters();
+    ucol_getContractionsAndExpansions(ruleBased->toUCollator(), contractions.toUSet(), nullptr, true, &status);
+    if (U_FAILURE(status)) return AsciiSortKeys::noLetters();
+    std::vector<UChar32> joined;
+    for (icu::UnicodeSetIterator text(contractions); text.next();) {
+        if (!text.isString()) continue;
+        const icu::UnicodeString& string = text.getString();
+        bool allWeighed = true;
+        std::vector<UChar32> letterOf;
+        for (int32_t i = 0; i < string.length() && allWeighed; i = string.moveIndex32(i, 1)) {
+            const UChar32 c = string.char32At(i);
+            allWeighed = weighed(c);
+            if (c >= 0x80) letterOf.push_back(c);
+        }
+        if (allWeighed) joined.insert(joined.end(), letterOf.begin(), letterOf.end());
+    }
+    for (const UChar32 c : joined) letters[static_cast<std::size_t>(c - 0x80)] = AsciiSortKeys::outside;
+    return letters;
+}
+
 std::shared_ptr<const AsciiSortKeys> derived(const icu::Collator& collator) {
     UErrorCode status = U_ZERO_ERROR;
     if (collator.getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_ON ||
@@ -124,7 +208,9 @@ std::shared_ptr<const AsciiSortKeys> derived(const icu::Collator& collator) {
         if (secondaryWeights(collator, {&c, 1}) != common) return nullptr;
 
     auto keys = std::make_shared<const AsciiSortKeys>(weights, numberWeight);
-    return keys->agreeWith(collator) ? keys : nullptr;
+    if (!keys->agreeWith(collator)) return nullptr;
+    auto withLetters = std::make_shared<const AsciiSortKeys>(weights, numberWeight, lettersOf(collator, weights));
+    return withLetters->agreeWith(collator) ? withLetters : keys;
 }
 
 }  // namespace
@@ -142,7 +228,7 @@ std::shared_ptr<const AsciiSortKeys> AsciiSortKeys::of(const icu::Collator& coll
     return made.emplace(identity, derived(collator)).first->second;
 }
 
-bool AsciiSortKeys::append(std::string_view text, std::string& out) const {
+AsciiSortKeys::Made AsciiSortKeys::append(std::string_view text, std::string& out) const {
     // At most two bytes a character (a lone digit takes three, its neighbour one), and the closing zero.
     const std::size_t most = 2 * text.size() + 1;
     std::array<std::uint8_t, 256> small;
@@ -152,9 +238,19 @@ bool AsciiSortKeys::append(std::string_view text, std::string& out) const {
     std::uint8_t* to = first;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t size = text.size();
+    Made made = Made::exact;
     for (std::size_t i = 0; i < size;) {
+        if (bytes[i] >= 0xC2 && bytes[i] <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            const std::uint16_t weight = letters_[((bytes[i] & 0x1Fu) << 6 | (bytes[i + 1] & 0x3Fu)) - 0x80];
+            if (weight == outside) return Made::nothing;
+            *to++ = static_cast<std::uint8_t>(weight);
+            if (weight > 0xFF) *to++ = static_cast<std::uint8_t>(weight >> 8);
+            i += 2;
+            made = Made::primary;
+            continue;
+        }
         const std::uint8_t weight = bytes[i] < 0x80 ? weights_[bytes[i]] : outside;
-        if (weight == outside) return false;
+        if (weight == outside) return Made::nothing;
         if (weight == ignorable) {
             ++i;
             continue;
@@ -182,7 +278,7 @@ bool AsciiSortKeys::append(std::string_view text, std::string& out) const {
     }
     *to++ = 0;
     out.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(to - first));
-    return true;
+    return made;
 }
 
 bool AsciiSortKeys::agreeWith(const icu::Collator& collator) const {
@@ -198,9 +294,43 @@ bool AsciiSortKeys::agreeWith(const icu::Collator& collator) const {
         texts.push_back(std::string(length, '0') + "7");
     }
     for (const char* tail : {"0", "00", "05", "5", "1", "01", "a", " 5"}) texts.push_back(std::string(254, '9') + tail);
+    if (!ordersAs(collator, texts)) return false;
+    // The letters alone, beside a character of each weight and between numbers, at the primary level (the
+    // collator's contractions, which could join letters, were left out when the letters were chosen).
+    std::vector<std::string> letters;
+    for (UChar32 letter = 0x80; letter < 0x800; ++letter)
+        if (letters_[static_cast<std::size_t>(letter - 0x80)] != outside) letters.push_back(utf8Of(letter));
+    if (letters.empty()) return true;
+    std::string neighbours;
+    std::array<bool, 256> seen{};
+    for (char a = 0x20; a <= 0x7E; ++a) {
+        const std::uint8_t weight = weights_[static_cast<unsigned char>(a)];
+        if (weight == ignorable || weight == digit || !std::exchange(seen[weight], true)) neighbours += a;
+    }
+    texts = {{}};
+    for (const char a : neighbours) {
+        texts.emplace_back(1, a);
+        for (const char b : neighbours) texts.push_back({a, b});
+    }
+    for (const std::string& letter : letters) {
+        texts.push_back(letter);
+        texts.push_back("5" + letter + "05");
+        texts.push_back(std::string(254, '9') + letter);
+        for (const char a : neighbours) {
+            texts.push_back(letter + a);
+            texts.push_back(a + letter);
+        }
+    }
+    const std::unique_ptr<icu::Collator> primary(collator.clone());
+    if (!primary) return false;
+    primary->setStrength(icu::Collator::PRIMARY);
+    return ordersAs(*primary, texts);
+}
+
+bool AsciiSortKeys::ordersAs(const icu::Collator& collator, const std::vector<std::string>& texts) const {
     std::vector<std::string> keys(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i)
-        if (!append(texts[i], keys[i])) return false;
+        if (append(texts[i], keys[i]) == Made::nothing) return false;
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });

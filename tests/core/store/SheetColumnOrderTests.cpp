@@ -76,6 +76,31 @@ std::string nameWithNumber(std::size_t n) {
 
 constexpr std::size_t rowCount = 70000;
 
+// Names with Latin letters with diacritics and a number: equal under the collator in other bytes ("Luís", "LUÍS",
+// "Luís 007"), equal at the primary level only ("Luis", "Luís", "Luïs", "Lúis", "Straße", "Strasse"), letters some
+// languages weigh as their own (å, ø, ł, ñ, ı, ß).
+std::string latinName(std::size_t n) {
+    static const char* const forms[] = {"Lu\xC3\xADs ",
+                                        "LU\xC3\x8DS ",
+                                        "Luis ",
+                                        "Lu\xC3\xAFs ",
+                                        "L\xC3\xBAis ",
+                                        "Lu\xC3\xADs 00",
+                                        "\xC3\x85sa ",
+                                        "Asa ",
+                                        "Stra\xC3\x9F"
+                                        "e ",
+                                        "Strasse ",
+                                        "\xC3\x98ystein ",
+                                        "Oystein ",
+                                        "\xC5\x81ukasz ",
+                                        "Nu\xC3\xB1o ",
+                                        "Nuno ",
+                                        "Ka\xC4\xB1"
+                                        "a "};
+    return forms[n % std::size(forms)] + std::to_string(n / std::size(forms));
+}
+
 // Printable ASCII codes, ids and e-mails: mixed case, punctuation, leading zeros, digit runs longer than the collator
 // reads as one number, empty cells.
 std::string asciiCode(std::size_t r) {
@@ -106,7 +131,17 @@ std::vector<Column> columns() {
          [](std::size_t r) { return r < rowCount / 2 ? nameWithNumber(r) : nameWithNumber(r % 60); }},
         {"printable ASCII", asciiCode},
         {"printable ASCII but the last text",
-         [](std::size_t r) { return r + 1 == rowCount ? "\xC3\xA9" + asciiCode(r) : asciiCode(r); }},
+         [](std::size_t r) { return r + 1 == rowCount ? "\xCE\xB1" + asciiCode(r) : asciiCode(r); }},
+        {"names with letters, ties at every level", [](std::size_t r) { return latinName(r * 48271 % 40009); }},
+        {"names with letters, repeating", [](std::size_t r) { return latinName(r * 48271 % 280); }},
+        {"names with letters, empty cells and numbers among them",
+         [](std::size_t r) {
+             if (r % 13 == 0) return std::string();
+             if (r % 7 == 0) return std::to_string(r % 300) + ".5";
+             return r % 2 == 0 ? latinName(r) : asciiCode(r);
+         }},
+        {"names with letters but the last text",
+         [](std::size_t r) { return r + 1 == rowCount ? "5 \xE2\x82\xAC" : latinName(r * 48271 % 40009); }},
     };
 }
 
@@ -135,22 +170,27 @@ TEST(SheetColumnOrder, CollatedOrderInAnyPartsIsThePlainOneCoreOrder) {
     }
 }
 
-// A column of printable ASCII sorted with the collator of every interface language, the root's and POSIX's.
-TEST(SheetColumnOrder, AsciiOrderInEveryLanguageIsThePlainOneCoreOrder) {
+// Columns of printable ASCII and of names with letters sorted with the collator of every interface language, the
+// root's and POSIX's.
+TEST(SheetColumnOrder, ShortKeyOrderInEveryLanguageIsThePlainOneCoreOrder) {
     const icu::Locale before = icu::Locale::getDefault();
     std::vector<icu::Locale> locales = {icu::Locale::getRoot(), icu::Locale("en_US_POSIX")};
     for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases) {
         UErrorCode status = U_ZERO_ERROR;
         locales.push_back(icu::Locale::forLanguageTag(std::string(code), status));
     }
-    const SheetRows rows = rowsOf({"printable ASCII", asciiCode}, 20000);
+    const SheetRows ascii = rowsOf({"printable ASCII", asciiCode}, 20000),
+                    letters = rowsOf({"names with letters", [](std::size_t r) { return latinName(r * 48271 % 7001); }},
+                                     20000);
     for (const icu::Locale& locale : locales) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(locale, status);
-        const SheetColumnOrder expected = plainlySorted(rows);
-        const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, SheetColumnOrder::Keys::collated, 3);
-        EXPECT_EQ(order.ascending, expected.ascending) << locale.getName();
-        EXPECT_EQ(order.tiedWithPrevious, expected.tiedWithPrevious) << locale.getName();
+        for (const SheetRows* rows : {&ascii, &letters}) {
+            const SheetColumnOrder expected = plainlySorted(*rows);
+            const SheetColumnOrder order = SheetColumnOrder::make(*rows, 0, SheetColumnOrder::Keys::collated, 3);
+            EXPECT_EQ(order.ascending, expected.ascending) << locale.getName();
+            EXPECT_EQ(order.tiedWithPrevious, expected.tiedWithPrevious) << locale.getName();
+        }
     }
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(before, status);
@@ -159,15 +199,20 @@ TEST(SheetColumnOrder, AsciiOrderInEveryLanguageIsThePlainOneCoreOrder) {
 // A token cancelled while the order is being made, at looks at it spread over the whole making (the making held at
 // each while another thread cancels): each answer is no order at all, never a half-sorted one.
 TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
-    // Mostly texts, a few numbers: the numeric order sorts its texts last.
-    Column mixed{"mixed", [](std::size_t r) {
-                     return r % 10 == 0 ? std::to_string(r * 7919 % 1000) : nameWithNumber(r * 48271 % 200003);
-                 }};
-    const SheetRows rows = rowsOf(mixed, 200000);
-    for (const auto keys : {SheetColumnOrder::Keys::numeric, SheetColumnOrder::Keys::collated}) {
-        const SheetColumnOrder whole = SheetColumnOrder::make(rows, 0, keys, 8);
+    // Mostly texts, a few numbers: the numeric order sorts its texts last. Names with letters take the short keys.
+    const SheetRows mixed = rowsOf({"mixed",
+                                    [](std::size_t r) {
+                                        return r % 10 == 0 ? std::to_string(r * 7919 % 1000)
+                                                           : nameWithNumber(r * 48271 % 200003);
+                                    }},
+                                   200000),
+                    letters = rowsOf({"letters", [](std::size_t r) { return latinName(r * 48271 % 200003); }}, 200000);
+    for (const auto& [rows, keys] :
+         {std::pair{&mixed, SheetColumnOrder::Keys::numeric}, std::pair{&mixed, SheetColumnOrder::Keys::collated},
+          std::pair{&letters, SheetColumnOrder::Keys::collated}}) {
+        const SheetColumnOrder whole = SheetColumnOrder::make(*rows, 0, keys, 8);
         const std::size_t looks = test::looksAtToken([&](const auto& token) {
-            EXPECT_EQ(SheetColumnOrder::make(rows, 0, keys, 8, token.get()).ascending, whole.ascending);
+            EXPECT_EQ(SheetColumnOrder::make(*rows, 0, keys, 8, token.get()).ascending, whole.ascending);
         });
         ASSERT_GT(looks, 16u);
         constexpr std::size_t steps = 16;
@@ -176,7 +221,7 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
             SCOPED_TRACE("look " + std::to_string(look) + " of " + std::to_string(looks));
             SheetColumnOrder order;
             EXPECT_TRUE(test::cancelAtLook(
-                look, [&](const auto& token) { order = SheetColumnOrder::make(rows, 0, keys, 8, token.get()); }));
+                look, [&](const auto& token) { order = SheetColumnOrder::make(*rows, 0, keys, 8, token.get()); }));
             EXPECT_TRUE(order.ascending.empty());
             EXPECT_TRUE(order.tiedWithPrevious.empty());
         }
@@ -188,16 +233,20 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
 // the order made anew, for both kinds of keys, in one part and in several. The column is long enough that a
 // placed row's search goes on from the sampled rows into the rows between them.
 TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
-    const auto cellFor = [](std::mt19937& random) -> std::string {
-        switch (random() % 6) {
-            case 0: return std::string();
-            case 1: return std::to_string(random() % 40) + (random() % 2 ? ".5" : "");
-            case 2: return nameWithNumber(random() % 30);  // many ties
-            default: return nameWithNumber(random() % 100000);
-        }
-    };
-    for (const auto keys : {SheetColumnOrder::Keys::collated, SheetColumnOrder::Keys::numeric}) {
-        std::mt19937 random(keys == SheetColumnOrder::Keys::collated ? 7 : 11);
+    // Names in composed and decomposed forms, or names with letters only (made through the short keys).
+    for (const auto& [keys, letters] :
+         {std::pair{SheetColumnOrder::Keys::collated, false}, std::pair{SheetColumnOrder::Keys::numeric, false},
+          std::pair{SheetColumnOrder::Keys::collated, true}}) {
+        const auto cellFor = [letters = letters](std::mt19937& random) -> std::string {
+            const auto name = letters ? latinName : nameWithNumber;
+            switch (random() % 6) {
+                case 0: return std::string();
+                case 1: return std::to_string(random() % 40) + (random() % 2 ? ".5" : "");
+                case 2: return name(random() % 30);  // many ties
+                default: return name(random() % 100000);
+            }
+        };
+        std::mt19937 random(letters ? 13 : keys == SheetColumnOrder::Keys::collated ? 7 : 11);
         std::vector<std::vector<std::string>> cells(17000);
         for (auto& row : cells) row = {"x", cellFor(random)};
         SheetRows rows = SheetRows::fromVectors(cells, 2);

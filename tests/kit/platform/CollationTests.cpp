@@ -2,7 +2,8 @@
 // the root and POSIX: random and chosen texts (digit runs with leading zeros and past the length the collator cuts
 // numbers at, punctuation, spaces, mixed case, empty texts, texts that begin others) ordered by their keys as a
 // stable sort through the collator orders them, ties included; keys for a collator that weighs some such characters
-// together (a contraction) are refused; keys with a weight out of place are caught.
+// together (a contraction) are refused; keys with a weight out of place are caught. Texts with Latin letters with
+// diacritics among them, ordered by their keys as by the collator's primary level.
 #include "kit/platform/ZuvaCollation.h"
 
 #include "kit/text/ZuvaLanguage.h"
@@ -109,6 +110,45 @@ std::vector<std::string> asciiTexts(std::size_t count, unsigned seed) {
     return texts;
 }
 
+// asciiTexts() with Latin letters of two UTF-8 bytes among the pieces: accented in both cases, letters some
+// languages weigh as their own (å, ä, ö, ø, ł, đ, ñ, ç, ı, İ), one that expands (ß), ordinal signs (ª, º).
+std::vector<std::string> latinTexts(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::string letters[] = {"\xC3\xA9", "\xC3\x89", "\xC3\xA8", "\xC3\xAD", "\xC3\xB3", "\xC3\xA3", "\xC3\xA5",
+                                   "\xC3\xA4", "\xC3\xB6", "\xC3\xB8", "\xC5\x82", "\xC4\x91", "\xC3\xB1", "\xC3\xA7",
+                                   "\xC4\xB1", "\xC4\xB0", "\xC3\x9F", "\xC2\xAA", "\xC2\xBA", "\xC5\xBE", "\xC3\xBF"};
+    std::vector<std::string> texts = asciiTexts(count / 2, seed);
+    const std::vector<std::string> plain = asciiTexts(count / 2, seed + 1);
+    for (const std::string& text : plain) {
+        std::string mixed;
+        for (const char c : text) {
+            if (std::isalpha(static_cast<unsigned char>(c)) && random() % 3 == 0)
+                mixed += letters[random() % std::size(letters)];
+            else
+                mixed += c;
+            if (random() % 9 == 0) mixed += letters[random() % std::size(letters)];
+        }
+        texts.push_back(mixed);
+    }
+    std::shuffle(texts.begin(), texts.end(), random);
+    return texts;
+}
+
+std::unique_ptr<icu::Collator> atPrimaryLevel(const icu::Collator& collator) {
+    std::unique_ptr<icu::Collator> primary(collator.clone());
+    primary->setStrength(icu::Collator::PRIMARY);
+    return primary;
+}
+
+// The texts the keys take.
+std::vector<std::string> keyed(const AsciiSortKeys& keys, const std::vector<std::string>& texts) {
+    std::vector<std::string> taken;
+    std::string key;
+    for (const std::string& text : texts)
+        if (keys.append(text, key) != AsciiSortKeys::Made::nothing) taken.push_back(text);
+    return taken;
+}
+
 struct Ordered {
     std::vector<std::size_t> order;
     std::vector<bool> tied;
@@ -132,7 +172,8 @@ Ordered byCollator(const icu::Collator& collator, const std::vector<std::string>
 
 Ordered byKeys(const AsciiSortKeys& keys, const std::vector<std::string>& texts) {
     std::vector<std::string> keyOf(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(keys.append(texts[i], keyOf[i])) << texts[i];
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_NE(keys.append(texts[i], keyOf[i]), AsciiSortKeys::Made::nothing) << texts[i];
     Ordered result;
     result.order.resize(texts.size());
     std::iota(result.order.begin(), result.order.end(), 0);
@@ -144,23 +185,46 @@ Ordered byKeys(const AsciiSortKeys& keys, const std::vector<std::string>& texts)
     return result;
 }
 
+void expectSameOrder(const Ordered& actual, const Ordered& expected, const std::string& label) {
+    EXPECT_EQ(actual.order, expected.order) << label;
+    EXPECT_EQ(actual.tied, expected.tied) << label;
+}
+
 }  // namespace
 
-TEST(AsciiSortKeys, OrderPrintableAsciiAsEveryShippedCollatorDoes) {
-    const std::vector<std::string> texts = asciiTexts(4000, 5);
-    std::size_t made = 0;
+// Printable ASCII in the collator's order, ties included; texts with letters as its primary level orders them: most
+// letters are taken where the language weighs them as the Latin letter they carry, and none that it weighs otherwise.
+TEST(AsciiSortKeys, OrderAsEveryShippedCollatorDoes) {
+    const std::vector<std::string> texts = asciiTexts(4000, 5), withLetters = latinTexts(6000, 11);
+    std::size_t made = 0, madeWithLetters = 0;
     for (const NamedLocale& named : shippedLocales()) {
         const std::unique_ptr<icu::Collator> collator = sortCollator(named.locale);
         const std::shared_ptr<const AsciiSortKeys> keys = AsciiSortKeys::of(*collator);
         EXPECT_EQ(keys == nullptr, hasAsciiContraction(*collator)) << named.name;
         if (!keys) continue;
         ++made;
-        const Ordered expected = byCollator(*collator, texts), actual = byKeys(*keys, texts);
-        EXPECT_EQ(actual.order, expected.order) << named.name;
-        EXPECT_EQ(actual.tied, expected.tied) << named.name;
+        expectSameOrder(byKeys(*keys, texts), byCollator(*collator, texts), named.name);
+        const std::vector<std::string> taken = keyed(*keys, withLetters);
+        EXPECT_GT(taken.size(), withLetters.size() / 2 + withLetters.size() / 8) << named.name;
+        expectSameOrder(byKeys(*keys, taken), byCollator(*atPrimaryLevel(*collator), taken), named.name);
+        const auto letters = std::count_if(keys->letters().begin(), keys->letters().end(),
+                                           [](std::uint16_t weight) { return weight != AsciiSortKeys::outside; });
+        if (letters > 200) ++madeWithLetters;
     }
     // Czech, Slovak, Danish, Norwegian, Croatian and Hungarian join letters; the others do not.
     EXPECT_EQ(made, shippedLocales().size() - 6);
+    EXPECT_GT(madeWithLetters, made / 2);
+    // Swedish weighs å, ä and ö as letters of their own, after z; the root takes them as a and o, and ß as ss.
+    const auto weightOf = [](const AsciiSortKeys& keys, UChar32 letter) { return keys.letters()[letter - 0x80]; };
+    const std::shared_ptr<const AsciiSortKeys> swedish = AsciiSortKeys::of(*sortCollator(icu::Locale("sv")));
+    const std::shared_ptr<const AsciiSortKeys> root = AsciiSortKeys::of(*sortCollator(icu::Locale::getRoot()));
+    ASSERT_NE(swedish, nullptr);
+    ASSERT_NE(root, nullptr);
+    for (const UChar32 letter : {0xE5, 0xE4, 0xF6}) EXPECT_EQ(weightOf(*swedish, letter), AsciiSortKeys::outside);
+    EXPECT_EQ(weightOf(*swedish, 0xE9), swedish->weights()['e']);
+    EXPECT_EQ(weightOf(*root, 0xE5), root->weights()['a']);
+    EXPECT_EQ(weightOf(*root, 0xF6), root->weights()['o']);
+    EXPECT_EQ(weightOf(*root, 0xDF), root->weights()['s'] | root->weights()['s'] << 8);
 }
 
 // Whatever the collator, keys are made only where they are exact: ICU's own POSIX order, punctuation and spaces
@@ -179,9 +243,10 @@ TEST(AsciiSortKeys, AreExactOrRefusedForOtherCollators) {
                 EXPECT_EQ(keys, nullptr) << name;
             }
             if (!keys) continue;
-            const Ordered expected = byCollator(*collator, texts), actual = byKeys(*keys, texts);
-            EXPECT_EQ(actual.order, expected.order) << name << ", alternate " << alternate;
-            EXPECT_EQ(actual.tied, expected.tied) << name << ", alternate " << alternate;
+            const std::string label = std::string(name) + ", alternate " + std::to_string(alternate);
+            expectSameOrder(byKeys(*keys, texts), byCollator(*collator, texts), label);
+            const std::vector<std::string> taken = keyed(*keys, latinTexts(2000, 9));
+            expectSameOrder(byKeys(*keys, taken), byCollator(*atPrimaryLevel(*collator), taken), label);
         }
     }
     // Case weighed (tertiary strength) or digits by character: no keys.
@@ -230,19 +295,50 @@ TEST(AsciiSortKeys, WrongWeightsAreCaught) {
         EXPECT_FALSE(wrong.agreeWith(*collator));
         EXPECT_NE(byKeys(wrong, texts).order, byCollator(*collator, texts).order);
     }
+    // Two letters' weights swapped (í as o, ó as i), a letter weighed as its neighbour (é as f), ß as one s.
+    AsciiSortKeys::Letters swappedLetters = keys->letters(), shiftedLetter = keys->letters(),
+                           sharpAsOne = keys->letters();
+    std::swap(swappedLetters[0xED - 0x80], swappedLetters[0xF3 - 0x80]);
+    shiftedLetter[0xE9 - 0x80] = keys->weights()['f'];
+    sharpAsOne[0xDF - 0x80] = keys->weights()['s'];
+    const std::vector<std::string> letterTexts = keyed(*keys, latinTexts(2000, 3));
+    const std::unique_ptr<icu::Collator> primary = atPrimaryLevel(*collator);
+    EXPECT_EQ(byKeys(*keys, letterTexts).order, byCollator(*primary, letterTexts).order);
+    for (const AsciiSortKeys& wrong : {AsciiSortKeys(keys->weights(), keys->numberWeight(), swappedLetters),
+                                       AsciiSortKeys(keys->weights(), keys->numberWeight(), shiftedLetter),
+                                       AsciiSortKeys(keys->weights(), keys->numberWeight(), sharpAsOne)}) {
+        EXPECT_FALSE(wrong.agreeWith(*collator));
+        EXPECT_NE(byKeys(wrong, letterTexts).order, byCollator(*primary, letterTexts).order);
+    }
 }
 
-TEST(AsciiSortKeys, TextsOutsidePrintableAsciiGetNoKey) {
+// Texts with a character neither table weighs get no key: controls, a combining accent, Greek, the euro sign, bytes
+// that are no UTF-8.
+TEST(AsciiSortKeys, TextsOutsideTheTablesGetNoKey) {
     const std::shared_ptr<const AsciiSortKeys> keys = AsciiSortKeys::of(*sortCollator(icu::Locale("en")));
     ASSERT_NE(keys, nullptr);
-    for (const std::string& text : {std::string("caf\xC3\xA9"), std::string("tab\there"), std::string("a\0b", 3),
-                                    std::string("line\n"), std::string("\x7F"), std::string("\xFF")}) {
+    for (const std::string& text :
+         {std::string("tab\there"), std::string("a\0b", 3), std::string("line\n"), std::string("\x7F"),
+          std::string("\xFF"), std::string("cafe\xCC\x81"), std::string("\xCE\xB1"), std::string("5 \xE2\x82\xAC"),
+
+          std::string("caf\xC3"), std::string("caf\xC3\xC3\xA9"), std::string("\xC0\xAF")}) {
         std::string out = "kept";
-        EXPECT_FALSE(keys->append(text, out)) << text;
+        EXPECT_EQ(keys->append(text, out), AsciiSortKeys::Made::nothing) << text;
         EXPECT_EQ(out, "kept");
     }
     std::string out;
-    ASSERT_TRUE(keys->append("Order 0042-B", out));
+    ASSERT_EQ(keys->append("Order 0042-B", out), AsciiSortKeys::Made::exact);
     EXPECT_EQ(out.back(), '\0');
     EXPECT_EQ(out.find('\0'), out.size() - 1);
+    std::string accented, plain;
+    ASSERT_EQ(keys->append("Jo\xC3\xA3o 0042", accented), AsciiSortKeys::Made::primary);
+    ASSERT_EQ(keys->append("JOAO 42", plain), AsciiSortKeys::Made::exact);
+    EXPECT_EQ(accented, plain);
+    std::string sharp, doubled;
+    ASSERT_EQ(keys->append("Stra\xC3\x9F"
+                           "e",
+                           sharp),
+              AsciiSortKeys::Made::primary);
+    ASSERT_EQ(keys->append("STRASSE", doubled), AsciiSortKeys::Made::exact);
+    EXPECT_EQ(sharp, doubled);
 }
