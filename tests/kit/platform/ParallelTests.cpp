@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,8 +96,12 @@ TEST(ZuvaParallel, CallsShareTheSameThreads) {
     std::set<pid_t> seen;
     for (int call = 0; call < 40; ++call)
         ZuvaParallel::forRanges(threads, 1, [&](auto, auto, auto) {
-            const std::lock_guard guard(lock);
-            seen.insert(gettid());
+            {
+                const std::lock_guard guard(lock);
+                seen.insert(gettid());
+            }
+            // A part that lasts keeps the pool's threads from taking every part before a busy machine runs the caller.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         });
     EXPECT_LE(seen.size(), threads);
     EXPECT_TRUE(seen.count(gettid()));
