@@ -99,8 +99,8 @@ std::string creditUnit(ZuvaLanguage language) {
 
 std::string amountText(const std::string& figures, ZuvaLanguage language) {
     if (layoutDirection(language) != ZuvaLayoutDirection::rightToLeft) return figures + " " + creditUnit(language);
-    // RLI, LRI figures PDI, the unit, PDI.
-    return "\u2067\u2066" + figures + "\u2069 " + creditUnit(language) + "\u2069";
+    // RLM, FSI, LRI figures PDI, the unit, PDI.
+    return "\u200F\u2068\u2066" + figures + "\u2069 " + creditUnit(language) + "\u2069";
 }
 
 std::string balanceText(const ZuvaCreditAccountProfile& profile, ZuvaLanguage language) {

@@ -133,14 +133,17 @@ TEST(AppBudgetSummary, TitleBadgeAndNoBudgetTextsInBothLanguages) {
     EXPECT_EQ(labelText(turkish, "budgetTodayValue"), "1.234 / 2.000 kr (62%)");
     EXPECT_EQ(labelText(turkish, "budgetMonthValue"), "1.234 kr · Limitsiz");
 
-    // Right to left: Latin digits; the figures are a left-to-right isolate in a right-to-left one with the unit.
+    // Right to left: Latin digits; the figures are a left-to-right isolate in one with the unit, whose direction
+    // the unit gives: "cr" stays after the figures as in English.
+    EXPECT_EQ(ZuvaCreditsUIFormatter::amountText("42.5", L::ar), "\u200F\u2068\u2066"
+                                                                 "42.5\u2069 cr\u2069");
     const auto hebrew = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), L::he);
     const std::string unit = ZuvaCreditsUIFormatter::creditUnit(L::he);
-    EXPECT_EQ(hebrew.valueText, "\u2067\u2066"
+    EXPECT_EQ(hebrew.valueText, "\u200F\u2068\u2066"
                                 "1,234 / 2,000\u2069 " +
                                     unit + "\u2069 (62%)");
     const auto noCap = S::todayRow(test::budget("ZuvaTable", std::nullopt, std::nullopt, 1234, 1234), L::he);
-    EXPECT_EQ(noCap.valueText.rfind("\u2067\u2066"
+    EXPECT_EQ(noCap.valueText.rfind("\u200F\u2068\u2066"
                                     "1,234\u2069 " +
                                         unit + "\u2069 \u00B7 ",
                                     0),
@@ -148,12 +151,13 @@ TEST(AppBudgetSummary, TitleBadgeAndNoBudgetTextsInBothLanguages) {
         << noCap.valueText;
 }
 
-// Where `piece` of `text` is drawn on one line in `direction`: the mean of the cursor positions inside it, in pixels
-// (a position at a change of direction is ambiguous, so the piece's two ends are left out).
-double drawnCentre(const QString& text, const QString& piece, Qt::LayoutDirection direction) {
+// Where `piece` of `text` is drawn on one line whose direction the text's own first letter or mark gives, as in a
+// label: the mean of the cursor positions inside the piece, in pixels (a position at a change of direction is
+// ambiguous, so the piece's two ends are left out).
+double drawnCentre(const QString& text, const QString& piece) {
     QTextLayout layout(text, QApplication::font());
     QTextOption option;
-    option.setTextDirection(direction);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -167,15 +171,15 @@ double drawnCentre(const QString& text, const QString& piece, Qt::LayoutDirectio
 }
 
 // The unit in the right-to-left language's own script is drawn beside its figures and the percentage after it
-// (to its left); the amount stays before the limit.
+// (to its left), in a line that reads right to left although no letter leads it; the amount stays before the limit.
 TEST(AppBudgetSummary, RightToLeftRowsDrawTheUnitBesideItsFigures) {
     for (const L language : {L::he, L::fa}) {
         const QString unit = QString::fromStdString(ZuvaCreditsUIFormatter::creditUnit(language));
         ASSERT_NE(unit, QStringLiteral("cr")) << rawValue(language);
         const auto row = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), language);
         const QString text = QString::fromStdString(row.valueText);
-        const auto x = [&](const char* piece) { return drawnCentre(text, QString::fromUtf8(piece), Qt::RightToLeft); };
-        const double unitX = drawnCentre(text, unit, Qt::RightToLeft);
+        const auto x = [&](const char* piece) { return drawnCentre(text, QString::fromUtf8(piece)); };
+        const double unitX = drawnCentre(text, unit);
         EXPECT_LT(x("1,234"), x("2,000")) << rawValue(language);
         EXPECT_LT(unitX, x("1,234")) << rawValue(language);
         EXPECT_LT(x("62%"), unitX) << rawValue(language);
@@ -184,10 +188,9 @@ TEST(AppBudgetSummary, RightToLeftRowsDrawTheUnitBesideItsFigures) {
         profile.availableMicros = 42'500;
         const QString balance =
             QString::fromStdString(ZuvaCreditsUIFormatter::balanceText(profile, language)) + " \u00B7 a@b.example";
-        const double balanceUnitX = drawnCentre(balance, unit, Qt::RightToLeft);
-        EXPECT_LT(balanceUnitX, drawnCentre(balance, QStringLiteral("42.5"), Qt::RightToLeft)) << rawValue(language);
-        EXPECT_LT(drawnCentre(balance, QStringLiteral("a@b.example"), Qt::RightToLeft), balanceUnitX)
-            << rawValue(language);
+        const double balanceUnitX = drawnCentre(balance, unit);
+        EXPECT_LT(balanceUnitX, drawnCentre(balance, QStringLiteral("42.5"))) << rawValue(language);
+        EXPECT_LT(drawnCentre(balance, QStringLiteral("a@b.example")), balanceUnitX) << rawValue(language);
     }
 }
 
