@@ -8,17 +8,6 @@
 #include "kit/text/ZuvaText.h"
 
 namespace zuva::ZuvaAppBudgetSummary {
-namespace {
-
-// In a right-to-left language the figures are one left-to-right isolate, so the amount comes before the limit
-// as in English ("40 / 50 cr", not "50 / 40").
-std::string readInOrder(std::string value, ZuvaLanguage language) {
-    if (layoutDirection(language) != ZuvaLayoutDirection::rightToLeft) return value;
-    return "\u2066" + value + "\u2069";
-}
-
-}  // namespace
-
 std::int64_t percent(double ratio) {
     const double rounded = std::round(ratio * 100);
     // Capped before the conversion, so no ratio can overflow it.
@@ -36,22 +25,18 @@ SpendRow spendRow(std::string label, double spent, std::optional<double> limit, 
                   bool exceeded, ZuvaLanguage language) {
     SpendRow row;
     row.label = std::move(label);
-    std::string unit = ZuvaCreditsUIFormatter::creditUnit(language);
-    // A unit in the language's own script ("קר׳") is isolated too: inside the left-to-right figures it would carry
-    // the percentage after it to its other side.
-    if (layoutDirection(language) == ZuvaLayoutDirection::rightToLeft) unit = "\u2068" + unit + "\u2069";
     const std::string spentText = ZuvaCreditsUIFormatter::formatCredits(spent, language);
     row.hasCap = limit && *limit > 0;
     if (!row.hasCap) {
-        row.valueText =
-            readInOrder(spentText + " " + unit + " \u00B7 " + zuvaText("No cap", "Limitsiz", {}, language), language);
+        row.valueText = ZuvaCreditsUIFormatter::amountText(spentText, language) + " \u00B7 " +
+                        zuvaText("No cap", "Limitsiz", {}, language);
         return row;
     }
     row.ratio = ratio.value_or(spent / *limit);
     row.tone = tone(row.ratio, exceeded);
-    row.valueText = readInOrder(spentText + " / " + ZuvaCreditsUIFormatter::formatCredits(*limit, language) + " " +
-                                    unit + " (" + ZuvaNumbers::integer(percent(row.ratio)) + "%)",
-                                language);
+    row.valueText = ZuvaCreditsUIFormatter::amountText(
+                        spentText + " / " + ZuvaCreditsUIFormatter::formatCredits(*limit, language), language) +
+                    " (" + ZuvaNumbers::integer(percent(row.ratio)) + "%)";
     return row;
 }
 

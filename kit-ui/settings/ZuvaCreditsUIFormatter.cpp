@@ -97,8 +97,14 @@ std::string creditUnit(ZuvaLanguage language) {
     return zuvaText("cr", "kr", {}, language);
 }
 
+std::string amountText(const std::string& figures, ZuvaLanguage language) {
+    if (layoutDirection(language) != ZuvaLayoutDirection::rightToLeft) return figures + " " + creditUnit(language);
+    // RLM, FSI, LRI figures PDI, the unit, PDI.
+    return "\u200F\u2068\u2066" + figures + "\u2069 " + creditUnit(language) + "\u2069";
+}
+
 std::string balanceText(const ZuvaCreditAccountProfile& profile, ZuvaLanguage language) {
-    return formatCredits(profile.creditsAvailable(), language) + " " + creditUnit(language);
+    return amountText(formatCredits(profile.creditsAvailable(), language), language);
 }
 
 std::string dollarText(const ZuvaCreditAccountProfile& profile) {

@@ -35,7 +35,14 @@ std::string editableNumberText(std::optional<double> limit);
 
 // The unit word after a credit amount: "cr", Turkish "kr".
 std::string creditUnit(ZuvaLanguage language);
-// "42.5 cr": the profile's available credits (a unit of at least one micro) and the unit word.
+// `figures` (one amount, or "spent / limit") and the unit word: "40 / 50 cr". In a right-to-left language the
+// figures are a left-to-right isolate, so the amount comes before the limit as in English; figures and unit are
+// one isolate in the direction of the unit's script around it, so a unit in the language's own script ("קר׳")
+// stays beside its number whatever text stands before or after them, and a Latin one ("cr") stays after it; and a
+// right-to-left mark leads, so that a line that starts with the amount (and so has no letter of its own before
+// it) reads right to left, with what follows after it.
+std::string amountText(const std::string& figures, ZuvaLanguage language);
+// "42.5 cr": the profile's available credits (a unit of at least one micro) and the unit word, as amountText.
 std::string balanceText(const ZuvaCreditAccountProfile& profile, ZuvaLanguage language);
 // "≈ $4.20": the available dollars, 0 when negative or not finite.
 std::string dollarText(const ZuvaCreditAccountProfile& profile);

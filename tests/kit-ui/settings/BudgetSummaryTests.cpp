@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLabel>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "kit-ui/settings/ZuvaCreditsUIFormatter.h"
 #include "kit-ui/toolkit/ZuvaGlassTokens.h"
 #include "kit-ui/toolkit/ZuvaSymbolView.h"
+#include "support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -130,25 +133,65 @@ TEST(AppBudgetSummary, TitleBadgeAndNoBudgetTextsInBothLanguages) {
     EXPECT_EQ(labelText(turkish, "budgetTodayValue"), "1.234 / 2.000 kr (62%)");
     EXPECT_EQ(labelText(turkish, "budgetMonthValue"), "1.234 kr · Limitsiz");
 
-    // Right to left: Latin digits and one left-to-right isolate, so the amount is read before the limit.
-    const auto arabic = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), L::ar);
-    ASSERT_TRUE(arabic.valueText.starts_with("\u2066"
-                                             "1,234 / 2,000 "))
-        << arabic.valueText;
-    EXPECT_TRUE(arabic.valueText.ends_with(" (62%)\u2069")) << arabic.valueText;
-    // A unit in a right-to-left script stays beside its number, before the percentage, in its own isolate.
+    // Right to left: Latin digits; the figures are a left-to-right isolate in one with the unit, whose direction
+    // the unit gives: "cr" stays after the figures as in English.
+    EXPECT_EQ(ZuvaCreditsUIFormatter::amountText("42.5", L::ar), "\u200F\u2068\u2066"
+                                                                 "42.5\u2069 cr\u2069");
     const auto hebrew = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), L::he);
-    const std::string unit = "\u2068" + ZuvaCreditsUIFormatter::creditUnit(L::he) + "\u2069";
-    EXPECT_EQ(hebrew.valueText, "\u2066"
-                                "1,234 / 2,000 " +
-                                    unit + " (62%)\u2069");
+    const std::string unit = ZuvaCreditsUIFormatter::creditUnit(L::he);
+    EXPECT_EQ(hebrew.valueText, "\u200F\u2068\u2066"
+                                "1,234 / 2,000\u2069 " +
+                                    unit + "\u2069 (62%)");
     const auto noCap = S::todayRow(test::budget("ZuvaTable", std::nullopt, std::nullopt, 1234, 1234), L::he);
-    EXPECT_EQ(noCap.valueText.rfind("\u2066"
-                                    "1,234 " +
-                                        unit + " \u00B7 ",
+    EXPECT_EQ(noCap.valueText.rfind("\u200F\u2068\u2066"
+                                    "1,234\u2069 " +
+                                        unit + "\u2069 \u00B7 ",
                                     0),
               0u)
         << noCap.valueText;
+}
+
+// Where `piece` of `text` is drawn on one line whose direction the text's own first letter or mark gives, as in a
+// label: the mean of the cursor positions inside the piece, in pixels (a position at a change of direction is
+// ambiguous, so the piece's two ends are left out).
+double drawnCentre(const QString& text, const QString& piece) {
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const auto start = text.indexOf(piece);
+    EXPECT_GE(start, 0) << piece.toStdString() << " in " << text.toStdString();
+    EXPECT_GE(piece.size(), 3) << piece.toStdString();
+    double sum = 0;
+    for (auto position = start + 1; position < start + piece.size(); ++position) sum += line.cursorToX(position);
+    return sum / static_cast<double>(piece.size() - 1);
+}
+
+// The unit in the right-to-left language's own script is drawn beside its figures and the percentage after it
+// (to its left), in a line that reads right to left although no letter leads it; the amount stays before the limit.
+TEST(AppBudgetSummary, RightToLeftRowsDrawTheUnitBesideItsFigures) {
+    for (const L language : {L::he, L::fa}) {
+        const QString unit = QString::fromStdString(ZuvaCreditsUIFormatter::creditUnit(language));
+        ASSERT_NE(unit, QStringLiteral("cr")) << rawValue(language);
+        const auto row = S::todayRow(test::budget("ZuvaTable", 2000, std::nullopt, 1234, 1234), language);
+        const QString text = QString::fromStdString(row.valueText);
+        const auto x = [&](const char* piece) { return drawnCentre(text, QString::fromUtf8(piece)); };
+        const double unitX = drawnCentre(text, unit);
+        EXPECT_LT(x("1,234"), x("2,000")) << rawValue(language);
+        EXPECT_LT(unitX, x("1,234")) << rawValue(language);
+        EXPECT_LT(x("62%"), unitX) << rawValue(language);
+
+        ZuvaCreditAccountProfile profile;
+        profile.availableMicros = 42'500;
+        const QString balance =
+            QString::fromStdString(ZuvaCreditsUIFormatter::balanceText(profile, language)) + " \u00B7 a@b.example";
+        const double balanceUnitX = drawnCentre(balance, unit);
+        EXPECT_LT(balanceUnitX, drawnCentre(balance, QStringLiteral("42.5"))) << rawValue(language);
+        EXPECT_LT(drawnCentre(balance, QStringLiteral("a@b.example")), balanceUnitX) << rawValue(language);
+    }
 }
 
 TEST(AppBudgetSummary, WarningsArePlainTextAndCriticalIgnoresCase) {
