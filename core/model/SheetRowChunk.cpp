@@ -34,12 +34,13 @@ SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::str
     : ownText_(text), ownEnds_(ends.begin(), ends.end()), columnCount_(columnCount), rowCount_(rows) {}
 
 SheetRowChunk::SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
-                             std::span<const std::uint32_t> ends, std::shared_ptr<SheetRowSlab> slab, char* memory)
+                             std::span<const std::uint32_t> ends, std::shared_ptr<SheetRowSlab> slab, char* memory,
+                             bool narrow)
     : slab_(std::move(slab)), columnCount_(columnCount), textSize_(text.size()), cellCount_(ends.size()),
       rowCount_(rows) {
     // Offsets first (the memory is 4-byte aligned), then the text.
     char* textCopy = memory;
-    narrowEndBytes_ = narrowEndBytes(columnCount, rows, ends);
+    narrowEndBytes_ = narrow ? narrowEndBytes(columnCount, rows, ends) : 0;
     if (narrowEndBytes_ != 0) {
         auto* starts = reinterpret_cast<std::uint32_t*>(memory);
         char* narrow = memory + rows * sizeof(std::uint32_t);

@@ -34,15 +34,16 @@ public:
     // An exact-size copy of `rows` rows given by their text and cell end offsets, with buffers of its own.
     SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text,
                   std::span<const std::uint32_t> ends);
-    // The same, packed into `memory` (packedBytes(columnCount, rows, text, ends) long) of `slab`.
+    // The same, packed into `memory` (packedBytes(columnCount, rows, text, ends, narrow) long) of `slab`; with
+    // `narrow` false the ends are copied as they are, four bytes each, which takes less time and more room.
     SheetRowChunk(std::size_t columnCount, std::size_t rows, std::string_view text, std::span<const std::uint32_t> ends,
-                  std::shared_ptr<SheetRowSlab> slab, char* memory);
+                  std::shared_ptr<SheetRowSlab> slab, char* memory, bool narrow = true);
     // An overlaid chunk over the plain chunk `base`, with one entry per column (null: the base's cells).
     SheetRowChunk(std::shared_ptr<const SheetRowChunk> base,
                   std::vector<std::shared_ptr<const SheetColumnCells>> overlays);
     static std::size_t packedBytes(std::size_t columnCount, std::size_t rows, std::string_view text,
-                                   std::span<const std::uint32_t> ends) {
-        return packedBytes(narrowEndBytes(columnCount, rows, ends), rows, ends.size(), text.size());
+                                   std::span<const std::uint32_t> ends, bool narrow = true) {
+        return packedBytes(narrow ? narrowEndBytes(columnCount, rows, ends) : 0, rows, ends.size(), text.size());
     }
 
     std::size_t rowCount() const { return rowCount_; }

@@ -1,9 +1,12 @@
 #include "core/model/SheetRowSlab.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zuva {
 namespace {
@@ -13,7 +16,60 @@ std::size_t pageSize() {
     return size;
 }
 
+// Slabs of reused() sizes are rounded up to, so that parts of about the same size find each other's slabs.
+constexpr std::size_t reusedStep = std::size_t{1} << 20;
+
+// The slabs dropped by the holders of reused() ones, waiting to be handed out again.
+struct ReusedPool {
+    std::mutex lock;
+    std::vector<SheetRowSlab*> waiting;
+    std::size_t waitingBytes = 0;
+
+    void giveBack(SheetRowSlab* slab) {
+        {
+            const std::lock_guard held(lock);
+            if (waitingBytes + slab->capacity() <= SheetRowSlab::keptReusedBytes) {
+                waiting.push_back(slab);
+                waitingBytes += slab->capacity();
+                return;
+            }
+        }
+        delete slab;
+    }
+};
+
+ReusedPool& reusedPool() {
+    // Never destroyed: a slab may be dropped after static destruction has begun.
+    static auto* pool = new ReusedPool;
+    return *pool;
+}
+
 }  // namespace
+
+std::shared_ptr<SheetRowSlab> SheetRowSlab::reused(std::size_t bytes) {
+    bytes = std::max((bytes + reusedStep - 1) / reusedStep * reusedStep, reusedStep);
+    ReusedPool& pool = reusedPool();
+    SheetRowSlab* slab = nullptr;
+    {
+        // The smallest waiting slab that is large enough.
+        const std::lock_guard held(pool.lock);
+        auto best = pool.waiting.end();
+        for (auto it = pool.waiting.begin(); it != pool.waiting.end(); ++it)
+            if ((*it)->capacity_ >= bytes && (best == pool.waiting.end() || (*it)->capacity_ < (*best)->capacity_))
+                best = it;
+        if (best != pool.waiting.end()) {
+            slab = *best;
+            pool.waitingBytes -= slab->capacity_;
+            *best = pool.waiting.back();
+            pool.waiting.pop_back();
+        }
+    }
+    if (slab)
+        slab->used_ = 0;
+    else
+        slab = new SheetRowSlab(bytes, true);
+    return {slab, [](SheetRowSlab* dropped) { reusedPool().giveBack(dropped); }};
+}
 
 SheetRowSlab::SheetRowSlab(std::size_t bytes, bool onDemand) {
     capacity_ = (bytes + pageSize() - 1) / pageSize() * pageSize();
@@ -42,7 +98,7 @@ SheetRowSlab::~SheetRowSlab() {
 }
 
 char* SheetRowSlab::allocate(std::size_t bytes) {
-    const std::size_t start = (used_ + 3) & ~std::size_t{3};
+    const std::size_t start = (used_ + 7) & ~std::size_t{7};
     if (start > capacity_ || bytes > capacity_ - start) return nullptr;
     used_ = start + bytes;
     return memory_ + start;

@@ -28,9 +28,7 @@ std::shared_ptr<SheetRowChunk> newChunk(std::size_t columns, std::size_t rows, s
 // another thread, so that the cost of fresh memory overlaps with the work of the caller.
 class ChunkPacker {
 public:
-    ChunkPacker() = default;
-    // Slabs mapped as they are written, none made ahead (see SheetRowsBuilder::Slabs).
-    explicit ChunkPacker(bool onDemand) : onDemand_(onDemand) {}
+    explicit ChunkPacker(SheetRowsBuilder::Slabs slabs = SheetRowsBuilder::Slabs::preparedAhead) : slabs_(slabs) {}
 
     ChunkPointer pack(const SheetRowChunk& scratch) {
         return pack(scratch.columnCount(), scratch.rowCount(), scratch.text(), scratch.ends());
@@ -38,6 +36,15 @@ public:
 
     ChunkPointer pack(std::size_t columns, std::size_t rows, std::string_view text,
                       std::span<const std::uint32_t> ends) {
+        if (slabs_ == SheetRowsBuilder::Slabs::reused) {
+            const std::size_t bytes = SheetRowChunk::packedBytes(columns, rows, text, ends, false);
+            char* memory = slab_ ? slab_->allocate(bytes) : nullptr;
+            if (!memory) {
+                slab_ = SheetRowSlab::reused(std::max(bytes, reusedSlabBytes));
+                memory = slab_->allocate(bytes);
+            }
+            return std::make_shared<SheetRowChunk>(columns, rows, text, ends, slab_, memory, false);
+        }
         const std::size_t bytes = SheetRowChunk::packedBytes(columns, rows, text, ends);
         packed_ += bytes;
         if (packed_ < firstSlabBytes && !slab_) return std::make_shared<SheetRowChunk>(columns, rows, text, ends);
@@ -51,7 +58,7 @@ public:
     }
 
     void finish() {
-        if (slab_) slab_->releaseUnused();
+        if (slab_ && slabs_ != SheetRowsBuilder::Slabs::reused) slab_->releaseUnused();
         slab_.reset();
         next_ = {};  // a slab still being prepared is dropped by its thread
     }
@@ -59,11 +66,12 @@ public:
 private:
     static constexpr std::size_t firstSlabBytes = std::size_t{1} << 20;
     static constexpr std::size_t largestSlabBytes = std::size_t{8} << 20;
+    static constexpr std::size_t reusedSlabBytes = std::size_t{4} << 20;
 
     std::shared_ptr<SheetRowSlab> nextSlab(std::size_t needed) {
         // Take the prepared slab when it is ready and large enough; never wait for it (on a busy machine
         // its thread may not have run yet), make one here instead and keep it for the next time.
-        if (onDemand_) {
+        if (slabs_ == SheetRowsBuilder::Slabs::onDemand) {
             auto slab = std::make_shared<SheetRowSlab>(std::max(needed, slabBytes_), true);
             slabBytes_ = std::min(slabBytes_ * 2, largestSlabBytes);
             return slab;
@@ -98,7 +106,7 @@ private:
     std::size_t nextBytes_ = 0;
     std::size_t slabBytes_ = firstSlabBytes;
     std::size_t packed_ = 0;
-    bool onDemand_ = false;
+    SheetRowsBuilder::Slabs slabs_;
 };
 
 }  // namespace
@@ -125,7 +133,7 @@ struct SheetRowsBuilder::State {
 SheetRowsBuilder::SheetRowsBuilder(std::size_t columnCount, Slabs slabs)
     : columnCount_(columnCount), slabs_(slabs), state_(std::make_unique<State>()) {
     State& state = *state_;
-    if (slabs == Slabs::onDemand) state.packer = ChunkPacker(true);
+    state.packer = ChunkPacker(slabs);
     state.textCapacity = 128 * 1024;
     state.text.reset(new char[state.textCapacity]);
     state.endsCapacity = std::max<std::size_t>(1, chunkRows * columnCount);
@@ -214,7 +222,11 @@ SheetRows SheetRowsBuilder::finish() {
     rows.chunks_ = std::move(state.chunks);
     rows.chunkStarts_ = std::move(state.chunkStarts);
     rows.rowCount_ = rowCount_;
-    *this = SheetRowsBuilder(columnCount_, slabs_);
+    // Empty again, with the same buffers to write into.
+    state.chunks.clear();
+    state.chunkStarts.clear();
+    state.packer = ChunkPacker(slabs_);
+    rowCount_ = 0;
     return rows;
 }
 

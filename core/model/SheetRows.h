@@ -193,8 +193,10 @@ public:
     // How the builder gets the slabs its finished chunks go to: `preparedAhead` makes the next one on a helper
     // thread, its pages written before they are needed, so that one builder copies at full speed; `onDemand`
     // maps pages as they are written, for builders that run side by side on every core (no helper threads, and no
-    // room written ahead that the rows never use).
-    enum class Slabs { preparedAhead, onDemand };
+    // room written ahead that the rows never use); `reused`, for rows let go soon after they are built (a part of a
+    // file read in parts), packs every chunk into slabs from SheetRowSlab::reused(), whose pages earlier parts have
+    // written already, each cell's end in four bytes (no time spent packing them narrower).
+    enum class Slabs { preparedAhead, onDemand, reused };
 
     explicit SheetRowsBuilder(std::size_t columnCount, Slabs slabs = Slabs::preparedAhead);
     ~SheetRowsBuilder();

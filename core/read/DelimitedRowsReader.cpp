@@ -247,7 +247,7 @@ void readWindow(std::string_view text, char delimiter, MappedFile* releasable, c
             const std::string_view stretch = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
             // Cuts fall after line breaks, never inside a character.
             checkStretch(stretch, checkUTF8);
-            SheetRowsBuilder builder(width, SheetRowsBuilder::Slabs::onDemand);
+            SheetRowsBuilder builder(width, SheetRowsBuilder::Slabs::reused);
             TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
             KeptCellsSink sink{builder, progress, cuts[part], kept};
             DelimitedParser(stretch, delimiter).parse(sink);

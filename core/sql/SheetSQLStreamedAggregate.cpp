@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/model/SheetRowSlab.h"
 #include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sql/SheetSQLValueOrder.h"
@@ -231,8 +232,11 @@ struct SheetSQLStreamedAggregate::Part {
     std::vector<SQLiteTypedCell> keys;
     std::vector<std::size_t> hashes;
     std::size_t rowCount = 0;
-    std::unique_ptr<std::uint32_t[]> keyOfRow;
-    std::unique_ptr<SheetSQLReadAhead::Cell[]> cells;  // for each row, the value of each argument column
+    // For each row, the value of each argument column, then its key's place in `keys`: in memory earlier parts
+    // used, so that their pages need not fault in again.
+    std::shared_ptr<SheetRowSlab> memory;
+    SheetSQLReadAhead::Cell* cells = nullptr;
+    std::uint32_t* keyOfRow = nullptr;
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
@@ -387,9 +391,6 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
     Part part;
     part.rows = rows;
     const std::size_t width = keys_.size(), count = rows.rowCount(), argumentCount = arguments_.size();
-    // Every entry is written before it is read.
-    part.keyOfRow = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    part.cells = std::make_unique_for_overwrite<SheetSQLReadAhead::Cell[]>(count * argumentCount);
     part.rowCount = count;
     SheetSQLStoredValue values;  // this thread's own
     SheetSQLGroupKeys::GroupIndex index;
@@ -430,6 +431,11 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
             });
         return part;
     }
+    // Every entry is written before it is read.
+    const std::size_t cellBytes = count * argumentCount * sizeof(SheetSQLReadAhead::Cell);
+    part.memory = SheetRowSlab::reused(cellBytes + count * sizeof(std::uint32_t));
+    part.cells = reinterpret_cast<SheetSQLReadAhead::Cell*>(part.memory->allocate(cellBytes));
+    part.keyOfRow = reinterpret_cast<std::uint32_t*>(part.memory->allocate(count * sizeof(std::uint32_t)));
     rows.forEachRow([&](std::size_t r, const SheetRowView& row) {
         if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
             throw Declined("A row is too large to be read in parts.");

@@ -309,6 +309,53 @@ TEST(SheetRowsTests, PackedRowsTakeOneOrTwoBytesACellAndFourARow) {
     }
 }
 
+// Every way of getting slabs gives the same rows, a builder goes on after finish() with none of the rows it gave,
+// and rows in reused slabs change like any others: rows at each edge (a row larger than a reused slab, a chunk
+// ended by its size, rows of no text).
+TEST(SheetRowsTests, EveryKindOfSlabGivesTheSameRows) {
+    Table model = makeTable(9000, 4);
+    model[1500][1] = std::string(std::size_t{5} << 20, 'w');  // more than a slab of reused() holds at first
+    for (std::size_t r = 2000; r < 2020; ++r) model[r][3] = std::string(std::size_t{1} << 20, 'm');
+    for (std::size_t r = 3000; r < 4100; ++r) model[r] = std::vector<std::string>(4);
+    for (const auto slabs :
+         {SheetRowsBuilder::Slabs::preparedAhead, SheetRowsBuilder::Slabs::onDemand, SheetRowsBuilder::Slabs::reused}) {
+        SheetRowsBuilder builder(4, slabs);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& row : model) {
+                for (const auto& cell : row) builder.appendCell(cell);
+                builder.endRow();
+            }
+            SheetRows rows = builder.finish();
+            ASSERT_EQ(rows.toVectors(), model) << static_cast<int>(slabs) << " " << round;
+            Table changed = model;
+            rows.setCell(2010, 3, "edited");
+            changed[2010][3] = "edited";
+            rows.removeRow(10);
+            changed.erase(changed.begin() + 10);
+            EXPECT_EQ(rows.toVectors(), changed) << static_cast<int>(slabs);
+        }
+    }
+}
+
+// A slab of reused() that is dropped is handed out again, empty, with the pages it had.
+TEST(SheetRowsTests, ReusedSlabsAreHandedOutAgain) {
+    const std::size_t bytes = std::size_t{37} << 20;  // a size no other test asks for
+    std::shared_ptr<SheetRowSlab> slab = SheetRowSlab::reused(bytes - 5);
+    ASSERT_GE(slab->capacity(), bytes - 5);
+    char* first = slab->allocate(bytes - 5);
+    ASSERT_NE(first, nullptr);
+    first[bytes - 6] = 'x';
+    EXPECT_EQ(slab->allocate(64), nullptr);
+    slab.reset();
+    const std::shared_ptr<SheetRowSlab> again = SheetRowSlab::reused(bytes - 100);
+    EXPECT_EQ(again->used(), 0u);
+    EXPECT_EQ(again->allocate(bytes - 5), first);
+    EXPECT_EQ(first[bytes - 6], 'x');
+    // A second one asked for while the first is held is another.
+    const std::shared_ptr<SheetRowSlab> other = SheetRowSlab::reused(bytes);
+    EXPECT_NE(other->allocate(8), first);
+}
+
 // Rows whose chunks read the given columns from overlays: every cell of those columns gets `tag` in front
 // (every fifth one becomes empty), the other columns stay shared with `rows`. `model` is changed to match.
 // Every other chunk's overlays are packed into slabs, as a rewrite leaves them.
