@@ -89,7 +89,7 @@ const std::filesystem::path& benchmarkCSV() {
 
 void BM_SyncStateFromStore(benchmark::State& state) {
     auto model = loadedModel();
-    model->setSelectedColumnIndex(5);
+    model->setSelectedColumn(model->store().columnId(5));
     for (auto _ : state) test::syncFromStore(*model);
 }
 BENCHMARK(BM_SyncStateFromStore)->Unit(benchmark::kMillisecond);

@@ -329,11 +329,11 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.rowsOpened = m.totalRowCount();
         if (s.rowsOpened != plan.rows) state.SkipWithError("the sheet did not open whole");
         if (plan.scrollToEnd) s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
-        s.measure("sort", [&] { return runner.toggleSort(plan.sortColumn); });
+        s.measure("sort", [&] { return runner.toggleSort(m.store().columnId(plan.sortColumn)); });
         s.measure("search", [&] { return runner.setSearchText(plan.search); });
         if (plan.clearSearch) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
         s.measure("addFilter", [&] {
-            m.setNewFilterColumnIndex(plan.filter.column);
+            m.setNewFilterColumn(m.store().columnId(plan.filter.column));
             m.setNewFilterOp(plan.filter.op);
             m.setNewFilterValue(plan.filter.value);
             return m.addFilterRule();
@@ -359,7 +359,7 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.measure("regexReplace", [&] {
             m.setRegexPattern(plan.regexPattern);
             m.setRegexReplacement(plan.regexReplacement);
-            m.setRegexColumnIndex(plan.regexColumn);
+            m.setRegexColumn(m.store().columnId(plan.regexColumn));
             return m.applyRegexReplace();
         });
         s.measure("undoStep", [&] { return m.undoEdit(); });

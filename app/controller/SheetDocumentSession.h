@@ -22,6 +22,7 @@
 
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSelectedRow.h"
+#include "core/model/SheetColumnId.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetSortSpec.h"
 #include "core/transform/SheetColumnProfile.h"
@@ -56,21 +57,22 @@ struct SheetDocumentSession {
     std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
 
-    // The selection: a column of the grid, and the row Delete Row acts on (SheetSelectedRow).
-    int selectedColumnIndex = 0;
+    // The selection: a column of the grid (the first one unless another was picked), and the row Delete Row acts
+    // on (SheetSelectedRow).
+    SheetColumnId selectedColumn;
     SheetSelectedRow selectedRow;
 
     // The grid footer's summary of the selected column.
     SheetQuickStats quickStats;
 
-    // The filter rule being built.
-    int newFilterColumnIndex = 0;
+    // The filter rule being built: its column is the first one unless another was picked.
+    SheetColumnId newFilterColumn;
     SheetFilterOperator newFilterOp = SheetFilterOperator::contains;
     std::string newFilterValue;
 
-    // The columns a regex replacement and a deduplication look at; -1 is every column.
-    int regexColumnIndex = -1;
-    int dedupeColumnIndex = -1;
+    // The columns a regex replacement and a deduplication look at; none is every column.
+    SheetColumnId regexColumn;
+    SheetColumnId dedupeColumn;
 
     // The projection runner's wishes (SheetProjectionRunner): the sort wished, and the store's sort it was wished
     // over; meaningful while the runner is busy. They name their column by identity, and go with it when the

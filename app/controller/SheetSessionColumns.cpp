@@ -22,14 +22,6 @@ bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<S
 std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
                                     const std::vector<SheetColumnSchema>& after) {
     const auto moved = [&](int index) { return SheetDataStore::followedColumn(before, index, after); };
-    // `fallback` for a column that is gone; a negative choice (every column) stays.
-    const auto choice = [&](int& index, int fallback) {
-        if (index >= 0) index = moved(index).value_or(fallback);
-    };
-    choice(session.selectedColumnIndex, 0);
-    choice(session.newFilterColumnIndex, 0);
-    choice(session.regexColumnIndex, -1);
-    choice(session.dedupeColumnIndex, -1);
 
     std::vector<SheetColumnProfile> profiles;
     for (SheetColumnProfile& profile : session.columnProfiles) {

@@ -131,7 +131,14 @@ void SheetStudioViewModel::startNewSession() {
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
     runner_->dropWishes();
-    // The selection and the footer's statistics start over with the session; the refresh that follows computes
+    // The column choices go on with their columns: a promotion keeps the sheet's identities for the columns named
+    // as the sheet's, and its undo brings back the sheet's; another document's columns are new to them, and the
+    // refresh that follows sets them to their defaults.
+    session_->selectedColumn = previous->selectedColumn;
+    session_->newFilterColumn = previous->newFilterColumn;
+    session_->regexColumn = previous->regexColumn;
+    session_->dedupeColumn = previous->dedupeColumn;
+    // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
     emit quickStatsChanged();

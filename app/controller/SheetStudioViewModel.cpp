@@ -99,9 +99,13 @@ void SheetStudioViewModel::setSearchText(std::string text) {
     if (assign(searchText_, std::move(text))) emit searchTextChanged();
 }
 
-void SheetStudioViewModel::setSelectedColumnIndex(int index) {
+bool SheetStudioViewModel::choosesColumn(SheetColumnId column) const {
+    return positionOfColumn(shown_.columns, column).has_value();
+}
+
+void SheetStudioViewModel::setSelectedColumn(SheetColumnId column) {
     requireGUIThread();
-    if (!assign(session_->selectedColumnIndex, index)) return;
+    if (!choosesColumn(column) || !assign(session_->selectedColumn, column)) return;
     emit selectionChanged();
     recomputeQuickStats();
 }
@@ -111,9 +115,9 @@ void SheetStudioViewModel::setSelectedRowIndex(std::optional<int> index) {
     if (session_->selectedRow.pick(index, store_)) emit selectionChanged();
 }
 
-void SheetStudioViewModel::setNewFilterColumnIndex(int index) {
+void SheetStudioViewModel::setNewFilterColumn(SheetColumnId column) {
     requireGUIThread();
-    if (assign(session_->newFilterColumnIndex, index)) emit filterBuilderChanged();
+    if (choosesColumn(column) && assign(session_->newFilterColumn, column)) emit filterBuilderChanged();
 }
 
 void SheetStudioViewModel::setNewFilterOp(SheetFilterOperator op) {
@@ -136,14 +140,14 @@ void SheetStudioViewModel::setRegexReplacement(std::string replacement) {
     if (assign(regexReplacement_, std::move(replacement))) emit cleaningInputsChanged();
 }
 
-void SheetStudioViewModel::setRegexColumnIndex(int index) {
+void SheetStudioViewModel::setRegexColumn(SheetColumnId column) {
     requireGUIThread();
-    if (assign(session_->regexColumnIndex, index)) emit cleaningInputsChanged();
+    if ((!column || choosesColumn(column)) && assign(session_->regexColumn, column)) emit cleaningInputsChanged();
 }
 
-void SheetStudioViewModel::setDedupeColumnIndex(int index) {
+void SheetStudioViewModel::setDedupeColumn(SheetColumnId column) {
     requireGUIThread();
-    if (assign(session_->dedupeColumnIndex, index)) emit cleaningInputsChanged();
+    if ((!column || choosesColumn(column)) && assign(session_->dedupeColumn, column)) emit cleaningInputsChanged();
 }
 
 void SheetStudioViewModel::setSQLText(std::string text) {
@@ -202,17 +206,19 @@ void SheetStudioViewModel::syncStateFromStore() {
 
     // The selected row is shown where the rows shown now put it, or no longer selected.
     bool selectionMoved = session_->selectedRow.refresh(store_);
-    // Indices past the last column come back into range; negative ones are left alone.
+    // A column choice whose column is gone (or that a new document has not made yet) goes back to its default:
+    // the first column, or every column for a cleaning step.
+    const SheetColumnId first = shown_.columns.empty() ? SheetColumnId() : shown_.columns.front().identity;
+    const auto settle = [&](SheetColumnId& choice, SheetColumnId fallback) {
+        return !(choice && choosesColumn(choice)) && assign(choice, fallback);
+    };
+    selectionMoved = settle(session_->selectedColumn, first) || selectionMoved;
+    const bool builderMoved = settle(session_->newFilterColumn, first);
+    bool cleaningMoved = settle(session_->regexColumn, {});
+    cleaningMoved = settle(session_->dedupeColumn, {}) || cleaningMoved;
     const int columnCount = static_cast<int>(shown_.columns.size());
-    bool builderMoved = false, pivotMoved = false;
-    if (session_->selectedColumnIndex >= columnCount)
-        selectionMoved = assign(session_->selectedColumnIndex, std::max(columnCount - 1, 0)) || selectionMoved;
+    bool pivotMoved = false;
     SheetPivotSpec& pivotSpec = session_->pivotSpec;
-    if (session_->newFilterColumnIndex >= columnCount) builderMoved = assign(session_->newFilterColumnIndex, 0);
-    // A cleaning choice past the last column falls back to every column, as the chip then reads.
-    bool cleaningMoved = false;
-    for (int* choice : {&session_->regexColumnIndex, &session_->dedupeColumnIndex})
-        if (*choice >= columnCount) cleaningMoved = assign(*choice, -1) || cleaningMoved;
     if (pivotSpec.groupByColumnIndex >= columnCount) pivotMoved = assign(pivotSpec.groupByColumnIndex, 0);
     if (pivotSpec.valueColumnIndex >= columnCount) {
         int numeric = 0;
@@ -310,7 +316,7 @@ void SheetStudioViewModel::recomputeQuickStats() {
         if (stats.setText({})) emit quickStatsChanged();
         return;
     }
-    const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns.size()) - 1);
+    const int column = static_cast<int>(positionOfColumn(columns, session_->selectedColumn).value_or(0));
     const SheetQuickStats::Key key{column, store_.version()};
     switch (stats.want(key, store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows)) {
         case SheetQuickStats::Step::none: return;

@@ -64,7 +64,7 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
     if (withInsight) {
         settle(model->askAIForInsights());
         model->setRegexPattern("\\s+$");
-        model->setDedupeColumnIndex(0);
+        model->setDedupeColumn(model->store().columnId(0));
     } else {
         settle(model->runColumnProfiling());
     }
