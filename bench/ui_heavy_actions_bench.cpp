@@ -235,10 +235,10 @@ struct Session {
         return QtFuture::makeReadyFuture();
     }
     VirtualizedSheetTableView& table() const { return *window.view()->findChild<VirtualizedSheetTableView*>(); }
-    QFuture<void> pivotWith(const std::function<void(SheetPivotSpec&)>& change) {
-        SheetPivotSpec spec = model.pivotSpec();
-        change(spec);
-        model.setPivotSpec(spec);
+    QFuture<void> pivotWith(const std::function<void(SheetPivotChoice&)>& change) {
+        SheetPivotChoice choice = model.pivotChoice();
+        change(choice);
+        model.setPivotChoice(choice);
         return model.computePivotNow();
     }
 
@@ -343,13 +343,13 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
             return m.computePivotNow();  // joins the switch's pivot
         });
         s.measure("pivotGroupBy", [&] {
-            return s.pivotWith([&](SheetPivotSpec& p) { p.groupByColumnIndex = plan.pivotGroupColumn; });
+            return s.pivotWith([&](SheetPivotChoice& p) { p.groupBy = m.store().columnId(plan.pivotGroupColumn); });
         });
         s.measure("pivotAggregate",
-                  [&] { return s.pivotWith([](SheetPivotSpec& p) { p.aggregate = SheetAggregateKind::average; }); });
+                  [&] { return s.pivotWith([](SheetPivotChoice& p) { p.aggregate = SheetAggregateKind::average; }); });
         if (plan.pivotValueColumn)
             s.measure("pivotValueColumn", [&] {
-                return s.pivotWith([&](SheetPivotSpec& p) { p.valueColumnIndex = *plan.pivotValueColumn; });
+                return s.pivotWith([&](SheetPivotChoice& p) { p.value = m.store().columnId(*plan.pivotValueColumn); });
             });
         s.measure("switchToProfileAndClean", [&] {
             SheetModeSwitcher::choose(m, SheetWorkspaceMode::clean);

@@ -29,7 +29,7 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
         return QtFuture::makeReadyFuture();
     }
     // The same pivot of the same rows already on its way: this request joins it.
-    const std::pair<SheetPivotSpec, std::uint64_t> wanted{session->pivotSpec, store_.version()};
+    const std::pair<SheetPivotChoice, std::uint64_t> wanted{session->pivotChoice, store_.version()};
     if (session->pivotRunning == wanted) return session->pivot;
     session->pivotRunning = wanted;
     const std::uint64_t request = ++session->pivotRequest;
@@ -41,11 +41,11 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
              [session, superseded] {
                  if (!superseded()) session->pivotRunning.reset();
              }},
-        // The spec as it stands when the work starts: a run again after an undo took a column away follows the
-        // spec, which followed the undo.
+        // The pivot as it stands when the work starts, over the columns of then: a run again after an undo took a
+        // column away follows the choice, which the undo settled.
         [this, session] {
-            return [snapshot = store_.snapshot(), spec = session->pivotSpec, stop = quitting_] {
-                return SheetTransformEngine::computePivot(snapshot, spec, stop.get());
+            return [snapshot = store_.snapshot(), choice = session->pivotChoice, stop = quitting_] {
+                return SheetTransformEngine::computePivot(snapshot, choice.specOver(snapshot.columns), stop.get());
             };
         },
         [this, session, superseded](SheetPivotResult result) {

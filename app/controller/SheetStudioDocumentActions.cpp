@@ -131,13 +131,7 @@ void SheetStudioViewModel::startNewSession() {
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
     runner_->dropWishes();
-    // The column choices go on with their columns: a promotion keeps the sheet's identities for the columns named
-    // as the sheet's, and its undo brings back the sheet's; another document's columns are new to them, and the
-    // refresh that follows sets them to their defaults.
-    session_->selectedColumn = previous->selectedColumn;
-    session_->newFilterColumn = previous->newFilterColumn;
-    session_->regexColumn = previous->regexColumn;
-    session_->dedupeColumn = previous->dedupeColumn;
+    SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
@@ -207,8 +201,7 @@ void SheetStudioViewModel::deriveDefaultAnalysis() {
         query_.text = defaultSQLText;
         return;
     }
-    session_->pivotSpec = SheetPivotSpec(static_cast<int>(group - columns.begin()),
-                                         static_cast<int>(value - columns.begin()), SheetAggregateKind::sum, 20);
+    session_->pivotChoice = SheetPivotChoice{group->identity, value->identity, SheetAggregateKind::sum, 20};
     // A header is outside input and must stay one identifier.
     const std::string g = SQLiteSchema::quotedIdentifier(group->name);
     const std::string v = SQLiteSchema::quotedIdentifier(value->name);

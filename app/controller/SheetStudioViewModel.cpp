@@ -160,9 +160,10 @@ void SheetStudioViewModel::setAIPromptText(std::string text) {
     if (assign(aiPromptText_, std::move(text))) emit aiChanged();
 }
 
-void SheetStudioViewModel::setPivotSpec(const SheetPivotSpec& spec) {
+void SheetStudioViewModel::setPivotChoice(const SheetPivotChoice& choice) {
     requireGUIThread();
-    if (assign(session_->pivotSpec, spec)) emit pivotChanged();
+    if (choosesColumn(choice.groupBy) && choosesColumn(choice.value) && assign(session_->pivotChoice, choice))
+        emit pivotChanged();
 }
 
 void SheetStudioViewModel::setShowSettingsSheet(bool show) {
@@ -216,20 +217,14 @@ void SheetStudioViewModel::syncStateFromStore() {
     const bool builderMoved = settle(session_->newFilterColumn, first);
     bool cleaningMoved = settle(session_->regexColumn, {});
     cleaningMoved = settle(session_->dedupeColumn, {}) || cleaningMoved;
-    const int columnCount = static_cast<int>(shown_.columns.size());
-    bool pivotMoved = false;
-    SheetPivotSpec& pivotSpec = session_->pivotSpec;
-    if (pivotSpec.groupByColumnIndex >= columnCount) pivotMoved = assign(pivotSpec.groupByColumnIndex, 0);
-    if (pivotSpec.valueColumnIndex >= columnCount) {
-        int numeric = 0;
-        for (int i = 0; i < columnCount; ++i) {
-            const auto type = shown_.columns[static_cast<std::size_t>(i)].inferredType;
-            if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
-                numeric = i;
-                break;
-            }
-        }
-        pivotMoved = assign(pivotSpec.valueColumnIndex, numeric) || pivotMoved;
+    // The pivot's value column falls back to the first numeric column, or the first column when none is.
+    SheetPivotChoice& pivot = session_->pivotChoice;
+    bool pivotMoved = settle(pivot.groupBy, first);
+    if (!choosesColumn(pivot.value)) {
+        const auto numeric = std::find_if(shown_.columns.begin(), shown_.columns.end(), [](const auto& column) {
+            return column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal;
+        });
+        pivotMoved = settle(pivot.value, numeric == shown_.columns.end() ? first : numeric->identity) || pivotMoved;
     }
     emit documentChanged();
     if (selectionMoved) emit selectionChanged();

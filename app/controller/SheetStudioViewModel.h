@@ -163,7 +163,7 @@ public:
     const std::string& aiPromptText() const { return aiPromptText_; }
     const std::string& aiInsightText() const { return session_->aiInsightText; }
     bool isRunningAI() const { return session_->isRunningAI; }
-    const SheetPivotSpec& pivotSpec() const { return session_->pivotSpec; }
+    const SheetPivotChoice& pivotChoice() const { return session_->pivotChoice; }
     const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
     const std::string& quickStatsText() const { return session_->quickStats.text(); }
     const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
@@ -196,7 +196,8 @@ public:
     void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
-    void setPivotSpec(const SheetPivotSpec& spec);
+    // Refused unless both its columns are among columns().
+    void setPivotChoice(const SheetPivotChoice& choice);
     void setShowSettingsSheet(bool show);
     void setShowExportSheet(bool show);
     void setExportFormat(SheetExportFormat format);
@@ -373,7 +374,7 @@ signals:
     void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumn, dedupeColumn
     void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
     void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
-    void pivotChanged();           // pivotSpec, pivotResult
+    void pivotChanged();           // pivotChoice, pivotResult
     void quickStatsChanged();
     void recentFilesChanged();
     void sheetFlagsChanged();     // showSettingsSheet, showExportSheet, exportsWholeSheet

@@ -17,7 +17,7 @@ public:
         load();
     }
 
-    // The sheet, with every choice on its second column.
+    // The sheet, with every choice on its second column (the pivot summing the third).
     void load() {
         test::loadSheet(model,
                         test::columnsOf({{"name", SheetColumnType::text},
@@ -30,6 +30,7 @@ public:
         model.setNewFilterColumn(city);
         model.setRegexColumn(city);
         model.setDedupeColumn(city);
+        model.setPivotChoice({city, model.store().columnId(2), SheetAggregateKind::sum, 20});
     }
 
     void promote(std::string sql) {
@@ -105,19 +106,23 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
             std::vector<std::string> names;
             for (const auto& column : model.columns()) names.push_back(column.name);
             ASSERT_EQ(names, step.columns);
+            const auto name = [&](SheetColumnId choice) {
+                const auto position = at(choice);
+                return position ? model.columns()[*position].name : "?";
+            };
+            EXPECT_EQ(name(model.pivotChoice().value), "amount");
             if (step.city) {
                 EXPECT_EQ(model.selectedColumn(), city);
                 EXPECT_EQ(model.newFilterColumn(), city);
                 EXPECT_EQ(model.regexColumn(), city);
                 EXPECT_EQ(model.dedupeColumn(), city);
+                EXPECT_EQ(model.pivotChoice().groupBy, city);
                 EXPECT_EQ(at(model.selectedColumn()), step.city);
             } else {
-                // Gone: the first column for the selection and the filter builder, every column for the steps.
-                const auto name = [&](SheetColumnId choice) {
-                    const auto position = at(choice);
-                    return position ? model.columns()[*position].name : "?";
-                };
+                // Gone: the first column for the selection, the filter builder and the pivot's groups, every column
+                // for the steps.
                 EXPECT_EQ(name(model.selectedColumn()), step.fallback);
+                EXPECT_EQ(name(model.pivotChoice().groupBy), step.fallback);
                 EXPECT_EQ(name(model.newFilterColumn()), step.fallback);
                 EXPECT_FALSE(model.regexColumn());
                 EXPECT_FALSE(model.dedupeColumn());
@@ -126,11 +131,15 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
     }
 }
 
-// The commands act on the column chosen where it now stands: a rule built after a promotion moved the column
-// tests that column, and a regex replacement changes only its cells.
+// The commands act on the column chosen where it now stands: after a promotion moved the column, the pivot groups
+// by it, a regex replacement changes only its cells and a rule built tests it.
 TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     promote("SELECT amount, note, \"Åžehir\", name FROM sheet");
     ASSERT_EQ(at(city), 2u);
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->groupColumnName, "Åžehir");
+    EXPECT_EQ(model.pivotResult()->valueColumnName, "amount");
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
     ASSERT_TRUE(test::finish(model.applyRegexReplace()));

@@ -34,7 +34,7 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
     EXPECT_FALSE(model.pivotResult());
 
     loadCities();
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
     ASSERT_TRUE(test::finish(model.computePivotNow()));
     ASSERT_TRUE(model.pivotResult());
     EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u);
@@ -62,7 +62,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     const Rows shown{{"Konya", "3"}, {"Bursa", "1"}, {"Ankara", "5"}};
     ASSERT_EQ(test::visibleRows(model), shown);
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
     ASSERT_TRUE(test::finish(model.computePivotNow()));
     model.setSelectedColumn(model.store().columnId(1));
     model.setNewFilterColumn(model.store().columnId(1));
@@ -508,7 +508,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.store().value(0, 1), "0");
 
     // The pivot waits for the projection, so it reads the rows the user sees.
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::count, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
     model.removeFilterRule(model.filterRules().front().id);
     ASSERT_TRUE(test::finish(model.computePivotNow()));
     ASSERT_TRUE(model.pivotResult());
@@ -613,7 +613,7 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
               test::columnsOf(
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"pad", SheetColumnType::text}}),
               test::rowsOf(cells));
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
     const auto stopped = [&] {
         int count = 0;
         for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))

@@ -67,10 +67,9 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
     };
     for (const auto& c : cases) {
         SheetStudioViewModel fresh{assistant, platform};
-        fresh.setPivotSpec(startSpec);
         ASSERT_TRUE(test::finish(fresh.openFile(write(std::string(c.name) + ".csv", c.contents)))) << c.name;
         EXPECT_EQ(fresh.sqlText(), c.query) << c.name;
-        EXPECT_EQ(fresh.pivotSpec(), c.spec) << c.name;
+        EXPECT_EQ(fresh.pivotChoice().specOver(fresh.columns()), c.spec) << c.name;
         ASSERT_TRUE(fresh.pivotResult()) << c.name;
         ASSERT_TRUE(test::finish(fresh.runSQLQuery()));
         EXPECT_FALSE(fresh.sqlErrorText()) << c.name << ": " << fresh.sqlErrorText().value_or("");
@@ -815,7 +814,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
 TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
     ASSERT_TRUE(test::finish(model.appendColumn()));
-    model.setPivotSpec(SheetPivotSpec{2, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20});
     const QFuture<void> running = model.computePivotNow();
     ASSERT_TRUE(test::finish(model.undoEdit()));
     ASSERT_TRUE(test::finish(running));
@@ -887,7 +886,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         SheetStudioViewModel fresh{assistant, platform};
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
-        fresh.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+        fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
         const QFuture<void> work = c.start(fresh);
         fresh.closeActiveDocument();
         ASSERT_TRUE(test::finish(work));

@@ -84,7 +84,7 @@ TEST_F(SheetStudioViewModelTests, InitialState) {
     EXPECT_EQ(model.aiPromptText(), "");
     EXPECT_EQ(model.aiInsightText(), "");
     EXPECT_FALSE(model.isRunningAI());
-    EXPECT_EQ(model.pivotSpec(), (SheetPivotSpec{0, 0, SheetAggregateKind::count, 20}));
+    EXPECT_EQ(model.pivotChoice(), SheetPivotChoice{});
     EXPECT_FALSE(model.pivotResult());
     EXPECT_EQ(model.quickStatsText(), "");
     EXPECT_TRUE(model.recentFileURLs().empty());
@@ -335,7 +335,7 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     EXPECT_EQ(model.dataRevision(), 1);
     model.setSelectedColumn(model.store().columnId(3));
     model.setNewFilterColumn(model.store().columnId(3));
-    model.setPivotSpec(SheetPivotSpec{3, 3, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20});
     model.setSelectedRowIndex(1);
 
     // Two new columns: the choices of price go back to the first column; the value column falls back to the first
@@ -349,18 +349,21 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     EXPECT_EQ(model.dataRevision(), 2);
     EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
     EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
+    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(0));
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));
     EXPECT_EQ(model.selectedRowIndex(), std::nullopt);  // the row picked is gone with the rows replaced
     EXPECT_EQ(model.columns().size(), 2u);
     EXPECT_TRUE(model.metadata().isDirty);
 
     test::storeOf(model).replaceDataset(test::columnsOf({{"t", SheetColumnType::text}, {"u", SheetColumnType::text}}),
                                         test::rowsOf({{"1", "x"}}), true);
-    model.setPivotSpec(SheetPivotSpec{1, 2, SheetAggregateKind::sum, 20});
     test::syncFromStore(model);
-    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 1);  // still in range
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);    // no numeric column
+    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(0));
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));  // no numeric column
+    model.setPivotChoice({model.store().columnId(1), model.store().columnId(0), SheetAggregateKind::sum, 20});
+    model.setPivotChoice({SheetColumnId::fresh(), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(1)) << "a column the sheet lacks is refused";
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));
 
     // A column the sheet does not have is no choice; with no columns there is none and the statistics are empty.
     const SheetColumnId u = model.store().columnId(1);
@@ -376,8 +379,8 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     test::syncFromStore(model);
     EXPECT_FALSE(model.selectedColumn());
     EXPECT_FALSE(model.newFilterColumn());
-    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
+    EXPECT_FALSE(model.pivotChoice().groupBy);
+    EXPECT_FALSE(model.pivotChoice().value);
     EXPECT_EQ(model.quickStatsText(), "");
     EXPECT_EQ(model.dataRevision(), 4);
 }
