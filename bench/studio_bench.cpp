@@ -89,7 +89,7 @@ const std::filesystem::path& benchmarkCSV() {
 
 void BM_SyncStateFromStore(benchmark::State& state) {
     auto model = loadedModel();
-    model->setSelectedColumnIndex(5);
+    model->setSelectedColumn(model->store().columnId(5));
     for (auto _ : state) test::syncFromStore(*model);
 }
 BENCHMARK(BM_SyncStateFromStore)->Unit(benchmark::kMillisecond);
@@ -101,7 +101,8 @@ void BM_ComputePivotNow(benchmark::State& state) {
     for (auto _ : state) {
         // Another group each time, so no request joins one still running.
         const int group = static_cast<int>(state.iterations() % 2) == 0 ? 3 : 1;
-        model->setPivotSpec(SheetPivotSpec{group, 4, SheetAggregateKind::sum, 20});
+        model->setPivotChoice(
+            {model->store().columnId(group), model->store().columnId(4), SheetAggregateKind::sum, 20});
         stall = std::max(stall, waitMeasuringStalls(model->computePivotNow()));
     }
     state.counters["gui_stall_ms"] = stall;

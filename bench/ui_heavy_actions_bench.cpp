@@ -235,10 +235,10 @@ struct Session {
         return QtFuture::makeReadyFuture();
     }
     VirtualizedSheetTableView& table() const { return *window.view()->findChild<VirtualizedSheetTableView*>(); }
-    QFuture<void> pivotWith(const std::function<void(SheetPivotSpec&)>& change) {
-        SheetPivotSpec spec = model.pivotSpec();
-        change(spec);
-        model.setPivotSpec(spec);
+    QFuture<void> pivotWith(const std::function<void(SheetPivotChoice&)>& change) {
+        SheetPivotChoice choice = model.pivotChoice();
+        change(choice);
+        model.setPivotChoice(choice);
         return model.computePivotNow();
     }
 
@@ -329,11 +329,11 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.rowsOpened = m.totalRowCount();
         if (s.rowsOpened != plan.rows) state.SkipWithError("the sheet did not open whole");
         if (plan.scrollToEnd) s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
-        s.measure("sort", [&] { return runner.toggleSort(plan.sortColumn); });
+        s.measure("sort", [&] { return runner.toggleSort(m.store().columnId(plan.sortColumn)); });
         s.measure("search", [&] { return runner.setSearchText(plan.search); });
         if (plan.clearSearch) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
         s.measure("addFilter", [&] {
-            m.setNewFilterColumnIndex(plan.filter.column);
+            m.setNewFilterColumn(m.store().columnId(plan.filter.column));
             m.setNewFilterOp(plan.filter.op);
             m.setNewFilterValue(plan.filter.value);
             return m.addFilterRule();
@@ -343,13 +343,13 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
             return m.computePivotNow();  // joins the switch's pivot
         });
         s.measure("pivotGroupBy", [&] {
-            return s.pivotWith([&](SheetPivotSpec& p) { p.groupByColumnIndex = plan.pivotGroupColumn; });
+            return s.pivotWith([&](SheetPivotChoice& p) { p.groupBy = m.store().columnId(plan.pivotGroupColumn); });
         });
         s.measure("pivotAggregate",
-                  [&] { return s.pivotWith([](SheetPivotSpec& p) { p.aggregate = SheetAggregateKind::average; }); });
+                  [&] { return s.pivotWith([](SheetPivotChoice& p) { p.aggregate = SheetAggregateKind::average; }); });
         if (plan.pivotValueColumn)
             s.measure("pivotValueColumn", [&] {
-                return s.pivotWith([&](SheetPivotSpec& p) { p.valueColumnIndex = *plan.pivotValueColumn; });
+                return s.pivotWith([&](SheetPivotChoice& p) { p.value = m.store().columnId(*plan.pivotValueColumn); });
             });
         s.measure("switchToProfileAndClean", [&] {
             SheetModeSwitcher::choose(m, SheetWorkspaceMode::clean);
@@ -359,7 +359,7 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.measure("regexReplace", [&] {
             m.setRegexPattern(plan.regexPattern);
             m.setRegexReplacement(plan.regexReplacement);
-            m.setRegexColumnIndex(plan.regexColumn);
+            m.setRegexColumn(m.store().columnId(plan.regexColumn));
             return m.applyRegexReplace();
         });
         s.measure("undoStep", [&] { return m.undoEdit(); });

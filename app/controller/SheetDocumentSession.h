@@ -2,8 +2,10 @@
 // Everything the studio controller holds for the open document and nothing else: what was computed from it,
 // the choices made for it, and the work running for it. The controller keeps one session and replaces it whole
 // whenever the document is replaced: an open, a paste, a blank sheet, a close, a promoted query result, and an
-// undo or redo that brings back another sheet. What it holds of a column names the column's position and follows
-// the column's identity (SheetColumnId) when the columns change (SheetSessionColumns).
+// undo or redo that brings back another sheet. The column choices name their column by identity (SheetColumnId),
+// so they stay on it wherever it moves, and go back to their default when it goes (syncStateFromStore); a new
+// session takes over those whose column a promotion, or the undo of one, carries over (SheetSessionColumns).
+// Profiles follow their columns when the columns change.
 //
 // The rule: a request captures the current session (and the store's data version, where an edit made meanwhile
 // matters) when it is made, before any panel or question; its continuation changes the controller's state only
@@ -20,13 +22,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/controller/SheetPivotChoice.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSelectedRow.h"
+#include "core/model/SheetColumnId.h"
 #include "core/store/SheetFilterRule.h"
 #include "core/store/SheetSortSpec.h"
 #include "core/transform/SheetColumnProfile.h"
 #include "core/transform/SheetPivotResult.h"
-#include "core/transform/SheetPivotSpec.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
@@ -49,28 +52,31 @@ struct SheetDocumentSession {
     bool isRunningAI = false;
     std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
 
-    // The pivot: its spec and result, the one running (its spec and the store's version) and the newest asked.
-    SheetPivotSpec pivotSpec;
+    // The pivot: the one asked for and its result, the one running (what was asked and the store's version) and
+    // the newest asked. Its columns are chosen by identity; by default it groups by the first column and sums the
+    // first numeric one.
+    SheetPivotChoice pivotChoice;
     std::optional<SheetPivotResult> pivotResult;
     QFuture<void> pivot;
-    std::optional<std::pair<SheetPivotSpec, std::uint64_t>> pivotRunning;
+    std::optional<std::pair<SheetPivotChoice, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
 
-    // The selection: a column of the grid, and the row Delete Row acts on (SheetSelectedRow).
-    int selectedColumnIndex = 0;
+    // The selection: a column of the grid (the first one unless another was picked), and the row Delete Row acts
+    // on (SheetSelectedRow).
+    SheetColumnId selectedColumn;
     SheetSelectedRow selectedRow;
 
     // The grid footer's summary of the selected column.
     SheetQuickStats quickStats;
 
-    // The filter rule being built.
-    int newFilterColumnIndex = 0;
+    // The filter rule being built: its column is the first one unless another was picked.
+    SheetColumnId newFilterColumn;
     SheetFilterOperator newFilterOp = SheetFilterOperator::contains;
     std::string newFilterValue;
 
-    // The columns a regex replacement and a deduplication look at; -1 is every column.
-    int regexColumnIndex = -1;
-    int dedupeColumnIndex = -1;
+    // The columns a regex replacement and a deduplication look at; none is every column.
+    SheetColumnId regexColumn;
+    SheetColumnId dedupeColumn;
 
     // The projection runner's wishes (SheetProjectionRunner): the sort wished, and the store's sort it was wished
     // over; meaningful while the runner is busy. They name their column by identity, and go with it when the

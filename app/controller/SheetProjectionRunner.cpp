@@ -25,10 +25,9 @@ QFuture<void> SheetProjectionRunner::setSearchText(std::string text) {
     return wish();
 }
 
-QFuture<void> SheetProjectionRunner::toggleSort(int columnIndex) {
+QFuture<void> SheetProjectionRunner::toggleSort(SheetColumnId column) {
     // A header that has gone with its column meanwhile sorts nothing.
-    const SheetColumnId column = model_.store_.columnId(columnIndex);
-    if (!column) return settled();
+    if (!positionOfColumn(model_.store_.columns(), column)) return settled();
     beginWish();
     session().sortWish = SheetDataStore::toggledSort(session().sortWish, column);
     return wish();

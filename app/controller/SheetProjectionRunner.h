@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/controller/SheetProjectionWork.h"
+#include "core/model/SheetColumnId.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 
 namespace zuva {
@@ -41,9 +42,9 @@ class SheetProjectionRunner : public QObject {
 public:
     // Each future finishes once a projection holding this wish (or a newer one) is applied and synced.
     QFuture<void> setSearchText(std::string text);
-    // No sort → ascending → descending → no sort on the same column; ascending on another one. The column is the
-    // one at `columnIndex` now; the wish names it by identity.
-    QFuture<void> toggleSort(int columnIndex);
+    // No sort → ascending → descending → no sort on the same column; ascending on another one. A column the sheet
+    // no longer has sorts nothing.
+    QFuture<void> toggleSort(SheetColumnId column);
     QFuture<void> clearSort();
     // The store's projection as its search, rules and sort now ask.
     QFuture<void> refresh();

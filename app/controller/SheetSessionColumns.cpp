@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "core/store/SheetDataStore.h"
+#include "core/model/SheetColumnSchema.h"
 
 namespace zuva::SheetSessionColumns {
 namespace {
 
+bool holds(const std::vector<SheetColumnSchema>& columns, SheetColumnId column) {
+    return positionOfColumn(columns, column).has_value();
+}
+
 bool holdsEvery(const std::vector<SheetColumnSchema>& from, const std::vector<SheetColumnSchema>& into) {
-    for (std::size_t i = 0; i < from.size(); ++i)
-        if (!SheetDataStore::followedColumn(from, static_cast<int>(i), into)) return false;
-    return true;
+    return std::all_of(from.begin(), from.end(), [&](const auto& column) { return holds(into, column.identity); });
 }
 
 }  // namespace
@@ -21,20 +23,11 @@ bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<S
 
 std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
                                     const std::vector<SheetColumnSchema>& after) {
-    const auto moved = [&](int index) { return SheetDataStore::followedColumn(before, index, after); };
-    // `fallback` for a column that is gone; a negative choice (every column) stays.
-    const auto choice = [&](int& index, int fallback) {
-        if (index >= 0) index = moved(index).value_or(fallback);
-    };
-    choice(session.selectedColumnIndex, 0);
-    choice(session.newFilterColumnIndex, 0);
-    choice(session.regexColumnIndex, -1);
-    choice(session.dedupeColumnIndex, -1);
-
     std::vector<SheetColumnProfile> profiles;
     for (SheetColumnProfile& profile : session.columnProfiles) {
-        if (const auto position = moved(static_cast<int>(profile.id))) {
-            profile.id = static_cast<std::size_t>(*position);
+        if (profile.id >= before.size()) continue;
+        if (const auto position = positionOfColumn(after, before[profile.id].identity)) {
+            profile.id = *position;
             profiles.push_back(std::move(profile));
         }
     }
@@ -43,16 +36,11 @@ std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::ve
     // A run still going runs again over the changed sheet: what arrives starts over for these columns.
     if (session.isProfiling) session.arrivingProfiles.assign(after.size(), std::nullopt);
 
-    SheetPivotSpec& pivot = session.pivotSpec;
-    const auto group = moved(pivot.groupByColumnIndex);
-    const auto value = moved(pivot.valueColumnIndex);
-    if (!group || !value) session.pivotResult.reset();
-    pivot.groupByColumnIndex = group.value_or(0);
-    // The controller's refresh picks a numeric column for a value column out of range.
-    pivot.valueColumnIndex = value.value_or(static_cast<int>(after.size()));
+    const SheetPivotChoice& pivot = session.pivotChoice;
+    if (!holds(after, pivot.groupBy) || !holds(after, pivot.value)) session.pivotResult.reset();
 
     const auto followed = [&](std::optional<SheetSortSpec>& sort) {
-        if (sort && !positionOfColumn(after, sort->column)) sort.reset();
+        if (sort && !holds(after, sort->column)) sort.reset();
     };
     const std::optional<SheetSortSpec> wished = session.sortWish;
     const bool pending = session.sortWish != session.sortWishBase;
@@ -60,6 +48,15 @@ std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::ve
     followed(session.sortWishBase);
     if (pending && wished && !session.sortWish) return wished;
     return std::nullopt;
+}
+
+void carryChoices(const SheetDocumentSession& from, SheetDocumentSession& into,
+                  const std::vector<SheetColumnSchema>& columns) {
+    using S = SheetDocumentSession;
+    for (SheetColumnId S::*choice : {&S::selectedColumn, &S::newFilterColumn, &S::regexColumn, &S::dedupeColumn})
+        if (holds(columns, from.*choice)) into.*choice = from.*choice;
+    if (holds(columns, from.pivotChoice.groupBy) && holds(columns, from.pivotChoice.value))
+        into.pivotChoice = from.pivotChoice;
 }
 
 }  // namespace zuva::SheetSessionColumns

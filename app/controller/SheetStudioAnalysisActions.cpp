@@ -12,8 +12,10 @@
 namespace zuva {
 namespace {
 
-std::optional<int> columnOrAll(int index) {
-    return index >= 0 ? std::optional<int>(index) : std::nullopt;
+// Where a cleaning step's column stands among the columns it runs over; none (every column) for no column.
+std::optional<int> columnOrAll(const std::vector<SheetColumnSchema>& columns, SheetColumnId column) {
+    const auto position = positionOfColumn(columns, column);
+    return position ? std::optional<int>(static_cast<int>(*position)) : std::nullopt;
 }
 
 }  // namespace
@@ -27,7 +29,7 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
         return QtFuture::makeReadyFuture();
     }
     // The same pivot of the same rows already on its way: this request joins it.
-    const std::pair<SheetPivotSpec, std::uint64_t> wanted{session->pivotSpec, store_.version()};
+    const std::pair<SheetPivotChoice, std::uint64_t> wanted{session->pivotChoice, store_.version()};
     if (session->pivotRunning == wanted) return session->pivot;
     session->pivotRunning = wanted;
     const std::uint64_t request = ++session->pivotRequest;
@@ -39,11 +41,11 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
              [session, superseded] {
                  if (!superseded()) session->pivotRunning.reset();
              }},
-        // The spec as it stands when the work starts: a run again after an undo took a column away follows the
-        // spec, which followed the undo.
+        // The pivot as it stands when the work starts, over the columns of then: a run again after an undo took a
+        // column away follows the choice, which the undo settled.
         [this, session] {
-            return [snapshot = store_.snapshot(), spec = session->pivotSpec, stop = quitting_] {
-                return SheetTransformEngine::computePivot(snapshot, spec, stop.get());
+            return [snapshot = store_.snapshot(), choice = session->pivotChoice, stop = quitting_] {
+                return SheetTransformEngine::computePivot(snapshot, choice.specOver(snapshot.columns), stop.get());
             };
         },
         [this, session, superseded](SheetPivotResult result) {
@@ -109,8 +111,8 @@ QFuture<void> SheetStudioViewModel::doAddFilterRule() {
         return QtFuture::makeReadyFuture();
     }
     std::vector<SheetFilterRule> rules = filterRules();
-    rules.push_back(SheetFilterRule{ZuvaIdentifiers::uuidString(), store_.columnId(session.newFilterColumnIndex),
-                                    session.newFilterOp, std::move(value)});
+    rules.push_back(
+        SheetFilterRule{ZuvaIdentifiers::uuidString(), session.newFilterColumn, session.newFilterOp, std::move(value)});
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
     QFuture<void> projected = projectStoreLater();
     setNewFilterValue({});
@@ -237,9 +239,9 @@ QFuture<void> SheetStudioViewModel::doTrimWhitespace() {
 
 QFuture<void> SheetStudioViewModel::doDeduplicate() {
     requireGUIThread();
-    return runCleaningStep([language = language_, by = columnOrAll(session_->dedupeColumnIndex)](
+    return runCleaningStep([language = language_, by = session_->dedupeColumn](
                                const auto& columns, const SheetRows& rows, const auto* cancel) {
-        auto result = SheetTransformEngine::deduplicate(rows, by, cancel);
+        auto result = SheetTransformEngine::deduplicate(rows, columnOrAll(columns, by), cancel);
         const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
         return CleaningOutcome{
             columns, std::move(result.rows),
@@ -262,15 +264,16 @@ QFuture<void> SheetStudioViewModel::doDropEmptyRows() {
 QFuture<void> SheetStudioViewModel::doRegexReplace() {
     requireGUIThread();
     if (regexPattern_.empty()) return QtFuture::makeReadyFuture();
-    return runCleaningStep([language = language_, pattern = regexPattern_, replacement = regexReplacement_,
-                            column = columnOrAll(session_->regexColumnIndex)](
-                               const auto& columns, const SheetRows& rows, const auto* cancel) {
-        auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column, cancel);
-        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
-        return CleaningOutcome{
-            columns, std::move(result.rows),
-            zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
-    });
+    return runCleaningStep(
+        [language = language_, pattern = regexPattern_, replacement = regexReplacement_,
+         column = session_->regexColumn](const auto& columns, const SheetRows& rows, const auto* cancel) {
+            auto result =
+                SheetTransformEngine::regexReplace(rows, pattern, replacement, columnOrAll(columns, column), cancel);
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
+            return CleaningOutcome{
+                columns, std::move(result.rows),
+                zuvaText("Replaced " + n + " regex matches.", n + " regex eşleşmesi değiştirildi.", {}, language)};
+        });
 }
 
 QFuture<void> SheetStudioViewModel::doRepairTurkishMojibake() {

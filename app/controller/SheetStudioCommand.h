@@ -13,6 +13,7 @@
 
 #include "app/controller/SheetDocumentSession.h"
 #include "core/model/LoadedSheetPayload.h"
+#include "core/model/SheetColumnId.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
 
@@ -128,7 +129,9 @@ struct SheetStudioCommand {
     std::string ruleID{};
     // search: the text searched for. editCell: the cell's new text.
     std::string text{};
-    // toggleSort: the column identifier. editCell: the visible row and the column identifier.
+    // toggleSort: the column, by the identity the header clicked showed.
+    SheetColumnId columnId{};
+    // editCell: the visible row and the column identifier.
     int column = 0;
     int row = 0;
     // openFile: the file. openFile and reloadWithDialect: the dialect chosen (none: the detected one, for a

@@ -58,7 +58,7 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::redo: return doRedoEdit();
         case K::quit: return doPrepareToQuit();
         case K::search: return runner_->setSearchText(command.text);
-        case K::toggleSort: return runner_->toggleSort(command.column);
+        case K::toggleSort: return runner_->toggleSort(command.columnId);
         case K::clearSort: return runner_->clearSort();
         case K::cancelProjection: runner_->cancel(); return QtFuture::makeReadyFuture();
         case K::editCell: doEditCell(command.row, command.column, command.text); return QtFuture::makeReadyFuture();

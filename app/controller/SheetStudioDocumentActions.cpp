@@ -131,7 +131,8 @@ void SheetStudioViewModel::startNewSession() {
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
     runner_->dropWishes();
-    // The selection and the footer's statistics start over with the session; the refresh that follows computes
+    SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
     emit quickStatsChanged();
@@ -200,8 +201,7 @@ void SheetStudioViewModel::deriveDefaultAnalysis() {
         query_.text = defaultSQLText;
         return;
     }
-    session_->pivotSpec = SheetPivotSpec(static_cast<int>(group - columns.begin()),
-                                         static_cast<int>(value - columns.begin()), SheetAggregateKind::sum, 20);
+    session_->pivotChoice = SheetPivotChoice{group->identity, value->identity, SheetAggregateKind::sum, 20};
     // A header is outside input and must stay one identifier.
     const std::string g = SQLiteSchema::quotedIdentifier(group->name);
     const std::string v = SQLiteSchema::quotedIdentifier(value->name);

@@ -99,9 +99,13 @@ void SheetStudioViewModel::setSearchText(std::string text) {
     if (assign(searchText_, std::move(text))) emit searchTextChanged();
 }
 
-void SheetStudioViewModel::setSelectedColumnIndex(int index) {
+bool SheetStudioViewModel::choosesColumn(SheetColumnId column) const {
+    return positionOfColumn(shown_.columns, column).has_value();
+}
+
+void SheetStudioViewModel::setSelectedColumn(SheetColumnId column) {
     requireGUIThread();
-    if (!assign(session_->selectedColumnIndex, index)) return;
+    if (!choosesColumn(column) || !assign(session_->selectedColumn, column)) return;
     emit selectionChanged();
     recomputeQuickStats();
 }
@@ -111,9 +115,9 @@ void SheetStudioViewModel::setSelectedRowIndex(std::optional<int> index) {
     if (session_->selectedRow.pick(index, store_)) emit selectionChanged();
 }
 
-void SheetStudioViewModel::setNewFilterColumnIndex(int index) {
+void SheetStudioViewModel::setNewFilterColumn(SheetColumnId column) {
     requireGUIThread();
-    if (assign(session_->newFilterColumnIndex, index)) emit filterBuilderChanged();
+    if (choosesColumn(column) && assign(session_->newFilterColumn, column)) emit filterBuilderChanged();
 }
 
 void SheetStudioViewModel::setNewFilterOp(SheetFilterOperator op) {
@@ -136,14 +140,14 @@ void SheetStudioViewModel::setRegexReplacement(std::string replacement) {
     if (assign(regexReplacement_, std::move(replacement))) emit cleaningInputsChanged();
 }
 
-void SheetStudioViewModel::setRegexColumnIndex(int index) {
+void SheetStudioViewModel::setRegexColumn(SheetColumnId column) {
     requireGUIThread();
-    if (assign(session_->regexColumnIndex, index)) emit cleaningInputsChanged();
+    if ((!column || choosesColumn(column)) && assign(session_->regexColumn, column)) emit cleaningInputsChanged();
 }
 
-void SheetStudioViewModel::setDedupeColumnIndex(int index) {
+void SheetStudioViewModel::setDedupeColumn(SheetColumnId column) {
     requireGUIThread();
-    if (assign(session_->dedupeColumnIndex, index)) emit cleaningInputsChanged();
+    if ((!column || choosesColumn(column)) && assign(session_->dedupeColumn, column)) emit cleaningInputsChanged();
 }
 
 void SheetStudioViewModel::setSQLText(std::string text) {
@@ -156,9 +160,10 @@ void SheetStudioViewModel::setAIPromptText(std::string text) {
     if (assign(aiPromptText_, std::move(text))) emit aiChanged();
 }
 
-void SheetStudioViewModel::setPivotSpec(const SheetPivotSpec& spec) {
+void SheetStudioViewModel::setPivotChoice(const SheetPivotChoice& choice) {
     requireGUIThread();
-    if (assign(session_->pivotSpec, spec)) emit pivotChanged();
+    if (choosesColumn(choice.groupBy) && choosesColumn(choice.value) && assign(session_->pivotChoice, choice))
+        emit pivotChanged();
 }
 
 void SheetStudioViewModel::setShowSettingsSheet(bool show) {
@@ -202,28 +207,24 @@ void SheetStudioViewModel::syncStateFromStore() {
 
     // The selected row is shown where the rows shown now put it, or no longer selected.
     bool selectionMoved = session_->selectedRow.refresh(store_);
-    // Indices past the last column come back into range; negative ones are left alone.
-    const int columnCount = static_cast<int>(shown_.columns.size());
-    bool builderMoved = false, pivotMoved = false;
-    if (session_->selectedColumnIndex >= columnCount)
-        selectionMoved = assign(session_->selectedColumnIndex, std::max(columnCount - 1, 0)) || selectionMoved;
-    SheetPivotSpec& pivotSpec = session_->pivotSpec;
-    if (session_->newFilterColumnIndex >= columnCount) builderMoved = assign(session_->newFilterColumnIndex, 0);
-    // A cleaning choice past the last column falls back to every column, as the chip then reads.
-    bool cleaningMoved = false;
-    for (int* choice : {&session_->regexColumnIndex, &session_->dedupeColumnIndex})
-        if (*choice >= columnCount) cleaningMoved = assign(*choice, -1) || cleaningMoved;
-    if (pivotSpec.groupByColumnIndex >= columnCount) pivotMoved = assign(pivotSpec.groupByColumnIndex, 0);
-    if (pivotSpec.valueColumnIndex >= columnCount) {
-        int numeric = 0;
-        for (int i = 0; i < columnCount; ++i) {
-            const auto type = shown_.columns[static_cast<std::size_t>(i)].inferredType;
-            if (type == SheetColumnType::integer || type == SheetColumnType::decimal) {
-                numeric = i;
-                break;
-            }
-        }
-        pivotMoved = assign(pivotSpec.valueColumnIndex, numeric) || pivotMoved;
+    // A column choice whose column is gone (or that a new document has not made yet) goes back to its default:
+    // the first column, or every column for a cleaning step.
+    const SheetColumnId first = shown_.columns.empty() ? SheetColumnId() : shown_.columns.front().identity;
+    const auto settle = [&](SheetColumnId& choice, SheetColumnId fallback) {
+        return !(choice && choosesColumn(choice)) && assign(choice, fallback);
+    };
+    selectionMoved = settle(session_->selectedColumn, first) || selectionMoved;
+    const bool builderMoved = settle(session_->newFilterColumn, first);
+    bool cleaningMoved = settle(session_->regexColumn, {});
+    cleaningMoved = settle(session_->dedupeColumn, {}) || cleaningMoved;
+    // The pivot's value column falls back to the first numeric column, or the first column when none is.
+    SheetPivotChoice& pivot = session_->pivotChoice;
+    bool pivotMoved = settle(pivot.groupBy, first);
+    if (!choosesColumn(pivot.value)) {
+        const auto numeric = std::find_if(shown_.columns.begin(), shown_.columns.end(), [](const auto& column) {
+            return column.inferredType == SheetColumnType::integer || column.inferredType == SheetColumnType::decimal;
+        });
+        pivotMoved = settle(pivot.value, numeric == shown_.columns.end() ? first : numeric->identity) || pivotMoved;
     }
     emit documentChanged();
     if (selectionMoved) emit selectionChanged();
@@ -310,7 +311,7 @@ void SheetStudioViewModel::recomputeQuickStats() {
         if (stats.setText({})) emit quickStatsChanged();
         return;
     }
-    const int column = std::clamp(session_->selectedColumnIndex, 0, static_cast<int>(columns.size()) - 1);
+    const int column = static_cast<int>(positionOfColumn(columns, session_->selectedColumn).value_or(0));
     const SheetQuickStats::Key key{column, store_.version()};
     switch (stats.want(key, store_.visibleRowCount() <= SheetDataStore::immediateProjectionRows)) {
         case SheetQuickStats::Step::none: return;

@@ -117,7 +117,8 @@ public:
     std::size_t visibleRowCount() const { return shown_.visibleRowCount; }
     const std::optional<SheetSortSpec>& sortSpec() const { return shown_.sortSpec; }
     const std::string& searchText() const { return searchText_; }
-    int selectedColumnIndex() const { return session_->selectedColumnIndex; }
+    // The column choices name their column by identity; the views find where it stands in columns().
+    SheetColumnId selectedColumn() const { return session_->selectedColumn; }
     // The selected row's visible position, as the views show it: the row picked follows its row through sorts,
     // searches and steps, and ends when its row leaves the rows shown (SheetSelectedRow).
     std::optional<int> selectedRowIndex() const { return session_->selectedRow.shownAt(); }
@@ -140,7 +141,7 @@ public:
     // True while an export of the document is written: another one is refused until it ends.
     bool isExporting() const { return session_->isExporting; }
     const std::vector<SheetFilterRule>& filterRules() const { return shown_.filterRules; }
-    int newFilterColumnIndex() const { return session_->newFilterColumnIndex; }
+    SheetColumnId newFilterColumn() const { return session_->newFilterColumn; }
     SheetFilterOperator newFilterOp() const { return session_->newFilterOp; }
     const std::string& newFilterValue() const { return session_->newFilterValue; }
     const std::vector<SheetColumnProfile>& columnProfiles() const { return session_->columnProfiles; }
@@ -152,8 +153,9 @@ public:
     }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
-    int regexColumnIndex() const { return session_->regexColumnIndex; }
-    int dedupeColumnIndex() const { return session_->dedupeColumnIndex; }
+    // None: every column.
+    SheetColumnId regexColumn() const { return session_->regexColumn; }
+    SheetColumnId dedupeColumn() const { return session_->dedupeColumn; }
     const std::string& sqlText() const { return query_.text; }
     const std::optional<SheetSQLResult>& sqlResult() const { return query_.result; }
     bool isRunningSQL() const { return session_->isRunningSQL; }
@@ -161,7 +163,7 @@ public:
     const std::string& aiPromptText() const { return aiPromptText_; }
     const std::string& aiInsightText() const { return session_->aiInsightText; }
     bool isRunningAI() const { return session_->isRunningAI; }
-    const SheetPivotSpec& pivotSpec() const { return session_->pivotSpec; }
+    const SheetPivotChoice& pivotChoice() const { return session_->pivotChoice; }
     const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
     const std::string& quickStatsText() const { return session_->quickStats.text(); }
     const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
@@ -180,19 +182,22 @@ public:
     // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
     void updateSettings(const ZuvaTableSettings& settings);
     void setWorkspaceMode(SheetWorkspaceMode mode);
-    void setSelectedColumnIndex(int index);
+    // A column choice names a column of columns() (a regex or dedupe choice may be none: every column); another
+    // is refused.
+    void setSelectedColumn(SheetColumnId column);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
-    void setNewFilterColumnIndex(int index);
+    void setNewFilterColumn(SheetColumnId column);
     void setNewFilterOp(SheetFilterOperator op);
     void setNewFilterValue(std::string value);
     void setRegexPattern(std::string pattern);
     void setRegexReplacement(std::string replacement);
-    void setRegexColumnIndex(int index);
-    void setDedupeColumnIndex(int index);
+    void setRegexColumn(SheetColumnId column);
+    void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
-    void setPivotSpec(const SheetPivotSpec& spec);
+    // Refused unless both its columns are among columns().
+    void setPivotChoice(const SheetPivotChoice& choice);
     void setShowSettingsSheet(bool show);
     void setShowExportSheet(bool show);
     void setExportFormat(SheetExportFormat format);
@@ -255,12 +260,12 @@ public:
     }
     QFuture<void> clearAllFilters() { return perform({SheetStudioCommandKind::clearAllFilters}); }
     // The search text (shown at once) and the sort: the new projection is computed off the GUI thread
-    // (SheetProjectionRunner). A sort goes no sort → ascending → descending → no sort on one column identifier.
+    // (SheetProjectionRunner). A sort goes no sort → ascending → descending → no sort on one column.
     QFuture<void> search(std::string text) {
         return perform({.kind = SheetStudioCommandKind::search, .text = std::move(text)});
     }
-    QFuture<void> toggleSort(int column) {
-        return perform({.kind = SheetStudioCommandKind::toggleSort, .column = column});
+    QFuture<void> toggleSort(SheetColumnId column) {
+        return perform({.kind = SheetStudioCommandKind::toggleSort, .columnId = column});
     }
     QFuture<void> clearSort() { return perform({SheetStudioCommandKind::clearSort}); }
     // Stops a sort or a search still computed; the sort and the search field go back to the store's
@@ -359,17 +364,17 @@ signals:
     void settingsChanged();
     void workspaceModeChanged();
     void searchTextChanged();
-    void selectionChanged();  // selectedColumnIndex, selectedRowIndex
+    void selectionChanged();  // selectedColumn, selectedRowIndex
     void loadingChanged();
     void loadProgressChanged();
     void workingChanged();         // isWorking, isCleaning, isExporting
     void projectionWorkChanged();  // projectionWork
-    void filterBuilderChanged();   // newFilterColumnIndex, newFilterOp, newFilterValue
+    void filterBuilderChanged();   // newFilterColumn, newFilterOp, newFilterValue
     void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
-    void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumnIndex, dedupeColumnIndex
+    void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumn, dedupeColumn
     void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
     void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
-    void pivotChanged();           // pivotSpec, pivotResult
+    void pivotChanged();           // pivotChoice, pivotResult
     void quickStatsChanged();
     void recentFilesChanged();
     void sheetFlagsChanged();     // showSettingsSheet, showExportSheet, exportsWholeSheet
@@ -385,6 +390,8 @@ private:
 
     // What the views show, refreshed from the store after each change of it.
     void syncStateFromStore();
+    // True when `column` is one of the columns shown: what a column choice may name.
+    bool choosesColumn(SheetColumnId column) const;
     // The search field's text: the projection runner's search wish (set through the search command).
     void setSearchText(std::string text);
     // The way back from the workers to the controller, for its helpers (which it outlives).

@@ -48,13 +48,13 @@ GalleryScene workspace(const GalleryContext& context, bool filtered) {
     settle(model->openDocument(salesPayload()));
     if (filtered) {
         settle(model->search("a"));
-        model->setNewFilterColumnIndex(1);
+        model->setNewFilterColumn(model->store().columnId(1));
         model->setNewFilterOp(SheetFilterOperator::greaterThan);
         model->setNewFilterValue("500");
         settle(model->addFilterRule());
-        settle(model->toggleSort(1));
-        settle(model->toggleSort(1));
-        model->setSelectedColumnIndex(1);
+        settle(model->toggleSort(model->store().columnId(1)));
+        settle(model->toggleSort(model->store().columnId(1)));
+        model->setSelectedColumn(model->store().columnId(1));
         model->setSelectedRowIndex(1);
     }
     auto* layout = new QVBoxLayout(host);

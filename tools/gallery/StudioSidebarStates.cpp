@@ -67,10 +67,10 @@ GalleryScene sidebarScene(const GalleryContext& context, LoadedSheetPayload payl
     auto* model = controllerWith(context, holder, std::move(payload));
     if (editedAndSorted) {
         settle(model->search("an"));
-        settle(model->toggleSort(1));
-        settle(model->toggleSort(1));
+        settle(model->toggleSort(model->store().columnId(1)));
+        settle(model->toggleSort(model->store().columnId(1)));
         settle(model->applyTrimWhitespace());
-        model->setSelectedColumnIndex(2);
+        model->setSelectedColumn(model->store().columnId(2));
     }
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);

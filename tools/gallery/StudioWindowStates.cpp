@@ -245,7 +245,7 @@ GalleryScene noMatches() {
 GalleryScene sorting() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     holder->holdProjections();
-    holder->model->toggleSort(0);
+    holder->model->toggleSort(holder->model->store().columnId(0));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < SheetGridWorkspaceView::busyCardDelayMs + 100)

@@ -64,7 +64,7 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
     if (withInsight) {
         settle(model->askAIForInsights());
         model->setRegexPattern("\\s+$");
-        model->setDedupeColumnIndex(0);
+        model->setDedupeColumn(model->store().columnId(0));
     } else {
         settle(model->runColumnProfiling());
     }
@@ -74,11 +74,11 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
 GalleryScene pivotWorkspace(const GalleryContext& context, SheetAggregateKind aggregate) {
     auto* holder = new QWidget;
     auto* model = sampleController(holder, context);
-    SheetPivotSpec spec = model->pivotSpec();
-    spec.groupByColumnIndex = 0;
-    spec.valueColumnIndex = 3;
-    spec.aggregate = aggregate;
-    model->setPivotSpec(spec);
+    SheetPivotChoice choice = model->pivotChoice();
+    choice.groupBy = model->store().columnId(0);
+    choice.value = model->store().columnId(3);
+    choice.aggregate = aggregate;
+    model->setPivotChoice(choice);
     settle(model->computePivotNow());
     return {filled(holder, new SheetPivotAndChartsView(*model, holder))};
 }

@@ -209,22 +209,22 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
 }
 
 void SheetCleanAndProfileView::fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix,
-                                              void (SheetStudioViewModel::*store)(int)) {
+                                              void (SheetStudioViewModel::*store)(SheetColumnId)) {
     QMenu* menu = chip.menu();
     menu->clear();
-    const auto add = [&](const QString& title, const QString& name, int index) {
+    const auto add = [&](const QString& title, const QString& name, SheetColumnId column) {
         QAction* action = menu->addAction(title);
         action->setObjectName(name);
         // The action lives in the view's menu and the view is the context, so the slot never outlives the view.
         // It captures the view model itself: g++ 12's UndefinedBehaviorSanitizer reports a null `this` for a
         // pointer-to-member call through `this->viewModel_` inside a slot lambda while the view is alive.
         connect(action, &QAction::triggered, this,
-                [viewModel = &viewModel_, store, index] { (viewModel->*store)(index); });
+                [viewModel = &viewModel_, store, column] { (viewModel->*store)(column); });
     };
-    add(text("All Columns", "Tüm Sütunlar"), prefix + ".all", -1);
+    add(text("All Columns", "Tüm Sütunlar"), prefix + ".all", {});
     menu->addSeparator();
     for (const auto& column : viewModel_.columns())
-        add(toQString(column.name), prefix + "." + QString::number(column.id), static_cast<int>(column.id));
+        add(toQString(column.name), prefix + "." + QString::number(column.id), column.identity);
 }
 
 void SheetCleanAndProfileView::showTexts() {
@@ -241,17 +241,16 @@ void SheetCleanAndProfileView::showTexts() {
 }
 
 void SheetCleanAndProfileView::showColumns() {
-    fillColumnMenu(*dedupeColumn_, "dedupeColumn", &SheetStudioViewModel::setDedupeColumnIndex);
-    fillColumnMenu(*regexColumn_, "regexColumn", &SheetStudioViewModel::setRegexColumnIndex);
+    fillColumnMenu(*dedupeColumn_, "dedupeColumn", &SheetStudioViewModel::setDedupeColumn);
+    fillColumnMenu(*regexColumn_, "regexColumn", &SheetStudioViewModel::setRegexColumn);
     showInputs();
 }
 
 void SheetCleanAndProfileView::showInputs() {
     const auto language = viewModel_.language();
     dedupeColumn_->setTitle(
-        SheetProfileText::columnChipTitle(viewModel_.dedupeColumnIndex(), viewModel_.columns(), language));
-    regexColumn_->setTitle(
-        SheetProfileText::columnChipTitle(viewModel_.regexColumnIndex(), viewModel_.columns(), language));
+        SheetProfileText::columnChipTitle(viewModel_.dedupeColumn(), viewModel_.columns(), language));
+    regexColumn_->setTitle(SheetProfileText::columnChipTitle(viewModel_.regexColumn(), viewModel_.columns(), language));
     const QString pattern = toQString(viewModel_.regexPattern());
     if (regexPattern_->text() != pattern) regexPattern_->setText(pattern);
     const QString replacement = toQString(viewModel_.regexReplacement());

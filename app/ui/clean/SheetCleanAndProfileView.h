@@ -5,6 +5,8 @@
 // and AI actions (profiling and the AI request run off the GUI thread inside the controller).
 #include <QScrollArea>
 
+#include "core/model/SheetColumnId.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -30,7 +32,8 @@ private:
     QString text(std::string_view en, std::string_view tr) const;
     QWidget* buildCleaningCard(QWidget* page);
     // Fills a column menu: "All Columns", a separator, one item per column, each storing its index.
-    void fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix, void (SheetStudioViewModel::*store)(int));
+    void fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix,
+                        void (SheetStudioViewModel::*store)(SheetColumnId));
     void showTexts();
     void showColumns();
     void showInputs();

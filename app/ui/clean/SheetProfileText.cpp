@@ -13,10 +13,10 @@ constexpr qreal minimumBarWidth = 3;
 
 }  // namespace
 
-QString columnChipTitle(int index, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language) {
-    if (index < 0 || static_cast<std::size_t>(index) >= columns.size())
-        return toQString(zuvaText("All Columns", "Tüm Sütunlar", {}, language));
-    return toQString(columns[static_cast<std::size_t>(index)].name);
+QString columnChipTitle(SheetColumnId column, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language) {
+    const auto position = positionOfColumn(columns, column);
+    if (!position) return toQString(zuvaText("All Columns", "Tüm Sütunlar", {}, language));
+    return toQString(columns[*position].name);
 }
 
 QString emptyShare(const SheetColumnProfile& profile) {

@@ -11,8 +11,8 @@
 
 namespace zuva::SheetProfileText {
 
-// "All Columns" in the language for a negative index or one past the columns, else that column's name.
-QString columnChipTitle(int index, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language);
+// The name of the column `column` names among `columns`; "All Columns" in the language for none or another.
+QString columnChipTitle(SheetColumnId column, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language);
 // emptyCount ÷ totalRows × 100 as "%.1f%%"; "0.0%" without rows.
 QString emptyShare(const SheetColumnProfile& profile);
 // The parts of the line "Min %.2f · Median %.2f · Mean %.2f · Max %.2f", each a label in the language ("Min"

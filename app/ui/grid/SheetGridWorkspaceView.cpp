@@ -278,8 +278,8 @@ void SheetGridWorkspaceView::wireTable() {
     table_->onSelectRow = [this](std::optional<int> row) { model_.setSelectedRowIndex(row); };
     // Selecting another column refreshes the statistics; the same column's are current already (every store
     // change is followed by a sync, which recomputes them).
-    table_->onSelectColumn = [this](int column) { model_.setSelectedColumnIndex(column); };
-    table_->onHeaderClickSort = [this](int column) { model_.toggleSort(column); };
+    table_->onSelectColumn = [this](SheetColumnId column) { model_.setSelectedColumn(column); };
+    table_->onHeaderClickSort = [this](SheetColumnId column) { model_.toggleSort(column); };
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
         model_.editCell(row, column, value);
     };
@@ -325,10 +325,8 @@ void SheetGridWorkspaceView::showSelection() {
 
 void SheetGridWorkspaceView::showFilterBuilder() {
     const auto& columns = model_.columns();
-    const int index = model_.newFilterColumnIndex();
-    filterColumn_->setTitle(index >= 0 && static_cast<std::size_t>(index) < columns.size()
-                                ? toQString(columns[static_cast<std::size_t>(index)].name)
-                                : text("Column", "Sütun"));
+    const auto position = positionOfColumn(columns, model_.newFilterColumn());
+    filterColumn_->setTitle(position ? toQString(columns[*position].name) : text("Column", "Sütun"));
     filterOperator_->setTitle(toQString(localizedTitle(model_.newFilterOp(), model_.language())));
     const bool takesValue =
         model_.newFilterOp() != SheetFilterOperator::notEmpty && model_.newFilterOp() != SheetFilterOperator::isEmpty;
@@ -461,8 +459,8 @@ void SheetGridWorkspaceView::rebuildFilterColumnMenu() {
     for (const SheetColumnSchema& column : model_.columns()) {
         QAction* action = menu->addAction(toQString(column.name));
         action->setObjectName(actionName("filterColumn", std::to_string(column.id)));
-        const int identifier = static_cast<int>(column.id);
-        connect(action, &QAction::triggered, this, [this, identifier] { model_.setNewFilterColumnIndex(identifier); });
+        connect(action, &QAction::triggered, this,
+                [this, identity = column.identity] { model_.setNewFilterColumn(identity); });
     }
     showFilterBuilder();
 }

@@ -110,6 +110,11 @@ std::optional<int> SheetTableModel::columnIdentifier(int section) const {
     return static_cast<int>(id);
 }
 
+SheetColumnId SheetTableModel::columnIdentity(int section) const {
+    if (section < 1 || section > static_cast<int>(columns_.size())) return {};
+    return columns_[static_cast<std::size_t>(section - 1)].identity;
+}
+
 SheetTableModel::CellStyle SheetTableModel::cellStyle(int identifier) const {
     if (identifier < 0 || static_cast<std::size_t>(identifier) >= columns_.size())
         return {Qt::AlignLeft | Qt::AlignVCenter, plainColor};

@@ -67,6 +67,9 @@ public:
     const std::vector<SheetColumnSchema>& columns() const { return columns_; }
     // The column identifier shown in a data section; none for the gutter or a section past the columns.
     std::optional<int> columnIdentifier(int section) const;
+    // The identity of the column shown in a data section, as drawn; none for the gutter or a section past the
+    // columns.
+    SheetColumnId columnIdentity(int section) const;
     // The style of a data column's cells, by the type of columns[identifier] (not the section's column).
     CellStyle cellStyle(int identifier) const;
 

@@ -194,10 +194,10 @@ void VirtualizedSheetTableView::sectionResized(int section, int newWidth) {
 }
 
 void VirtualizedSheetTableView::headerClicked(int section) {
-    const auto identifier = model_->columnIdentifier(section);
-    if (!identifier) return;  // the "#" header does nothing
-    if (onSelectColumn) onSelectColumn(*identifier);
-    if (onHeaderClickSort) onHeaderClickSort(*identifier);
+    const SheetColumnId column = model_->columnIdentity(section);
+    if (!column) return;  // the "#" header does nothing
+    if (onSelectColumn) onSelectColumn(column);
+    if (onHeaderClickSort) onHeaderClickSort(column);
 }
 
 void VirtualizedSheetTableView::showSelectedRow(std::optional<int> selectedRow) {
@@ -290,8 +290,8 @@ bool VirtualizedSheetTableView::edit(const QModelIndex& index, EditTrigger trigg
     const bool wasOpen = indexWidget(index) != nullptr;
     const bool handled = QTableView::edit(index, trigger, event);
     if (handled && !wasOpen && indexWidget(index)) {
-        const auto identifier = model_->columnIdentifier(index.column());
-        if (identifier && onSelectColumn) onSelectColumn(*identifier);
+        const SheetColumnId column = model_->columnIdentity(index.column());
+        if (column && onSelectColumn) onSelectColumn(column);
     }
     return handled;
 }

@@ -44,10 +44,11 @@ public:
 
     // The selected visible row after the user changed the selection, none when it was emptied.
     std::function<void(std::optional<int> row)> onSelectRow;
-    // A column identifier the user addressed: a header click, the start of a cell edit.
-    std::function<void(int column)> onSelectColumn;
-    // A column identifier whose header was clicked (after onSelectColumn).
-    std::function<void(int column)> onHeaderClickSort;
+    // The column the user addressed, by the identity of the column drawn there: a header click, the start of a
+    // cell edit.
+    std::function<void(SheetColumnId column)> onSelectColumn;
+    // The column whose header was clicked (after onSelectColumn).
+    std::function<void(SheetColumnId column)> onHeaderClickSort;
     // The visible row, the column identifier and the new text of an edited cell whose text changed, once its
     // editor has closed.
     std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;

@@ -209,9 +209,9 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
         auto* button = new AggregateButton(toQString(rawValue(kind)), strip);
         button->setObjectName(QStringLiteral("aggregate.%1").arg(aggregateNames[index]));
         connect(button, &QAbstractButton::clicked, this, [this, kind] {
-            SheetPivotSpec spec = viewModel_.pivotSpec();
-            spec.aggregate = kind;
-            viewModel_.setPivotSpec(spec);
+            SheetPivotChoice choice = viewModel_.pivotChoice();
+            choice.aggregate = kind;
+            viewModel_.setPivotChoice(choice);
             viewModel_.computePivotNow();
         });
         aggregateButtons_[index] = button;
@@ -240,10 +240,10 @@ void SheetPivotAndChartsView::fillColumnMenu(SheetMenuChipButton& chip, const QS
     for (const auto& column : viewModel_.columns()) {
         QAction* action = menu->addAction(toQString(column.name));
         action->setObjectName(prefix + "." + QString::number(column.id));
-        connect(action, &QAction::triggered, this, [this, groupBy, id = static_cast<int>(column.id)] {
-            SheetPivotSpec spec = viewModel_.pivotSpec();
-            (groupBy ? spec.groupByColumnIndex : spec.valueColumnIndex) = id;
-            viewModel_.setPivotSpec(spec);
+        connect(action, &QAction::triggered, this, [this, groupBy, identity = column.identity] {
+            SheetPivotChoice choice = viewModel_.pivotChoice();
+            (groupBy ? choice.groupBy : choice.value) = identity;
+            viewModel_.setPivotChoice(choice);
             viewModel_.computePivotNow();
         });
     }
@@ -263,15 +263,14 @@ void SheetPivotAndChartsView::showColumns() {
 }
 
 void SheetPivotAndChartsView::showChoices() {
-    const auto& spec = viewModel_.pivotSpec();
+    const auto& spec = viewModel_.pivotChoice();
     const auto& columns = viewModel_.columns();
-    const auto chipTitle = [&](int index) {
-        return index >= 0 && static_cast<std::size_t>(index) < columns.size()
-                   ? toQString(columns[static_cast<std::size_t>(index)].name)
-                   : QStringLiteral("—");
+    const auto chipTitle = [&](SheetColumnId column) {
+        const auto position = positionOfColumn(columns, column);
+        return position ? toQString(columns[*position].name) : QStringLiteral("—");
     };
-    groupBy_->setTitle(chipTitle(spec.groupByColumnIndex));
-    valueColumn_->setTitle(chipTitle(spec.valueColumnIndex));
+    groupBy_->setTitle(chipTitle(spec.groupBy));
+    valueColumn_->setTitle(chipTitle(spec.value));
     const auto cases = allCases<SheetAggregateKind>();
     for (std::size_t index = 0; index < cases.size(); ++index)
         static_cast<QAbstractButton*>(aggregateButtons_[index])->setChecked(cases[index] == spec.aggregate);

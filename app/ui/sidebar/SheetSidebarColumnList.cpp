@@ -166,9 +166,9 @@ SheetSidebarColumnList::SheetSidebarColumnList(SheetStudioViewModel& viewModel, 
 bool SheetSidebarColumnList::refresh() {
     const bool rebuild = model_->columns() != viewModel_.columns();
     if (rebuild) model_->setColumns(viewModel_.columns());
-    if (rebuild || shownSort_ != viewModel_.sortSpec() || shownSelection_ != viewModel_.selectedColumnIndex()) {
+    if (rebuild || shownSort_ != viewModel_.sortSpec() || shownSelection_ != viewModel_.selectedColumn()) {
         shownSort_ = viewModel_.sortSpec();
-        shownSelection_ = viewModel_.selectedColumnIndex();
+        shownSelection_ = viewModel_.selectedColumn();
         viewport()->update();
     }
     return rebuild;
@@ -178,7 +178,7 @@ SheetSidebarColumnList::RowState SheetSidebarColumnList::rowState(int row) const
     RowState state;
     if (row < 0 || row >= model_->rowCount({})) return state;
     const SheetColumnSchema& column = model_->columns()[static_cast<std::size_t>(row)];
-    state.selected = static_cast<int>(column.id) == viewModel_.selectedColumnIndex();
+    state.selected = column.identity == viewModel_.selectedColumn();
     if (const auto& sort = viewModel_.sortSpec(); sort && sort->column && sort->column == column.identity)
         state.sortAscending = sort->ascending;
     return state;
@@ -190,12 +190,12 @@ QRect SheetSidebarColumnList::rowRect(int row) const {
 
 void SheetSidebarColumnList::activate(const QModelIndex& index) {
     if (!index.isValid()) return;
-    const auto id = static_cast<int>(model_->columns()[static_cast<std::size_t>(index.row())].id);
+    const SheetColumnId column = model_->columns()[static_cast<std::size_t>(index.row())].identity;
     // Setting a new selection recomputes the statistics itself; the same one is recomputed here.
-    if (viewModel_.selectedColumnIndex() == id)
+    if (viewModel_.selectedColumn() == column)
         viewModel_.recomputeQuickStats();
     else
-        viewModel_.setSelectedColumnIndex(id);
+        viewModel_.setSelectedColumn(column);
 }
 
 }  // namespace zuva

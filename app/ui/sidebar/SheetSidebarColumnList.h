@@ -48,7 +48,7 @@ private:
     SheetStudioViewModel& viewModel_;
     SheetSidebarColumnModel* model_;
     std::optional<SheetSortSpec> shownSort_;
-    int shownSelection_ = -1;
+    SheetColumnId shownSelection_;
 };
 
 }  // namespace zuva

@@ -81,13 +81,13 @@ TEST(SheetProjectionRunnerTests, HeaderSortsToggleAndBuildOnTheWaitingOnes) {
     const std::optional<SheetSortSpec> expected[] = {SheetSortSpec{model.store().columnId(1), true},
                                                      SheetSortSpec{model.store().columnId(1), false}, std::nullopt};
     for (const auto& sort : expected) {
-        ASSERT_TRUE(finish(runner.toggleSort(1)));
+        ASSERT_TRUE(finish(runner.toggleSort(model.store().columnId(1))));
         EXPECT_EQ(model.sortSpec(), sort);
         EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
     }
     // Two clicks before the first is back: ascending, then descending on top of it.
-    runner.toggleSort(0);
-    ASSERT_TRUE(finish(runner.toggleSort(0)));
+    runner.toggleSort(model.store().columnId(0));
+    ASSERT_TRUE(finish(runner.toggleSort(model.store().columnId(0))));
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model).front().front(), "Konya");
     ASSERT_TRUE(finish(runner.clearSort()));
@@ -109,7 +109,7 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
     EXPECT_EQ(model.visibleRowCount(), 8u);
 
     // Another sort while a header click is on its way: the other one stays.
-    QFuture<void> sort = runner.toggleSort(0);
+    QFuture<void> sort = runner.toggleSort(model.store().columnId(0));
     test::storeOf(model).toggleSort(model.store().columnId(2));
     ASSERT_TRUE(finish(sort));
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), true}));
@@ -120,7 +120,7 @@ TEST(SheetProjectionRunnerTests, ASortOnItsWayIsDroppedByANewDocument) {
     SheetStudioViewModel model;
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
-    const QFuture<void> sorted = runner.toggleSort(0);
+    const QFuture<void> sorted = runner.toggleSort(model.store().columnId(0));
     model.createNewBlankSheet();  // before the sort is back
     ASSERT_TRUE(finish(sorted));
     EXPECT_EQ(model.sortSpec(), std::nullopt) << "the new sheet comes up unsorted";
@@ -135,11 +135,12 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
     struct Case {
         const char* name;
         Work work;
-        std::function<QFuture<void>(SheetProjectionRunner&)> wish;
+        std::function<QFuture<void>(SheetStudioViewModel&, SheetProjectionRunner&)> wish;
     };
     const Case cases[] = {
-        {"sort", Work::sort, [](SheetProjectionRunner& runner) { return runner.toggleSort(0); }},
-        {"search", Work::search, [](SheetProjectionRunner& runner) { return runner.setSearchText("an"); }},
+        {"sort", Work::sort,
+         [](auto& model, SheetProjectionRunner& runner) { return runner.toggleSort(model.store().columnId(0)); }},
+        {"search", Work::search, [](auto&, SheetProjectionRunner& runner) { return runner.setSearchText("an"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +151,7 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
         const auto version = model.store().version();
         {
             test::HeldProjections held;
-            const QFuture<void> wished = c.wish(runner);
+            const QFuture<void> wished = c.wish(model, runner);
             EXPECT_EQ(runner.work(), c.work);
             EXPECT_TRUE(runner.canCancel());
             model.cancelProjection();
@@ -165,7 +166,7 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
         EXPECT_EQ(model.store().visibleRowIndices(), rows);
         EXPECT_EQ(model.store().version(), version) << "nothing applied";
 
-        ASSERT_TRUE(finish(c.wish(runner)));
+        ASSERT_TRUE(finish(c.wish(model, runner)));
         EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
         EXPECT_NE(model.store().visibleRowIndices(), rows);
     }
@@ -180,7 +181,7 @@ TEST(SheetProjectionRunnerTests, TextTypedWhileACancelledSortStopsIsKept) {
     QFuture<void> wished;
     {
         test::HeldProjections held;
-        wished = runner.toggleSort(0);
+        wished = runner.toggleSort(model.store().columnId(0));
         model.cancelProjection();
         model.onCommitOpenEdits = [&model] {
             model.onCommitOpenEdits = nullptr;
@@ -200,7 +201,7 @@ TEST(SheetProjectionRunnerTests, ASearchTypedWhileASortIsComputedOutlivesTheSort
     QFuture<void> sorted, searched;
     {
         test::HeldProjections held;
-        sorted = model.toggleSort(0);
+        sorted = model.toggleSort(model.store().columnId(0));
         searched = model.search("an");
         ASSERT_EQ(runner.work(), Work::sort);
         model.cancelProjection();
@@ -222,7 +223,7 @@ TEST(SheetProjectionRunnerTests, QuittingStopsTheProjectionBeingComputed) {
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
     test::HeldProjections held;
-    (void)runner.toggleSort(0);
+    (void)runner.toggleSort(model.store().columnId(0));
     ASSERT_TRUE(runner.isBusy());
     model.cancelWorkAtQuit();
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << "the held worker stops by itself";
@@ -236,9 +237,9 @@ TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkI
     QFuture<void> first, second;
     {
         test::HeldProjections held;
-        first = runner.toggleSort(0);
+        first = runner.toggleSort(model.store().columnId(0));
         model.cancelProjection();
-        second = runner.toggleSort(1);
+        second = runner.toggleSort(model.store().columnId(1));
     }
     ASSERT_TRUE(finish(first));
     ASSERT_TRUE(finish(second));
@@ -257,7 +258,7 @@ TEST(SheetProjectionRunnerTests, ASortWishedOnAColumnAnUndoTakesAwayGoesWithIt) 
     QFuture<void> sorted, undone;
     {
         test::HeldProjections held;
-        sorted = model.toggleSort(3);
+        sorted = model.toggleSort(model.store().columnId(3));
         undone = model.undoEdit();
         EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (D) were cleared.");
     }
@@ -290,11 +291,11 @@ TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
     test::loadSheet(model, {{0, "name", SheetColumnType::text}, {1, "n", SheetColumnType::integer}},
                     test::rowsOf(cells));
     SheetProjectionRunner& runner = test::runnerOf(model);
-    ASSERT_TRUE(finish(runner.toggleSort(1)));
+    ASSERT_TRUE(finish(runner.toggleSort(model.store().columnId(1))));
     QFuture<void> added;
     {
         test::HeldProjections held;
-        model.setNewFilterColumnIndex(1);
+        model.setNewFilterColumn(model.store().columnId(1));
         model.setNewFilterOp(SheetFilterOperator::equals);
         model.setNewFilterValue("3");
         added = model.addFilterRule();

@@ -34,7 +34,7 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
     EXPECT_FALSE(model.pivotResult());
 
     loadCities();
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
     ASSERT_TRUE(test::finish(model.computePivotNow()));
     ASSERT_TRUE(model.pivotResult());
     EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u);
@@ -57,17 +57,17 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
     ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(0)));
-    ASSERT_TRUE(test::finish(model.toggleSort(0)));
+    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
+    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
     const Rows shown{{"Konya", "3"}, {"Bursa", "1"}, {"Ankara", "5"}};
     ASSERT_EQ(test::visibleRows(model), shown);
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
     ASSERT_TRUE(test::finish(model.computePivotNow()));
-    model.setSelectedColumnIndex(1);
-    model.setNewFilterColumnIndex(1);
-    model.setRegexColumnIndex(0);
-    model.setDedupeColumnIndex(1);
+    model.setSelectedColumn(model.store().columnId(1));
+    model.setNewFilterColumn(model.store().columnId(1));
+    model.setRegexColumn(model.store().columnId(0));
+    model.setDedupeColumn(model.store().columnId(1));
 
     ASSERT_TRUE(test::finish(model.applyTurkishMojibakeRepair()));
     EXPECT_EQ(model.columns()[0].name, "Şehir");
@@ -87,10 +87,10 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     EXPECT_EQ(test::visibleRows(model), shown);
     EXPECT_EQ(model.columnProfiles().size(), 2u);
     EXPECT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.selectedColumnIndex(), 1);
-    EXPECT_EQ(model.newFilterColumnIndex(), 1);
-    EXPECT_EQ(model.regexColumnIndex(), 0);
-    EXPECT_EQ(model.dedupeColumnIndex(), 1);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
+    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(1));
+    EXPECT_EQ(model.regexColumn(), model.store().columnId(0));
+    EXPECT_EQ(model.dedupeColumn(), model.store().columnId(1));
     ASSERT_TRUE(test::finish(query));
     ASSERT_TRUE(model.sqlResult()) << "the query was not stopped";
     EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"3"}})) << "the rows shown";
@@ -209,7 +209,7 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     std::vector<std::string> ids;
     for (const auto& c : cases) {
         const std::size_t before = model.filterRules().size();
-        model.setNewFilterColumnIndex(1);
+        model.setNewFilterColumn(model.store().columnId(1));
         model.setNewFilterOp(c.op);
         model.setNewFilterValue(c.value);
         model.addFilterRule();
@@ -290,7 +290,7 @@ TEST_F(SheetStudioAnalysisActionsTests, TheSelectedRowFollowsItsRowThroughStepsU
         {"undone", [this] { return model.undoEdit(); }, 4},
         {"redone", [this] { return model.redoEdit(); }, 2},
         {"a row added", [this] { return model.appendEmptyRow(); }, 2},
-        {"sorted", [this] { return model.toggleSort(0); }, 2},  // "", Ankara, Bursa, Izmir
+        {"sorted", [this] { return model.toggleSort(model.store().columnId(0)); }, 2},  // "", Ankara, Bursa, Izmir
         {"searched for itself", [this] { return model.search("ur"); }, 0},
     };
     for (const auto& step : steps) {
@@ -333,7 +333,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          "Removed 1 duplicate rows.",
          "1 tekrarlayan satır kaldırıldı.",
          5},
-        {"dedupe by the second column", [](auto& m) { m.setDedupeColumnIndex(1); },
+        {"dedupe by the second column", [](auto& m) { m.setDedupeColumn(m.store().columnId(1)); },
          &SheetStudioViewModel::applyDeduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
         {"drop empty",
          {},
@@ -351,7 +351,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          [](auto& m) {
              m.setRegexPattern("y");
              m.setRegexReplacement("Y");
-             m.setRegexColumnIndex(0);
+             m.setRegexColumn(m.store().columnId(0));
          },
          &SheetStudioViewModel::applyRegexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
         {"mojibake",
@@ -414,7 +414,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere
     const auto profiles = model.columnProfiles();
     const auto pivot = model.pivotResult();
     ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
-    model.setDedupeColumnIndex(0);
+    model.setDedupeColumn(model.store().columnId(0));
     ASSERT_TRUE(test::finish(model.applyDeduplicate()));
     EXPECT_EQ(model.totalRowCount(), 3u);
     EXPECT_EQ(model.columnProfiles(), profiles);
@@ -464,7 +464,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
         return copy.visibleRowIndices() == model.store().visibleRowIndices();
     };
 
-    model.setNewFilterColumnIndex(0);
+    model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("ten");
     const QFuture<void> filtered = model.addFilterRule();
@@ -490,7 +490,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
 
     // Under other rules it is projected anew, off the GUI thread.
     ASSERT_TRUE(test::finish(model.redoEdit()));
-    model.setNewFilterColumnIndex(1);
+    model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::notEmpty);
     ASSERT_TRUE(test::finish(model.addFilterRule()));
     const QFuture<void> undoneAnew = model.undoEdit();
@@ -508,7 +508,7 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.store().value(0, 1), "0");
 
     // The pivot waits for the projection, so it reads the rows the user sees.
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::count, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
     model.removeFilterRule(model.filterRules().front().id);
     ASSERT_TRUE(test::finish(model.computePivotNow()));
     ASSERT_TRUE(model.pivotResult());
@@ -528,7 +528,7 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::storeOf(model).toggleSort(model.store().columnId(0));  // descending
     test::syncFromStore(model);
-    model.setNewFilterColumnIndex(1);
+    model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("shown");
     ASSERT_TRUE(test::finish(model.addFilterRule()));
@@ -574,8 +574,8 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     ASSERT_TRUE(test::spinUntil([&] {
         return model.quickStatsText() == "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
     }));
-    model.setSelectedColumnIndex(1);
-    model.setSelectedColumnIndex(2);  // asked for before the first answer: only the newest is shown
+    model.setSelectedColumn(model.store().columnId(1));
+    model.setSelectedColumn(model.store().columnId(2));  // asked for before the first answer: only the newest is shown
     ASSERT_TRUE(test::spinUntil([&] { return model.quickStatsText() == "c · Non-empty: 17,383 / 17,384"; }));
     test::SignalCounter changes(&model, &SheetStudioViewModel::quickStatsChanged);
     model.setLanguage(ZuvaLanguage::tr);  // the same summary in other words, at once
@@ -589,7 +589,7 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     EXPECT_EQ(model.quickStatsText(), "");
     test::SignalCounter shown(&model, &SheetStudioViewModel::quickStatsChanged);
-    model.setSelectedColumnIndex(0);
+    model.setSelectedColumn(model.store().columnId(0));
     bool turnPassed = false;
     QTimer::singleShot(1, &model, [&] { turnPassed = true; });
     ASSERT_TRUE(test::spinUntil([&] { return turnPassed; }));
@@ -613,7 +613,7 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
               test::columnsOf(
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"pad", SheetColumnType::text}}),
               test::rowsOf(cells));
-    model.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
     const auto stopped = [&] {
         int count = 0;
         for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))
@@ -645,7 +645,7 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryStartsAfterTheTurnThatAsk
               test::rowsOf(cells));
     ASSERT_TRUE(test::spinUntil([&] { return model.quickStatsText().rfind("a · Count", 0) == 0; }));
     QThreadPool::globalInstance()->waitForDone();
-    model.setSelectedColumnIndex(1);
+    model.setSelectedColumn(model.store().columnId(1));
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
     EXPECT_TRUE(test::spinUntil([&] { return model.quickStatsText().rfind("b · Non-empty", 0) == 0; }));
 }

@@ -67,10 +67,9 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
     };
     for (const auto& c : cases) {
         SheetStudioViewModel fresh{assistant, platform};
-        fresh.setPivotSpec(startSpec);
         ASSERT_TRUE(test::finish(fresh.openFile(write(std::string(c.name) + ".csv", c.contents)))) << c.name;
         EXPECT_EQ(fresh.sqlText(), c.query) << c.name;
-        EXPECT_EQ(fresh.pivotSpec(), c.spec) << c.name;
+        EXPECT_EQ(fresh.pivotChoice().specOver(fresh.columns()), c.spec) << c.name;
         ASSERT_TRUE(fresh.pivotResult()) << c.name;
         ASSERT_TRUE(test::finish(fresh.runSQLQuery()));
         EXPECT_FALSE(fresh.sqlErrorText()) << c.name << ": " << fresh.sqlErrorText().value_or("");
@@ -81,7 +80,7 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheVi
     loadSheet(model, test::textColumns({"old"}), test::rowsOf({{"x"}}));
     model.setWorkspaceMode(SheetWorkspaceMode::clean);
     test::setSearchTextOf(model, "x");
-    model.setSelectedColumnIndex(0);
+    model.setSelectedColumn(model.store().columnId(0));
     model.setSelectedRowIndex(0);
     model.setRegexPattern("p");
     model.setAIPromptText("q");
@@ -103,7 +102,7 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheVi
     EXPECT_FALSE(model.sqlErrorText());
     EXPECT_TRUE(model.columnProfiles().empty());
     EXPECT_FALSE(model.selectedRowIndex());
-    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
     ASSERT_TRUE(model.pivotResult());
     EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::clean);  // left as it was
@@ -456,7 +455,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
         cells.push_back({i % 2 == 0 ? "even" : "odd"});
     loadSheet(model, test::textColumns({"kind"}), test::rowsOf(cells));
-    model.setNewFilterColumnIndex(0);
+    model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("even");
     const QFuture<void> filtered = model.addFilterRule();
@@ -615,8 +614,8 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     assistant->reply = "Izmir leads.";
     ASSERT_TRUE(test::finish(model.askAIForInsights()));
     ASSERT_EQ(model.aiInsightText(), "Izmir leads.");
-    model.setRegexColumnIndex(2);
-    model.setDedupeColumnIndex(2);
+    model.setRegexColumn(model.store().columnId(2));
+    model.setDedupeColumn(model.store().columnId(2));
     platform->saveLocation = folder / "last.csv";
 
     test::HeldPool held;
@@ -627,8 +626,8 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     model.createNewBlankSheet();
     EXPECT_EQ(model.aiInsightText(), "");
     EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_EQ(model.regexColumnIndex(), -1);
-    EXPECT_EQ(model.dedupeColumnIndex(), -1);
+    EXPECT_FALSE(model.regexColumn());
+    EXPECT_FALSE(model.dedupeColumn());
     EXPECT_FALSE(model.isProfiling());
     EXPECT_FALSE(model.isCleaning());
     EXPECT_FALSE(model.isWorking());
@@ -750,8 +749,8 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
     ASSERT_TRUE(model.pivotResult());
-    model.setSelectedColumnIndex(1);
-    model.setRegexColumnIndex(1);
+    model.setSelectedColumn(model.store().columnId(1));
+    model.setRegexColumn(model.store().columnId(1));
     ASSERT_TRUE(test::finish(model.appendColumn()));
     ASSERT_EQ(model.columns().size(), 3u);
     for (const bool undo : {true, false}) {
@@ -761,26 +760,26 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
         ASSERT_EQ(model.columnProfiles().size(), 2u);
         EXPECT_EQ(model.columnProfiles()[1].columnName, "amount");
         EXPECT_TRUE(model.pivotResult());
-        EXPECT_EQ(model.selectedColumnIndex(), 1);
-        EXPECT_EQ(model.regexColumnIndex(), 1);
+        EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
+        EXPECT_EQ(model.regexColumn(), model.store().columnId(1));
         EXPECT_EQ(model.toastMessage(), undo ? "Undid last edit." : "Redid edit.");
     }
 
     // Choices, a profile, a rule and the sort on the added column go with it.
-    model.setRegexColumnIndex(2);
-    model.setNewFilterColumnIndex(2);
+    model.setRegexColumn(model.store().columnId(2));
+    model.setNewFilterColumn(model.store().columnId(2));
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
     ASSERT_EQ(model.columnProfiles().size(), 3u);
     model.setNewFilterOp(SheetFilterOperator::isEmpty);
     ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(2)));
+    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(2))));
     ASSERT_TRUE(test::finish(model.undoEdit()));
     EXPECT_TRUE(model.filterRules().empty());
     EXPECT_FALSE(model.sortSpec());
     EXPECT_EQ(model.columnProfiles().size(), 2u);
     EXPECT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.regexColumnIndex(), -1);
-    EXPECT_EQ(model.newFilterColumnIndex(), 0);
+    EXPECT_FALSE(model.regexColumn());
+    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
     EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
     EXPECT_FALSE(model.toastIsError());
 }
@@ -802,7 +801,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
         SCOPED_TRACE(std::string(rawValue(c.language)));
         model.setLanguage(c.language);
         ASSERT_TRUE(test::finish(model.appendColumn()));
-        model.setNewFilterColumnIndex(2);
+        model.setNewFilterColumn(model.store().columnId(2));
         model.setNewFilterOp(SheetFilterOperator::isEmpty);
         ASSERT_TRUE(test::finish(model.addFilterRule()));
         ASSERT_TRUE(test::finish(model.undoEdit()));
@@ -815,7 +814,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
 TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
     ASSERT_TRUE(test::finish(model.appendColumn()));
-    model.setPivotSpec(SheetPivotSpec{2, 1, SheetAggregateKind::sum, 20});
+    model.setPivotChoice({model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20});
     const QFuture<void> running = model.computePivotNow();
     ASSERT_TRUE(test::finish(model.undoEdit()));
     ASSERT_TRUE(test::finish(running));
@@ -887,7 +886,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         SheetStudioViewModel fresh{assistant, platform};
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
-        fresh.setPivotSpec(SheetPivotSpec{0, 1, SheetAggregateKind::sum, 20});
+        fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
         const QFuture<void> work = c.start(fresh);
         fresh.closeActiveDocument();
         ASSERT_TRUE(test::finish(work));

@@ -44,7 +44,7 @@ TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
     loadCities();
     test::storeOf(model).toggleSort(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::greaterThan);
-    model.setNewFilterColumnIndex(1);
+    model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterValue("4");
     model.addFilterRule();
     run("SELECT city, amount FROM sheet");
@@ -151,7 +151,7 @@ TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) 
                   test::rowsOf(cells));
     };
     const auto filterAndQuery = [&] {
-        model.setNewFilterColumnIndex(0);
+        model.setNewFilterColumn(model.store().columnId(0));
         model.setNewFilterOp(SheetFilterOperator::equals);
         model.setNewFilterValue("ten");
         model.addFilterRule();
@@ -209,12 +209,12 @@ TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
 // removes nothing the user never chose.
 TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
     loadCities();
-    model.setSelectedColumnIndex(1);
+    model.setSelectedColumn(model.store().columnId(1));
     model.setSelectedRowIndex(2);
     run("SELECT city, SUM(amount) AS total FROM sheet GROUP BY city ORDER BY city");
     ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
     EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
-    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
     ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
     EXPECT_EQ(model.totalRowCount(), 6u);
 }
@@ -224,7 +224,7 @@ TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
 TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClearsTheRest) {
     loadCities();
     for (const auto& [column, value] : {std::pair{0, "Izmir"}, std::pair{1, "1"}}) {
-        model.setNewFilterColumnIndex(column);
+        model.setNewFilterColumn(model.store().columnId(column));
         model.setNewFilterOp(SheetFilterOperator::contains);
         model.setNewFilterValue(value);
         ASSERT_TRUE(test::finish(model.addFilterRule()));
@@ -245,11 +245,11 @@ TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClears
 TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAndTheSortOnTheirColumns) {
     loadCities();
     const SheetColumnId city = model.store().columnId(0), amount = model.store().columnId(1);
-    model.setNewFilterColumnIndex(0);
+    model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
     ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(1)));
+    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(1))));
     ASSERT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
     run("SELECT amount, city FROM sheet");
     ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
@@ -266,15 +266,16 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAnd
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
 }
 
-// What was computed for a promoted result (profiles, insights, column choices) goes when the promotion is
-// undone, and what was computed for the sheet before goes when it is redone: each describes other columns.
+// What was computed for a promoted result (profiles, insights) goes when the promotion is undone, and what was
+// computed for the sheet before goes when it is redone: each describes other rows. A column choice stays on its
+// column: the result's city is the sheet's.
 TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehind) {
     loadCities();
     run("SELECT city FROM sheet");
     ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
     assistant->reply = "Izmir twice.";
     ASSERT_TRUE(test::finish(model.askAIForInsights()));
-    model.setRegexColumnIndex(0);
+    model.setRegexColumn(model.store().columnId(0));
     model.setSelectedRowIndex(1);
     ASSERT_EQ(model.columnProfiles().size(), 1u);
     ASSERT_EQ(model.aiInsightText(), "Izmir twice.");
@@ -283,7 +284,7 @@ TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehi
     ASSERT_EQ(model.columns().size(), 2u);
     EXPECT_TRUE(model.columnProfiles().empty());
     EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_EQ(model.regexColumnIndex(), -1);
+    EXPECT_EQ(model.regexColumn(), model.store().columnId(0));
     EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
 
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
@@ -305,7 +306,7 @@ TEST_F(SheetStudioSQLActionsTests, AnUndonePromotionShowsItsRowsOnceProjected) {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
                   test::rowsOf(cells));
         // Sorted by a column the result lacks: the order shown before the promotion is not the one to show again.
-        ASSERT_TRUE(test::finish(model.toggleSort(0)));
+        ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
         run("SELECT amount, COUNT(*) AS n FROM sheet GROUP BY amount");
         ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
         ASSERT_EQ(model.visibleRowCount(), 5u);

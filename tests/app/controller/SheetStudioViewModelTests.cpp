@@ -64,19 +64,19 @@ TEST_F(SheetStudioViewModelTests, InitialState) {
     EXPECT_EQ(model.visibleRowCount(), 0u);
     EXPECT_FALSE(model.sortSpec());
     EXPECT_EQ(model.searchText(), "");
-    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
     EXPECT_FALSE(model.selectedRowIndex());
     EXPECT_FALSE(model.isLoadingFile());
     EXPECT_TRUE(model.filterRules().empty());
-    EXPECT_EQ(model.newFilterColumnIndex(), 0);
+    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
     EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::contains);
     EXPECT_EQ(model.newFilterValue(), "");
     EXPECT_TRUE(model.columnProfiles().empty());
     EXPECT_FALSE(model.isProfiling());
     EXPECT_EQ(model.regexPattern(), "");
     EXPECT_EQ(model.regexReplacement(), "");
-    EXPECT_EQ(model.regexColumnIndex(), -1);
-    EXPECT_EQ(model.dedupeColumnIndex(), -1);
+    EXPECT_FALSE(model.regexColumn());
+    EXPECT_FALSE(model.dedupeColumn());
     EXPECT_EQ(model.sqlText(), "SELECT *\nFROM sheet\nLIMIT 200;");
     EXPECT_FALSE(model.sqlResult());
     EXPECT_FALSE(model.isRunningSQL());
@@ -84,7 +84,7 @@ TEST_F(SheetStudioViewModelTests, InitialState) {
     EXPECT_EQ(model.aiPromptText(), "");
     EXPECT_EQ(model.aiInsightText(), "");
     EXPECT_FALSE(model.isRunningAI());
-    EXPECT_EQ(model.pivotSpec(), (SheetPivotSpec{0, 0, SheetAggregateKind::count, 20}));
+    EXPECT_EQ(model.pivotChoice(), SheetPivotChoice{});
     EXPECT_FALSE(model.pivotResult());
     EXPECT_EQ(model.quickStatsText(), "");
     EXPECT_TRUE(model.recentFileURLs().empty());
@@ -324,7 +324,7 @@ TEST_F(SheetStudioViewModelTests, MalformedRecentFilesReadAsNone) {
     EXPECT_TRUE(model.recentFileURLs().empty());
 }
 
-TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
+TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     SheetStudioViewModel model(assistant);
     loadSheet(model,
               test::columnsOf({{"name", SheetColumnType::text},
@@ -333,12 +333,13 @@ TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
                                {"price", SheetColumnType::decimal}}),
               test::rowsOf({{"a", "x", "1", "2.5"}, {"b", "y", "2", "3.5"}}));
     EXPECT_EQ(model.dataRevision(), 1);
-    model.setSelectedColumnIndex(3);
-    model.setNewFilterColumnIndex(3);
-    model.setPivotSpec(SheetPivotSpec{3, 3, SheetAggregateKind::sum, 20});
+    model.setSelectedColumn(model.store().columnId(3));
+    model.setNewFilterColumn(model.store().columnId(3));
+    model.setPivotChoice({model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20});
     model.setSelectedRowIndex(1);
 
-    // Two columns left: price and amount gone; the value column falls back to the first numeric one.
+    // Two new columns: the choices of price go back to the first column; the value column falls back to the first
+    // numeric one.
     test::storeOf(model).replaceDataset(
         test::columnsOf({{"amount", SheetColumnType::integer}, {"city", SheetColumnType::text}}),
         test::rowsOf({{"1", "x"}}), true);
@@ -346,35 +347,42 @@ TEST_F(SheetStudioViewModelTests, RefreshClampsIndicesPastTheLastColumn) {
     test::syncFromStore(model);
     EXPECT_EQ(documents.count(), 1);
     EXPECT_EQ(model.dataRevision(), 2);
-    EXPECT_EQ(model.selectedColumnIndex(), 1);
-    EXPECT_EQ(model.newFilterColumnIndex(), 0);
-    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
+    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
+    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(0));
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));
     EXPECT_EQ(model.selectedRowIndex(), std::nullopt);  // the row picked is gone with the rows replaced
     EXPECT_EQ(model.columns().size(), 2u);
     EXPECT_TRUE(model.metadata().isDirty);
 
     test::storeOf(model).replaceDataset(test::columnsOf({{"t", SheetColumnType::text}, {"u", SheetColumnType::text}}),
                                         test::rowsOf({{"1", "x"}}), true);
-    model.setPivotSpec(SheetPivotSpec{1, 2, SheetAggregateKind::sum, 20});
     test::syncFromStore(model);
-    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 1);  // still in range
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);    // no numeric column
+    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(0));
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));  // no numeric column
+    model.setPivotChoice({model.store().columnId(1), model.store().columnId(0), SheetAggregateKind::sum, 20});
+    model.setPivotChoice({SheetColumnId::fresh(), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(1)) << "a column the sheet lacks is refused";
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));
 
-    // Negative indices are left alone; with no columns every clamped index is 0 and the statistics empty.
-    model.setSelectedColumnIndex(-2);
-    test::syncFromStore(model);
-    EXPECT_EQ(model.selectedColumnIndex(), -2);
-    model.setSelectedColumnIndex(1);
-    model.setNewFilterColumnIndex(1);
+    // A column the sheet does not have is no choice; with no columns there is none and the statistics are empty.
+    const SheetColumnId u = model.store().columnId(1);
+    model.setSelectedColumn(u);
+    for (const SheetColumnId other : {SheetColumnId(), SheetColumnId::fresh()}) {
+        model.setSelectedColumn(other);
+        model.setNewFilterColumn(other);
+        EXPECT_EQ(model.selectedColumn(), u);
+        EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
+    }
+    model.setNewFilterColumn(u);
     test::storeOf(model).clear();
     test::syncFromStore(model);
-    EXPECT_EQ(model.selectedColumnIndex(), 0);
-    EXPECT_EQ(model.newFilterColumnIndex(), 0);
-    EXPECT_EQ(model.pivotSpec().groupByColumnIndex, 0);
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 0);
+    EXPECT_FALSE(model.selectedColumn());
+    EXPECT_FALSE(model.newFilterColumn());
+    EXPECT_FALSE(model.pivotChoice().groupBy);
+    EXPECT_FALSE(model.pivotChoice().value);
     EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_EQ(model.dataRevision(), 5);
+    EXPECT_EQ(model.dataRevision(), 4);
 }
 
 TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
@@ -441,7 +449,7 @@ TEST_F(SheetStudioViewModelTests, QuickStatistics) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         model.setLanguage(c.language);
         test::storeOf(model).setSearchQuery(c.search);
-        model.setSelectedColumnIndex(c.column);
+        model.setSelectedColumn(model.store().columnId(c.column));
         test::syncFromStore(model);
         if (c.expected) {
             EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;

@@ -80,18 +80,20 @@ protected:
 };
 
 TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
-    const auto columns = test::textColumns({"region", "revenue"});
+    auto columns = test::textColumns({"region", "revenue"});
+    for (auto& column : columns) column.identity = SheetColumnId::fresh();
     const struct {
-        int index;
+        SheetColumnId column;
         ZuvaLanguage language;
         const char* title;
-    } chips[] = {{-1, ZuvaLanguage::en, "All Columns"},
-                 {-1, ZuvaLanguage::tr, "Tüm Sütunlar"},
-                 {1, ZuvaLanguage::en, "revenue"},
-                 {2, ZuvaLanguage::en, "All Columns"},
-                 {0, ZuvaLanguage::tr, "region"}};
+    } chips[] = {{{}, ZuvaLanguage::en, "All Columns"},
+                 {{}, ZuvaLanguage::tr, "Tüm Sütunlar"},
+                 {columns[1].identity, ZuvaLanguage::en, "revenue"},
+                 {SheetColumnId::fresh(), ZuvaLanguage::en, "All Columns"},
+                 {columns[0].identity, ZuvaLanguage::tr, "region"}};
     for (const auto& chip : chips)
-        EXPECT_EQ(SheetProfileText::columnChipTitle(chip.index, columns, chip.language), chip.title) << chip.index;
+        EXPECT_EQ(SheetProfileText::columnChipTitle(chip.column, columns, chip.language), chip.title)
+            << chip.column.value;
 
     SheetColumnProfile profile;
     EXPECT_EQ(SheetProfileText::emptyShare(profile), "0.0%");  // no rows
@@ -124,18 +126,20 @@ TEST_F(SheetCleanAndProfileViewTests, ColumnMenusWriteTheIndexAndTitleTheChips) 
     auto* regex = find<SheetMenuChipButton>("cleanWorkspace.regexColumn");
     EXPECT_EQ(dedupe->content().title, "All Columns");
     find<QAction>("dedupeColumn.3")->trigger();
-    EXPECT_EQ(model.dedupeColumnIndex(), 3);
+    EXPECT_EQ(model.dedupeColumn(), model.store().columnId(3));
     EXPECT_EQ(dedupe->content().title, "revenue");
     find<QAction>("dedupeColumn.all")->trigger();
-    EXPECT_EQ(model.dedupeColumnIndex(), -1);
+    EXPECT_FALSE(model.dedupeColumn());
     find<QAction>("regexColumn.0")->trigger();
-    EXPECT_EQ(model.regexColumnIndex(), 0);
+    EXPECT_EQ(model.regexColumn(), model.store().columnId(0));
     EXPECT_EQ(regex->content().title, "region");
     // "All Columns", a separator, the five columns.
     EXPECT_EQ(regex->menu()->actions().size(), 7);
     EXPECT_TRUE(regex->menu()->actions()[1]->isSeparator());
 
-    model.setRegexColumnIndex(9);  // a column the sheet no longer has
+    model.setRegexColumn(SheetColumnId::fresh());  // a column the sheet does not have: refused
+    EXPECT_EQ(regex->content().title, "region");
+    find<QAction>("regexColumn.all")->trigger();
     EXPECT_EQ(regex->content().title, "All Columns");
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_EQ(regex->content().title, "Tüm Sütunlar");

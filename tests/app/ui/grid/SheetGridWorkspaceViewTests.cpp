@@ -92,7 +92,7 @@ protected:
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, header.height() / 2));
     }
     void addFilter(int column, SheetFilterOperator op, const char* value) {
-        model.setNewFilterColumnIndex(column);
+        model.setNewFilterColumn(model.store().columnId(column));
         model.setNewFilterOp(op);
         if (auto* field = part<QLineEdit>("gridWorkspace.filterValue"); field->isVisible()) {
             field->clear();
@@ -283,7 +283,7 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("city"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
     menuAction("gridWorkspace.filterColumn", "filterColumn.1")->trigger();
-    EXPECT_EQ(model.newFilterColumnIndex(), 1);
+    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(1));
     menuAction("gridWorkspace.filterOperator", "filterOperator.isEmpty")->trigger();
     EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::isEmpty);
     EXPECT_FALSE(shown("gridWorkspace.filterValue")) << "is-empty takes no value";
@@ -305,18 +305,17 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("units"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral(">"));
 
-    // A column the sheet does not have: "?" on a chip and "Column" in the builder.
+    // A column the sheet does not have: "?" on a chip; the builder refuses it and stays on its column.
     auto rules = model.filterRules();
     rules.push_back({"outside", SheetColumnId::fresh(), SheetFilterOperator::notEmpty, ""});
     test::storeOf(model).setFilterRules(rules);
     test::syncFromStore(model);
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Not Empty"}));
-    model.setNewFilterColumnIndex(9);
-    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("Column"));
+    model.setNewFilterColumn(SheetColumnId::fresh());
+    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("units"));
 
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Dolu"}));
-    EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("Sütun"));
     addFilter(0, SheetFilterOperator::isEmpty, "");
     EXPECT_EQ(chipTexts().back(), "city Boş");
 
@@ -492,7 +491,7 @@ TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics)
     VirtualizedSheetTableView& table = workspace->table();
     table.scrollToBottom();
     ASSERT_GT(table.verticalScrollBar()->value(), 0);
-    model.setSelectedColumnIndex(2);
+    model.setSelectedColumn(model.store().columnId(2));
     ASSERT_TRUE(test::processEventsUntil([&] { return !model.quickStatsText().empty(); }));
     const auto footer = [this] { return part<SheetElidedLabel>("gridWorkspace.quickStats")->text(); };
     const QString previous = footer();
@@ -555,13 +554,57 @@ TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) 
         ASSERT_TRUE(projected());
         EXPECT_EQ(model.sortSpec(), expected[click]) << click;
         EXPECT_EQ(workspace->table().model()->headerData(3, Qt::Horizontal).toString(), titles[click]);
-        EXPECT_EQ(model.selectedColumnIndex(), 2);
+        EXPECT_EQ(model.selectedColumn(), model.store().columnId(2));
     }
     EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("units · ", 0), 0u);
     clickHeader(1);
     ASSERT_TRUE(projected());
-    EXPECT_EQ(model.selectedColumnIndex(), 0);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
     EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("city · ", 0), 0u);
+}
+
+// What the user picks is the column drawn there: a header click and the filter builder's menu hand on its identity,
+// so columns that moved before the views heard of it cannot put another column in its place.
+TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
+    const SheetColumnId units = model.store().columnId(2);
+    const struct {
+        const char* name;
+        std::function<void(int section)> pick;
+        std::function<void()> check;
+    } cases[] = {
+        {"header click",
+         [&](int section) {
+             clickHeader(section);
+             ASSERT_TRUE(projected());
+         },
+         [&] {
+             EXPECT_EQ(model.sortSpec(), (SheetSortSpec{units, true}));
+             EXPECT_EQ(model.selectedColumn(), units);
+         }},
+        {"filter builder",
+         [&](int section) {
+             part<SheetMenuChipButton>("gridWorkspace.filterColumn")->menu()->actions().at(section - 1)->trigger();
+             model.setNewFilterOp(SheetFilterOperator::notEmpty);
+             QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
+             ASSERT_TRUE(projected());
+         },
+         [&] {
+             ASSERT_EQ(model.filterRules().size(), 1u);
+             EXPECT_EQ(model.filterRules()[0].column, units);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = positionOfColumn(workspace->table().sheetModel().columns(), units);
+        ASSERT_TRUE(drawn);
+        // The last column moved to the front, every column keeping its identity.
+        auto moved = model.store().columns();
+        std::rotate(moved.begin(), moved.end() - 1, moved.end());
+        test::storeOf(model).replaceDataset(moved, model.store().rows(), false);
+        ASSERT_EQ(positionOfColumn(model.store().columns(), units), *drawn + 1);
+        c.pick(static_cast<int>(*drawn) + 1);
+        c.check();
+    }
 }
 
 TEST_F(WorkspaceFixture, AnEditedCellIsStoredAndStaysInAFilteredView) {
@@ -617,7 +660,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
         text += "c" + std::to_string(row) + "," + std::to_string(row) + "\n";
     test::writeFile(file, text);
     open(file);
-    const QFuture<void> sorted = test::runnerOf(model).toggleSort(0);
+    const QFuture<void> sorted = test::runnerOf(model).toggleSort(model.store().columnId(0));
     ASSERT_FALSE(sorted.isFinished());
     ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
     ASSERT_TRUE(awaited(sorted));
@@ -745,9 +788,10 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
          },
          [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
         {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
-        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(0); }, shown, Rows{{"Bursa"}, {"Izmir"}}},
+        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(model.store().columnId(0)); }, shown,
+         Rows{{"Bursa"}, {"Izmir"}}},
         // Typed into the second row shown while sorted: Izmir's.
-        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(0))); },
+        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0)))); },
          [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
         {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
          [](auto& model) { return model.runSQLQuery(); },

@@ -30,8 +30,8 @@ protected:
         table->onSelectRow = [this](std::optional<int> row) {
             calls.push_back("row " + (row ? std::to_string(*row) : std::string("none")));
         };
-        table->onSelectColumn = [this](int column) { calls.push_back("column " + std::to_string(column)); };
-        table->onHeaderClickSort = [this](int column) { calls.push_back("sort " + std::to_string(column)); };
+        table->onSelectColumn = [this](SheetColumnId column) { calls.push_back("column " + positionOf(column)); };
+        table->onHeaderClickSort = [this](SheetColumnId column) { calls.push_back("sort " + positionOf(column)); };
         table->onCommitCellEdit = [this](int row, int column, const std::string& text) {
             calls.push_back("commit " + std::to_string(row) + " " + std::to_string(column) + " " + text);
         };
@@ -39,6 +39,12 @@ protected:
         sync();
         table->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    }
+
+    // Where the column a callback named stands in the store, "?" for none of its columns.
+    std::string positionOf(SheetColumnId column) const {
+        const auto position = positionOfColumn(store.columns(), column);
+        return position ? std::to_string(*position) : "?";
     }
 
     void sync(std::optional<int> selectedRow = std::nullopt) {

@@ -127,7 +127,7 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     EXPECT_EQ(rowTexts("pivotRow.value").front(), "3");
     find<QAbstractButton>("aggregate.sum")->click();
     settle();
-    EXPECT_EQ(model.pivotSpec().valueColumnIndex, 3);
+    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(3));
     EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
     EXPECT_TRUE(find<QAbstractButton>("aggregate.sum")->isChecked());
     EXPECT_FALSE(find<QAbstractButton>("aggregate.count")->isChecked());
@@ -141,13 +141,13 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
 
 TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->menu()->actions().size(), 5);
-    SheetPivotSpec spec = model.pivotSpec();
-    spec.groupByColumnIndex = 9;
-    model.setPivotSpec(spec);
-    model.computePivotNow();
-    settle();
-    EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, "—");
-    EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
+    // A column the sheet lacks is refused: the chip keeps its column.
+    const QString shown = find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title;
+    SheetPivotChoice choice = model.pivotChoice();
+    choice.groupBy = SheetColumnId::fresh();
+    model.setPivotChoice(choice);
+    EXPECT_NE(model.pivotChoice(), choice);
+    EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, shown);
 
     model.closeActiveDocument();
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
@@ -161,10 +161,10 @@ TEST_F(SheetPivotAndChartsViewTests, CountsAreGroupedAndSharesShown) {
     std::vector<std::vector<std::string>> rows(1500, {"a"});
     rows.push_back({"b"});
     test::loadSheet(model, test::textColumns({"kind"}), test::rowsOf(rows));
-    SheetPivotSpec spec = model.pivotSpec();
-    spec.groupByColumnIndex = 0;
-    spec.aggregate = SheetAggregateKind::count;
-    model.setPivotSpec(spec);
+    SheetPivotChoice choice = model.pivotChoice();
+    choice.groupBy = model.store().columnId(0);
+    choice.aggregate = SheetAggregateKind::count;
+    model.setPivotChoice(choice);
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
     settle();
     EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"1,500", "1"}));

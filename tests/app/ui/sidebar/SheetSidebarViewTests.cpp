@@ -220,7 +220,7 @@ TEST_F(SheetSidebarViewTests, RowClickChangesOnlyTheSelectionAndStatistics) {
 
     auto& list = columnList();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(1).center());
-    EXPECT_EQ(model.selectedColumnIndex(), 1);
+    EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
     EXPECT_TRUE(list.rowState(1).selected);
     EXPECT_FALSE(list.rowState(0).selected);
     EXPECT_NE(model.quickStatsText(), before);

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+
+namespace zuva {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The session's column choices name their column by identity: whatever moves the columns (a promotion, its undo
+// and redo, an added column, a repaired header), each choice stays on its column, and one whose column is gone
+// goes back to its default.
+class SheetColumnChoicesTests : public ::testing::Test {
+public:
+    void SetUp() override {
+        model.setLanguage(ZuvaLanguage::en);
+        load();
+    }
+
+    // The sheet, with every choice on its second column (the pivot summing the third).
+    void load() {
+        test::loadSheet(model,
+                        test::columnsOf({{"name", SheetColumnType::text},
+                                         {"Åžehir", SheetColumnType::text},
+                                         {"amount", SheetColumnType::integer},
+                                         {"note", SheetColumnType::text}}),
+                        test::rowsOf({{"a", "Ä°zmir", "10", "x"}, {"b", "Ankara", "5", "y"}}));
+        city = model.store().columnId(1);
+        model.setSelectedColumn(city);
+        model.setNewFilterColumn(city);
+        model.setRegexColumn(city);
+        model.setDedupeColumn(city);
+        model.setPivotChoice({city, model.store().columnId(2), SheetAggregateKind::sum, 20});
+    }
+
+    void promote(std::string sql) {
+        model.setSQLText(std::move(sql));
+        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        ASSERT_TRUE(model.sqlResult()) << model.sqlErrorText().value_or("");
+        ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    }
+
+    // Where a choice's column stands among the columns shown; none when the choice names none of them.
+    std::optional<std::size_t> at(SheetColumnId choice) const { return positionOfColumn(model.columns(), choice); }
+
+    test::ScopedHome home;
+    SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
+    SheetColumnId city;
+};
+
+TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault) {
+    struct Step {
+        const char* name;
+        std::function<void(SheetColumnChoicesTests&)> act;
+        std::vector<std::string> columns;
+        // Where the chosen column stands after the step; none when it is gone.
+        std::optional<std::size_t> city;
+        // When it is gone: the column the selection and the filter builder went back to.
+        const char* fallback = nullptr;
+    };
+    const auto undo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.undoEdit())); };
+    const auto redo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.redoEdit())); };
+    const auto sheet = std::vector<std::string>{"name", "Åžehir", "amount", "note"};
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a promotion that reorders the columns",
+         {{"promote",
+           [](auto& t) { t.promote("SELECT amount, note, \"Åžehir\", name FROM sheet"); },
+           {"amount", "note", "Åžehir", "name"},
+           2},
+          {"undo", undo, sheet, 1},
+          {"redo", redo, {"amount", "note", "Åžehir", "name"}, 2}}},
+        {"a promotion without an earlier column",
+         {{"promote", [](auto& t) { t.promote("SELECT \"Åžehir\", amount FROM sheet"); }, {"Åžehir", "amount"}, 0},
+          {"undo", undo, sheet, 1}}},
+        {"a promotion without the column",
+         {{"promote",
+           [](auto& t) { t.promote("SELECT note, amount FROM sheet"); },
+           {"note", "amount"},
+           std::nullopt,
+           "note"},
+          // The promotion's note is the sheet's: the choices that went back to it stay on it.
+          {"undo", undo, sheet, std::nullopt, "note"}}},
+        {"a column added",
+         {{"add",
+           [](auto& t) { ASSERT_TRUE(test::finish(t.model.appendColumn())); },
+           {"name", "Åžehir", "amount", "note", "E"},
+           1},
+          {"undo", undo, sheet, 1},
+          {"redo", redo, {"name", "Åžehir", "amount", "note", "E"}, 1}}},
+        {"the header repaired",
+         {{"repair",
+           [](auto& t) { ASSERT_TRUE(test::finish(t.model.applyTurkishMojibakeRepair())); },
+           {"name", "Şehir", "amount", "note"},
+           1},
+          {"undo", undo, sheet, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.name);
+            step.act(*this);
+            std::vector<std::string> names;
+            for (const auto& column : model.columns()) names.push_back(column.name);
+            ASSERT_EQ(names, step.columns);
+            const auto name = [&](SheetColumnId choice) {
+                const auto position = at(choice);
+                return position ? model.columns()[*position].name : "?";
+            };
+            EXPECT_EQ(name(model.pivotChoice().value), "amount");
+            if (step.city) {
+                EXPECT_EQ(model.selectedColumn(), city);
+                EXPECT_EQ(model.newFilterColumn(), city);
+                EXPECT_EQ(model.regexColumn(), city);
+                EXPECT_EQ(model.dedupeColumn(), city);
+                EXPECT_EQ(model.pivotChoice().groupBy, city);
+                EXPECT_EQ(at(model.selectedColumn()), step.city);
+            } else {
+                // Gone: the first column for the selection, the filter builder and the pivot's groups, every column
+                // for the steps.
+                EXPECT_EQ(name(model.selectedColumn()), step.fallback);
+                EXPECT_EQ(name(model.pivotChoice().groupBy), step.fallback);
+                EXPECT_EQ(name(model.newFilterColumn()), step.fallback);
+                EXPECT_FALSE(model.regexColumn());
+                EXPECT_FALSE(model.dedupeColumn());
+            }
+        }
+    }
+}
+
+// The commands act on the column chosen where it now stands: after a promotion moved the column, the pivot groups
+// by it, a regex replacement changes only its cells and a rule built tests it.
+TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
+    promote("SELECT amount, note, \"Åžehir\", name FROM sheet");
+    ASSERT_EQ(at(city), 2u);
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->groupColumnName, "Åžehir");
+    EXPECT_EQ(model.pivotResult()->valueColumnName, "amount");
+    model.setRegexPattern("a");
+    model.setRegexReplacement("_");
+    ASSERT_TRUE(test::finish(model.applyRegexReplace()));
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"10", "x", "Ä°zmir", "a"}, {"5", "y", "Ank_r_", "b"}}));
+
+    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.setNewFilterValue("_");
+    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_EQ(model.filterRules().size(), 1u);
+    EXPECT_EQ(model.filterRules()[0].column, city);
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"5", "y", "Ank_r_", "b"}}));
+}
+
+}  // namespace
+}  // namespace zuva
