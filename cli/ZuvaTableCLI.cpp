@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/read/ReadParts.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaClock.h"
@@ -62,14 +63,12 @@ ReadSheet readSheet(const std::string& argument) {
     return read;
 }
 
-// Thrown by a part that completes the answer from the file's first rows, to stop the reading there.
-struct AnsweredByFirstRows {};
 // Thrown once the first rows held pass FirstRows::mostBytes without an answer: the whole read answers instead.
 struct NotInFirstRows {};
 
 // The rows of a file's first parts, held in the file's order as the parts come in from the reading threads; every
-// time they have doubled, the query is asked over them, and once they answer it the reading stops. A query that
-// the first rows do not answer (a WHERE that few rows meet) stops it too, for reading the rest in parts would hold
+// time they have doubled, the query is asked over them, and once they answer it the reading stops (RowsEnough). A query
+// that the first rows do not answer (a WHERE that few rows meet) stops it too, for reading the rest in parts would hold
 // every row much as the whole read does, and ask the query over them again and again.
 class FirstRows {
 public:
@@ -95,7 +94,7 @@ public:
         SheetSQLResult result = engine_.execute(query_, columns_, rows_, limit_, cancellation_);
         if (static_cast<std::int64_t>(result.rows.rowCount()) >= wanted_) {
             answer_ = std::move(result);
-            throw AnsweredByFirstRows();
+            throw ReadParts::RowsEnough();
         }
         if (last) throw NotInFirstRows();
     }
@@ -147,10 +146,11 @@ std::optional<SheetSQLResult> answerInParts(const std::string& argument, const s
                     aggregate->take(part, rows, cancellation);
                 else
                     firstRows->take(part, rows);
-            });
+            },
+            // A JSON file's later keys are columns too: the rows, read without them, answer only a query they leave
+            // alone (no `*`), and a key that SQLite refuses fails the query as it fails over the whole read.
+            [&](const std::vector<SheetColumnSchema>& all) { return engine.answersAlikeOver(query, columns, all); });
         if (!read) return std::nullopt;
-    } catch (const AnsweredByFirstRows&) {
-        return firstRows->answer();
     } catch (const NotInFirstRows&) {
         return std::nullopt;
     } catch (const SheetSQLError&) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -543,45 +544,77 @@ constexpr std::size_t handedLinesBytes = std::size_t{4} << 20;
 constexpr std::size_t handedElementsBytes = std::size_t{1} << 20;
 constexpr std::size_t headBytes = std::size_t{256} << 10;
 
-// Thrown by a part whose records are not those one pass reads under the head's columns.
+// Thrown by a part whose records are not those one pass reads (a part of a document that is not JSON).
 struct ForgetHandedOver {};
 
-// The rows of a part read under the head's `width` columns; a key new to them stops the hand-over.
-SheetRows laidOutUnderHead(SheetReadResult part, std::size_t width) {
-    if (part.headers.size() > width) throw ForgetHandedOver();
-    return std::move(part.rows);
+// The columns one pass gives: the head's, then the keys each later part brought, in part order, each once.
+std::vector<std::string> settledColumns(std::vector<std::string> columns,
+                                        const std::vector<std::vector<std::string>>& laterKeys) {
+    std::unordered_set<std::string> known(columns.begin(), columns.end());
+    for (const auto& keys : laterKeys)
+        for (const std::string& key : keys)
+            if (known.insert(key).second) columns.push_back(key);
+    return columns;
 }
 
 // The head, read by readHead (which fills the table, false for text to be read whole), goes to begin(), its rows as
 // part 0; then the rest is cut by cutRest (which gives how many parts it makes) and the parts read by
-// readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, ….
+// readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, …. A part's keys
+// beyond the head's are noted as it is read; once take() has enough, the parts not yet read are read for them
+// alone.
 bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
                      const std::function<std::size_t()>& cutRest,
-                     const std::function<SheetRows(const std::vector<std::string>& columns,
-                                                   const std::vector<char>& kept, std::size_t part)>& readPart,
-                     const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take) {
+                     const std::function<SheetReadResult(const std::vector<std::string>& columns,
+                                                         const std::vector<char>& kept, std::size_t part)>& readPart,
+                     const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take,
+                     const JSONSheetReader::Settler& settle) {
     JSONRecordTable headTable(SheetRowsBuilder::Slabs::onDemand);
     if (!readHead(headTable)) return false;
     SheetReadResult head = headTable.finish();
     if (head.headers.empty()) return false;
     std::optional<std::vector<char>> kept = begin(head);
     if (!kept) return false;
-    kept->resize(head.headers.size(), 1);
-    take(0, head.rows);
-    head.rows = SheetRows();
+    const std::size_t width = head.headers.size();
+    kept->resize(width, 1);
+    const std::size_t count = cutRest();
+    std::vector<std::vector<std::string>> laterKeys(count);
+    std::vector<char> keysNoted(count, 0);
+    const auto read = [&](const std::vector<char>& keptNow, std::size_t part) {
+        SheetReadResult result = readPart(head.headers, keptNow, part);
+        if (result.headers.size() > width)
+            laterKeys[part].assign(std::make_move_iterator(result.headers.begin() + static_cast<std::ptrdiff_t>(width)),
+                                   std::make_move_iterator(result.headers.end()));
+        keysNoted[part] = 1;
+        return std::move(result.rows);
+    };
     try {
-        ReadParts::handOver(
-            cutRest(), 1, [&](std::size_t part) { return readPart(head.headers, *kept, part); }, take);
+        try {
+            take(0, head.rows);
+            head.rows = SheetRows();
+            ReadParts::handOver(
+                count, 1, [&](std::size_t part) { return read(*kept, part); }, take);
+        } catch (const ReadParts::RowsEnough&) {
+            // A later key may still add a column to the answer, or refuse it, and a later part fail the document.
+            std::vector<std::size_t> unread;
+            for (std::size_t part = 0; part < count; ++part)
+                if (!keysNoted[part]) unread.push_back(part);
+            const std::vector<char> none(width, 0);
+            ReadParts::handOver(
+                unread.size(), 0, [&](std::size_t i) { return read(none, unread[i]); },
+                [](std::size_t, const SheetRows&) {});
+        }
     } catch (const ForgetHandedOver&) {
         return false;
     }
-    return true;
+    std::vector<std::string> columns = settledColumns(std::move(head.headers), laterKeys);
+    return columns.size() == width || (settle && settle(columns));
 }
 
 }  // namespace
 
 bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
-                                    std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+                                    std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
+                                    const Settler& settle) {
     std::size_t headEnd = 0;
     const auto readHead = [&](JSONRecordTable& head) {
         // Lines read alike in any parts: the head grows a stretch at a time.
@@ -605,13 +638,14 @@ bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasab
         JSONRecordTable table(columns, kept);
         readLinesInto(table, bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), releasable, cuts[part], partsStep,
                       nullptr);
-        return laidOutUnderHead(table.finish(true), columns.size());
+        return table.finish(true);
     };
-    return handOverRecords(readHead, cutRest, readPart, begin, take);
+    return handOverRecords(readHead, cutRest, readPart, begin, take, settle);
 }
 
 bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
-                                       std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+                                       std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
+                                       const Settler& settle) {
     if (!startsArray(bytes)) return false;
     // Whether the elements in [from, to) read into the table as one pass reads them: JSON, each an object.
     const auto readInto = [&](JSONRecordTable& table, std::size_t from, std::size_t to) {
@@ -652,9 +686,9 @@ bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* relea
                               std::size_t part) {
         JSONRecordTable table(columns, kept);
         if (!readInto(table, cuts[part], cuts[part + 1])) throw ForgetHandedOver();
-        return laidOutUnderHead(table.finish(true), columns.size());
+        return table.finish(true);
     };
-    return handOverRecords(readHead, cutRest, readPart, begin, take);
+    return handOverRecords(readHead, cutRest, readPart, begin, take, settle);
 }
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {

@@ -339,6 +339,21 @@ std::optional<std::int64_t> SheetSQLEngine::firstRowsLimit(std::string_view sql,
     return set->p1 < 0 ? INT64_MAX : set->p1;
 }
 
+bool SheetSQLEngine::answersAlikeOver(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                                      const std::vector<SheetColumnSchema>& wider) const {
+    const std::string query(ZuvaUnicode::trimmedView(sql));
+    const auto programOver = [&](const std::vector<SheetColumnSchema>& schema) {
+        const SQLiteDatabaseHandle db = openPrivateDatabase();
+        createSheetTable(db.get(), schema);
+        const SQLiteStatementHandle compiled = compileQuery(db.get(), query);
+        return compiled ? SheetSQLInPlaceCheck::program(db.get(), sqlite3_sql(compiled.get())) : std::nullopt;
+    };
+    // The wider table first: its failure is the one the query over every column gives.
+    const auto widened = programOver(wider);
+    const auto narrow = programOver(columns);
+    return widened && narrow && *widened == *narrow;
+}
+
 SheetSQLResult SheetSQLEngine::answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
                                       const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows,
                                       double startSeconds) const {

@@ -442,7 +442,8 @@ TEST(ZuvaTableCLIArguments, RowLimitForms) {
 
 // A grouped query over a file larger than the memory the program may take answers, for it reads the file part by
 // part and keeps no row, and so does a query whose rows the first ones give; a query that needs every row held
-// fails under the same limit. Delimited text, JSON Lines and a JSON array alike.
+// fails under the same limit. Delimited text, JSON Lines and a JSON array alike, and JSON whose later records bring a
+// key the first ones lack.
 TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
     constexpr std::size_t rows = 1'000'000, keys = 7;
     constexpr std::size_t limitBytes = std::size_t{64} << 20;  // allocated memory; the mapped file is not counted
@@ -453,7 +454,7 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
 #else
     constexpr bool limitsMemory = true;
 #endif
-    for (const std::string name : {"large.csv", "large.jsonl", "large.json"}) {
+    for (const std::string name : {"large.csv", "large.jsonl", "late.jsonl", "late.json"}) {
         const auto file = folder / name;
         {
             std::ofstream out(file, std::ios::binary);
@@ -465,7 +466,9 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
                     out << i << ',' << i % keys << ',' << i << ',' << note << '\n';
                 else
                     out << (array && i > 0 ? ",\n" : "") << "{\"id\":" << i << ",\"key\":" << i % keys
-                        << ",\"value\":" << i << ",\"note\":\"" << note << (array ? "\"}" : "\"}\n");
+                        << ",\"value\":" << i << ",\"note\":\"" << note << "\""
+                        << (name.starts_with("late") && (i == rows / 2 || i + 1 == rows) ? ",\"late\":[1]" : "")
+                        << (array ? "}" : "}\n");
             }
             out << (array ? "]" : "");
         }
