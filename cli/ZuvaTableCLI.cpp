@@ -121,7 +121,8 @@ private:
 // The answer from the file read part by part: for an aggregate (SheetSQLStreamedAggregate) with no row kept, for
 // a query that reads the rows in order (SheetSQLEngine::firstRowsLimit) with only the first rows that answer it
 // kept. None when the query needs the rows held, the file is not read so, or a row is one the parts do not
-// answer as the held rows do (SheetSQLStreamedAggregate::Declined).
+// answer as the held rows do (SheetSQLStreamedAggregate::Declined). A JSON file's first records may lack a column
+// the query names: it is then read for its keys first, and the rows handed over again under all of them.
 std::optional<SheetSQLResult> answerInParts(const std::string& argument, const std::string& query, std::int64_t limit,
                                             const SheetSQLEngine& engine,
                                             const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
@@ -130,27 +131,34 @@ std::optional<SheetSQLResult> answerInParts(const std::string& argument, const s
     std::unique_ptr<SheetSQLStreamedAggregate> aggregate;
     std::optional<FirstRows> firstRows;
     try {
+        const std::filesystem::path file = ZuvaURL::standardizedPath(argument);
+        const SheetFormatKind format = detectSheetFormat(file);
+        const bool json = format == SheetFormatKind::json || format == SheetFormatKind::jsonl;
         const bool read = TabularFileReader().readInParts(
-            ZuvaURL::standardizedPath(argument),
+            file,
             [&](const std::vector<SheetColumnSchema>& found) -> std::optional<std::vector<char>> {
                 columns = found;
+                firstRows.reset();
                 aggregate = engine.streamedAggregate(query, columns);
                 if (aggregate) return aggregate->columnsRead();
-                const auto wanted = engine.firstRowsLimit(query, columns);
-                if (!wanted) return std::nullopt;
-                firstRows.emplace(engine, query, columns, *wanted, limit, cancellation);
-                return std::vector<char>(columns.size(), 1);
+                if (const auto wanted = engine.firstRowsLimit(query, columns)) {
+                    firstRows.emplace(engine, query, columns, *wanted, limit, cancellation);
+                    return std::vector<char>(columns.size(), 1);
+                }
+                // A JSON file's later keys may bring the columns the query names: only they are read until then.
+                if (json && !engine.compiles(query, columns)) return std::vector<char>(columns.size(), 0);
+                return std::nullopt;
             },
             [&](std::size_t part, const SheetRows& rows) {
                 if (aggregate)
                     aggregate->take(part, rows, cancellation);
-                else
+                else if (firstRows)
                     firstRows->take(part, rows);
             },
             // A JSON file's later keys are columns too: the rows, read without them, answer only a query they leave
             // alone (no `*`), and a key that SQLite refuses fails the query as it fails over the whole read.
             [&](const std::vector<SheetColumnSchema>& all) { return engine.answersAlikeOver(query, columns, all); });
-        if (!read) return std::nullopt;
+        if (!read || (!aggregate && !firstRows)) return std::nullopt;
     } catch (const NotInFirstRows&) {
         return std::nullopt;
     } catch (const SheetSQLError&) {

@@ -1,10 +1,11 @@
 // Reads arbitrary bytes as JSON Lines, or as a JSON document, in one pass and in small parts side by side: both
 // must give the same sheet, cell for cell, or the same failure; and records handed over part by part, when the
 // hand-over does not leave the text to the whole read, must be that sheet too, under the columns settled once every
-// record is read (later keys among them) and with the cells of the head's columns; and a taker that has rows enough
-// after the head must still learn those columns. The first byte picks the part size and
-// the form (its high bit: a document), the second how many times the rest is repeated (FuzzSupport's partedText), so
-// that part edges land everywhere and later parts bring keys of their own. A document is the repeats inside
+// record is read (later keys among them) and with the cells of the head's columns, or whole where the taker refuses
+// those columns and gets every record again; and a taker that has rows enough after the head must still learn them. The
+// first byte picks the part size and the form (its high bit: a document), the second how many times the rest is
+// repeated (FuzzSupport's partedText), so that part edges land everywhere and later parts bring keys of their own. A
+// document is the repeats inside
 // "[" and "{}]", so that an input such as {"a":1}, makes a valid array of many elements.
 #include <algorithm>
 #include <cstddef>
@@ -51,9 +52,9 @@ struct Handed {
 
 // The records handed over (every column asked for, the head at least `firstRows` records) as outcome() writes a
 // sheet of the head's columns; none when the hand-over leaves the text to the whole read. With `enough`, the taker
-// has enough after the head, and the sheet is the settled columns alone.
+// has enough after the head, and the sheet is the settled columns alone; with `refuse`, it refuses later keys.
 std::optional<Handed> handedOver(bool document, std::string_view text, std::size_t partBytes, std::size_t firstRows,
-                                 bool enough) {
+                                 bool enough, bool refuse) {
     Handed handed;
     std::vector<std::string> headers;
     std::mutex lock;
@@ -64,6 +65,7 @@ std::optional<Handed> handedOver(bool document, std::string_view text, std::size
         [&](const zuva::SheetReadResult& head) {
             headers = head.headers;
             handed.width = headers.size();
+            parts.clear();
             return std::optional(std::vector<char>{});
         },
         [&](std::size_t part, const zuva::SheetRows& rows) {
@@ -72,8 +74,8 @@ std::optional<Handed> handedOver(bool document, std::string_view text, std::size
             parts.emplace(part, rows);
         },
         [&](const std::vector<std::string>& columns) {
-            headers = columns;
-            return true;
+            if (!refuse) headers = columns;
+            return !refuse;
         });
     if (!read) return std::nullopt;
     for (const auto& header : headers) handed.sheet += header + '\x1F';
@@ -99,10 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string whole = outcome(document, text, std::numeric_limits<std::size_t>::max());
     if (outcome(document, text, parted->partBytes) != whole) std::abort();
     const std::size_t firstRows = data[1] % 8;
-    if (const auto handed = handedOver(document, text, parted->partBytes, firstRows, false);
+    const bool refuse = (data[1] & 0x80) != 0;
+    if (const auto handed = handedOver(document, text, parted->partBytes, firstRows, false, refuse);
         handed && handed->sheet != outcome(document, text, std::numeric_limits<std::size_t>::max(), handed->width))
         std::abort();
-    if (const auto handed = handedOver(document, text, parted->partBytes, firstRows, true);
+    if (const auto handed = handedOver(document, text, parted->partBytes, firstRows, true, false);
         handed && handed->sheet != whole.substr(0, whole.find('\x1E')))
         std::abort();
     return 0;

@@ -561,7 +561,7 @@ std::vector<std::string> settledColumns(std::vector<std::string> columns,
 // part 0; then the rest is cut by cutRest (which gives how many parts it makes) and the parts read by
 // readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, …. A part's keys
 // beyond the head's are noted as it is read; once take() has enough, the parts not yet read are read for them
-// alone.
+// alone. Where settle() refuses the columns they make, every record is handed over again under them all.
 bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
                      const std::function<std::size_t()>& cutRest,
                      const std::function<SheetReadResult(const std::vector<std::string>& columns,
@@ -590,7 +590,6 @@ bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
     try {
         try {
             take(0, head.rows);
-            head.rows = SheetRows();
             ReadParts::handOver(
                 count, 1, [&](std::size_t part) { return read(*kept, part); }, take);
         } catch (const ReadParts::RowsEnough&) {
@@ -606,8 +605,27 @@ bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
     } catch (const ForgetHandedOver&) {
         return false;
     }
-    std::vector<std::string> columns = settledColumns(std::move(head.headers), laterKeys);
-    return columns.size() == width || (settle && settle(columns));
+    const std::vector<std::string> columns = settledColumns(head.headers, laterKeys);
+    if (columns.size() == width || settle(columns)) return true;
+
+    // Every record again, under every column: the head's rows laid out under them all, the parts read so.
+    std::vector<SheetReadResult> widening(2);
+    widening[0].headers = columns;
+    widening[1] = std::move(head);
+    head = joinedParts(std::move(widening));
+    kept = begin(head);
+    if (!kept) return false;
+    kept->resize(columns.size(), 1);
+    try {
+        take(0, head.rows);
+        ReadParts::handOver(
+            count, 1, [&](std::size_t part) { return readPart(columns, *kept, part).rows; }, take);
+    } catch (const ReadParts::RowsEnough&) {
+        // Every key is known already.
+    } catch (const ForgetHandedOver&) {
+        return false;  // every part was read as JSON once: not met
+    }
+    return true;
 }
 
 }  // namespace

@@ -54,11 +54,13 @@ public:
     // ReadParts::RowsEnough once it needs no more rows; the rest is then still read, for its keys alone. When
     // later records bring keys the head lacks, settle(columns) gets the columns one pass gives (the head's, then
     // those keys in order of first appearance) once every record is read, and answers whether what was handed
-    // over stands under them.
+    // over stands under them; if not, it is to be forgotten, and everything is handed over again under those
+    // columns: begin() gets the head's rows laid out under them all, take() every record so (a part reads no key
+    // that is new then).
     // Returns whether every record was handed over as one pass reads it (or take() had enough): false when
-    // begin() stopped the reading, the head has no keys, settle() refused, or, for a document, its top level is
-    // no array of objects or a part is not JSON; what was handed over is then to be forgotten (a whole read gives
-    // the sheet or the failure). `bytes` lies in the mapped file `releasable`, or null, whose pages go once read;
+    // begin() stopped the reading, the head has no keys, or, for a document, its top level is no array of objects
+    // or a part is not JSON; what was handed over is then to be forgotten (a whole read gives the sheet or the
+    // failure). `bytes` lies in the mapped file `releasable`, or null, whose pages go once read;
     // `partBytes` 0 chooses parts of a few MiB. Throws what begin(), take() and settle() throw.
     using HeadTaker = std::function<std::optional<std::vector<char>>(const SheetReadResult& head)>;
     using PartTaker = std::function<void(std::size_t part, const SheetRows& rows)>;

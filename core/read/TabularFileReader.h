@@ -44,10 +44,11 @@ public:
     // text, JSON Lines and JSON arrays are read so, a JSON read under the columns of its first records
     // (JSONSheetReader::handLinesOver): when later records bring keys those lack, settle(columns) gets readFile()'s
     // columns once every record is read (the rows handed over end before the further ones) and answers whether what
-    // was handed over stands under them. For any other format nothing is read and the result is false, as it is when
-    // begin() stops it or settle() refuses (or is not given), the text proves to need decoding after all (invalid
-    // UTF-8), or a JSON text is one a whole read must answer (a part that is not JSON), when what was handed over is
-    // to be forgotten. Throws what readFile() throws, and what begin(), take() and settle() throw.
+    // was handed over stands under them; if not (or when it is not given), that is to be forgotten, and begin() and
+    // take() get every row again from the start under those columns. For any other format nothing is read and the
+    // result is false, as it is when begin() stops it, the text proves to need decoding after all (invalid UTF-8), or
+    // a JSON text is one a whole read must answer (a part that is not JSON), when what was handed over is to be
+    // forgotten. Throws what readFile() throws, and what begin(), take() and settle() throw.
     bool readInParts(
         const std::filesystem::path& at,
         const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,

@@ -507,6 +507,15 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
         EXPECT_EQ(first.out, "id\tvalue * 2\n10\t20\n17\t34\n") << name << ": " << first.err;
         const Outcome rare = limited("SELECT id FROM sheet WHERE id = 999998 OR id = 3");
         EXPECT_EQ(rare.status, limitsMemory ? 1 : 0) << name << ": " << rare.out;
+        if (name.starts_with("late")) {
+            // The later key is a column: a query that shows it, or names it, reads the rows again under it.
+            const Outcome every = limited("SELECT * FROM sheet WHERE id = 3 LIMIT 1");
+            EXPECT_EQ(every.out, "id\tkey\tnote\tvalue\tlate\n3\t3\t" + std::string(80, 'x') + "\t3\t\n")
+                << name << ": " << every.err;
+            const Outcome named = limited("SELECT late, count(*) FROM sheet GROUP BY late");
+            EXPECT_EQ(named.out, "late\tcount(*)\n\t" + std::to_string(rows - 2) + "\n[1]\t2\n")
+                << name << ": " << named.err;
+        }
         // Sorting every row needs them all.
         const Outcome sorted = limited("SELECT key, count(*) FROM sheet GROUP BY key ORDER BY count(*) DESC");
         EXPECT_EQ(sorted.status, limitsMemory ? 1 : 0) << name << ": " << sorted.out;

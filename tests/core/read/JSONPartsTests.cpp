@@ -265,9 +265,10 @@ TEST(JSONArrayParts, GeneratedRecordsGiveTheOnePassSheet) {
 
 // The records handed over part by part (every column asked for), put back in part order as a sheet under the
 // columns settled once every record is read, each row with the cells of the first records' columns (`width` of
-// them), the only ones laid out; "read whole" when the hand-over declines, for the whole read to answer.
+// them), the only ones laid out; "read whole" when the hand-over declines, for the whole read to answer. Unless
+// `settles`, later keys make the records come again under every column.
 std::string handedOverOutcome(bool document, std::string_view text, std::size_t partBytes, std::size_t firstRows,
-                              std::vector<char> asked = {}) {
+                              std::vector<char> asked = {}, bool settles = true) {
     std::vector<std::string> headers;
     std::size_t width = 0;
     std::mutex lock;
@@ -276,8 +277,10 @@ std::string handedOverOutcome(bool document, std::string_view text, std::size_t 
     const bool handed = hand(
         text, nullptr, firstRows, partBytes,
         [&](const SheetReadResult& head) {
+            EXPECT_TRUE(headers.empty() || head.headers.size() > width) << "again only under more columns";
             headers = head.headers;
             width = headers.size();
+            parts.clear();
             return std::optional(asked);
         },
         [&](std::size_t part, const SheetRows& rows) {
@@ -286,8 +289,8 @@ std::string handedOverOutcome(bool document, std::string_view text, std::size_t 
         },
         [&](const std::vector<std::string>& columns) {
             EXPECT_GT(columns.size(), width) << "settled only for keys the head lacks";
-            headers = columns;
-            return true;
+            if (settles) headers = columns;
+            return settles;
         });
     if (!handed) return "read whole";
     std::string sheet = "headers:";
@@ -437,8 +440,8 @@ const std::vector<std::pair<const char*, std::vector<std::pair<double, std::stri
 }
 
 // Keys the first records lack, wherever they come, are settled among the columns in the order one pass gives, and
-// every record handed over is the one-pass row under the first records' columns: JSON Lines and arrays, parts
-// of every size.
+// every record handed over is the one-pass row under the first records' columns, or, handed over again, under
+// them all: JSON Lines and arrays, parts of every size.
 TEST(JSONLinesParts, LateKeysSettleAsOnePassGivesThem) {
     for (const auto& [name, late] : lateKeyCases()) {
         const std::vector<std::string> records = recordsWithLateKeys(late);
@@ -460,13 +463,16 @@ TEST(JSONLinesParts, LateKeysSettleAsOnePassGivesThem) {
                 EXPECT_TRUE(width == 3 || partBytes == 4096) << name << ", parts of " << partBytes;
                 EXPECT_EQ(handed, firstColumnsText(whole, width))
                     << name << (document ? ", array" : ", lines") << ", parts of " << partBytes;
+                // A taker the first columns do not serve gets every record again under all of them.
+                EXPECT_EQ(handedOverOutcome(document, text, partBytes, 12, {}, false), sheetText(whole))
+                    << name << (document ? ", array" : ", lines") << ", parts of " << partBytes << ", again";
             }
         }
     }
 }
 
-// A taker that has rows enough still learns the columns every record gives; a document that fails after the rows
-// it took, or a settling it refuses, leaves the answer to the whole read.
+// A taker that has rows enough still learns the columns every record gives, and where it refuses them gets the
+// records again under them all; a document that fails after the rows it took leaves the answer to the whole read.
 TEST(JSONLinesParts, RowsEnoughStillReadsTheKeysToTheEnd) {
     const std::vector<std::string> records = recordsWithLateKeys(lateKeyCases()[3].second);
     std::string lines, array = "[";
@@ -482,21 +488,26 @@ TEST(JSONLinesParts, RowsEnoughStillReadsTheKeysToTheEnd) {
         const std::string& text;
         bool settles;
         bool handed;
+        std::size_t takes;  // of part 0, each after a begin()
     } cases[] = {
-        {"lines", false, lines, true, true},
-        {"array", true, array, true, true},
-        {"array whose last element is broken", true, broken, true, false},
-        {"lines, settling refused", false, lines, false, false},
+        {"lines", false, lines, true, true, 1},
+        {"array", true, array, true, true, 1},
+        {"array whose last element is broken", true, broken, true, false, 1},
+        {"lines, settling refused", false, lines, false, true, 2},
+        {"array, settling refused", true, array, false, true, 2},
     };
+    const SheetReadResult whole = JSONSheetReader::parseLinesInParts(lines, onePass);
     for (const auto& c : cases)
         for (const std::size_t partBytes : handedPartSizes) {
-            const SheetReadResult whole = JSONSheetReader::parseLinesInParts(lines, onePass);
-            std::vector<std::string> settled;
+            std::vector<std::string> settled, begun;
             std::size_t taken = 0;
             const auto hand = c.document ? JSONSheetReader::handDocumentOver : JSONSheetReader::handLinesOver;
             const bool handed = hand(
                 c.text, nullptr, 12, partBytes,
-                [](const SheetReadResult&) { return std::optional(std::vector<char>()); },
+                [&](const SheetReadResult& head) {
+                    begun = head.headers;
+                    return std::optional(std::vector<char>());
+                },
                 [&](std::size_t part, const SheetRows&) {
                     EXPECT_EQ(part, 0U) << "no part is handed over after the taker had enough";
                     ++taken;
@@ -507,9 +518,12 @@ TEST(JSONLinesParts, RowsEnoughStillReadsTheKeysToTheEnd) {
                     return c.settles;
                 });
             EXPECT_EQ(handed, c.handed) << c.name << ", parts of " << partBytes;
-            EXPECT_EQ(taken, 1U) << c.name;
-            if (c.settles && c.handed) {
+            EXPECT_EQ(taken, c.takes) << c.name << ", parts of " << partBytes;
+            if (c.handed) {
                 EXPECT_EQ(settled, whole.headers) << c.name << ", parts of " << partBytes;
+            }
+            if (c.takes == 2) {
+                EXPECT_EQ(begun, whole.headers) << c.name << ", parts of " << partBytes;
             }
         }
 }
