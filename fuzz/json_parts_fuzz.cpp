@@ -2,11 +2,11 @@
 // must give the same sheet, cell for cell, or the same failure; and records handed over part by part, when the
 // hand-over does not leave the text to the whole read, must be that sheet too, under the columns settled once every
 // record is read (later keys among them) and with the cells of the head's columns, or whole where the taker refuses
-// those columns and gets every record again; and a taker that has rows enough after the head must still learn them. The
-// first byte picks the part size and the form (its high bit: a document), the second how many times the rest is
-// repeated (FuzzSupport's partedText), so that part edges land everywhere and later parts bring keys of their own. A
-// document is the repeats inside
-// "[" and "{}]", so that an input such as {"a":1}, makes a valid array of many elements.
+// those columns and gets every record again; and a taker that has rows enough after the head must still learn them.
+// The first byte picks the part size and the form (its high bit: a document; the next: that document's array as the
+// last member of an object), the second how many times the rest is repeated (FuzzSupport's partedText), so that part
+// edges land everywhere and later parts bring keys of their own. A document is the repeats inside "[" and "{}]", so
+// that an input such as {"a":1}, makes a valid array of many elements.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -96,8 +96,9 @@ constexpr std::size_t largestText = std::size_t{16} << 10;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto parted = zuva::fuzz::partedText(data, size, largestText);
     if (!parted) return 0;
-    const bool document = (data[0] & 0x80) != 0;
-    const std::string text = document ? "[" + parted->text + "{}]" : parted->text;
+    const bool document = (data[0] & 0x80) != 0, inObject = (data[0] & 0x40) != 0;
+    std::string text = document ? "[" + parted->text + "{}]" : parted->text;
+    if (document && inObject) text = "{\"m\":{\"t\":[1,\"]\"]},\"rows\":" + text + "}";
     const std::string whole = outcome(document, text, std::numeric_limits<std::size_t>::max());
     if (outcome(document, text, parted->partBytes) != whole) std::abort();
     const std::size_t firstRows = data[1] % 8;

@@ -495,16 +495,62 @@ bool startsArray(std::string_view bytes) {
     return first != std::string_view::npos && bytes[first] == '[';
 }
 
-// A document whose top level is an array, in parts cut between its elements (JSONArrayCuts) and read side by
-// side, the pages of the parts read let go; any other document, or one a part fails on, in one pass, which
-// gives the failure one read gives.
+// Stops a scan just after the '[' of the first member of a top-level object that holds an array.
+struct FirstArrayMember {
+    int depth = 0;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number(std::string_view) { return true; }
+    bool string(std::string_view) { return true; }
+    bool key(std::string_view) { return true; }
+    bool startObject() { return ++depth, true; }
+    bool startArray() { return depth != 1 && (++depth, true); }
+    bool endObject() { return --depth, true; }
+    bool endArray() { return --depth, true; }
+};
+
+// Where the records of a document whose top level is an object lie when the first of its members that holds an
+// array is also its last: that array, from its '[' to its ']' (one pass takes its elements as the records when
+// each is an object). None for any other text. The '[' is found by reading the members before it; the ']' is taken
+// to be the last one, before the closing '}', which a document whose first array is not its last member proves
+// wrong: read as the elements of a top-level array, its text then fails.
+std::optional<std::pair<std::size_t, std::size_t>> objectRecordsArray(std::string_view bytes) {
+    const std::size_t last = bytes.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos || bytes[last] != '}') return std::nullopt;
+    const std::size_t close = bytes.find_last_not_of(" \t\r\n", last - 1);
+    if (close == std::string_view::npos || bytes[close] != ']') return std::nullopt;
+    FirstArrayMember finder;
+    JSONScanner<FirstArrayMember> scanner(finder);
+    if (scanner.scan(bytes.substr(0, close)) || scanner.failure() != JSONScanFailure::stopped) return std::nullopt;
+    const std::size_t open = scanner.position() - 1;
+    return std::pair{open, close + 1};
+}
+
+// The array of records a document's parts are read from: the whole text when its top level is an array, else
+// objectRecordsArray(). Offsets into the text.
+std::optional<std::pair<std::size_t, std::size_t>> recordsArray(std::string_view bytes) {
+    if (startsArray(bytes)) return std::pair{std::size_t{0}, bytes.size()};
+    std::string_view text = bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '{') return std::nullopt;
+    return objectRecordsArray(bytes);
+}
+
+// A document whose records lie in an array (recordsArray()), that array in parts cut between its elements
+// (JSONArrayCuts) and read side by side, the pages of the parts read let go; any other document, or one a part
+// fails on, in one pass, which gives the failure one read gives.
 SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, MappedFile* releasable,
                                 const SheetReadProgress* progress) {
     // Parts of a few megabytes, so that the file's pages go as the parts are read; the parts of one thread go
     // into one table, as one pass over them would.
     partBytes = partBytes == 0 ? std::min(ReadParts::partBytesFor(bytes.size(), 0), partsStep) : partBytes;
-    if (bytes.size() <= partBytes || !startsArray(bytes)) return documentInOnePass(bytes);
-    const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes);
+    if (bytes.size() <= partBytes) return documentInOnePass(bytes);
+    const auto records = recordsArray(bytes);
+    if (!records) return documentInOnePass(bytes);
+    const std::size_t offset = records->first;
+    const std::string_view array = bytes.substr(offset, records->second - offset);
+    const std::vector<std::size_t> cuts = JSONArrayCuts::find(array, partBytes);
     if (cuts.size() <= 2) return documentInOnePass(bytes);
     std::vector<SheetReadResult> parts(ZuvaParallel::threadCount());
     std::atomic<bool> failed{false}, rejected{false};
@@ -519,18 +565,20 @@ SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, M
                     if (failed.load(std::memory_order_relaxed)) return;
                     RecordCollector collector(table, RecordCollector::Mode::document, true);
                     JSONScanner<RecordCollector> scanner(collector);
-                    if (!scanner.scanArrayPart(bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
+                    if (!scanner.scanArrayPart(array.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
                                                part + 1 == partCount)) {
                         failed.store(true, std::memory_order_relaxed);
                         return;
                     }
                     if (!collector.keptEveryElement()) rejected.store(true, std::memory_order_relaxed);
-                    if (releasable) releasable->release(cuts[part], cuts[part + 1]);
+                    if (releasable) releasable->release(offset + cuts[part], offset + cuts[part + 1]);
                 }
                 parts[run] = table.finish(true);
             });
         parts.resize(used);
-        if (!failed) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
+        // An element that is not an object leaves a top-level array no records; an object's later members
+        // decide (one pass).
+        if (!failed && !(rejected && offset != 0)) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
     } catch (const SheetReaderError&) {
         // Over the cell budget: one pass names the whole sheet's size.
     }
@@ -664,14 +712,18 @@ bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasab
 bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
                                        std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
                                        const Settler& settle) {
-    if (!startsArray(bytes)) return false;
-    // Whether the elements in [from, to) read into the table as one pass reads them: JSON, each an object.
+    const auto records = recordsArray(bytes);
+    if (!records) return false;
+    const std::size_t offset = records->first;
+    bytes = bytes.substr(offset, records->second - offset);
+    // Whether the elements in [from, to) of the array read into the table as one pass reads them: JSON, each an
+    // object.
     const auto readInto = [&](JSONRecordTable& table, std::size_t from, std::size_t to) {
         RecordCollector collector(table, RecordCollector::Mode::document, true);
         JSONScanner<RecordCollector> scanner(collector);
         const bool read = scanner.scanArrayPart(bytes.substr(from, to - from), from == 0, to == bytes.size()) &&
                           collector.keptEveryElement();
-        if (releasable) releasable->release(from, to);
+        if (releasable) releasable->release(offset + from, offset + to);
         return read;
     };
     // The first cut `nominal` bytes or more after `from` (a cut, or 0), or the size; looked for in a stretch that

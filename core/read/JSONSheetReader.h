@@ -32,7 +32,7 @@ public:
     // object, the objects of its first member holding an array of objects, else the object itself. Throws
     // nlohmann::json::parse_error for a syntax error or a top-level scalar.
     // A large top-level array is read in parts side by side (cut between its elements), with the sheet or the
-    // failure one pass gives.
+    // failure one pass gives; so is a top-level object's array of records when it is the object's last member.
     static SheetReadResult parseDocument(std::string_view bytes);
     // The same in parts of about `partBytes` whatever the machine (for tests); 0 chooses as parseDocument does.
     static SheetReadResult parseDocumentInParts(std::string_view bytes, std::size_t partBytes);
@@ -58,10 +58,11 @@ public:
     // columns: begin() gets the head's rows laid out under them all, take() every record so (a part reads no key
     // that is new then).
     // Returns whether every record was handed over as one pass reads it (or take() had enough): false when
-    // begin() stopped the reading, the head has no keys, or, for a document, its top level is no array of objects
-    // or a part is not JSON; what was handed over is then to be forgotten (a whole read gives the sheet or the
-    // failure). `bytes` lies in the mapped file `releasable`, or null, whose pages go once read;
-    // `partBytes` 0 chooses parts of a few MiB. Throws what begin(), take() and settle() throw.
+    // begin() stopped the reading, the head has no keys, or, for a document, its records are not the objects of
+    // its top-level array or of the array that is its top-level object's last member, or a part is not JSON; what was
+    // handed over is then to be forgotten (a whole read gives the sheet or the failure). `bytes` lies in the mapped
+    // file `releasable`, or null, whose pages go once read; `partBytes` 0 chooses parts of a few MiB. Throws what
+    // begin(), take() and settle() throw.
     using HeadTaker = std::function<std::optional<std::vector<char>>(const SheetReadResult& head)>;
     using PartTaker = std::function<void(std::size_t part, const SheetRows& rows)>;
     using Settler = std::function<bool(const std::vector<std::string>& columns)>;

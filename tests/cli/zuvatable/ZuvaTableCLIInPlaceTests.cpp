@@ -91,8 +91,8 @@ TEST(ZuvaTableCLIInPlace, EveryQueryPrintsTheSameAsOverTheCopiedTable) {
 }
 
 // A JSON file whose later records bring keys its first ones lack prints what the whole read prints: the streamed
-// answers settle the later columns, a query that would show them (or a name SQLite refuses) gets the whole read's
-// answer or failure.
+// answers settle the later columns, a query that shows or names them reads the records again under them, and a
+// name SQLite refuses fails as over the whole read.
 TEST(ZuvaTableCLIInPlace, JSONWithLateKeysPrintsTheSameAsTheWholeRead) {
     test::TemporaryFolder folder;
     const std::vector<std::string> queries = {
@@ -113,7 +113,10 @@ TEST(ZuvaTableCLIInPlace, JSONWithLateKeysPrintsTheSameAsTheWholeRead) {
             array += (r ? "," : "") + record;
         }
         array += "]";
-        for (const auto& [name, text] : {std::pair{"late.jsonl", lines}, std::pair{"late.json", array}}) {
+        // The records also as the last member of an object, which is read in parts from that array.
+        const std::string object = "{\"meta\":{\"keys\":[\"]\"]},\"rows\":" + array + "}";
+        for (const auto& [name, text] :
+             {std::pair{"late.jsonl", lines}, std::pair{"late.json", array}, std::pair{"object.json", object}}) {
             const auto file = folder / name;
             test::writeFile(file, text);
             for (const auto& query : queries)

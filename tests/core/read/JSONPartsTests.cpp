@@ -164,6 +164,18 @@ const std::vector<LinesText>& documents() {
         {"escapes and surrogate pairs", "[{\"s\":\"\\uD834\\uDD1E,\\u005B\"},{\"\\u0073\":\"\\\"]\"}]"},
         {"a lone surrogate", "[{\"s\":1},{\"s\":\"\\uD834,\"},{\"s\":3}]"},
         {"an object at the top", "{\"rows\":[{\"a\":1},{\"a\":2}],\"n\":2}"},
+        // An object whose first member holding an array is its last is read in parts from that array; a guess
+        // of that array's end that is wrong fails the parts.
+        {"an object whose last member holds the records",
+         "{\"n\":2,\"meta\":{\"a\":[1,\"]\"]},\"rows\":[{\"a\":1},{\"b\":\"],\"},{\"a\":3}]}"},
+        {"an object with white space", "\xEF\xBB\xBF {\"rows\" : [ {\"a\":1} ,\n{\"a\":2} ] } \n"},
+        {"an object whose first array is not its last member",
+         "{\"rows\":[{\"a\":1},{\"a\":2}],\"more\":[{\"b\":1},{\"b\":2}]}"},
+        {"an object whose first array holds a number", "{\"tags\":[1,2],\"rows\":[{\"a\":1},{\"a\":2}]}"},
+        {"an object whose records hold a number", "{\"x\":true,\"rows\":[{\"a\":1},2,{\"a\":3}]}"},
+        {"an object whose records are broken", "{\"rows\":[{\"a\":1},{\"a\":},{\"a\":3}]}"},
+        {"an object with text after it", "{\"rows\":[{\"a\":1},{\"a\":2}]} ]}"},
+        {"an object whose records array is empty", "{\"rows\":[]}"},
     };
     return texts;
 }
@@ -381,7 +393,10 @@ TEST(JSONArrayParts, RecordsHandedOverAreThoseOfOnePass) {
         const std::string whole = documentOutcome(text, onePass);
         const bool hasKeys = whole.rfind("headers:[", 0) == 0;
         const std::size_t first = text.find_first_not_of("\xEF\xBB\xBF \t\r\n");
-        const bool opensArray = first != std::string::npos && text[first] == '[';
+        const std::string_view name = input.name;
+        const bool opensArray = (first != std::string::npos && text[first] == '[') ||
+                                name == "an object whose last member holds the records" ||
+                                name == "an object with white space";
         for (const std::size_t partBytes : handedPartSizes) {
             // A document that fails, or whose top level is no array of objects, is left to the whole read.
             const std::string handed = handedOverOutcome(true, text, partBytes, 12);
@@ -450,9 +465,13 @@ TEST(JSONLinesParts, LateKeysSettleAsOnePassGivesThem) {
             lines += records[r] + (r % 4 ? "\n" : "\r\n");
             array += (r ? (r % 5 ? "," : ",\n") : "") + records[r];
         }
-        array += "]\n";
-        for (const bool document : {false, true}) {
-            const std::string& text = document ? array : lines;
+        array += "]";
+        // The same records in an object's last member, after others that hold brackets.
+        const std::string object = "{\"meta\":{\"tags\":[1,\"]\",{}]},\"count\":240,\"rows\":" + array + "}\n";
+        array += "\n";
+        for (const std::string* form : std::vector<const std::string*>{&lines, &array, &object}) {
+            const bool document = form != &lines;
+            const std::string& text = *form;
             const SheetReadResult whole = document ? JSONSheetReader::parseDocumentInParts(text, onePass)
                                                    : JSONSheetReader::parseLinesInParts(text, onePass);
             ASSERT_GT(whole.headers.size(), 3U) << name;
@@ -462,10 +481,14 @@ TEST(JSONLinesParts, LateKeysSettleAsOnePassGivesThem) {
                 const std::size_t width = std::stoul(handed.substr(handed.find(" width ") + 7));
                 EXPECT_TRUE(width == 3 || partBytes == 4096) << name << ", parts of " << partBytes;
                 EXPECT_EQ(handed, firstColumnsText(whole, width))
-                    << name << (document ? ", array" : ", lines") << ", parts of " << partBytes;
+                    << name << ", " << text.substr(0, 3) << ", parts of " << partBytes;
                 // A taker the first columns do not serve gets every record again under all of them.
                 EXPECT_EQ(handedOverOutcome(document, text, partBytes, 12, {}, false), sheetText(whole))
-                    << name << (document ? ", array" : ", lines") << ", parts of " << partBytes << ", again";
+                    << name << ", " << text.substr(0, 3) << ", parts of " << partBytes << ", again";
+                const SheetReadResult inParts = document ? JSONSheetReader::parseDocumentInParts(text, partBytes)
+                                                         : JSONSheetReader::parseLinesInParts(text, partBytes);
+                EXPECT_EQ(sheetText(inParts), sheetText(whole))
+                    << name << ", " << text.substr(0, 3) << ", parts of " << partBytes;
             }
         }
     }
