@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/read/ReadParts.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaClock.h"
@@ -62,14 +63,12 @@ ReadSheet readSheet(const std::string& argument) {
     return read;
 }
 
-// Thrown by a part that completes the answer from the file's first rows, to stop the reading there.
-struct AnsweredByFirstRows {};
 // Thrown once the first rows held pass FirstRows::mostBytes without an answer: the whole read answers instead.
 struct NotInFirstRows {};
 
 // The rows of a file's first parts, held in the file's order as the parts come in from the reading threads; every
-// time they have doubled, the query is asked over them, and once they answer it the reading stops. A query that
-// the first rows do not answer (a WHERE that few rows meet) stops it too, for reading the rest in parts would hold
+// time they have doubled, the query is asked over them, and once they answer it the reading stops (RowsEnough). A query
+// that the first rows do not answer (a WHERE that few rows meet) stops it too, for reading the rest in parts would hold
 // every row much as the whole read does, and ask the query over them again and again.
 class FirstRows {
 public:
@@ -95,7 +94,7 @@ public:
         SheetSQLResult result = engine_.execute(query_, columns_, rows_, limit_, cancellation_);
         if (static_cast<std::int64_t>(result.rows.rowCount()) >= wanted_) {
             answer_ = std::move(result);
-            throw AnsweredByFirstRows();
+            throw ReadParts::RowsEnough();
         }
         if (last) throw NotInFirstRows();
     }
@@ -122,7 +121,8 @@ private:
 // The answer from the file read part by part: for an aggregate (SheetSQLStreamedAggregate) with no row kept, for
 // a query that reads the rows in order (SheetSQLEngine::firstRowsLimit) with only the first rows that answer it
 // kept. None when the query needs the rows held, the file is not read so, or a row is one the parts do not
-// answer as the held rows do (SheetSQLStreamedAggregate::Declined).
+// answer as the held rows do (SheetSQLStreamedAggregate::Declined). A JSON file's first records may lack a column
+// the query names: it is then read for its keys first, and the rows handed over again under all of them.
 std::optional<SheetSQLResult> answerInParts(const std::string& argument, const std::string& query, std::int64_t limit,
                                             const SheetSQLEngine& engine,
                                             const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
@@ -131,26 +131,34 @@ std::optional<SheetSQLResult> answerInParts(const std::string& argument, const s
     std::unique_ptr<SheetSQLStreamedAggregate> aggregate;
     std::optional<FirstRows> firstRows;
     try {
+        const std::filesystem::path file = ZuvaURL::standardizedPath(argument);
+        const SheetFormatKind format = detectSheetFormat(file);
+        const bool json = format == SheetFormatKind::json || format == SheetFormatKind::jsonl;
         const bool read = TabularFileReader().readInParts(
-            ZuvaURL::standardizedPath(argument),
+            file,
             [&](const std::vector<SheetColumnSchema>& found) -> std::optional<std::vector<char>> {
                 columns = found;
+                firstRows.reset();
                 aggregate = engine.streamedAggregate(query, columns);
                 if (aggregate) return aggregate->columnsRead();
-                const auto wanted = engine.firstRowsLimit(query, columns);
-                if (!wanted) return std::nullopt;
-                firstRows.emplace(engine, query, columns, *wanted, limit, cancellation);
-                return std::vector<char>(columns.size(), 1);
+                if (const auto wanted = engine.firstRowsLimit(query, columns)) {
+                    firstRows.emplace(engine, query, columns, *wanted, limit, cancellation);
+                    return std::vector<char>(columns.size(), 1);
+                }
+                // A JSON file's later keys may bring the columns the query names: only they are read until then.
+                if (json && !engine.compiles(query, columns)) return std::vector<char>(columns.size(), 0);
+                return std::nullopt;
             },
             [&](std::size_t part, const SheetRows& rows) {
                 if (aggregate)
                     aggregate->take(part, rows, cancellation);
-                else
+                else if (firstRows)
                     firstRows->take(part, rows);
-            });
-        if (!read) return std::nullopt;
-    } catch (const AnsweredByFirstRows&) {
-        return firstRows->answer();
+            },
+            // A JSON file's later keys are columns too: the rows, read without them, answer only a query they leave
+            // alone (no `*`), and a key that SQLite refuses fails the query as it fails over the whole read.
+            [&](const std::vector<SheetColumnSchema>& all) { return engine.answersAlikeOver(query, columns, all); });
+        if (!read || (!aggregate && !firstRows)) return std::nullopt;
     } catch (const NotInFirstRows&) {
         return std::nullopt;
     } catch (const SheetSQLError&) {

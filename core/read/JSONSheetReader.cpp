@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -494,16 +495,62 @@ bool startsArray(std::string_view bytes) {
     return first != std::string_view::npos && bytes[first] == '[';
 }
 
-// A document whose top level is an array, in parts cut between its elements (JSONArrayCuts) and read side by
-// side, the pages of the parts read let go; any other document, or one a part fails on, in one pass, which
-// gives the failure one read gives.
+// Stops a scan just after the '[' of the first member of a top-level object that holds an array.
+struct FirstArrayMember {
+    int depth = 0;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number(std::string_view) { return true; }
+    bool string(std::string_view) { return true; }
+    bool key(std::string_view) { return true; }
+    bool startObject() { return ++depth, true; }
+    bool startArray() { return depth != 1 && (++depth, true); }
+    bool endObject() { return --depth, true; }
+    bool endArray() { return --depth, true; }
+};
+
+// Where the records of a document whose top level is an object lie when the first of its members that holds an
+// array is also its last: that array, from its '[' to its ']' (one pass takes its elements as the records when
+// each is an object). None for any other text. The '[' is found by reading the members before it; the ']' is taken
+// to be the last one, before the closing '}', which a document whose first array is not its last member proves
+// wrong: read as the elements of a top-level array, its text then fails.
+std::optional<std::pair<std::size_t, std::size_t>> objectRecordsArray(std::string_view bytes) {
+    const std::size_t last = bytes.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos || bytes[last] != '}') return std::nullopt;
+    const std::size_t close = bytes.find_last_not_of(" \t\r\n", last - 1);
+    if (close == std::string_view::npos || bytes[close] != ']') return std::nullopt;
+    FirstArrayMember finder;
+    JSONScanner<FirstArrayMember> scanner(finder);
+    if (scanner.scan(bytes.substr(0, close)) || scanner.failure() != JSONScanFailure::stopped) return std::nullopt;
+    const std::size_t open = scanner.position() - 1;
+    return std::pair{open, close + 1};
+}
+
+// The array of records a document's parts are read from: the whole text when its top level is an array, else
+// objectRecordsArray(). Offsets into the text.
+std::optional<std::pair<std::size_t, std::size_t>> recordsArray(std::string_view bytes) {
+    if (startsArray(bytes)) return std::pair{std::size_t{0}, bytes.size()};
+    std::string_view text = bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '{') return std::nullopt;
+    return objectRecordsArray(bytes);
+}
+
+// A document whose records lie in an array (recordsArray()), that array in parts cut between its elements
+// (JSONArrayCuts) and read side by side, the pages of the parts read let go; any other document, or one a part
+// fails on, in one pass, which gives the failure one read gives.
 SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, MappedFile* releasable,
                                 const SheetReadProgress* progress) {
     // Parts of a few megabytes, so that the file's pages go as the parts are read; the parts of one thread go
     // into one table, as one pass over them would.
     partBytes = partBytes == 0 ? std::min(ReadParts::partBytesFor(bytes.size(), 0), partsStep) : partBytes;
-    if (bytes.size() <= partBytes || !startsArray(bytes)) return documentInOnePass(bytes);
-    const std::vector<std::size_t> cuts = JSONArrayCuts::find(bytes, partBytes);
+    if (bytes.size() <= partBytes) return documentInOnePass(bytes);
+    const auto records = recordsArray(bytes);
+    if (!records) return documentInOnePass(bytes);
+    const std::size_t offset = records->first;
+    const std::string_view array = bytes.substr(offset, records->second - offset);
+    const std::vector<std::size_t> cuts = JSONArrayCuts::find(array, partBytes);
     if (cuts.size() <= 2) return documentInOnePass(bytes);
     std::vector<SheetReadResult> parts(ZuvaParallel::threadCount());
     std::atomic<bool> failed{false}, rejected{false};
@@ -518,18 +565,20 @@ SheetReadResult documentInParts(std::string_view bytes, std::size_t partBytes, M
                     if (failed.load(std::memory_order_relaxed)) return;
                     RecordCollector collector(table, RecordCollector::Mode::document, true);
                     JSONScanner<RecordCollector> scanner(collector);
-                    if (!scanner.scanArrayPart(bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
+                    if (!scanner.scanArrayPart(array.substr(cuts[part], cuts[part + 1] - cuts[part]), part == 0,
                                                part + 1 == partCount)) {
                         failed.store(true, std::memory_order_relaxed);
                         return;
                     }
                     if (!collector.keptEveryElement()) rejected.store(true, std::memory_order_relaxed);
-                    if (releasable) releasable->release(cuts[part], cuts[part + 1]);
+                    if (releasable) releasable->release(offset + cuts[part], offset + cuts[part + 1]);
                 }
                 parts[run] = table.finish(true);
             });
         parts.resize(used);
-        if (!failed) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
+        // An element that is not an object leaves a top-level array no records; an object's later members
+        // decide (one pass).
+        if (!failed && !(rejected && offset != 0)) return rejected ? SheetReadResult() : joinedParts(std::move(parts));
     } catch (const SheetReaderError&) {
         // Over the cell budget: one pass names the whole sheet's size.
     }
@@ -543,37 +592,86 @@ constexpr std::size_t handedLinesBytes = std::size_t{4} << 20;
 constexpr std::size_t handedElementsBytes = std::size_t{1} << 20;
 constexpr std::size_t headBytes = std::size_t{256} << 10;
 
-// Thrown by a part whose records are not those one pass reads under the head's columns.
+// Thrown by a part whose records are not those one pass reads (a part of a document that is not JSON).
 struct ForgetHandedOver {};
 
-// The rows of a part read under the head's `width` columns; a key new to them stops the hand-over.
-SheetRows laidOutUnderHead(SheetReadResult part, std::size_t width) {
-    if (part.headers.size() > width) throw ForgetHandedOver();
-    return std::move(part.rows);
+// The columns one pass gives: the head's, then the keys each later part brought, in part order, each once.
+std::vector<std::string> settledColumns(std::vector<std::string> columns,
+                                        const std::vector<std::vector<std::string>>& laterKeys) {
+    std::unordered_set<std::string> known(columns.begin(), columns.end());
+    for (const auto& keys : laterKeys)
+        for (const std::string& key : keys)
+            if (known.insert(key).second) columns.push_back(key);
+    return columns;
 }
 
 // The head, read by readHead (which fills the table, false for text to be read whole), goes to begin(), its rows as
 // part 0; then the rest is cut by cutRest (which gives how many parts it makes) and the parts read by
-// readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, ….
+// readPart(columns, kept, part), numbered from 0 after the head, go to take() as parts 1, 2, …. A part's keys
+// beyond the head's are noted as it is read; once take() has enough, the parts not yet read are read for them
+// alone. Where settle() refuses the columns they make, every record is handed over again under them all.
 bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
                      const std::function<std::size_t()>& cutRest,
-                     const std::function<SheetRows(const std::vector<std::string>& columns,
-                                                   const std::vector<char>& kept, std::size_t part)>& readPart,
-                     const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take) {
+                     const std::function<SheetReadResult(const std::vector<std::string>& columns,
+                                                         const std::vector<char>& kept, std::size_t part)>& readPart,
+                     const JSONSheetReader::HeadTaker& begin, const JSONSheetReader::PartTaker& take,
+                     const JSONSheetReader::Settler& settle) {
     JSONRecordTable headTable(SheetRowsBuilder::Slabs::onDemand);
     if (!readHead(headTable)) return false;
     SheetReadResult head = headTable.finish();
     if (head.headers.empty()) return false;
     std::optional<std::vector<char>> kept = begin(head);
     if (!kept) return false;
-    kept->resize(head.headers.size(), 1);
-    take(0, head.rows);
-    head.rows = SheetRows();
+    const std::size_t width = head.headers.size();
+    kept->resize(width, 1);
+    const std::size_t count = cutRest();
+    std::vector<std::vector<std::string>> laterKeys(count);
+    std::vector<char> keysNoted(count, 0);
+    const auto read = [&](const std::vector<char>& keptNow, std::size_t part) {
+        SheetReadResult result = readPart(head.headers, keptNow, part);
+        if (result.headers.size() > width)
+            laterKeys[part].assign(std::make_move_iterator(result.headers.begin() + static_cast<std::ptrdiff_t>(width)),
+                                   std::make_move_iterator(result.headers.end()));
+        keysNoted[part] = 1;
+        return std::move(result.rows);
+    };
     try {
-        ReadParts::handOver(
-            cutRest(), 1, [&](std::size_t part) { return readPart(head.headers, *kept, part); }, take);
+        try {
+            take(0, head.rows);
+            ReadParts::handOver(
+                count, 1, [&](std::size_t part) { return read(*kept, part); }, take);
+        } catch (const ReadParts::RowsEnough&) {
+            // A later key may still add a column to the answer, or refuse it, and a later part fail the document.
+            std::vector<std::size_t> unread;
+            for (std::size_t part = 0; part < count; ++part)
+                if (!keysNoted[part]) unread.push_back(part);
+            const std::vector<char> none(width, 0);
+            ReadParts::handOver(
+                unread.size(), 0, [&](std::size_t i) { return read(none, unread[i]); },
+                [](std::size_t, const SheetRows&) {});
+        }
     } catch (const ForgetHandedOver&) {
         return false;
+    }
+    const std::vector<std::string> columns = settledColumns(head.headers, laterKeys);
+    if (columns.size() == width || settle(columns)) return true;
+
+    // Every record again, under every column: the head's rows laid out under them all, the parts read so.
+    std::vector<SheetReadResult> widening(2);
+    widening[0].headers = columns;
+    widening[1] = std::move(head);
+    head = joinedParts(std::move(widening));
+    kept = begin(head);
+    if (!kept) return false;
+    kept->resize(columns.size(), 1);
+    try {
+        take(0, head.rows);
+        ReadParts::handOver(
+            count, 1, [&](std::size_t part) { return readPart(columns, *kept, part).rows; }, take);
+    } catch (const ReadParts::RowsEnough&) {
+        // Every key is known already.
+    } catch (const ForgetHandedOver&) {
+        return false;  // every part was read as JSON once: not met
     }
     return true;
 }
@@ -581,7 +679,8 @@ bool handOverRecords(const std::function<bool(JSONRecordTable& head)>& readHead,
 }  // namespace
 
 bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
-                                    std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
+                                    std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
+                                    const Settler& settle) {
     std::size_t headEnd = 0;
     const auto readHead = [&](JSONRecordTable& head) {
         // Lines read alike in any parts: the head grows a stretch at a time.
@@ -605,21 +704,26 @@ bool JSONSheetReader::handLinesOver(std::string_view bytes, MappedFile* releasab
         JSONRecordTable table(columns, kept);
         readLinesInto(table, bytes.substr(cuts[part], cuts[part + 1] - cuts[part]), releasable, cuts[part], partsStep,
                       nullptr);
-        return laidOutUnderHead(table.finish(true), columns.size());
+        return table.finish(true);
     };
-    return handOverRecords(readHead, cutRest, readPart, begin, take);
+    return handOverRecords(readHead, cutRest, readPart, begin, take, settle);
 }
 
 bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
-                                       std::size_t partBytes, const HeadTaker& begin, const PartTaker& take) {
-    if (!startsArray(bytes)) return false;
-    // Whether the elements in [from, to) read into the table as one pass reads them: JSON, each an object.
+                                       std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
+                                       const Settler& settle) {
+    const auto records = recordsArray(bytes);
+    if (!records) return false;
+    const std::size_t offset = records->first;
+    bytes = bytes.substr(offset, records->second - offset);
+    // Whether the elements in [from, to) of the array read into the table as one pass reads them: JSON, each an
+    // object.
     const auto readInto = [&](JSONRecordTable& table, std::size_t from, std::size_t to) {
         RecordCollector collector(table, RecordCollector::Mode::document, true);
         JSONScanner<RecordCollector> scanner(collector);
         const bool read = scanner.scanArrayPart(bytes.substr(from, to - from), from == 0, to == bytes.size()) &&
                           collector.keptEveryElement();
-        if (releasable) releasable->release(from, to);
+        if (releasable) releasable->release(offset + from, offset + to);
         return read;
     };
     // The first cut `nominal` bytes or more after `from` (a cut, or 0), or the size; looked for in a stretch that
@@ -652,9 +756,9 @@ bool JSONSheetReader::handDocumentOver(std::string_view bytes, MappedFile* relea
                               std::size_t part) {
         JSONRecordTable table(columns, kept);
         if (!readInto(table, cuts[part], cuts[part + 1])) throw ForgetHandedOver();
-        return laidOutUnderHead(table.finish(true), columns.size());
+        return table.finish(true);
     };
-    return handOverRecords(readHead, cutRest, readPart, begin, take);
+    return handOverRecords(readHead, cutRest, readPart, begin, take, settle);
 }
 
 SheetReadResult JSONSheetReader::parseDocument(std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     // object, the objects of its first member holding an array of objects, else the object itself. Throws
     // nlohmann::json::parse_error for a syntax error or a top-level scalar.
     // A large top-level array is read in parts side by side (cut between its elements), with the sheet or the
-    // failure one pass gives.
+    // failure one pass gives; so is a top-level object's array of records when it is the object's last member.
     static SheetReadResult parseDocument(std::string_view bytes);
     // The same in parts of about `partBytes` whatever the machine (for tests); 0 chooses as parseDocument does.
     static SheetReadResult parseDocumentInParts(std::string_view bytes, std::size_t partBytes);
@@ -49,18 +50,28 @@ public:
     // begin(head), which answers which of the head's columns it reads (a flag for each; the cells of the others
     // may come empty), or none to stop the reading. Then take(part, rows) gets the head's rows as part 0 and
     // every later record in parts 1, 2, … in the text's order, from several threads at once, laid out under the
-    // head's columns. Returns whether every record was handed over as one pass reads it: false when begin()
-    // stopped the reading, the head has no keys, a later record brings a key the head lacks, or, for a
-    // document, its top level is no array of objects or a part is not JSON; what was handed over is then to be
-    // forgotten (a whole read gives the sheet or the failure). `bytes` lies in the mapped file `releasable`, or
-    // null, whose pages go once read; `partBytes` 0 chooses parts of a few MiB. Throws what begin() and take()
-    // throw.
+    // head's columns: a key the head lacks is not laid out (rows end before it). take() may throw
+    // ReadParts::RowsEnough once it needs no more rows; the rest is then still read, for its keys alone. When
+    // later records bring keys the head lacks, settle(columns) gets the columns one pass gives (the head's, then
+    // those keys in order of first appearance) once every record is read, and answers whether what was handed
+    // over stands under them; if not, it is to be forgotten, and everything is handed over again under those
+    // columns: begin() gets the head's rows laid out under them all, take() every record so (a part reads no key
+    // that is new then).
+    // Returns whether every record was handed over as one pass reads it (or take() had enough): false when
+    // begin() stopped the reading, the head has no keys, or, for a document, its records are not the objects of
+    // its top-level array or of the array that is its top-level object's last member, or a part is not JSON; what was
+    // handed over is then to be forgotten (a whole read gives the sheet or the failure). `bytes` lies in the mapped
+    // file `releasable`, or null, whose pages go once read; `partBytes` 0 chooses parts of a few MiB. Throws what
+    // begin(), take() and settle() throw.
     using HeadTaker = std::function<std::optional<std::vector<char>>(const SheetReadResult& head)>;
     using PartTaker = std::function<void(std::size_t part, const SheetRows& rows)>;
+    using Settler = std::function<bool(const std::vector<std::string>& columns)>;
     static bool handLinesOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
-                              std::size_t partBytes, const HeadTaker& begin, const PartTaker& take);
+                              std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
+                              const Settler& settle);
     static bool handDocumentOver(std::string_view bytes, MappedFile* releasable, std::size_t firstRows,
-                                 std::size_t partBytes, const HeadTaker& begin, const PartTaker& take);
+                                 std::size_t partBytes, const HeadTaker& begin, const PartTaker& take,
+                                 const Settler& settle);
 };
 
 }  // namespace zuva

@@ -44,6 +44,10 @@ inline std::vector<std::size_t> cutsFrom(std::vector<std::size_t> firstCuts, std
     return cuts;
 }
 
+// Thrown by a taker of rows handed over once it needs no more of them: the reading ends there (a JSON read still
+// reads the rest for its keys, see JSONSheetReader), as if every row had been taken.
+struct RowsEnough {};
+
 // Reads parts 0 … count − 1 on every thread, each as read(part), and hands each over as take(firstNumber + part,
 // its rows) on the thread that read it, a part at most a few parts per thread ahead of the earliest one not yet
 // handed over, so that few parts are held at once. What read() or take() throws stops the others and is thrown.

@@ -12,6 +12,7 @@
 #include "core/read/JSONSheetReader.h"
 #include "core/read/MappedFile.h"
 #include "core/read/ParquetSheetReader.h"
+#include "core/read/ReadParts.h"
 #include "core/read/SQLiteSheetReader.h"
 #include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
@@ -202,31 +203,43 @@ void openDelimitedText(const std::filesystem::path& url, MappedFile& file,
 bool TabularFileReader::readInParts(
     const std::filesystem::path& at,
     const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,
-    const std::function<void(std::size_t part, const SheetRows& rows)>& take) const {
+    const std::function<void(std::size_t part, const SheetRows& rows)>& take,
+    const std::function<bool(const std::vector<SheetColumnSchema>& columns)>& settle) const {
     const SheetFormatKind format = detectSheetFormat(at);
     if (format == SheetFormatKind::jsonl || format == SheetFormatKind::json) {
         MappedFile file(at, MappedFile::Pages::asRead);
+        // The head's rows, which every column's type comes from, a later key's too.
+        SheetRows headRows;
         const auto typed = [&](const SheetReadResult& head) {
+            headRows = head.rows;
             return begin(
-                DialectDetector::inferColumnTypes(head.headers, head.rows, DialectDetector::inferenceSampleRows));
+                DialectDetector::inferColumnTypes(head.headers, headRows, DialectDetector::inferenceSampleRows));
+        };
+        const auto settleTyped = [&](const std::vector<std::string>& columns) {
+            return settle &&
+                   settle(DialectDetector::inferColumnTypes(columns, headRows, DialectDetector::inferenceSampleRows));
         };
         const auto hand =
             format == SheetFormatKind::jsonl ? JSONSheetReader::handLinesOver : JSONSheetReader::handDocumentOver;
-        return hand(file.bytes(), &file, DialectDetector::inferenceSampleRows, partBytes_, typed, take);
+        return hand(file.bytes(), &file, DialectDetector::inferenceSampleRows, partBytes_, typed, take, settleTyped);
     }
     if (format != SheetFormatKind::csv && format != SheetFormatKind::tsv) return false;
     MappedFile file(at, MappedFile::Pages::asRead);
     DelimitedText opened;
     // Checked as the parts are read: a check of the whole first would bring every page of the file in at once.
     openDelimitedText(at, file, std::nullopt, std::nullopt, nullptr, opened, true);
-    return DelimitedRowsReader::readInParts(
-        opened.text, asciiByte(opened.delimiter), opened.releasable, at.filename().string(),
-        DialectDetector::inferenceSampleRows, partBytes_, opened.unchecked,
-        [&](const DelimitedRows& head) {
-            return begin(DialectDetector::inferColumnTypes(normalizeHeaders(head.header, head.columnCount), head.rows,
-                                                           DialectDetector::inferenceSampleRows));
-        },
-        take);
+    try {
+        return DelimitedRowsReader::readInParts(
+            opened.text, asciiByte(opened.delimiter), opened.releasable, at.filename().string(),
+            DialectDetector::inferenceSampleRows, partBytes_, opened.unchecked,
+            [&](const DelimitedRows& head) {
+                return begin(DialectDetector::inferColumnTypes(normalizeHeaders(head.header, head.columnCount),
+                                                               head.rows, DialectDetector::inferenceSampleRows));
+            },
+            take);
+    } catch (const ReadParts::RowsEnough&) {
+        return true;
+    }
 }
 
 LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path& url, SheetFormatKind format,

@@ -40,16 +40,20 @@ public:
     // begin(columns) gets the columns readFile() would give (their types from the first rows) and answers which
     // columns it reads (a flag for each; the cells of the others may come empty, or rows end before them), or none to
     // stop the reading; then take(part, rows) gets every row of the file in parts numbered 0, 1, … in the file's order,
-    // from several threads at once (DelimitedRowsReader::readInParts). Delimited text, JSON Lines and JSON arrays are
-    // read so, a JSON read under the columns of its first records (the first columns of readFile()'s,
-    // JSONSheetReader::handLinesOver): for any other format nothing is read and the result is false, as it is when
-    // begin() stops it, the text proves to need decoding after all (invalid UTF-8), or a JSON text is one a whole read
-    // must answer (a later key, a part that is not JSON), when what was handed over is to be forgotten. Throws what
-    // readFile() throws, and what begin() and take() throw.
+    // from several threads at once (DelimitedRowsReader::readInParts), until it throws ReadParts::RowsEnough. Delimited
+    // text, JSON Lines and JSON arrays are read so, a JSON read under the columns of its first records
+    // (JSONSheetReader::handLinesOver): when later records bring keys those lack, settle(columns) gets readFile()'s
+    // columns once every record is read (the rows handed over end before the further ones) and answers whether what
+    // was handed over stands under them; if not (or when it is not given), that is to be forgotten, and begin() and
+    // take() get every row again from the start under those columns. For any other format nothing is read and the
+    // result is false, as it is when begin() stops it, the text proves to need decoding after all (invalid UTF-8), or
+    // a JSON text is one a whole read must answer (a part that is not JSON), when what was handed over is to be
+    // forgotten. Throws what readFile() throws, and what begin(), take() and settle() throw.
     bool readInParts(
         const std::filesystem::path& at,
         const std::function<std::optional<std::vector<char>>(const std::vector<SheetColumnSchema>& columns)>& begin,
-        const std::function<void(std::size_t part, const SheetRows& rows)>& take) const;
+        const std::function<void(std::size_t part, const SheetRows& rows)>& take,
+        const std::function<bool(const std::vector<SheetColumnSchema>& columns)>& settle = nullptr) const;
 
     // Splits delimited text into records of fields (double quotes, doubled quotes inside them, CR, LF and
     // CR LF line ends). Empty lines are dropped. Never fails.

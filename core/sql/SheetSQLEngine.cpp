@@ -339,6 +339,32 @@ std::optional<std::int64_t> SheetSQLEngine::firstRowsLimit(std::string_view sql,
     return set->p1 < 0 ? INT64_MAX : set->p1;
 }
 
+namespace {
+
+// The query compiled over the copied table's schema as SQLite's program; none when it does not compile.
+std::optional<std::vector<std::string>> programOver(const std::string& query,
+                                                    const std::vector<SheetColumnSchema>& columns) {
+    const SQLiteDatabaseHandle db = openPrivateDatabase();
+    createSheetTable(db.get(), columns);
+    const SQLiteStatementHandle compiled = compileQuery(db.get(), query);
+    return compiled ? SheetSQLInPlaceCheck::program(db.get(), sqlite3_sql(compiled.get())) : std::nullopt;
+}
+
+}  // namespace
+
+bool SheetSQLEngine::compiles(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const {
+    return programOver(std::string(ZuvaUnicode::trimmedView(sql)), columns).has_value();
+}
+
+bool SheetSQLEngine::answersAlikeOver(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                                      const std::vector<SheetColumnSchema>& wider) const {
+    const std::string query(ZuvaUnicode::trimmedView(sql));
+    // The wider table first: its failure is the one the query over every column gives.
+    const auto widened = programOver(query, wider);
+    const auto narrow = programOver(query, columns);
+    return widened && narrow && *widened == *narrow;
+}
+
 SheetSQLResult SheetSQLEngine::answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
                                       const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows,
                                       double startSeconds) const {

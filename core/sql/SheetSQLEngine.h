@@ -72,6 +72,15 @@ public:
     // other query, and always for a strategy other than `automatic`.
     std::optional<std::int64_t> firstRowsLimit(std::string_view sql,
                                                const std::vector<SheetColumnSchema>& columns) const;
+    // Whether `sql` compiles over a sheet with these columns (its first statement). Throws
+    // SheetSQLError::engineInitFailed where SQLite refuses such a table.
+    bool compiles(std::string_view sql, const std::vector<SheetColumnSchema>& columns) const;
+    // Whether `sql` compiles over a sheet of the `wider` columns (`columns`, then more) to the very program it
+    // compiles to over `columns`, so that rows that end before the further columns answer it as rows of them all do.
+    // False for a query that does not compile. Throws SheetSQLError::engineInitFailed where SQLite refuses a table of
+    // the wider columns (two names that differ only in case), as execute() over them does.
+    bool answersAlikeOver(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
+                          const std::vector<SheetColumnSchema>& wider) const;
     // The answer of `aggregate`, made by streamedAggregate(sql, columns) and given every part: what execute() gives
     // over those rows, but for its time, which counts from `startSeconds` (ZuvaClock::monotonicSeconds).
     SheetSQLResult answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,

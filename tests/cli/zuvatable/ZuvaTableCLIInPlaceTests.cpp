@@ -90,5 +90,45 @@ TEST(ZuvaTableCLIInPlace, EveryQueryPrintsTheSameAsOverTheCopiedTable) {
     }
 }
 
+// A JSON file whose later records bring keys its first ones lack prints what the whole read prints: the streamed
+// answers settle the later columns, a query that shows or names them reads the records again under them, and a
+// name SQLite refuses fails as over the whole read.
+TEST(ZuvaTableCLIInPlace, JSONWithLateKeysPrintsTheSameAsTheWholeRead) {
+    test::TemporaryFolder folder;
+    const std::vector<std::string> queries = {
+        "SELECT count(*) FROM sheet",
+        "SELECT city, count(*), sum(n), max(n) FROM sheet GROUP BY city ORDER BY city",
+        "SELECT n, city FROM sheet WHERE n > 9990",
+        "SELECT n * 2 FROM sheet WHERE city = 'c3' LIMIT 4",
+        "SELECT * FROM sheet LIMIT 3",
+        "SELECT note, count(*) FROM sheet GROUP BY note",
+    };
+    for (const std::string late : {"\"note\":\"x\"", "\"City\":1"}) {
+        std::string lines, array = "[";
+        for (int r = 0; r < 10000; ++r) {
+            const std::string record = "{\"city\":\"c" + std::to_string(r % 7) + "\",\"n\":" + std::to_string(r) +
+                                       ",\"pad\":\"" + std::string(40, 'p') + "\"" +
+                                       (r == 6000 || r == 9999 ? "," + late : "") + "}";
+            lines += record + "\n";
+            array += (r ? "," : "") + record;
+        }
+        array += "]";
+        // The records also as the last member of an object, which is read in parts from that array.
+        const std::string object = "{\"meta\":{\"keys\":[\"]\"]},\"rows\":" + array + "}";
+        for (const auto& [name, text] :
+             {std::pair{"late.jsonl", lines}, std::pair{"late.json", array}, std::pair{"object.json", object}}) {
+            const auto file = folder / name;
+            test::writeFile(file, text);
+            for (const auto& query : queries)
+                for (const bool json : {false, true}) {
+                    std::vector<std::string> arguments = {"sql", file.string(), query};
+                    if (json) arguments.push_back("--json");
+                    EXPECT_EQ(run(Strategy::automatic, arguments), run(Strategy::copying, arguments))
+                        << name << " with " << late << ": " << query;
+                }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zuva

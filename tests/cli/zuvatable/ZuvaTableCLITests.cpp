@@ -442,7 +442,8 @@ TEST(ZuvaTableCLIArguments, RowLimitForms) {
 
 // A grouped query over a file larger than the memory the program may take answers, for it reads the file part by
 // part and keeps no row, and so does a query whose rows the first ones give; a query that needs every row held
-// fails under the same limit. Delimited text, JSON Lines and a JSON array alike.
+// fails under the same limit. Delimited text, JSON Lines and a JSON array alike, and JSON whose later records bring a
+// key the first ones lack.
 TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
     constexpr std::size_t rows = 1'000'000, keys = 7;
     constexpr std::size_t limitBytes = std::size_t{64} << 20;  // allocated memory; the mapped file is not counted
@@ -453,7 +454,7 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
 #else
     constexpr bool limitsMemory = true;
 #endif
-    for (const std::string name : {"large.csv", "large.jsonl", "large.json"}) {
+    for (const std::string name : {"large.csv", "large.jsonl", "late.jsonl", "late.json"}) {
         const auto file = folder / name;
         {
             std::ofstream out(file, std::ios::binary);
@@ -465,7 +466,9 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
                     out << i << ',' << i % keys << ',' << i << ',' << note << '\n';
                 else
                     out << (array && i > 0 ? ",\n" : "") << "{\"id\":" << i << ",\"key\":" << i % keys
-                        << ",\"value\":" << i << ",\"note\":\"" << note << (array ? "\"}" : "\"}\n");
+                        << ",\"value\":" << i << ",\"note\":\"" << note << "\""
+                        << (name.starts_with("late") && (i == rows / 2 || i + 1 == rows) ? ",\"late\":[1]" : "")
+                        << (array ? "}" : "}\n");
             }
             out << (array ? "]" : "");
         }
@@ -504,6 +507,15 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
         EXPECT_EQ(first.out, "id\tvalue * 2\n10\t20\n17\t34\n") << name << ": " << first.err;
         const Outcome rare = limited("SELECT id FROM sheet WHERE id = 999998 OR id = 3");
         EXPECT_EQ(rare.status, limitsMemory ? 1 : 0) << name << ": " << rare.out;
+        if (name.starts_with("late")) {
+            // The later key is a column: a query that shows it, or names it, reads the rows again under it.
+            const Outcome every = limited("SELECT * FROM sheet WHERE id = 3 LIMIT 1");
+            EXPECT_EQ(every.out, "id\tkey\tnote\tvalue\tlate\n3\t3\t" + std::string(80, 'x') + "\t3\t\n")
+                << name << ": " << every.err;
+            const Outcome named = limited("SELECT late, count(*) FROM sheet GROUP BY late");
+            EXPECT_EQ(named.out, "late\tcount(*)\n\t" + std::to_string(rows - 2) + "\n[1]\t2\n")
+                << name << ": " << named.err;
+        }
         // Sorting every row needs them all.
         const Outcome sorted = limited("SELECT key, count(*) FROM sheet GROUP BY key ORDER BY count(*) DESC");
         EXPECT_EQ(sorted.status, limitsMemory ? 1 : 0) << name << ": " << sorted.out;

@@ -17,6 +17,7 @@
 
 #include "core/read/JSONArrayCuts.h"
 #include "core/read/JSONSheetReader.h"
+#include "core/read/ReadParts.h"
 #include "core/read/TabularFileReader.h"
 #include "support/TestSupport.h"
 
@@ -163,6 +164,18 @@ const std::vector<LinesText>& documents() {
         {"escapes and surrogate pairs", "[{\"s\":\"\\uD834\\uDD1E,\\u005B\"},{\"\\u0073\":\"\\\"]\"}]"},
         {"a lone surrogate", "[{\"s\":1},{\"s\":\"\\uD834,\"},{\"s\":3}]"},
         {"an object at the top", "{\"rows\":[{\"a\":1},{\"a\":2}],\"n\":2}"},
+        // An object whose first member holding an array is its last is read in parts from that array; a guess
+        // of that array's end that is wrong fails the parts.
+        {"an object whose last member holds the records",
+         "{\"n\":2,\"meta\":{\"a\":[1,\"]\"]},\"rows\":[{\"a\":1},{\"b\":\"],\"},{\"a\":3}]}"},
+        {"an object with white space", "\xEF\xBB\xBF {\"rows\" : [ {\"a\":1} ,\n{\"a\":2} ] } \n"},
+        {"an object whose first array is not its last member",
+         "{\"rows\":[{\"a\":1},{\"a\":2}],\"more\":[{\"b\":1},{\"b\":2}]}"},
+        {"an object whose first array holds a number", "{\"tags\":[1,2],\"rows\":[{\"a\":1},{\"a\":2}]}"},
+        {"an object whose records hold a number", "{\"x\":true,\"rows\":[{\"a\":1},2,{\"a\":3}]}"},
+        {"an object whose records are broken", "{\"rows\":[{\"a\":1},{\"a\":},{\"a\":3}]}"},
+        {"an object with text after it", "{\"rows\":[{\"a\":1},{\"a\":2}]} ]}"},
+        {"an object whose records array is empty", "{\"rows\":[]}"},
     };
     return texts;
 }
@@ -262,39 +275,64 @@ TEST(JSONArrayParts, GeneratedRecordsGiveTheOnePassSheet) {
     }
 }
 
-// The records handed over part by part (every column asked for), put back in part order as a sheet; "read whole"
-// when the hand-over declines, for the whole read to answer.
+// The records handed over part by part (every column asked for), put back in part order as a sheet under the
+// columns settled once every record is read, each row with the cells of the first records' columns (`width` of
+// them), the only ones laid out; "read whole" when the hand-over declines, for the whole read to answer. Unless
+// `settles`, later keys make the records come again under every column.
 std::string handedOverOutcome(bool document, std::string_view text, std::size_t partBytes, std::size_t firstRows,
-                              std::vector<char> asked = {}) {
+                              std::vector<char> asked = {}, bool settles = true) {
     std::vector<std::string> headers;
+    std::size_t width = 0;
     std::mutex lock;
     std::map<std::size_t, SheetRows> parts;
     const auto hand = document ? JSONSheetReader::handDocumentOver : JSONSheetReader::handLinesOver;
     const bool handed = hand(
         text, nullptr, firstRows, partBytes,
         [&](const SheetReadResult& head) {
+            EXPECT_TRUE(headers.empty() || head.headers.size() > width) << "again only under more columns";
             headers = head.headers;
+            width = headers.size();
+            parts.clear();
             return std::optional(asked);
         },
         [&](std::size_t part, const SheetRows& rows) {
             const std::lock_guard held(lock);
             EXPECT_TRUE(parts.emplace(part, rows).second) << "part " << part << " twice";
+        },
+        [&](const std::vector<std::string>& columns) {
+            EXPECT_GT(columns.size(), width) << "settled only for keys the head lacks";
+            if (settles) headers = columns;
+            return settles;
         });
     if (!handed) return "read whole";
     std::string sheet = "headers:";
     for (const auto& header : headers) sheet += "[" + header + "]";
-    sheet += " width " + std::to_string(headers.size());
+    sheet += " width " + std::to_string(width);
     std::size_t expectedPart = 0;
     for (const auto& [number, rows] : parts) {
         EXPECT_EQ(number, expectedPart++) << "parts are numbered without gaps";
         rows.forEachRow([&](std::size_t, const SheetRowView& row) {
-            EXPECT_EQ(row.size(), headers.size());
+            EXPECT_EQ(row.size(), width);
             sheet += "\nrow:";
             for (std::size_t c = 0; c < row.size(); ++c) sheet += "[" + std::string(row[c]) + "]";
             return true;
         });
     }
     return sheet;
+}
+
+// The one-pass sheet as handedOverOutcome() writes what was handed over: every header, the cells of the first
+// `width` columns.
+std::string firstColumnsText(const SheetReadResult& whole, std::size_t width) {
+    std::string text = "headers:";
+    for (const auto& header : whole.headers) text += "[" + header + "]";
+    text += " width " + std::to_string(width);
+    whole.rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+        text += "\nrow:";
+        for (std::size_t c = 0; c < width; ++c) text += "[" + std::string(row[c]) + "]";
+        return true;
+    });
+    return text;
 }
 
 const std::vector<std::size_t> handedPartSizes = {1, 7, 61, 4096};
@@ -309,11 +347,12 @@ TEST(JSONLinesParts, RecordsHandedOverAreThoseOfOnePass) {
         for (const std::size_t partBytes : handedPartSizes) {
             EXPECT_EQ(handedOverOutcome(false, text, partBytes, 12), hasKeys ? whole : "read whole")
                 << input.name << ", parts of " << partBytes;
-            // A key first met after the head leaves the answer to the whole read (a head of no records reads on
-            // to the end).
+            // A key first met after the head is settled among the columns once every record is read (a head of
+            // no records reads on to the end).
             const std::string late = text + "{\"late\":1}\n";
+            const SheetReadResult lateWhole = JSONSheetReader::parseLinesInParts(late, onePass);
             EXPECT_EQ(handedOverOutcome(false, late, partBytes, 12),
-                      hasKeys ? "read whole" : sheetText(JSONSheetReader::parseLinesInParts(late, onePass)))
+                      firstColumnsText(lateWhole, lateWhole.headers.size() - (hasKeys ? 1 : 0)))
                 << input.name << ", parts of " << partBytes;
         }
     }
@@ -354,7 +393,10 @@ TEST(JSONArrayParts, RecordsHandedOverAreThoseOfOnePass) {
         const std::string whole = documentOutcome(text, onePass);
         const bool hasKeys = whole.rfind("headers:[", 0) == 0;
         const std::size_t first = text.find_first_not_of("\xEF\xBB\xBF \t\r\n");
-        const bool opensArray = first != std::string::npos && text[first] == '[';
+        const std::string_view name = input.name;
+        const bool opensArray = (first != std::string::npos && text[first] == '[') ||
+                                name == "an object whose last member holds the records" ||
+                                name == "an object with white space";
         for (const std::size_t partBytes : handedPartSizes) {
             // A document that fails, or whose top level is no array of objects, is left to the whole read.
             const std::string handed = handedOverOutcome(true, text, partBytes, 12);
@@ -365,13 +407,148 @@ TEST(JSONArrayParts, RecordsHandedOverAreThoseOfOnePass) {
         const std::string text = generatedDocument(seed);
         const std::string whole = documentOutcome(text, onePass);
         for (const std::size_t partBytes : handedPartSizes) {
+            // The rare keys come late, settled among the columns as one pass gives them.
             const std::string handed = handedOverOutcome(true, text, partBytes, 5);
-            // The rare keys come late: handed over only as the whole read gives it.
-            EXPECT_TRUE(handed == "read whole" || handed == whole) << "seed " << seed << ", parts of " << partBytes;
+            const std::size_t width = std::stoul(handed.substr(handed.find(" width ") + 7));
+            EXPECT_EQ(handed, firstColumnsText(JSONSheetReader::parseDocumentInParts(text, onePass), width))
+                << "seed " << seed << ", parts of " << partBytes;
             EXPECT_EQ(handedOverOutcome(true, text, partBytes, 1000), whole)
                 << "seed " << seed << ", parts of " << partBytes;
         }
     }
+}
+
+// Records of the keys b, a and c, members missing and in other orders, with records bringing keys the first ones
+// lack put in at the places given (as a share of the records; 1 for after the last one).
+std::vector<std::string> recordsWithLateKeys(const std::vector<std::pair<double, std::string>>& late) {
+    const std::vector<std::string> values = {
+        "1",           "-2.5e3", "true",           "false", "null",
+        "\"x,]}\\n\"", "[1,{}]", "{\"o\":[null]}", "\"\"",  "12345678901234567890"};
+    std::vector<std::string> records;
+    for (std::size_t r = 0; r < 240; ++r) {
+        const std::string b = "\"b\":" + values[r % values.size()], a = "\"a\":" + values[(r * 7) % values.size()];
+        const std::string c = "\"c\":\"" + std::to_string(r) + "\"";
+        records.push_back(r % 3 == 0   ? "{" + b + "," + a + "," + c + "}"
+                          : r % 3 == 1 ? "{" + c + "," + a + "}"
+                                       : "{" + a + "," + b + "," + c + "}");
+    }
+    for (auto at = late.rbegin(); at != late.rend(); ++at)
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(at->first * static_cast<double>(records.size())),
+                       at->second);
+    return records;
+}
+
+const std::vector<std::pair<const char*, std::vector<std::pair<double, std::string>>>>& lateKeyCases() {
+    static const std::vector<std::pair<const char*, std::vector<std::pair<double, std::string>>>> cases = {
+        {"in a middle part", {{0.5, "{\"a\":1,\"late\":\"x\"}"}}},
+        {"in the last record", {{1.0, "{\"c\":\"end\",\"z\":[1,2],\"y\":{\"k\":null}}"}}},
+        // A second column of a name in another case: a read gives both, SQL refuses them.
+        {"twins differing in case", {{0.4, "{\"A\":1}"}, {0.8, "{\"B\":true,\"a\":2}"}}},
+        // Every kind of value under the later keys, and a key two parts bring keeps its first place.
+        {"every value kind, met again later",
+         {{0.3, "{\"n\":null,\"t\":true,\"f\":false,\"s\":\"s\",\"i\":-7,\"r\":1.5e300,\"l\":[],\"o\":{}}"},
+          {0.6, "{\"s\":\"again\",\"e\":\"\"}"},
+          {0.9, "{\"e\":1,\"d\":2,\"s\":3}"}}},
+        {"keys new to many records", {{0.35, "{\"m1\":1}"}, {0.36, "{\"m0\":1,\"m2\":2}"}, {0.7, "{\"m3\":1}"}}},
+    };
+    return cases;
+}
+
+// Keys the first records lack, wherever they come, are settled among the columns in the order one pass gives, and
+// every record handed over is the one-pass row under the first records' columns, or, handed over again, under
+// them all: JSON Lines and arrays, parts of every size.
+TEST(JSONLinesParts, LateKeysSettleAsOnePassGivesThem) {
+    for (const auto& [name, late] : lateKeyCases()) {
+        const std::vector<std::string> records = recordsWithLateKeys(late);
+        std::string lines, array = "[";
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            lines += records[r] + (r % 4 ? "\n" : "\r\n");
+            array += (r ? (r % 5 ? "," : ",\n") : "") + records[r];
+        }
+        array += "]";
+        // The same records in an object's last member, after others that hold brackets.
+        const std::string object = "{\"meta\":{\"tags\":[1,\"]\",{}]},\"count\":240,\"rows\":" + array + "}\n";
+        array += "\n";
+        for (const std::string* form : std::vector<const std::string*>{&lines, &array, &object}) {
+            const bool document = form != &lines;
+            const std::string& text = *form;
+            const SheetReadResult whole = document ? JSONSheetReader::parseDocumentInParts(text, onePass)
+                                                   : JSONSheetReader::parseLinesInParts(text, onePass);
+            ASSERT_GT(whole.headers.size(), 3U) << name;
+            for (const std::size_t partBytes : handedPartSizes) {
+                const std::string handed = handedOverOutcome(document, text, partBytes, 12);
+                // Parts of 4 KiB make a head that may hold the first later keys.
+                const std::size_t width = std::stoul(handed.substr(handed.find(" width ") + 7));
+                EXPECT_TRUE(width == 3 || partBytes == 4096) << name << ", parts of " << partBytes;
+                EXPECT_EQ(handed, firstColumnsText(whole, width))
+                    << name << ", " << text.substr(0, 3) << ", parts of " << partBytes;
+                // A taker the first columns do not serve gets every record again under all of them.
+                EXPECT_EQ(handedOverOutcome(document, text, partBytes, 12, {}, false), sheetText(whole))
+                    << name << ", " << text.substr(0, 3) << ", parts of " << partBytes << ", again";
+                const SheetReadResult inParts = document ? JSONSheetReader::parseDocumentInParts(text, partBytes)
+                                                         : JSONSheetReader::parseLinesInParts(text, partBytes);
+                EXPECT_EQ(sheetText(inParts), sheetText(whole))
+                    << name << ", " << text.substr(0, 3) << ", parts of " << partBytes;
+            }
+        }
+    }
+}
+
+// A taker that has rows enough still learns the columns every record gives, and where it refuses them gets the
+// records again under them all; a document that fails after the rows it took leaves the answer to the whole read.
+TEST(JSONLinesParts, RowsEnoughStillReadsTheKeysToTheEnd) {
+    const std::vector<std::string> records = recordsWithLateKeys(lateKeyCases()[3].second);
+    std::string lines, array = "[";
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        lines += records[r] + "\n";
+        array += (r ? "," : "") + records[r];
+    }
+    const std::string broken = array + ",{\"a\":}]";
+    array += "]";
+    const struct {
+        const char* name;
+        bool document;
+        const std::string& text;
+        bool settles;
+        bool handed;
+        std::size_t takes;  // of part 0, each after a begin()
+    } cases[] = {
+        {"lines", false, lines, true, true, 1},
+        {"array", true, array, true, true, 1},
+        {"array whose last element is broken", true, broken, true, false, 1},
+        {"lines, settling refused", false, lines, false, true, 2},
+        {"array, settling refused", true, array, false, true, 2},
+    };
+    const SheetReadResult whole = JSONSheetReader::parseLinesInParts(lines, onePass);
+    for (const auto& c : cases)
+        for (const std::size_t partBytes : handedPartSizes) {
+            std::vector<std::string> settled, begun;
+            std::size_t taken = 0;
+            const auto hand = c.document ? JSONSheetReader::handDocumentOver : JSONSheetReader::handLinesOver;
+            const bool handed = hand(
+                c.text, nullptr, 12, partBytes,
+                [&](const SheetReadResult& head) {
+                    begun = head.headers;
+                    return std::optional(std::vector<char>());
+                },
+                [&](std::size_t part, const SheetRows&) {
+                    EXPECT_EQ(part, 0U) << "no part is handed over after the taker had enough";
+                    ++taken;
+                    throw ReadParts::RowsEnough();
+                },
+                [&](const std::vector<std::string>& columns) {
+                    settled = columns;
+                    return c.settles;
+                });
+            EXPECT_EQ(handed, c.handed) << c.name << ", parts of " << partBytes;
+            EXPECT_EQ(taken, c.takes) << c.name << ", parts of " << partBytes;
+            if (c.handed) {
+                EXPECT_EQ(settled, whole.headers) << c.name << ", parts of " << partBytes;
+            }
+            if (c.takes == 2) {
+                EXPECT_EQ(begun, whole.headers) << c.name << ", parts of " << partBytes;
+            }
+        }
 }
 
 // Only the columns asked for are laid out after the head; the head's rows, which the columns' types come from,

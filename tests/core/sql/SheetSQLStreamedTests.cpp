@@ -168,7 +168,8 @@ Answer streamedFromFile(const SheetSQLEngine& engine, const std::string& sql, co
                 if (!aggregate) return std::nullopt;
                 return aggregate->columnsRead();
             },
-            [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows); });
+            [&](std::size_t part, const SheetRows& rows) { aggregate->take(part, rows); },
+            [&](const std::vector<SheetColumnSchema>& all) { return engine.answersAlikeOver(sql, columns, all); });
         if (!handedOver) {
             const LoadedSheetPayload payload = TabularFileReader().readFile(path);
             return engine.execute(sql, payload.columns, payload.rows, 50000);
@@ -214,27 +215,69 @@ TEST(SheetSQLStreamed, JSONFilesReadInPartsAnswerAsTheCopiedTableOfTheWholeRead)
     }
 }
 
-// A key first met after the first records is a column of the whole read: the parts leave such a file to it, and
-// the answer is the whole read's (here a failure, as SQLite refuses a second column of a name in another case).
-TEST(SheetSQLStreamed, JSONKeysMetLateLeaveTheAnswerToTheWholeRead) {
+// A key first met after the first records is a column of the whole read: the parts settle it among their columns
+// once every record is read, and the answer is the whole read's (a failure where SQLite refuses a second column of
+// a name in another case), in JSON Lines and arrays alike.
+TEST(SheetSQLStreamed, JSONKeysMetLateAnswerAsTheWholeRead) {
     test::TemporaryFolder folder;
-    std::string lines;
+    std::vector<std::string> records;
     for (int r = 0; r < 3000; ++r)
-        lines += "{\"city\":\"c" + std::to_string(r % 7) + "\",\"n\":" + std::to_string(r) + "}\n";
+        records.push_back("{\"city\":\"c" + std::to_string(r % 7) + "\",\"n\":" + std::to_string(r) + "}");
     const SheetSQLEngine engine;
     const std::string query = "SELECT city, count(*), sum(n) FROM sheet GROUP BY city";
-    for (const auto& [late, fails] :
-         {std::pair{"{\"City\":\"x\"}\n", true}, std::pair{"{\"note\":1,\"n\":5}\n", false}}) {
-        const auto path = folder.path() / "rows.jsonl";
-        test::writeFile(path, lines + late + lines);
-        const LoadedSheetPayload payload = TabularFileReader().readFile(path);
-        const Answer copied = test::answerOf(
-            [&] { return SheetSQLEngine(Strategy::copying).execute(query, payload.columns, payload.rows, 50000); });
-        EXPECT_EQ(copied.failed, fails) << late;
-        bool handedOver = true;
-        EXPECT_EQ(streamedFromFile(engine, query, path, 4096, handedOver), copied) << late;
-        EXPECT_FALSE(handedOver) << late;
+    for (const auto& [late, fails] : {std::pair{"{\"City\":\"x\"}", true}, std::pair{"{\"note\":1,\"n\":5}", false},
+                                      std::pair{"{\"rowid\":[1],\"n\":\"z\"}", false}}) {
+        std::string lines, array = "[";
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const std::string& record = r == records.size() / 2 ? std::string(late) : records[r];
+            lines += record + "\n";
+            array += (r ? "," : "") + record;
+        }
+        array += "]";
+        for (const auto& [name, text] : {std::pair{"rows.jsonl", lines}, std::pair{"rows.json", array}}) {
+            const auto path = folder.path() / name;
+            test::writeFile(path, text);
+            const LoadedSheetPayload payload = TabularFileReader().readFile(path);
+            const Answer copied = test::answerOf(
+                [&] { return SheetSQLEngine(Strategy::copying).execute(query, payload.columns, payload.rows, 50000); });
+            EXPECT_EQ(copied.failed, fails) << late;
+            bool handedOver = false;
+            EXPECT_EQ(streamedFromFile(engine, query, path, 4096, handedOver), copied) << name << ": " << late;
+            EXPECT_TRUE(handedOver || fails) << name << ": " << late;
+        }
     }
+}
+
+// A query over the first columns means over more columns what it meant, unless it asks for every column or a
+// further column takes a name it used (rowid); SQLite's refusal of the wider table is execute()'s.
+TEST(SheetSQLStreamed, QueriesAnswerAlikeOverWiderColumnsOnlyWhereTheyMeanTheSame) {
+    const std::vector<SheetColumnSchema> columns = {{0, "city", SheetColumnType::text},
+                                                    {1, "n", SheetColumnType::integer}};
+    auto wider = columns;
+    wider.push_back({2, "note", SheetColumnType::text});
+    wider.push_back({3, "rowid", SheetColumnType::text});
+    const SheetSQLEngine engine;
+    const struct {
+        const char* query;
+        bool alike;
+    } cases[] = {
+        {"SELECT city, count(*), sum(n) FROM sheet GROUP BY city", true},
+        {"SELECT n * 2 FROM sheet WHERE city = 'x' LIMIT 3", true},
+        {"SELECT * FROM sheet LIMIT 3", false},
+        {"SELECT sheet.* FROM sheet LIMIT 3", false},
+        {"SELECT rowid, city FROM sheet LIMIT 3", false},
+        {"SELECT note FROM sheet", false},  // no such column over the first ones
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine.answersAlikeOver(c.query, columns, wider), c.alike) << c.query;
+    auto twins = columns;
+    twins.push_back({2, "City", SheetColumnType::text});
+    const Answer whole = test::answerOf([&] { return engine.execute("SELECT n FROM sheet", twins, SheetRows(3), 10); });
+    ASSERT_TRUE(whole.failed);
+    const Answer widened = test::answerOf([&] {
+        EXPECT_FALSE(engine.answersAlikeOver("SELECT n FROM sheet", columns, twins)) << "no failure";
+        return SheetSQLResult();
+    });
+    EXPECT_EQ(widened, whole);
 }
 
 // A query that reads the rows in order is answered by the sheet's first rows once they give as many rows as it
