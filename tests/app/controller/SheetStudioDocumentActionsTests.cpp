@@ -544,6 +544,33 @@ TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing)
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Izmir"}}));
 }
 
+// A result whose application throws (here the file manager, as the saved file is shown) is that action's failure: the
+// error shows, the export's busy state ends, a quit goes on, and the next export is written.
+TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActionsFailure) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    platform->saveLocation = folder / "first.csv";
+    platform->revealFailure = "the file manager went away";
+    QFuture<void> exported;
+    EXPECT_NO_THROW(exported = model.exportActiveView());
+    bool finished = false;
+    EXPECT_NO_THROW(finished = test::finish(exported));
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(exported.isCanceled());
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the file manager went away");
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_FALSE(model.isExporting());
+    EXPECT_FALSE(model.isWorking());
+
+    platform->revealFailure.reset();
+    platform->saveLocation = folder / "second.csv";
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "second.csv"));
+    EXPECT_EQ(platform->revealed, (std::vector<std::filesystem::path>{folder / "second.csv"}));
+    const QFuture<void> quit = model.prepareToQuit();
+    EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
+}
+
 // A quit asked while a Save File… is written waits for the file, a toast naming it, and goes on once it is there;
 // one that meets an export that writes no file does not go on, and the export's error shows.
 TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
