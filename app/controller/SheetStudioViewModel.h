@@ -482,6 +482,9 @@ private:
                       const std::optional<std::string>& failure);
     // Once every export being written has ended, a toast naming them meanwhile (SheetExportsWriting::whenWritten).
     QFuture<void> afterExportsWritten();
+    // A quit's wait once its edits were settled at data version `settled`: until no export is being written, asking
+    // again about edits made meanwhile.
+    QFuture<void> quitOnceWritten(std::uint64_t settled);
     // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
     // restarts), else Documents, else home.
     std::filesystem::path exportFolder() const;

@@ -608,6 +608,40 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
 }
 
+// A quit waits for every file being written, one whose export began while it waited for another included: here the
+// next sheet's Save File…, with the sheet's data as it was when the quit was asked.
+TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForAFileSavedWhileItWaits) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    const auto first = folder / "first.csv", second = folder / "second.csv";
+    test::HeldPool held;
+    ASSERT_TRUE(held.drained());
+    platform->saveLocation = first;
+    const QFuture<void> savedFirst = model.exportActiveView();
+    ASSERT_TRUE(model.isExporting());
+    // The one worker takes the first file, then waits here before the second.
+    std::promise<void> between;
+    QFuture<void> waited = QtConcurrent::run([released = between.get_future().share()] { released.wait(); });
+    // The first sheet goes; its file is still written.
+    model.createNewBlankSheet();
+    const QFuture<void> quit = model.prepareToQuit();
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "Quitting once first.csv is written.");
+    platform->saveLocation = second;
+    const QFuture<void> savedSecond = model.exportActiveView();
+    ASSERT_TRUE(model.isExporting());
+
+    held.release();
+    ASSERT_TRUE(test::finish(savedFirst));
+    EXPECT_TRUE(std::filesystem::is_regular_file(first));
+    EXPECT_FALSE(quit.isFinished()) << "the quit waits for second.csv";
+    between.set_value();
+    ASSERT_TRUE(test::finish(savedSecond));
+    ASSERT_TRUE(test::finish(quit));
+    EXPECT_FALSE(quit.isCanceled());
+    EXPECT_TRUE(std::filesystem::is_regular_file(second));
+    waited.waitForFinished();
+}
+
 // An open can be stopped: the loading card's Cancel, or closing the sheet, ends it without an error, and what it
 // read never lands.
 TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing) {
