@@ -225,9 +225,6 @@ public:
     void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
-    // Puts `file` first in the recent files; the list is stored on a worker, and the future finishes once it is
-    // (or once a newer list is).
-    QFuture<void> recordRecentFile(const std::filesystem::path& file);
     void showToast(const std::string& message, bool isError = false);
     void recomputeQuickStats();
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
@@ -385,6 +382,9 @@ private:
 
     // What the views show, refreshed from the store after each change of it.
     void syncStateFromStore();
+    // Puts `file` first in the recent files (an open read it); the list is stored on a worker, and the future
+    // finishes once it is (or once a newer list is).
+    QFuture<void> recordRecentFile(const std::filesystem::path& file);
     // The search field's text: the projection runner's search wish (set through the search command).
     void setSearchText(std::string text);
     // The way back from the workers to the controller, for its helpers (which it outlives).
