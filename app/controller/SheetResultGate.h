@@ -4,11 +4,15 @@
 // gate's lock, so once close() returned nothing more is posted to the object; a result posted before finds its
 // future gone and does nothing. Every future still waiting for a result is cancelled by close() itself, on the
 // object's thread, never by a worker. Work offered after close() is not started.
+//
+// Applying a result cannot take the process down: a delivery that throws is reported through the failure report as
+// its work's failure, and its promise still finishes (see post()).
 #include <QFuture>
 #include <QMetaObject>
 #include <QObject>
 #include <QPromise>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,15 +40,25 @@ public:
         if (failureReport_) failureReport_(error);
     }
     // From any thread: runs `deliver(promise)` on the receiver's thread with the ticket's promise, unless the gate
-    // is closed before it runs. `deliver` finishes the promise, at once or later.
-    template <typename Deliver>
-    void post(std::uint64_t ticket, Deliver&& deliver) {
+    // is closed before it runs. `deliver` finishes the promise, at once or later. When it throws, the error is
+    // reported as the work's failure, `recover()` undoes what the work's start left (a busy flag), and the promise
+    // finishes.
+    template <typename Deliver, typename Recover = void (*)()>
+    void post(
+        std::uint64_t ticket, Deliver&& deliver, Recover&& recover = [] {}) {
         const std::lock_guard lock(mutex_);
         if (!receiver_) return;
         QMetaObject::invokeMethod(
             receiver_,
-            [gate = shared_from_this(), ticket, deliver = std::forward<Deliver>(deliver)]() mutable {
-                if (auto promise = gate->take(ticket)) deliver(std::move(promise));
+            [gate = shared_from_this(), ticket, deliver = std::forward<Deliver>(deliver),
+             recover = std::forward<Recover>(recover)]() mutable {
+                auto promise = gate->take(ticket);
+                if (!promise) return;
+                gate->guarded([&] { deliver(promise); },
+                              [&] {
+                                  recover();
+                                  promise->finish();
+                              });
             },
             Qt::QueuedConnection);
     }
@@ -57,7 +71,7 @@ public:
         QMetaObject::invokeMethod(
             receiver_,
             [gate = shared_from_this(), show = std::forward<Show>(show)]() mutable {
-                if (gate->isOpen()) show();
+                if (gate->isOpen()) gate->guarded(show, [] {});
             },
             Qt::QueuedConnection);
     }
@@ -66,6 +80,21 @@ public:
 
 private:
     std::shared_ptr<QPromise<void>> take(std::uint64_t ticket);
+    // Runs `apply()`; when it throws, reports the error and runs `failed()`, which must not throw.
+    template <typename Apply, typename Failed>
+    void guarded(Apply&& apply, Failed&& failed) {
+        std::string error;
+        try {
+            apply();
+            return;
+        } catch (const std::exception& thrown) {
+            error = thrown.what();
+        } catch (...) {
+            error = "unknown error";
+        }
+        reportFailure(error);
+        failed();
+    }
     bool isOpen() const {
         const std::lock_guard lock(mutex_);
         return receiver_ != nullptr;

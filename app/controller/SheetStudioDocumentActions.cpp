@@ -493,18 +493,21 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
 
 QFuture<void> SheetStudioViewModel::doPrepareToQuit() {
     requireGUIThread();
-    return afterUnsavedEditsSettled([this] {
-        const std::uint64_t settled = store_.dataVersion();
-        return afterExportsWritten()
-            .then(this,
-                  [this, settled] {
-                      // The window stays while the files are written: edits made meanwhile are asked about too.
-                      commitOpenEdits();
-                      if (store_.dataVersion() == settled) return QtFuture::makeReadyFuture();
-                      return doPrepareToQuit();
-                  })
-            .unwrap();
-    });
+    return afterUnsavedEditsSettled([this] { return quitOnceWritten(store_.dataVersion()); });
+}
+
+QFuture<void> SheetStudioViewModel::quitOnceWritten(std::uint64_t settled) {
+    return afterExportsWritten()
+        .then(this,
+              [this, settled] {
+                  // The window stays while the files are written: edits made meanwhile are asked about too, and a
+                  // file whose export began meanwhile is waited for as well.
+                  commitOpenEdits();
+                  if (store_.dataVersion() != settled) return doPrepareToQuit();
+                  if (!exportsWriting_.empty()) return quitOnceWritten(settled);
+                  return QtFuture::makeReadyFuture();
+              })
+        .unwrap();
 }
 
 QFuture<void> SheetStudioViewModel::afterExportsWritten() {

@@ -13,10 +13,10 @@
 //   (OnDataChange::refuse), or the result applies all the same (OnDataChange::apply); a result that stands for
 //   the rows it read (a written file) is reported even when its document was replaced meanwhile;
 // - when the document is replaced before the work starts, runs `how.whenReplaced` instead;
-// - ends the busy state however the work ends (applied, dropped, refused or failed), and reports a worker's
-//   failure through the result gate. Once the gate is closed at quit, nothing more runs; the work itself stops
-//   where it is, as its engine finds the controller's quit token cancelled (SheetWorkCancelled), and says so in
-//   the log.
+// - ends the busy state however the work ends (applied, dropped, refused or failed, its application throwing
+//   included), and reports a worker's failure through the result gate. Once the gate is closed at quit, nothing more
+//   runs; the work itself stops where it is, as its engine finds the controller's quit token cancelled
+//   (SheetWorkCancelled), and says so in the log.
 // The returned future finishes once the result is applied (and the future `apply` returns, if any) or dropped.
 #include <QFuture>
 #include <type_traits>
@@ -37,8 +37,11 @@ QFuture<void> SheetStudioViewModel::runForDocument(const Session& session, Docum
         beginWork(session);
         emit workingChanged();
     }
-    auto ended = std::make_shared<std::function<void()>>(
-        [this, session, busy = how.busy, counted = how.counted, whenEnded = std::move(how.whenEnded)] {
+    // Once, however the work ends: a result whose application throws after the work ended is recovered from too.
+    auto ended =
+        std::make_shared<std::function<void()>>([this, session, busy = how.busy, counted = how.counted,
+                                                 whenEnded = std::move(how.whenEnded), done = false]() mutable {
+            if (std::exchange(done, true)) return;
             if (busy) (*session).*busy = false;
             if (counted) {
                 endWork(session);

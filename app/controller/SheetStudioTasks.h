@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -19,8 +20,9 @@
 namespace zuva {
 
 // Runs `work()` on the thread pool, then `apply(result)` on the gate's receiver's thread. `apply` may return a
-// QFuture<void> of follow-up work. When `work` throws, the gate reports the error instead and `recover()` runs
-// in the place of `apply`, so whatever waits for the work goes on. The returned future finishes once `apply`
+// QFuture<void> of follow-up work. When `work` or `apply` throws, the gate reports the error and `recover()` runs
+// (in the place of `apply`, or after it stopped), so whatever waits for the work goes on; a follow-up that fails
+// is reported too. The returned future finishes once `apply`
 // (and its follow-up) or `recover` is done, and is cancelled, with neither called, when the gate is closed
 // first; on a closed gate the work does not start.
 template <typename Work, typename Apply, typename Recover>
@@ -31,33 +33,46 @@ QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& 
     if (ticket.future.isFinished()) return ticket.future;
     (void)QtConcurrent::run([gate, id = ticket.id, work = std::forward<Work>(work), apply = std::forward<Apply>(apply),
                              recover = std::forward<Recover>(recover)]() mutable {
+        std::optional<Result> result;
         std::string failure;
         try {
-            Result result = work();
-            gate->post(id, [apply = std::move(apply),
-                            result = std::move(result)](std::shared_ptr<QPromise<void>> promise) mutable {
-                if constexpr (std::is_same_v<std::invoke_result_t<Apply, Result>, QFuture<void>>) {
-                    apply(std::move(result)).then([promise] { promise->finish(); }).onCanceled([promise] {
-                        promise->future().cancel();
-                        promise->finish();
-                    });
-                } else {
-                    apply(std::move(result));
-                    promise->finish();
-                }
-            });
-            return;
+            result.emplace(work());
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {
             failure = "unknown error";
         }
-        gate->post(id, [gate, recover = std::move(recover),
-                        failure = std::move(failure)](std::shared_ptr<QPromise<void>> promise) mutable {
-            gate->reportFailure(failure);
-            recover();
-            promise->finish();
-        });
+        if (!result) {
+            gate->post(id, [gate, recover = std::move(recover),
+                            failure = std::move(failure)](std::shared_ptr<QPromise<void>> promise) mutable {
+                gate->reportFailure(failure);
+                recover();
+                promise->finish();
+            });
+            return;
+        }
+        // An `apply` that throws is the work's failure as well: the gate reports it and `recover()` runs.
+        gate->post(
+            id,
+            [gate, apply = std::move(apply),
+             result = std::move(*result)](std::shared_ptr<QPromise<void>> promise) mutable {
+                if constexpr (std::is_same_v<std::invoke_result_t<Apply, Result>, QFuture<void>>) {
+                    apply(std::move(result))
+                        .then([promise] { promise->finish(); })
+                        .onFailed([gate, promise](const std::exception& error) {
+                            gate->reportFailure(error.what());
+                            promise->finish();
+                        })
+                        .onCanceled([promise] {
+                            promise->future().cancel();
+                            promise->finish();
+                        });
+                } else {
+                    apply(std::move(result));
+                    promise->finish();
+                }
+            },
+            std::move(recover));
     });
     return ticket.future;
 }

@@ -230,9 +230,6 @@ public:
     void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
-    // Puts `file` first in the recent files; the list is stored on a worker, and the future finishes once it is
-    // (or once a newer list is).
-    QFuture<void> recordRecentFile(const std::filesystem::path& file);
     void showToast(const std::string& message, bool isError = false);
     void recomputeQuickStats();
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
@@ -392,6 +389,9 @@ private:
     void syncStateFromStore();
     // True when `column` is one of the columns shown: what a column choice may name.
     bool choosesColumn(SheetColumnId column) const;
+    // Puts `file` first in the recent files (an open read it); the list is stored on a worker, and the future
+    // finishes once it is (or once a newer list is).
+    QFuture<void> recordRecentFile(const std::filesystem::path& file);
     // The search field's text: the projection runner's search wish (set through the search command).
     void setSearchText(std::string text);
     // The way back from the workers to the controller, for its helpers (which it outlives).
@@ -489,6 +489,9 @@ private:
                       const std::optional<std::string>& failure);
     // Once every export being written has ended, a toast naming them meanwhile (SheetExportsWriting::whenWritten).
     QFuture<void> afterExportsWritten();
+    // A quit's wait once its edits were settled at data version `settled`: until no export is being written, asking
+    // again about edits made meanwhile.
+    QFuture<void> quitOnceWritten(std::uint64_t settled);
     // Where the save dialog starts: the last export's folder while it is there (kept in the settings, so across
     // restarts), else Documents, else home.
     std::filesystem::path exportFolder() const;

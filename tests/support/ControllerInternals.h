@@ -1,6 +1,8 @@
 #pragma once
 // What the controller keeps from its views and the gallery, reached by its tests and benchmarks: the store
-// itself, the refresh from it, the projection runner and the way back from the workers.
+// itself, the refresh from it, the projection runner, the way back from the workers and the recent files.
+#include <QFuture>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,9 @@ struct SheetStudioViewModelTesting {
     static SheetProjectionRunner& runner(SheetStudioViewModel& model) { return *model.runner_; }
     static const std::shared_ptr<SheetResultGate>& resultGate(SheetStudioViewModel& model) { return model.results_; }
     static void setSearchText(SheetStudioViewModel& model, std::string text) { model.setSearchText(std::move(text)); }
+    static QFuture<void> recordRecentFile(SheetStudioViewModel& model, const std::filesystem::path& file) {
+        return model.recordRecentFile(file);
+    }
 };
 
 }  // namespace zuva
@@ -35,6 +40,10 @@ inline const std::shared_ptr<SheetResultGate>& resultGateOf(SheetStudioViewModel
 }
 inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
     SheetStudioViewModelTesting::setSearchText(model, std::move(text));
+}
+// Puts `file` first in the recent files, as an open of it does.
+inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::filesystem::path& file) {
+    return SheetStudioViewModelTesting::recordRecentFile(model, file);
 }
 
 }  // namespace zuva::test

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ public:
     std::vector<std::string> formats;
     std::optional<std::string> text;
     bool opensURLs = true;
+    std::optional<std::string> revealFailure;  // thrown instead of showing the file
     // Runs while the save panel is open, as events handled by its own event loop would.
     std::function<void()> whileChoosingSaveLocation;
 
@@ -204,7 +206,10 @@ public:
         ++textReads;
         return text;
     }
-    void revealFile(const std::filesystem::path& file) override { revealed.push_back(file); }
+    void revealFile(const std::filesystem::path& file) override {
+        if (revealFailure) throw std::runtime_error(*revealFailure);
+        revealed.push_back(file);
+    }
     bool openURL(const std::string& url) override {
         openedURLs.push_back(url);
         return opensURLs;

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/controller/SheetResultGate.h"
 
@@ -37,6 +40,28 @@ TEST(SheetResultGate, AResultQueuedBeforeTheGateClosesIsDroppedWhenHandledAfter)
         EXPECT_TRUE(late.future.isFinished());
         EXPECT_TRUE(late.future.isCanceled());
     }
+}
+
+// A delivery or a partial result that throws on the receiver's thread is reported as its work's failure and goes no
+// further: the delivery's `recover` runs and its future finishes.
+TEST(SheetResultGate, AResultThatThrowsAsItIsShownIsReportedAndItsFutureFinishes) {
+    QObject receiver;
+    const auto gate = std::make_shared<SheetResultGate>(&receiver);
+    std::vector<std::string> reported;
+    gate->setFailureReport([&](const std::string& error) { reported.push_back(error); });
+    const SheetResultGate::Ticket ticket = gate->open();
+    int recovered = 0;
+    QtConcurrent::run([&] {
+        gate->postPartial([] { throw std::runtime_error("part"); });
+        gate->post(
+            ticket.id, [](std::shared_ptr<QPromise<void>>) { throw std::out_of_range("whole"); }, [&] { ++recovered; });
+    }).waitForFinished();
+    EXPECT_NO_THROW(QCoreApplication::sendPostedEvents(&receiver));
+    EXPECT_EQ(reported, (std::vector<std::string>{"part", "whole"}));
+    EXPECT_EQ(recovered, 1);
+    EXPECT_TRUE(ticket.future.isFinished());
+    EXPECT_FALSE(ticket.future.isCanceled());
+    gate->close();
 }
 
 }  // namespace

@@ -543,6 +543,33 @@ TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing)
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Izmir"}}));
 }
 
+// A result whose application throws (here the file manager, as the saved file is shown) is that action's failure: the
+// error shows, the export's busy state ends, a quit goes on, and the next export is written.
+TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActionsFailure) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    platform->saveLocation = folder / "first.csv";
+    platform->revealFailure = "the file manager went away";
+    QFuture<void> exported;
+    EXPECT_NO_THROW(exported = model.exportActiveView());
+    bool finished = false;
+    EXPECT_NO_THROW(finished = test::finish(exported));
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(exported.isCanceled());
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the file manager went away");
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_FALSE(model.isExporting());
+    EXPECT_FALSE(model.isWorking());
+
+    platform->revealFailure.reset();
+    platform->saveLocation = folder / "second.csv";
+    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "second.csv"));
+    EXPECT_EQ(platform->revealed, (std::vector<std::filesystem::path>{folder / "second.csv"}));
+    const QFuture<void> quit = model.prepareToQuit();
+    EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
+}
+
 // A quit asked while a Save File… is written waits for the file, a toast naming it, and goes on once it is there;
 // one that meets an export that writes no file does not go on, and the export's error shows.
 TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
@@ -578,6 +605,40 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
     // With nothing being written, a quit goes on at once.
     const QFuture<void> quit = model.prepareToQuit();
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
+}
+
+// A quit waits for every file being written, one whose export began while it waited for another included: here the
+// next sheet's Save File…, with the sheet's data as it was when the quit was asked.
+TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForAFileSavedWhileItWaits) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    const auto first = folder / "first.csv", second = folder / "second.csv";
+    test::HeldPool held;
+    ASSERT_TRUE(held.drained());
+    platform->saveLocation = first;
+    const QFuture<void> savedFirst = model.exportActiveView();
+    ASSERT_TRUE(model.isExporting());
+    // The one worker takes the first file, then waits here before the second.
+    std::promise<void> between;
+    QFuture<void> waited = QtConcurrent::run([released = between.get_future().share()] { released.wait(); });
+    // The first sheet goes; its file is still written.
+    model.createNewBlankSheet();
+    const QFuture<void> quit = model.prepareToQuit();
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "Quitting once first.csv is written.");
+    platform->saveLocation = second;
+    const QFuture<void> savedSecond = model.exportActiveView();
+    ASSERT_TRUE(model.isExporting());
+
+    held.release();
+    ASSERT_TRUE(test::finish(savedFirst));
+    EXPECT_TRUE(std::filesystem::is_regular_file(first));
+    EXPECT_FALSE(quit.isFinished()) << "the quit waits for second.csv";
+    between.set_value();
+    ASSERT_TRUE(test::finish(savedSecond));
+    ASSERT_TRUE(test::finish(quit));
+    EXPECT_FALSE(quit.isCanceled());
+    EXPECT_TRUE(std::filesystem::is_regular_file(second));
+    waited.waitForFinished();
 }
 
 // An open can be stopped: the loading card's Cancel, or closing the sheet, ends it without an error, and what it

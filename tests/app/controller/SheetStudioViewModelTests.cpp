@@ -136,7 +136,7 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
     {
         SheetStudioViewModel model(assistant);
         QFuture<void> stored8;
-        for (const auto& file : files) stored8 = model.recordRecentFile(file);
+        for (const auto& file : files) stored8 = test::recordRecentFileOf(model, file);
         // Newest first, eight kept; the stored list, once written, equals the shown one.
         const std::vector<std::filesystem::path> expected(files.rbegin(), files.rbegin() + 8);
         EXPECT_EQ(model.recentFileURLs(), expected);
@@ -144,7 +144,7 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
         EXPECT_EQ(stored(), strings(expected));
 
         // already listed: moves to the front, no duplicate
-        ASSERT_TRUE(test::finish(model.recordRecentFile(files[4])));
+        ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[4])));
         EXPECT_EQ(model.recentFileURLs().front(), files[4]);
         EXPECT_EQ(model.recentFileURLs().size(), 8u);
         EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 1);
@@ -153,14 +153,14 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
         // The same file through a symbolic link is another entry.
         const auto link = folder / "link.csv";
         std::filesystem::create_symlink(files[8], link);
-        ASSERT_TRUE(test::finish(model.recordRecentFile(link)));
+        ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, link)));
         EXPECT_EQ(model.recentFileURLs()[0], link);
         EXPECT_EQ(model.recentFileURLs()[1], files[4]);
 
         // A name that is not UTF-8 keeps its bytes: stored (in a form the UTF-8 file can hold) with the others.
         const auto latin5 = folder / "\xDDzmir.csv";
         test::writeFile(latin5, "a\n1\n");
-        ASSERT_TRUE(test::finish(model.recordRecentFile(latin5)));
+        ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, latin5)));
         EXPECT_EQ(model.recentFileURLs()[0], latin5);
         std::vector<std::filesystem::path> kept(model.recentFileURLs().begin() + 1, model.recentFileURLs().end());
         const std::vector<std::string> all = stored();
@@ -176,7 +176,7 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
     EXPECT_EQ(model.recentFileURLs().size(), 6u);
     EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 0);
     EXPECT_EQ(stored(), before);
-    ASSERT_TRUE(test::finish(model.recordRecentFile(files[0])));
+    ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[0])));
     EXPECT_EQ(stored(), strings(model.recentFileURLs()));
     EXPECT_EQ(stored().size(), 7u);
 }
@@ -201,7 +201,7 @@ TEST_F(SheetStudioViewModelTests, TheRecentListIsStoredBeforeTheControllerGoes) 
     });
     {
         SheetStudioViewModel model(assistant);
-        (void)model.recordRecentFile(file);
+        (void)test::recordRecentFileOf(model, file);
         EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey), std::nullopt);
         going.set_value();
     }
@@ -230,7 +230,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
     ASSERT_TRUE(model.toastMessage());
     EXPECT_TRUE(model.toastIsError());
     EXPECT_NE(model.toastMessage()->find("Settings could not be saved"), std::string::npos);
-    ASSERT_TRUE(test::finish(model.recordRecentFile(files[2])));
+    ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[2])));
     EXPECT_TRUE(std::filesystem::is_symlink(defaultsFile)) << "written over";
 
     unloop();
@@ -241,7 +241,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
     expected.sanitizeCSVFormulasOnExport = false;
     EXPECT_EQ(model.settings(), expected);
     EXPECT_EQ(ZuvaTableSettings::load(), expected);
-    ASSERT_TRUE(test::finish(model.recordRecentFile(files[3])));
+    ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[3])));
     EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
               (std::vector<std::string>{files[3].string(), files[2].string(), files[0].string(), files[1].string()}));
 }
@@ -293,7 +293,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
         changed.sanitizeCSVFormulasOnExport = !remote;
         model.updateSettings(changed);
     }
-    ASSERT_TRUE(test::finish(model.recordRecentFile(files[2])));
+    ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[2])));
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts, 1);
     EXPECT_EQ(model.recentFileURLs(), (std::vector<std::filesystem::path>{files[2]}));
@@ -308,10 +308,10 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
     EXPECT_EQ(model.settings(), expected);
     EXPECT_EQ(ZuvaTableSettings::load(), expected);
 
-    ASSERT_TRUE(test::finish(model.recordRecentFile(files[3])));
+    ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[3])));
     const std::vector<std::filesystem::path> whole{files[3], files[2], files[0], files[1]};
     EXPECT_TRUE(test::spinUntil([&] { return model.recentFileURLs() == whole; }));
-    ASSERT_TRUE(test::finish(model.recordRecentFile(files[0])));
+    ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[0])));
     EXPECT_EQ(model.recentFileURLs(), (std::vector<std::filesystem::path>{files[0], files[3], files[2], files[1]}));
     EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
               (std::vector<std::string>{files[0].string(), files[3].string(), files[2].string(), files[1].string()}));

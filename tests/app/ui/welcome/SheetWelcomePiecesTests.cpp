@@ -74,7 +74,7 @@ TEST_F(SheetWelcomePiecesTests, RecentFilesCardIsAbsentWithoutFilesAndListsEight
 
     std::vector<std::filesystem::path> files;
     for (int i = 0; i < 9; ++i) files.push_back(file("folder" + std::to_string(i), "f" + std::to_string(i) + ".csv"));
-    for (const auto& path : files) model.recordRecentFile(path);
+    for (const auto& path : files) test::recordRecentFileOf(model, path);
     EXPECT_FALSE(card.isHidden());
     const std::vector<std::filesystem::path> newest(files.rbegin(), files.rbegin() + 8);
     EXPECT_EQ(shownFiles(card), newest);
@@ -85,7 +85,7 @@ TEST_F(SheetWelcomePiecesTests, RecentFilesCardIsAbsentWithoutFilesAndListsEight
 
 TEST_F(SheetWelcomePiecesTests, RecentRowOpensItsFile) {
     const auto path = file("reports", "sales-2024.csv");
-    model.recordRecentFile(path);
+    test::recordRecentFileOf(model, path);
     SheetRecentFilesCard card(model);
     ASSERT_EQ(card.rows().size(), 1u);
     test::click(card.rows().front());
