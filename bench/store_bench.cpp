@@ -340,10 +340,9 @@ void BM_DistinctOrdersStepOnSortedColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_DistinctOrdersStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 
-// Sorted by the distinct customers, each iteration runs the session's regex step on them (", " becomes "; " in
-// the tenth written "Last, First M."), with its projection; the step is then taken back, untimed.
-void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
-    auto& store = distinctOrdersStore();
+// Sorted by the customers, each iteration runs the session's regex step on them (", " becomes "; " in the tenth
+// written "Last, First M."), with its projection; the step is then taken back, untimed.
+void regexStepOnSortedColumn(benchmark::State& state, SheetDataStore& store) {
     store.toggleSort(store.columnId(ordersCustomer));
     double cpu = 0;
     for (auto _ : state) {
@@ -369,6 +368,13 @@ void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
     state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     while (store.undo()) {}
     while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
+}
+void BM_OrdersRegexStepOnSortedColumn(benchmark::State& state) {
+    regexStepOnSortedColumn(state, ordersStore());
+}
+BENCHMARK(BM_OrdersRegexStepOnSortedColumn)->Unit(benchmark::kMillisecond);
+void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
+    regexStepOnSortedColumn(state, distinctOrdersStore());
 }
 BENCHMARK(BM_DistinctOrdersRegexStepOnSortedColumn)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,6 @@ namespace zuva {
 
 void SheetHeapPolicy::apply() {
     if constexpr (active) {
-        ::mallopt(M_ARENA_MAX, 1);
         // Fixed, so that freeing a large block never raises them (glibc would, up to 32 and 64 MB).
         ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(mappedBlockBytes));
         ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(keptTopBytes));

@@ -1,17 +1,15 @@
 #pragma once
-// How a program that holds large sheets keeps freed memory. glibc gives each thread that allocates at the same
-// time as another an arena of its own; malloc_trim() hands back the free pages inside every arena but shrinks
-// only the main arena's top, so what the workers' arenas freed last (the transients of a pivot, profile or
-// clean over a million rows) stays resident after the document closes: 229 MB of a 1M-row session did. With
-// one arena, every freed page goes back at the next trim; the heavy-actions benchmark spent the same CPU time
-// with it (34 s over the whole session), and peaked 30% lower. Lowering the trim threshold instead returns
-// memory at every free, but the pages then fault in again: 35–60% more CPU time over the same session.
+// How a program that holds large sheets keeps freed memory. glibc raises the size from which a block is mapped on
+// its own to that of the largest mapped block freed (and the trim threshold to twice that): after the first sort of
+// a million rows, the keys, orders and result buffers of every later step came from the heap, and what they left
+// free there (11–30 MB) stayed resident. With both fixed, a block of a megabyte or more is mapped on its own and
+// goes back when freed; a heap keeps at most 16 MB free at its top, and malloc_trim() hands back the free pages
+// inside every heap.
 //
-// glibc also raises the size from which a block is mapped on its own to that of the largest mapped block freed
-// (and the trim threshold to twice that): after the first sort of a million rows, the keys, orders and result
-// buffers of every later step came from the heap, and what they left free there (11–30 MB) stayed resident. With
-// both fixed, a block of a megabyte or more is mapped on its own and goes back when freed; the heap keeps at most
-// 16 MB free at its top.
+// Each thread keeps the arena glibc gives it. With one arena for the whole process, every worker's malloc and free
+// took the lock the GUI thread's painting needs too, and the GUI thread's next malloc consolidated the small
+// blocks the workers had freed: during a regex step over five million rows the window froze for 300 ms, of which
+// 60 ms were the GUI thread consolidating and the rest waiting for the lock.
 #include <cstddef>
 
 #include "kit/platform/ZuvaSanitizers.h"

@@ -773,11 +773,29 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
     }
     const std::unique_ptr<icu::Collator> collator = standardCollator();
     if (!collator) return std::nullopt;
+    // The key of each text met lately, kept by a hash of its bytes: where a step rewrote many rows of few distinct
+    // texts (a regex over customers' names), each of them is collated once, not some ten times per placed row.
+    // A key read is valid until the next read; placeRows() holds none longer.
     struct Reader {
         const SheetRows& rows;
         std::size_t column;
         CollationKeys keys;
-        CollatedKey operator()(std::uint32_t row) { return {std::string(keys(rows.cell(row, column)))}; }
+        struct Known {
+            std::string_view text;
+            CollatedKey key;
+            bool made = false;
+        };
+        std::vector<Known> known = std::vector<Known>(4096);
+        const CollatedKey& operator()(std::uint32_t row) {
+            const std::string_view text = rows.cell(row, column);
+            Known& slot = known[std::hash<std::string_view>{}(text) % known.size()];
+            if (!slot.made || slot.text != text) {
+                slot.key.bytes.assign(keys(text));
+                slot.text = text;
+                slot.made = true;
+            }
+            return slot.key;
+        }
     };
     std::vector<std::unique_ptr<Reader>> readers(runs);
     for (auto& reader : readers) reader.reset(new Reader{rows, column, CollationKeys(*collator)});

@@ -142,8 +142,17 @@ std::shared_ptr<const std::vector<std::uint8_t>> marksOfSearchAndRules(const She
         const auto make = [&] {
             return marksOfRules(input.rows, input.columns, input.filterRules, parts, input.cancel.get());
         };
-        byRules = input.cache ? input.cache->keptByRules(input.rowsStamp, input.filterRules, make)
-                              : std::make_shared<const std::vector<std::uint8_t>>(make());
+        if (input.cache) {
+            // Per rule, the stamp of the cells it reads; the rows' own where its column has none.
+            std::vector<std::uint64_t> stamps;
+            for (const SheetFilterRule& rule : input.filterRules) {
+                const auto at = positionOfColumn(input.columns, rule.column);
+                stamps.push_back(!at ? 0 : *at < input.columnStamps.size() ? input.columnStamps[*at] : input.rowsStamp);
+            }
+            byRules = input.cache->keptByRules(stamps, input.rows.rowCount(), input.filterRules, make);
+        } else {
+            byRules = std::make_shared<const std::vector<std::uint8_t>>(make());
+        }
     }
     if (query.isEmpty()) return byRules;
     using Tester = std::function<bool(const SheetRowView&)>;

@@ -47,16 +47,18 @@ bool SheetProjectionCache::holdsOrder(std::uint64_t columnStamp) {
 }
 
 std::shared_ptr<const std::vector<std::uint8_t>>
-SheetProjectionCache::keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
+SheetProjectionCache::keptByRules(const std::vector<std::uint64_t>& ruleStamps, std::size_t rowCount,
+                                  const std::vector<SheetFilterRule>& rules,
                                   const std::function<std::vector<std::uint8_t>()>& make) {
     {
         const std::lock_guard guard(lock_);
-        if (keptByRules_.kept && keptByRules_.stamp == rowsStamp && keptByRules_.rules == rules)
+        if (keptByRules_.kept && keptByRules_.stamps == ruleStamps && keptByRules_.rowCount == rowCount &&
+            keptByRules_.rules == rules)
             return keptByRules_.kept;
     }
     auto kept = std::make_shared<const std::vector<std::uint8_t>>(make());
     const std::lock_guard guard(lock_);
-    keptByRules_ = {rowsStamp, rules, kept};
+    keptByRules_ = {ruleStamps, rowCount, rules, kept};
     return kept;
 }
 

@@ -27,11 +27,11 @@ public:
     std::shared_ptr<const SheetColumnOrder> keptOrder(std::uint64_t columnStamp, SheetColumnOrder::Keys keys);
     // Whether an order of any keys is kept for the stamp.
     bool holdsOrder(std::uint64_t columnStamp);
-    // The marks of the rows the rules keep (a stamp of the rows names their columns too, so each rule's column
-    // stands at one place under it).
+    // The marks of the `rowCount` rows the rules keep, filed under the stamps of the cells each rule reads (0 for a
+    // rule whose column is gone): a step or an edit of other columns leaves them as they are.
     std::shared_ptr<const std::vector<std::uint8_t>>
-    keptByRules(std::uint64_t rowsStamp, const std::vector<SheetFilterRule>& rules,
-                const std::function<std::vector<std::uint8_t>()>& make);
+    keptByRules(const std::vector<std::uint64_t>& ruleStamps, std::size_t rowCount,
+                const std::vector<SheetFilterRule>& rules, const std::function<std::vector<std::uint8_t>()>& make);
 
     // Each kept order costs 4 bytes and a bit a row.
     static constexpr std::size_t keptOrders = 4;
@@ -43,7 +43,8 @@ private:
         std::shared_ptr<const SheetColumnOrder> order;
     };
     struct RuleMarks {
-        std::uint64_t stamp = 0;
+        std::vector<std::uint64_t> stamps;
+        std::size_t rowCount = 0;
         std::vector<SheetFilterRule> rules;
         std::shared_ptr<const std::vector<std::uint8_t>> kept;
     };

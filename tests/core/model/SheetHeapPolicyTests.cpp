@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,36 @@ TEST(SheetHeapPolicyTests, ALargeBlockGoesBackWhenFreed) {
     ASSERT_GE(stayed, 0);
     // 12 MB were resident while the block was held (100 and more: they were not).
     EXPECT_LE(stayed, 1);
+}
+
+// In a process of its own: how many arenas glibc reports once the main thread and a worker have each allocated,
+// the worker while the main thread holds a block.
+int arenasOfTheMainThreadAndAWorker() {
+    SheetHeapPolicy::apply();
+    void* mine = std::malloc(64);
+    std::thread([] {
+        void* block = std::malloc(64);
+        asm volatile("" : : "r"(block) : "memory");
+        std::free(block);
+    }).join();
+    char* report = nullptr;
+    std::size_t length = 0;
+    FILE* out = ::open_memstream(&report, &length);
+    ::malloc_info(0, out);
+    std::fclose(out);
+    const std::string text(report, length);
+    std::free(report);
+    std::free(mine);
+    int arenas = 0;
+    for (std::size_t at = text.find("<heap nr="); at != std::string::npos; at = text.find("<heap nr=", at + 1))
+        ++arenas;
+    return arenas;
+}
+
+// The GUI thread allocates from an arena no worker takes the lock of, nor fills with the small blocks it frees.
+TEST(SheetHeapPolicyTests, WorkersAllocateOutsideTheMainThreadsArena) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    EXPECT_GE(inOwnProcess(arenasOfTheMainThreadAndAWorker), 2);
 }
 
 // Whether malloc is glibc's own, as the program finds it at run time: a sanitizer's allocator takes its place.

@@ -1,4 +1,6 @@
+#include "core/model/SheetColumnCells.h"
 #include "core/store/SheetDataStore.h"
+#include "core/store/SheetProjectionCache.h"
 #include "kit/platform/ZuvaIdentifiers.h"
 #include "kit/text/ZuvaLanguage.h"
 #include "support/CancelWhileRunning.h"
@@ -651,6 +653,47 @@ TEST(SheetDataStore, LoadAndClearHandBackTheOrdersKeptForTheRows) {
         EXPECT_NE(store.projectionInput().cache, kept.lock());
         previous.reset();
         EXPECT_TRUE(kept.expired());
+    }
+}
+
+// The rules' marks are filed under the cells the rules read: a step that rewrites another column finds them
+// kept, one that rewrites the rule's column makes them anew. Marks planted under the rule column's stamp that keep
+// no row show which: the projection after the first step shows none of the rows.
+TEST(SheetDataStore, RuleMarksOutliveAStepOnAnotherColumn) {
+    auto store = cityStore();
+    const std::vector<SheetFilterRule> rules{rule(store, 0, SheetFilterOperator::contains, "o")};
+    store.setFilterRules(rules);
+    const std::size_t shown = store.visibleRowCount();
+    ASSERT_GT(shown, 0u);
+    // The rows with `column` rewritten as a cleaning step rewrites it: the other columns shared.
+    const auto rewritten = [&](std::size_t column) {
+        const SheetRows& from = store.rows();
+        const std::vector<std::size_t>& starts = from.chunkStarts();
+        SheetRows rows(from.columnCount());
+        for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
+            const std::size_t end = chunk + 1 < starts.size() ? starts[chunk + 1] : from.rowCount();
+            auto cells = std::make_shared<SheetColumnCells>();
+            for (std::size_t row = starts[chunk]; row < end; ++row)
+                cells->append(std::string(from.cell(row, column)) + "x");
+            std::vector<std::shared_ptr<const SheetColumnCells>> replaced(from.columnCount());
+            replaced[column] = std::move(cells);
+            rows.appendChunkReplacingColumns(from, chunk, std::move(replaced));
+        }
+        return rows;
+    };
+    const auto plantNoRowKept = [&] {
+        const SheetProjectionInput input = store.projectionInput();
+        const std::size_t count = input.rows.rowCount();
+        const auto noRowKept = [count] { return std::vector<std::uint8_t>(count, 0); };
+        input.cache->keptByRules({}, 0, {}, noRowKept);  // in place of the marks the projection made
+        input.cache->keptByRules({input.columnStamps[0]}, count, rules, noRowKept);
+    };
+    for (const std::size_t column : {std::size_t{2}, std::size_t{0}}) {
+        plantNoRowKept();
+        store.replaceDataset(store.columns(), rewritten(column), true, SheetDataStore::Projection::now,
+                             SheetRowChange::sameRows());
+        EXPECT_EQ(store.visibleRowCount(), column == 0 ? shown : 0u) << "a step on column " << column;
+        store.undo(SheetDataStore::Projection::now);
     }
 }
 
