@@ -203,10 +203,11 @@ struct KeptCellsSink {
     TextProgress& progress;
     std::size_t offset;
     const std::vector<char>& kept;
+    std::size_t width;  // the builder's columns: the last kept one and those before it
     std::size_t column = 0;
 
     void field(std::string_view text) {
-        if (column < kept.size()) builder.appendCell(kept[column] ? text : std::string_view{});
+        if (column < width) builder.appendCell(kept[column] ? text : std::string_view{});
         ++column;
     }
     void endRecord(std::size_t next) {
@@ -249,7 +250,7 @@ void readWindow(std::string_view text, char delimiter, MappedFile* releasable, c
             checkStretch(stretch, checkUTF8);
             SheetRowsBuilder builder(width, SheetRowsBuilder::Slabs::reused);
             TextProgress progress(text, releasable, fileName, cuts[part], partsStep, nullptr);
-            KeptCellsSink sink{builder, progress, cuts[part], kept};
+            KeptCellsSink sink{builder, progress, cuts[part], kept, width};
             DelimitedParser(stretch, delimiter).parse(sink);
             progress.passed(cuts[part + 1]);
             return builder.finish();
