@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -314,12 +315,18 @@ void ZuvaOffloadProgressBanner::rebuild() {
     }
     if (model_.showsPills) {
         auto* pills = new QWidget(content_);
-        auto* grid = new ZuvaAdaptiveGridLayout(135, 6, 6, pills);
+        std::vector<StepPillView*> views;
+        int widest = 135;
         for (std::size_t i = 0; i < model_.pills.size(); ++i) {
             auto* pill = new StepPillView(model_.pills[i], pills);
             pill->setObjectName(part(("step" + std::to_string(i + 1)).c_str()));
-            grid->addWidget(pill);
+            widest = std::max(widest, pill->sizeHint().width());
+            views.push_back(pill);
         }
+        // A column is as wide as the longest step title: titles too long for four in a row take a second row
+        // rather than being cut.
+        auto* grid = new ZuvaAdaptiveGridLayout(widest, 6, 6, pills);
+        for (auto* pill : views) grid->addWidget(pill);
         column->addWidget(pills);
     }
     layout()->addWidget(content_);

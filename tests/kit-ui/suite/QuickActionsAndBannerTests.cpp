@@ -541,6 +541,21 @@ TEST(OffloadProgressBanner, BarPillsAndCompactForm) {
     EXPECT_FALSE(banner.findChild<QWidget*>("offloadProgressBanner.cancel"));
 }
 
+// A step's title shows whole in every language: steps too long to sit four in a row take a second row.
+TEST(OffloadProgressBanner, StepTitlesAreNeverCut) {
+    for (const L language : {L::en, L::de, L::ru, L::ar, L::ja, L::hu}) {
+        ZuvaOffloadProgressBanner banner(progress(true, false, 2, 0.4), language, false, {}, {});
+        banner.resize(640, banner.heightForWidth(640));
+        banner.show();
+        QCoreApplication::processEvents();
+        for (int step = 1; step <= 4; ++step) {
+            auto* pill = banner.findChild<QWidget*>(QStringLiteral("offloadProgressBanner.step%1").arg(step));
+            ASSERT_TRUE(pill);
+            EXPECT_GE(pill->width(), pill->sizeHint().width()) << localeIdentifier(language) << " step " << step;
+        }
+    }
+}
+
 // A parenthesised aside of the detail ("(PID 5120)") is never broken across the compact banner's two lines.
 TEST(OffloadProgressBanner, AnAsideOfTheDetailStaysOnOneLine) {
     auto running = progress(true, false, 2, 0.4);
