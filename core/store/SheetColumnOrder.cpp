@@ -204,6 +204,7 @@ struct RankedKey {
     std::uint64_t prefix;
     const char* key;
     std::uint32_t text;
+    bool tied = false;  // once sorted: the key equals the one before
 };
 
 // Whether `a` goes before `b`: by key, then text. Both prefixes hold the keys' first eight bytes.
@@ -218,15 +219,21 @@ bool goesBefore(const RankedKey& a, const RankedKey& b) {
 
 // Sorts [begin, end) by key, then text, where the keys agree on their first `depth` bytes and each item's prefix
 // holds the next eight: by the prefixes, then each run of equal ones by the next eight bytes, so that each byte of a
-// key is read a few times, not at every comparison. Short runs compare whole keys.
+// key is read a few times, not at every comparison. Short runs compare whole keys. Marks each item after the first
+// tied when its key equals the one before.
 void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::iterator end, std::size_t depth) {
     constexpr std::ptrdiff_t shortRun = 16;
     if (end - begin < shortRun) {
+        const auto compare = [&](const RankedKey& a, const RankedKey& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+            return (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(a.key + depth + 8, b.key + depth + 8);
+        };
         std::sort(begin, end, [&](const RankedKey& a, const RankedKey& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            const int order = (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(a.key + depth + 8, b.key + depth + 8);
+            const int order = compare(a, b);
             return order < 0 || (order == 0 && a.text < b.text);
         });
+        for (auto item = begin; item != end && item + 1 != end; ++item)
+            (item + 1)->tied = compare(*item, *(item + 1)) == 0;
         return;
     }
     std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
@@ -235,8 +242,11 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
     for (auto run = begin; run != end;) {
         auto runEnd = run + 1;
         while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
+        if (run != begin) run->tied = false;
         // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
-        if (runEnd - run > 1 && (run->prefix & 0xFF) != 0) {
+        if ((run->prefix & 0xFF) == 0) {
+            for (auto item = run + 1; item != runEnd; ++item) item->tied = true;
+        } else if (runEnd - run > 1) {
             // The keys lie anywhere in the parts' keys: each asked for a few items ahead.
             constexpr std::ptrdiff_t ahead = 8;
             for (auto item = run; item != runEnd; ++item) {
@@ -426,11 +436,9 @@ void sortAcrossParts(std::vector<PartKeys>& parts, const std::vector<std::size_t
         sortKeys(keys.begin(), keys.end(), 0);
         std::uint32_t* const texts = textAt + outStart[bucket];
         std::uint8_t* const fresh = newKey + outStart[bucket];
-        constexpr std::size_t ahead = 8;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (i + ahead < keys.size()) __builtin_prefetch(keys[i + ahead].key);
             texts[i] = keys[i].text;
-            fresh[i] = i == 0 || std::strcmp(keys[i - 1].key, keys[i].key) != 0;
+            fresh[i] = i == 0 || !keys[i].tied;
         }
         firstKey[bucket] = keys.front().key;
         lastKey[bucket] = keys.back().key;
