@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -197,44 +198,62 @@ struct PartKeys {
     const char* key(const Item& item) const { return keys.data() + item.offset; }
 };
 
-// <0, 0 or >0 as the keys of `x` (of part `a`) and `y` (of part `b`) compare.
-int compareKeys(const PartKeys& a, const PartKeys::Item& x, const PartKeys& b, const PartKeys::Item& y) {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix ? -1 : 1;
-    if ((x.prefix & 0xFF) == 0) return 0;            // both keys end within the prefix
-    return std::strcmp(a.key(x) + 8, b.key(y) + 8);  // compares bytes as unsigned
+// A text's key met across the parts: its first eight bytes from some depth on, the key, and the text's number across
+// the parts (part p's text t is first[p] + t, which is storage order).
+struct RankedKey {
+    std::uint64_t prefix;
+    const char* key;
+    std::uint32_t text;
+    bool tied = false;  // once sorted: the key equals the one before
+};
+
+// Whether `a` goes before `b`: by key, then text. Both prefixes hold the keys' first eight bytes.
+bool goesBefore(const RankedKey& a, const RankedKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if ((a.prefix & 0xFF) != 0) {  // the keys go on past the prefix
+        const int order = std::strcmp(a.key + 8, b.key + 8);
+        if (order != 0) return order < 0;
+    }
+    return a.text < b.text;
 }
 
-// Sorts `part`'s items in [begin, end) by key, then text, where the keys agree on their first `depth` bytes and
-// each item's prefix holds the next eight: by the prefixes, then each run of equal ones by the next eight bytes,
-// so that each byte of a key is read a few times, not at every comparison. Short runs compare whole keys.
-void sortPart(const PartKeys& part, std::vector<PartKeys::Item>::iterator begin,
-              std::vector<PartKeys::Item>::iterator end, std::size_t depth) {
-    using Item = PartKeys::Item;
+// Sorts [begin, end) by key, then text, where the keys agree on their first `depth` bytes and each item's prefix
+// holds the next eight: by the prefixes, then each run of equal ones by the next eight bytes, so that each byte of a
+// key is read a few times, not at every comparison. Short runs compare whole keys. Marks each item after the first
+// tied when its key equals the one before.
+void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::iterator end, std::size_t depth) {
     constexpr std::ptrdiff_t shortRun = 16;
     if (end - begin < shortRun) {
-        std::sort(begin, end, [&](const Item& a, const Item& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            const int order =
-                (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(part.key(a) + depth + 8, part.key(b) + depth + 8);
+        const auto compare = [&](const RankedKey& a, const RankedKey& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+            return (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(a.key + depth + 8, b.key + depth + 8);
+        };
+        std::sort(begin, end, [&](const RankedKey& a, const RankedKey& b) {
+            const int order = compare(a, b);
             return order < 0 || (order == 0 && a.text < b.text);
         });
+        for (auto item = begin; item != end && item + 1 != end; ++item)
+            (item + 1)->tied = compare(*item, *(item + 1)) == 0;
         return;
     }
-    std::sort(begin, end, [](const Item& a, const Item& b) {
+    std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
         return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
     });
     for (auto run = begin; run != end;) {
         auto runEnd = run + 1;
         while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
+        if (run != begin) run->tied = false;
         // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
-        if (runEnd - run > 1 && (run->prefix & 0xFF) != 0) {
-            // The keys lie anywhere in the part's keys: each asked for a few items ahead.
+        if ((run->prefix & 0xFF) == 0) {
+            for (auto item = run + 1; item != runEnd; ++item) item->tied = true;
+        } else if (runEnd - run > 1) {
+            // The keys lie anywhere in the parts' keys: each asked for a few items ahead.
             constexpr std::ptrdiff_t ahead = 8;
             for (auto item = run; item != runEnd; ++item) {
-                if (runEnd - item > ahead) __builtin_prefetch(part.key(*(item + ahead)) + depth + 8);
-                item->prefix = keyPrefix(part.key(*item), depth + 8);
+                if (runEnd - item > ahead) __builtin_prefetch((item + ahead)->key + depth + 8);
+                item->prefix = keyPrefix(item->key, depth + 8);
             }
-            sortPart(part, run, runEnd, depth + 8);
+            sortKeys(run, runEnd, depth + 8);
         }
         run = runEnd;
     }
@@ -339,106 +358,96 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
     });
 }
 
-// Where a merged item comes from: a part and a place in its sorted items.
-struct ItemAt {
-    std::size_t part;
-    std::size_t index;
-};
-
-// The parts' sorted items merged into one order by key, then part, then text (which is storage order): each text's
-// number across the parts (part p's text t is first[p] + t) in that order, and whether its key differs from the
-// previous one. The merge is cut at keys sampled from the parts into pieces merged side by side.
-void mergeParts(const std::vector<PartKeys>& parts, const std::vector<std::size_t>& first, std::size_t pieces,
-                std::uint32_t* textAt, std::uint8_t* newKey) {
-    const std::size_t partCount = parts.size();
-    const auto itemOf = [&](const ItemAt& at) -> const PartKeys::Item& { return parts[at.part].items[at.index]; };
-    const auto before = [&](const ItemAt& a, const ItemAt& b) {
-        const int order = compareKeys(parts[a.part], itemOf(a), parts[b.part], itemOf(b));
-        if (order != 0) return order < 0;
-        if (a.part != b.part) return a.part < b.part;
-        return itemOf(a).text < itemOf(b).text;
+// The parts' items sorted into one order by key, then text number across the parts: each text's number in that
+// order into `textAt`, and whether its key differs from the one before into `newKey`. Keys sampled from the parts
+// cut that order into `buckets` ranges; each part moves its items into bucket order in place, then each bucket's
+// items, gathered from every part, are sorted side by side: no merge is left to a few threads. Cancelled: stops at
+// the next part or bucket, and leaves the texts in no particular order.
+void sortAcrossParts(std::vector<PartKeys>& parts, const std::vector<std::size_t>& first, std::size_t buckets,
+                     std::uint32_t* textAt, std::uint8_t* newKey, const ZuvaCancellationToken* cancel) {
+    using Item = PartKeys::Item;
+    const std::size_t partCount = parts.size(), textCount = first.back();
+    buckets = std::clamp<std::size_t>(buckets, 1, std::numeric_limits<std::uint16_t>::max());
+    const auto ranked = [&](std::size_t part, const Item& item) {
+        return RankedKey{item.prefix, parts[part].key(item), static_cast<std::uint32_t>(first[part] + item.text)};
     };
-    constexpr std::size_t samplesPerPiece = 32;
-    std::vector<ItemAt> samples;
-    for (std::size_t part = 0; part < partCount; ++part) {
-        const std::size_t size = parts[part].items.size(), taken = std::min(size, samplesPerPiece * pieces);
-        for (std::size_t s = 0; s < taken; ++s) samples.push_back({part, size * s / taken});
+    // Items spread evenly over each part, as many from each as its share of the texts.
+    constexpr std::size_t samplesPerBucket = 64;
+    std::vector<RankedKey> splitters;
+    for (std::size_t part = 0; part < partCount && textCount > 0; ++part) {
+        const auto& items = parts[part].items;
+        const std::size_t taken = std::min(items.size(), samplesPerBucket * buckets * items.size() / textCount + 1);
+        for (std::size_t s = 0; s < taken; ++s) splitters.push_back(ranked(part, items[items.size() * s / taken]));
     }
-    std::sort(samples.begin(), samples.end(), before);
-    // bounds[piece * partCount + part]: where the piece begins in the part's items.
-    std::vector<std::size_t> bounds((pieces + 1) * partCount, 0);
-    for (std::size_t part = 0; part < partCount; ++part) bounds[pieces * partCount + part] = parts[part].items.size();
-    eachPart(pieces - 1, [&](std::size_t cut) {
-        if (samples.empty()) return;
-        const ItemAt splitter = samples[samples.size() * (cut + 1) / pieces];
-        for (std::size_t part = 0; part < partCount; ++part) {
-            std::size_t low = 0, high = parts[part].items.size();
-            while (low < high) {
-                const std::size_t middle = low + (high - low) / 2;
-                if (before({part, middle}, splitter))
-                    low = middle + 1;
-                else
-                    high = middle;
+    std::sort(splitters.begin(), splitters.end(), goesBefore);
+    {
+        std::vector<RankedKey> chosen;
+        for (std::size_t cut = 1; cut < buckets && !splitters.empty(); ++cut)
+            chosen.push_back(splitters[splitters.size() * cut / buckets]);
+        splitters.swap(chosen);
+    }
+    buckets = splitters.size() + 1;
+    // bucketStart[part * (buckets + 1) + bucket]: where the bucket's items begin in the part's items.
+    std::vector<std::size_t> bucketStart(partCount * (buckets + 1), 0);
+    eachPart(partCount, [&](std::size_t part) {
+        if (ZuvaCancellationToken::cancelled(cancel)) return;
+        auto& items = parts[part].items;
+        std::vector<std::uint16_t> bucketOf(items.size());
+        std::size_t* const start = bucketStart.data() + part * (buckets + 1);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto at = std::upper_bound(splitters.begin(), splitters.end(), ranked(part, items[i]), goesBefore);
+            bucketOf[i] = static_cast<std::uint16_t>(at - splitters.begin());
+            ++start[bucketOf[i] + 1];
+        }
+        std::partial_sum(start, start + buckets + 1, start);
+        // Each item swapped straight to the next free place of its bucket.
+        std::vector<std::size_t> next(start, start + buckets);
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+            while (next[bucket] < start[bucket + 1]) {
+                const std::size_t i = next[bucket], to = bucketOf[i];
+                if (to == bucket) {
+                    ++next[bucket];
+                    continue;
+                }
+                std::swap(items[i], items[next[to]]);
+                std::swap(bucketOf[i], bucketOf[next[to]]);
+                ++next[to];
             }
-            bounds[(cut + 1) * partCount + part] = low;
         }
     });
-    std::vector<std::size_t> outStart(pieces + 1, 0);
-    for (std::size_t piece = 0; piece <= pieces; ++piece)
-        for (std::size_t part = 0; part < partCount; ++part) outStart[piece] += bounds[piece * partCount + part];
-    std::vector<ItemAt> firstOf(pieces), lastOf(pieces);
-    eachPart(pieces, [&](std::size_t piece) {
-        // A tree of losers over the parts' heads: each item taken costs one comparison per level.
-        std::vector<ItemAt> heads;
+    if (ZuvaCancellationToken::cancelled(cancel)) return;
+    std::vector<std::size_t> outStart(buckets + 1, 0);
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        outStart[bucket + 1] = outStart[bucket];
         for (std::size_t part = 0; part < partCount; ++part)
-            if (bounds[piece * partCount + part] < bounds[(piece + 1) * partCount + part])
-                heads.push_back({part, bounds[piece * partCount + part]});
-        const std::size_t sources = heads.size();
-        if (sources == 0) return;
-        const auto ended = [&](std::size_t source) {
-            return heads[source].index >= bounds[(piece + 1) * partCount + heads[source].part];
-        };
-        // Whether source `a`'s head goes first; an ended source goes last.
-        const auto goesFirst = [&](std::size_t a, std::size_t b) {
-            if (ended(a) || ended(b)) return !ended(a) && ended(b);
-            return before(heads[a], heads[b]);
-        };
-        std::vector<std::size_t> losers(sources), winners(2 * sources);
-        for (std::size_t source = 0; source < sources; ++source) winners[sources + source] = source;
-        for (std::size_t node = sources - 1; node >= 1; --node) {
-            const std::size_t a = winners[2 * node], b = winners[2 * node + 1];
-            const bool aFirst = goesFirst(a, b);
-            winners[node] = aFirst ? a : b;
-            losers[node] = aFirst ? b : a;
+            outStart[bucket + 1] +=
+                bucketStart[part * (buckets + 1) + bucket + 1] - bucketStart[part * (buckets + 1) + bucket];
+    }
+    // Each bucket's first and last key, for the keys at the bounds.
+    std::vector<const char*> firstKey(buckets, nullptr), lastKey(buckets, nullptr);
+    eachPart(buckets, [&](std::size_t bucket) {
+        if (ZuvaCancellationToken::cancelled(cancel) || outStart[bucket] == outStart[bucket + 1]) return;
+        std::vector<RankedKey> keys;
+        keys.reserve(outStart[bucket + 1] - outStart[bucket]);
+        for (std::size_t part = 0; part < partCount; ++part)
+            for (std::size_t i = bucketStart[part * (buckets + 1) + bucket];
+                 i < bucketStart[part * (buckets + 1) + bucket + 1]; ++i)
+                keys.push_back(ranked(part, parts[part].items[i]));
+        sortKeys(keys.begin(), keys.end(), 0);
+        std::uint32_t* const texts = textAt + outStart[bucket];
+        std::uint8_t* const fresh = newKey + outStart[bucket];
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            texts[i] = keys[i].text;
+            fresh[i] = i == 0 || !keys[i].tied;
         }
-        std::size_t winner = sources == 1 ? 0 : winners[1];
-        firstOf[piece] = heads[winner];
-        std::optional<ItemAt> previous;
-        for (std::size_t out = outStart[piece]; out < outStart[piece + 1]; ++out) {
-            const ItemAt at = heads[winner];
-            const PartKeys::Item& item = itemOf(at);
-            textAt[out] = static_cast<std::uint32_t>(first[at.part] + item.text);
-            newKey[out] = !previous || compareKeys(parts[previous->part], itemOf(*previous), parts[at.part], item) != 0;
-            previous = at;
-            ++heads[winner].index;
-            // The keys a few items on in this part: compared soon, and lying anywhere in the part's keys.
-            constexpr std::size_t ahead = 4;
-            if (heads[winner].index + ahead < bounds[(piece + 1) * partCount + at.part])
-                __builtin_prefetch(parts[at.part].key(itemOf({at.part, heads[winner].index + ahead})));
-            for (std::size_t node = (winner + sources) / 2; node >= 1; node /= 2)
-                if (goesFirst(losers[node], winner)) std::swap(losers[node], winner);
-        }
-        lastOf[piece] = *previous;
+        firstKey[bucket] = keys.front().key;
+        lastKey[bucket] = keys.back().key;
     });
-    // Each piece's first key against the last one of the piece before it that holds any.
-    std::optional<std::size_t> previous;
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
-        if (outStart[piece] == outStart[piece + 1]) continue;
-        if (previous) {
-            const ItemAt &last = lastOf[*previous], &next = firstOf[piece];
-            newKey[outStart[piece]] = compareKeys(parts[last.part], itemOf(last), parts[next.part], itemOf(next)) != 0;
-        }
-        previous = piece;
+    const char* previous = nullptr;  // the last key of the buckets before
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        if (!firstKey[bucket]) continue;
+        if (previous) newKey[outStart[bucket]] = std::strcmp(previous, firstKey[bucket]) != 0;
+        previous = lastKey[bucket];
     }
 }
 
@@ -503,10 +512,10 @@ SheetColumnOrder storageOrder(std::size_t count) {
 }
 
 // The texts' collation keys decide the order; rows of equal keys keep storage order. Each part's keys are made
-// and sorted side by side, then merged. When every text is printable ASCII or Latin letters and the collator allows,
-// the keys are the short ones made from its tables (the collator's own keys then settle ties of texts with letters),
-// otherwise all are its own. When every row has a text of its own (no key was shared), the merged texts are the
-// rows; otherwise they are ranked and the rows placed rank after rank.
+// side by side, then sorted across the parts by ranges of keys. When every text is printable ASCII or Latin letters and
+// the collator allows, the keys are the short ones made from its tables (the collator's own keys then settle ties of
+// texts with letters), otherwise all are its own. When every row has a text of its own (no key was shared), the merged
+// texts are the rows; otherwise they are ranked and the rows placed rank after rank.
 SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
                                const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
@@ -522,9 +531,6 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
             PartKeys& keys = parts[part];
             collectKeys(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), *collator, ascii,
                         notAscii, keys, cancel);
-            if (ZuvaCancellationToken::cancelled(cancel) || (ascii && notAscii.load())) return;
-            sortPart(keys, keys.items.begin(), keys.items.end(), 0);
-            for (PartKeys::Item& item : keys.items) item.prefix = keyPrefix(keys.key(item), 0);
         });
     };
     const std::shared_ptr<const ZuvaCollation::AsciiSortKeys> ascii = ZuvaCollation::AsciiSortKeys::of(*collator);
@@ -536,7 +542,8 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     const std::size_t textCount = first.back();
     std::vector<std::uint32_t> textAt(textCount);
     auto newKey = std::make_unique_for_overwrite<std::uint8_t[]>(textCount);
-    mergeParts(parts, first, runs * 4, textAt.data(), newKey.get());
+    sortAcrossParts(parts, first, runs * 8, textAt.data(), newKey.get(), cancel);
+    if (ZuvaCancellationToken::cancelled(cancel)) return order;
     if (ascii && !notAscii.load())
         settleLetters(parts, first, rows, column, *collator, runs, textAt.data(), newKey.get(), cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;

@@ -140,6 +140,14 @@ std::vector<Column> columns() {
              if (r % 7 == 0) return std::to_string(r % 300) + ".5";
              return r % 2 == 0 ? latinName(r) : asciiCode(r);
          }},
+        {"one key in thousands of forms",
+         [](std::size_t r) {
+             // Each row's case pattern of the same letters: texts nearly all distinct, every key equal.
+             std::string word = "abcdefghijklmnopq";
+             for (std::size_t bit = 0; bit < word.size(); ++bit)
+                 if ((r * 48271 >> bit) & 1) word[bit] = static_cast<char>(word[bit] - 'a' + 'A');
+             return word;
+         }},
         {"names with letters but the last text",
          [](std::size_t r) { return r + 1 == rowCount ? "5 \xE2\x82\xAC" : latinName(r * 48271 % 40009); }},
     };
