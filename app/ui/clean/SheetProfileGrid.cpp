@@ -138,7 +138,8 @@ QSize SheetProfileGrid::sizeHint() const {
 
 void SheetProfileGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    showVisibleCards();
+    // The first size comes when the page is shown, often with a screen of cards still to build: a few per turn.
+    buildVisibleCards(cardsPerTurn);
 }
 
 }  // namespace zuva

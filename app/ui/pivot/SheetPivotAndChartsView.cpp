@@ -85,11 +85,17 @@ protected:
 // A chart bar: the track across the width, the gradient bar over `fraction` of it from the leading edge.
 class ChartBar : public QWidget {
 public:
-    ChartBar(double fraction, QWidget* parent) : QWidget(parent), fraction_(fraction) {
+    explicit ChartBar(QWidget* parent) : QWidget(parent) {
         setFixedHeight(barHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     double fraction() const { return fraction_; }
+    void setFraction(double fraction) {
+        if (fraction == fraction_) return;
+        fraction_ = fraction;
+        setProperty("fraction", fraction);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -107,17 +113,48 @@ protected:
     }
 
 private:
-    double fraction_;
+    double fraction_ = -1;
 };
 
-QLabel* fixedLabel(const QString& text, const QFont& font, const QColor& color, int width, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+QLabel* fixedLabel(const QFont& font, const QColor& color, int width, QWidget* parent) {
+    auto* label = new QLabel(parent);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
     label->setFixedWidth(width);
     label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     return label;
+}
+
+// A row of the chart, its texts and bar set by showEntry().
+QWidget* newChartRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName("pivotRow");
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto* key = new SheetElidedLabel(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold), Qt::white, row);
+    key->setObjectName("pivotRow.key");
+    key->setAlignment(Qt::AlignTrailing);
+    key->setFixedWidth(keyWidth);
+    line->addWidget(key);
+    auto* bar = new ChartBar(row);
+    bar->setObjectName("pivotRow.bar");
+    line->addWidget(bar, 1);
+    auto* value = fixedLabel(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::Bold), Qt::white, valueWidth, row);
+    value->setObjectName("pivotRow.value");
+    line->addWidget(value);
+    auto* share = fixedLabel(ZuvaKitLook::font(ZuvaTextStyle::caption2), ZuvaGlassTokens::textMuted, shareWidth, row);
+    share->setObjectName("pivotRow.share");
+    line->addWidget(share);
+    return row;
+}
+
+void showEntry(QWidget& row, const SheetPivotEntry& entry, SheetAggregateKind aggregate, double fraction) {
+    row.findChild<SheetElidedLabel*>("pivotRow.key")->setText(toQString(entry.groupKey));
+    row.findChild<ChartBar*>("pivotRow.bar")->setFraction(fraction);
+    row.findChild<QLabel*>("pivotRow.value")->setText(SheetPivotChart::valueText(entry, aggregate));
+    row.findChild<QLabel*>("pivotRow.share")->setText(SheetPivotChart::shareText(entry));
 }
 
 }  // namespace
@@ -278,43 +315,25 @@ void SheetPivotAndChartsView::showChoices() {
 }
 
 void SheetPivotAndChartsView::showResult() {
-    while (QLayoutItem* item = chartRows_->takeAt(0)) {
+    const auto& result = viewModel_.pivotResult();
+    const bool shown = result && !result->entries.empty();
+    const std::size_t rows = shown ? result->entries.size() : 0;
+    // The rows shown before are kept and given the new entries: making and laying out a row's five widgets anew for
+    // every result held the window for tens of milliseconds.
+    while (static_cast<std::size_t>(chartRows_->count()) > rows) {
+        QLayoutItem* item = chartRows_->takeAt(chartRows_->count() - 1);
         delete item->widget();
         delete item;
     }
-    const auto& result = viewModel_.pivotResult();
-    const bool shown = result && !result->entries.empty();
     resultCard_->setVisible(shown);
     if (!shown) return;
     title_->setText(SheetPivotChart::title(*result));
     grandTotal_->setText(SheetPivotChart::grandTotal(*result, viewModel_.language()));
     const std::vector<double> fractions = SheetPivotChart::barFractions(result->entries);
-    for (std::size_t index = 0; index < result->entries.size(); ++index) {
-        const auto& entry = result->entries[index];
-        auto* row = new QWidget(resultCard_);
-        row->setObjectName("pivotRow");
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        auto* key = new SheetElidedLabel(ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::DemiBold), Qt::white, row);
-        key->setObjectName("pivotRow.key");
-        key->setText(toQString(entry.groupKey));
-        key->setAlignment(Qt::AlignTrailing);
-        key->setFixedWidth(keyWidth);
-        line->addWidget(key);
-        auto* bar = new ChartBar(fractions[index], row);
-        bar->setObjectName("pivotRow.bar");
-        bar->setProperty("fraction", fractions[index]);
-        line->addWidget(bar, 1);
-        auto* value = fixedLabel(SheetPivotChart::valueText(entry, result->aggregate),
-                                 ZuvaKitLook::font(ZuvaTextStyle::caption, QFont::Bold), Qt::white, valueWidth, row);
-        value->setObjectName("pivotRow.value");
-        line->addWidget(value);
-        auto* share = fixedLabel(SheetPivotChart::shareText(entry), ZuvaKitLook::font(ZuvaTextStyle::caption2),
-                                 ZuvaGlassTokens::textMuted, shareWidth, row);
-        share->setObjectName("pivotRow.share");
-        line->addWidget(share);
-        chartRows_->addWidget(row);
+    for (std::size_t index = 0; index < rows; ++index) {
+        if (index == static_cast<std::size_t>(chartRows_->count())) chartRows_->addWidget(newChartRow(resultCard_));
+        showEntry(*chartRows_->itemAt(static_cast<int>(index))->widget(), result->entries[index], result->aggregate,
+                  fractions[index]);
     }
 }
 

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,49 @@ TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
     ASSERT_GE(growth, 0);
     // 96 MB were allocated; a few MB of it may stay.
     EXPECT_LE(growth, 8);
+}
+
+// In a process of its own: a worker that lives on, as a pool's threads do, allocates 12 MB in small blocks (a
+// profile's or a sort's pieces) and frees them. Returns how many MB of them stay resident while it lives on, after
+// the trim that follows large work (100 and more: the blocks were never resident).
+int residentLeftByALiveWorker() {
+    SheetHeapPolicy::apply();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool freed = false, measured = false;
+    long held = 0;
+    const long before = residentMB();
+    std::thread worker([&] {
+        {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            for (int i = 0; i < 12 * 1024; ++i) {
+                blocks.emplace_back(new char[1024]);
+                std::memset(blocks.back().get(), 1, 1024);
+            }
+            held = residentMB();
+        }
+        std::unique_lock lock(mutex);
+        freed = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return measured; });
+    });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return freed; });
+    SheetHeapPolicy::giveBackFreedMemory();
+    const long stayed = std::max(0L, residentMB() - before);
+    measured = true;
+    changed.notify_all();
+    lock.unlock();
+    worker.join();
+    return static_cast<int>(stayed) + (held - before < 11 ? 100 : 0);
+}
+
+TEST(SheetHeapPolicyTests, WhatALiveWorkerFreedGoesBack) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    const int stayed = inOwnProcess(residentLeftByALiveWorker);
+    ASSERT_GE(stayed, 0);
+    // What a worker's arena keeps free at its top, no trim reaches: a little at most.
+    EXPECT_LE(stayed, 3);
 }
 
 // In a process of its own: after a large block came and went (which, left to glibc, raises the size from which

@@ -409,6 +409,21 @@ TEST(SheetProfileGridTests, NewProfilesBuildAFewCardsPerTurn) {
         EXPECT_EQ(grid.cardAt(index)->geometry(), atOnce.cardAt(index)->geometry()) << index;
 }
 
+// Profiles given before the grid has a size: its first size, when the page is shown, builds a few cards per turn
+// too, and the rest on the next turns.
+TEST(SheetProfileGridTests, TheFirstSizeBuildsAFewCardsPerTurn) {
+    std::vector<SheetColumnProfile> profiles(2 * SheetProfileGrid::cardsPerTurn + 1);
+    for (std::size_t index = 0; index < profiles.size(); ++index) profiles[index].columnName = std::to_string(index);
+    SheetProfileGrid grid;
+    grid.resize(0, 0);
+    grid.setProfiles(profiles, ZuvaLanguage::en, true);
+    ASSERT_EQ(grid.builtCardCount(), 0u);
+    grid.resize(640, 4000);
+    grid.show();
+    EXPECT_EQ(grid.builtCardCount(), SheetProfileGrid::cardsPerTurn);
+    ASSERT_TRUE(test::processEventsUntil([&] { return grid.builtCardCount() == profiles.size(); }));
+}
+
 TEST_F(SheetCleanAndProfileViewTests, AWideSheetBuildsOnlyTheCardsInView) {
     std::vector<std::vector<std::string>> rows(3, std::vector<std::string>(300, "7"));
     std::vector<SheetColumnSchema> columns;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -92,6 +93,16 @@ protected:
         ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
     }
     QString label(const char* name) { return find<QLabel>(name)->text(); }
+    // Opens a sheet of one column, "kind", and shows the count of each kind.
+    void countKinds(const std::vector<std::vector<std::string>>& rows) {
+        test::loadSheet(model, test::textColumns({"kind"}), test::rowsOf(rows));
+        SheetPivotChoice choice = model.pivotChoice();
+        choice.groupBy = model.store().columnId(0);
+        choice.aggregate = SheetAggregateKind::count;
+        model.setPivotChoice(choice);
+        find<QAbstractButton>("pivotWorkspace.recalculate")->click();
+        settle();
+    }
     std::vector<QString> rowTexts(const char* part) {
         std::vector<QString> texts;
         for (auto* row : view.findChildren<QWidget*>("pivotRow")) {
@@ -160,16 +171,38 @@ TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
 TEST_F(SheetPivotAndChartsViewTests, CountsAreGroupedAndSharesShown) {
     std::vector<std::vector<std::string>> rows(1500, {"a"});
     rows.push_back({"b"});
-    test::loadSheet(model, test::textColumns({"kind"}), test::rowsOf(rows));
-    SheetPivotChoice choice = model.pivotChoice();
-    choice.groupBy = model.store().columnId(0);
-    choice.aggregate = SheetAggregateKind::count;
-    model.setPivotChoice(choice);
-    find<QAbstractButton>("pivotWorkspace.recalculate")->click();
-    settle();
+    countKinds(rows);
     EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"1,500", "1"}));
     EXPECT_EQ(rowTexts("pivotRow.share"), (std::vector<QString>{"99.9%", "0.1%"}));
     EXPECT_EQ(label("pivotWorkspace.grandTotal"), "Grand Total: 1,501.00 (1,501 rows)");
+}
+
+// A new result is shown in the rows already there; only rows past its entries go, and missing ones are added.
+TEST_F(SheetPivotAndChartsViewTests, ANewResultReusesTheRowsShown) {
+    find<QAction>("groupBy.0")->trigger();
+    find<QAbstractButton>("aggregate.sum")->click();
+    settle();
+    find<QAction>("valueColumn.3")->trigger();
+    settle();
+    const auto rows = [&] { return view.findChildren<QWidget*>("pivotRow"); };
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* row : rows()) shown.emplace_back(row);
+    ASSERT_EQ(shown.size(), 4u);
+    const double northBar = shown[0]->findChild<QWidget*>("pivotRow.bar")->property("fraction").toDouble();
+
+    find<QAbstractButton>("aggregate.count")->click();
+    settle();
+    EXPECT_EQ(rowTexts("pivotRow.value").front(), "3");
+    ASSERT_EQ(rows().size(), 4);
+    for (std::size_t index = 0; index < shown.size(); ++index) EXPECT_EQ(rows()[index], shown[index]) << index;
+    EXPECT_EQ(northBar, 1);
+    EXPECT_LT(shown[3]->findChild<QWidget*>("pivotRow.bar")->property("fraction").toDouble(), 1);
+
+    countKinds({{"a"}, {"a"}, {"b"}});
+    EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"a", "b"}));
+    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"2", "1"}));
+    EXPECT_TRUE(shown[0] && shown[1]);
+    EXPECT_TRUE(shown[2].isNull() && shown[3].isNull());
 }
 
 }  // namespace
