@@ -615,11 +615,24 @@ struct CollatedKey {
     }
 };
 
+// Flags, one a position, as the bits of an order's ties; ranges of whole words are filled side by side.
+std::vector<bool> packedFlags(const std::vector<std::uint8_t>& flags, std::size_t parts) {
+    constexpr std::size_t wordBits = 64;  // a multiple of the bits' word, so that no two ranges share one
+    const std::size_t count = flags.size(), words = (count + wordBits - 1) / wordBits;
+    std::vector<bool> bits(count);
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(words, 1));
+    eachPart(parts, [&](std::size_t part) {
+        const std::size_t end = std::min(partStart(words, part + 1, parts) * wordBits, count);
+        for (std::size_t i = partStart(words, part, parts) * wordBits; i < end; ++i) bits[i] = flags[i] != 0;
+    });
+    return bits;
+}
+
 // `before`, an order of the earlier rows, as an order of the later ones: the rows gone or at `fresh` (later indices,
-// ascending) left out, the others at their later indices. Leaving a row out leaves its neighbours tied when they
-// were tied through it.
+// ascending) left out, the others at their later indices, in `parts` parts side by side. Leaving a row out leaves
+// its neighbours tied when they were tied through it.
 SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& change,
-                          const std::vector<std::uint8_t>& fresh) {
+                          const std::vector<std::uint8_t>& fresh, std::size_t parts) {
     constexpr std::uint32_t gone = UINT32_MAX;
     const std::size_t earlierCount = before.ascending.size();
     std::vector<std::uint32_t> laterOf;  // empty: every row keeps its index
@@ -638,19 +651,56 @@ SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& 
             ++kept;
         }
     }
-    SheetColumnOrder order;
-    order.ascending.reserve(fresh.size());
-    order.tiedWithPrevious.reserve(fresh.size());
+    // Each part keeps its rows apart, as if nothing came before it; whether its first kept row ties with the
+    // last one before it is settled once the parts before it are known.
+    struct Piece {
+        std::vector<std::uint32_t> rows;
+        std::vector<std::uint8_t> tied;
+        bool tiedToFirst = true;  // every position up to its first kept row is tied with the one before
+        bool tiedAtEnd = true;    // ... every position after its last kept row (all of them when none is kept)
+        std::size_t numbers = 0;
+    };
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(earlierCount, 1));
+    std::vector<Piece> pieces(parts);
+    eachPart(parts, [&](std::size_t part) {
+        Piece& piece = pieces[part];
+        const std::size_t begin = partStart(earlierCount, part, parts), end = partStart(earlierCount, part + 1, parts);
+        bool tiedSinceKept = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            tiedSinceKept = tiedSinceKept && before.tiedWithPrevious[i];
+            const std::uint32_t row = laterOf.empty() ? before.ascending[i] : laterOf[before.ascending[i]];
+            if (row == gone || fresh[row]) continue;
+            if (piece.rows.empty()) piece.tiedToFirst = tiedSinceKept;
+            piece.tied.push_back(tiedSinceKept);
+            piece.rows.push_back(row);
+            if (i < before.numberCount) ++piece.numbers;
+            tiedSinceKept = true;
+        }
+        piece.tiedAtEnd = tiedSinceKept;
+    });
+    std::vector<std::size_t> offsets(parts + 1, 0);
     bool tiedSinceKept = true;
-    for (std::size_t i = 0; i < earlierCount; ++i) {
-        tiedSinceKept = tiedSinceKept && before.tiedWithPrevious[i];
-        const std::uint32_t row = laterOf.empty() ? before.ascending[i] : laterOf[before.ascending[i]];
-        if (row == gone || fresh[row]) continue;
-        order.tiedWithPrevious.push_back(!order.ascending.empty() && tiedSinceKept);
-        order.ascending.push_back(row);
-        if (i < before.numberCount) ++order.numberCount;
-        tiedSinceKept = true;
+    SheetColumnOrder order;
+    for (std::size_t part = 0; part < parts; ++part) {
+        Piece& piece = pieces[part];
+        offsets[part + 1] = offsets[part] + piece.rows.size();
+        order.numberCount += piece.numbers;
+        if (!piece.rows.empty()) {
+            piece.tied[0] = offsets[part] > 0 && tiedSinceKept && piece.tiedToFirst;
+            tiedSinceKept = piece.tiedAtEnd;
+        } else {
+            tiedSinceKept = tiedSinceKept && piece.tiedAtEnd;
+        }
     }
+    order.ascending.resize(offsets[parts]);
+    std::vector<std::uint8_t> tied(offsets[parts]);
+    eachPart(parts, [&](std::size_t part) {
+        Piece& piece = pieces[part];
+        std::copy(piece.rows.begin(), piece.rows.end(), order.ascending.begin() + std::ptrdiff_t(offsets[part]));
+        std::copy(piece.tied.begin(), piece.tied.end(), tied.begin() + std::ptrdiff_t(offsets[part]));
+        piece = {};
+    });
+    order.tiedWithPrevious = packedFlags(tied, parts);
     return order;
 }
 
@@ -671,6 +721,7 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     };
     std::vector<Fresh> fresh(freshRows.size());
     const std::size_t count = base.ascending.size();
+    const std::size_t ranges = std::max<std::size_t>(runs, 1);  // of `base`, written side by side at the end
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(fresh.size(), 1));
     // The keys of every `stride`-th row of `base`, made once: the first steps of every search read them. No more of
     // them than rows to place, so that one edit makes few.
@@ -717,32 +768,57 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         }
     });
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
-    std::sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) {
-        return a.at < b.at ||
-               (a.at == b.at && (compare(a.key, b.key) < 0 || (compare(a.key, b.key) == 0 && a.row < b.row)));
-    });
+    samples = {};
+    std::vector<const Fresh*> placed(fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) placed[i] = &fresh[i];
+    // A total order (rows differ): any split of the sort gives the one result.
+    sortInRuns(
+        placed,
+        [](const Fresh* a, const Fresh* b) {
+            if (a->at != b->at) return a->at < b->at;
+            const int order = compare(a->key, b->key);
+            return order < 0 || (order == 0 && a->row < b->row);
+        },
+        runs, cancel);
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
+
+    // The rows of `base` in `ranges` ranges, each written with the fresh rows placed before its rows, side by side:
+    // a range begins with a fresh row tied as found or with its own first row, as one pass over all would.
+    const std::size_t total = count + fresh.size();
     SheetColumnOrder order;
-    order.ascending.reserve(count + fresh.size());
-    order.tiedWithPrevious.reserve(count + fresh.size());
+    order.ascending.resize(total);
+    std::vector<std::uint8_t> tied(total);
     order.numberCount = base.numberCount;
-    std::size_t next = 0;             // the next row of `base` to take
-    const Fresh* previous = nullptr;  // the fresh row just taken, when the last row taken is one
-    const auto takeBase = [&](std::size_t end) {
-        for (; next < end; ++next) {
-            order.tiedWithPrevious.push_back(previous ? previous->tiedAfter : bool(base.tiedWithPrevious[next]));
-            order.ascending.push_back(base.ascending[next]);
-            previous = nullptr;
+    if constexpr (std::is_same_v<Key, NumericKey>)
+        for (const Fresh& item : fresh) order.numberCount += item.key.text ? 0 : 1;
+    eachPart(ranges, [&](std::size_t part) {
+        const std::size_t first = partStart(count, part, ranges);
+        const std::size_t end = part + 1 == ranges ? count + 1 : partStart(count, part + 1, ranges);
+        const auto atOrAfter = [&](std::size_t position) {
+            return std::partition_point(placed.begin(), placed.end(),
+                                        [&](const Fresh* item) { return item->at < position; });
+        };
+        const auto last = atOrAfter(end);
+        auto item = atOrAfter(first);
+        std::size_t out = first + static_cast<std::size_t>(item - placed.begin());
+        std::size_t next = first;         // the next row of `base` to take
+        const Fresh* previous = nullptr;  // the fresh row just taken, when the last row taken is one
+        const auto takeBase = [&](std::size_t until) {
+            for (; next < until; ++next, ++out) {
+                tied[out] = previous ? previous->tiedAfter : bool(base.tiedWithPrevious[next]);
+                order.ascending[out] = base.ascending[next];
+                previous = nullptr;
+            }
+        };
+        for (; item != last; ++item) {
+            takeBase((*item)->at);
+            tied[out] = previous ? compare(previous->key, (*item)->key) == 0 : (*item)->tiedBefore;
+            order.ascending[out++] = (*item)->row;
+            previous = *item;
         }
-    };
-    for (const Fresh& item : fresh) {
-        takeBase(item.at);
-        order.tiedWithPrevious.push_back(previous ? compare(previous->key, item.key) == 0 : item.tiedBefore);
-        order.ascending.push_back(item.row);
-        if constexpr (std::is_same_v<Key, NumericKey>)
-            if (!item.key.text) ++order.numberCount;
-        previous = &item;
-    }
-    takeBase(count);
+        takeBase(std::min(end, count));
+    });
+    order.tiedWithPrevious = packedFlags(tied, ranges);
     return order;
 }
 
@@ -767,8 +843,8 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
         if (row >= count || isFresh[row]) return std::nullopt;
         isFresh[row] = 1;
     }
-    const SheetColumnOrder base = keptPart(before, change, isFresh);
     runs = std::max<std::size_t>(runs, 1);
+    const SheetColumnOrder base = keptPart(before, change, isFresh, runs);
     if (keys == Keys::numeric) {
         struct Reader {
             const SheetRows& rows;

@@ -331,3 +331,61 @@ TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
         EXPECT_FALSE(SheetColumnOrder::patched(order, rows, 1, keys, SheetRowChange::sameRows(), all, 3));
     }
 }
+
+// A step rewriting a large share of a long column (many rows placed, searches past the sampled rows) and one rewriting
+// the first rows of a run of ties in a short column, patched in one part and in many, more parts than rows among
+// them: the order made anew. Runs of ties cross the parts' borders, and in some parts every row is rewritten.
+TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAnew) {
+    struct Case {
+        const char* name;
+        std::size_t rows;       // random cells, or `cells` when 0
+        std::size_t rewritten;  // of the random cells, one in so many
+        SheetColumnOrder::Keys keys;
+        std::vector<std::string> cells;
+        std::vector<std::pair<std::size_t, std::string>> rewrites;
+    };
+    // The kept row of the run "x" follows rewritten ones only: it ties with none kept before it. Ill-formed bytes
+    // compare as U+FFFD does.
+    const std::vector<Case> cases{{"long column, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}},
+                                  {"long column, numeric", 140000, 9, SheetColumnOrder::Keys::numeric, {}, {}},
+                                  {"short column",
+                                   0,
+                                   0,
+                                   SheetColumnOrder::Keys::collated,
+                                   {"A 1", "x", "X", "x", "b", "x", "", "\xFFz", "a\xC3(", "x\xE2\x82"},
+                                   {{1, "z 9"}, {2, "a 0"}, {6, "x"}, {7, "b\xFF"}}}};
+    for (const Case& c : cases) {
+        std::mt19937 random(static_cast<unsigned>(c.rows + c.rewritten));
+        const auto cellFor = [&](std::size_t row) -> std::string {
+            switch (random() % 5) {
+                case 0: return std::string();
+                case 1: return std::to_string(random() % 40);
+                case 2: return "Tie";  // a run of ties longer than a part, rows rewritten inside it too
+                case 3: return row % 2 ? "tie" : "TIE";
+                default: return nameWithNumber(random() % 200000);
+            }
+        };
+        std::vector<std::vector<std::string>> cells;
+        for (const std::string& cell : c.cells) cells.push_back({"x", cell});
+        for (std::size_t row = 0; row < c.rows; ++row) cells.push_back({"x", cellFor(row)});
+        SheetRows rows = SheetRows::fromVectors(cells, 2);
+        const SheetColumnOrder order = SheetColumnOrder::make(rows, 1, c.keys, 1);
+        const SheetRows before = rows;
+        for (const auto& [row, text] : c.rewrites) rows.setCell(row, 1, text);
+        // Every row of a block in the middle, then one in `rewritten` elsewhere, as a regex over ids would.
+        for (std::size_t row = 0; row < c.rows; ++row)
+            if ((row >= c.rows / 2 && row < c.rows / 2 + c.rows / 200) || random() % (c.rewritten * 2) == 0)
+                rows.setCell(row, 1, cellFor(row) + (random() % 2 ? ";" : ""));
+        const std::vector<std::uint32_t> touched =
+            SheetColumnBasis{0, before, 1, SheetRowChange::sameRows(), std::nullopt}.touchedRows(rows, 1, 3);
+        const SheetColumnOrder expected = SheetColumnOrder::make(rows, 1, c.keys, 1);
+        for (const std::size_t parts : {1, 2, 5, 8, 64}) {
+            const auto patched =
+                SheetColumnOrder::patched(order, rows, 1, c.keys, SheetRowChange::sameRows(), touched, parts);
+            ASSERT_TRUE(patched) << c.name << ", " << parts << " parts";
+            EXPECT_EQ(patched->ascending, expected.ascending) << c.name << ", " << parts << " parts";
+            EXPECT_EQ(patched->tiedWithPrevious, expected.tiedWithPrevious) << c.name << ", " << parts << " parts";
+            EXPECT_EQ(patched->numberCount, expected.numberCount) << c.name << ", " << parts << " parts";
+        }
+    }
+}
