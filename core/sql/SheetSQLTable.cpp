@@ -182,6 +182,7 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
 
 int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     cursor.ahead.reset();
+    if (cursor.grouped.made.making.valid()) cursor.grouped.made.making.wait();  // it writes into the windows
     cursor.step = 0;
     cursor.grouped = Grouped();
     cursor.sorted = nullptr;
@@ -294,9 +295,9 @@ bool SheetSQLTable::load(Cursor& cursor) {
     if (cursor.step >= rows_.rowCount()) return true;
     if (MadeCells& made = cursor.grouped.made; made.active) {
         while (cursor.step >= cursor.grouped.ends[cursor.group]) ++cursor.group;
-        if (!made.columns.empty() && cursor.step >= made.windowEnd) {
+        if (!made.columns.empty() && cursor.step >= made.current.end) {
             try {
-                makeCells(made, cursor.step);
+                advanceCells(made, cursor.step);
             } catch (const std::exception&) {
                 needsCopiedTable_ = true;
                 return false;
@@ -374,7 +375,8 @@ std::optional<SQLiteTypedCell> SheetSQLTable::knownValue(const Cursor& cursor, i
     const MadeCells& made = cursor.grouped.made;
     if (!made.active) return std::nullopt;
     if (const int slot = made.slotOf[static_cast<std::size_t>(column)]; slot >= 0)
-        return made.cells[(cursor.step - made.windowBegin) * made.columns.size() + static_cast<std::size_t>(slot)]
+        return made.current
+            .cells[(cursor.step - made.current.begin) * made.columns.size() + static_cast<std::size_t>(slot)]
             .typed();
     // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
     const int key = cursor.keyOf[static_cast<std::size_t>(column)];

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -88,20 +89,27 @@ private:
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
     // The cells a GROUP BY reads, made in storage order a window of steps at a time (makeCells): the row at step s
-    // holds its cell of column c at cells[(s - windowBegin) * columns.size() + slotOf[c]] (slotOf[c] -1: not made; a
-    // key then, which its group holds, or read from the row). Not `active`: the cells are read ahead or from the rows.
+    // holds its cell of column c at current.cells[(s - current.begin) * columns.size() + slotOf[c]] (slotOf[c] -1: not
+    // made; a key then, which its group holds, or read from the row). The window after it is made on other threads
+    // while SQLite reads that one. Not `active`: the cells are read ahead or from the rows.
     struct MadeCells {
         struct Free {
             std::size_t count;  // no initializer: a deleter must be default-constructible here
             void operator()(SheetSQLReadAhead::Cell* cells) const;
         };
+        struct Window {
+            std::size_t begin = 0, end = 0;
+            std::unique_ptr<SheetSQLReadAhead::Cell[], Free> cells;
+            std::size_t capacity = 0;
+        };
         bool active = false;
         std::vector<int> columns;
         std::vector<int> slotOf;
         SheetOrderedRows::StoragePositions stepOf;  // of each stored row, or SheetOrderedRows::notInOrder
-        std::size_t windowSteps = 0, windowBegin = 0, windowEnd = 0;
-        std::unique_ptr<SheetSQLReadAhead::Cell[], Free> cells;
-        std::size_t cellCount = 0;
+        std::size_t windowSteps = 0;
+        Window current, next;
+        // The making of `next`; last, so that it ends before the windows go (waited for before a move, too).
+        std::future<void> making;
     };
     // Every position in the order SQLite's sorter would give the rows for some keys, and the groups of equal keys
     // they fall into, in that order.
@@ -144,8 +152,10 @@ private:
     SheetOrderedRows::StoragePositions stepsOfStoredRows(const std::uint32_t* positions,
                                                          std::span<std::uint32_t> scratch,
                                                          SheetOrderedRows::StoragePositions storagePositions) const;
-    // Makes the cells of the window of steps from `firstStep` on, on every core.
-    void makeCells(MadeCells& made, std::size_t firstStep) const;
+    // Makes the cells of the window of steps from `firstStep` on into `window`, on every core.
+    void makeCells(const MadeCells& made, MadeCells::Window& window, std::size_t firstStep) const;
+    // Puts made.current over `step`, and starts making the window after it.
+    void advanceCells(MadeCells& made, std::size_t step) const;
     // The value of `column` in the cursor's row when the grouping knows it (a cell it made, a key its whole group
     // holds); none when the row must be read.
     std::optional<SQLiteTypedCell> knownValue(const Cursor& cursor, int column) const;

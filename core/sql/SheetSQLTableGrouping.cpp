@@ -40,10 +40,10 @@ constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
 std::atomic<std::size_t> forcedPartRows = 0;
 std::atomic<SheetSQLTable::GroupedCells> forcedCells = SheetSQLTable::GroupedCells::bySize;
 // Cells made in storage order are made a window of steps at a time, each window a pass over the storage, of at most
-// a sixteenth of the rows' text (or of 8 MB); cells that would take more than 16 windows are read ahead instead.
-constexpr std::size_t smallestCellWindow = std::size_t{8} << 20;
-constexpr std::size_t cellWindowShareOfText = 16;
-constexpr std::size_t maximumCellWindows = 16;
+// a 32nd of the rows' text (or of 2 MB); cells that would take more than 32 windows are read ahead instead.
+constexpr std::size_t smallestCellWindow = std::size_t{2} << 20;
+constexpr std::size_t cellWindowShareOfText = 32;
+constexpr std::size_t maximumCellWindows = 32;
 
 // How many parts `count` items are cut into.
 std::size_t partCount(std::size_t count) {
@@ -325,19 +325,34 @@ SheetSQLTable::stepsOfStoredRows(const std::uint32_t* positions, std::span<std::
     return storagePositions;
 }
 
-void SheetSQLTable::makeCells(MadeCells& made, std::size_t firstStep) const {
-    const std::size_t width = made.columns.size();
-    made.windowBegin = firstStep;
-    made.windowEnd = std::min(firstStep + made.windowSteps, rows_.rowCount());
-    const std::size_t steps = made.windowEnd - made.windowBegin;
-    if (!made.cells || made.cellCount < steps * width) {
-        made.cells.reset();
-        made.cellCount = steps * width;
-        made.cells = {LargeBufferAllocator<SheetSQLReadAhead::Cell>().allocate(made.cellCount),
-                      MadeCells::Free{made.cellCount}};
+void SheetSQLTable::advanceCells(MadeCells& made, std::size_t step) const {
+    if (made.making.valid()) {
+        made.making.get();
+        std::swap(made.current, made.next);
     }
-    const std::uint32_t begin = static_cast<std::uint32_t>(made.windowBegin),
-                        end = static_cast<std::uint32_t>(made.windowEnd);
+    if (step >= made.current.end) makeCells(made, made.current, step);
+    if (made.current.end < rows_.rowCount()) {
+        try {
+            made.making =
+                std::async(std::launch::async, [this, &made] { makeCells(made, made.next, made.current.end); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the next window is made when SQLite reaches it.
+        }
+    }
+}
+
+void SheetSQLTable::makeCells(const MadeCells& made, MadeCells::Window& window, std::size_t firstStep) const {
+    const std::size_t width = made.columns.size();
+    window.begin = firstStep;
+    window.end = std::min(firstStep + made.windowSteps, rows_.rowCount());
+    const std::size_t steps = window.end - window.begin;
+    if (window.capacity < steps * width) {
+        window.cells.reset();
+        window.capacity = steps * width;
+        window.cells = {LargeBufferAllocator<SheetSQLReadAhead::Cell>().allocate(window.capacity),
+                        MadeCells::Free{window.capacity}};
+    }
+    const std::uint32_t begin = static_cast<std::uint32_t>(window.begin), end = static_cast<std::uint32_t>(window.end);
     // Every step of the window is one stored row's, whose part writes its cells before any is read.
     const std::size_t storage = rows_.storageRowCount(), parts = partCount(storage);
     ZuvaParallelSort::eachPart(parts, [&](std::size_t part) {
@@ -362,7 +377,7 @@ void SheetSQLTable::makeCells(MadeCells& made, std::size_t firstStep) const {
         for (std::size_t current = 0; counts[current] > 0; current = 1 - current) {
             fetch(1 - current);
             for (std::size_t i = 0; i < counts[current]; ++i) {
-                SheetSQLReadAhead::Cell* cells = &made.cells[(steps[current][i] - begin) * width];
+                SheetSQLReadAhead::Cell* cells = &window.cells[(steps[current][i] - begin) * width];
                 for (std::size_t slot = 0; slot < width; ++slot)
                     // No text is too long for a cell: the grouping refused every row that might hold one.
                     if (!cells[slot].hold(
