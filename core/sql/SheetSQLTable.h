@@ -93,14 +93,9 @@ private:
     // made; a key then, which its group holds, or read from the row). The window after it is made on other threads
     // while SQLite reads that one. Not `active`: the cells are read ahead or from the rows.
     struct MadeCells {
-        struct Free {
-            std::size_t count;  // no initializer: a deleter must be default-constructible here
-            void operator()(SheetSQLReadAhead::Cell* cells) const;
-        };
         struct Window {
             std::size_t begin = 0, end = 0;
-            std::unique_ptr<SheetSQLReadAhead::Cell[], Free> cells;
-            std::size_t capacity = 0;
+            std::vector<SheetSQLReadAhead::Cell, LargeBufferAllocator<SheetSQLReadAhead::Cell>> cells;
         };
         bool active = false;
         std::vector<int> columns;

@@ -55,6 +55,26 @@ std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t par
     return {count * part / parts, count * (part + 1) / parts};
 }
 
+// Numbers in huge pages; the deleter knows how many.
+struct FreeNumbers {
+    std::size_t count = 0;
+    void operator()(std::uint32_t* numbers) const noexcept {
+        LargeBufferAllocator<std::uint32_t>().deallocate(numbers, count);
+    }
+};
+using Numbers = std::unique_ptr<std::uint32_t[], FreeNumbers>;
+
+// `count` numbers for threads to write in scattered places, faulted in a part's share on each core first: fresh
+// pages faulted in by scattered writes from every thread at once cost several times more.
+Numbers numbersToScatter(std::size_t count) {
+    Numbers numbers(count ? LargeBufferAllocator<std::uint32_t>().allocate(count) : nullptr, FreeNumbers{count});
+    ZuvaParallelSort::eachPart(partCount(count), [&](std::size_t part) {
+        const auto [begin, end] = partRange(count, part, partCount(count));
+        std::fill(numbers.get() + begin, numbers.get() + end, 0);
+    });
+    return numbers;
+}
+
 // The groups of one part of the storage, numbered as they first appear.
 struct PartGroups {
     std::size_t firstIndex = 0;         // the part's first storage index, added to its groups' numbers in groupOf
@@ -70,7 +90,7 @@ struct Groups {
     std::vector<std::uint32_t> sizes;
     std::vector<char> uniform;
     // The group of each part's group, by its number in groupOf; none when there was one part.
-    std::unique_ptr<std::uint32_t[]> merged;
+    Numbers merged;
 };
 
 // Groups the rows part by part, side by side; groupOf[position] becomes the number of the row's group in its
@@ -132,7 +152,7 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
         groups.uniform = parts[0].uniform;
         return groups;
     }
-    groups.merged = std::make_unique_for_overwrite<std::uint32_t[]>(storage);
+    groups.merged = numbersToScatter(storage);
     const std::size_t shares = parts.size();
     const auto shareOf = [shares](std::size_t hash) { return ((mixed(hash) >> 32) * shares) >> 32; };
     // Each share numbers its own groups from 0; they are renumbered once every share's count is known.
@@ -222,10 +242,6 @@ void SheetSQLTable::readGroupedCellsForTesting(GroupedCells way) {
     forcedCells = way;
 }
 
-void SheetSQLTable::MadeCells::Free::operator()(SheetSQLReadAhead::Cell* cells) const {
-    LargeBufferAllocator<SheetSQLReadAhead::Cell>().deallocate(cells, count);
-}
-
 std::optional<std::vector<int>> SheetSQLTable::columnsToMake(const std::vector<SortKey>& keys,
                                                              std::span<const int> columns) const {
     std::vector<int> made;
@@ -262,7 +278,7 @@ SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>
         return true;
     };
     // Written for every position before it is read, by the part that meets its row.
-    const auto groupOf = std::make_unique_for_overwrite<std::uint32_t[]>(rows_.rowCount());
+    const Numbers groupOf = numbersToScatter(rows_.rowCount());
     const std::span<std::uint32_t> groupOfRows(groupOf.get(), rows_.rowCount());
     SheetOrderedRows::StoragePositions storagePositions = rows_.storagePositions();
     const auto parts = groupParts(rows_, storagePositions, width, groupOfRows, readKey);
@@ -346,12 +362,8 @@ void SheetSQLTable::makeCells(const MadeCells& made, MadeCells::Window& window, 
     window.begin = firstStep;
     window.end = std::min(firstStep + made.windowSteps, rows_.rowCount());
     const std::size_t steps = window.end - window.begin;
-    if (window.capacity < steps * width) {
-        window.cells.reset();
-        window.capacity = steps * width;
-        window.cells = {LargeBufferAllocator<SheetSQLReadAhead::Cell>().allocate(window.capacity),
-                        MadeCells::Free{window.capacity}};
-    }
+    // Made once or twice for the whole query: the windows after are as long or shorter.
+    if (window.cells.size() < steps * width) window.cells.resize(steps * width);
     const std::uint32_t begin = static_cast<std::uint32_t>(window.begin), end = static_cast<std::uint32_t>(window.end);
     // Every step of the window is one stored row's, whose part writes its cells before any is read.
     const std::size_t storage = rows_.storageRowCount(), parts = partCount(storage);
