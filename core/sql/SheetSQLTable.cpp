@@ -61,6 +61,9 @@ struct SheetSQLTable::Cursor : sqlite3_vtab_cursor {
     SheetRowView row;
     bool rowRead = false;                      // whether `row` is the row at `step`; not while its cells are read ahead
     std::unique_ptr<SheetSQLReadAhead> ahead;  // over `sorted`, so it ends first
+    bool rowAhead = false;                     // whether `ahead` read the row at `step`
+    std::size_t group = 0;                     // of the row at `step`, while grouped.made is active
+    std::vector<int> keyOf;                    // for each column, its place among the keys, or -1
 
     std::size_t position() const { return sorted ? sorted[step] : step; }
 };
@@ -179,9 +182,12 @@ int SheetSQLTable::filter(sqlite3_vtab_cursor* base, int plan, const char* keyTe
 
 int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
     cursor.ahead.reset();
+    if (cursor.grouped.made.making.valid()) cursor.grouped.made.making.wait();  // it writes into the windows
     cursor.step = 0;
     cursor.grouped = Grouped();
     cursor.sorted = nullptr;
+    cursor.group = 0;
+    cursor.keyOf.clear();
     if (plan == sortedPlan) {
         std::vector<SortKey> keys;
         std::uint64_t used = 0;
@@ -192,21 +198,23 @@ int SheetSQLTable::start(Cursor& cursor, int plan, const char* planText) {
             else
                 keys.push_back({std::stoi(word.substr(0, word.size() - 1)), word.back() == 'd'});
         }
+        std::vector<int> columns, keyOf;
+        for (int column = 0; column < static_cast<int>(types_.size()); ++column) {
+            const auto key = std::ranges::find(keys, column, &SortKey::column);
+            cursor.keyOf.push_back(key == keys.end() ? -1 : static_cast<int>(key - keys.begin()));
+            if (!((used >> std::min(column, maskedColumns)) & 1)) continue;
+            columns.push_back(column);
+            keyOf.push_back(cursor.keyOf.back());
+        }
+        const std::optional<std::vector<int>> made = columnsToMake(keys, columns);
         try {
-            cursor.grouped = sortedPositions(keys);
+            cursor.grouped = sortedPositions(keys, made);
         } catch (const std::exception&) {
             needsCopiedTable_ = true;
         }
         cursor.sorted = cursor.grouped.positions.get();
         if (!cursor.sorted) return SQLITE_ERROR;
-        std::vector<int> columns, keyOf;
-        for (int column = 0; column < static_cast<int>(types_.size()); ++column) {
-            if (!((used >> std::min(column, maskedColumns)) & 1)) continue;
-            columns.push_back(column);
-            const auto key = std::ranges::find(keys, column, &SortKey::column);
-            keyOf.push_back(key == keys.end() ? -1 : static_cast<int>(key - keys.begin()));
-        }
-        if (!columns.empty() && SheetSQLReadAhead::threadsFor(rows_.rowCount()) > 0) {
+        if (!cursor.grouped.made.active && !columns.empty() && SheetSQLReadAhead::threadsFor(rows_.rowCount()) > 0) {
             try {
                 cursor.ahead = std::make_unique<SheetSQLReadAhead>(
                     rows_.rowCount(), std::move(columns), types_.size(),
@@ -283,9 +291,23 @@ int SheetSQLTable::eof(sqlite3_vtab_cursor* base) {
 
 bool SheetSQLTable::load(Cursor& cursor) {
     cursor.rowRead = false;
+    cursor.rowAhead = false;
     if (cursor.step >= rows_.rowCount()) return true;
+    if (MadeCells& made = cursor.grouped.made; made.active) {
+        while (cursor.step >= cursor.grouped.ends[cursor.group]) ++cursor.group;
+        if (!made.columns.empty() && cursor.step >= made.current.end) {
+            try {
+                advanceCells(made, cursor.step);
+            } catch (const std::exception&) {
+                needsCopiedTable_ = true;
+                return false;
+            }
+        }
+        // The grouping read every row, and none was too large: a cell not made is read from its row once asked for.
+        return true;
+    }
     if (cursor.ahead) {
-        if (cursor.ahead->has(cursor.step)) return true;
+        if ((cursor.rowAhead = cursor.ahead->has(cursor.step))) return true;
     } else if (!rowsMayBeTooLarge_ && (!ordered_ || cursor.sorted)) {
         // Every position names a row, and no row is too large: the row is found once a column is read, and a
         // count(*) finds none.
@@ -319,9 +341,12 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
         SheetSQLTable& table = *cursor.table;
         try {
             SQLiteTypedCell value;
+            std::optional<SQLiteTypedCell> known;
             if (const SheetSQLReadAhead::Cell* ahead =
-                    !cursor.rowRead && cursor.ahead ? cursor.ahead->value(cursor.step, index) : nullptr) {
+                    cursor.rowAhead ? cursor.ahead->value(cursor.step, index) : nullptr) {
                 value = ahead->typed();
+            } else if (!cursor.rowRead && (known = table.knownValue(cursor, index))) {
+                value = *known;
             } else {
                 // A column not read ahead in a row that was, or a row left to be found here: either is known
                 // not to be too large.
@@ -344,6 +369,20 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
         }
         return SQLITE_OK;
     });
+}
+
+std::optional<SQLiteTypedCell> SheetSQLTable::knownValue(const Cursor& cursor, int column) const {
+    const MadeCells& made = cursor.grouped.made;
+    if (!made.active) return std::nullopt;
+    if (const int slot = made.slotOf[static_cast<std::size_t>(column)]; slot >= 0)
+        return made.current
+            .cells[(cursor.step - made.current.begin) * made.columns.size() + static_cast<std::size_t>(slot)]
+            .typed();
+    // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
+    const int key = cursor.keyOf[static_cast<std::size_t>(column)];
+    if (key < 0 || !cursor.grouped.uniform[cursor.group]) return std::nullopt;
+    const std::size_t keyCount = cursor.grouped.keys.size() / cursor.grouped.ends.size();
+    return cursor.grouped.keys[cursor.group * keyCount + static_cast<std::size_t>(key)];
 }
 
 int SheetSQLTable::rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {

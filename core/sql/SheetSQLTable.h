@@ -7,8 +7,9 @@
 //
 // A GROUP BY of plain columns is answered by the table itself: it hands the rows over in the
 // order SQLite's stable sorter would put them in (SheetSQLValueOrder, ties in row order), so no sorter runs.
-// That order is built on every core, and the cells SQLite reads in it are parsed ahead on every core
-// (SheetSQLReadAhead).
+// That order is built on every core, and the cells SQLite reads in it are made on every core a window of that
+// order at a time, the window's rows read where they lie in storage order; cells so wide that the windows would
+// be many are parsed ahead in the sorted order instead (SheetSQLReadAhead).
 //
 // A row so large that SQLite might refuse or cut it on insert stops the scan instead (needsCopiedTable()); the
 // caller then runs the query on the copied table, which decides that row the way it always has.
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -47,9 +49,12 @@ public:
     // True once a scan met a row the copied table might not hold as it is.
     bool needsCopiedTable() const { return needsCopiedTable_; }
 
-    // For tests: a GROUP BY's order is built in parts of `rows` rows and its cells are read ahead in windows of
-    // `rows` rows, however few the rows and the threads (0: sizes of their own choosing).
+    // For tests: a GROUP BY's order is built in parts of `rows` rows and its cells are made or read ahead in windows
+    // of `rows` rows, however few the rows and the threads (0: sizes of their own choosing).
     static void splitWorkForTesting(std::size_t rows);
+    // For tests: how a GROUP BY's cells are read, whatever their width (bySize: as the table chooses).
+    enum class GroupedCells { bySize, inStorageOrder, ahead };
+    static void readGroupedCellsForTesting(GroupedCells way);
 
 private:
     struct Cursor;
@@ -83,6 +88,24 @@ private:
     }
     // Positions the cursor on its row; false (and needsCopiedTable()) when that row is too large.
     bool load(Cursor& cursor);
+    // The cells a GROUP BY reads, made in storage order a window of steps at a time (makeCells): the row at step s
+    // holds its cell of column c at current.cells[(s - current.begin) * columns.size() + slotOf[c]] (slotOf[c] -1: not
+    // made; a key then, which its group holds, or read from the row). The window after it is made on other threads
+    // while SQLite reads that one. Not `active`: the cells are read ahead or from the rows.
+    struct MadeCells {
+        struct Window {
+            std::size_t begin = 0, end = 0;
+            std::vector<SheetSQLReadAhead::Cell, LargeBufferAllocator<SheetSQLReadAhead::Cell>> cells;
+        };
+        bool active = false;
+        std::vector<int> columns;
+        std::vector<int> slotOf;
+        SheetOrderedRows::StoragePositions stepOf;  // of each stored row, or SheetOrderedRows::notInOrder
+        std::size_t windowSteps = 0;
+        Window current, next;
+        // The making of `next`; last, so that it ends before the windows go (waited for before a move, too).
+        std::future<void> making;
+    };
     // Every position in the order SQLite's sorter would give the rows for some keys, and the groups of equal keys
     // they fall into, in that order.
     struct Grouped {
@@ -93,6 +116,7 @@ private:
         // read from each row.
         std::vector<SQLiteTypedCell> keys;
         std::vector<char> uniform;
+        MadeCells made;  // none when the cells are read ahead or from the rows
     };
     // A Grouped as the threads reading ahead see it, and the key each column read is (or -1): held apart from the
     // cursor, whose fields SQLite's thread writes at every row (a thread reading next to them would slow it).
@@ -111,8 +135,25 @@ private:
     // Whether the copied table might refuse or cut `row` (see needsCopiedTable()).
     bool exceedsRowLimit(const SheetRowView& row) const;
     // The rows grouped by `keys`; no positions when a row is too large. Built on every core
-    // (SheetSQLTableGrouping.cpp).
-    Grouped sortedPositions(const std::vector<SortKey>& keys);
+    // (SheetSQLTableGrouping.cpp). With `madeColumns`, the cells are then made a window at a time (Grouped::made).
+    Grouped sortedPositions(const std::vector<SortKey>& keys, const std::optional<std::vector<int>>& madeColumns);
+    // The columns among `columns` (read by a GROUP BY on `keys`) whose cells are made in storage order: every one but
+    // the keys, whose groups give them; none when so wide a row of cells would take too many windows.
+    std::optional<std::vector<int>> columnsToMake(const std::vector<SortKey>& keys, std::span<const int> columns) const;
+    // The most memory a window of made cells takes.
+    std::size_t madeCellsWindowBytes() const;
+    // The step of each stored row (notInOrder for a row the order leaves out), from the steps' `positions`;
+    // `scratch` holds a number for each position, `storagePositions` is SheetOrderedRows::storagePositions().
+    SheetOrderedRows::StoragePositions stepsOfStoredRows(const std::uint32_t* positions,
+                                                         std::span<std::uint32_t> scratch,
+                                                         SheetOrderedRows::StoragePositions storagePositions) const;
+    // Makes the cells of the window of steps from `firstStep` on into `window`, on every core.
+    void makeCells(const MadeCells& made, MadeCells::Window& window, std::size_t firstStep) const;
+    // Puts made.current over `step`, and starts making the window after it.
+    void advanceCells(MadeCells& made, std::size_t step) const;
+    // The value of `column` in the cursor's row when the grouping knows it (a cell it made, a key its whole group
+    // holds); none when the row must be read.
+    std::optional<SQLiteTypedCell> knownValue(const Cursor& cursor, int column) const;
 
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;

@@ -6,8 +6,9 @@
 // - groupStarts: the groups sorted by their keys, each told where its rows begin;
 // - placeRows: every row put after the rows of its group that come before it in order.
 // Rows are read where they lie one after the other, which is several times faster than in a sorted or shuffled
-// order. However the work is split, the answer is the same: only the keys decide the groups' order, and within
-// a group only the rows' positions.
+// order; so the other cells the query reads are made that way too (makeCells), a window of the sorted rows at a
+// time, each row's cells written into its place in the window, rather than parsed in group order. However the work is
+// split, the answer is the same: only the keys decide the groups' order, and within a group only the rows' positions.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <numeric>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/sql/SheetSQLGroupKeys.h"
 #include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLTable.h"
@@ -36,6 +38,12 @@ using SheetSQLGroupKeys::sameKey;
 // Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
 constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
 std::atomic<std::size_t> forcedPartRows = 0;
+std::atomic<SheetSQLTable::GroupedCells> forcedCells = SheetSQLTable::GroupedCells::bySize;
+// Cells made in storage order are made a window of steps at a time, each window a pass over the storage, of at most
+// a 32nd of the rows' text (or of 2 MB); cells that would take more than 32 windows are read ahead instead.
+constexpr std::size_t smallestCellWindow = std::size_t{2} << 20;
+constexpr std::size_t cellWindowShareOfText = 32;
+constexpr std::size_t maximumCellWindows = 32;
 
 // How many parts `count` items are cut into.
 std::size_t partCount(std::size_t count) {
@@ -45,6 +53,26 @@ std::size_t partCount(std::size_t count) {
 // Part `part` of `parts` over [0, count).
 std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t part, std::size_t parts) {
     return {count * part / parts, count * (part + 1) / parts};
+}
+
+// Numbers in huge pages; the deleter knows how many.
+struct FreeNumbers {
+    std::size_t count = 0;
+    void operator()(std::uint32_t* numbers) const noexcept {
+        LargeBufferAllocator<std::uint32_t>().deallocate(numbers, count);
+    }
+};
+using Numbers = std::unique_ptr<std::uint32_t[], FreeNumbers>;
+
+// `count` numbers for threads to write in scattered places, faulted in a part's share on each core first: fresh
+// pages faulted in by scattered writes from every thread at once cost several times more.
+Numbers numbersToScatter(std::size_t count) {
+    Numbers numbers(count ? LargeBufferAllocator<std::uint32_t>().allocate(count) : nullptr, FreeNumbers{count});
+    ZuvaParallelSort::eachPart(partCount(count), [&](std::size_t part) {
+        const auto [begin, end] = partRange(count, part, partCount(count));
+        std::fill(numbers.get() + begin, numbers.get() + end, 0);
+    });
+    return numbers;
 }
 
 // The groups of one part of the storage, numbered as they first appear.
@@ -62,16 +90,16 @@ struct Groups {
     std::vector<std::uint32_t> sizes;
     std::vector<char> uniform;
     // The group of each part's group, by its number in groupOf; none when there was one part.
-    std::unique_ptr<std::uint32_t[]> merged;
+    Numbers merged;
 };
 
 // Groups the rows part by part, side by side; groupOf[position] becomes the number of the row's group in its
 // part plus the part's first storage index, which keeps the numbers of different parts apart (a part has no
 // more groups than rows). None when readKey(values, position, row, key) refuses a row.
 template <typename ReadKey>
-std::optional<std::vector<PartGroups>> groupParts(const SheetOrderedRows& rows, std::size_t width,
-                                                  std::span<std::uint32_t> groupOf, ReadKey&& readKey) {
-    const SheetOrderedRows::StoragePositions positions = rows.storagePositions();
+std::optional<std::vector<PartGroups>>
+groupParts(const SheetOrderedRows& rows, const SheetOrderedRows::StoragePositions& positions, std::size_t width,
+           std::span<std::uint32_t> groupOf, ReadKey&& readKey) {
     const std::size_t storage = rows.storageRowCount();
     std::vector<PartGroups> parts(partCount(storage));
     std::atomic<bool> refused = false;
@@ -124,7 +152,7 @@ Groups mergeGroups(const std::vector<PartGroups>& parts, std::size_t width, std:
         groups.uniform = parts[0].uniform;
         return groups;
     }
-    groups.merged = std::make_unique_for_overwrite<std::uint32_t[]>(storage);
+    groups.merged = numbersToScatter(storage);
     const std::size_t shares = parts.size();
     const auto shareOf = [shares](std::size_t hash) { return ((mixed(hash) >> 32) * shares) >> 32; };
     // Each share numbers its own groups from 0; they are renumbered once every share's count is known.
@@ -210,7 +238,30 @@ void SheetSQLTable::splitWorkForTesting(std::size_t rows) {
     SheetSQLReadAhead::setWindowRowsForTesting(rows);
 }
 
-SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys) {
+void SheetSQLTable::readGroupedCellsForTesting(GroupedCells way) {
+    forcedCells = way;
+}
+
+std::optional<std::vector<int>> SheetSQLTable::columnsToMake(const std::vector<SortKey>& keys,
+                                                             std::span<const int> columns) const {
+    std::vector<int> made;
+    for (const int column : columns)
+        if (std::ranges::find(keys, column, &SortKey::column) == keys.end()) made.push_back(column);
+    const GroupedCells way = forcedCells.load(std::memory_order_relaxed);
+    if (way == GroupedCells::ahead) return std::nullopt;
+    if (way == GroupedCells::inStorageOrder) return made;
+    // Each window is a pass over the whole storage: with cells so wide that it takes many, reading ahead is cheaper.
+    const std::size_t rowCells = made.size() * sizeof(SheetSQLReadAhead::Cell);
+    if (rowCells * rows_.rowCount() > madeCellsWindowBytes() * maximumCellWindows) return std::nullopt;
+    return made;
+}
+
+std::size_t SheetSQLTable::madeCellsWindowBytes() const {
+    return std::max(smallestCellWindow, rows_.textBytes() / cellWindowShareOfText);
+}
+
+SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>& keys,
+                                                      const std::optional<std::vector<int>>& madeColumns) {
     const std::size_t width = keys.size();
     const auto readKey = [&](SheetSQLStoredValue& values, std::size_t position, const SheetRowView& row,
                              std::span<SQLiteTypedCell> key) {
@@ -227,9 +278,10 @@ SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>
         return true;
     };
     // Written for every position before it is read, by the part that meets its row.
-    const auto groupOf = std::make_unique_for_overwrite<std::uint32_t[]>(rows_.rowCount());
+    const Numbers groupOf = numbersToScatter(rows_.rowCount());
     const std::span<std::uint32_t> groupOfRows(groupOf.get(), rows_.rowCount());
-    const auto parts = groupParts(rows_, width, groupOfRows, readKey);
+    SheetOrderedRows::StoragePositions storagePositions = rows_.storagePositions();
+    const auto parts = groupParts(rows_, storagePositions, width, groupOfRows, readKey);
     if (!parts) {
         needsCopiedTable_ = true;
         return {};
@@ -251,7 +303,101 @@ SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>
         grouped.keys.insert(grouped.keys.end(), groups.keys[group], groups.keys[group] + width);
         grouped.uniform.push_back(groups.uniform[group]);
     }
+    if (madeColumns) {
+        MadeCells& made = grouped.made;
+        made.active = true;
+        made.columns = *madeColumns;
+        made.slotOf.assign(types_.size(), -1);
+        for (std::size_t slot = 0; slot < made.columns.size(); ++slot)
+            made.slotOf[static_cast<std::size_t>(made.columns[slot])] = static_cast<int>(slot);
+        if (!made.columns.empty()) {
+            made.stepOf = stepsOfStoredRows(grouped.positions.get(), groupOfRows, std::move(storagePositions));
+            const std::size_t forced = forcedPartRows.load(std::memory_order_relaxed);
+            made.windowSteps =
+                forced ? forced
+                       : std::max<std::size_t>(
+                             madeCellsWindowBytes() / (made.columns.size() * sizeof(SheetSQLReadAhead::Cell)), 1);
+        }
+    }
     return grouped;
+}
+
+SheetOrderedRows::StoragePositions
+SheetSQLTable::stepsOfStoredRows(const std::uint32_t* positions, std::span<std::uint32_t> scratch,
+                                 SheetOrderedRows::StoragePositions storagePositions) const {
+    const std::size_t count = rows_.rowCount();
+    // The step of each position, where its group number was.
+    ZuvaParallel::forRanges(count, minimumRowsPerGroupingPart, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t step = begin; step < end; ++step) scratch[positions[step]] = static_cast<std::uint32_t>(step);
+    });
+    if (!ordered_) return {scratch.begin(), scratch.end()};
+    // Then of each stored row, where its position was.
+    ZuvaParallel::forRanges(storagePositions.size(), minimumRowsPerGroupingPart,
+                            [&](std::size_t, std::size_t begin, std::size_t end) {
+                                for (std::size_t index = begin; index < end; ++index)
+                                    if (storagePositions[index] != SheetOrderedRows::notInOrder)
+                                        storagePositions[index] = scratch[storagePositions[index]];
+                            });
+    return storagePositions;
+}
+
+void SheetSQLTable::advanceCells(MadeCells& made, std::size_t step) const {
+    if (made.making.valid()) {
+        made.making.get();
+        std::swap(made.current, made.next);
+    }
+    if (step >= made.current.end) makeCells(made, made.current, step);
+    if (made.current.end < rows_.rowCount()) {
+        try {
+            made.making =
+                std::async(std::launch::async, [this, &made] { makeCells(made, made.next, made.current.end); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the next window is made when SQLite reaches it.
+        }
+    }
+}
+
+void SheetSQLTable::makeCells(const MadeCells& made, MadeCells::Window& window, std::size_t firstStep) const {
+    const std::size_t width = made.columns.size();
+    window.begin = firstStep;
+    window.end = std::min(firstStep + made.windowSteps, rows_.rowCount());
+    const std::size_t steps = window.end - window.begin;
+    // Made once or twice for the whole query: the windows after are as long or shorter.
+    if (window.cells.size() < steps * width) window.cells.resize(steps * width);
+    const std::uint32_t begin = static_cast<std::uint32_t>(window.begin), end = static_cast<std::uint32_t>(window.end);
+    // Every step of the window is one stored row's, whose part writes its cells before any is read.
+    const std::size_t storage = rows_.storageRowCount(), parts = partCount(storage);
+    ZuvaParallelSort::eachPart(parts, [&](std::size_t part) {
+        const auto [first, last] = partRange(storage, part, parts);
+        SheetSQLStoredValue values;  // not shared: one for each part
+        // The window's rows lie a few apart: they are fetched a batch at a time (SheetRows::rowsAt), which asks
+        // memory for each batch's text while the batch before is read.
+        constexpr std::size_t batch = 256;
+        std::uint32_t indices[2][batch], steps[2][batch];
+        SheetRowView views[2][batch];
+        std::size_t counts[2] = {0, 0}, next = first;
+        const auto fetch = [&](std::size_t into) {
+            counts[into] = 0;
+            for (; next < last && counts[into] < batch; ++next)
+                if (const std::uint32_t step = made.stepOf[next]; step >= begin && step < end) {
+                    indices[into][counts[into]] = static_cast<std::uint32_t>(next);
+                    steps[into][counts[into]++] = step;
+                }
+            rows_.storage().rowsAt(std::span(indices[into], counts[into]), std::span(views[into], counts[into]));
+        };
+        fetch(0);
+        for (std::size_t current = 0; counts[current] > 0; current = 1 - current) {
+            fetch(1 - current);
+            for (std::size_t i = 0; i < counts[current]; ++i) {
+                SheetSQLReadAhead::Cell* cells = &window.cells[(steps[current][i] - begin) * width];
+                for (std::size_t slot = 0; slot < width; ++slot)
+                    // No text is too long for a cell: the grouping refused every row that might hold one.
+                    if (!cells[slot].hold(
+                            storedValue(values, views[current][i], static_cast<std::size_t>(made.columns[slot]))))
+                        throw std::length_error("A cell is too long to be read in place.");
+            }
+        }
+    });
 }
 
 }  // namespace zuva

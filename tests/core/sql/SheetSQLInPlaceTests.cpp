@@ -111,21 +111,30 @@ TEST(SheetSQLInPlace, GroupingInPartsAnswersAsOverTheCopiedTable) {
         SheetTransformEngine::regexReplace(SheetTransformEngine::trimAllWhitespace(sheet.rows).rows, "r", "R", name)
             .rows,
         {}};
-    for (const std::size_t rowsPerPart : {4, 50, 300}) {
-        SheetSQLTable::splitWorkForTesting(rowsPerPart);
-        for (const auto& query : grouping) {
-            for (const auto& [rows, label] : {std::pair(&sheet, ""), std::pair(&cleaned, ", cleaned")}) {
-                EXPECT_EQ(answer(Strategy::inPlace, query, *rows, nullptr),
-                          answer(Strategy::copying, query, *rows, nullptr))
-                    << query << " in parts of " << rowsPerPart << label;
-                for (const auto& [orderName, order] : orders)
-                    EXPECT_EQ(answer(Strategy::inPlace, query, *rows, &order),
-                              answer(Strategy::copying, query, *rows, &order))
-                        << query << " in parts of " << rowsPerPart << ", " << orderName << label;
+    // The cells SQLite reads are made in storage order a window of `rowsPerPart` rows at a time, or read ahead in
+    // windows of that many rows.
+    using Cells = SheetSQLTable::GroupedCells;
+    for (const auto& [cells, cellsName] :
+         {std::pair(Cells::inStorageOrder, "made in storage order"), std::pair(Cells::ahead, "read ahead")}) {
+        SheetSQLTable::readGroupedCellsForTesting(cells);
+        for (const std::size_t rowsPerPart : {4, 50, 300}) {
+            SheetSQLTable::splitWorkForTesting(rowsPerPart);
+            for (const auto& query : grouping) {
+                for (const auto& [rows, label] : {std::pair(&sheet, ""), std::pair(&cleaned, ", cleaned")}) {
+                    EXPECT_EQ(answer(Strategy::inPlace, query, *rows, nullptr),
+                              answer(Strategy::copying, query, *rows, nullptr))
+                        << query << " in parts of " << rowsPerPart << ", cells " << cellsName << label;
+                    for (const auto& [orderName, order] : orders)
+                        EXPECT_EQ(answer(Strategy::inPlace, query, *rows, &order),
+                                  answer(Strategy::copying, query, *rows, &order))
+                            << query << " in parts of " << rowsPerPart << ", cells " << cellsName << ", " << orderName
+                            << label;
+                }
             }
         }
     }
     SheetSQLTable::splitWorkForTesting(0);
+    SheetSQLTable::readGroupedCellsForTesting(Cells::bySize);
 }
 
 // A sheet large enough to be grouped on several threads as it is, in chunks, some of them rewritten by a trim:
@@ -154,16 +163,23 @@ TEST(SheetSQLInPlace, ALargeSheetGroupedOnEveryCoreAnswersAsItsCopy) {
     std::sort(order.begin(), order.end(),
               [](auto a, auto b) { return a % 1000 != b % 1000 ? a % 1000 < b % 1000 : a < b; });
 
-    for (const std::string query :
-         {"SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, AVG(quantity) AS q FROM sheet GROUP BY city "
-          "ORDER BY total DESC",
-          "SELECT quantity, city, sum(amount), group_concat(rowid) FROM sheet GROUP BY quantity, city"}) {
-        ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns)) << query;
-        EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr), answer(Strategy::copying, query, sheet, nullptr))
-            << query;
-        EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order), answer(Strategy::copying, query, sheet, &order))
-            << query;
+    using Cells = SheetSQLTable::GroupedCells;
+    for (const Cells cells : {Cells::bySize, Cells::inStorageOrder, Cells::ahead}) {
+        SheetSQLTable::readGroupedCellsForTesting(cells);
+        for (const std::string query :
+             {"SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, AVG(quantity) AS q FROM sheet GROUP BY "
+              "city ORDER BY total DESC",
+              "SELECT quantity, city, sum(amount), group_concat(rowid) FROM sheet GROUP BY quantity, city",
+              "SELECT city, count(*), min(amount) FROM sheet GROUP BY city"}) {
+            ASSERT_TRUE(SheetSQLEngine().readsInPlace(query, columns)) << query;
+            EXPECT_EQ(answer(Strategy::inPlace, query, sheet, nullptr),
+                      answer(Strategy::copying, query, sheet, nullptr))
+                << query << ", cells " << static_cast<int>(cells);
+            EXPECT_EQ(answer(Strategy::inPlace, query, sheet, &order), answer(Strategy::copying, query, sheet, &order))
+                << query << ", cells " << static_cast<int>(cells);
+        }
     }
+    SheetSQLTable::readGroupedCellsForTesting(Cells::bySize);
 }
 
 // Rows past a sheet's first megabyte are packed, each cell's end kept in one, two or four bytes as the chunk's
