@@ -4,6 +4,7 @@
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/store/SheetDataStore.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 
@@ -183,8 +184,14 @@ void SheetProjectionRunner::start() {
             if (selected) session().selectedRow.carry(*selected, computed->selectedAt, model_.store_.version());
             rest();
         },
-        // The error is shown; the provisional order stays, and whatever waits for the projection goes on.
-        [this] { rest(); });
+        // The error is shown; the provisional order stays, and whatever waits for the projection goes on. A run that
+        // rested before it failed (a view throwing as the projection was shown) is not rested again.
+        [this] {
+            if (running_)
+                rest();
+            else
+                emit workChanged();
+        });
 }
 
 void SheetProjectionRunner::stopAtQuit() {
@@ -198,10 +205,14 @@ void SheetProjectionRunner::rest() {
     cancel_.reset();
     auto done = std::move(waiting_);
     waiting_.clear();
+    // Whoever waits for the projection goes on however the refresh of the views ends: a view that throws is the
+    // projection's failure, which the result gate reports.
+    const auto release = qScopeGuard([&done] {
+        for (auto& promise : done) promise->finish();
+    });
     model_.endWork();
     model_.syncStateFromStore();
     emit workChanged();
-    for (auto& promise : done) promise->finish();
 }
 
 }  // namespace zuva

@@ -23,10 +23,14 @@ QFuture<void> SheetStudioViewModel::perform(const SheetStudioCommand& command) {
         showToast(*refused, true);
         return QtFuture::makeReadyFuture();
     }
+    return runSaying([&] { return run(command); });
+}
+
+QFuture<void> SheetStudioViewModel::runSaying(const std::function<QFuture<void>()>& body) {
     // A command body that fails says so and leaves the studio running: an exception out of an event handler
     // would end it, and the unsaved edits with it.
     try {
-        return run(command);
+        return body();
     } catch (const std::exception& error) {
         logger_->log(ZuvaLogLevel::error, "command", std::string("A command failed: ") + error.what());
         const std::string failure = error.what();

@@ -52,8 +52,9 @@ std::optional<QFuture<void>> SheetStudioViewModel::askBeforeReplacing(std::funct
 void SheetStudioViewModel::settleUnsavedEdits(bool proceed) {
     auto waiting = edits_.settle();
     if (!proceed) return;  // the dropped promises cancel their futures
+    // The actions run as the command that asked would have: one that fails says so.
     for (auto& [action, promise] : waiting) {
-        action().then(this, [promise] { promise->finish(); }).onCanceled(this, [promise] {
+        runSaying(action).then(this, [promise] { promise->finish(); }).onCanceled(this, [promise] {
             promise->future().cancel();
             promise->finish();
         });

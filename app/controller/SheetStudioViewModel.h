@@ -403,6 +403,9 @@ private:
     // The commands' bodies, reached only through perform().
     std::optional<std::string> refusal(SheetStudioCommandConflict conflict) const;
     QFuture<void> run(const SheetStudioCommand& command);
+    // Runs a command's body (from perform(), or once the unsaved-edits question let it go on); one that throws says
+    // so in a toast and in the log, and the future is ready.
+    QFuture<void> runSaying(const std::function<QFuture<void>()>& body);
     QFuture<void> doComputePivot();
     QFuture<void> doProfileColumns();
     QFuture<void> doAddFilterRule();

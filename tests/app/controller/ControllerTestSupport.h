@@ -178,6 +178,7 @@ public:
     std::optional<std::filesystem::path> saveLocation;
     std::vector<std::string> formats;
     std::optional<std::string> text;
+    std::optional<std::string> clipboardFailure;  // thrown instead of reading the clipboard
     bool opensURLs = true;
     std::optional<std::string> revealFailure;  // thrown instead of showing the file
     // Runs while the save panel is open, as events handled by its own event loop would.
@@ -201,7 +202,10 @@ public:
         if (whileChoosingSaveLocation) whileChoosingSaveLocation();
         return saveLocation;
     }
-    std::vector<std::string> clipboardFormats() override { return formats; }
+    std::vector<std::string> clipboardFormats() override {
+        if (clipboardFailure) throw std::runtime_error(*clipboardFailure);
+        return formats;
+    }
     std::optional<std::string> clipboardText() override {
         ++textReads;
         return text;

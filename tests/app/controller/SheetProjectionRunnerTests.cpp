@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
+#include <stdexcept>
+#include <utility>
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetProjectionRunner.h"
@@ -246,6 +248,32 @@ TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkI
     EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(1), true}))
         << "ascending: the cancelled sort is not built on";
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
+}
+
+// A view that fails as a projection is shown is that projection's failure: the error shows, and what waited for the
+// projection still goes on (the search's own future, a pivot of the rows searched); nothing stays busy.
+TEST(SheetProjectionRunnerTests, AViewThatFailsAsTheProjectionIsShownHoldsNothingBack) {
+    SheetStudioViewModel model;
+    model.setLanguage(ZuvaLanguage::en);
+    loadCities(model);
+    bool armed = false;
+    QObject::connect(&model, &SheetStudioViewModel::documentChanged, &model, [&armed] {
+        if (std::exchange(armed, false)) throw std::runtime_error("the grid went away");
+    });
+    const QFuture<void> searched = model.search("an");
+    armed = true;
+    const QFuture<void> pivot = model.computePivotNow();
+    ASSERT_TRUE(finish(searched));
+    ASSERT_TRUE(finish(pivot));
+    EXPECT_FALSE(armed) << "the view failed";
+    EXPECT_EQ(model.toastMessage(), "The work stopped with an error: the grid went away");
+    EXPECT_FALSE(searched.isCanceled());
+    EXPECT_EQ(model.store().searchQuery(), "an");
+    EXPECT_FALSE(pivot.isCanceled());
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u) << "Istanbul, Ankara, Antalya, Adana";
+    EXPECT_FALSE(model.isWorking());
+    EXPECT_FALSE(test::runnerOf(model).isBusy());
 }
 
 // A sort wished on a column that an undo takes away while the sort is computed goes with the column and is said to

@@ -125,6 +125,27 @@ TEST_F(SheetStudioUnsavedEditsTests, DiscardGoesOnWithTheReplacement) {
     }
 }
 
+// A replacement that fails once the question let it go on (here the clipboard, as a paste reads it) says so as the
+// same command says so without a question, and throws nothing out of the answer: the edited sheet stays.
+TEST_F(SheetStudioUnsavedEditsTests, AReplacementThatFailsAfterTheAnswerSaysSoAndThrowsNothing) {
+    openEdited();
+    platform->clipboardFailure = "the clipboard went away";
+    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    ASSERT_EQ(questions(), 1);
+    ASSERT_TRUE(pendingReply);
+    EXPECT_NO_THROW(pendingReply(SheetUnsavedEditsAnswer::discard));
+    ASSERT_TRUE(finish(pasted));
+    ASSERT_TRUE(model.toastMessage());
+    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the clipboard went away");
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(stillEdited());
+
+    platform->clipboardFailure.reset();
+    answer = SheetUnsavedEditsAnswer::discard;
+    ASSERT_TRUE(finish(model.pasteTableFromClipboard()));
+    EXPECT_EQ(model.metadata().title, "Clipboard.csv");
+}
+
 TEST_F(SheetStudioUnsavedEditsTests, ACleanDocumentOrARunWithoutDesktopIsReplacedWithoutAQuestion) {
     ASSERT_TRUE(finish(model.openFile(sales)));
     ASSERT_TRUE(finish(model.openFile(other)));
