@@ -555,8 +555,10 @@ void SheetStudioViewModel::finishExport(const ExportRequest& request, const std:
         if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
-        if (platform_) platform_->revealFile(destination);
+        // What waited for the file goes on before it is shown: a file manager that fails is reported (through the
+        // result gate), and leaves the Close or Quit the file was written for done.
         if (continueAfterExport) settleUnsavedEdits(true);
+        if (platform_) platform_->revealFile(destination);
         return;
     }
     // A success toast only when an app is there to take the file.

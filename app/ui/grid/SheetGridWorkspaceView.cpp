@@ -327,6 +327,8 @@ void SheetGridWorkspaceView::showFilterBuilder() {
     const auto& columns = model_.columns();
     const auto position = positionOfColumn(columns, model_.newFilterColumn());
     filterColumn_->setTitle(position ? toQString(columns[*position].name) : text("Column", "Sütun"));
+    // No column to filter by (no sheet, or one without columns): no rule to add.
+    addFilter_->setEnabled(position.has_value());
     filterOperator_->setTitle(toQString(localizedTitle(model_.newFilterOp(), model_.language())));
     const bool takesValue =
         model_.newFilterOp() != SheetFilterOperator::notEmpty && model_.newFilterOp() != SheetFilterOperator::isEmpty;
