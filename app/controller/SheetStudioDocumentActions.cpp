@@ -153,7 +153,7 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
         startNewSession();
     } else if (store_.columns() != shown_.columns) {
-        const auto wished = SheetSessionColumns::follow(*session_, shown_.columns, store_.columns());
+        const auto wished = SheetSessionColumns::follow(*session_, store_.columns());
         if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;
         emit selectionChanged();
         emit filterBuilderChanged();
