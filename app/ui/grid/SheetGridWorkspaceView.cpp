@@ -283,6 +283,12 @@ void SheetGridWorkspaceView::wireTable() {
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
         model_.editCell(row, column, value);
     };
+    table_->onCellEditLost = [this] {
+        const QString lost =
+            text("An edit was not stored: its row is no longer shown, or the sheet changed meanwhile.",
+                 "Bir düzenleme kaydedilmedi: satırı artık gösterilmiyor ya da tablo bu arada değişti.");
+        model_.showToast(toUTF8(lost), true);
+    };
     QPointer<VirtualizedSheetTableView> table(table_);
     model_.onCommitOpenEdits = [table] {
         if (table) table->commitOpenEditor();
