@@ -2,7 +2,7 @@
 // What the studio controller asks of an AI assistant: a question about the sheet turned into SQL, and column
 // profiles summarised into insight bullets. The controller calls both on a worker thread, one request at a
 // time, and applies the answer on the GUI thread; an implementation blocks until it has the answer.
-// The user's own API keys live with the assistant too: the settings sheet keeps them on the GUI thread.
+// The user's own API keys live with the assistant too: the controller saves and removes them on a worker.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,7 +45,7 @@ public:
     // The keys, by default in the system keyring, where the sheet AI service reads them. Saving records the
     // host of `endpointURL` with the key (it is only ever sent there). Neither throws: a failed save returns
     // the reason, ready to show, and leaves the new key nowhere; a failed deletion returns the reason, and the
-    // key stays. A keyring that cannot be reached may take seconds to answer.
+    // key stays. A keyring that cannot be reached may take seconds to answer. Safe on any thread.
     virtual std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider provider,
                                                   std::string_view endpointURL);
     virtual std::optional<std::string> deleteAPIKey(ZuvaAIProvider provider);

@@ -5,7 +5,7 @@
 // undo or redo that brings back another sheet. The column choices name their column by identity (SheetColumnId),
 // so they stay on it wherever it moves, and go back to their default when it goes (syncStateFromStore); a new
 // session takes over those whose column a promotion, or the undo of one, carries over (SheetSessionColumns).
-// Profiles follow their columns when the columns change.
+// Profiles name their column by identity too, and follow it when the columns change.
 //
 // The rule: a request captures the current session (and the store's data version, where an edit made meanwhile
 // matters) when it is made, before any panel or question; its continuation changes the controller's state only

@@ -9,13 +9,16 @@
 namespace zuva {
 
 struct SheetDocumentWork {
+    // What a change of the rows or columns made meanwhile does: nothing (apply), the work runs again over the new
+    // data (rerun), or the result is refused (refuse). A refused work stands for the data of its request: a change
+    // made after the request, even before the work started, refuses it, and it does not start.
     enum class OnDataChange { apply, rerun, refuse };
     OnDataChange onDataChange = OnDataChange::rerun;
     // A result that stands for the rows it read (a written file) is reported even when its document was
     // replaced meanwhile; any other result of a replaced document goes.
     bool appliesToReplacedDocument = false;
-    // Shown as an error when a result is refused.
-    std::string refusedText{};
+    // What an error toast says when a result is refused, asked for then.
+    std::function<std::string()> refusal{};
     // The session's flag raised while the work runs, if any.
     bool SheetDocumentSession::*busy = nullptr;
     // Whether the work counts for isWorking().

@@ -30,6 +30,17 @@ void SheetResultGate::close() {
     }
 }
 
+std::string SheetResultGate::failureText(const std::exception_ptr& failure) {
+    if (!failure) return "unknown error";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
 std::shared_ptr<QPromise<void>> SheetResultGate::take(std::uint64_t ticket) {
     const std::lock_guard lock(mutex_);
     const auto found = waiting_.find(ticket);

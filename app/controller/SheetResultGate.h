@@ -25,7 +25,7 @@ namespace zuva {
 class SheetResultGate : public std::enable_shared_from_this<SheetResultGate> {
 public:
     // `receiver` outlives the gate's openness: it closes the gate before it goes.
-    explicit SheetResultGate(QObject* receiver) : receiver_(receiver) {}
+    explicit SheetResultGate(QObject* receiver) : receiver_(receiver), context_(receiver) {}
 
     struct Ticket {
         std::uint64_t id = 0;
@@ -38,6 +38,16 @@ public:
     // On the receiver's thread, from a delivery.
     void reportFailure(const std::string& error) const {
         if (failureReport_) failureReport_(error);
+    }
+    // What a failure is reported as: an exception's own text, "unknown error" for anything else thrown (or none).
+    static std::string failureText(const std::exception_ptr& failure);
+    // The receiver, kept after close(): what a delivery's follow-up continues in (QFuture::then's context), so
+    // that it runs on the receiver's thread, and not at all once the receiver is gone.
+    QObject* context() const { return context_; }
+    // False once close() began.
+    bool isOpen() const {
+        const std::lock_guard lock(mutex_);
+        return receiver_ != nullptr;
     }
     // From any thread: runs `deliver(promise)` on the receiver's thread with the ticket's promise, unless the gate
     // is closed before it runs. `deliver` finishes the promise, at once or later. When it throws, the error is
@@ -83,25 +93,18 @@ private:
     // Runs `apply()`; when it throws, reports the error and runs `failed()`, which must not throw.
     template <typename Apply, typename Failed>
     void guarded(Apply&& apply, Failed&& failed) {
-        std::string error;
         try {
             apply();
             return;
-        } catch (const std::exception& thrown) {
-            error = thrown.what();
         } catch (...) {
-            error = "unknown error";
+            reportFailure(failureText(std::current_exception()));
         }
-        reportFailure(error);
         failed();
-    }
-    bool isOpen() const {
-        const std::lock_guard lock(mutex_);
-        return receiver_ != nullptr;
     }
 
     mutable std::mutex mutex_;
     QObject* receiver_;
+    QObject* const context_;
     std::uint64_t lastTicket_ = 0;
     std::unordered_map<std::uint64_t, std::shared_ptr<QPromise<void>>> waiting_;
     std::function<void(const std::string&)> failureReport_;

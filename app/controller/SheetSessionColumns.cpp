@@ -21,17 +21,14 @@ bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<S
     return holdsEvery(before, after) || holdsEvery(after, before);
 }
 
-std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
-                                    const std::vector<SheetColumnSchema>& after) {
+std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& after) {
+    // The profiles stay on their columns, in the columns' order.
     std::vector<SheetColumnProfile> profiles;
-    for (SheetColumnProfile& profile : session.columnProfiles) {
-        if (profile.id >= before.size()) continue;
-        if (const auto position = positionOfColumn(after, before[profile.id].identity)) {
-            profile.id = *position;
-            profiles.push_back(std::move(profile));
-        }
+    for (const SheetColumnSchema& column : after) {
+        const auto profile = std::find_if(session.columnProfiles.begin(), session.columnProfiles.end(),
+                                          [&](const auto& p) { return p.column == column.identity; });
+        if (profile != session.columnProfiles.end()) profiles.push_back(std::move(*profile));
     }
-    std::sort(profiles.begin(), profiles.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     session.columnProfiles = std::move(profiles);
     // A run still going runs again over the changed sheet: what arrives starts over for these columns.
     if (session.isProfiling) session.arrivingProfiles.assign(after.size(), std::nullopt);

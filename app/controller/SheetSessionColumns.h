@@ -15,11 +15,10 @@ namespace zuva::SheetSessionColumns {
 // True when one of the two sets of columns holds the other, by identity: the session still describes the sheet.
 bool sameSheet(const std::vector<SheetColumnSchema>& before, const std::vector<SheetColumnSchema>& after);
 
-// Moves the session's profiles from the columns `before` to `after`, and drops a sort wish whose column is not
-// among `after`. The profile of a column that is gone goes, and so does the pivot's result when it was grouped or
-// summed by it. Returns the sort wished and not yet applied when its column is gone (it goes too).
-std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& before,
-                                    const std::vector<SheetColumnSchema>& after);
+// Puts the session's profiles in the order of `after`, and drops a sort wish whose column is not among `after`.
+// The profile of a column that is gone goes, and so does the pivot's result when it was grouped or summed by it.
+// Returns the sort wished and not yet applied when its column is gone (it goes too).
+std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::vector<SheetColumnSchema>& after);
 
 // Gives `into`, a new session over `columns`, the column choices of `from` whose columns are among them (a
 // promotion keeps the sheet's identities for the columns named as the sheet's, and its undo brings back the

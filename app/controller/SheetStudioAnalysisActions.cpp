@@ -10,15 +10,6 @@
 #include "kit/text/ZuvaText.h"
 
 namespace zuva {
-namespace {
-
-// Where a cleaning step's column stands among the columns it runs over; none (every column) for no column.
-std::optional<int> columnOrAll(const std::vector<SheetColumnSchema>& columns, SheetColumnId column) {
-    const auto position = positionOfColumn(columns, column);
-    return position ? std::optional<int>(static_cast<int>(*position)) : std::nullopt;
-}
-
-}  // namespace
 
 QFuture<void> SheetStudioViewModel::doComputePivot() {
     requireGUIThread();
@@ -102,6 +93,11 @@ QFuture<void> SheetStudioViewModel::doProfileColumns() {
 QFuture<void> SheetStudioViewModel::doAddFilterRule() {
     requireGUIThread();
     const SheetDocumentSession& session = *session_;
+    // A sheet without columns (none open, or a query result of none) has nothing a rule could look at.
+    if (!choosesColumn(session.newFilterColumn)) {
+        showToast(text("This sheet has no column to filter by.", "Bu tabloda filtrelenecek sütun yok."), true);
+        return QtFuture::makeReadyFuture();
+    }
     std::string value = ZuvaUnicode::trimmed(session.newFilterValue);
     const bool testsEmptiness =
         session.newFilterOp == SheetFilterOperator::isEmpty || session.newFilterOp == SheetFilterOperator::notEmpty;
@@ -179,27 +175,37 @@ QFuture<void> SheetStudioViewModel::doAppendColumn() {
     return projected;
 }
 
-QFuture<void> SheetStudioViewModel::runCleaningStep(
-    std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                  const ZuvaCancellationToken* cancel)>
-        step) {
+QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, CleaningStep step) {
     struct Attempt {
         std::optional<CleaningOutcome> outcome;
         std::string errorText;
     };
-    // The rows changed meanwhile (an edit, an undo): the user's change stays, the step's result goes. Text still
-    // in an open cell editor counts: perform() stored it before the step began, and the data version it read
-    // is taken after that.
+    // A step chosen for one column never falls back to every column: a column gone since (an undo) refuses it.
+    const auto columnGone = [this, column] { return column && !positionOfColumn(store_.columns(), column); };
+    const auto goneText = [this] {
+        return text("The column chosen for this step is no longer in the sheet; nothing was changed.",
+                    "Bu adım için seçilen sütun artık tabloda yok; hiçbir şey değiştirilmedi.");
+    };
+    // The step stands for the rows of its request: a change made since (an edit, an undo) stays, and the step's
+    // result goes. Text still in an open cell editor counts: perform() stored it before the request, and the data
+    // version taken with the request is read after that.
     return runForDocument(
         session_,
         {.onDataChange = DocumentWork::OnDataChange::refuse,
-         .refusedText = text("The sheet changed while cleaning; the step was not applied. Run it again.",
-                             "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın."),
+         .refusal =
+             [this, columnGone, goneText] {
+                 if (columnGone()) return goneText();
+                 return text("The sheet changed while cleaning; the step was not applied. Run it again.",
+                             "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın.");
+             },
          .busy = &SheetDocumentSession::isCleaning},
-        [this, step = std::move(step)] {
-            return [step, columns = store_.columns(), rows = store_.rows(), stop = quitting_]() -> Attempt {
+        [this, column, columnGone, goneText, step = std::move(step)]() -> std::function<Attempt()> {
+            if (columnGone()) return [refused = goneText()] { return Attempt{std::nullopt, refused}; };
+            std::optional<int> position;
+            if (const auto at = positionOfColumn(store_.columns(), column)) position = static_cast<int>(*at);
+            return [step, columns = store_.columns(), rows = store_.rows(), position, stop = quitting_]() -> Attempt {
                 try {
-                    return {step(columns, rows, stop.get()), {}};
+                    return {step(columns, rows, position, stop.get()), {}};
                 } catch (const SheetWorkCancelled&) {
                     throw;  // not the step's failure
                 } catch (const std::exception& error) {
@@ -228,20 +234,21 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(
 
 QFuture<void> SheetStudioViewModel::doTrimWhitespace() {
     requireGUIThread();
-    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows, const auto* cancel) {
-        auto result = SheetTransformEngine::trimAllWhitespace(rows, cancel);
-        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
-        return CleaningOutcome{
-            columns, std::move(result.rows),
-            zuvaText("Trimmed " + n + " cells.", n + " hücredeki boşluklar temizlendi.", {}, language)};
-    });
+    return runCleaningStep(
+        {}, [language = language_](const auto& columns, const SheetRows& rows, auto, const auto* cancel) {
+            auto result = SheetTransformEngine::trimAllWhitespace(rows, cancel);
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
+            return CleaningOutcome{
+                columns, std::move(result.rows),
+                zuvaText("Trimmed " + n + " cells.", n + " hücredeki boşluklar temizlendi.", {}, language)};
+        });
 }
 
 QFuture<void> SheetStudioViewModel::doDeduplicate() {
     requireGUIThread();
-    return runCleaningStep([language = language_, by = session_->dedupeColumn](
-                               const auto& columns, const SheetRows& rows, const auto* cancel) {
-        auto result = SheetTransformEngine::deduplicate(rows, columnOrAll(columns, by), cancel);
+    return runCleaningStep(session_->dedupeColumn, [language = language_](const auto& columns, const SheetRows& rows,
+                                                                          std::optional<int> by, const auto* cancel) {
+        auto result = SheetTransformEngine::deduplicate(rows, by, cancel);
         const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
         return CleaningOutcome{
             columns, std::move(result.rows),
@@ -252,23 +259,24 @@ QFuture<void> SheetStudioViewModel::doDeduplicate() {
 
 QFuture<void> SheetStudioViewModel::doDropEmptyRows() {
     requireGUIThread();
-    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows, const auto* cancel) {
-        auto result = SheetTransformEngine::dropEmptyRows(rows, cancel);
-        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
-        return CleaningOutcome{columns, std::move(result.rows),
-                               zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language),
-                               SheetRowChange::removing(std::move(result.removedRows))};
-    });
+    return runCleaningStep(
+        {}, [language = language_](const auto& columns, const SheetRows& rows, auto, const auto* cancel) {
+            auto result = SheetTransformEngine::dropEmptyRows(rows, cancel);
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.removedRows.size())));
+            return CleaningOutcome{columns, std::move(result.rows),
+                                   zuvaText("Dropped " + n + " empty rows.", n + " boş satır silindi.", {}, language),
+                                   SheetRowChange::removing(std::move(result.removedRows))};
+        });
 }
 
 QFuture<void> SheetStudioViewModel::doRegexReplace() {
     requireGUIThread();
     if (regexPattern_.empty()) return QtFuture::makeReadyFuture();
     return runCleaningStep(
-        [language = language_, pattern = regexPattern_, replacement = regexReplacement_,
-         column = session_->regexColumn](const auto& columns, const SheetRows& rows, const auto* cancel) {
-            auto result =
-                SheetTransformEngine::regexReplace(rows, pattern, replacement, columnOrAll(columns, column), cancel);
+        session_->regexColumn,
+        [language = language_, pattern = regexPattern_, replacement = regexReplacement_](
+            const auto& columns, const SheetRows& rows, std::optional<int> column, const auto* cancel) {
+            auto result = SheetTransformEngine::regexReplace(rows, pattern, replacement, column, cancel);
             const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.replacements)));
             return CleaningOutcome{
                 columns, std::move(result.rows),
@@ -278,13 +286,14 @@ QFuture<void> SheetStudioViewModel::doRegexReplace() {
 
 QFuture<void> SheetStudioViewModel::doRepairTurkishMojibake() {
     requireGUIThread();
-    return runCleaningStep([language = language_](const auto& columns, const SheetRows& rows, const auto* cancel) {
-        auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows, cancel);
-        const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
-        return CleaningOutcome{std::move(result.columns), std::move(result.rows),
-                               zuvaText("Repaired " + n + " Turkish characters/cells.",
-                                        n + " Türkçe karakter/hücre onarıldı.", {}, language)};
-    });
+    return runCleaningStep(
+        {}, [language = language_](const auto& columns, const SheetRows& rows, auto, const auto* cancel) {
+            auto result = SheetTransformEngine::repairTurkishMojibake(columns, rows, cancel);
+            const std::string n = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result.cellsChanged)));
+            return CleaningOutcome{std::move(result.columns), std::move(result.rows),
+                                   zuvaText("Repaired " + n + " Turkish characters/cells.",
+                                            n + " Türkçe karakter/hücre onarıldı.", {}, language)};
+        });
 }
 
 }  // namespace zuva

@@ -61,6 +61,9 @@ enum class SheetStudioCommandKind : std::uint8_t {
     askAIToWriteSQL,
     askAIForInsights,
     cancelAIRequest,
+    // The settings.
+    saveAPIKey,
+    clearAPIKey,
 };
 
 // What a command meets when work of its kind already runs for the document.
@@ -127,7 +130,7 @@ struct SheetStudioCommand {
     SheetStudioCommandKind kind;
     // removeFilterRule: the rule's identifier.
     std::string ruleID{};
-    // search: the text searched for. editCell: the cell's new text.
+    // search: the text searched for. editCell: the cell's new text. saveAPIKey: the key.
     std::string text{};
     // toggleSort: the column, by the identity the header clicked showed.
     SheetColumnId columnId{};

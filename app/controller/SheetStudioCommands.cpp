@@ -85,6 +85,8 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::askAIToWriteSQL: return doAskAIToWriteSQL();
         case K::askAIForInsights: return doAskAIForInsights();
         case K::cancelAIRequest: doCancelAIRequest(); return QtFuture::makeReadyFuture();
+        case K::saveAPIKey: return doStoreAPIKey(command.text);
+        case K::clearAPIKey: return doStoreAPIKey(std::nullopt);
     }
     return QtFuture::makeReadyFuture();
 }

@@ -153,7 +153,7 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
         startNewSession();
     } else if (store_.columns() != shown_.columns) {
-        const auto wished = SheetSessionColumns::follow(*session_, shown_.columns, store_.columns());
+        const auto wished = SheetSessionColumns::follow(*session_, store_.columns());
         if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;
         emit selectionChanged();
         emit filterBuilderChanged();
@@ -555,8 +555,10 @@ void SheetStudioViewModel::finishExport(const ExportRequest& request, const std:
         if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
-        if (platform_) platform_->revealFile(destination);
+        // What waited for the file goes on before it is shown: a file manager that fails is reported (through the
+        // result gate), and leaves the Close or Quit the file was written for done.
         if (continueAfterExport) settleUnsavedEdits(true);
+        if (platform_) platform_->revealFile(destination);
         return;
     }
     // A success toast only when an app is there to take the file.

@@ -10,8 +10,9 @@
 //   current and the store's data version is the one the work read (for a result that replaces the rows, text
 //   left in an open cell editor is stored first and counts as a change); when the data changed meanwhile, the work
 //   runs again over the new rows (OnDataChange::rerun), a toast says the result was not applied
-//   (OnDataChange::refuse), or the result applies all the same (OnDataChange::apply); a result that stands for
-//   the rows it read (a written file) is reported even when its document was replaced meanwhile;
+//   (OnDataChange::refuse: the version is the request's, and a change made before the work started refuses it
+//   then, unstarted), or the result applies all the same (OnDataChange::apply); a result that stands for the rows
+//   it read (a written file) is reported even when its document was replaced meanwhile;
 // - when the document is replaced before the work starts, runs `how.whenReplaced` instead;
 // - ends the busy state however the work ends (applied, dropped, refused or failed, its application throwing
 //   included), and reports a worker's failure through the result gate. Once the gate is closed at quit, nothing more
@@ -51,20 +52,30 @@ QFuture<void> SheetStudioViewModel::runForDocument(const Session& session, Docum
         });
     how.whenEnded = nullptr;
     return attemptForDocument(session, std::make_shared<DocumentWork>(std::move(how)), std::move(prepare),
-                              std::move(apply), std::move(ended));
+                              std::move(apply), std::move(ended), store_.dataVersion());
 }
 
 template <typename Prepare, typename Apply>
 QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, std::shared_ptr<DocumentWork> how,
                                                        Prepare prepare, Apply apply,
-                                                       std::shared_ptr<std::function<void()>> ended) {
+                                                       std::shared_ptr<std::function<void()>> ended,
+                                                       std::uint64_t requestedVersion) {
     return afterProjection([=, this]() mutable -> QFuture<void> {
+        using OnDataChange = DocumentWork::OnDataChange;
         if (!isCurrent(session)) {
             (*ended)();
             if (how->whenReplaced) how->whenReplaced();
             return QtFuture::makeReadyFuture();
         }
-        const std::uint64_t readVersion = store_.dataVersion();
+        const auto refuse = [this, how, ended] {
+            (*ended)();
+            showToast(how->refusal ? how->refusal() : std::string(), true);
+            return QtFuture::makeReadyFuture();
+        };
+        // A refused work stands for the data it was asked over; a rerun or an applied one for the data it reads.
+        const bool standsForRequest = how->onDataChange == OnDataChange::refuse;
+        if (standsForRequest && store_.dataVersion() != requestedVersion) return refuse();
+        const std::uint64_t readVersion = standsForRequest ? requestedVersion : store_.dataVersion();
         using Result = std::invoke_result_t<std::invoke_result_t<Prepare&>>;
         return runThenApply(
             results_,
@@ -77,7 +88,6 @@ QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, s
                 }
             },
             [=, this](Result result) mutable -> QFuture<void> {
-                using OnDataChange = DocumentWork::OnDataChange;
                 if (!isCurrent(session) && !how->appliesToReplacedDocument) {
                     (*ended)();
                     return QtFuture::makeReadyFuture();
@@ -88,10 +98,9 @@ QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, s
                     if (how->onDataChange == OnDataChange::refuse) commitOpenEdits();
                     if (store_.dataVersion() != readVersion) {
                         if (how->onDataChange == OnDataChange::rerun)
-                            return attemptForDocument(session, how, std::move(prepare), std::move(apply), ended);
-                        (*ended)();
-                        showToast(how->refusedText, true);
-                        return QtFuture::makeReadyFuture();
+                            return attemptForDocument(session, how, std::move(prepare), std::move(apply), ended,
+                                                      store_.dataVersion());
+                        return refuse();
                     }
                 }
                 // The busy state ends once the result is in, so whoever follows it sees both at once.

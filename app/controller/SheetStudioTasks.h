@@ -21,10 +21,11 @@ namespace zuva {
 
 // Runs `work()` on the thread pool, then `apply(result)` on the gate's receiver's thread. `apply` may return a
 // QFuture<void> of follow-up work. When `work` or `apply` throws, the gate reports the error and `recover()` runs
-// (in the place of `apply`, or after it stopped), so whatever waits for the work goes on; a follow-up that fails
-// is reported too. The returned future finishes once `apply`
-// (and its follow-up) or `recover` is done, and is cancelled, with neither called, when the gate is closed
-// first; on a closed gate the work does not start.
+// (in the place of `apply`, or after it stopped), so whatever waits for the work goes on; a follow-up that fails,
+// whatever it throws, is reported too, on the receiver's thread and only while the gate is open. The returned
+// future finishes once `apply` (and its follow-up) or `recover` is done, and is cancelled, with neither called,
+// when the gate is closed first (a follow-up that fails after, or outlives the receiver, cancels it too); on a
+// closed gate the work does not start.
 template <typename Work, typename Apply, typename Recover>
 QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
                            Recover&& recover) {
@@ -37,10 +38,8 @@ QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& 
         std::string failure;
         try {
             result.emplace(work());
-        } catch (const std::exception& error) {
-            failure = error.what();
         } catch (...) {
-            failure = "unknown error";
+            failure = SheetResultGate::failureText(std::current_exception());
         }
         if (!result) {
             gate->post(id, [gate, recover = std::move(recover),
@@ -57,13 +56,19 @@ QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& 
             [gate, apply = std::move(apply),
              result = std::move(*result)](std::shared_ptr<QPromise<void>> promise) mutable {
                 if constexpr (std::is_same_v<std::invoke_result_t<Apply, Result>, QFuture<void>>) {
+                    // The follow-up may end on a worker: what it leads to runs on the receiver's thread.
+                    QObject* context = gate->context();
                     apply(std::move(result))
-                        .then([promise] { promise->finish(); })
-                        .onFailed([gate, promise](const std::exception& error) {
-                            gate->reportFailure(error.what());
-                            promise->finish();
-                        })
-                        .onCanceled([promise] {
+                        .then(context, [promise] { promise->finish(); })
+                        .onFailed(context,
+                                  [gate, promise] {
+                                      if (gate->isOpen())
+                                          gate->reportFailure(SheetResultGate::failureText(std::current_exception()));
+                                      else
+                                          promise->future().cancel();
+                                      promise->finish();
+                                  })
+                        .onCanceled(context, [promise] {
                             promise->future().cancel();
                             promise->finish();
                         });

@@ -87,6 +87,27 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
         onHideDockIconChanged(settings_.current().hideDockIcon);
 }
 
+QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key) {
+    requireGUIThread();
+    const ZuvaAIConfig config = settings().aiConfig();
+    return runThenApply(
+        results_,
+        [assistant = aiService_, key, provider = config.provider, endpoint = config.endpointURL] {
+            return key ? assistant->saveAPIKey(*key, provider, endpoint) : assistant->deleteAPIKey(provider);
+        },
+        [this, saving = key.has_value()](const std::optional<std::string>& failure) {
+            if (failure)
+                showToast(*failure, true);
+            else if (saving)
+                showToast(text("Saved API key securely in the system keyring",
+                               "API anahtarı sistem anahtarlığına güvenle kaydedildi"));
+            else
+                showToast(
+                    text("Removed API key from the system keyring", "API anahtarı sistem anahtarlığından silindi"));
+            emit apiKeyStored(!failure);
+        });
+}
+
 void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {
     requireGUIThread();
     if (!assign(workspaceMode_, mode)) return;

@@ -354,6 +354,15 @@ public:
     // should one come, is not shown. It never waits for anything. With no request running, a toast says so.
     void cancelAIRequest() { (void)perform({SheetStudioCommandKind::cancelAIRequest}); }
 
+    // The user's own key for the settings' AI provider in the system keyring: saved with the host of the configured
+    // endpoint, or removed. The keyring is reached off the GUI thread (one that cannot be reached may take seconds);
+    // a toast tells the outcome (the keyring's reason, as an error, when it failed) and apiKeyStored follows it.
+    // The future finishes once the outcome is told.
+    QFuture<void> saveAPIKey(std::string key) {
+        return perform({.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)});
+    }
+    QFuture<void> clearAPIKey() { return perform({SheetStudioCommandKind::clearAPIKey}); }
+
 signals:
     // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
     void documentChanged();
@@ -377,6 +386,8 @@ signals:
     void sheetFlagsChanged();     // showSettingsSheet, showExportSheet, exportsWholeSheet
     void exportChoicesChanged();  // exportFormat, exportEncoding
     void toastChanged();          // toastMessage, toastIsError
+    // A save or removal of the AI key ended: whether the keyring took it.
+    void apiKeyStored(bool succeeded);
 
 private:
     // It keeps its wishes in the current session.
@@ -442,6 +453,8 @@ private:
     QFuture<void> doAskAIToWriteSQL();
     QFuture<void> doAskAIForInsights();
     void doCancelAIRequest();
+    // Saves `key` (none: removes the key) for the settings' provider.
+    QFuture<void> doStoreAPIKey(std::optional<std::string> key);
     void tellNothingToCancel();
 
     void clearLiveTile();
@@ -455,13 +468,16 @@ private:
         std::string toast;
         SheetRowChange rowChange = SheetRowChange::sameRows();  // how the rows stand to the ones cleaned
     };
-    // Runs a cleaning step on a worker over the store's columns and rows; its result replaces them (one undo
-    // step and a dirty document even when nothing changed, then its toast) if the document and its data are
-    // unchanged. A step that throws shows the error.
-    QFuture<void>
-    runCleaningStep(std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
-                                                  const ZuvaCancellationToken* cancel)>
-                        step);
+    // A cleaning step over the store's columns and rows, given where the column it looks at stands (none: every
+    // column, or a step that looks at no column).
+    using CleaningStep =
+        std::function<CleaningOutcome(const std::vector<SheetColumnSchema>& columns, const SheetRows& rows,
+                                      std::optional<int> column, const ZuvaCancellationToken* cancel)>;
+    // Runs `step` on a worker over `column` (none: every column); its result replaces the store's columns and rows
+    // (one undo step and a dirty document even when nothing changed, then its toast) if the document and its data
+    // are as they were when it was asked for. A column gone by then refuses it, and so does a change of the data,
+    // each with an error toast. A step that throws shows the error.
+    QFuture<void> runCleaningStep(SheetColumnId column, CleaningStep step);
     // Runs `start` once no projection is being computed, so whole-sheet work reads the visible rows the user sees.
     QFuture<void> afterProjection(std::function<QFuture<void>()> start);
     // Frees `held` on a worker, then gives freed memory back to the system.
@@ -509,9 +525,11 @@ private:
     void endAIRequest(const Session& session, const std::shared_ptr<ZuvaCancellationToken>& request);
     template <typename Prepare, typename Apply>
     QFuture<void> runForDocument(const Session& session, DocumentWork how, Prepare prepare, Apply apply);
+    // One attempt of runForDocument's work; `requestedVersion`: the store's data version when it was asked for.
     template <typename Prepare, typename Apply>
     QFuture<void> attemptForDocument(const Session& session, std::shared_ptr<DocumentWork> how, Prepare prepare,
-                                     Apply apply, std::shared_ptr<std::function<void()>> ended);
+                                     Apply apply, std::shared_ptr<std::function<void()>> ended,
+                                     std::uint64_t requestedVersion);
     // The one way an open or a paste reads its document. It makes a document rather than working on one, so it
     // takes no session: it is a request, and the newest request wins (SheetOpenInFlight).
     // - begins the request (the read before it is stopped) with the loading state, for `file` (none: a paste),

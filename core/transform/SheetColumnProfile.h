@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/SheetColumnId.h"
 #include "core/model/SheetColumnType.h"
 
 namespace zuva {
@@ -20,7 +21,7 @@ struct SheetColumnProfile {
         bool operator==(const TopValueCount&) const = default;
     };
 
-    std::size_t id = 0;  // the column's id, the index of its cell in every row
+    SheetColumnId column;  // the column's identity, which the profile follows wherever the column moves
     std::string columnName;
     SheetColumnType inferredType = SheetColumnType::text;
     std::size_t totalRows = 0;

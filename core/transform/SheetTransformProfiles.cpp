@@ -388,7 +388,7 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
 
 SheetColumnProfile finish(const SheetColumnSchema& column, std::size_t totalRows, ColumnRead& read) {
     SheetColumnProfile profile = std::move(read.numericSummary);
-    profile.id = column.id;
+    profile.column = column.identity;
     profile.columnName = column.name;
     profile.inferredType = column.inferredType;
     profile.totalRows = totalRows;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolButton>
@@ -581,29 +582,29 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeKeyEntry(const ZuvaAIConfig& config) {
 void ZuvaAIUnifiedSettingsCard::saveKey() {
     const std::string key = ZuvaUnicode::trimmed(uiState_->apiKeyInput);
     if (key.empty() || !keys_.save) return;
-    const bool saved = keys_.save(key, hostOf(config_.get().endpointURL));
-    uiState_->apiKeyFeedbackFailed = !saved;
-    if (saved) {
-        uiState_->apiKeyInput.clear();
-        uiState_->apiKeyFeedback = zuvaText("API key saved.", "API anahtarı kaydedildi.", {}, uiLanguage());
-    } else {
-        // The field keeps the key so that nothing typed is lost.
-        uiState_->apiKeyFeedback =
-            zuvaText("API key could not be saved.", "API anahtarı kaydedilemedi.", {}, uiLanguage());
-    }
-    renderSections(ownKey);
+    keys_.save(key, hostOf(config_.get().endpointURL), [card = QPointer(this)](bool stored) {
+        if (card) card->showKeyStored(true, stored);
+    });
 }
 
 void ZuvaAIUnifiedSettingsCard::clearKey() {
-    const bool cleared = keys_.clear();
-    uiState_->apiKeyFeedbackFailed = !cleared;
-    if (cleared) {
-        uiState_->apiKeyInput.clear();
-        uiState_->apiKeyFeedback = zuvaText("API key removed.", "API anahtarı silindi.", {}, uiLanguage());
-    } else {
+    keys_.clear([card = QPointer(this)](bool removed) {
+        if (card) card->showKeyStored(false, removed);
+    });
+}
+
+void ZuvaAIUnifiedSettingsCard::showKeyStored(bool saving, bool succeeded) {
+    uiState_->apiKeyFeedbackFailed = !succeeded;
+    // A failed save keeps the key in the field, so that nothing typed is lost.
+    if (succeeded) uiState_->apiKeyInput.clear();
+    if (saving)
         uiState_->apiKeyFeedback =
-            zuvaText("API key could not be removed.", "API anahtarı silinemedi.", {}, uiLanguage());
-    }
+            succeeded ? zuvaText("API key saved.", "API anahtarı kaydedildi.", {}, uiLanguage())
+                      : zuvaText("API key could not be saved.", "API anahtarı kaydedilemedi.", {}, uiLanguage());
+    else
+        uiState_->apiKeyFeedback =
+            succeeded ? zuvaText("API key removed.", "API anahtarı silindi.", {}, uiLanguage())
+                      : zuvaText("API key could not be removed.", "API anahtarı silinemedi.", {}, uiLanguage());
     renderSections(ownKey);
 }
 

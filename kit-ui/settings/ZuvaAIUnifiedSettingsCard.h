@@ -61,10 +61,13 @@ public:
     struct KeyCallbacks {
         // The host the saved key belongs to; empty when no key is saved.
         std::function<std::string()> savedKeyHost;
-        // Stores the key for `host`; false when it could not be stored.
-        std::function<bool(const std::string& key, const std::string& host)> save;
-        // Removes the saved key; false when the keyring refused it. Absent: no Clear button.
-        std::function<bool()> clear;
+        // Stores the key for `host`, then calls `done` with whether it was stored: at once, or later on the GUI
+        // thread (a keyring may take seconds to answer).
+        std::function<void(const std::string& key, const std::string& host, std::function<void(bool stored)> done)>
+            save;
+        // Removes the saved key, then calls `done` with whether the keyring removed it, as `save` does. Absent: no
+        // Clear button.
+        std::function<void(std::function<void(bool removed)> done)> clear;
     };
 
     // `onConnectZuvaSibyl` hands over to the local AI sibling app (absent: no Connect button). `language` fixes the
@@ -113,6 +116,8 @@ private:
     QWidget* makeAdvancedSection();
     void saveKey();
     void clearKey();
+    // The keyring's answer to a save (`saving`) or a removal.
+    void showKeyStored(bool saving, bool succeeded);
     void refilter();
 
     Binding config_;

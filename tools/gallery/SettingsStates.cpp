@@ -66,8 +66,8 @@ QWidget* card(const GalleryContext& context, const std::shared_ptr<Sample>& samp
     catalog->setSyncing(sample->syncing);
     ZuvaAIUnifiedSettingsCard::KeyCallbacks keys;
     keys.savedKeyHost = [sample] { return sample->savedHost; };
-    keys.save = [](const std::string&, const std::string&) { return true; };
-    keys.clear = [] { return true; };
+    keys.save = [](const std::string&, const std::string&, const std::function<void(bool)>& done) { done(true); };
+    keys.clear = [](const std::function<void(bool)>& done) { done(true); };
     auto* result = new ZuvaAIUnifiedSettingsCard(
         {[sample] { return sample->config; }, [sample](const ZuvaAIConfig& next) { sample->config = next; }},
         std::move(keys), [] {}, QColor(0x38E8FF), context.language, *account, *catalog,

@@ -294,7 +294,7 @@ void SheetCleanAndProfileView::showProfiles() {
             }
             const auto& column = viewModel_.columns()[index];
             SheetColumnProfile& profile = shown.emplace_back();
-            profile.id = column.id;
+            profile.column = column.identity;
             profile.columnName = column.name;
             profile.inferredType = column.inferredType;
             pending.push_back(true);

@@ -14,6 +14,9 @@ namespace zuva {
 namespace {
 
 constexpr const char* reloadGenerationProperty = "sheetReloadGeneration";
+// The identity of the row the editor was opened on (SheetTableModel::RowIdentity).
+constexpr const char* storeRowProperty = "sheetStoreRow";
+constexpr const char* dataVersionProperty = "sheetDataVersion";
 // A line edit keeps a 2-pixel margin of its own before its text.
 constexpr int lineEditTextMargin = 2;
 
@@ -119,6 +122,10 @@ QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     editor->setPalette(palette);
     editor->setProperty(reloadGenerationProperty, QVariant::fromValue(model->reloadGeneration()));
+    if (const auto row = model->rowIdentity(model->sheetRow(index.row()))) {
+        editor->setProperty(storeRowProperty, QVariant::fromValue(row->storeRow));
+        editor->setProperty(dataVersionProperty, QVariant::fromValue(row->dataVersion));
+    }
     return editor;
 }
 
@@ -130,8 +137,20 @@ void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     auto* field = qobject_cast<QLineEdit*>(editor);
     auto* sheet = qobject_cast<SheetTableModel*>(model);
     if (!field || !sheet) return;
-    if (editor->property(reloadGenerationProperty).value<std::uint64_t>() != sheet->reloadGeneration()) return;
-    sheet->setData(index, field->text(), Qt::EditRole);
+    if (editor->property(reloadGenerationProperty).value<std::uint64_t>() == sheet->reloadGeneration()) {
+        sheet->setData(index, field->text(), Qt::EditRole);
+        return;
+    }
+    // The rows were reloaded under the editor: the text goes to the row it was typed into, wherever the rows shown
+    // put it now, or is said to be lost.
+    std::optional<int> row;
+    if (const QVariant storeRow = editor->property(storeRowProperty); storeRow.isValid())
+        row = sheet->sheetRowOf(
+            {storeRow.value<std::uint32_t>(), editor->property(dataVersionProperty).value<std::uint64_t>()});
+    if (row)
+        sheet->commitEdit(*row, index.column(), field->text());
+    else if (sheet->onCellEditLost)
+        sheet->onCellEditLost();
 }
 
 void SheetCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -283,6 +283,12 @@ void SheetGridWorkspaceView::wireTable() {
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
         model_.editCell(row, column, value);
     };
+    table_->onCellEditLost = [this] {
+        const QString lost =
+            text("An edit was not stored: its row is no longer shown, or the sheet changed meanwhile.",
+                 "Bir düzenleme kaydedilmedi: satırı artık gösterilmiyor ya da tablo bu arada değişti.");
+        model_.showToast(toUTF8(lost), true);
+    };
     QPointer<VirtualizedSheetTableView> table(table_);
     model_.onCommitOpenEdits = [table] {
         if (table) table->commitOpenEditor();
@@ -327,6 +333,8 @@ void SheetGridWorkspaceView::showFilterBuilder() {
     const auto& columns = model_.columns();
     const auto position = positionOfColumn(columns, model_.newFilterColumn());
     filterColumn_->setTitle(position ? toQString(columns[*position].name) : text("Column", "Sütun"));
+    // No column to filter by (no sheet, or one without columns): no rule to add.
+    addFilter_->setEnabled(position.has_value());
     filterOperator_->setTitle(toQString(localizedTitle(model_.newFilterOp(), model_.language())));
     const bool takesValue =
         model_.newFilterOp() != SheetFilterOperator::notEmpty && model_.newFilterOp() != SheetFilterOperator::isEmpty;

@@ -184,14 +184,31 @@ Qt::ItemFlags SheetTableModel::flags(const QModelIndex& index) const {
 
 bool SheetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    const auto identifier = columnIdentifier(index.column());
+    return commitEdit(sheetRow(index.row()), index.column(), value.toString());
+}
+
+bool SheetTableModel::commitEdit(int row, int section, const QString& typed) {
+    const auto identifier = columnIdentifier(section);
     if (!identifier) return false;
-    const std::string text = toUTF8(value.toString());
+    const std::string text = toUTF8(typed);
     // Leaving a cell unchanged makes no edit and no undo step.
-    const int row = sheetRow(index.row());
     if (text == store_.value(row, *identifier)) return false;
     if (onCommitCellEdit) onCommitCellEdit(row, *identifier, text);
     return true;
+}
+
+std::optional<SheetTableModel::RowIdentity> SheetTableModel::rowIdentity(int row) const {
+    const auto& shown = store_.visibleRowIndices();
+    if (row < 0 || static_cast<std::size_t>(row) >= shown.size()) return std::nullopt;
+    return RowIdentity{shown[static_cast<std::size_t>(row)], store_.dataVersion()};
+}
+
+std::optional<int> SheetTableModel::sheetRowOf(const RowIdentity& identity) const {
+    if (identity.dataVersion != store_.dataVersion()) return std::nullopt;
+    const auto& shown = store_.visibleRowIndices();
+    const auto found = std::find(shown.begin(), shown.end(), identity.storeRow);
+    if (found == shown.end()) return std::nullopt;
+    return static_cast<int>(found - shown.begin());
 }
 
 }  // namespace zuva

@@ -73,7 +73,23 @@ public:
     // The style of a data column's cells, by the type of columns[identifier] (not the section's column).
     CellStyle cellStyle(int identifier) const;
 
+    // A row of the sheet as the store holds it: its index among the store's rows, as long as the store's data is
+    // at `dataVersion`. A sort, a search or a filter moves the row among the rows shown and keeps it.
+    struct RowIdentity {
+        std::uint32_t storeRow = 0;
+        std::uint64_t dataVersion = 0;
+    };
+    // The identity of the row shown at sheet row `row`; none past the store's visible rows.
+    std::optional<RowIdentity> rowIdentity(int row) const;
+    // Where the store's visible rows show `identity` now (one pass over them); none when the data changed since,
+    // or they no longer show the row.
+    std::optional<int> sheetRowOf(const RowIdentity& identity) const;
+
     std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;
+    // Hands on the text typed into data section `section` of sheet row `row`, as setData() does.
+    bool commitEdit(int row, int section, const QString& text);
+    // An edit typed into a row that the store no longer shows, or whose data changed since, was not handed on.
+    std::function<void()> onCellEditLost;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -122,14 +122,17 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
             [this](int section, int, int newWidth) { sectionResized(section, newWidth); });
     // A row a step, whatever the sheet's size (Qt would divide the viewport by the window's rows).
     verticalScrollBar()->setSingleStep(SheetCellDelegate::rowHeight);
+    model_->onCellEditLost = [this] {
+        if (onCellEditLost) onCellEditLost();
+    };
     model_->onCommitCellEdit = [this](int row, int column, const std::string& text) {
         if (takenEdit_) {
             *takenEdit_ = std::make_tuple(row, column, text);
             return;
         }
         // Handed on once the editor has closed, so the reload the edit causes does not pull the rows from under
-        // the closing editor, or sooner by commitOpenEditor(); an edit whose rows were reloaded meanwhile is dropped.
-        pendingEdits_.push_back({row, column, text, model_->reloadGeneration()});
+        // the closing editor, or sooner by commitOpenEditor(); rows reloaded meanwhile are followed by identity.
+        pendingEdits_.push_back({row, column, text, model_->reloadGeneration(), model_->rowIdentity(row)});
         QMetaObject::invokeMethod(
             this, [this] { handOnPendingEdits(); }, Qt::QueuedConnection);
     };
@@ -269,8 +272,15 @@ void VirtualizedSheetTableView::paintEvent(QPaintEvent* event) {
 
 void VirtualizedSheetTableView::handOnPendingEdits() {
     const std::uint64_t generation = model_->reloadGeneration();
-    for (auto& edit : std::exchange(pendingEdits_, {}))
-        if (edit.generation == generation && onCommitCellEdit) onCommitCellEdit(edit.row, edit.column, edit.text);
+    for (auto& edit : std::exchange(pendingEdits_, {})) {
+        std::optional<int> row = edit.row;
+        if (edit.generation != generation) row = edit.identity ? model_->sheetRowOf(*edit.identity) : std::nullopt;
+        if (!row) {
+            if (onCellEditLost) onCellEditLost();
+        } else if (onCommitCellEdit) {
+            onCommitCellEdit(*row, edit.column, edit.text);
+        }
+    }
 }
 
 void VirtualizedSheetTableView::commitOpenEditor() {

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/ui/grid/SheetTableModel.h"
 #include "app/ui/grid/SheetTableSync.h"
 #include "core/store/SheetDataStore.h"
 
 namespace zuva {
 
-class SheetTableModel;
 class SheetHeaderView;
 
 class VirtualizedSheetTableView : public QTableView {
@@ -52,6 +52,9 @@ public:
     // The visible row, the column identifier and the new text of an edited cell whose text changed, once its
     // editor has closed.
     std::function<void(int row, int column, const std::string& text)> onCommitCellEdit;
+    // An edited cell's text was not handed on: its rows were reloaded before, and the store no longer shows its row
+    // (or its data changed). An edit whose row the reload only moved is handed on at the row's new place.
+    std::function<void()> onCellEditLost;
 
     using QTableView::edit;
     // Commits the text of an open cell editor now (onCommitCellEdit runs before this returns, once the editor has
@@ -94,7 +97,7 @@ private:
     void showSelectedRow(std::optional<int> selectedRow);
     // Shows selectedRow_ selected when the window holds it, nothing selected otherwise; no callback.
     void showSelectionInWindow();
-    // Hands on the edits of editors closed since the last turn, unless the rows were reloaded meanwhile.
+    // Hands on the edits of editors closed since the last turn; after a reload, each at its row's new place.
     void handOnPendingEdits();
 
     // Sets the vertical scroll bar over the whole sheet and places the window and the row header's offset at its
@@ -123,6 +126,7 @@ private:
         int row, column;
         std::string text;
         std::uint64_t generation;  // the model's reload generation when its editor closed
+        std::optional<SheetTableModel::RowIdentity> identity;
     };
     std::vector<PendingEdit> pendingEdits_;
     bool clampingWidth_ = false;

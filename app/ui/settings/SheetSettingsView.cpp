@@ -148,6 +148,7 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     });
     connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetSettingsView::followSettings);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetSettingsView::relabel);
+    connect(&viewModel_, &SheetStudioViewModel::apiKeyStored, this, &SheetSettingsView::showKeyStored);
 
     relabel();
     followSettings();
@@ -175,8 +176,10 @@ void SheetSettingsView::buildCard() {
     ZuvaAIUnifiedSettingsCard::KeyCallbacks keys;
     keys.savedKeyHost = [this] { return savedKeyHost_; };
     // The key goes with the configured endpoint's host, the one the card names too.
-    keys.save = [this](const std::string& key, const std::string&) { return saveAPIKey(key); };
-    keys.clear = [this] { return clearAPIKey(); };
+    keys.save = [this](const std::string& key, const std::string&, std::function<void(bool)> done) {
+        storeAPIKey(key, std::move(done));
+    };
+    keys.clear = [this](std::function<void(bool)> done) { storeAPIKey(std::nullopt, std::move(done)); };
 
     // The controller's language, which the card follows through this sheet.
     auto* card = new ZuvaAIUnifiedSettingsCard(
@@ -199,29 +202,20 @@ void SheetSettingsView::buildCard() {
     card_ = card;
 }
 
-bool SheetSettingsView::saveAPIKey(const std::string& key) {
-    const ZuvaAIConfig config = viewModel_.settings().aiConfig();
-    if (const auto failure = viewModel_.aiService().saveAPIKey(key, config.provider, config.endpointURL)) {
-        viewModel_.showToast(*failure, true);
-        return false;
-    }
-    ++uiState_.keychainRevision;
-    askForSavedKey();
-    viewModel_.showToast(zuvaText("Saved API key securely in the system keyring",
-                                  "API anahtarı sistem anahtarlığına güvenle kaydedildi", {}, viewModel_.language()));
-    return true;
+void SheetSettingsView::storeAPIKey(std::optional<std::string> key, std::function<void(bool)> done) {
+    keyStored_ = std::move(done);
+    if (key)
+        viewModel_.saveAPIKey(std::move(*key));
+    else
+        viewModel_.clearAPIKey();
 }
 
-bool SheetSettingsView::clearAPIKey() {
-    if (const auto failure = viewModel_.aiService().deleteAPIKey(viewModel_.settings().aiProvider)) {
-        viewModel_.showToast(*failure, true);
-        return false;
+void SheetSettingsView::showKeyStored(bool succeeded) {
+    if (succeeded) {
+        ++uiState_.keychainRevision;
+        askForSavedKey();
     }
-    ++uiState_.keychainRevision;
-    askForSavedKey();
-    viewModel_.showToast(zuvaText("Removed API key from the system keyring",
-                                  "API anahtarı sistem anahtarlığından silindi", {}, viewModel_.language()));
-    return true;
+    if (auto done = std::exchange(keyStored_, nullptr)) done(succeeded);
 }
 
 void SheetSettingsView::connectZuvaSibyl() {

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "kit-ui/toolkit/ZuvaGroundBackground.h"
@@ -57,12 +58,13 @@ public:
     bool hasSavedAPIKey() const { return !savedKeyHost_.empty(); }
     ZuvaAIUnifiedSettingsCard* aiCard() const { return card_; }
 
-    // The card's actions. Saving stores the key for the settings' provider with the host of the configured
-    // endpoint; false, with the keyring's text in an error toast and nothing else changed, when it failed.
-    bool saveAPIKey(const std::string& key);
-    // Removing the key: false, with the reason in an error toast and the key still shown, when the keyring
-    // refused it.
-    bool clearAPIKey();
+    // The card's key actions, through the controller, which reaches the keyring off the GUI thread: saves `key`
+    // for the settings' provider with the host of the configured endpoint, or removes the key (none). The outcome
+    // comes later: the controller's toast (the keyring's text as an error when it failed, nothing else changed),
+    // then `done` tells the card.
+    void storeAPIKey(std::optional<std::string> key, std::function<void(bool succeeded)> done);
+    // While a save or removal is on its way.
+    bool isStoringAPIKey() const { return static_cast<bool>(keyStored_); }
     // Points the assistant at the local AI gateway app; nothing is sent to it.
     void connectZuvaSibyl();
     // Asks the system for the login entry, then shows what the system reports (a refusal springs back).
@@ -74,6 +76,7 @@ private:
     // A settings edit: the controller stores the settings and tells of a changed taskbar setting.
     void edit(const std::function<void(ZuvaTableSettings&)>& change);
     void askForSavedKey();
+    void showKeyStored(bool succeeded);
     void buildCard();
     void relabel();
     void followSettings();
@@ -83,7 +86,8 @@ private:
     ZuvaCreditsAccount& creditsAccount_;
     ZuvaAIModelCatalog& catalog_;
     SheetSettingsUIState uiState_;
-    std::string savedKeyHost_;  // empty: no key stored
+    std::string savedKeyHost_;             // empty: no key stored
+    std::function<void(bool)> keyStored_;  // the card's, while a save or removal is on its way
 
     QLabel* title_;
     ZuvaPrimaryButton* done_;

@@ -257,6 +257,20 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     EXPECT_EQ(test::visibleRows(model).front(), (std::vector<std::string>{"Ankara", "5"}));  // still by amount
 }
 
+// A rule needs a column: on a sheet without columns (none open, or a query result of none) the command adds none
+// and says why.
+TEST_F(SheetStudioAnalysisActionsTests, NoFilterRuleWithoutAColumn) {
+    for (const bool resultOfNoColumns : {false, true}) {
+        SCOPED_TRACE(resultOfNoColumns ? "a sheet of no columns" : "no sheet");
+        if (resultOfNoColumns) loadSheet(model, {}, test::rowsOf({}));
+        model.setNewFilterOp(SheetFilterOperator::notEmpty);
+        ASSERT_TRUE(test::finish(model.addFilterRule()));
+        EXPECT_TRUE(model.filterRules().empty());
+        EXPECT_EQ(model.toastMessage(), "This sheet has no column to filter by.");
+        EXPECT_TRUE(model.toastIsError());
+    }
+}
+
 TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
     loadCities();
     model.deleteSelectedRow();
@@ -447,6 +461,51 @@ TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) 
     // Without an edit, the next step goes through.
     ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"a"}, {"b"}}));
+}
+
+// A cleaning step stands for the sheet it was asked over. Asked while a sort is still computed, it starts once the
+// sort is shown: a column chosen for it that an undo took away meanwhile refuses it (it never falls back to every
+// column), and so does an edit made meanwhile. No cell changes, and the error says why.
+TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefused) {
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
+        cells.push_back({"a" + std::to_string(i % 97), "b"});
+    const struct {
+        const char* name;
+        bool onTheAddedColumn;
+        std::function<void(SheetStudioViewModel&)> change;
+        std::string toast;
+    } cases[] = {
+        {"its column taken away by an undo", true, [](auto& m) { m.undoEdit(); },
+         "The column chosen for this step is no longer in the sheet; nothing was changed."},
+        {"a cell edited", false, [](auto& m) { m.editCell(0, 0, "edited"); },
+         "The sheet changed while cleaning; the step was not applied. Run it again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells));
+        ASSERT_TRUE(test::finish(model.appendColumn()));
+        model.setRegexPattern("a");
+        model.setRegexReplacement("X");
+        model.setRegexColumn(c.onTheAddedColumn ? model.store().columnId(2) : SheetColumnId());
+        QFuture<void> step;
+        SheetRows changed;
+        {
+            test::HeldProjections held;
+            const QFuture<void> sorted = model.toggleSort(model.store().columnId(0));
+            ASSERT_TRUE(model.projectionWork().busy);
+            step = model.applyRegexReplace();
+            ASSERT_TRUE(model.isCleaning());
+            c.change(model);
+            changed = model.store().rows();
+        }
+        ASSERT_TRUE(test::finish(step));
+        EXPECT_EQ(model.store().rows(), changed);
+        EXPECT_EQ(model.toastMessage(), c.toast);
+        EXPECT_TRUE(model.toastIsError());
+        EXPECT_FALSE(model.isCleaning());
+        EXPECT_FALSE(model.isWorking());
+    }
 }
 
 // On a large sheet the projection after a filter change, a cleaning step or an undo is computed off the GUI

@@ -820,6 +820,8 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
         EXPECT_EQ(model.columns().size(), undo ? 2u : 3u);
         ASSERT_EQ(model.columnProfiles().size(), 2u);
         EXPECT_EQ(model.columnProfiles()[1].columnName, "amount");
+        // Each profile names its column by identity.
+        for (std::size_t c = 0; c < 2; ++c) EXPECT_EQ(model.columnProfiles()[c].column, model.store().columnId(c));
         EXPECT_TRUE(model.pivotResult());
         EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
         EXPECT_EQ(model.regexColumn(), model.store().columnId(1));

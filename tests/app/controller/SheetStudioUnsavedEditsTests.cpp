@@ -190,6 +190,41 @@ TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAnd
     EXPECT_NE(test::readFile(folder / "kept.csv").find("edited"), std::string::npos);
 }
 
+// The question's export written, a file manager that fails to show the file is reported, and the Close or Quit it
+// was written for goes on all the same.
+TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExportLeavesTheCloseOrQuitDone) {
+    answer = SheetUnsavedEditsAnswer::exportFirst;
+    platform->revealFailure = "the file manager went away";
+    const struct {
+        const char* name;
+        std::function<QFuture<void>(SheetStudioViewModel&)> run;
+    } cases[] = {
+        {"close",
+         [](SheetStudioViewModel& m) {
+             m.closeActiveDocument();
+             return QtFuture::makeReadyFuture();
+         }},
+        {"quit", [](SheetStudioViewModel& m) { return m.prepareToQuit(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openEdited();
+        const QFuture<void> waiting = c.run(model);
+        ASSERT_TRUE(model.showExportSheet());
+        platform->saveLocation = folder / (std::string(c.name) + ".csv");
+        ASSERT_TRUE(finish(model.exportActiveView()));
+        ASSERT_TRUE(finish(waiting));
+        EXPECT_FALSE(waiting.isCanceled());
+        EXPECT_FALSE(model.showExportSheet());
+        EXPECT_NE(test::readFile(folder / (std::string(c.name) + ".csv")).find("edited"), std::string::npos);
+        EXPECT_EQ(model.toastMessage(), "The work stopped with an error: the file manager went away");
+        EXPECT_TRUE(model.toastIsError());
+        if (std::string(c.name) == "close") {
+            EXPECT_TRUE(model.columns().empty());
+        }
+    }
+}
+
 // The question's Export… keeps the edits wherever they are: every row of the sheet, in sheet order, whatever the
 // search and sort show.
 TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrder) {

@@ -23,7 +23,7 @@ inline std::vector<SheetColumnProfile> referenceProfiles(const SheetStoreSnapsho
     std::vector<SheetColumnProfile> profiles;
     for (const SheetColumnSchema& column : view.columns) {
         SheetColumnProfile profile;
-        profile.id = column.id;
+        profile.column = column.identity;
         profile.columnName = column.name;
         profile.inferredType = column.inferredType;
         profile.totalRows = rows.rowCount();

@@ -57,7 +57,6 @@ TEST(SheetProfileTests, NoRowsGiveZeroCountsAndNoStatistics) {
 
 TEST(SheetProfileTests, CountsBlanksAndTakesTheMiddleNumber) {
     const auto odd = profileOf({"3", "1", " ", "2", ""});
-    EXPECT_EQ(odd.id, 0u);
     EXPECT_EQ(odd.columnName, "value");
     EXPECT_EQ(odd.inferredType, SheetColumnType::integer);
     EXPECT_EQ(odd.totalRows, 5u);
@@ -127,14 +126,15 @@ TEST(SheetProfileTests, CanonicallyEquivalentTextsAreOneValue) {
     }
 }
 
+// Each profile reads the cell at its column's id, and names its column by identity.
 TEST(SheetProfileTests, EachColumnReadsTheCellAtItsId) {
-    std::vector<SheetColumnSchema> columns = {{2, "third", SheetColumnType::text},
-                                              {0, "first", SheetColumnType::integer},
-                                              {7, "missing", SheetColumnType::text}};
+    std::vector<SheetColumnSchema> columns = {{2, "third", SheetColumnType::text, SheetColumnId(31)},
+                                              {0, "first", SheetColumnType::integer, SheetColumnId(32)},
+                                              {7, "missing", SheetColumnType::text, SheetColumnId(33)}};
     const auto rows = test::rowsOf({{"1", "x", "a"}, {"2", "y", ""}});
     const auto profiles = SheetTransformEngine::profileColumns(columns, rows);
     ASSERT_EQ(profiles.size(), 3u);
-    EXPECT_EQ(profiles[0].id, 2u);
+    for (std::size_t c = 0; c < columns.size(); ++c) EXPECT_EQ(profiles[c].column, columns[c].identity);
     EXPECT_EQ(profiles[0].nonEmptyCount, 1u);
     EXPECT_EQ(profiles[1].columnName, "first");
     EXPECT_EQ(profiles[1].sumNumeric, 3);

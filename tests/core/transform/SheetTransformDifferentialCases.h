@@ -39,12 +39,12 @@ inline std::string exactly(const std::optional<double>& value) {
 inline std::string described(const std::vector<SheetColumnProfile>& profiles) {
     std::string out;
     for (const auto& p : profiles) {
-        out += std::to_string(p.id) + " " + p.columnName + " " + std::to_string(static_cast<int>(p.inferredType)) +
-               " rows " + std::to_string(p.totalRows) + " filled " + std::to_string(p.nonEmptyCount) + " empty " +
-               std::to_string(p.emptyCount) + " unique " + std::to_string(p.uniqueCount) + " numbers " +
-               std::to_string(p.numericCount) + " min " + exactly(p.minNumeric) + " max " + exactly(p.maxNumeric) +
-               " sum " + exactly(p.sumNumeric) + " mean " + exactly(p.meanNumeric) + " median " +
-               exactly(p.medianNumeric) + "\n";
+        out += std::to_string(p.column.value) + " " + p.columnName + " " +
+               std::to_string(static_cast<int>(p.inferredType)) + " rows " + std::to_string(p.totalRows) + " filled " +
+               std::to_string(p.nonEmptyCount) + " empty " + std::to_string(p.emptyCount) + " unique " +
+               std::to_string(p.uniqueCount) + " numbers " + std::to_string(p.numericCount) + " min " +
+               exactly(p.minNumeric) + " max " + exactly(p.maxNumeric) + " sum " + exactly(p.sumNumeric) + " mean " +
+               exactly(p.meanNumeric) + " median " + exactly(p.medianNumeric) + "\n";
         for (const auto& top : p.topValues)
             out += "  [" + top.value + "] " + std::to_string(top.count) + " " + exactly(top.ratio) + "\n";
     }

@@ -33,16 +33,16 @@ protected:
                                                         bool withClear = true, bool withConnect = false) {
         ZuvaAIUnifiedSettingsCard::KeyCallbacks keys;
         keys.savedKeyHost = [this] { return savedHost; };
-        keys.save = [this](const std::string& key, const std::string& host) {
+        keys.save = [this](const std::string& key, const std::string& host, const std::function<void(bool)>& done) {
             saves.push_back(key + "@" + host);
             if (keyringWorks) savedHost = host;
-            return keyringWorks;
+            done(keyringWorks);
         };
         if (withClear) {
-            keys.clear = [this] {
+            keys.clear = [this](const std::function<void(bool)>& done) {
                 ++clears;
                 if (keyringWorks) savedHost.clear();
-                return keyringWorks;
+                done(keyringWorks);
             };
         }
         std::function<void()> connectSibling;

@@ -352,7 +352,7 @@ TEST_F(SheetCleanAndProfileViewTests, CountersAreGroupedTopCountsAreNot) {
 TEST(SheetProfileGridTests, AnArrivingProfileReplacesOnlyItsCard) {
     std::vector<SheetColumnProfile> profiles(3);
     for (std::size_t index = 0; index < profiles.size(); ++index) {
-        profiles[index].id = index;
+        profiles[index].column = SheetColumnId(index + 1);
         profiles[index].columnName = "c" + std::to_string(index);
     }
     SheetProfileGrid grid;

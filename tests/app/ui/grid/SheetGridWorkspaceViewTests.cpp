@@ -327,6 +327,24 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"? Dolu", "city Boş"}));
 }
 
+// Without a column to filter by, Add Filter is disabled, and Return in the value field adds no rule and says why.
+TEST_F(WorkspaceFixture, AddFilterNeedsAColumnToFilterBy) {
+    auto* add = part<QWidget>("gridWorkspace.addFilter");
+    EXPECT_TRUE(add->isEnabled());
+    model.closeActiveDocument();
+    EXPECT_FALSE(add->isEnabled());
+    auto* value = part<QLineEdit>("gridWorkspace.filterValue");
+    QTest::keyClicks(value, QStringLiteral("x"));
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_TRUE(chipTexts().empty());
+    EXPECT_EQ(model.toastMessage(), std::optional<std::string>("This sheet has no column to filter by."));
+    EXPECT_TRUE(model.toastIsError());
+
+    open(test::salesFile());
+    EXPECT_TRUE(add->isEnabled());
+}
+
 // A rule half built for one file is not carried into the next: the builder starts over with the document.
 TEST_F(WorkspaceFixture, TheFilterBuilderStartsOverWhenAnotherFileLoads) {
     menuAction("gridWorkspace.filterColumn", "filterColumn.2")->trigger();

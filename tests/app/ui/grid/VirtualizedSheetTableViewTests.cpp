@@ -240,10 +240,19 @@ TEST_F(TableFixture, TheOpenEditorIsRingedInTheAccent) {
     EXPECT_EQ(textLeft - cell.left(), static_cast<int>(SheetCellDelegate::cellInset));
 }
 
-TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
+// An edit whose rows were reloaded under it (a sort landed) goes to the row it was typed into, wherever the rows
+// shown put it now; when that row is gone from them, or the sheet changed meanwhile, it is said to be lost.
+TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItGoesToItsRowOrIsSaidLost) {
+    int lost = 0;
+    table->onCellEditLost = [&] { ++lost; };
     auto* delegate = qobject_cast<SheetCellDelegate*>(table->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     const QModelIndex index = table->model()->index(2, 1);
+    const std::uint32_t typedInto = store.visibleRowIndices()[2];
+    const auto placeOfTypedRow = [&] {
+        const auto& shown = store.visibleRowIndices();
+        return static_cast<int>(std::find(shown.begin(), shown.end(), typedInto) - shown.begin());
+    };
     // The editor as it was when a reload landed: its text is handed to the delegate after the reset.
     std::unique_ptr<QWidget> editor(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
     auto* field = qobject_cast<QLineEdit*>(editor.get());
@@ -251,25 +260,45 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItIsDropped) {
     field->setText(QStringLiteral("Eskisehir"));
     store.toggleSort(store.columnId(0));
     table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+    ASSERT_NE(placeOfTypedRow(), 2) << "the sort moved the row";
     delegate->setModelData(editor.get(), table->model(), table->model()->index(2, 1));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(calls.empty());
-
-    // An editor opened on the current rows writes.
-    std::unique_ptr<QWidget> fresh(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
-    qobject_cast<QLineEdit*>(fresh.get())->setText(QStringLiteral("Eskisehir"));
-    delegate->setModelData(fresh.get(), table->model(), table->model()->index(2, 1));
     EXPECT_TRUE(test::processEventsUntil([&] { return !calls.empty(); }));
-    EXPECT_EQ(calls, std::vector<std::string>{"commit 2 0 Eskisehir"});
+    EXPECT_EQ(calls, std::vector<std::string>{"commit " + std::to_string(placeOfTypedRow()) + " 0 Eskisehir"});
 
-    // Committed, but a reload lands before the edit is handed on (the editor closes first): dropped too.
+    // Committed, but a reload lands before the edit is handed on (the editor closes first): the same.
     calls.clear();
     std::unique_ptr<QWidget> late(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
     qobject_cast<QLineEdit*>(late.get())->setText(QStringLiteral("Sivas"));
+    const std::uint32_t lateRow = store.visibleRowIndices()[2];
     delegate->setModelData(late.get(), table->model(), table->model()->index(2, 1));
+    store.toggleSort(store.columnId(0));  // descending
     table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(calls.empty());
+    const auto& shown = store.visibleRowIndices();
+    const auto lateAt = static_cast<int>(std::find(shown.begin(), shown.end(), lateRow) - shown.begin());
+    EXPECT_EQ(calls, std::vector<std::string>{"commit " + std::to_string(lateAt) + " 0 Sivas"});
+    EXPECT_EQ(lost, 0);
+
+    // Its row searched away, or the sheet changed, before the edit is handed on: nothing is stored, and it is said.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"searched away", [&] { store.setSearchQuery("no row has this"); }},
+        {"the sheet changed", [&] { store.appendEmptyRow(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        store.setSearchQuery({});
+        table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+        calls.clear();
+        lost = 0;
+        std::unique_ptr<QWidget> gone(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
+        qobject_cast<QLineEdit*>(gone.get())->setText(QStringLiteral("Konya"));
+        change();
+        table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+        delegate->setModelData(gone.get(), table->model(), table->model()->index(0, 1));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(lost, 1);
+    }
 }
 
 // The editor's text stands where the cell drew it, in both directions: a number at the cell's trailing edge, a

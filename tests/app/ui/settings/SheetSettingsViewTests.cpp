@@ -11,8 +11,11 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QThread>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -91,12 +94,14 @@ protected:
         card().uiState().showOwnKeySection = true;
         card().refresh();
     }
-    // Clicks a part of the card; the card acts once the click's event is done.
+    // Clicks a part of the card; the card acts once the click's event is done, and a key saved or removed once the
+    // keyring answered.
     void clickInCard(const char* name) {
         auto* button = part<QAbstractButton>(card(), name);
         ASSERT_NE(button, nullptr) << name;
         test::click(button);
         QCoreApplication::processEvents();
+        ASSERT_TRUE(test::processEventsUntil([this] { return !view->isStoringAPIKey(); })) << name;
     }
     void typeKey(const QString& key) {
         auto* field = part<QLineEdit>(card(), "apiKeyField");
@@ -278,6 +283,79 @@ TEST_F(SheetSettingsViewTests, AClearTheKeyringRefusesIsToldAndTheKeyStays) {
         test::runWithPrivateKeyring("SheetSettingsViewTests.AClearTheKeyringRefusesIsToldAndTheKeyStays", lockedProbe);
     EXPECT_EQ(child.exitCode, 0) << child.stdout << child.stderr;
     EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout << child.stderr;
+}
+
+// The keyring's saves and removals, as a keyring that takes its time: the sheet hands them to the controller, which
+// reaches the keyring off the GUI thread and tells the outcome later, a refusal included.
+class SlowKeyring final : public SheetAIAssistant {
+public:
+    std::optional<std::string> removalFailure;
+    std::vector<QThread*> threads;
+
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
+        throw SheetAIAssistantFailure("not asked here");
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
+        throw SheetAIAssistantFailure("not asked here");
+    }
+
+    std::optional<std::string> saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {
+        return answer(std::nullopt);
+    }
+    std::optional<std::string> deleteAPIKey(ZuvaAIProvider) override { return answer(removalFailure); }
+    void release() { released_.set_value(); }
+
+private:
+    std::optional<std::string> answer(std::optional<std::string> failure) {
+        {
+            const std::lock_guard lock(mutex_);
+            threads.push_back(QThread::currentThread());
+        }
+        answerable_.wait();
+        return failure;
+    }
+    std::mutex mutex_;
+    std::promise<void> released_;
+    std::shared_future<void> answerable_ = released_.get_future().share();
+};
+
+TEST(SheetSettingsViewKeyring, SavesAndRemovalsReachTheKeyringOffTheGUIThread) {
+    const auto keyring = std::make_shared<SlowKeyring>();
+    test::StudioFixture fixture(keyring);
+    ZuvaScriptedCreditsAccount account;
+    ZuvaScriptedAIModelCatalog catalog{ZuvaAIModelRegistry::loadBundledFallback()};
+    ZuvaTableSettings settings = fixture.model.settings();
+    settings.aiProvider = ZuvaAIProvider::openAI;
+    settings.aiEndpointURL = "https://llm.example.test/v1/chat/completions";
+    fixture.model.updateSettings(settings);
+    SheetSettingsView view(
+        fixture.model, [] {}, account, catalog);
+    view.aiCard()->uiState().showOwnKeySection = true;
+    view.aiCard()->uiState().apiKeyInput = "sk-slow";
+    view.aiCard()->refresh();
+    keyring->removalFailure = "The key was not removed: the keyring is locked.";
+
+    test::click(part<QAbstractButton>(*view.aiCard(), "apiKeySave"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isStoringAPIKey()) << "the GUI thread does not wait for the keyring";
+    EXPECT_FALSE(fixture.model.toastMessage());
+    keyring->release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isStoringAPIKey(); }));
+    EXPECT_EQ(fixture.model.toastMessage(), "Saved API key securely in the system keyring");
+    EXPECT_EQ(view.uiState().keychainRevision, 1);
+    EXPECT_FALSE(view.aiCard()->uiState().apiKeyFeedbackFailed);
+
+    view.storeAPIKey(std::nullopt, [](bool) {});
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isStoringAPIKey(); }));
+    EXPECT_EQ(fixture.model.toastMessage(), "The key was not removed: the keyring is locked.");
+    EXPECT_TRUE(fixture.model.toastIsError());
+    EXPECT_EQ(view.uiState().keychainRevision, 1);
+    ASSERT_EQ(keyring->threads.size(), 2u);
+    for (QThread* thread : keyring->threads) EXPECT_NE(thread, fixture.model.thread());
 }
 
 TEST_F(SheetSettingsViewTests, SwitchingTheProviderAsksTheKeyringAgain) {
