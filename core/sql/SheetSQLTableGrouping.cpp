@@ -368,7 +368,9 @@ void SheetSQLTable::makeCells(const MadeCells& made, MadeCells::Window& window, 
     // Every step of the window is one stored row's, whose part writes its cells before any is read.
     const std::size_t storage = rows_.storageRowCount(), parts = partCount(storage);
     ZuvaParallelSort::eachPart(parts, [&](std::size_t part) {
-        const auto [first, last] = partRange(storage, part, parts);
+        // Named, not a structured binding: the lambdas below capture them.
+        const std::pair<std::size_t, std::size_t> range = partRange(storage, part, parts);
+        const std::size_t first = range.first, last = range.second;
         SheetSQLStoredValue values;  // not shared: one for each part
         // The window's rows lie a few apart: they are fetched a batch at a time (SheetRows::rowsAt), which asks
         // memory for each batch's text while the batch before is read.
