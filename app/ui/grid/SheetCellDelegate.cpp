@@ -17,6 +17,8 @@ constexpr const char* reloadGenerationProperty = "sheetReloadGeneration";
 // The identity of the row the editor was opened on (SheetTableModel::RowIdentity).
 constexpr const char* storeRowProperty = "sheetStoreRow";
 constexpr const char* dataVersionProperty = "sheetDataVersion";
+// The text the editor was opened with: left as it was, there is nothing to store.
+constexpr const char* openedTextProperty = "sheetOpenedText";
 // A line edit keeps a 2-pixel margin of its own before its text.
 constexpr int lineEditTextMargin = 2;
 
@@ -130,7 +132,10 @@ QWidget* SheetCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 }
 
 void SheetCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* field = qobject_cast<QLineEdit*>(editor)) field->setText(index.data(Qt::EditRole).toString());
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    if (!field) return;
+    field->setText(index.data(Qt::EditRole).toString());
+    editor->setProperty(openedTextProperty, field->text());
 }
 
 void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
@@ -142,7 +147,10 @@ void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     // The rows were reloaded under the editor: the text goes to the row it was typed into, wherever the rows shown
-    // put it now, or is said to be lost.
+    // put it now, or is said to be lost. An editor left as it was opened holds nothing to store or lose.
+    if (const QVariant opened = editor->property(openedTextProperty);
+        opened.isValid() && opened.toString() == field->text())
+        return;
     std::optional<int> row;
     if (const QVariant storeRow = editor->property(storeRowProperty); storeRow.isValid())
         row = sheet->sheetRowOf(

@@ -299,6 +299,18 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItGoesToItsRowOrIsSaidLost)
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(lost, 1);
     }
+
+    // An editor opened and left as it was: a change landing under it loses nothing, and nothing is said.
+    calls.clear();
+    lost = 0;
+    std::unique_ptr<QWidget> untouched(delegate->createEditor(table->viewport(), QStyleOptionViewItem(), index));
+    delegate->setEditorData(untouched.get(), index);
+    store.appendEmptyRow();
+    table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+    delegate->setModelData(untouched.get(), table->model(), table->model()->index(0, 1));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(lost, 0);
 }
 
 // The editor's text stands where the cell drew it, in both directions: a number at the cell's trailing edge, a
