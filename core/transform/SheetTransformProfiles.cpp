@@ -330,54 +330,139 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
     });
 }
 
-// The least, greatest and middle numbers of the parts' sorted numbers and their sum in order, as one sorted
-// sequence gives them, without making it: the parts are merged as they are read, the least of their heads taken
-// by a scan (there are as many as cores, fewer than a heap pays for).
-void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
-    // The next of a part's numbers with their counts, or of its numbers met once each.
+// A sorted run of a part's numbers: with their counts, or met once each.
+struct NumberRun {
+    const NumberCount* counted = nullptr;
+    const double* single = nullptr;
+    std::size_t size = 0;
+
+    double number(std::size_t i) const { return counted ? counted[i].number : single[i]; }
+    std::size_t count(std::size_t i) const { return counted ? counted[i].count : 1; }
+    // The first of the run's numbers not before `bound`.
+    std::size_t lowerBound(double bound) const {
+        std::size_t low = 0, high = size;
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (numberBefore(number(mid), bound))
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    }
+};
+
+// Numbers merged per window of the sorted sequence: the windows merged at once (one per thread) hold some 1 MB.
+constexpr std::size_t numbersPerWindow = std::size_t{1} << 13;
+
+// The sorted sequence's numbers within [from[r], to[r]) of every run, equal numbers joined with their counts added.
+std::vector<std::pair<double, std::size_t>>
+mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, std::span<const std::size_t> to) {
     struct Head {
-        const NumberCount* counted;
-        const double* single;
-        const void* end;
-        double number() const { return counted ? counted->number : *single; }
-        std::size_t count() const { return counted ? counted->count : 1; }
-        bool next() { return counted ? ++counted != end : ++single != end; }
+        const NumberRun* run;
+        std::size_t at, end;
     };
     std::vector<Head> heads;
-    std::size_t n = 0;
-    for (const ColumnPart& part : parts) {
-        for (const NumberCount& number : part.numbers) n += number.count;
-        n += part.singles.size();
-        if (!part.numbers.empty())
-            heads.push_back({part.numbers.data(), nullptr, part.numbers.data() + part.numbers.size()});
-        if (!part.singles.empty())
-            heads.push_back({nullptr, part.singles.data(), part.singles.data() + part.singles.size()});
+    std::vector<double> next;  // the heads' numbers side by side, for the scan
+    std::size_t size = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (from[r] == to[r]) continue;
+        heads.push_back({&runs[r], from[r], to[r]});
+        next.push_back(runs[r].number(from[r]));
+        size += to[r] - from[r];
     }
-    profile.numericCount = n;
-    if (n == 0) return;
-    // The heads' numbers side by side, for the scan.
-    std::vector<double> next(heads.size());
-    for (std::size_t h = 0; h < heads.size(); ++h) next[h] = heads[h].number();
-    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
-    double sum = 0, last = 0, belowMiddle = 0, middle = 0;
-    for (std::size_t i = 0; i < n;) {
-        // Equal numbers are the same bits, so which part's head goes first among equals changes nothing.
+    std::vector<std::pair<double, std::size_t>> merged;
+    merged.reserve(size);
+    while (!heads.empty()) {
+        // The least of the heads by a scan: there are as many as parts, fewer than a heap pays for.
         std::size_t least = 0;
         for (std::size_t h = 1; h < heads.size(); ++h)
             if (numberBefore(next[h], next[least])) least = h;
         Head& head = heads[least];
-        last = next[least];
-        const std::size_t count = head.count();
-        if (i == 0) profile.minNumeric = last;
-        if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
-        if (i <= n / 2 && n / 2 < i + count) middle = last;
-        for (std::size_t c = 0; c < count; ++c) sum += last;
-        i += count;
-        if (head.next()) {
-            next[least] = head.number();
+        const double number = next[least];
+        const std::size_t count = head.run->count(head.at);
+        // Equal numbers are the same bits: which head gives one first changes nothing.
+        if (!merged.empty() && !numberBefore(merged.back().first, number))
+            merged.back().second += count;
+        else
+            merged.emplace_back(number, count);
+        if (++head.at != head.end) {
+            next[least] = head.run->number(head.at);
         } else {
             heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(least));
             next.erase(next.begin() + static_cast<std::ptrdiff_t>(least));
+        }
+    }
+    return merged;
+}
+
+// Bounds that cut the sorted sequence of the runs' numbers into windows of about numbersPerWindow numbers: window w
+// holds the numbers not before bound w - 1 and before bound w. From samples of every run, so that no window holds
+// more than a few samples' spans of each run.
+std::vector<double> windowBounds(std::span<const NumberRun> runs, std::size_t total) {
+    const std::size_t forced = SheetTransformParts::forcedPartRows.load(std::memory_order_relaxed);
+    const std::size_t perWindow = forced != 0 ? forced : numbersPerWindow;
+    if (total <= perWindow) return {};
+    const std::size_t stride = std::max<std::size_t>(1, perWindow / 8);
+    std::vector<std::pair<double, std::size_t>> samples;  // a number and about how many numbers it stands for
+    for (const NumberRun& run : runs)
+        for (std::size_t i = stride - 1; i < run.size; i += stride) samples.emplace_back(run.number(i), stride);
+    std::sort(samples.begin(), samples.end(),
+              [](const auto& a, const auto& b) { return numberBefore(a.first, b.first); });
+    std::vector<double> bounds;
+    std::size_t inWindow = 0;
+    for (const auto& [number, weight] : samples) {
+        if (inWindow >= perWindow && (bounds.empty() || numberBefore(bounds.back(), number))) {
+            bounds.push_back(number);
+            inWindow = 0;
+        }
+        inWindow += weight;
+    }
+    return bounds;
+}
+
+// The least, greatest and middle numbers of the parts' sorted numbers and their sum in order, as one sorted
+// sequence gives them, without making it whole: windows of it are merged side by side, a few at a time, and read in
+// order.
+void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& profile) {
+    std::vector<NumberRun> runs;
+    std::size_t n = 0, total = 0;
+    for (const ColumnPart& part : parts) {
+        for (const NumberCount& number : part.numbers) n += number.count;
+        n += part.singles.size();
+        if (!part.numbers.empty()) runs.push_back({part.numbers.data(), nullptr, part.numbers.size()});
+        if (!part.singles.empty()) runs.push_back({nullptr, part.singles.data(), part.singles.size()});
+        total += part.numbers.size() + part.singles.size();
+    }
+    profile.numericCount = n;
+    if (n == 0) return;
+    const std::vector<double> bounds = windowBounds(runs, total);
+    const std::size_t windows = bounds.size() + 1;
+    // Where each window starts in each run, and where the last one ends.
+    std::vector<std::vector<std::size_t>> starts(windows + 1, std::vector<std::size_t>(runs.size()));
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        for (std::size_t w = 0; w < bounds.size(); ++w) starts[w + 1][r] = runs[r].lowerBound(bounds[w]);
+        starts[windows][r] = runs[r].size;
+    }
+    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
+    double sum = 0, last = 0, belowMiddle = 0, middle = 0;
+    std::size_t i = 0;
+    const std::size_t atOnce = ZuvaParallel::threadCount();
+    std::vector<std::vector<std::pair<double, std::size_t>>> merged(std::min(atOnce, windows));
+    for (std::size_t first = 0; first < windows; first += atOnce) {
+        const std::size_t round = std::min(atOnce, windows - first);
+        forEachTask(round,
+                    [&](std::size_t w) { merged[w] = mergeWindow(runs, starts[first + w], starts[first + w + 1]); });
+        for (std::size_t w = 0; w < round; ++w) {
+            for (const auto& [number, count] : merged[w]) {
+                last = number;
+                if (i == 0) profile.minNumeric = last;
+                if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
+                if (i <= n / 2 && n / 2 < i + count) middle = last;
+                for (std::size_t c = 0; c < count; ++c) sum += last;
+                i += count;
+            }
+            merged[w] = {};
         }
     }
     profile.maxNumeric = last;
