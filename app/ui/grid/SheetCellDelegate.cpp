@@ -142,19 +142,26 @@ void SheetCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     auto* field = qobject_cast<QLineEdit*>(editor);
     auto* sheet = qobject_cast<SheetTableModel*>(model);
     if (!field || !sheet) return;
-    if (editor->property(reloadGenerationProperty).value<std::uint64_t>() == sheet->reloadGeneration()) {
+    std::optional<SheetTableModel::RowIdentity> typedInto;
+    if (const QVariant storeRow = editor->property(storeRowProperty); storeRow.isValid())
+        typedInto = SheetTableModel::RowIdentity{storeRow.value<std::uint32_t>(),
+                                                 editor->property(dataVersionProperty).value<std::uint64_t>()};
+    // The store's rows may have changed before the table was told (its reload still to come): the section's row is
+    // then another one than the editor's.
+    const auto shownHere = sheet->rowIdentity(sheet->sheetRow(index.row()));
+    const bool sameRow = !typedInto || (shownHere && shownHere->storeRow == typedInto->storeRow &&
+                                        shownHere->dataVersion == typedInto->dataVersion);
+    if (sameRow && editor->property(reloadGenerationProperty).value<std::uint64_t>() == sheet->reloadGeneration()) {
         sheet->setData(index, field->text(), Qt::EditRole);
         return;
     }
-    // The rows were reloaded under the editor: the text goes to the row it was typed into, wherever the rows shown
-    // put it now, or is said to be lost. An editor left as it was opened holds nothing to store or lose.
+    // The rows were reloaded or changed under the editor: the text goes to the row it was typed into, wherever the
+    // rows shown put it now, or is said to be lost. An editor left as it was opened holds nothing to store or lose.
     if (const QVariant opened = editor->property(openedTextProperty);
         opened.isValid() && opened.toString() == field->text())
         return;
     std::optional<int> row;
-    if (const QVariant storeRow = editor->property(storeRowProperty); storeRow.isValid())
-        row = sheet->sheetRowOf(
-            {storeRow.value<std::uint32_t>(), editor->property(dataVersionProperty).value<std::uint64_t>()});
+    if (typedInto) row = sheet->sheetRowOf(*typedInto);
     if (row)
         sheet->commitEdit(*row, index.column(), field->text());
     else if (sheet->onCellEditLost)

@@ -144,6 +144,9 @@ VirtualizedSheetTableView::VirtualizedSheetTableView(SheetTableModel* model, QWi
 void VirtualizedSheetTableView::sync(std::int64_t revision, const std::vector<SheetColumnSchema>& columns,
                                      const std::optional<SheetSortSpec>& sortSpec, std::optional<int> selectedRow) {
     const SheetTableSync::Decision decision = sync_.update(revision, columns, sortSpec);
+    // Qt would destroy an open editor with the reset, its text unread: it is closed first, and its edit goes the way
+    // of any closed editor's, to the row it was typed into.
+    if (decision.rebuildColumns || decision.reloadRows) closeOpenEditor();
     if (decision.rebuildColumns) {
         model_->setColumns(columns, sortSpec, decision.reloadRows);
         rebuildColumnWidths();
@@ -356,16 +359,19 @@ void VirtualizedSheetTableView::placeRows() {
     placingRows_ = false;
 }
 
-void VirtualizedSheetTableView::closeEditorOutside(int start, int rows) {
+void VirtualizedSheetTableView::closeOpenEditor() {
     if (state() != EditingState) return;
-    const QModelIndex current = currentIndex();
-    QWidget* editor = current.isValid() ? indexWidget(current) : nullptr;
+    QWidget* editor = currentIndex().isValid() ? indexWidget(currentIndex()) : nullptr;
     if (!editor) return;
-    const int row = model_->sheetRow(current.row());
-    if (row >= start && row < start + rows) return;
-    // Its edit goes the way of any closed editor's: handed on in a later turn.
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void VirtualizedSheetTableView::closeEditorOutside(int start, int rows) {
+    if (state() != EditingState || !currentIndex().isValid()) return;
+    const int row = model_->sheetRow(currentIndex().row());
+    if (row >= start && row < start + rows) return;
+    closeOpenEditor();
 }
 
 void VirtualizedSheetTableView::letGoOfRowsPast(int rows) {

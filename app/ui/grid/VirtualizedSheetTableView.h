@@ -97,6 +97,8 @@ private:
     void showSelectedRow(std::optional<int> selectedRow);
     // Shows selectedRow_ selected when the window holds it, nothing selected otherwise; no callback.
     void showSelectionInWindow();
+    // Commits and closes the open editor, if any; its edit is handed on in a later turn.
+    void closeOpenEditor();
     // Hands on the edits of editors closed since the last turn; after a reload, each at its row's new place.
     void handOnPendingEdits();
 

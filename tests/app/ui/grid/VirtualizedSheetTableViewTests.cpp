@@ -313,6 +313,54 @@ TEST_F(TableFixture, AnEditWhoseRowsWereReloadedUnderItGoesToItsRowOrIsSaidLost)
     EXPECT_EQ(lost, 0);
 }
 
+// An editor still open when the rows are reloaded under it (Qt would destroy it with the reset, its text unread):
+// what was typed goes to the row it was typed into, wherever the reload put it, or is said to be lost.
+TEST_F(TableFixture, AnEditorOpenAsTheRowsReloadKeepsItsTextOrSaysItWasLost) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool kept;
+    } cases[] = {
+        {"sorted", [&] { store.toggleSort(store.columnId(0)); }, true},
+        {"searched away", [&] { store.setSearchQuery("no row has this"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setSearchQuery({});
+        table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+        int lost = 0;
+        table->onCellEditLost = [&] { ++lost; };
+        // Opened as a double click opens it, on the current cell.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cellCenter(2, 1));
+        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(2, 1)));
+        ASSERT_NE(editor, nullptr);
+        const std::uint32_t typedInto = store.visibleRowIndices()[2];
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Eskisehir"));
+        calls.clear();
+        c.change();
+        table->sync(++revision, store.columns(), store.sortSpec(), std::nullopt);
+        const auto handedOn = [&] {
+            return lost > 0 ||
+                   std::any_of(calls.begin(), calls.end(), [](const auto& call) { return call.starts_with("commit"); });
+        };
+        EXPECT_TRUE(test::processEventsUntil(handedOn));
+        std::erase_if(calls, [](const std::string& call) { return !call.starts_with("commit"); });
+        const auto& shown = store.visibleRowIndices();
+        const auto at = std::find(shown.begin(), shown.end(), typedInto);
+        if (c.kept) {
+            ASSERT_NE(at, shown.end());
+            ASSERT_NE(at - shown.begin(), 2) << "the sort moved the row";
+            EXPECT_EQ(calls, std::vector<std::string>{"commit " + std::to_string(at - shown.begin()) + " 0 Eskisehir"});
+            EXPECT_EQ(lost, 0);
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(lost, 1);
+        }
+    }
+}
+
 // The editor's text stands where the cell drew it, in both directions: a number at the cell's trailing edge, a
 // text at its leading edge, whatever the text's own direction.
 TEST_F(TableFixture, TheEditorsTextStandsWhereTheCellDrewIt) {
