@@ -555,10 +555,19 @@ void SheetStudioViewModel::finishExport(const ExportRequest& request, const std:
         if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
         showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
-        // What waited for the file goes on before it is shown: a file manager that fails is reported (through the
-        // result gate), and leaves the Close or Quit the file was written for done.
+        // What waited for the file goes on before it is shown: a file manager that fails leaves the Close or Quit
+        // the file was written for done, and its error is told beside the export, which did happen.
         if (continueAfterExport) settleUnsavedEdits(true);
-        if (platform_) platform_->revealFile(destination);
+        if (!platform_) return;
+        try {
+            platform_->revealFile(destination);
+        } catch (const std::exception& error) {
+            const std::string failure = error.what();
+            logger_->log(ZuvaLogLevel::error, "io", "The file manager could not show the export: " + failure);
+            showToast(text("Exported to " + name + ", but the file manager could not show it: " + failure,
+                           name + " olarak dışa aktarıldı, ancak dosya yöneticisi dosyayı gösteremedi: " + failure),
+                      true);
+        }
         return;
     }
     // A success toast only when an app is there to take the file.

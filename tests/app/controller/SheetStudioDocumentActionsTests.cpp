@@ -543,31 +543,64 @@ TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing)
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Izmir"}}));
 }
 
-// A result whose application throws (here the file manager, as the saved file is shown) is that action's failure: the
-// error shows, the export's busy state ends, a quit goes on, and the next export is written.
+// A result whose application throws (here a view of the settings, as the export's folder is kept) is that action's
+// failure: the error shows, the export's busy state ends, a quit goes on, and the next export is written.
 TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActionsFailure) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
     platform->saveLocation = folder / "first.csv";
-    platform->revealFailure = "the file manager went away";
+    bool armed = true;
+    QObject::connect(&model, &SheetStudioViewModel::settingsChanged, &model, [&armed] {
+        if (std::exchange(armed, false)) throw std::runtime_error("the settings view went away");
+    });
     QFuture<void> exported;
     EXPECT_NO_THROW(exported = model.exportActiveView());
     bool finished = false;
     EXPECT_NO_THROW(finished = test::finish(exported));
     ASSERT_TRUE(finished);
+    EXPECT_FALSE(armed) << "the view failed";
     EXPECT_FALSE(exported.isCanceled());
     ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the file manager went away");
+    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the settings view went away");
     EXPECT_TRUE(model.toastIsError());
     EXPECT_FALSE(model.isExporting());
     EXPECT_FALSE(model.isWorking());
 
-    platform->revealFailure.reset();
     platform->saveLocation = folder / "second.csv";
     ASSERT_TRUE(test::finish(model.exportActiveView()));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "second.csv"));
     EXPECT_EQ(platform->revealed, (std::vector<std::filesystem::path>{folder / "second.csv"}));
     const QFuture<void> quit = model.prepareToQuit();
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
+}
+
+// A file manager that cannot show the written file does not make the export read as failed: the toast names the
+// file and the file manager's error, in the user's language, and the export sheet closes as after any save.
+TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsToldBesideTheExport) {
+    loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    platform->revealFailure = "the file manager went away";
+    const struct {
+        ZuvaLanguage language;
+        const char* file;
+        std::string shown;
+    } cases[] = {
+        {ZuvaLanguage::en, "first.csv",
+         "Exported to first.csv, but the file manager could not show it: the file manager went away"},
+        {ZuvaLanguage::tr, "second.csv",
+         "second.csv olarak dışa aktarıldı, ancak dosya yöneticisi dosyayı gösteremedi: the file manager went away"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        model.setLanguage(c.language);
+        model.setShowExportSheet(true);
+        platform->saveLocation = folder / c.file;
+        ASSERT_TRUE(test::finish(model.exportActiveView()));
+        EXPECT_EQ(test::readFile(folder / c.file), "city\nIzmir");
+        EXPECT_EQ(model.toastMessage(), c.shown);
+        EXPECT_TRUE(model.toastIsError());
+        EXPECT_FALSE(model.showExportSheet());
+        EXPECT_FALSE(model.isExporting());
+        EXPECT_EQ(model.settings().lastExportFolder.value_or(""), folder.path());
+    }
 }
 
 // A quit asked while a Save File… is written waits for the file, a toast naming it, and goes on once it is there;

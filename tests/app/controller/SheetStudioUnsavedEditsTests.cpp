@@ -190,8 +190,8 @@ TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAnd
     EXPECT_NE(test::readFile(folder / "kept.csv").find("edited"), std::string::npos);
 }
 
-// The question's export written, a file manager that fails to show the file is reported, and the Close or Quit it
-// was written for goes on all the same.
+// The question's export written, a file manager that fails to show the file is told beside the export, and the Close
+// or Quit it was written for goes on all the same.
 TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExportLeavesTheCloseOrQuitDone) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     platform->revealFailure = "the file manager went away";
@@ -217,7 +217,8 @@ TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExpor
         EXPECT_FALSE(waiting.isCanceled());
         EXPECT_FALSE(model.showExportSheet());
         EXPECT_NE(test::readFile(folder / (std::string(c.name) + ".csv")).find("edited"), std::string::npos);
-        EXPECT_EQ(model.toastMessage(), "The work stopped with an error: the file manager went away");
+        EXPECT_EQ(model.toastMessage(), "Exported to " + std::string(c.name) +
+                                            ".csv, but the file manager could not show it: the file manager went away");
         EXPECT_TRUE(model.toastIsError());
         if (std::string(c.name) == "close") {
             EXPECT_TRUE(model.columns().empty());
