@@ -43,6 +43,8 @@ public:
     void end();
     // Stops the newest read, if it may still run; at quit.
     void stopRead();
+    // The newest read while it may run, when it takes a progress.
+    const std::shared_ptr<SheetReadProgress>& runningRead() const { return running_; }
     // Shows how far `read` is while the load runs (none: the load does not say).
     void follow(std::shared_ptr<const SheetReadProgress> read);
     // Takes the progress now, as the read's last step shows while its document is taken in.

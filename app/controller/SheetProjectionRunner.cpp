@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace zuva {
 namespace {
@@ -185,12 +186,17 @@ void SheetProjectionRunner::start() {
             rest();
         },
         // The error is shown; the provisional order stays, and whatever waits for the projection goes on. A run that
-        // rested before it failed (a view throwing as the projection was shown) is not rested again.
+        // rested before it failed (a view throwing as the projection was shown) is not rested again. Nothing thrown
+        // leaves here: a view that throws again as it is refreshed is reported as well.
         [this] {
-            if (running_)
-                rest();
-            else
-                emit workChanged();
+            try {
+                if (running_)
+                    rest();
+                else
+                    emit workChanged();
+            } catch (...) {
+                model_.resultGate()->reportFailure(SheetResultGate::failureText(std::current_exception()));
+            }
         });
 }
 
@@ -199,8 +205,14 @@ void SheetProjectionRunner::stopAtQuit() {
 }
 
 void SheetProjectionRunner::rest() {
-    // Text still in an open cell editor is kept: the grid's reload after the sync would drop it.
-    model_.commitOpenEdits();
+    // Text still in an open cell editor is kept: the grid's reload after the sync would drop it. An editor that
+    // fails to hand it on fails the projection, once the run has ended all the same.
+    std::exception_ptr uncommitted;
+    try {
+        model_.commitOpenEdits();
+    } catch (...) {
+        uncommitted = std::current_exception();
+    }
     running_ = false;
     cancel_.reset();
     auto done = std::move(waiting_);
@@ -213,6 +225,7 @@ void SheetProjectionRunner::rest() {
     model_.endWork();
     model_.syncStateFromStore();
     emit workChanged();
+    if (uncommitted) std::rethrow_exception(uncommitted);
 }
 
 }  // namespace zuva

@@ -64,6 +64,7 @@ enum class SheetStudioCommandKind : std::uint8_t {
     // The settings.
     saveAPIKey,
     clearAPIKey,
+    findSavedAPIKey,
 };
 
 // What a command meets when work of its kind already runs for the document.
@@ -73,7 +74,16 @@ enum class SheetStudioCommandConflict : std::uint8_t {
     export_,   // refused with a message while an export of the document is written
     cleaning,  // refused with a message while a cleaning step runs
     query,     // refused with a message while a query runs
+    keyring,   // refused with a message while the AI key is saved or removed
     assistant  // refused with a message while a request to the assistant runs
+};
+
+// Work the studio runs for no document: it goes on across a change of document.
+struct SheetStudioWork {
+    // While the keyring saves or removes the AI key: one such request at a time.
+    bool isStoringAPIKey = false;
+    // Counts the questions to the keyring whether a key is stored: only the newest one's answer is shown.
+    std::uint64_t savedKeyLookUps = 0;
 };
 
 constexpr SheetStudioCommandConflict conflictOf(SheetStudioCommandKind kind) {
@@ -92,16 +102,19 @@ constexpr SheetStudioCommandConflict conflictOf(SheetStudioCommandKind kind) {
         case K::askAIForInsights: return C::assistant;
         case K::computePivot:
         case K::profileColumns: return C::joins;
+        case K::saveAPIKey:
+        case K::clearAPIKey: return C::keyring;
         default: return C::none;
     }
 }
 
-// What refuses a command of each conflict: the session's flag raised while that work runs, and what the user is
-// told, in English and Turkish. A conflict without a flag refuses nothing.
+// What refuses a command of each conflict: the flag raised while that work runs (the session's, or the studio's for
+// work of no document), and what the user is told, in English and Turkish. A conflict without a flag refuses nothing.
 struct SheetStudioCommandRefusal {
     bool SheetDocumentSession::*busy = nullptr;
     std::string_view en{};
     std::string_view tr{};
+    bool SheetStudioWork::*studioBusy = nullptr;
 };
 
 constexpr SheetStudioCommandRefusal refusalOf(SheetStudioCommandConflict conflict) {
@@ -122,6 +135,10 @@ constexpr SheetStudioCommandRefusal refusalOf(SheetStudioCommandConflict conflic
         case C::assistant:
             return {&S::isRunningAI, "The assistant is still answering; try again once it is done.",
                     "Asistan hâlâ yanıtlıyor; bittiğinde yeniden deneyin."};
+        case C::keyring:
+            return {nullptr, "The API key is still being saved or removed; try again once it is done.",
+                    "API anahtarı hâlâ kaydediliyor ya da siliniyor; bittiğinde yeniden deneyin.",
+                    &SheetStudioWork::isStoringAPIKey};
     }
     return {};
 }

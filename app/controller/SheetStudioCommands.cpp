@@ -41,7 +41,8 @@ QFuture<void> SheetStudioViewModel::runSaying(const std::function<QFuture<void>(
 
 std::optional<std::string> SheetStudioViewModel::refusal(SheetStudioCommandConflict conflict) const {
     const SheetStudioCommandRefusal rule = refusalOf(conflict);
-    if (!rule.busy || !((*session_).*rule.busy)) return std::nullopt;
+    const bool busy = (rule.busy && (*session_).*rule.busy) || (rule.studioBusy && studioWork_.*rule.studioBusy);
+    if (!busy) return std::nullopt;
     return text(rule.en, rule.tr);
 }
 
@@ -87,6 +88,7 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::cancelAIRequest: doCancelAIRequest(); return QtFuture::makeReadyFuture();
         case K::saveAPIKey: return doStoreAPIKey(command.text);
         case K::clearAPIKey: return doStoreAPIKey(std::nullopt);
+        case K::findSavedAPIKey: return doFindSavedAPIKey();
     }
     return QtFuture::makeReadyFuture();
 }

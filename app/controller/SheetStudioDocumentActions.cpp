@@ -317,10 +317,12 @@ QFuture<void> SheetStudioViewModel::doPasteTable() {
     if (auto asked = askBeforeReplacing([this] { return doPasteTable(); })) return *asked;
     std::optional<std::string> clipboard = clipboardTable();
     if (!clipboard) return QtFuture::makeReadyFuture();
-    // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins.
+    // A large paste is parsed on a worker, as a file is read; it is a request like an open: the newest wins, and
+    // the loading card's Cancel or a quit stops it.
+    const auto progress = std::make_shared<SheetReadProgress>();
     return readDocument(
-        std::nullopt, nullptr,
-        [clipboard = std::move(*clipboard), title = text("Clipboard.csv", "PanoTablosu.csv"),
+        std::nullopt, progress,
+        [clipboard = std::move(*clipboard), progress, title = text("Clipboard.csv", "PanoTablosu.csv"),
          binary = text("Clipboard is not a text table: it holds binary data.",
                        "Panodaki veri bir metin tablosu değil: ikili veri içeriyor."),
          unparsed =
@@ -328,7 +330,7 @@ QFuture<void> SheetStudioViewModel::doPasteTable() {
             // The bytes a file read refuses as binary data make no table when pasted either.
             if (TabularFileReader::holdsBinaryData(clipboard)) throw std::runtime_error(binary);
             SheetDataStore pasted;
-            if (!pasted.loadDelimitedText(clipboard, title)) throw std::runtime_error(unparsed);
+            if (!pasted.loadDelimitedText(clipboard, title, progress.get())) throw std::runtime_error(unparsed);
             return LoadedSheetPayload{pasted.columns(), pasted.rows(), pasted.metadata()};
         },
         [this] {

@@ -90,12 +90,14 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
 QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key) {
     requireGUIThread();
     const ZuvaAIConfig config = settings().aiConfig();
+    studioWork_.isStoringAPIKey = true;
     return runThenApply(
         results_,
         [assistant = aiService_, key, provider = config.provider, endpoint = config.endpointURL] {
             return key ? assistant->saveAPIKey(*key, provider, endpoint) : assistant->deleteAPIKey(provider);
         },
         [this, saving = key.has_value()](const std::optional<std::string>& failure) {
+            studioWork_.isStoringAPIKey = false;
             if (failure)
                 showToast(*failure, true);
             else if (saving)
@@ -105,6 +107,22 @@ QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key
                 showToast(
                     text("Removed API key from the system keyring", "API anahtarı sistem anahtarlığından silindi"));
             emit apiKeyStored(!failure);
+        },
+        [this] {
+            // Failed before its outcome was told: the waiting card is told now.
+            if (std::exchange(studioWork_.isStoringAPIKey, false)) emit apiKeyStored(false);
+        });
+}
+
+QFuture<void> SheetStudioViewModel::doFindSavedAPIKey() {
+    requireGUIThread();
+    const ZuvaAIProvider provider = settings().aiProvider;
+    const std::uint64_t asked = ++studioWork_.savedKeyLookUps;
+    return runThenApply(
+        results_, [assistant = aiService_, provider] { return assistant->apiKeyHost(provider); },
+        [this, provider, asked](const std::optional<std::string>& host) {
+            if (asked != studioWork_.savedKeyLookUps || settings().aiProvider != provider) return;
+            emit apiKeyHostFound(host.value_or(std::string()));
         });
 }
 

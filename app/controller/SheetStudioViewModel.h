@@ -357,11 +357,15 @@ public:
     // The user's own key for the settings' AI provider in the system keyring: saved with the host of the configured
     // endpoint, or removed. The keyring is reached off the GUI thread (one that cannot be reached may take seconds);
     // a toast tells the outcome (the keyring's reason, as an error, when it failed) and apiKeyStored follows it.
-    // The future finishes once the outcome is told.
+    // The future finishes once the outcome is told. One at a time: another asked for meanwhile is refused with a toast.
     QFuture<void> saveAPIKey(std::string key) {
         return perform({.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)});
     }
     QFuture<void> clearAPIKey() { return perform({SheetStudioCommandKind::clearAPIKey}); }
+    bool isStoringAPIKey() const { return studioWork_.isStoringAPIKey; }
+    // Asks the keyring, off the GUI thread, whether a key is stored for the settings' provider; apiKeyHostFound
+    // tells the answer, unless a newer question was asked or the provider changed meanwhile.
+    QFuture<void> findSavedAPIKey() { return perform({SheetStudioCommandKind::findSavedAPIKey}); }
 
 signals:
     // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
@@ -388,6 +392,8 @@ signals:
     void toastChanged();          // toastMessage, toastIsError
     // A save or removal of the AI key ended: whether the keyring took it.
     void apiKeyStored(bool succeeded);
+    // The host the settings' provider's key is sent to, as the keyring answered; empty when no key is stored.
+    void apiKeyHostFound(const std::string& host);
 
 private:
     // It keeps its wishes in the current session.
@@ -455,6 +461,7 @@ private:
     void doCancelAIRequest();
     // Saves `key` (none: removes the key) for the settings' provider.
     QFuture<void> doStoreAPIKey(std::optional<std::string> key);
+    QFuture<void> doFindSavedAPIKey();
     void tellNothingToCancel();
 
     void clearLiveTile();
@@ -632,6 +639,7 @@ private:
     // The open document's session (see SheetDocumentSession), replaced whole with the document.
     Session session_ = std::make_shared<SheetDocumentSession>(1);
     std::size_t workInFlight_ = 0;  // the projection runner's
+    SheetStudioWork studioWork_;
     // Computes the projection off the GUI thread (a child of the controller).
     SheetProjectionRunner* runner_;
     // Writes this app's live tile for the suite off the GUI thread, the newest tile last.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,8 +49,12 @@ public:
     bool isCancelled() const { return cancelled_.load(std::memory_order_relaxed); }
     // Where a reader passes a block.
     void stopIfCancelled() const {
+        if (eachLook_) eachLook_();
         if (isCancelled()) throw SheetReadCancelled();
     }
+    // Tests: runs `look` on the reading thread each time a reader passes a block, before it looks whether the read
+    // was cancelled; set before the read starts. A test so cancels a read while it runs, at a block of its choosing.
+    void onEachLookForTesting(std::function<void()> look) { eachLook_ = std::move(look); }
     // For a program the read runs: cancelled with the read.
     const std::shared_ptr<ZuvaProcessCancellation>& programCancellation() const { return program_; }
 
@@ -58,6 +63,7 @@ private:
     std::atomic<std::uint64_t> total_{0};
     std::atomic<bool> cancelled_{false};
     const std::shared_ptr<ZuvaProcessCancellation> program_ = ZuvaProcessCancellation::make();
+    std::function<void()> eachLook_;
 };
 
 }  // namespace zuva

@@ -58,9 +58,23 @@ bool startsAsText(std::string_view text) {
 }
 
 struct RecordsCollector {
+    // How much text passes between two looks at the progress.
+    static constexpr std::size_t progressStepBytes = std::size_t{1} << 20;
+
     DelimitedRecords records;
+    SheetReadProgress* progress = nullptr;
+    std::size_t reported = 0;  // the text's bytes the progress was told of
+
     void field(std::string_view text) { records.appendField(text); }
-    void endRecord(std::size_t) { records.endRecord(); }
+    void endRecord(std::size_t next) {
+        records.endRecord();
+        if (progress && next - reported >= progressStepBytes) report(next);
+    }
+    void report(std::size_t passed) {
+        progress->advance(passed - reported);
+        reported = passed;
+        progress->stopIfCancelled();
+    }
 };
 
 }  // namespace
@@ -111,9 +125,13 @@ LoadedSheetPayload TabularFileReader::readFile(const std::filesystem::path& at,
     return readDelimited(at, format, fileSize, encodingOverride, delimiterOverride, startTime, progress);
 }
 
-DelimitedRecords TabularFileReader::parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter) {
+DelimitedRecords TabularFileReader::parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter,
+                                                       SheetReadProgress* progress) {
     RecordsCollector collector;
+    collector.progress = progress;
+    if (progress) progress->begin(text.size());
     DelimitedParser(text, asciiByte(delimiter)).parse(collector);
+    if (progress) collector.report(text.size());
     return std::move(collector.records);
 }
 

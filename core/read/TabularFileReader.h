@@ -56,8 +56,10 @@ public:
         const std::function<bool(const std::vector<SheetColumnSchema>& columns)>& settle = nullptr) const;
 
     // Splits delimited text into records of fields (double quotes, doubled quotes inside them, CR, LF and
-    // CR LF line ends). Empty lines are dropped. Never fails.
-    static DelimitedRecords parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter);
+    // CR LF line ends). Empty lines are dropped. Never fails; `progress`, when given, follows the text passed and
+    // stops the parse when cancelled (SheetReadCancelled).
+    static DelimitedRecords parseDelimitedText(std::string_view text, SheetDelimiterKind delimiter,
+                                               SheetReadProgress* progress = nullptr);
 
     // Exactly `count` unique names: trimmed, NUL replaced by U+FFFD, "Column_<n>" for empty ones, "_2", "_3", ...
     // for repeats.

@@ -4,6 +4,7 @@
 #include "core/model/DialectTypeInference.h"
 #include "core/model/SheetWorkCancelled.h"
 #include "core/read/DialectDetector.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/TabularFileReader.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaParallel.h"
@@ -123,12 +124,12 @@ void SheetDataStore::createBlankSheet(int columnCount, int rowCount, const std::
     load(std::move(payload));
 }
 
-bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string& title) {
+bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string& title, SheetReadProgress* progress) {
     const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
     if (trimmed.empty()) return false;
     const double start = ZuvaClock::monotonicSeconds();
     const SheetDelimiterKind delimiter = DialectDetector::detectDelimiter(trimmed, "csv");
-    const DelimitedRecords records = TabularFileReader::parseDelimitedText(trimmed, delimiter);
+    const DelimitedRecords records = TabularFileReader::parseDelimitedText(trimmed, delimiter, progress);
     if (records.empty() || records.fieldCount(0) == 0) return false;
 
     const std::size_t width = records.maxFieldCount();
@@ -147,6 +148,7 @@ bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string&
         rows = records.rows(1, width);
     }
 
+    if (progress) progress->stopIfCancelled();
     LoadedSheetPayload payload;
     payload.columns = DialectDetector::inferColumnTypes(headers, rows, DialectDetector::inferenceSampleRows);
     payload.rows = std::move(rows);

@@ -33,6 +33,8 @@ struct SheetQuickColumnSummary {
     std::optional<double> sum, avg, min, max;
 };
 
+class SheetReadProgress;
+
 class SheetDataStore {
 public:
     static constexpr std::size_t maxUndoDepth = 20;
@@ -74,7 +76,8 @@ public:
                                std::shared_ptr<const std::vector<std::uint32_t>> storageOrder = nullptr);
     std::shared_ptr<void> clear();
     void createBlankSheet(int columnCount, int rowCount, const std::string& title);
-    bool loadDelimitedText(std::string_view text, const std::string& title);
+    // Pasted text: `progress`, when given, follows its parse and stops it when cancelled (SheetReadCancelled).
+    bool loadDelimitedText(std::string_view text, const std::string& title, SheetReadProgress* progress = nullptr);
 
     void rebuildProjection();
     // Every row in storage order: the projection of a sheet that nothing searches, filters or sorts. Safe on any

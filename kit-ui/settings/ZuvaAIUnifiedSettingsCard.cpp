@@ -517,6 +517,7 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeKeyEntry(const ZuvaAIConfig& config) {
     const std::string savedHost = keys_.savedKeyHost ? keys_.savedKeyHost() : std::string();
     const std::string host = hostOf(config.endpointURL);
     const bool hasSavedKey = !savedHost.empty();
+    const bool storing = isStoringKey();
     // The saved key is only ever offered for (and sent to) the host it was entered for.
     const bool keyFitsHost = hasSavedKey && savedHost == host;
 
@@ -556,16 +557,17 @@ QWidget* ZuvaAIUnifiedSettingsCard::makeKeyEntry(const ZuvaAIConfig& config) {
     input->addWidget(field, 1);
     auto* save = new ZuvaPrimaryButton(t("Save Key", "Kaydet"));
     save->setObjectName(QStringLiteral("apiKeySave"));
-    save->setEnabled(!ZuvaUnicode::isBlank(uiState_->apiKeyInput));
-    connect(field, &QLineEdit::textChanged, this, [this, save](const QString& text) {
+    save->setEnabled(!storing && !ZuvaUnicode::isBlank(uiState_->apiKeyInput));
+    connect(field, &QLineEdit::textChanged, this, [this, save, storing](const QString& text) {
         uiState_->apiKeyInput = toUTF8(text);
-        save->setEnabled(!ZuvaUnicode::isBlank(uiState_->apiKeyInput));
+        save->setEnabled(!storing && !ZuvaUnicode::isBlank(uiState_->apiKeyInput));
     });
     connect(save, &QAbstractButton::clicked, this, &ZuvaAIUnifiedSettingsCard::saveKey);
     input->addWidget(save);
     if (hasSavedKey && keys_.clear) {
         auto* clear = new ZuvaGlassButton(t("Clear", "Temizle"));
         clear->setObjectName(QStringLiteral("apiKeyClear"));
+        clear->setEnabled(!storing);
         connect(clear, &QAbstractButton::clicked, this, &ZuvaAIUnifiedSettingsCard::clearKey);
         input->addWidget(clear);
     }
@@ -585,12 +587,19 @@ void ZuvaAIUnifiedSettingsCard::saveKey() {
     keys_.save(key, hostOf(config_.get().endpointURL), [card = QPointer(this)](bool stored) {
         if (card) card->showKeyStored(true, stored);
     });
+    // Save and Clear wait while it is on its way.
+    if (isStoringKey()) renderSections(ownKey);
 }
 
 void ZuvaAIUnifiedSettingsCard::clearKey() {
     keys_.clear([card = QPointer(this)](bool removed) {
         if (card) card->showKeyStored(false, removed);
     });
+    if (isStoringKey()) renderSections(ownKey);
+}
+
+bool ZuvaAIUnifiedSettingsCard::isStoringKey() const {
+    return keys_.isStoring && keys_.isStoring();
 }
 
 void ZuvaAIUnifiedSettingsCard::showKeyStored(bool saving, bool succeeded) {

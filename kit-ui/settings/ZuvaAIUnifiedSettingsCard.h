@@ -68,6 +68,8 @@ public:
         // Removes the saved key, then calls `done` with whether the keyring removed it, as `save` does. Absent: no
         // Clear button.
         std::function<void(std::function<void(bool removed)> done)> clear;
+        // Whether a save or removal is on its way, whoever asked for it: Save and Clear wait for it. Absent: never.
+        std::function<bool()> isStoring;
     };
 
     // `onConnectZuvaSibyl` hands over to the local AI sibling app (absent: no Connect button). `language` fixes the
@@ -116,6 +118,7 @@ private:
     QWidget* makeAdvancedSection();
     void saveKey();
     void clearKey();
+    bool isStoringKey() const;
     // The keyring's answer to a save (`saving`) or a removal.
     void showKeyStored(bool saving, bool succeeded);
     void refilter();

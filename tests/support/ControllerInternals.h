@@ -20,6 +20,9 @@ struct SheetStudioViewModelTesting {
     static QFuture<void> recordRecentFile(SheetStudioViewModel& model, const std::filesystem::path& file) {
         return model.recordRecentFile(file);
     }
+    static std::shared_ptr<SheetReadProgress> runningRead(SheetStudioViewModel& model) {
+        return model.open_.runningRead();
+    }
 };
 
 }  // namespace zuva
@@ -40,6 +43,10 @@ inline const std::shared_ptr<SheetResultGate>& resultGateOf(SheetStudioViewModel
 }
 inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
     SheetStudioViewModelTesting::setSearchText(model, std::move(text));
+}
+// The open's or paste's read while it may run, when it takes a progress.
+inline std::shared_ptr<SheetReadProgress> runningReadOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::runningRead(model);
 }
 // Puts `file` first in the recent files, as an open of it does.
 inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::filesystem::path& file) {

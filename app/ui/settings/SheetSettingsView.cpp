@@ -69,7 +69,6 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     setObjectName("settingsView");
     setMinimumSize(minimumSize);
     uiState_.launchAtLogin = ZuvaLaunchAtLogin::isEnabled();
-    askForSavedKey();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -149,9 +148,11 @@ SheetSettingsView::SheetSettingsView(SheetStudioViewModel& viewModel, std::funct
     connect(&viewModel_, &SheetStudioViewModel::settingsChanged, this, &SheetSettingsView::followSettings);
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetSettingsView::relabel);
     connect(&viewModel_, &SheetStudioViewModel::apiKeyStored, this, &SheetSettingsView::showKeyStored);
+    connect(&viewModel_, &SheetStudioViewModel::apiKeyHostFound, this, &SheetSettingsView::showSavedKey);
 
     relabel();
     followSettings();
+    askForSavedKey();
 }
 
 void SheetSettingsView::edit(const std::function<void(ZuvaTableSettings&)>& change) {
@@ -162,7 +163,15 @@ void SheetSettingsView::edit(const std::function<void(ZuvaTableSettings&)>& chan
 }
 
 void SheetSettingsView::askForSavedKey() {
-    savedKeyHost_ = viewModel_.aiService().apiKeyHost(viewModel_.settings().aiProvider).value_or(std::string());
+    askingForSavedKey_ = true;
+    (void)viewModel_.findSavedAPIKey();
+}
+
+void SheetSettingsView::showSavedKey(const std::string& host) {
+    askingForSavedKey_ = false;
+    if (host == savedKeyHost_) return;
+    savedKeyHost_ = host;
+    card_->refresh();
 }
 
 void SheetSettingsView::buildCard() {
@@ -171,7 +180,11 @@ void SheetSettingsView::buildCard() {
     config.set = [this](const ZuvaAIConfig& next) {
         const ZuvaAIProvider before = viewModel_.settings().aiProvider;
         edit([&next](ZuvaTableSettings& s) { s.setAIConfig(next); });
-        if (viewModel_.settings().aiProvider != before) askForSavedKey();
+        if (viewModel_.settings().aiProvider != before) {
+            // The key known is the last provider's.
+            savedKeyHost_.clear();
+            askForSavedKey();
+        }
     };
     ZuvaAIUnifiedSettingsCard::KeyCallbacks keys;
     keys.savedKeyHost = [this] { return savedKeyHost_; };
@@ -180,6 +193,7 @@ void SheetSettingsView::buildCard() {
         storeAPIKey(key, std::move(done));
     };
     keys.clear = [this](std::function<void(bool)> done) { storeAPIKey(std::nullopt, std::move(done)); };
+    keys.isStoring = [this] { return isStoringAPIKey(); };
 
     // The controller's language, which the card follows through this sheet.
     auto* card = new ZuvaAIUnifiedSettingsCard(
@@ -198,16 +212,33 @@ void SheetSettingsView::buildCard() {
         card_->hide();
         card_->setParent(nullptr);
         card_->deleteLater();
+        // It calls back into this sheet: should the sheet go first, it goes at once.
+        ZuvaAIUnifiedSettingsCard* retired = card_;
+        connect(this, &QObject::destroyed, retired, [retired] { delete retired; });
     }
     card_ = card;
 }
 
 void SheetSettingsView::storeAPIKey(std::optional<std::string> key, std::function<void(bool)> done) {
-    keyStored_ = std::move(done);
+    // Refused while another runs: only the request begun here answers `done`.
+    const bool began = !viewModel_.isStoringAPIKey() && !keyStored_;
+    if (began) {
+        keyStored_ = std::move(done);
+        keyStoredCard_ = card_;
+    }
     if (key)
-        viewModel_.saveAPIKey(std::move(*key));
+        (void)viewModel_.saveAPIKey(std::move(*key));
     else
-        viewModel_.clearAPIKey();
+        (void)viewModel_.clearAPIKey();
+    if (!began) {
+        if (done) done(false);
+    } else if (!viewModel_.isStoringAPIKey()) {
+        showKeyStored(false);  // it never started (its failure is shown)
+    }
+}
+
+bool SheetSettingsView::isStoringAPIKey() const {
+    return keyStored_ || viewModel_.isStoringAPIKey();
 }
 
 void SheetSettingsView::showKeyStored(bool succeeded) {
@@ -215,7 +246,12 @@ void SheetSettingsView::showKeyStored(bool succeeded) {
         ++uiState_.keychainRevision;
         askForSavedKey();
     }
-    if (auto done = std::exchange(keyStored_, nullptr)) done(succeeded);
+    auto done = std::exchange(keyStored_, nullptr);
+    const bool toldCard = done && keyStoredCard_ == card_;
+    if (done) done(succeeded);
+    // A request this card did not make (an earlier sheet's, or made before the card was made again): its Save and
+    // Clear come back.
+    if (!toldCard) card_->refresh();
 }
 
 void SheetSettingsView::connectZuvaSibyl() {
@@ -225,7 +261,10 @@ void SheetSettingsView::connectZuvaSibyl() {
         s.aiEndpointURL = std::string(ZuvaTableSettings::defaultZuvaSibylEndpoint);
         s.aiModel = std::string(ZuvaTableSettings::defaultLocalModel);
     });
-    if (viewModel_.settings().aiProvider != before) askForSavedKey();
+    if (viewModel_.settings().aiProvider != before) {
+        savedKeyHost_.clear();
+        askForSavedKey();
+    }
     card_->refresh();
     viewModel_.showToast(zuvaText("Connected to ZuvaSibyl Gateway (127.0.0.1:11439)",
                                   "ZuvaSibyl Ağ Geçidine bağlandı (127.0.0.1:11439)", {}, viewModel_.language()));

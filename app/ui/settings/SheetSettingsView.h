@@ -5,11 +5,12 @@
 // is no apply or cancel step. It follows the controller's language at once, the card included. GUI thread only.
 //
 // The keyring is asked whether a key is stored for the current provider when the sheet opens, after a save or
-// a removal and when the provider changes, never while drawing: a keyring that cannot be reached may take
-// seconds to answer.
+// a removal and when the provider changes, through the controller, off the GUI thread: a keyring that cannot be
+// reached may take seconds to answer. The answer shows when it lands; until then the card shows no key.
 //
 // Parts: settingsView.title, .done, .csvGuard, .trayOnly, .hideTaskbarIcon, .launchAtLogin, .language, and
 // the card's own aiCard.
+#include <QPointer>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -56,15 +57,18 @@ public:
     const SheetSettingsUIState& uiState() const { return uiState_; }
     // Whether a key is stored for the settings' provider, as the keyring last answered.
     bool hasSavedAPIKey() const { return !savedKeyHost_.empty(); }
+    // While the sheet waits for the keyring's answer whether a key is stored.
+    bool isAskingForSavedKey() const { return askingForSavedKey_; }
     ZuvaAIUnifiedSettingsCard* aiCard() const { return card_; }
 
     // The card's key actions, through the controller, which reaches the keyring off the GUI thread: saves `key`
     // for the settings' provider with the host of the configured endpoint, or removes the key (none). The outcome
     // comes later: the controller's toast (the keyring's text as an error when it failed, nothing else changed),
-    // then `done` tells the card.
+    // then `done` tells the card. While another save or removal is on its way, the controller refuses this one with
+    // a toast and `done` is told at once that nothing was stored.
     void storeAPIKey(std::optional<std::string> key, std::function<void(bool succeeded)> done);
-    // While a save or removal is on its way.
-    bool isStoringAPIKey() const { return static_cast<bool>(keyStored_); }
+    // While a save or removal is on its way, this sheet's or one asked for before it opened.
+    bool isStoringAPIKey() const;
     // Points the assistant at the local AI gateway app; nothing is sent to it.
     void connectZuvaSibyl();
     // Asks the system for the login entry, then shows what the system reports (a refusal springs back).
@@ -76,6 +80,7 @@ private:
     // A settings edit: the controller stores the settings and tells of a changed taskbar setting.
     void edit(const std::function<void(ZuvaTableSettings&)>& change);
     void askForSavedKey();
+    void showSavedKey(const std::string& host);
     void showKeyStored(bool succeeded);
     void buildCard();
     void relabel();
@@ -86,8 +91,12 @@ private:
     ZuvaCreditsAccount& creditsAccount_;
     ZuvaAIModelCatalog& catalog_;
     SheetSettingsUIState uiState_;
-    std::string savedKeyHost_;             // empty: no key stored
-    std::function<void(bool)> keyStored_;  // the card's, while a save or removal is on its way
+    std::string savedKeyHost_;  // empty: no key stored
+    bool askingForSavedKey_ = false;
+    // While this sheet's save or removal is on its way: the card's callback, and the card that asked (the card is
+    // made again when the language changes).
+    std::function<void(bool)> keyStored_;
+    QPointer<ZuvaAIUnifiedSettingsCard> keyStoredCard_;
 
     QLabel* title_;
     ZuvaPrimaryButton* done_;

@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetProjectionRunner.h"
@@ -274,6 +275,48 @@ TEST(SheetProjectionRunnerTests, AViewThatFailsAsTheProjectionIsShownHoldsNothin
     EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u) << "Istanbul, Ankara, Antalya, Adana";
     EXPECT_FALSE(model.isWorking());
     EXPECT_FALSE(test::runnerOf(model).isBusy());
+}
+
+// Nothing a view throws while a failed projection is put away leaves the controller: an editor that cannot hand on
+// its text each time it is asked, or the grid failing as it is refreshed after the editor failed once. The error
+// shows, the search's future finishes, and nothing stays busy.
+TEST(SheetProjectionRunnerTests, AViewThatFailsAgainAsAFailedProjectionIsPutAwayHoldsNothingBack) {
+    struct Case {
+        const char* name;
+        int editorFailures;
+        bool gridFails;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"the editor fails each time", 1000, false, "the editor went away"},
+        {"the editor fails once, then the grid", 1, true, "the grid went away"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int editorFailures = 0;
+        bool gridFails = false;
+        SheetStudioViewModel model;
+        model.setLanguage(ZuvaLanguage::en);
+        loadCities(model);
+        model.onCommitOpenEdits = [&editorFailures] {
+            if (editorFailures == 0) return;
+            --editorFailures;
+            throw std::runtime_error("the editor went away");
+        };
+        QObject::connect(&model, &SheetStudioViewModel::documentChanged, &model, [&gridFails] {
+            if (gridFails) throw std::runtime_error("the grid went away");
+        });
+        const QFuture<void> searched = model.search("an");
+        editorFailures = c.editorFailures;
+        gridFails = c.gridFails;
+        ASSERT_TRUE(finish(searched));
+        EXPECT_EQ(model.toastMessage(), std::string("The work stopped with an error: ") + c.error);
+        EXPECT_TRUE(model.toastIsError());
+        EXPECT_FALSE(model.isWorking());
+        EXPECT_FALSE(test::runnerOf(model).isBusy());
+        editorFailures = 0;
+        gridFails = false;
+    }
 }
 
 // A sort wished on a column that an undo takes away while the sort is computed goes with the column and is said to

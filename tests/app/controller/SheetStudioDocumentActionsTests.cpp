@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -695,6 +697,48 @@ TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing
         ASSERT_TRUE(test::finish(opened));
         EXPECT_TRUE(model.columns().empty());
         EXPECT_FALSE(model.toastIsError());
+    }
+}
+
+// A paste is stopped while it is parsed, as an open is: by the loading card's Cancel, or by a quit. The parse ends at
+// the block where it was stopped, without an error, and nothing of it lands.
+TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItIsParsed) {
+    std::string table = "city\tn\n";
+    for (int row = 0; row < 400000; ++row) table += "Izmir\t" + std::to_string(row) + "\n";
+    platform->formats = {"text/plain"};
+    platform->text = table;
+    for (const bool byQuit : {false, true}) {
+        SCOPED_TRACE(byQuit ? "quit" : "cancel");
+        SheetStudioViewModel pasting{assistant, platform};
+        std::promise<void> reached, resume;
+        std::atomic<int> looks = 0;
+        QFuture<void> pasted;
+        {
+            test::HeldPool held;
+            ASSERT_TRUE(held.drained());
+            pasted = pasting.pasteTableFromClipboard();
+            const auto read = test::runningReadOf(pasting);
+            ASSERT_NE(read, nullptr) << "the paste follows its parse";
+            read->onEachLookForTesting([&looks, &reached, resumed = resume.get_future().share()] {
+                if (++looks != 2) return;
+                reached.set_value();
+                resumed.wait();
+            });
+        }
+        reached.get_future().wait();  // the parse is under way, a block of it done
+        if (byQuit)
+            pasting.cancelWorkAtQuit();
+        else
+            pasting.cancelOpen();
+        resume.set_value();
+        ASSERT_TRUE(test::finish(pasted));
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+        EXPECT_EQ(looks, 2) << "the parse went on after it was stopped";
+        EXPECT_TRUE(pasting.columns().empty());
+        if (!byQuit) {
+            EXPECT_FALSE(pasting.isLoadingFile());
+        }
+        EXPECT_FALSE(pasting.toastIsError());
     }
 }
 

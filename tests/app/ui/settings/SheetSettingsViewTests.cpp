@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QThread>
+#include <QThreadPool>
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -81,6 +82,7 @@ protected:
             fixture.model, [this] { ++closed; }, account, catalog);
         view->resize(SheetSettingsView::idealSize);
         view->show();
+        ASSERT_TRUE(test::processEventsUntil([this] { return !view->isAskingForSavedKey(); }));
     }
     void useProvider(ZuvaAIProvider provider, std::string endpoint, std::string model = "gpt-4o-mini") {
         ZuvaTableSettings settings = fixture.model.settings();
@@ -102,6 +104,8 @@ protected:
         test::click(button);
         QCoreApplication::processEvents();
         ASSERT_TRUE(test::processEventsUntil([this] { return !view->isStoringAPIKey(); })) << name;
+        // Then the keyring is asked again whether a key is stored.
+        ASSERT_TRUE(test::processEventsUntil([this] { return !view->isAskingForSavedKey(); })) << name;
     }
     void typeKey(const QString& key) {
         auto* field = part<QLineEdit>(card(), "apiKeyField");
@@ -309,6 +313,25 @@ public:
     std::optional<std::string> deleteAPIKey(ZuvaAIProvider) override { return answer(removalFailure); }
     void release() { released_.set_value(); }
 
+    // Whether a key is stored, by provider: the host in `hosts`, none for a provider not there. Off the GUI thread,
+    // a question about `heldProvider` waits for releaseLookUps().
+    std::map<ZuvaAIProvider, std::string> hosts;
+    std::optional<ZuvaAIProvider> heldProvider;
+    std::vector<QThread*> lookUpThreads;
+
+    std::optional<std::string> apiKeyHost(ZuvaAIProvider provider) override {
+        {
+            const std::lock_guard lock(mutex_);
+            lookUpThreads.push_back(QThread::currentThread());
+        }
+        if (provider == heldProvider && QThread::currentThread() != QCoreApplication::instance()->thread())
+            lookUpsAnswerable_.wait();
+        const auto found = hosts.find(provider);
+        if (found == hosts.end()) return std::nullopt;
+        return found->second;
+    }
+    void releaseLookUps() { lookUpsReleased_.set_value(); }
+
 private:
     std::optional<std::string> answer(std::optional<std::string> failure) {
         {
@@ -321,7 +344,92 @@ private:
     std::mutex mutex_;
     std::promise<void> released_;
     std::shared_future<void> answerable_ = released_.get_future().share();
+    std::promise<void> lookUpsReleased_;
+    std::shared_future<void> lookUpsAnswerable_ = lookUpsReleased_.get_future().share();
 };
+
+// The sheet of a studio whose keyring is `keyring`, with the own key section open, for openAI at llm.example.test.
+struct KeyringSheet {
+    explicit KeyringSheet(std::shared_ptr<SlowKeyring> keyring) : fixture(std::move(keyring)) {
+        ZuvaTableSettings settings = fixture.model.settings();
+        settings.aiProvider = ZuvaAIProvider::openAI;
+        settings.aiEndpointURL = "https://llm.example.test/v1/chat/completions";
+        fixture.model.updateSettings(settings);
+        view = std::make_unique<SheetSettingsView>(
+            fixture.model, [] {}, account, catalog);
+        card().uiState().showOwnKeySection = true;
+        card().refresh();
+    }
+    ZuvaAIUnifiedSettingsCard& card() const { return *view->aiCard(); }
+
+    test::StudioFixture fixture;
+    ZuvaScriptedCreditsAccount account;
+    ZuvaScriptedAIModelCatalog catalog{ZuvaAIModelRegistry::loadBundledFallback()};
+    std::unique_ptr<SheetSettingsView> view;
+};
+
+// Whether a key is stored is asked off the GUI thread, at the opening and at a change of provider, and shown once
+// the keyring answered; an answer about a provider left meanwhile is dropped.
+TEST(SheetSettingsViewKeyring, WhetherAKeyIsStoredIsAskedOffTheGUIThreadAndAStaleAnswerIsDropped) {
+    const auto keyring = std::make_shared<SlowKeyring>();
+    keyring->hosts[ZuvaAIProvider::openAI] = "llm.example.test";
+    keyring->heldProvider = ZuvaAIProvider::openAI;
+    KeyringSheet sheet(keyring);
+    SheetSettingsView& view = *sheet.view;
+    EXPECT_TRUE(view.isAskingForSavedKey());
+    EXPECT_FALSE(view.hasSavedAPIKey()) << "nothing is known before the keyring answers";
+
+    sheet.card().selectProvider(ZuvaAIProvider::ollamaLocal);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isAskingForSavedKey(); }));
+    keyring->releaseLookUps();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.hasSavedAPIKey()) << "the answer about openAI came after ollamaLocal was chosen";
+    EXPECT_EQ(part(sheet.card(), "apiKeyClear"), nullptr);
+
+    sheet.card().selectProvider(ZuvaAIProvider::openAI);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isAskingForSavedKey(); }));
+    EXPECT_TRUE(view.hasSavedAPIKey());
+    EXPECT_NE(part(sheet.card(), "apiKeyClear"), nullptr);
+    ASSERT_EQ(keyring->lookUpThreads.size(), 3u);
+    for (QThread* thread : keyring->lookUpThreads) EXPECT_NE(thread, sheet.fixture.model.thread());
+}
+
+// One save or removal of the key at a time: while one is on its way, the card's Save and Clear wait, and another
+// asked for is refused with a toast and told at once that nothing was stored. The one on its way tells its own card.
+TEST(SheetSettingsViewKeyring, OneSaveOrRemovalOfTheKeyAtATime) {
+    const auto keyring = std::make_shared<SlowKeyring>();
+    keyring->hosts[ZuvaAIProvider::openAI] = "llm.example.test";
+    KeyringSheet sheet(keyring);
+    SheetSettingsView& view = *sheet.view;
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isAskingForSavedKey(); }));
+    sheet.card().uiState().apiKeyInput = "sk-new";
+    sheet.card().refresh();
+
+    test::click(part<QAbstractButton>(sheet.card(), "apiKeySave"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.isStoringAPIKey());
+    for (const char* name : {"apiKeySave", "apiKeyClear"}) {
+        auto* button = part<QAbstractButton>(sheet.card(), name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
+    std::optional<bool> removed;
+    view.storeAPIKey(std::nullopt, [&removed](bool done) { removed = done; });
+    EXPECT_EQ(removed, false);
+    EXPECT_EQ(sheet.fixture.model.toastMessage(),
+              "The API key is still being saved or removed; try again once it is done.");
+    EXPECT_TRUE(sheet.fixture.model.toastIsError());
+
+    keyring->release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isStoringAPIKey(); }));
+    EXPECT_EQ(sheet.fixture.model.toastMessage(), "Saved API key securely in the system keyring");
+    EXPECT_EQ(sheet.card().uiState().apiKeyFeedback, "API key saved.");
+    EXPECT_EQ(keyring->threads.size(), 1u) << "only the save reached the keyring";
+    auto* clear = part<QAbstractButton>(sheet.card(), "apiKeyClear");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->isEnabled());
+}
 
 TEST(SheetSettingsViewKeyring, SavesAndRemovalsReachTheKeyringOffTheGUIThread) {
     const auto keyring = std::make_shared<SlowKeyring>();
