@@ -142,7 +142,7 @@ void SheetProjectionRunner::start() {
     const std::optional<std::uint32_t> selected = session().selectedRow.row();
     struct Projected {
         SheetProjectionInput input;
-        std::vector<std::uint32_t> visible;
+        std::shared_ptr<const std::vector<std::uint32_t>> visible;
         std::optional<int> selectedAt;
     };
     using Computed = std::optional<Projected>;
@@ -153,7 +153,7 @@ void SheetProjectionRunner::start() {
                 if (held.valid()) waitUnlessCancelled(held, *input.cancel);
                 Projected projected{input, SheetDataStore::computeProjection(input), std::nullopt};
                 if (selected) {
-                    const auto& visible = projected.visible;
+                    const auto& visible = *projected.visible;
                     const auto found = std::find(visible.begin(), visible.end(), *selected);
                     if (found != visible.end()) projected.selectedAt = static_cast<int>(found - visible.begin());
                 }
