@@ -163,6 +163,13 @@ void SheetProjectionRunner::start() {
             }
         },
         [this, wishes, selected](Computed computed) {
+            // The rows shown until now, and those computed when they do not apply, go on a worker: at 20M rows a
+            // list of them is 80 MB to unmap.
+            auto previous = model_.store_.snapshot().visible;
+            const auto dropOffThread = qScopeGuard([&] {
+                (void)QtConcurrent::run([dropped = std::make_shared<std::pair<decltype(previous), Computed>>(
+                                             std::move(previous), std::move(computed))]() mutable { dropped.reset(); });
+            });
             // Cancelled, and nothing wished since: nothing applies, not even a projection finished just before.
             if (isCancelling()) {
                 rest();
