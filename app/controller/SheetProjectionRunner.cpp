@@ -143,7 +143,7 @@ void SheetProjectionRunner::start() {
     const std::optional<std::uint32_t> selected = session().selectedRow.row();
     struct Projected {
         SheetProjectionInput input;
-        std::vector<std::uint32_t> visible;
+        std::shared_ptr<const std::vector<std::uint32_t>> visible;
         std::optional<int> selectedAt;
     };
     using Computed = std::optional<Projected>;
@@ -154,7 +154,7 @@ void SheetProjectionRunner::start() {
                 if (held.valid()) waitUnlessCancelled(held, *input.cancel);
                 Projected projected{input, SheetDataStore::computeProjection(input), std::nullopt};
                 if (selected) {
-                    const auto& visible = projected.visible;
+                    const auto& visible = *projected.visible;
                     const auto found = std::find(visible.begin(), visible.end(), *selected);
                     if (found != visible.end()) projected.selectedAt = static_cast<int>(found - visible.begin());
                 }
@@ -164,6 +164,13 @@ void SheetProjectionRunner::start() {
             }
         },
         [this, wishes, selected](Computed computed) {
+            // The rows shown until now, and those computed when they do not apply, go on a worker: at 20M rows a
+            // list of them is 80 MB to unmap.
+            auto previous = model_.store_.snapshot().visible;
+            const auto dropOffThread = qScopeGuard([&] {
+                (void)QtConcurrent::run([dropped = std::make_shared<std::pair<decltype(previous), Computed>>(
+                                             std::move(previous), std::move(computed))]() mutable { dropped.reset(); });
+            });
             // Cancelled, and nothing wished since: nothing applies, not even a projection finished just before.
             if (isCancelling()) {
                 rest();

@@ -188,7 +188,7 @@ void SheetDataStore::toggleSort(SheetColumnId column) {
 }
 
 void SheetDataStore::rebuildProjection() {
-    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(computeProjection(projectionInput()));
+    visibleRowIndices_ = computeProjection(projectionInput());
     projectionIsStale_ = false;
     dropUsedBases();
 }
@@ -294,16 +294,17 @@ SheetStoreSnapshot SheetDataStore::snapshot() const {
     return {columns_, rows_, visibleRowIndices_, dataVersion_};
 }
 
-std::vector<std::uint32_t> SheetDataStore::computeProjection(const SheetProjectionInput& input) {
+std::shared_ptr<const std::vector<std::uint32_t>> SheetDataStore::computeProjection(const SheetProjectionInput& input) {
     return SheetProjection::project(input, SheetProjection::partsFor(input.rows.rowCount()));
 }
 
-bool SheetDataStore::applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible) {
+bool SheetDataStore::applyProjection(const SheetProjectionInput& input,
+                                     std::shared_ptr<const std::vector<std::uint32_t>> visible) {
     if (input.storeVersion != version_) return false;
     searchQuery_ = input.searchQuery;
     filterRules_ = input.filterRules;
     sortSpec_ = input.sortSpec;
-    visibleRowIndices_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(visible));
+    visibleRowIndices_ = std::move(visible);
     projectionIsStale_ = false;
     ++version_;
     dropUsedBases();

@@ -96,10 +96,10 @@ public:
     SheetStoreSnapshot snapshot() const;
     SheetProjectionInput projectionInput() const;
     // Reads only the input; safe on any thread.
-    static std::vector<std::uint32_t> computeProjection(const SheetProjectionInput& input);
+    static std::shared_ptr<const std::vector<std::uint32_t>> computeProjection(const SheetProjectionInput& input);
     // Takes the input's query, rules and sort with `visible`, their projection. Refused (false, nothing
     // changes) when the store has changed since the input was taken.
-    bool applyProjection(const SheetProjectionInput& input, std::vector<std::uint32_t> visible);
+    bool applyProjection(const SheetProjectionInput& input, std::shared_ptr<const std::vector<std::uint32_t>> visible);
     void setSearchQuery(std::string query, Projection timing = Projection::now);
     void setFilterRules(std::vector<SheetFilterRule> rules, Projection timing = Projection::now);
     // No sort → ascending → descending → no sort on the same column; ascending on another one.

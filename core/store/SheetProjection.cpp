@@ -195,7 +195,8 @@ std::size_t SheetProjection::partsFor(std::size_t rowCount) {
     return ZuvaParallel::partsFor(rowCount, minimumRowsPerPart);
 }
 
-std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& input, std::size_t parts) {
+std::shared_ptr<const std::vector<std::uint32_t>> SheetProjection::project(const SheetProjectionInput& input,
+                                                                           std::size_t parts) {
     const ZuvaCancellationToken* cancel = input.cancel.get();
     throwIfCancelled(cancel);
     const auto kept = marksOfSearchAndRules(input, parts);
@@ -204,11 +205,13 @@ std::vector<std::uint32_t> SheetProjection::project(const SheetProjectionInput& 
     if (sorted) {
         const auto order = columnOrder(input, *sorted, parts);
         throwIfCancelled(cancel);
-        return order->rows(sort->ascending, kept.get(), parts);
+        // Every row ascending is the order itself: a copy would be 4 bytes a row written on one core.
+        if (sort->ascending && !kept) return {order, &order->ascending};
+        return std::make_shared<const std::vector<std::uint32_t>>(order->rows(sort->ascending, kept.get(), parts));
     }
-    if (kept) return SheetColumnOrder::keptRows({}, *kept, parts);
-    std::vector<std::uint32_t> rows(input.rows.rowCount());
-    std::iota(rows.begin(), rows.end(), 0u);
+    if (kept) return std::make_shared<const std::vector<std::uint32_t>>(SheetColumnOrder::keptRows({}, *kept, parts));
+    auto rows = std::make_shared<std::vector<std::uint32_t>>(input.rows.rowCount());
+    std::iota(rows->begin(), rows->end(), 0u);
     return rows;
 }
 

@@ -53,8 +53,9 @@ namespace SheetProjection {
 
 // The parts worth splitting `rowCount` rows into on this machine.
 std::size_t partsFor(std::size_t rowCount);
-// Reads only the input; safe on any thread.
-std::vector<std::uint32_t> project(const SheetProjectionInput& input, std::size_t parts);
+// Reads only the input; safe on any thread. Every row ascending by a column is that column's kept order itself,
+// shared with the cache rather than copied.
+std::shared_ptr<const std::vector<std::uint32_t>> project(const SheetProjectionInput& input, std::size_t parts);
 
 }  // namespace SheetProjection
 

@@ -814,7 +814,7 @@ TEST(SheetDataStore, RulesAndTheSortStayOnTheirColumnWhereverItStands) {
         EXPECT_EQ(visibleColumn(store, static_cast<long>(*at)), (std::vector<std::string>{"7", "5"}));
         // The projection made elsewhere agrees.
         const SheetProjectionInput input = store.projectionInput();
-        EXPECT_EQ(SheetDataStore::computeProjection(input), store.visibleRowIndices());
+        EXPECT_EQ(*SheetDataStore::computeProjection(input), store.visibleRowIndices());
     }
 }
 

@@ -215,21 +215,40 @@ TEST(SheetProjectionDifferential, PartsAndKeptOrdersGiveThePlainRows) {
         plain.searchQuery = cached.searchQuery = narrowing.search;
         plain.filterRules = cached.filterRules = narrowing.rules;
         const std::vector<std::uint32_t> kept = keptPlainly(sheet, narrowing);
-        EXPECT_EQ(SheetProjection::project(plain, 1), kept) << narrowing.name << ", one part";
-        EXPECT_EQ(SheetProjection::project(cached, manyParts), kept) << narrowing.name << ", in parts";
+        EXPECT_EQ(*SheetProjection::project(plain, 1), kept) << narrowing.name << ", one part";
+        EXPECT_EQ(*SheetProjection::project(cached, manyParts), kept) << narrowing.name << ", in parts";
         for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
             for (const bool ascending : {true, false}) {
                 plain.sortSpec = cached.sortSpec = SheetSortSpec{sheet.columns[c].identity, ascending};
                 const auto expected = sortedPlainly(sheet.rows, sheet.columns[c], kept, ascending);
-                EXPECT_EQ(SheetProjection::project(plain, 1), expected)
+                EXPECT_EQ(*SheetProjection::project(plain, 1), expected)
                     << narrowing.name << ", one part, column " << sheet.columns[c].name
                     << (ascending ? " up" : " down");
-                EXPECT_EQ(SheetProjection::project(cached, manyParts), expected)
+                EXPECT_EQ(*SheetProjection::project(cached, manyParts), expected)
                     << narrowing.name << ", in parts, column " << sheet.columns[c].name
                     << (ascending ? " up" : " down");
             }
         }
         plain.sortSpec = cached.sortSpec = std::nullopt;
+    }
+}
+
+// Every row ascending is the column's kept order itself: a second projection shares it with the first, and both
+// give the plain rows; down, or narrowed, each projection has rows of its own.
+TEST(SheetProjectionDifferential, EveryRowAscendingSharesTheKeptOrder) {
+    const test::DifferentialSheet sheet = identifiedSheet(700);
+    SheetProjectionInput input = cachedInputOf(sheet, 200);
+    std::vector<std::uint32_t> every(sheet.cells.size());
+    std::iota(every.begin(), every.end(), 0u);
+    for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
+        for (const bool ascending : {true, false}) {
+            input.sortSpec = SheetSortSpec{sheet.columns[c].identity, ascending};
+            const auto first = SheetProjection::project(input, manyParts), again = SheetProjection::project(input, 1);
+            const auto expected = sortedPlainly(sheet.rows, sheet.columns[c], every, ascending);
+            EXPECT_EQ(*first, expected) << sheet.columns[c].name << (ascending ? " up" : " down");
+            EXPECT_EQ(*again, expected) << sheet.columns[c].name << (ascending ? " up" : " down");
+            EXPECT_EQ(first == again, ascending) << sheet.columns[c].name << (ascending ? " up" : " down");
+        }
     }
 }
 
@@ -427,7 +446,7 @@ TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNext
         const std::size_t looks = test::looksAtToken([&](const auto& token) {
             SheetProjectionInput input = freshInput();
             input.cancel = token;
-            EXPECT_EQ(SheetProjection::project(input, manyParts), expected) << narrowing.name;
+            EXPECT_EQ(*SheetProjection::project(input, manyParts), expected) << narrowing.name;
         });
         ASSERT_GT(looks, 4u) << narrowing.name;
         for (std::size_t look = 1; look <= looks; ++look) {
@@ -438,7 +457,7 @@ TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNext
             EXPECT_TRUE(test::cancelAtLook(look, [&](const auto& token) {
                 input.cancel = token;
                 try {
-                    answer = SheetProjection::project(input, manyParts);
+                    answer = *SheetProjection::project(input, manyParts);
                 } catch (const SheetProjectionCancelled&) {
                     stopped = true;
                 }
@@ -446,7 +465,7 @@ TEST(SheetProjectionDifferential, AProjectionCancelledWhileItRunsStopsAndTheNext
             EXPECT_TRUE(stopped);
             EXPECT_FALSE(answer);
             input.cancel = ZuvaCancellationToken::make();
-            EXPECT_EQ(SheetProjection::project(input, manyParts), expected);
+            EXPECT_EQ(*SheetProjection::project(input, manyParts), expected);
         }
     }
 }
