@@ -34,6 +34,7 @@ using SheetSQLGroupKeys::identicalKey;
 using SheetSQLGroupKeys::Key;
 using SheetSQLGroupKeys::mixed;
 using SheetSQLGroupKeys::sameKey;
+using ZuvaParallelSort::partRange;
 
 // Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
 constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
@@ -48,11 +49,6 @@ constexpr std::size_t maximumCellWindows = 32;
 // How many parts `count` items are cut into.
 std::size_t partCount(std::size_t count) {
     return ZuvaParallel::partsFor(count, minimumRowsPerGroupingPart, forcedPartRows.load(std::memory_order_relaxed));
-}
-
-// Part `part` of `parts` over [0, count).
-std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t part, std::size_t parts) {
-    return {count * part / parts, count * (part + 1) / parts};
 }
 
 // Numbers in huge pages; the deleter knows how many.
