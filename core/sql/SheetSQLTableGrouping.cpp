@@ -374,13 +374,18 @@ void SheetSQLTable::makeCells(const MadeCells& made, MadeCells::Window& window, 
         std::uint32_t indices[2][batch], steps[2][batch];
         SheetRowView views[2][batch];
         std::size_t counts[2] = {0, 0}, next = first;
-        const auto fetch = [&](std::size_t into) {
-            counts[into] = 0;
-            for (; next < last && counts[into] < batch; ++next)
-                if (const std::uint32_t step = made.stepOf[next]; step >= begin && step < end) {
-                    indices[into][counts[into]] = static_cast<std::uint32_t>(next);
-                    steps[into][counts[into]++] = step;
+        // Every stored row of the part is looked at for every window: the bounds are held where no write to the
+        // batches can change them, and one comparison tells a step in the window (a row left out is none).
+        const std::uint32_t* const stepOf = made.stepOf.data();
+        const std::uint32_t windowBegin = begin, windowSteps = end - begin;
+        const auto fetch = [&, stepOf, windowBegin, windowSteps](std::size_t into) {
+            std::size_t count = 0;
+            for (; next < last && count < batch; ++next)
+                if (const std::uint32_t step = stepOf[next]; step - windowBegin < windowSteps) {
+                    indices[into][count] = static_cast<std::uint32_t>(next);
+                    steps[into][count++] = step;
                 }
+            counts[into] = count;
             rows_.storage().rowsAt(std::span(indices[into], counts[into]), std::span(views[into], counts[into]));
         };
         fetch(0);
