@@ -291,6 +291,7 @@ SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>
         return false;
     });
     Grouped grouped;
+    grouped.keyCount = width;
     grouped.positions = placeRows(groupOfRows, groups, groupStarts(groups, sorted));
     std::size_t end = 0;
     for (const std::uint32_t group : sorted) {
