@@ -4,6 +4,7 @@
 
 #include "core/model/LargeBufferAllocator.h"
 #include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaParallelSort.h"
 
 namespace zuva {
 
@@ -41,7 +42,7 @@ SheetOrderedRows::StoragePositions SheetOrderedRows::storagePositions(std::span<
     // bucket's runs, and each bucket writes its positions where no other bucket writes.
     constexpr unsigned bucketBits = 16;
     const std::size_t buckets = (rowCount >> bucketBits) + 1;
-    const auto slice = [&](std::size_t part) { return count * part / parts; };
+    const auto slice = [&](std::size_t part) { return ZuvaParallelSort::partStart(count, part, parts); };
     struct Placed {
         std::uint32_t index;
         std::uint32_t position;

@@ -37,20 +37,6 @@ bool exactInteger(double value, std::int64_t& integer) {
 
 }  // namespace
 
-SQLiteTypedCell SheetSQLStoredValue::integerValue(std::int64_t value) {
-    SQLiteTypedCell cell;
-    cell.kind = SQLiteTypedCell::Kind::integer;
-    cell.integer = value;
-    return cell;
-}
-
-SQLiteTypedCell SheetSQLStoredValue::realValue(double value) {
-    SQLiteTypedCell cell;
-    cell.kind = SQLiteTypedCell::Kind::real;
-    cell.real = value;
-    return cell;
-}
-
 SheetSQLStoredValue::Affinity SheetSQLStoredValue::affinity(SheetColumnType type) {
     const std::string_view word = sqliteAffinity(type);
     if (word == "INTEGER") return Affinity::integer;
@@ -58,29 +44,22 @@ SheetSQLStoredValue::Affinity SheetSQLStoredValue::affinity(SheetColumnType type
     return Affinity::text;
 }
 
-SQLiteTypedCell SheetSQLStoredValue::stored(Affinity affinity, SQLiteTypedCell typed) {
-    switch (typed.kind) {
-        case SQLiteTypedCell::Kind::null: return typed;
-        case SQLiteTypedCell::Kind::integer:
-            return affinity == Affinity::real ? realValue(static_cast<double>(typed.integer)) : typed;
-        case SQLiteTypedCell::Kind::real: {
-            std::int64_t integer = 0;
-            if (affinity == Affinity::integer && exactInteger(typed.real, integer)) return integerValue(integer);
-            return affinity == Affinity::real ? realValue(storedReal(typed.real)) : typed;
-        }
-        case SQLiteTypedCell::Kind::text: return affinity == Affinity::text ? typed : numericText(affinity, typed);
-    }
-    return typed;
+SQLiteTypedCell SheetSQLStoredValue::integerKept(double value) {
+    std::int64_t integer = 0;
+    return exactInteger(value, integer) ? integerValue(integer) : realValue(value);
 }
 
-SQLiteTypedCell SheetSQLStoredValue::numericText(Affinity affinity, SQLiteTypedCell typed) {
-    if (!mayBeNumber(typed.text)) return typed;
+SQLiteTypedCell SheetSQLStoredValue::numericText(Affinity affinity, std::string_view text) {
+    SQLiteTypedCell typed;
+    typed.kind = SQLiteTypedCell::Kind::text;
+    typed.text = text;
+    if (!mayBeNumber(text)) return typed;
     // Plain digits (a boolean column's 0 and 1) are the same integer under SQLite's rule.
     if (affinity == Affinity::integer)
-        if (const auto value = ZuvaNumbers::parseInt64(typed.text)) return integerValue(*value);
+        if (const auto value = ZuvaNumbers::parseInt64(text)) return integerValue(*value);
     std::int64_t integer = 0;
     double real = 0;
-    switch (numericType(typed.text, integer, real)) {
+    switch (numericType(text, integer, real)) {
         case SQLITE_INTEGER: return stored(affinity, integerValue(integer));
         case SQLITE_FLOAT: return stored(affinity, realValue(real));
         default: return typed;

@@ -381,8 +381,7 @@ std::optional<SQLiteTypedCell> SheetSQLTable::knownValue(const Cursor& cursor, i
     // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
     const int key = cursor.keyOf[static_cast<std::size_t>(column)];
     if (key < 0 || !cursor.grouped.uniform[cursor.group]) return std::nullopt;
-    const std::size_t keyCount = cursor.grouped.keys.size() / cursor.grouped.ends.size();
-    return cursor.grouped.keys[cursor.group * keyCount + static_cast<std::size_t>(key)];
+    return cursor.grouped.keys[cursor.group * cursor.grouped.keyCount + static_cast<std::size_t>(key)];
 }
 
 int SheetSQLTable::rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {

@@ -115,6 +115,7 @@ private:
         // value (equal keys may differ: the integer and the real -2^63, 0.0 and -0.0), so that it need not be
         // read from each row.
         std::vector<SQLiteTypedCell> keys;
+        std::size_t keyCount = 0;  // of each group: kept, since a division at every row SQLite reads costs
         std::vector<char> uniform;
         MadeCells made;  // none when the cells are read ahead or from the rows
     };

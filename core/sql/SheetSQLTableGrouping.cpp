@@ -34,6 +34,7 @@ using SheetSQLGroupKeys::identicalKey;
 using SheetSQLGroupKeys::Key;
 using SheetSQLGroupKeys::mixed;
 using SheetSQLGroupKeys::sameKey;
+using ZuvaParallelSort::partRange;
 
 // Fewer rows than this are grouped on the calling thread: a thread costs more to start than they take.
 constexpr std::size_t minimumRowsPerGroupingPart = std::size_t{1} << 15;
@@ -48,11 +49,6 @@ constexpr std::size_t maximumCellWindows = 32;
 // How many parts `count` items are cut into.
 std::size_t partCount(std::size_t count) {
     return ZuvaParallel::partsFor(count, minimumRowsPerGroupingPart, forcedPartRows.load(std::memory_order_relaxed));
-}
-
-// Part `part` of `parts` over [0, count).
-std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t part, std::size_t parts) {
-    return {count * part / parts, count * (part + 1) / parts};
 }
 
 // Numbers in huge pages; the deleter knows how many.
@@ -295,6 +291,7 @@ SheetSQLTable::Grouped SheetSQLTable::sortedPositions(const std::vector<SortKey>
         return false;
     });
     Grouped grouped;
+    grouped.keyCount = width;
     grouped.positions = placeRows(groupOfRows, groups, groupStarts(groups, sorted));
     std::size_t end = 0;
     for (const std::uint32_t group : sorted) {
@@ -378,13 +375,18 @@ void SheetSQLTable::makeCells(const MadeCells& made, MadeCells::Window& window, 
         std::uint32_t indices[2][batch], steps[2][batch];
         SheetRowView views[2][batch];
         std::size_t counts[2] = {0, 0}, next = first;
-        const auto fetch = [&](std::size_t into) {
-            counts[into] = 0;
-            for (; next < last && counts[into] < batch; ++next)
-                if (const std::uint32_t step = made.stepOf[next]; step >= begin && step < end) {
-                    indices[into][counts[into]] = static_cast<std::uint32_t>(next);
-                    steps[into][counts[into]++] = step;
+        // Every stored row of the part is looked at for every window: the bounds are held where no write to the
+        // batches can change them, and one comparison tells a step in the window (a row left out is none).
+        const std::uint32_t* const stepOf = made.stepOf.data();
+        const std::uint32_t windowBegin = begin, windowSteps = end - begin;
+        const auto fetch = [&, stepOf, windowBegin, windowSteps](std::size_t into) {
+            std::size_t count = 0;
+            for (; next < last && count < batch; ++next)
+                if (const std::uint32_t step = stepOf[next]; step - windowBegin < windowSteps) {
+                    indices[into][count] = static_cast<std::uint32_t>(next);
+                    steps[into][count++] = step;
                 }
+            counts[into] = count;
             rows_.storage().rowsAt(std::span(indices[into], counts[into]), std::span(views[into], counts[into]));
         };
         fetch(0);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaParallelSort.h"
 
 namespace zuva::SheetTransformParts {
 
@@ -19,10 +20,7 @@ inline std::size_t partCount(std::size_t rows, std::size_t minimumPerPart) {
     return ZuvaParallel::partsFor(rows, minimumPerPart, forcedPartRows.load(std::memory_order_relaxed));
 }
 
-// Part `part` of `parts` over [0, rows).
-inline std::pair<std::size_t, std::size_t> partRange(std::size_t rows, std::size_t part, std::size_t parts) {
-    return {rows * part / parts, rows * (part + 1) / parts};
-}
+using ZuvaParallelSort::partRange;
 
 // Runs task(i) for every i in [0, count) on every core, each thread taking the next task when it ends one, so
 // that tasks of unequal cost keep every thread busy.

@@ -20,6 +20,7 @@
 
 #include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaNumbers.h"
+#include "kit/platform/ZuvaParallelSort.h"
 
 namespace zuva {
 namespace {
@@ -252,8 +253,7 @@ std::size_t ZuvaParallel::forRanges(std::size_t count, std::size_t minimumPerPar
     }
     std::vector<std::exception_ptr> errors(parts);
     workerPool().run(parts, [&](std::size_t part) {
-        const std::size_t begin = count * part / parts;
-        const std::size_t end = count * (part + 1) / parts;
+        const auto [begin, end] = ZuvaParallelSort::partRange(count, part, parts);
         try {
             body(part, begin, end);
         } catch (...) {

@@ -26,9 +26,15 @@ inline void eachPart(std::size_t parts, const std::function<void(std::size_t par
     });
 }
 
-// Where part `part` of `parts` over [0, count) begins.
+// Where part `part` of `parts` over [0, count) begins: parts of a split differ in size by one item at most. Every
+// split of n items into parts goes by this.
 inline std::size_t partStart(std::size_t count, std::size_t part, std::size_t parts) {
     return count * part / parts;
+}
+
+// Part `part` of `parts` over [0, count): where it begins and where the next begins.
+inline std::pair<std::size_t, std::size_t> partRange(std::size_t count, std::size_t part, std::size_t parts) {
+    return {partStart(count, part, parts), partStart(count, part + 1, parts)};
 }
 
 // How many of the first `taken` items of the stable merge of `a` and `b` come from `a` (a before b on ties).

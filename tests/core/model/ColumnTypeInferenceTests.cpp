@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/model/DialectNumberReading.h"
 #include "core/model/DialectTypeInference.h"
+#include "kit/platform/ZuvaNumbers.h"
 #include "tests/support/TestSupport.h"
 
 namespace zuva {
@@ -117,6 +121,96 @@ TEST(ColumnTypeInferenceTests, NumberReading) {
         if (value && expected) {
             EXPECT_DOUBLE_EQ(*value, *expected) << text;
         }
+    }
+}
+
+// Texts of digits, points, signs and exponents hold nothing the reading drops or rewrites: each reads as the general
+// floating-point reader reads the whole text, to the bit, or is no number where that reader gives none or no
+// finite value.
+std::optional<std::uint64_t> generalReading(const std::string& text) {
+    const auto value = ZuvaNumbers::parseDouble(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return std::bit_cast<std::uint64_t>(*value);
+}
+
+std::optional<std::uint64_t> bitsRead(const std::string& text) {
+    const auto value = DialectDetector::parseNumericValue(text);
+    if (!value) return std::nullopt;
+    return std::bit_cast<std::uint64_t>(*value);
+}
+
+TEST(ColumnTypeInferenceTests, PlainDecimalsReadToTheBitAsTheGeneralReader) {
+    const char* const cases[] = {
+        "0",
+        "-0",
+        "-0.0",
+        "0.0",
+        "00",
+        "-",
+        "-.5",
+        ".5",
+        "5.",
+        "-5.",
+        "1..2",
+        "1.2.3",
+        "--1",
+        "+1",
+        "-+1",
+        "1-",
+        "0.1",
+        "0.2",
+        "0.3",
+        "0.30000000000000004",
+        "1234.56",
+        "-1234.56",
+        "99.99",
+        "1.005",
+        "2.675",
+        "9007199254740991",
+        "9007199254740992",
+        "9007199254740993",
+        "-9007199254740993",
+        "900719925474099.3",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0000000000000000001",
+        "00000000000000000001",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "1.0000000000000000000000",
+        "4503599627370497.5",
+        "123456789.123456789",
+        "179769313486231570000000000000000000000000000000000000000000000000000000000",
+        "1e22",
+        "1e23",
+        "1e308",
+        "1e309",
+        "-1e-400",
+        "4.9e-324",
+        "0.1e1",
+        "12e",
+        "e5",
+        "1e+5",
+        "1e-5",
+    };
+    for (const char* text : cases) EXPECT_EQ(bitsRead(text), generalReading(text)) << text;
+
+    // Random texts of that alphabet, most of them plain decimals of every length around the exact limits.
+    std::mt19937_64 random(20261215);
+    const std::string alphabet = "0123456789.-+e";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        if (i % 4 == 0) {
+            const std::size_t length = 1 + random() % 12;
+            for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        } else {
+            if (random() % 3 == 0) text += '-';
+            const std::size_t whole = random() % 18, fraction = random() % 24;
+            for (std::size_t k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+            if (fraction > 0 || random() % 8 == 0) text += '.';
+            for (std::size_t k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+        }
+        ASSERT_EQ(bitsRead(text), generalReading(text)) << text;
     }
 }
 

@@ -16,9 +16,11 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kit/platform/ZuvaFileContents.h"
+#include "kit/platform/ZuvaParallelSort.h"
 #include "tests/support/TestSupport.h"
 
 using namespace zuva;
@@ -43,7 +45,8 @@ std::vector<Range> rangesOf(std::size_t count, std::size_t minimumPerPart) {
 
 }  // namespace
 
-// Every part runs once, the ranges follow one another and cover [0, count), and no more parts than threads.
+// Every part runs once, the ranges follow one another and cover [0, count), and no more parts than threads; they
+// are the parts every other split of n items makes, none longer than another by more than one item.
 TEST(ZuvaParallel, RangesCoverTheCountOnceEach) {
     const std::size_t threads = ZuvaParallel::threadCount();
     struct Case {
@@ -63,6 +66,9 @@ TEST(ZuvaParallel, RangesCoverTheCountOnceEach) {
             EXPECT_EQ(ranges[i].part, i);
             EXPECT_EQ(ranges[i].begin, next);
             EXPECT_TRUE(ranges[i].end > ranges[i].begin || c.count == 0);
+            EXPECT_EQ(std::pair(ranges[i].begin, ranges[i].end), ZuvaParallelSort::partRange(c.count, i, c.parts));
+            EXPECT_LE(ranges[i].end - ranges[i].begin, c.count / c.parts + 1);
+            EXPECT_GE(ranges[i].end - ranges[i].begin, c.count / c.parts);
             next = ranges[i].end;
         }
         EXPECT_EQ(next, c.count);
