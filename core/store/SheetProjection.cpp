@@ -102,12 +102,12 @@ std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, con
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
     eachPart(parts, [&](std::size_t part) {
         Tester passes = tester();
-        rows.forEachRow(count * part / parts, count * (part + 1) / parts,
-                        [&](std::size_t index, const SheetRowView& row) {
-                            if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
-                            if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
-                            return true;
-                        });
+        const auto [begin, end] = ZuvaParallelSort::partRange(count, part, parts);
+        rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+            if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
+            if ((!within || (*within)[index]) && passes(row)) marks[index] = 1;
+            return true;
+        });
     });
     // Marks left half made by a cancel never leave here.
     throwIfCancelled(cancel);
