@@ -1,11 +1,18 @@
 // Every export format of the generated 11-column sheet (1,000,000 rows) written to a temporary file, in
-// bytes written per second; and sqlite3's own CSV import of the same rows for the SQLite file.
+// bytes written per second; and sqlite3's own CSV import of the same rows for the SQLite file. The CSV and JSON
+// exports of the generated orders (ZUVA_BENCH_ROWS rows, 1,000,000 by default) seen through a shuffled order, as a
+// sorted view is, with the process's CPU time and the load average beside the wall time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <unistd.h>
 
 #include "BenchmarkSheet.h"
+#include "ProcessCPU.h"
 #include "core/export/SheetExportEngine.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/process/ZuvaBinaryLocator.h"
@@ -37,6 +44,59 @@ void BM_Export(benchmark::State& state) {
 BENCHMARK(BM_Export)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0}})
     ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The generated orders, split and typed as the benchmark sheet is, and a shuffled order over them.
+struct OrdersView {
+    bench::BenchmarkSheet sheet;
+    std::vector<std::uint32_t> order;
+};
+
+const OrdersView& ordersView(bool numberedCustomers) {
+    static std::map<bool, OrdersView> made;
+    if (const auto found = made.find(numberedCustomers); found != made.end()) return found->second;
+    const char* rows = std::getenv("ZUVA_BENCH_ROWS");
+    const std::size_t count = rows && *rows ? std::strtoull(rows, nullptr, 10) : millionRows;
+    OrdersView view;
+    const std::string csv = bench::generateOrdersCSV(count, numberedCustomers);
+    const DelimitedRecords records = TabularFileReader::parseDelimitedText(csv, SheetDelimiterKind::comma);
+    std::vector<std::string> headers;
+    for (const auto header : records.record(0)) headers.emplace_back(header);
+    view.sheet.rows = records.rows(1, headers.size());
+    view.sheet.columns = DialectDetector::inferColumnTypes(headers, view.sheet.rows, 400);
+    view.order.resize(view.sheet.rows.rowCount());
+    std::iota(view.order.begin(), view.order.end(), std::uint32_t{0});
+    std::shuffle(view.order.begin(), view.order.end(), std::mt19937(7));
+    return made.emplace(numberedCustomers, std::move(view)).first->second;
+}
+
+// range(0): CSV or JSON; range(1): the orders, or those whose customers nearly all differ.
+void BM_ExportOrdersView(benchmark::State& state) {
+    const bool json = state.range(0) != 0;
+    const OrdersView& view = ordersView(state.range(1) != 0);
+    const SheetOrderedRows rows(view.sheet.rows, std::span<const std::uint32_t>(view.order));
+    const auto path = benchFile(json ? "view.json" : "view.csv");
+    const double load = bench::loadAverage();
+    const double cpuBefore = bench::processCPUms();
+    std::uintmax_t bytes = 0;
+    for (auto _ : state) {
+        SheetExportEngine::exportSheet(view.sheet.columns, rows,
+                                       json ? SheetExportFormat::json : SheetExportFormat::csvComma, path,
+                                       SheetEncodingKind::utf8, true, "sheet");
+        bytes += std::filesystem::file_size(path);
+    }
+    state.counters["processCPUMsPerRun"] =
+        (bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["loadAvg.before"] = load;
+    state.counters["loadAvg.after"] = bench::loadAverage();
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.SetLabel(std::string(json ? "JSON" : "CSV") + (state.range(1) ? " of distinct orders" : " of orders"));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ExportOrdersView)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -8,8 +8,8 @@
 # until the rows are shown, longest stall of the GUI thread) and per DuckDB action its wall and CPU time (user +
 # system), with the load average before and after each part.
 # A DuckDB run includes starting the program and opening the database: "attach" is that alone.
-# Usage: bench/studio_vs_duckdb.sh [rows: 1000000 (default) or 5000000] [sheet: orders (default) or distinct, the
-# orders whose customers nearly all differ, which also runs at 20000000 rows: about 1.7 GB in $TMPDIR while it runs].
+# Usage: bench/studio_vs_duckdb.sh [rows: 1000000 (default), 5000000 or 20000000 (about 1.7 GB in $TMPDIR while it
+# runs)] [sheet: orders (default) or distinct, the orders whose customers nearly all differ].
 # Uses the build in $ZUVA_BUILD_DIR or build/, and the stand-in in $ZUVA_DUCKDB or that build's
 # share/zuvatable/bin/duckdb.
 set -euo pipefail
@@ -21,10 +21,11 @@ sheet="${2:-orders}"
 case "$sheet:$rows" in
   orders:1000000) session=BM_OrdersSessionOnAMillionRows ;;
   orders:5000000) session=BM_OrdersSessionOnFiveMillionRows ;;
+  orders:20000000) session=BM_OrdersSessionOnTwentyMillionRows; export ZUVA_BENCH_TWENTY_MILLION=1 ;;
   distinct:1000000) session=BM_DistinctOrdersSessionOnAMillionRows ;;
   distinct:5000000) session=BM_DistinctOrdersSessionOnFiveMillionRows ;;
   distinct:20000000) session=BM_DistinctOrdersSessionOnTwentyMillionRows; export ZUVA_BENCH_TWENTY_MILLION=1 ;;
-  *) echo "studio_vs_duckdb.sh: rows must be 1000000 or 5000000 (or 20000000 for distinct), the sheet orders or distinct" >&2
+  *) echo "studio_vs_duckdb.sh: rows must be 1000000, 5000000 or 20000000, the sheet orders or distinct" >&2
      exit 1 ;;
 esac
 prefix=orders

@@ -91,11 +91,6 @@ double monotonicSeconds() {
 const bool stallLog = std::getenv("ZUVA_BENCH_STALL_LOG") != nullptr;
 constexpr double stallLogMs = 40, stallLogCPUMs = 10;
 
-double loadAverage() {
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
 // The generated rows with a text key of its own before each record's id ("K<id>-q"): a first column of a
 // million distinct texts. Quoted notes may hold line breaks, so records are found outside quotes.
 std::string sheetCSV() {
@@ -175,7 +170,7 @@ struct Session {
         window.show();
         QCoreApplication::processEvents();
         freshMB = residentMB();
-        loadBefore = loadAverage();
+        loadBefore = bench::loadAverage();
         cpuBefore = bench::processCPUms();
     }
 
@@ -266,7 +261,7 @@ struct Session {
         const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
         state.counters["session.cpuMs"] = bench::processCPUms() - cpuBefore;
         state.counters["loadAvg.before"] = loadBefore;
-        state.counters["loadAvg.after"] = loadAverage();
+        state.counters["loadAvg.after"] = bench::loadAverage();
         state.counters["fileMB"] = fileMB;
         state.counters["rss.freshMB"] = freshMB;
         state.counters["rss.peakOverFile"] = peakMB / fileMB;
@@ -431,6 +426,9 @@ void BM_OrdersSessionOnAMillionRows(benchmark::State& state) {
 void BM_OrdersSessionOnFiveMillionRows(benchmark::State& state) {
     ordersSession<5 * sheetRows>(state);
 }
+void BM_OrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows>(state);
+}
 void BM_DistinctOrdersSessionOnAMillionRows(benchmark::State& state) {
     ordersSession<sheetRows, true>(state);
 }
@@ -447,13 +445,15 @@ BENCHMARK(BM_OrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_OrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistinctOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistinctOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-// About 1.7 GB of file: there only when ZUVA_BENCH_TWENTY_MILLION is set.
-const bool twentyMillion = std::getenv("ZUVA_BENCH_TWENTY_MILLION") != nullptr &&
-                           benchmark::RegisterBenchmark("BM_DistinctOrdersSessionOnTwentyMillionRows",
-                                                        BM_DistinctOrdersSessionOnTwentyMillionRows)
-                               ->Unit(benchmark::kMillisecond)
-                               ->UseRealTime()
-                               ->Iterations(1);
+// About 1.7 GB of file each: there only when ZUVA_BENCH_TWENTY_MILLION is set.
+bool registerTwentyMillion(const char* name, void (*session)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, session)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    return true;
+}
+const bool twentyMillion =
+    std::getenv("ZUVA_BENCH_TWENTY_MILLION") != nullptr &&
+    registerTwentyMillion("BM_OrdersSessionOnTwentyMillionRows", BM_OrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows);
 
 }  // namespace
 }  // namespace zuva

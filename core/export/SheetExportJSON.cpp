@@ -16,11 +16,38 @@
 namespace zuva {
 namespace {
 
+// Whether `text` is a number the writer writes as it stands: an optional "-", then "0" alone or digits with no
+// leading zero (at most 18; with `fraction` 15), or, with `fraction`, such digits or "0", a point and digits whose
+// last is not 0, at most 15 digits from the first that is not 0. Fifteen digits are a double's own, so the shortest
+// form that reads back as the parsed double is the text again, and with a whole part of 1 or more, or a first digit
+// after the point that is not 0, the plain form is the shorter.
+bool writtenAsItStands(std::string_view text, bool fraction) {
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::size_t whole = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::size_t wholeDigits = i - whole;
+    if (wholeDigits == 0 || wholeDigits > 18) return false;
+    const bool zero = text[whole] == '0';
+    if (i == text.size()) return (!zero || text.size() == 1) && wholeDigits <= (fraction ? 15 : 18);
+    if (!fraction || text[i] != '.' || (zero && wholeDigits > 1)) return false;
+    const std::size_t point = i++;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const std::size_t fractionDigits = i - point - 1;
+    if (i != text.size() || fractionDigits == 0 || text.back() == '0') return false;
+    if (zero) return text[point + 1] != '0' && fractionDigits <= 15;
+    return wholeDigits + fractionDigits <= 15;
+}
+
 // Appends the JSON value of a cell of a column of `type`, as the writer writes it.
 void appendTypedValue(std::string& out, std::string_view cell, SheetColumnType type) {
     const std::string_view trimmed = ZuvaUnicode::trimmedView(cell);
     if (trimmed.empty()) {
         out += "null";
+        return;
+    }
+    if ((type == SheetColumnType::integer || type == SheetColumnType::decimal) &&
+        writtenAsItStands(trimmed, type == SheetColumnType::decimal)) {
+        out += trimmed;
         return;
     }
     switch (type) {

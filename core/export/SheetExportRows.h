@@ -38,9 +38,10 @@ inline constexpr std::size_t batchRows = 2048;
 
 // Writes every row through a row writer, `makeRowWriter()`, a callable (std::string& out, std::size_t index,
 // const std::vector<std::string_view>& values) that appends row `index`; each thread makes its own, so one may
-// keep state. Batches of rows are written side by side, each into a text of its own, and handed to `output` in
-// order by whichever thread finishes the batch that comes next: the bytes of one pass, on every core. At most
-// two batches per thread are held at once. The first failure stops every thread and passes on.
+// keep state. Batches of rows are written side by side, each into a text of its own, and each thread hands its
+// batch to `output` itself once the batches before it are handed on: the bytes of one pass, on every core, copied
+// on to the file from the cache of the core that made them. A thread holds one batch at a time. The first failure
+// stops every thread and passes on.
 template <typename MakeRowWriter>
 void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExportOutput& output,
                MakeRowWriter&& makeRowWriter) {
@@ -57,21 +58,16 @@ void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExpor
         return;
     }
 
-    const std::size_t window = 2 * ZuvaParallel::threadCount();
     std::mutex lock;
-    std::condition_variable moved;      // a batch was taken or handed on, or the work failed
+    std::condition_variable handedOn;   // a batch was handed on, or the work failed
     std::size_t taken = 0, handed = 0;  // batches begun and batches handed on, under lock
-    bool handing = false, failed = false;
-    std::vector<std::string> finished(window);  // batch b in slot b % window until it is handed on
-    std::vector<char> ready(window, 0);
-    ZuvaParallel::forRanges(window / 2, 1, [&](std::size_t, std::size_t, std::size_t) {
+    bool failed = false;
+    ZuvaParallel::forRanges(ZuvaParallel::threadCount(), 1, [&](std::size_t, std::size_t, std::size_t) {
         auto write = makeRowWriter();
         std::string text;
         std::unique_lock guard(lock);
         try {
-            for (;;) {
-                moved.wait(guard, [&] { return failed || taken >= batches || taken < handed + window; });
-                if (failed || taken >= batches) return;
+            while (!failed && taken < batches) {
                 const std::size_t batch = taken++;
                 guard.unlock();
                 text.clear();
@@ -79,26 +75,19 @@ void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExpor
                 forEachPaddedRow(columnCount, rows, begin, std::min(begin + perBatch, rows.rowCount()),
                                  [&](std::size_t index, const auto& values) { write(text, index, values); });
                 guard.lock();
-                finished[batch % window].swap(text);
-                ready[batch % window] = 1;
-                // One thread at a time hands on the finished batches in order; a batch finished meanwhile is
-                // found by that thread's next look.
-                if (handing) continue;
-                handing = true;
-                while (!failed && handed < batches && ready[handed % window]) {
-                    guard.unlock();
-                    output.append(finished[handed % window]);
-                    guard.lock();
-                    ready[handed % window] = 0;
-                    ++handed;
-                    moved.notify_all();
-                }
-                handing = false;
+                handedOn.wait(guard, [&] { return failed || handed == batch; });
+                if (failed) return;
+                // Its turn: no other thread hands on until this one is done.
+                guard.unlock();
+                output.append(text);
+                guard.lock();
+                ++handed;
+                handedOn.notify_all();
             }
         } catch (...) {
             if (!guard.owns_lock()) guard.lock();
             failed = true;
-            moved.notify_all();
+            handedOn.notify_all();
             throw;
         }
     });

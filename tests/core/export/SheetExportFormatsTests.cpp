@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/export/SheetExportEngine.h"
+#include "core/model/DialectNumberReading.h"
 #include "kit/platform/ZuvaJSONWriter.h"
+#include "kit/platform/ZuvaNumbers.h"
 #include "support/SheetTestData.h"
 #include "support/TestSupport.h"
 
@@ -232,6 +235,47 @@ TEST(SheetExportFormatsTests, TypedJSONValues) {
     const auto integers = columnsOf({{"n", SheetColumnType::integer}});
     EXPECT_EQ(SheetExportEngine::renderJSONL(integers, rowsOf({{" 42 "}, {"4.5"}, {"+07"}, {"-9223372036854775808"}})),
               "{\"n\":42}\n{\"n\":\"4.5\"}\n{\"n\":7}\n{\"n\":-9223372036854775808}");
+}
+
+// Numbers in integer and decimal columns are what the writer writes for the number they parse to (or the quoted
+// text when they parse to none), however many digits they have on either side of the point, with leading and
+// trailing zeros, signs and exponents.
+TEST(SheetExportFormatsTests, JSONNumbersAreTheWritersNumbers) {
+    std::vector<std::string> cells;
+    for (const std::string sign : {"", "-", "+"})
+        for (const std::string whole : {"", "0", "00", "7", "10", "123456789012345", "1234567890123456",
+                                        "999999999999999999", "1000000000000000000", "9223372036854775807"})
+            for (const std::string fraction :
+                 {"", ".", ".5", ".05", ".50", ".0001", ".123456789012345", ".1234567890123456", "e5", ".5e-3"})
+                if (!(sign + whole + fraction).empty()) cells.push_back(sign + whole + fraction);
+    std::mt19937 random(11);
+    const auto digits = [&](std::size_t count, bool firstNonZero) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text.push_back(static_cast<char>('0' + (i == 0 && firstNonZero ? 1 + random() % 9 : random() % 10)));
+        return text;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string cell = random() % 4 == 0 ? "-" : "";
+        cell += random() % 3 == 0 ? "0" : digits(1 + random() % 19, random() % 8 != 0);
+        if (random() % 3 != 0) cell += "." + digits(random() % 18, false);
+        cells.push_back(cell);
+    }
+    const auto columns = columnsOf({{"d", SheetColumnType::decimal}, {"i", SheetColumnType::integer}});
+    for (const std::string& cell : cells) {
+        std::string expected = R"J({"d":)J";
+        if (const auto number = DialectDetector::parseNumericValue(cell))
+            expected += ZuvaJSONWriter::number(*number);
+        else
+            ZuvaJSONWriter::appendQuoted(expected, cell);
+        expected += R"J(,"i":)J";
+        if (const auto number = ZuvaNumbers::parseInt64(cell))
+            expected += ZuvaNumbers::integer(*number);
+        else
+            ZuvaJSONWriter::appendQuoted(expected, cell);
+        expected += "}";
+        EXPECT_EQ(SheetExportEngine::renderJSONL(columns, rowsOf({{cell, cell}})), expected) << cell;
+    }
 }
 
 // Rows are written straight from their cells in the writer's own layout: the writer gives the same bytes again for
