@@ -195,8 +195,8 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
          .refusal =
              [this, columnGone, goneText] {
                  if (columnGone()) return goneText();
-                 return text("The sheet changed while cleaning; the step was not applied. Run it again.",
-                             "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın.");
+                 return text("The sheet changed before the step could be applied; nothing was changed. Run it again.",
+                             "Adım uygulanamadan tablo değişti; hiçbir şey değiştirilmedi. Yeniden çalıştırın.");
              },
          .busy = &SheetDocumentSession::isCleaning},
         [this, column, columnGone, goneText, step = std::move(step)]() -> std::function<Attempt()> {

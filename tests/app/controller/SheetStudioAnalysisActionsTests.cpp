@@ -452,7 +452,8 @@ TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) 
     EXPECT_EQ(test::visibleRows(model), (Rows{{" a "}, {"edited"}}));
     ASSERT_TRUE(model.toastMessage());
     EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+    EXPECT_EQ(*model.toastMessage(),
+              "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     // Only the edit is in the history.
     ASSERT_TRUE(test::finish(model.undoEdit()));
     EXPECT_EQ(model.store().rows(), before);
@@ -479,7 +480,7 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         {"its column taken away by an undo", true, [](auto& m) { m.undoEdit(); },
          "The column chosen for this step is no longer in the sheet; nothing was changed."},
         {"a cell edited", false, [](auto& m) { m.editCell(0, 0, "edited"); },
-         "The sheet changed while cleaning; the step was not applied. Run it again."},
+         "The sheet changed before the step could be applied; nothing was changed. Run it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
