@@ -57,6 +57,8 @@ struct SheetDocumentSession {
     // first numeric one.
     SheetPivotChoice pivotChoice;
     std::optional<SheetPivotResult> pivotResult;
+    // The choice the result shown was computed for: the result goes when one of its own columns goes.
+    SheetPivotChoice pivotResultChoice;
     QFuture<void> pivot;
     std::optional<std::pair<SheetPivotChoice, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;

@@ -28,7 +28,8 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
     const auto superseded = [session, request] { return request != session->pivotRequest; };
     session->pivot = runForDocument(
         session,
-        {.whenEnded =
+        {.readsRowsShown = true,
+         .whenEnded =
              [session, superseded] {
                  if (!superseded()) session->pivotRunning.reset();
              }},
@@ -36,12 +37,14 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
         // column away follows the choice, which the undo settled.
         [this, session] {
             return [snapshot = store_.snapshot(), choice = session->pivotChoice, stop = quitting_] {
-                return SheetTransformEngine::computePivot(snapshot, choice.specOver(snapshot.columns), stop.get());
+                return std::make_pair(choice, SheetTransformEngine::computePivot(
+                                                  snapshot, choice.specOver(snapshot.columns), stop.get()));
             };
         },
-        [this, session, superseded](SheetPivotResult result) {
+        [this, session, superseded](std::pair<SheetPivotChoice, SheetPivotResult> computed) {
             if (superseded()) return;
-            session->pivotResult = std::move(result);
+            session->pivotResultChoice = computed.first;
+            session->pivotResult = std::move(computed.second);
             emit pivotChanged();
         });
     return session->pivot;

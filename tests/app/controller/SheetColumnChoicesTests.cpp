@@ -153,5 +153,18 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     EXPECT_EQ(test::visibleRows(model), (Rows{{"5", "y", "Ank_r_", "b"}}));
 }
 
+// A pivot's result goes with a column it was grouped by, whatever the choice names by then.
+TEST_F(SheetColumnChoicesTests, APivotResultGoesWithItsOwnColumns) {
+    ASSERT_TRUE(test::finish(model.appendColumn()));
+    const SheetColumnId amount = model.store().columnId(2);
+    model.setPivotChoice({model.store().columnId(4), amount, SheetAggregateKind::sum, 20});
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(model.pivotResult());
+    // Chosen, not yet computed.
+    model.setPivotChoice({city, amount, SheetAggregateKind::sum, 20});
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_FALSE(model.pivotResult());
+}
+
 }  // namespace
 }  // namespace zuva

@@ -509,6 +509,28 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
     }
 }
 
+// A pivot computed over the rows shown while a search changes them is computed again, over the rows shown then.
+TEST_F(SheetStudioAnalysisActionsTests, APivotComputedWhileASearchChangesTheRowsIsComputedAgain) {
+    loadSheet(model, test::columnsOf({{"region", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
+              test::rowsOf({{"north", "1"}, {"south", "2"}, {"north", "4"}}));
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    QFuture<void> pivot;
+    QFuture<void> searched;
+    {
+        // The pivot's worker waits until the search changed the rows shown.
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        pivot = model.computePivotNow();
+        searched = model.search("south");
+    }
+    ASSERT_TRUE(test::finish(searched));
+    ASSERT_TRUE(test::finish(pivot));
+    ASSERT_EQ(model.visibleRowCount(), 1u);
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 1u);
+    EXPECT_EQ(model.pivotResult()->grandTotalValue, 2);
+}
+
 // On a large sheet the projection after a filter change, a cleaning step or an undo is computed off the GUI
 // thread: the store holds a provisional one meanwhile and the controller shows the studio as working.
 TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunner) {
