@@ -153,7 +153,7 @@ public:
     }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
-    // None: every column.
+    // None: every column. A column an undo took away stays chosen (the step then refuses) until another is chosen.
     SheetColumnId regexColumn() const { return session_->regexColumn; }
     SheetColumnId dedupeColumn() const { return session_->dedupeColumn; }
     const std::string& sqlText() const { return query_.text; }

@@ -828,8 +828,10 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
         EXPECT_EQ(model.toastMessage(), undo ? "Undid last edit." : "Redid edit.");
     }
 
-    // Choices, a profile, a rule and the sort on the added column go with it.
-    model.setRegexColumn(model.store().columnId(2));
+    // A profile, a rule and the sort on the added column go with it, and so do the choices, but for the cleaning
+    // step's, which stays to refuse its step.
+    const SheetColumnId added = model.store().columnId(2);
+    model.setRegexColumn(added);
     model.setNewFilterColumn(model.store().columnId(2));
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
     ASSERT_EQ(model.columnProfiles().size(), 3u);
@@ -841,7 +843,7 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     EXPECT_FALSE(model.sortSpec());
     EXPECT_EQ(model.columnProfiles().size(), 2u);
     EXPECT_TRUE(model.pivotResult());
-    EXPECT_FALSE(model.regexColumn());
+    EXPECT_EQ(model.regexColumn(), added);
     EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
     EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
     EXPECT_FALSE(model.toastIsError());
