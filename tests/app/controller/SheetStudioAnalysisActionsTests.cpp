@@ -406,8 +406,9 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
 
 TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
     loadCities();
+    const auto opened = model.toastMessage();
     EXPECT_TRUE(model.applyRegexReplace().isFinished());  // empty: nothing at all
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
     EXPECT_FALSE(model.store().canUndo());
 
     model.setRegexPattern("(");
@@ -695,7 +696,10 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
               test::columnsOf(
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"pad", SheetColumnType::text}}),
               test::rowsOf(cells));
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    // The open's pivot sums; one that counted would show.
+    const auto opened = model.pivotResult();
+    ASSERT_TRUE(opened);
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
     const auto stopped = [&] {
         int count = 0;
         for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))
@@ -715,7 +719,7 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
     EXPECT_EQ(stopped() - before, 3);
     for (const QFuture<void>& work : started) EXPECT_TRUE(work.isCanceled());
     EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult(), opened);
     EXPECT_EQ(model.store().rows().row(0)[2], " x ");
 }
 

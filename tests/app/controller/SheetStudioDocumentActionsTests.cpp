@@ -332,6 +332,7 @@ TEST_F(SheetStudioDocumentActionsTests, PastedBinaryDataIsRefusedAsAFileOfItIs) 
 
 TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
+    const auto opened = model.toastMessage();
     model.setSQLText("SELECT x FROM sheet");
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     ASSERT_TRUE(test::finish(model.runSQLQuery()));
@@ -342,7 +343,7 @@ TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     EXPECT_FALSE(model.sqlResult());
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
@@ -952,6 +953,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
         fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
+        const auto opened = fresh.toastMessage();
         const QFuture<void> work = c.start(fresh);
         fresh.closeActiveDocument();
         ASSERT_TRUE(test::finish(work));
@@ -962,7 +964,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         EXPECT_EQ(fresh.totalRowCount(), 0u);
         EXPECT_TRUE(fresh.columns().empty());
         EXPECT_FALSE(fresh.store().canUndo());
-        EXPECT_FALSE(fresh.toastMessage());
+        EXPECT_EQ(fresh.toastMessage(), opened);
     }
 }
 
