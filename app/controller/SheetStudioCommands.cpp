@@ -87,6 +87,8 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::cancelAIRequest: doCancelAIRequest(); return QtFuture::makeReadyFuture();
         case K::saveAPIKey: return doStoreAPIKey(command.text);
         case K::clearAPIKey: return doStoreAPIKey(std::nullopt);
+        case K::tell:
+        case K::tellError: showToast(command.text, command.kind == K::tellError); return QtFuture::makeReadyFuture();
     }
     return QtFuture::makeReadyFuture();
 }

@@ -126,8 +126,8 @@ bool SheetStudioViewModel::choosesColumn(SheetColumnId column) const {
 
 void SheetStudioViewModel::setSelectedColumn(SheetColumnId column) {
     requireGUIThread();
-    if (!choosesColumn(column) || !assign(session_->selectedColumn, column)) return;
-    emit selectionChanged();
+    if (!choosesColumn(column)) return;
+    if (assign(session_->selectedColumn, column)) emit selectionChanged();
     recomputeQuickStats();
 }
 

@@ -129,9 +129,6 @@ public:
     // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
     std::optional<double> loadProgress() const { return open_.progress(); }
     static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
-    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own
-    // read; the gallery shows a read of its making.
-    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     // The projection computed off the GUI thread after a search, a sort or a change of the rows: whether it runs,
@@ -183,7 +180,7 @@ public:
     void updateSettings(const ZuvaTableSettings& settings);
     void setWorkspaceMode(SheetWorkspaceMode mode);
     // A column choice names a column of columns() (a regex or dedupe choice may be none: every column); another
-    // is refused.
+    // is refused. Choosing the selected column again brings its footer statistics up to date.
     void setSelectedColumn(SheetColumnId column);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
@@ -230,8 +227,6 @@ public:
     void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
-    void showToast(const std::string& message, bool isError = false);
-    void recomputeQuickStats();
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
     void publishLiveTile();
     // Removes the live tile for good (on quit), after any tile still being written.
@@ -394,7 +389,15 @@ private:
     friend class SheetProjectionRunner;
     // The controller's tests, which set up sheets directly (defined with them, nowhere else).
     friend struct SheetStudioViewModelTesting;
+    // The gallery, which pictures a read at a fixed point (defined with it, nowhere else).
+    friend struct SheetStudioGalleryAccess;
     using Session = std::shared_ptr<SheetDocumentSession>;
+
+    void showToast(const std::string& message, bool isError = false);
+    // The footer's statistics of the selected column, computed again when the column or the rows changed.
+    void recomputeQuickStats();
+    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own read.
+    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
 
     // What the views show, refreshed from the store after each change of it.
     void syncStateFromStore();
