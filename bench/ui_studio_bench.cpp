@@ -128,7 +128,8 @@ void BM_ShowToast(benchmark::State& state) {
     int shown = 0;
     for (auto _ : state) {
         const double cpu = threadCPUms();
-        studio.model.showToast(++shown % 2 ? "Copied 3 cells" : "Saved orders.csv");
+        (void)studio.model.perform(
+            {.kind = SheetStudioCommandKind::tell, .text = ++shown % 2 ? "Copied 3 cells" : "Saved orders.csv"});
         const double showing = threadCPUms() - cpu;
         view->repaint(layer->geometry());
         const double spent = threadCPUms() - cpu;

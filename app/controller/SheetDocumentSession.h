@@ -3,8 +3,9 @@
 // the choices made for it, and the work running for it. The controller keeps one session and replaces it whole
 // whenever the document is replaced: an open, a paste, a blank sheet, a close, a promoted query result, and an
 // undo or redo that brings back another sheet. The column choices name their column by identity (SheetColumnId),
-// so they stay on it wherever it moves, and go back to their default when it goes (syncStateFromStore); a new
-// session takes over those whose column a promotion, or the undo of one, carries over (SheetSessionColumns).
+// so they stay on it wherever it moves, and go back to their default when it goes (syncStateFromStore), but for
+// a cleaning step's, which stays; a new session takes over those whose column a promotion, or the undo of one,
+// carries over (SheetSessionColumns).
 // Profiles name their column by identity too, and follow it when the columns change.
 //
 // The rule: a request captures the current session (and the store's data version, where an edit made meanwhile
@@ -57,6 +58,8 @@ struct SheetDocumentSession {
     // first numeric one.
     SheetPivotChoice pivotChoice;
     std::optional<SheetPivotResult> pivotResult;
+    // The choice the result shown was computed for: the result goes when one of its own columns goes.
+    SheetPivotChoice pivotResultChoice;
     QFuture<void> pivot;
     std::optional<std::pair<SheetPivotChoice, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
@@ -74,7 +77,7 @@ struct SheetDocumentSession {
     SheetFilterOperator newFilterOp = SheetFilterOperator::contains;
     std::string newFilterValue;
 
-    // The columns a regex replacement and a deduplication look at; none is every column.
+    // The columns a regex replacement and a deduplication look at; none is every column. One that went stays.
     SheetColumnId regexColumn;
     SheetColumnId dedupeColumn;
 

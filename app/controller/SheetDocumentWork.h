@@ -14,6 +14,9 @@ struct SheetDocumentWork {
     // made after the request, even before the work started, refuses it, and it does not start.
     enum class OnDataChange { apply, rerun, refuse };
     OnDataChange onDataChange = OnDataChange::rerun;
+    // The work reads the rows shown (after the search, filters and sort): with rerun, a change of them meanwhile
+    // runs it again too.
+    bool readsRowsShown = false;
     // A result that stands for the rows it read (a written file) is reported even when its document was
     // replaced meanwhile; any other result of a replaced document goes.
     bool appliesToReplacedDocument = false;

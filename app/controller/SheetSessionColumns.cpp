@@ -33,8 +33,9 @@ std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::ve
     // A run still going runs again over the changed sheet: what arrives starts over for these columns.
     if (session.isProfiling) session.arrivingProfiles.assign(after.size(), std::nullopt);
 
-    const SheetPivotChoice& pivot = session.pivotChoice;
-    if (!holds(after, pivot.groupBy) || !holds(after, pivot.value)) session.pivotResult.reset();
+    // A result goes with a column it was grouped or summed by, whatever is chosen now.
+    const SheetPivotChoice& computed = session.pivotResultChoice;
+    if (!holds(after, computed.groupBy) || !holds(after, computed.value)) session.pivotResult.reset();
 
     const auto followed = [&](std::optional<SheetSortSpec>& sort) {
         if (sort && !holds(after, sort->column)) sort.reset();

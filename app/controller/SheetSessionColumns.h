@@ -3,7 +3,8 @@
 // same sheet (a column added, taken away or renamed, an undo or redo of one, or of a repaired header): what it
 // holds of a column follows the column's identity; what was computed from a column that is gone goes. The column
 // choices name their column by identity and need no following: a choice of a column that is gone goes back to its
-// default at the controller's refresh. A new session takes over the choices whose columns it still has.
+// default at the controller's refresh, but for a cleaning step's, which stays and refuses its step. A new session
+// takes over the choices whose columns it still has.
 #include <optional>
 #include <vector>
 

@@ -28,7 +28,8 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
     const auto superseded = [session, request] { return request != session->pivotRequest; };
     session->pivot = runForDocument(
         session,
-        {.whenEnded =
+        {.readsRowsShown = true,
+         .whenEnded =
              [session, superseded] {
                  if (!superseded()) session->pivotRunning.reset();
              }},
@@ -36,12 +37,14 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
         // column away follows the choice, which the undo settled.
         [this, session] {
             return [snapshot = store_.snapshot(), choice = session->pivotChoice, stop = quitting_] {
-                return SheetTransformEngine::computePivot(snapshot, choice.specOver(snapshot.columns), stop.get());
+                return std::make_pair(choice, SheetTransformEngine::computePivot(
+                                                  snapshot, choice.specOver(snapshot.columns), stop.get()));
             };
         },
-        [this, session, superseded](SheetPivotResult result) {
+        [this, session, superseded](std::pair<SheetPivotChoice, SheetPivotResult> computed) {
             if (superseded()) return;
-            session->pivotResult = std::move(result);
+            session->pivotResultChoice = computed.first;
+            session->pivotResult = std::move(computed.second);
             emit pivotChanged();
         });
     return session->pivot;
@@ -195,8 +198,8 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
          .refusal =
              [this, columnGone, goneText] {
                  if (columnGone()) return goneText();
-                 return text("The sheet changed while cleaning; the step was not applied. Run it again.",
-                             "Temizleme sürerken tablo değişti; adım uygulanmadı. Yeniden çalıştırın.");
+                 return text("The sheet changed before the step could be applied; nothing was changed. Run it again.",
+                             "Adım uygulanamadan tablo değişti; hiçbir şey değiştirilmedi. Yeniden çalıştırın.");
              },
          .busy = &SheetDocumentSession::isCleaning},
         [this, column, columnGone, goneText, step = std::move(step)]() -> std::function<Attempt()> {

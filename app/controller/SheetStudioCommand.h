@@ -65,6 +65,9 @@ enum class SheetStudioCommandKind : std::uint8_t {
     saveAPIKey,
     clearAPIKey,
     findSavedAPIKey,
+    // A message of a view's own in the toast, as news or as an error.
+    tell,
+    tellError,
 };
 
 // What a command meets when work of its kind already runs for the document.
@@ -147,7 +150,8 @@ struct SheetStudioCommand {
     SheetStudioCommandKind kind;
     // removeFilterRule: the rule's identifier.
     std::string ruleID{};
-    // search: the text searched for. editCell: the cell's new text. saveAPIKey: the key.
+    // search: the text searched for. editCell: the cell's new text. saveAPIKey: the key. tell, tellError: the
+    // message.
     std::string text{};
     // toggleSort: the column, by the identity the header clicked showed.
     SheetColumnId columnId{};

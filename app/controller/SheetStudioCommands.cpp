@@ -89,6 +89,8 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::saveAPIKey: return doStoreAPIKey(command.text);
         case K::clearAPIKey: return doStoreAPIKey(std::nullopt);
         case K::findSavedAPIKey: return doFindSavedAPIKey();
+        case K::tell:
+        case K::tellError: showToast(command.text, command.kind == K::tellError); return QtFuture::makeReadyFuture();
     }
     return QtFuture::makeReadyFuture();
 }

@@ -9,10 +9,11 @@
 // - runs the work off the GUI thread, then, on the GUI thread, calls `apply(result)` only while `session` is
 //   current and the store's data version is the one the work read (for a result that replaces the rows, text
 //   left in an open cell editor is stored first and counts as a change); when the data changed meanwhile, the work
-//   runs again over the new rows (OnDataChange::rerun), a toast says the result was not applied
-//   (OnDataChange::refuse: the version is the request's, and a change made before the work started refuses it
-//   then, unstarted), or the result applies all the same (OnDataChange::apply); a result that stands for the rows
-//   it read (a written file) is reported even when its document was replaced meanwhile;
+//   runs again over the new rows (OnDataChange::rerun; for `how.readsRowsShown`, when the rows shown changed or
+//   are being computed too), a toast says the result was not applied (OnDataChange::refuse: the version is the
+//   request's, and a change made before the work started refuses it then, unstarted), or the result applies all
+//   the same (OnDataChange::apply); a result that stands for the rows it read (a written file) is reported even
+//   when its document was replaced meanwhile;
 // - when the document is replaced before the work starts, runs `how.whenReplaced` instead;
 // - ends the busy state however the work ends (applied, dropped, refused or failed, its application throwing
 //   included), and reports a worker's failure through the result gate. Once the gate is closed at quit, nothing more
@@ -76,6 +77,7 @@ QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, s
         const bool standsForRequest = how->onDataChange == OnDataChange::refuse;
         if (standsForRequest && store_.dataVersion() != requestedVersion) return refuse();
         const std::uint64_t readVersion = standsForRequest ? requestedVersion : store_.dataVersion();
+        const std::uint64_t readShown = store_.version();
         using Result = std::invoke_result_t<std::invoke_result_t<Prepare&>>;
         return runThenApply(
             results_,
@@ -96,7 +98,10 @@ QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, s
                     // A result that replaces the rows: text still in an open cell editor is an edit made meanwhile,
                     // stored before the check, where the reload that follows the result would drop it.
                     if (how->onDataChange == OnDataChange::refuse) commitOpenEdits();
-                    if (store_.dataVersion() != readVersion) {
+                    // The rows shown changed, or are about to (a search or filter still computed).
+                    const bool rowsShownChanged = how->onDataChange == OnDataChange::rerun && how->readsRowsShown &&
+                                                  (store_.version() != readShown || projectionWork().busy);
+                    if (store_.dataVersion() != readVersion || rowsShownChanged) {
                         if (how->onDataChange == OnDataChange::rerun)
                             return attemptForDocument(session, how, std::move(prepare), std::move(apply), ended,
                                                       store_.dataVersion());

@@ -144,8 +144,8 @@ bool SheetStudioViewModel::choosesColumn(SheetColumnId column) const {
 
 void SheetStudioViewModel::setSelectedColumn(SheetColumnId column) {
     requireGUIThread();
-    if (!choosesColumn(column) || !assign(session_->selectedColumn, column)) return;
-    emit selectionChanged();
+    if (!choosesColumn(column)) return;
+    if (assign(session_->selectedColumn, column)) emit selectionChanged();
     recomputeQuickStats();
 }
 
@@ -246,16 +246,15 @@ void SheetStudioViewModel::syncStateFromStore() {
 
     // The selected row is shown where the rows shown now put it, or no longer selected.
     bool selectionMoved = session_->selectedRow.refresh(store_);
-    // A column choice whose column is gone (or that a new document has not made yet) goes back to its default:
-    // the first column, or every column for a cleaning step.
+    // A column choice whose column is gone (or that a new document has not made yet) goes back to its default,
+    // the first column. A cleaning step's column stays chosen when it goes, so that the step refuses rather than
+    // run on every column, and is valid again when a redo brings it back.
     const SheetColumnId first = shown_.columns.empty() ? SheetColumnId() : shown_.columns.front().identity;
     const auto settle = [&](SheetColumnId& choice, SheetColumnId fallback) {
         return !(choice && choosesColumn(choice)) && assign(choice, fallback);
     };
     selectionMoved = settle(session_->selectedColumn, first) || selectionMoved;
     const bool builderMoved = settle(session_->newFilterColumn, first);
-    bool cleaningMoved = settle(session_->regexColumn, {});
-    cleaningMoved = settle(session_->dedupeColumn, {}) || cleaningMoved;
     // The pivot's value column falls back to the first numeric column, or the first column when none is.
     SheetPivotChoice& pivot = session_->pivotChoice;
     bool pivotMoved = settle(pivot.groupBy, first);
@@ -268,7 +267,6 @@ void SheetStudioViewModel::syncStateFromStore() {
     emit documentChanged();
     if (selectionMoved) emit selectionChanged();
     if (builderMoved) emit filterBuilderChanged();
-    if (cleaningMoved) emit cleaningInputsChanged();
     if (pivotMoved) emit pivotChanged();
     recomputeQuickStats();
     publishLiveTile();

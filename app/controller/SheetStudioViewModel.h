@@ -129,9 +129,6 @@ public:
     // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
     std::optional<double> loadProgress() const { return open_.progress(); }
     static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
-    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own
-    // read; the gallery shows a read of its making.
-    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     // The projection computed off the GUI thread after a search, a sort or a change of the rows: whether it runs,
@@ -153,7 +150,7 @@ public:
     }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
-    // None: every column.
+    // None: every column. A column an undo took away stays chosen (the step then refuses) until another is chosen.
     SheetColumnId regexColumn() const { return session_->regexColumn; }
     SheetColumnId dedupeColumn() const { return session_->dedupeColumn; }
     const std::string& sqlText() const { return query_.text; }
@@ -183,7 +180,7 @@ public:
     void updateSettings(const ZuvaTableSettings& settings);
     void setWorkspaceMode(SheetWorkspaceMode mode);
     // A column choice names a column of columns() (a regex or dedupe choice may be none: every column); another
-    // is refused.
+    // is refused. Choosing the selected column again brings its footer statistics up to date.
     void setSelectedColumn(SheetColumnId column);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
@@ -230,8 +227,6 @@ public:
     void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
-    void showToast(const std::string& message, bool isError = false);
-    void recomputeQuickStats();
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
     void publishLiveTile();
     // Removes the live tile for good (on quit), after any tile still being written.
@@ -400,7 +395,15 @@ private:
     friend class SheetProjectionRunner;
     // The controller's tests, which set up sheets directly (defined with them, nowhere else).
     friend struct SheetStudioViewModelTesting;
+    // The gallery, which pictures a read at a fixed point (defined with it, nowhere else).
+    friend struct SheetStudioGalleryAccess;
     using Session = std::shared_ptr<SheetDocumentSession>;
+
+    void showToast(const std::string& message, bool isError = false);
+    // The footer's statistics of the selected column, computed again when the column or the rows changed.
+    void recomputeQuickStats();
+    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own read.
+    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
 
     // What the views show, refreshed from the store after each change of it.
     void syncStateFromStore();

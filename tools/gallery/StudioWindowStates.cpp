@@ -40,6 +40,17 @@
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
+namespace zuva {
+
+// Pictures a read at a fixed point, not wherever the reader happens to be.
+struct SheetStudioGalleryAccess {
+    static void followReadProgress(SheetStudioViewModel& model, std::shared_ptr<const SheetReadProgress> read) {
+        model.followReadProgress(std::move(read));
+    }
+};
+
+}  // namespace zuva
+
 namespace zuva::gallery {
 namespace {
 
@@ -299,20 +310,22 @@ GalleryScene loading(std::optional<double> done) {
         shown->begin(1000);
         shown->advance(static_cast<std::uint64_t>(*done * 1000));
     }
-    holder->model->followReadProgress(shown);
+    SheetStudioGalleryAccess::followReadProgress(*holder->model, shown);
     return {holder};
 }
 
 GalleryScene toast(const GalleryContext& context, bool isError) {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     if (isError) {
-        holder->model->showToast(unreadableFileText(std::filesystem::path("orders.xlsx"),
-                                                    std::make_error_code(std::errc::permission_denied),
-                                                    context.language),
-                                 true);
+        (void)holder->model->perform(
+            {.kind = SheetStudioCommandKind::tellError,
+             .text = unreadableFileText(std::filesystem::path("orders.xlsx"),
+                                        std::make_error_code(std::errc::permission_denied), context.language)});
     } else {
-        holder->model->showToast(
-            text(context, "Loaded 8 rows × 5 cols in 3 ms", "8 satır × 5 sütun 3 ms içinde yüklendi").toStdString());
+        (void)holder->model->perform(
+            {.kind = SheetStudioCommandKind::tell,
+             .text = text(context, "Loaded 8 rows × 5 cols in 3 ms", "8 satır × 5 sütun 3 ms içinde yüklendi")
+                         .toStdString()});
     }
     return {holder};
 }

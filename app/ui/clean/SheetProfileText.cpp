@@ -14,8 +14,9 @@ constexpr qreal minimumBarWidth = 3;
 }  // namespace
 
 QString columnChipTitle(SheetColumnId column, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language) {
+    if (!column) return toQString(zuvaText("All Columns", "Tüm Sütunlar", {}, language));
     const auto position = positionOfColumn(columns, column);
-    if (!position) return toQString(zuvaText("All Columns", "Tüm Sütunlar", {}, language));
+    if (!position) return toQString(zuvaText("Removed Column", "Kaldırılan Sütun", {}, language));
     return toQString(columns[*position].name);
 }
 

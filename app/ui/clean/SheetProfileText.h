@@ -11,7 +11,8 @@
 
 namespace zuva::SheetProfileText {
 
-// The name of the column `column` names among `columns`; "All Columns" in the language for none or another.
+// The name of the column `column` names among `columns`; in the language, "All Columns" for none and "Removed
+// Column" for one that is not among them (an undo took it away).
 QString columnChipTitle(SheetColumnId column, const std::vector<SheetColumnSchema>& columns, ZuvaLanguage language);
 // emptyCount ÷ totalRows × 100 as "%.1f%%"; "0.0%" without rows.
 QString emptyShare(const SheetColumnProfile& profile);

@@ -287,7 +287,12 @@ void SheetGridWorkspaceView::wireTable() {
         const QString lost =
             text("An edit was not stored: its row is no longer shown, or the sheet changed meanwhile.",
                  "Bir düzenleme kaydedilmedi: satırı artık gösterilmiyor ya da tablo bu arada değişti.");
-        model_.showToast(toUTF8(lost), true);
+        // Told in the next turn: a loss found while a command stores the open editor's text would otherwise store
+        // it again from inside that command.
+        QMetaObject::invokeMethod(
+            this,
+            [this, lost] { (void)model_.perform({.kind = SheetStudioCommandKind::tellError, .text = toUTF8(lost)}); },
+            Qt::QueuedConnection);
     };
     QPointer<VirtualizedSheetTableView> table(table_);
     model_.onCommitOpenEdits = [table] {

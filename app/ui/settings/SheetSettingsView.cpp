@@ -266,8 +266,10 @@ void SheetSettingsView::connectZuvaSibyl() {
         askForSavedKey();
     }
     card_->refresh();
-    viewModel_.showToast(zuvaText("Connected to ZuvaSibyl Gateway (127.0.0.1:11439)",
-                                  "ZuvaSibyl Ağ Geçidine bağlandı (127.0.0.1:11439)", {}, viewModel_.language()));
+    (void)viewModel_.perform(
+        {.kind = SheetStudioCommandKind::tell,
+         .text = zuvaText("Connected to ZuvaSibyl Gateway (127.0.0.1:11439)",
+                          "ZuvaSibyl Ağ Geçidine bağlandı (127.0.0.1:11439)", {}, viewModel_.language())});
 }
 
 void SheetSettingsView::setLaunchAtLogin(bool enabled) {

@@ -190,12 +190,8 @@ QRect SheetSidebarColumnList::rowRect(int row) const {
 
 void SheetSidebarColumnList::activate(const QModelIndex& index) {
     if (!index.isValid()) return;
-    const SheetColumnId column = model_->columns()[static_cast<std::size_t>(index.row())].identity;
-    // Setting a new selection recomputes the statistics itself; the same one is recomputed here.
-    if (viewModel_.selectedColumn() == column)
-        viewModel_.recomputeQuickStats();
-    else
-        viewModel_.setSelectedColumn(column);
+    // The same column again brings its statistics up to date.
+    viewModel_.setSelectedColumn(model_->columns()[static_cast<std::size_t>(index.row())].identity);
 }
 
 }  // namespace zuva

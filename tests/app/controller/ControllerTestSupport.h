@@ -220,15 +220,15 @@ public:
     }
 };
 
-// Loads columns and rows as a document read from `title` and refreshes the controller.
+// Opens columns and rows as a document read from `title`, the way an open takes a document in: a new session, its
+// default analysis, its pivot and its toast. Throws when the open does not finish.
 inline void loadSheet(SheetStudioViewModel& model, std::vector<SheetColumnSchema> columns, SheetRows rows,
                       std::string title = "sales.csv") {
     LoadedSheetPayload payload;
     payload.columns = std::move(columns);
     payload.rows = std::move(rows);
     payload.metadata.title = std::move(title);
-    storeOf(model).load(std::move(payload));
-    syncFromStore(model);
+    if (!finish(model.openDocument(std::move(payload)))) throw std::runtime_error("The sheet was not opened.");
 }
 
 inline std::vector<std::vector<std::string>> visibleRows(const SheetStudioViewModel& model) {

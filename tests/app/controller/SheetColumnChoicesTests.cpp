@@ -153,5 +153,48 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     EXPECT_EQ(test::visibleRows(model), (Rows{{"5", "y", "Ank_r_", "b"}}));
 }
 
+// A cleaning step's column that an undo took away stays chosen: the step refuses rather than run on every column,
+// and the redo that brings the column back makes the choice good again.
+TEST_F(SheetColumnChoicesTests, AStepsColumnAnUndoTookAwayStaysChosen) {
+    ASSERT_TRUE(test::finish(model.appendColumn()));
+    const SheetColumnId added = model.store().columnId(4);
+    model.setRegexColumn(added);
+    model.setDedupeColumn(added);
+    model.setRegexPattern("a");
+    model.setRegexReplacement("_");
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_EQ(model.regexColumn(), added);
+    EXPECT_EQ(model.dedupeColumn(), added);
+    const SheetRows before = model.store().rows();
+    for (const auto step : {&SheetStudioViewModel::applyRegexReplace, &SheetStudioViewModel::applyDeduplicate}) {
+        ASSERT_TRUE(test::finish((model.*step)()));
+        EXPECT_EQ(model.store().rows(), before);
+        EXPECT_EQ(model.toastMessage(),
+                  "The column chosen for this step is no longer in the sheet; nothing was changed.");
+        EXPECT_TRUE(model.toastIsError());
+    }
+
+    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_EQ(at(added), 4u);
+    EXPECT_EQ(model.dedupeColumn(), added);
+    // Both rows are empty in the added column: one goes.
+    ASSERT_TRUE(test::finish(model.applyDeduplicate()));
+    EXPECT_FALSE(model.toastIsError());
+    EXPECT_EQ(test::visibleRows(model), (Rows{{"a", "Ä°zmir", "10", "x", ""}}));
+}
+
+// A pivot's result goes with a column it was grouped by, whatever the choice names by then.
+TEST_F(SheetColumnChoicesTests, APivotResultGoesWithItsOwnColumns) {
+    ASSERT_TRUE(test::finish(model.appendColumn()));
+    const SheetColumnId amount = model.store().columnId(2);
+    model.setPivotChoice({model.store().columnId(4), amount, SheetAggregateKind::sum, 20});
+    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(model.pivotResult());
+    // Chosen, not yet computed.
+    model.setPivotChoice({city, amount, SheetAggregateKind::sum, 20});
+    ASSERT_TRUE(test::finish(model.undoEdit()));
+    EXPECT_FALSE(model.pivotResult());
+}
+
 }  // namespace
 }  // namespace zuva

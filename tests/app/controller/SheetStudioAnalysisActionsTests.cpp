@@ -406,8 +406,9 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
 
 TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
     loadCities();
+    const auto opened = model.toastMessage();
     EXPECT_TRUE(model.applyRegexReplace().isFinished());  // empty: nothing at all
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
     EXPECT_FALSE(model.store().canUndo());
 
     model.setRegexPattern("(");
@@ -452,7 +453,8 @@ TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) 
     EXPECT_EQ(test::visibleRows(model), (Rows{{" a "}, {"edited"}}));
     ASSERT_TRUE(model.toastMessage());
     EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+    EXPECT_EQ(*model.toastMessage(),
+              "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     // Only the edit is in the history.
     ASSERT_TRUE(test::finish(model.undoEdit()));
     EXPECT_EQ(model.store().rows(), before);
@@ -479,7 +481,7 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         {"its column taken away by an undo", true, [](auto& m) { m.undoEdit(); },
          "The column chosen for this step is no longer in the sheet; nothing was changed."},
         {"a cell edited", false, [](auto& m) { m.editCell(0, 0, "edited"); },
-         "The sheet changed while cleaning; the step was not applied. Run it again."},
+         "The sheet changed before the step could be applied; nothing was changed. Run it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,6 +508,28 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         EXPECT_FALSE(model.isCleaning());
         EXPECT_FALSE(model.isWorking());
     }
+}
+
+// A pivot computed over the rows shown while a search changes them is computed again, over the rows shown then.
+TEST_F(SheetStudioAnalysisActionsTests, APivotComputedWhileASearchChangesTheRowsIsComputedAgain) {
+    loadSheet(model, test::columnsOf({{"region", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
+              test::rowsOf({{"north", "1"}, {"south", "2"}, {"north", "4"}}));
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    QFuture<void> pivot;
+    QFuture<void> searched;
+    {
+        // The pivot's worker waits until the search changed the rows shown.
+        test::HeldPool held;
+        ASSERT_TRUE(held.drained());
+        pivot = model.computePivotNow();
+        searched = model.search("south");
+    }
+    ASSERT_TRUE(test::finish(searched));
+    ASSERT_TRUE(test::finish(pivot));
+    ASSERT_EQ(model.visibleRowCount(), 1u);
+    ASSERT_TRUE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 1u);
+    EXPECT_EQ(model.pivotResult()->grandTotalValue, 2);
 }
 
 // On a large sheet the projection after a filter change, a cleaning step or an undo is computed off the GUI
@@ -672,7 +696,10 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
               test::columnsOf(
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"pad", SheetColumnType::text}}),
               test::rowsOf(cells));
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    // The open's pivot sums; one that counted would show.
+    const auto opened = model.pivotResult();
+    ASSERT_TRUE(opened);
+    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
     const auto stopped = [&] {
         int count = 0;
         for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))
@@ -692,7 +719,7 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
     EXPECT_EQ(stopped() - before, 3);
     for (const QFuture<void>& work : started) EXPECT_TRUE(work.isCanceled());
     EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.pivotResult());
+    EXPECT_EQ(model.pivotResult(), opened);
     EXPECT_EQ(model.store().rows().row(0)[2], " x ");
 }
 

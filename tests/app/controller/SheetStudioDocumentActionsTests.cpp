@@ -334,6 +334,7 @@ TEST_F(SheetStudioDocumentActionsTests, PastedBinaryDataIsRefusedAsAFileOfItIs) 
 
 TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
+    const auto opened = model.toastMessage();
     model.setSQLText("SELECT x FROM sheet");
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     ASSERT_TRUE(test::finish(model.runSQLQuery()));
@@ -344,7 +345,7 @@ TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     EXPECT_FALSE(model.sqlResult());
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
@@ -905,8 +906,10 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
         EXPECT_EQ(model.toastMessage(), undo ? "Undid last edit." : "Redid edit.");
     }
 
-    // Choices, a profile, a rule and the sort on the added column go with it.
-    model.setRegexColumn(model.store().columnId(2));
+    // A profile, a rule and the sort on the added column go with it, and so do the choices, but for the cleaning
+    // step's, which stays to refuse its step.
+    const SheetColumnId added = model.store().columnId(2);
+    model.setRegexColumn(added);
     model.setNewFilterColumn(model.store().columnId(2));
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
     ASSERT_EQ(model.columnProfiles().size(), 3u);
@@ -918,7 +921,7 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     EXPECT_FALSE(model.sortSpec());
     EXPECT_EQ(model.columnProfiles().size(), 2u);
     EXPECT_TRUE(model.pivotResult());
-    EXPECT_FALSE(model.regexColumn());
+    EXPECT_EQ(model.regexColumn(), added);
     EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
     EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
     EXPECT_FALSE(model.toastIsError());
@@ -1027,6 +1030,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
         fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
+        const auto opened = fresh.toastMessage();
         const QFuture<void> work = c.start(fresh);
         fresh.closeActiveDocument();
         ASSERT_TRUE(test::finish(work));
@@ -1037,7 +1041,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         EXPECT_EQ(fresh.totalRowCount(), 0u);
         EXPECT_TRUE(fresh.columns().empty());
         EXPECT_FALSE(fresh.store().canUndo());
-        EXPECT_FALSE(fresh.toastMessage());
+        EXPECT_EQ(fresh.toastMessage(), opened);
     }
 }
 

@@ -61,6 +61,7 @@ TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
     run("SELECT COUNT(*) AS n FROM sheet");
     ASSERT_TRUE(model.sqlResult());
     const SheetSQLResult good = *model.sqlResult();
+    const auto opened = model.toastMessage();
 
     const struct {
         const char* sql;
@@ -76,7 +77,7 @@ TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
         EXPECT_EQ(*model.sqlErrorText(), c.error);
         EXPECT_EQ(model.sqlResult(), good);
         EXPECT_FALSE(model.isRunningSQL());
-        EXPECT_FALSE(model.toastMessage());  // the workbench shows it, no toast
+        EXPECT_EQ(model.toastMessage(), opened);  // the workbench shows it, no toast
     }
     run("SELECT 2 AS two");
     EXPECT_FALSE(model.sqlErrorText());  // cleared when a run starts
@@ -366,6 +367,7 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
     loadCities();
     assistant->failure = "Invalid AI endpoint URL.";
     model.setAIPromptText("q");
+    const std::string typed = model.sqlText();
     const struct {
         ZuvaAIProvider provider;
         ZuvaLanguage language;
@@ -385,7 +387,7 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
         EXPECT_EQ(model.toastMessage(), c.toast);
         EXPECT_TRUE(model.toastIsError());
         EXPECT_FALSE(model.isRunningAI());
-        EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+        EXPECT_EQ(model.sqlText(), typed);
         EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     }
 
@@ -473,6 +475,7 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     assistant->hold();
     model.setAIPromptText("q");
     const std::string typed = model.sqlText();
+    const auto opened = model.toastMessage();
     const QFuture<void> asked = model.askAIToWriteSQL();
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     ASSERT_TRUE(model.isRunningAI());
@@ -481,7 +484,7 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     ASSERT_TRUE(test::finish(asked));
     EXPECT_EQ(model.sqlText(), typed);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
 
     const QFuture<void> insights = model.askAIForInsights();
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
@@ -489,7 +492,7 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     EXPECT_FALSE(model.isRunningAI());
     ASSERT_TRUE(test::finish(insights));
     EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
 
     assistant->release();
     ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
@@ -573,6 +576,7 @@ TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsTheRequestAskedForIt) 
 // nothing back; work asked for afterwards does not start.
 TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
     loadCities();
+    const auto opened = model.toastMessage();
     assistant->hold();
     model.setAIPromptText("q");
     const QFuture<void> asked = model.askAIToWriteSQL();
@@ -590,7 +594,7 @@ TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
     EXPECT_EQ(model.sqlText(), endlessQuery);  // the AI's "SELECT 1" never arrived
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_FALSE(model.sqlResult());
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_EQ(model.toastMessage(), opened);
     EXPECT_TRUE(model.runColumnProfiling().isCanceled());
     EXPECT_EQ(assistant->requests().size(), 1u);
 }

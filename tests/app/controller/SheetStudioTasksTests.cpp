@@ -81,7 +81,7 @@ TEST(SheetStudioTasks, AFollowUpThatFailsIsReportedOnTheControllersThread) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.showToast("before");
+        (void)model.perform({.kind = SheetStudioCommandKind::tell, .text = "before"});
         QThread* appliedOn = nullptr;
         std::promise<void> go;
         const QFuture<void> done = runThenApply(
@@ -116,7 +116,7 @@ TEST(SheetStudioTasks, AFollowUpThatFailsAfterQuitReportsNothing) {
             return followUp->future();
         });
     ASSERT_TRUE(test::spinUntil([&] { return applied; }));
-    model.showToast("before");
+    (void)model.perform({.kind = SheetStudioCommandKind::tell, .text = "before"});
     model.cancelWorkAtQuit();
     followUp->setException(std::make_exception_ptr(std::runtime_error("late")));
     followUp->finish();

@@ -389,14 +389,14 @@ TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
     SheetStudioViewModel model(assistant);
     constexpr int duration = 400;
     model.setToastDuration(std::chrono::milliseconds(duration));
-    model.showToast("first", true);
+    (void)model.perform({.kind = SheetStudioCommandKind::tellError, .text = "first"});
     EXPECT_EQ(model.toastMessage(), "first");
     EXPECT_TRUE(model.toastIsError());
     QElapsedTimer sinceFirst;
     sinceFirst.start();
     test::spinUntil([&] { return sinceFirst.elapsed() >= duration * 3 / 4; });
 
-    model.showToast("second");
+    (void)model.perform({.kind = SheetStudioCommandKind::tell, .text = "second"});
     QElapsedTimer sinceSecond;
     sinceSecond.start();
     EXPECT_EQ(model.toastMessage(), "second");

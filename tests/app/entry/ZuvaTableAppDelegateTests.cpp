@@ -293,6 +293,7 @@ TEST_F(LaunchedStudioTests, TheTearDownAtQuitEndsAnAIRequestWaitingForItsReply) 
     never.stall = true;
     server.reply(never);
     launch(askingServer(server));
+    const auto opened = model().toastMessage();
     model().setAIPromptText("top cities?");
     const QFuture<void> asked = model().askAIToWriteSQL();
     ASSERT_TRUE(test::spinUntil([&] { return server.requestCount() == 1; }, 20000));
@@ -303,7 +304,7 @@ TEST_F(LaunchedStudioTests, TheTearDownAtQuitEndsAnAIRequestWaitingForItsReply) 
     // The request ends although the server still holds its reply.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(model().toastMessage());
+    EXPECT_EQ(model().toastMessage(), opened);
     EXPECT_EQ(server.requestCount(), 1u);  // no fall-back request after a cancel
 }
 

@@ -89,7 +89,8 @@ TEST(SheetProfileTextTests, ChipTitlesSharesSummariesAndBars) {
     } chips[] = {{{}, ZuvaLanguage::en, "All Columns"},
                  {{}, ZuvaLanguage::tr, "Tüm Sütunlar"},
                  {columns[1].identity, ZuvaLanguage::en, "revenue"},
-                 {SheetColumnId::fresh(), ZuvaLanguage::en, "All Columns"},
+                 {SheetColumnId::fresh(), ZuvaLanguage::en, "Removed Column"},
+                 {SheetColumnId::fresh(), ZuvaLanguage::tr, "Kaldırılan Sütun"},
                  {columns[0].identity, ZuvaLanguage::tr, "region"}};
     for (const auto& chip : chips)
         EXPECT_EQ(SheetProfileText::columnChipTitle(chip.column, columns, chip.language), chip.title)

@@ -256,7 +256,7 @@ TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenTheSheetShowsItAndAClick
         EXPECT_LT(brightness(save), idleSave * 0.8) << "Save looks off";
         EXPECT_LT(brightness(openInAlmanac), idleAlmanac * 0.9) << "so does the hand-over";
         for (QAbstractButton* button : {save, openInAlmanac}) {
-            fixture.model.showToast("before");
+            (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "before"});
             test::click(button);
             EXPECT_TRUE(fixture.model.toastIsError()) << button->objectName().toStdString();
             EXPECT_EQ(fixture.model.toastMessage(),

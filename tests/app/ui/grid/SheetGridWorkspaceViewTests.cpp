@@ -664,7 +664,8 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
             cities.emplace_back(model.store().value(row, 0));
         EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
         ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(*model.toastMessage(), "The sheet changed while cleaning; the step was not applied. Run it again.");
+        EXPECT_EQ(*model.toastMessage(),
+                  "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     }
 }
 

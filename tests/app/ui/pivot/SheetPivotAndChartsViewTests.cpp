@@ -198,9 +198,12 @@ TEST_F(SheetPivotAndChartsViewTests, ANewResultReusesTheRowsShown) {
     EXPECT_EQ(northBar, 1);
     EXPECT_LT(shown[3]->findChild<QWidget*>("pivotRow.bar")->property("fraction").toDouble(), 1);
 
-    countKinds({{"a"}, {"a"}, {"b"}});
-    EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"a", "b"}));
-    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"2", "1"}));
+    // Fewer groups of the same sheet: the rows past them go.
+    ASSERT_TRUE(test::finish(model.search("th")));
+    find<QAbstractButton>("pivotWorkspace.recalculate")->click();
+    settle();
+    EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"North", "South"}));
+    EXPECT_EQ(rowTexts("pivotRow.value"), (std::vector<QString>{"3", "2"}));
     EXPECT_TRUE(shown[0] && shown[1]);
     EXPECT_TRUE(shown[2].isNull() && shown[3].isNull());
 }

@@ -498,7 +498,7 @@ TEST_F(SheetSettingsViewTests, TheGatewayShortcutWorksFromEveryProvider) {
         useProvider(c.provider, c.endpoint, "some-model");
         open();
         showOwnKeySection();
-        fixture.model.showToast("before");
+        (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "before"});
         clickInCard("connectZuvaSibyl");
         for (const ZuvaTableSettings& settings : {fixture.model.settings(), ZuvaTableSettings::load()}) {
             EXPECT_EQ(settings.aiProvider, ZuvaAIProvider::ollamaLocal) << rawValue(c.provider);

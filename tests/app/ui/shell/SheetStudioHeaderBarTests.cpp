@@ -403,7 +403,8 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
     ASSERT_TRUE(footer);
     for (const bool isError : {false, true}) {
         fixture.model.setToastDuration(std::chrono::minutes(1));
-        fixture.model.showToast(isError ? "Could not read" : "Saved", isError);
+        (void)fixture.model.perform({.kind = isError ? SheetStudioCommandKind::tellError : SheetStudioCommandKind::tell,
+                                     .text = isError ? "Could not read" : "Saved"});
         auto* banner = part<ZuvaToastBanner>(view, "toastBanner");
         ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisibleTo(&view); }));
         EXPECT_EQ(banner->isError(), isError);
@@ -417,7 +418,7 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
         EXPECT_FALSE(placed.intersects(QRect(footer->mapTo(&view, QPoint()), footer->size())));
         // The controller clears it (a short toast after this one); the view only follows.
         fixture.model.setToastDuration(std::chrono::milliseconds(1));
-        fixture.model.showToast("Done");
+        (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "Done"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
         EXPECT_FALSE(fixture.model.toastMessage().has_value());
     }
@@ -438,7 +439,8 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
             fixture.model.setLanguage(language);
             fixture.model.setWorkspaceMode(mode);
             fixture.model.setToastDuration(std::chrono::minutes(1));
-            fixture.model.showToast("Loaded 1,600 rows × 5 cols in 2 ms");
+            (void)fixture.model.perform(
+                {.kind = SheetStudioCommandKind::tell, .text = "Loaded 1,600 rows × 5 cols in 2 ms"});
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 return banner->isVisibleTo(&view) &&
                        placed(banner).bottom() + 1 == view.height() - MainSheetStudioView::toastBottomPadding &&
@@ -454,7 +456,7 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
             EXPECT_LE(toast.right(), placed(stack).right());
             EXPECT_LE(std::abs(toast.center().x() - view.width() / 2), 1);
             fixture.model.setToastDuration(std::chrono::milliseconds(1));
-            fixture.model.showToast("Done");
+            (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "Done"});
             ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
             EXPECT_EQ(stack->contentsMargins().bottom(), 0);
         }
@@ -474,7 +476,7 @@ TEST_F(StudioHeaderTests, EveryToastShowsItsWholeText) {
             ASSERT_TRUE(fixture.open("sales.csv"));
         }
         for (const QString& text : {QStringLiteral("Saved"), longer, longest}) {
-            fixture.model.showToast(text.toStdString());
+            (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = text.toStdString()});
             ASSERT_TRUE(QTest::qWaitFor([&] { return banner->isVisibleTo(&view) && message->text() == text; }));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QRect placed(banner->mapTo(&view, QPoint()), banner->size());
