@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +27,9 @@
 namespace zuva {
 namespace {
 
+// The nice value of the workers; 0 leaves them at their maker's.
+std::atomic<int> workerNiceness = 0;
+
 // Threads made once and kept, so that a call costs no thread starts: a grouped query alone splits its work
 // several times. The caller takes parts of its own call too, so a call ends even when every worker is busy
 // with another's (or when there are none any more).
@@ -32,7 +37,15 @@ class WorkerPool {
 public:
     explicit WorkerPool(std::size_t workers) {
         try {
-            for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+            for (std::size_t i = 0; i < workers; ++i)
+                workers_.emplace_back([this] {
+                    {
+                        const std::lock_guard guard(lock_);
+                        workerIds_.push_back(gettid());
+                        niceWorker(workerIds_.back());
+                    }
+                    work();
+                });
         } catch (const std::system_error&) {
             // Fewer workers: callers take the parts no worker takes.
         }
@@ -56,6 +69,12 @@ public:
             ++job.finished;
         }
         finished_.wait(guard, [&] { return job.finished == job.parts; });
+    }
+
+    // Gives the workers made so far the nice value workerNiceness holds now; later ones take it as they start.
+    void reniceWorkers() {
+        const std::lock_guard guard(lock_);
+        for (const pid_t worker : workerIds_) niceWorker(worker);
     }
 
     // Ends the workers once their parts are done; later calls run on their callers alone.
@@ -98,9 +117,16 @@ private:
         }
     }
 
+    static void niceWorker(pid_t worker) {
+        // On Linux a nice value belongs to a thread. A value the process may not take is left as it is.
+        if (const int niceness = workerNiceness.load(); niceness != 0)
+            (void)setpriority(PRIO_PROCESS, static_cast<id_t>(worker), niceness);
+    }
+
     std::mutex lock_;
     std::condition_variable wake_, finished_;
-    std::deque<Job*> waiting_;  // jobs with parts no thread has taken yet
+    std::vector<pid_t> workerIds_;  // under lock_
+    std::deque<Job*> waiting_;      // jobs with parts no thread has taken yet
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
@@ -237,6 +263,11 @@ std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const CgroupFiles& cgrou
         }
     }
     return least;
+}
+
+void ZuvaParallel::setWorkerNiceness(int niceness) {
+    workerNiceness = niceness;
+    if (WorkerPool* pool = current.load(std::memory_order_acquire)) pool->reniceWorkers();
 }
 
 std::size_t ZuvaParallel::partsFor(std::size_t count, std::size_t minimumPerPart, std::size_t forcedPerPart) {

@@ -12,6 +12,10 @@ struct ZuvaParallel {
     // Threads a job may use: the CPUs the process may use, at most 8; ZUVA_THREADS, when set, gives the number
     // instead (at most 8 too). Read once.
     static std::size_t threadCount();
+    // Runs the workers at this nice value from now on, the ones already made too; the caller's own part keeps its
+    // thread's. A program with a window raises it, so that its GUI thread and the threads that help it paint win
+    // the CPU over long work. A value the process may not take (a lower one than before, unprivileged) is ignored.
+    static void setWorkerNiceness(int niceness);
     // Where the process's cgroups are listed and where the hierarchies are mounted; a test points both into a
     // folder of its own.
     struct CgroupFiles {

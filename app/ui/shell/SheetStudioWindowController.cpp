@@ -1,21 +1,31 @@
 #include "app/ui/shell/SheetStudioWindowController.h"
 
+#include <sys/resource.h>
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/look/SheetModalDialog.h"
 #include "app/ui/shell/MainSheetStudioView.h"
 #include "app/ui/shell/SheetUnsavedEditsView.h"
 #include "kit-ui/window/ZuvaUnifiedTitlebar.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
 namespace zuva {
 
 namespace {
+
+// How far below the GUI thread the engine's workers run. Qt's raster engine splits a large fill over its thread
+// pool and the GUI thread waits for those helpers: at the same priority they queue for the CPU behind the
+// workers, and a paint during long work freezes the window.
+constexpr int workerNicenessBelowGUI = 10;
+constexpr int leastNiceness = 19;
 
 bool isWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
@@ -37,6 +47,7 @@ SheetStudioWindowController::SheetStudioWindowController(SheetStudioViewModel& v
                                                          QObject* parent)
     : QObject(parent), viewModel_(viewModel),
       defaults_(defaults != nullptr ? *defaults : ZuvaUserDefaults::standard()) {
+    ZuvaParallel::setWorkerNiceness(std::min(getpriority(PRIO_PROCESS, 0) + workerNicenessBelowGUI, leastNiceness));
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(frameSaveDelayMs);
     connect(&saveTimer_, &QTimer::timeout, this, &SheetStudioWindowController::saveFrame);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,48 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
             std::exit(1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Workers run at the nice value set for them, whether they were made before it was set or after; the caller's own
+// part keeps its thread's. A process cannot lower a nice value again, so each case runs in a child of its own.
+TEST(ZuvaParallelDeathTest, WorkersRunAtTheNiceValueSetForThem) {
+    if (ZuvaParallel::threadCount() < 2) GTEST_SKIP() << "one thread: every part runs on the caller";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+    const int niceness = std::min(niceOfThisThread() + 5, 19);
+    // Exits 0 when a part ran on a worker, every worker's part at `niceness` and the caller's at its own.
+    const auto checkParts = [&] {
+        std::mutex lock;
+        std::condition_variable entered;
+        std::set<pid_t> threads;
+        bool right = true;
+        const pid_t caller = gettid();
+        const int callerNice = niceOfThisThread();
+        ZuvaParallel::forRanges(ZuvaParallel::threadCount(), 1, [&](auto, auto, auto) {
+            std::unique_lock guard(lock);
+            threads.insert(gettid());
+            right = right && niceOfThisThread() == (gettid() == caller ? callerNice : niceness);
+            // Each waiting thread holds one part, so the others go to a second thread: a worker runs at least one.
+            entered.notify_all();
+            entered.wait(guard, [&] { return threads.size() >= 2; });
+        });
+        std::_Exit(right && threads.size() >= 2 ? 0 : 1);
+    };
+    EXPECT_EXIT(
+        {
+            ZuvaParallel::setWorkerNiceness(niceness);
+            checkParts();
+        },
+        testing::ExitedWithCode(0), "")
+        << "set before the workers are made";
+    EXPECT_EXIT(
+        {
+            ZuvaParallel::forRanges(1000, 1, [](auto, auto, auto) {});
+            ZuvaParallel::setWorkerNiceness(niceness);
+            checkParts();
+        },
+        testing::ExitedWithCode(0), "")
+        << "set after";
 }
 
 // A fake system in a folder: /proc/self/cgroup listing the process's cgroups and /sys/fs/cgroup with the

@@ -2,6 +2,8 @@
 // is a tray and quits when there is none, the question before unsaved edits are lost, the minimum size, a
 // minimised window brought back, and a saved frame fitted to the screen when the window is made.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -12,6 +14,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/StudioViewTestSupport.h"
@@ -20,6 +26,7 @@
 #include "app/ui/shell/SheetStudioWindowController.h"
 #include "app/ui/shell/SheetUnsavedEditsView.h"
 #include "kit-ui/window/ZuvaWindowButtons.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
 namespace zuva {
@@ -197,6 +204,31 @@ TEST(SheetUnsavedEditsViewTests, EachLanguageQuotesTheFileNameItsOwnWay) {
         EXPECT_TRUE(title.contains(QString::fromUtf8(quoted))) << rawValue(language) << ": " << title.toStdString();
         EXPECT_FALSE(title.contains(QStringLiteral("has unsaved edits"))) << rawValue(language);
     }
+}
+
+// The engine's workers run below the GUI thread, so that the threads helping it paint win the CPU over long work.
+TEST_F(StudioWindowTests, TheEnginesWorkersRunAtALowerPriorityThanTheGUIThread) {
+    if (ZuvaParallel::threadCount() < 2) GTEST_SKIP() << "one thread: every part runs on the GUI thread";
+    SheetStudioWindowController controller(fixture.model, &defaults);
+    controller.show();
+    const auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+    const pid_t gui = gettid();
+    const int guiNice = niceOfThisThread();
+    if (guiNice >= 19) GTEST_SKIP() << "the tests already run at the least priority";
+    std::mutex lock;
+    std::condition_variable entered;
+    std::set<pid_t> threads;
+    std::vector<int> workerNices;
+    ZuvaParallel::forRanges(ZuvaParallel::threadCount(), 1, [&](auto, auto, auto) {
+        std::unique_lock guard(lock);
+        threads.insert(gettid());
+        if (gettid() != gui) workerNices.push_back(niceOfThisThread());
+        // Each waiting thread holds one part, so the others go to a second thread: a worker runs at least one.
+        entered.notify_all();
+        entered.wait(guard, [&] { return threads.size() >= 2; });
+    });
+    ASSERT_FALSE(workerNices.empty());
+    for (const int workerNice : workerNices) EXPECT_GT(workerNice, guiNice);
 }
 
 TEST_F(StudioWindowTests, TheWindowCannotBeMadeSmallerThanItsMinimum) {
