@@ -7,6 +7,7 @@
 #include "kit/platform/ZuvaParallelSort.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -239,15 +240,39 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
             (item + 1)->tied = compare(*item, *(item + 1)) == 0;
         return;
     }
-    std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
-        return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
-    });
+    // Long runs go by their prefixes alone, a byte at a time from the last (only the bytes some of them differ in);
+    // runs of equal keys are then put in text order, and the other runs of equal prefixes are sorted again below.
+    // That takes a copy of the run: past some 32,000 items (under a megabyte) they are compared in place instead.
+    constexpr std::ptrdiff_t longRun = 2048, mostByBytes = 32768;
+    const bool byBytes = end - begin >= longRun && end - begin <= mostByBytes;
+    if (byBytes) {
+        std::uint64_t differ = 0;
+        for (auto item = begin; item != end; ++item) differ |= item->prefix ^ begin->prefix;
+        const auto size = static_cast<std::size_t>(end - begin);
+        std::vector<RankedKey> scratch(size);
+        RankedKey* from = &*begin;
+        RankedKey* to = scratch.data();
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differ >> shift) & 0xFF) == 0) continue;
+            std::array<std::size_t, 257> starts{};
+            for (std::size_t i = 0; i < size; ++i) ++starts[((from[i].prefix >> shift) & 0xFF) + 1];
+            std::partial_sum(starts.begin(), starts.end(), starts.begin());
+            for (std::size_t i = 0; i < size; ++i) to[starts[(from[i].prefix >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != &*begin) std::copy(from, from + size, begin);
+    } else {
+        std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
+            return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
+        });
+    }
     for (auto run = begin; run != end;) {
         auto runEnd = run + 1;
         while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
         if (run != begin) run->tied = false;
         // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
         if ((run->prefix & 0xFF) == 0) {
+            if (byBytes) std::sort(run, runEnd, [](const RankedKey& a, const RankedKey& b) { return a.text < b.text; });
             for (auto item = run + 1; item != runEnd; ++item) item->tied = true;
         } else if (runEnd - run > 1) {
             // The keys lie anywhere in the parts' keys: each asked for a few items ahead.
