@@ -176,8 +176,9 @@ BENCHMARK(BM_CellEditWithSnapshot)->Unit(benchmark::kMicrosecond);
 // Orders: id; customer, "First M. Last" or, one in ten, "Last, First M." (with `numberedCustomers`, followed by a
 // number of up to eight digits, so that nearly every customer differs, as ids and e-mails do); city, one in eight
 // padded; quantity, empty one in twenty; status. With `asciiCustomers` the names lose their accents, so that every
-// customer is printable ASCII, as ids, e-mails and product codes nearly always are.
-SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = false) {
+// customer is printable ASCII, as ids, e-mails and product codes nearly always are. With `greekCustomers` one
+// customer in fifty has a Greek last name.
+SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = false, bool greekCustomers = false) {
     const char* firstNames[] = {"Ana",  "Bruno",       "Carla",       "Diego",  "Elena",       "Filipe",      "Greta",
                                 "Hugo", "In\xC3\xAAs", "Jo\xC3\xA3o", "Katrin", "Lu\xC3\xADs", "Marta",       "Nuno",
                                 "Olga", "Pedro",       "Quim",        "Rita",   "Sofia",       "Tom\xC3\xA1s"};
@@ -195,6 +196,8 @@ SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = fal
         const std::string first = firstNames[r % 20], last = lastNames[(r >> 5) % 18];
         const char middle = static_cast<char>('A' + (r >> 10) % 26);
         customer = (r >> 15) % 10 == 0 ? last + ", " + first + " " + middle + "." : first + " " + middle + ". " + last;
+        if (greekCustomers && (r >> 36) % 50 == 0)
+            customer = first + " " + middle + ". \xCE\xA0\xCE\xB1\xCF\x80\xCE\xAC\xCF\x82";
         if (numberedCustomers) customer += " " + std::to_string((r >> 44) % 100000000);
         if (asciiCustomers) {
             // The names' accented letters are ê, í, ó, ã and á: each two bytes, the first 0xC3.
@@ -258,6 +261,13 @@ void BM_DistinctAsciiOrdersFirstSortByCustomer(benchmark::State& state) {
     firstSorts(state, store, ordersCustomer);
 }
 BENCHMARK(BM_DistinctAsciiOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// The same with one customer in fifty named in Greek letters.
+void BM_DistinctGreekOrdersFirstSortByCustomer(benchmark::State& state) {
+    static SheetDataStore store = makeOrdersStore(true, false, true);
+    firstSorts(state, store, ordersCustomer);
+}
+BENCHMARK(BM_DistinctGreekOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
 
 // Sorted by the distinct customers, each iteration types "lisb", clears it, then adds a filter rule and removes
 // it: each step's projection timed on its own.

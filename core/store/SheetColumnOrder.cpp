@@ -7,6 +7,7 @@
 #include "kit/platform/ZuvaParallelSort.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -182,10 +183,13 @@ struct PartKeys {
     std::size_t tableEnd = 0;              // rows [begin, tableEnd) were numbered through the table
     std::vector<std::uint32_t> textOf;     // the text of each of those rows
     std::vector<std::uint32_t> rowCounts;  // the rows of each text the table numbered; later texts hold one
-    // With the short keys: the first row of each text the table numbered, and the texts whose keys only order
-    // them at the collator's primary level.
+    // With the short keys: the first row of each text the table numbered, the texts whose keys only order them at
+    // the collator's primary level, and the texts they cannot take (keyed as the empty text, placed later by the
+    // collator's own keys) with their rows.
     std::vector<std::uint32_t> firstRow;
     std::vector<bool> primaryOnly;
+    std::vector<bool> outside;
+    std::vector<std::uint32_t> outsideRows;
 
     std::size_t textCount() const { return items.size(); }
     std::uint32_t textOfRow(std::size_t row) const {
@@ -236,15 +240,39 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
             (item + 1)->tied = compare(*item, *(item + 1)) == 0;
         return;
     }
-    std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
-        return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
-    });
+    // Long runs go by their prefixes alone, a byte at a time from the last (only the bytes some of them differ in);
+    // runs of equal keys are then put in text order, and the other runs of equal prefixes are sorted again below.
+    // That takes a copy of the run: past some 32,000 items (under a megabyte) they are compared in place instead.
+    constexpr std::ptrdiff_t longRun = 2048, mostByBytes = 32768;
+    const bool byBytes = end - begin >= longRun && end - begin <= mostByBytes;
+    if (byBytes) {
+        std::uint64_t differ = 0;
+        for (auto item = begin; item != end; ++item) differ |= item->prefix ^ begin->prefix;
+        const auto size = static_cast<std::size_t>(end - begin);
+        std::vector<RankedKey> scratch(size);
+        RankedKey* from = &*begin;
+        RankedKey* to = scratch.data();
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differ >> shift) & 0xFF) == 0) continue;
+            std::array<std::size_t, 257> starts{};
+            for (std::size_t i = 0; i < size; ++i) ++starts[((from[i].prefix >> shift) & 0xFF) + 1];
+            std::partial_sum(starts.begin(), starts.end(), starts.begin());
+            for (std::size_t i = 0; i < size; ++i) to[starts[(from[i].prefix >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != &*begin) std::copy(from, from + size, begin);
+    } else {
+        std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
+            return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
+        });
+    }
     for (auto run = begin; run != end;) {
         auto runEnd = run + 1;
         while (runEnd != end && runEnd->prefix == run->prefix) ++runEnd;
         if (run != begin) run->tied = false;
         // A prefix ending in a zero byte holds the end of its key: the run's keys are equal, in text order.
         if ((run->prefix & 0xFF) == 0) {
+            if (byBytes) std::sort(run, runEnd, [](const RankedKey& a, const RankedKey& b) { return a.text < b.text; });
             for (auto item = run + 1; item != runEnd; ++item) item->tied = true;
         } else if (runEnd - run > 1) {
             // The keys lie anywhere in the parts' keys: each asked for a few items ahead.
@@ -259,11 +287,12 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
     }
 }
 
-// Makes the keys of rows [begin, end) into `part`: through `ascii` when given, and then stops at the first text it
-// cannot take, or once another part has met one, and sets `notAscii`.
+// Makes the keys of rows [begin, end) into `part`: through `ascii` when given, and then stops once the rows of
+// texts it cannot take are more than `mostOutsiders`, and sets `notAscii`. What a part does depends on its rows
+// only, not on how far the others have come.
 void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, std::size_t end,
                  const icu::Collator& collator, const ZuvaCollation::AsciiSortKeys* ascii, std::atomic<bool>& notAscii,
-                 PartKeys& part, const ZuvaCancellationToken* cancel) {
+                 std::size_t mostOutsiders, PartKeys& part, const ZuvaCancellationToken* cancel) {
     // The table stops at the first of these checks (after 16384 rows, then at each doubling) that finds more
     // than three texts in four rows distinct: a key a row then costs less than looking each text up.
     constexpr std::size_t firstCheck = 16384;
@@ -287,20 +316,27 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
 
     std::optional<CollationKeys> keyOf;
     if (!ascii) keyOf.emplace(collator);
+    // Whether the text has a key of its own.
     const auto addKey = [&](std::string_view text) {
         const std::size_t offset = part.keys.size();
+        bool keyed = true;
         if (!ascii) {
             part.keys.append((*keyOf)(text));
         } else {
             const ZuvaCollation::AsciiSortKeys::Made made = ascii->append(text, part.keys);
-            if (made == ZuvaCollation::AsciiSortKeys::Made::nothing) return false;
+            keyed = made != ZuvaCollation::AsciiSortKeys::Made::nothing;
+            if (!keyed) part.keys.push_back('\0');
             part.primaryOnly.push_back(made == ZuvaCollation::AsciiSortKeys::Made::primary);
+            part.outside.push_back(!keyed);
         }
         part.items.push_back({keyPrefix(part.keys.data() + offset, 0), static_cast<std::uint32_t>(part.items.size()),
                               static_cast<std::uint32_t>(offset)});
-        return true;
+        return keyed;
     };
-    const auto giveUp = [&] {
+    // Whether to go on after the row at `index` was found outside the short keys.
+    const auto takeOutside = [&](std::size_t index) {
+        part.outsideRows.push_back(static_cast<std::uint32_t>(index));
+        if (part.outsideRows.size() <= mostOutsiders) return true;
         notAscii.store(true, std::memory_order_relaxed);
         return false;
     };
@@ -309,10 +345,8 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
     part.tableEnd = end;
     rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
         if (SheetColumnOrder::cancelledAt(index, cancel)) return false;
-        if (ascii && index % SheetColumnOrder::rowsBetweenCancelChecks == 0 && notAscii.load(std::memory_order_relaxed))
-            return false;
         const std::string_view cell = row[column];
-        if (!tabled) return addKey(cell) || giveUp();
+        if (!tabled) return addKey(cell) || takeOutside(index);
         const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(cell));
         std::size_t at = home(hash);
         while (slots[at].text != empty && (slots[at].hash != hash || textAt(slots[at].text) != cell))
@@ -325,7 +359,7 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
             part.rowCounts.push_back(0);
             slots[at] = {text, hash};
             if (ascii) part.firstRow.push_back(static_cast<std::uint32_t>(index));
-            if (!addKey(cell)) return giveUp();
+            addKey(cell);
             if (ends.size() * 2 > slots.size()) {
                 std::vector<Slot> grown(slots.size() * 2);
                 --shift;
@@ -340,6 +374,7 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
         }
         part.textOf.push_back(text);
         ++part.rowCounts[text];
+        if (ascii && part.outside[text] && !takeOutside(index)) return false;
         const std::size_t seen = index + 1 - begin;
         if (seen == nextCheck) {
             nextCheck *= 2;
@@ -512,12 +547,13 @@ SheetColumnOrder storageOrder(std::size_t count) {
 }
 
 // The texts' collation keys decide the order; rows of equal keys keep storage order. Each part's keys are made
-// side by side, then sorted across the parts by ranges of keys. When every text is printable ASCII or Latin letters and
-// the collator allows, the keys are the short ones made from its tables (the collator's own keys then settle ties of
-// texts with letters), otherwise all are its own. When every row has a text of its own (no key was shared), the merged
-// texts are the rows; otherwise they are ranked and the rows placed rank after rank.
+// side by side, then sorted across the parts by ranges of keys. When the collator allows and most texts are printable
+// ASCII or Latin letters, the keys are the short ones made from its tables (the collator's own keys then settle ties
+// of texts with letters), and the rows of the other texts, keyed as the empty text here, go to `outside` (ascending)
+// to be placed by the collator's own keys; otherwise all keys are its own. When every row has a text of its own (no
+// key was shared), the merged texts are the rows; otherwise they are ranked and the rows placed rank after rank.
 SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
-                               const ZuvaCancellationToken* cancel) {
+                               const ZuvaCancellationToken* cancel, std::vector<std::uint32_t>& outside) {
     const std::size_t count = rows.rowCount();
     const std::unique_ptr<icu::Collator> collator = standardCollator();
     if (!collator) return storageOrder(count);
@@ -525,13 +561,19 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(count, 1));
     std::vector<PartKeys> parts;
     std::atomic<bool> notAscii = false;
+    // Past this share of the rows (in each part, and in all), keying every text through the collator costs less
+    // than placing the rows of the texts the short keys cannot take.
+    const auto mostOutsiders = [](std::size_t rows) { return rows / 16 + 64; };
     const auto makeParts = [&](const ZuvaCollation::AsciiSortKeys* ascii) {
         parts = std::vector<PartKeys>(runs);
         eachPart(runs, [&](std::size_t part) {
             PartKeys& keys = parts[part];
-            collectKeys(rows, column, partStart(count, part, runs), partStart(count, part + 1, runs), *collator, ascii,
-                        notAscii, keys, cancel);
+            const std::size_t begin = partStart(count, part, runs), end = partStart(count, part + 1, runs);
+            collectKeys(rows, column, begin, end, *collator, ascii, notAscii, mostOutsiders(end - begin), keys, cancel);
         });
+        std::size_t outsiders = 0;
+        for (const PartKeys& keys : parts) outsiders += keys.outsideRows.size();
+        if (outsiders > mostOutsiders(count)) notAscii = true;
     };
     const std::shared_ptr<const ZuvaCollation::AsciiSortKeys> ascii = ZuvaCollation::AsciiSortKeys::of(*collator);
     makeParts(ascii.get());
@@ -547,9 +589,11 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     if (ascii && !notAscii.load())
         settleLetters(parts, first, rows, column, *collator, runs, textAt.data(), newKey.get(), cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
+    outside.clear();
     for (PartKeys& part : parts) {
         std::string().swap(part.keys);
         std::vector<PartKeys::Item>().swap(part.items);
+        outside.insert(outside.end(), part.outsideRows.begin(), part.outsideRows.end());
     }
     if (textCount == count) {
         // Every text is one row, numbered as the rows are.
@@ -596,6 +640,7 @@ struct NumericKey {
     double number;
     std::string_view bytes;
 
+    void complete() const {}
     static NumericKey of(std::string_view cell) {
         if (const auto number = DialectDetector::parseNumericValue(cell)) return {false, *number, {}};
         return {true, 0, cell};
@@ -607,12 +652,46 @@ struct NumericKey {
     }
 };
 
-// A collated column's key of one cell: the bytes of its collation key.
-struct CollatedKey {
-    std::string bytes;
-    friend int compare(const CollatedKey& a, const CollatedKey& b) {
-        return std::strcmp(a.bytes.c_str(), b.bytes.c_str());
+// A collated column's key of one cell: its short key when it has one, and the collator's own key, made only once
+// the short keys cannot decide (a text without one, or equal short keys of which one orders its text at the primary
+// level only). A key made whole (complete()) is only read, and may be compared on any thread; any other only on the
+// thread of its `keys`.
+class CollatedKey {
+public:
+    using Made = ZuvaCollation::AsciiSortKeys::Made;
+
+    void reset(std::string_view text, const ZuvaCollation::AsciiSortKeys* ascii, CollationKeys& keys) {
+        text_ = text;
+        keys_ = &keys;
+        whole_ = false;
+        short_.clear();
+        made_ = ascii ? ascii->append(text, short_) : Made::nothing;
     }
+    void complete() const { collated(); }
+
+    friend int compare(const CollatedKey& a, const CollatedKey& b) {
+        if (a.made_ != Made::nothing && b.made_ != Made::nothing) {
+            const int order = std::strcmp(a.short_.c_str(), b.short_.c_str());
+            if (order != 0 || (a.made_ == Made::exact && b.made_ == Made::exact)) return order;
+        }
+        return std::strcmp(a.collated().c_str(), b.collated().c_str());
+    }
+
+private:
+    const std::string& collated() const {
+        if (!whole_) {
+            collated_.assign((*keys_)(text_));
+            whole_ = true;
+        }
+        return collated_;
+    }
+
+    std::string_view text_;
+    CollationKeys* keys_ = nullptr;
+    std::string short_;
+    Made made_ = Made::nothing;
+    mutable std::string collated_;
+    mutable bool whole_ = false;
 };
 
 // Flags, one a position, as the bits of an order's ties; ranges of whole words are filled side by side.
@@ -729,8 +808,11 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     std::vector<Key> samples((count + stride - 1) / stride);
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
-        for (std::size_t j = partStart(samples.size(), part, runs); j < partStart(samples.size(), part + 1, runs); ++j)
+        for (std::size_t j = partStart(samples.size(), part, runs); j < partStart(samples.size(), part + 1, runs);
+             ++j) {
             samples[j] = key(base.ascending[j * stride]);
+            samples[j].complete();
+        }
     });
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
@@ -738,6 +820,7 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
             if (SheetColumnOrder::cancelledAt(i, cancel)) return;
             Fresh& item = fresh[i];
             item.key = key(freshRows[i]);
+            item.key.complete();  // read by other threads below
             item.row = freshRows[i];
             // Whether the row at `position` of `base`, of key `at`, goes before this one.
             const auto goesBefore = [&](std::size_t position, const Key& at) {
@@ -822,6 +905,42 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     return order;
 }
 
+// `base` with the rows at `freshRows` placed among its rows by their collated keys.
+SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& rows, std::size_t column,
+                               const std::vector<std::uint32_t>& freshRows, const icu::Collator& collator,
+                               std::size_t runs, const ZuvaCancellationToken* cancel) {
+    const std::shared_ptr<const ZuvaCollation::AsciiSortKeys> ascii = ZuvaCollation::AsciiSortKeys::of(collator);
+    // The key of each text met lately, kept by a hash of its bytes: where a step rewrote many rows of few distinct
+    // texts (a regex over customers' names), each of them is keyed once, not some ten times per placed row.
+    // A key read is valid until the next read; placeRows() holds none longer.
+    struct Reader {
+        const SheetRows& rows;
+        std::size_t column;
+        const ZuvaCollation::AsciiSortKeys* ascii;
+        CollationKeys keys;
+        struct Known {
+            std::string_view text;
+            CollatedKey key;
+            bool made = false;
+        };
+        std::vector<Known> known = std::vector<Known>(4096);
+        const CollatedKey& operator()(std::uint32_t row) {
+            const std::string_view text = rows.cell(row, column);
+            Known& slot = known[std::hash<std::string_view>{}(text) % known.size()];
+            if (!slot.made || slot.text != text) {
+                slot.key.reset(text, ascii, keys);
+                slot.text = text;
+                slot.made = true;
+            }
+            return slot.key;
+        }
+    };
+    std::vector<std::unique_ptr<Reader>> readers(runs);
+    for (auto& reader : readers) reader.reset(new Reader{rows, column, ascii.get(), CollationKeys(collator)});
+    return placeRows<CollatedKey>(
+        base, freshRows, [&](std::size_t part) -> Reader& { return *readers[part]; }, runs, cancel);
+}
+
 }  // namespace
 
 std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder& before, const SheetRows& rows,
@@ -856,41 +975,25 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
     }
     const std::unique_ptr<icu::Collator> collator = standardCollator();
     if (!collator) return std::nullopt;
-    // The key of each text met lately, kept by a hash of its bytes: where a step rewrote many rows of few distinct
-    // texts (a regex over customers' names), each of them is collated once, not some ten times per placed row.
-    // A key read is valid until the next read; placeRows() holds none longer.
-    struct Reader {
-        const SheetRows& rows;
-        std::size_t column;
-        CollationKeys keys;
-        struct Known {
-            std::string_view text;
-            CollatedKey key;
-            bool made = false;
-        };
-        std::vector<Known> known = std::vector<Known>(4096);
-        const CollatedKey& operator()(std::uint32_t row) {
-            const std::string_view text = rows.cell(row, column);
-            Known& slot = known[std::hash<std::string_view>{}(text) % known.size()];
-            if (!slot.made || slot.text != text) {
-                slot.key.bytes.assign(keys(text));
-                slot.text = text;
-                slot.made = true;
-            }
-            return slot.key;
-        }
-    };
-    std::vector<std::unique_ptr<Reader>> readers(runs);
-    for (auto& reader : readers) reader.reset(new Reader{rows, column, CollationKeys(*collator)});
-    return placeRows<CollatedKey>(
-        base, freshRows, [&](std::size_t part) -> Reader& { return *readers[part]; }, runs, cancel);
+    return placeCollated(base, rows, column, freshRows, *collator, runs, cancel);
 }
 
 SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t column, Keys keys, std::size_t runs,
                                         const ZuvaCancellationToken* cancel) {
     runs = std::max<std::size_t>(runs, 1);
     if (column >= rows.columnCount()) return storageOrder(rows.rowCount());  // no such cells: every row ties
-    return keys == Keys::numeric ? numericOrder(rows, column, runs, cancel) : collatedOrder(rows, column, runs, cancel);
+    if (keys == Keys::numeric) return numericOrder(rows, column, runs, cancel);
+    std::vector<std::uint32_t> outside;
+    SheetColumnOrder order = collatedOrder(rows, column, runs, cancel, outside);
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
+    if (outside.empty()) return order;
+    std::vector<std::uint8_t> isOutside(rows.rowCount(), 0);
+    for (const std::uint32_t row : outside) isOutside[row] = 1;
+    const SheetColumnOrder base = keptPart(order, SheetRowChange::sameRows(), isOutside, runs);
+    order = {};
+    isOutside = {};
+    const std::unique_ptr<icu::Collator> collator = standardCollator();
+    return placeCollated(base, rows, column, outside, *collator, runs, cancel);
 }
 
 bool SheetColumnOrder::cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel) {

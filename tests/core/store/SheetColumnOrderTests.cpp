@@ -1,7 +1,8 @@
 // A column's order against a plain one-core sort written from its rules: a stable sort of the rows through the
 // standard collator (case ignored, digit runs by value), equal keys tied and kept in storage order. The columns are
 // long enough that a part stops numbering its texts in a table and makes a key a row, alone or after a table, and
-// hold ties, texts equal under the collator in other bytes, empty cells and numbers among texts.
+// hold ties, texts equal under the collator in other bytes, empty cells and numbers among texts, and some a few texts
+// the short keys cannot take among many they can.
 #include "core/store/SheetColumnOrder.h"
 
 #include "core/store/SheetColumnBasis.h"
@@ -114,6 +115,14 @@ std::string asciiCode(std::size_t r) {
     return code;
 }
 
+// Texts the short keys cannot take: a combining accent (equal under the collator to "Luís" and "José"), Greek
+// letters, a sign.
+std::string outsideText(std::size_t n) {
+    static const char* const forms[] = {"Lui\xCC\x81s ", "Jose\xCC\x81 0", "\xCE\x9B\xCE\xBF\xCF\x85 ",
+                                        "5 \xE2\x82\xAC ", "lu\xC3\xADs "};
+    return forms[n % std::size(forms)] + std::to_string(n / std::size(forms));
+}
+
 std::vector<Column> columns() {
     return {
         {"ids, a few repeated",
@@ -150,6 +159,17 @@ std::vector<Column> columns() {
          }},
         {"names with letters but the last text",
          [](std::size_t r) { return r + 1 == rowCount ? "5 \xE2\x82\xAC" : latinName(r * 48271 % 40009); }},
+        {"names with letters and a few others, ties among both",
+         [](std::size_t r) {
+             if (r % 29 == 0) return std::string();
+             if (r % 31 == 0) return std::to_string(r % 300);
+             return r % 19 == 0 ? outsideText(r * 48271 % 4001) : latinName(r * 48271 % 40009);
+         }},
+        {"names with letters and a few others, repeating",
+         [](std::size_t r) { return r % 23 == 0 ? outsideText(r % 45) : latinName(r * 48271 % 280); }},
+        {"printable ASCII and a few others", [](std::size_t r) { return r % 40 == 7 ? outsideText(r) : asciiCode(r); }},
+        {"names with letters, one in ten others",
+         [](std::size_t r) { return r % 10 == 0 ? outsideText(r * 48271 % 4001) : latinName(r * 48271 % 40009); }},
     };
 }
 
@@ -178,8 +198,8 @@ TEST(SheetColumnOrder, CollatedOrderInAnyPartsIsThePlainOneCoreOrder) {
     }
 }
 
-// Columns of printable ASCII and of names with letters sorted with the collator of every interface language, the
-// root's and POSIX's.
+// Columns of printable ASCII, of names with letters, and of such names with a few texts of other letters among them,
+// sorted with the collator of every interface language, the root's and POSIX's.
 TEST(SheetColumnOrder, ShortKeyOrderInEveryLanguageIsThePlainOneCoreOrder) {
     const icu::Locale before = icu::Locale::getDefault();
     std::vector<icu::Locale> locales = {icu::Locale::getRoot(), icu::Locale("en_US_POSIX")};
@@ -189,11 +209,17 @@ TEST(SheetColumnOrder, ShortKeyOrderInEveryLanguageIsThePlainOneCoreOrder) {
     }
     const SheetRows ascii = rowsOf({"printable ASCII", asciiCode}, 20000),
                     letters = rowsOf({"names with letters", [](std::size_t r) { return latinName(r * 48271 % 7001); }},
-                                     20000);
+                                     20000),
+                    others =
+                        rowsOf({"names with letters and a few others",
+                                [](std::size_t r) {
+                                    return r % 21 == 0 ? outsideText(r * 48271 % 701) : latinName(r * 48271 % 7001);
+                                }},
+                               20000);
     for (const icu::Locale& locale : locales) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(locale, status);
-        for (const SheetRows* rows : {&ascii, &letters}) {
+        for (const SheetRows* rows : {&ascii, &letters, &others}) {
             const SheetColumnOrder expected = plainlySorted(*rows);
             const SheetColumnOrder order = SheetColumnOrder::make(*rows, 0, SheetColumnOrder::Keys::collated, 3);
             EXPECT_EQ(order.ascending, expected.ascending) << locale.getName();
@@ -214,10 +240,15 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
                                                            : nameWithNumber(r * 48271 % 200003);
                                     }},
                                    200000),
-                    letters = rowsOf({"letters", [](std::size_t r) { return latinName(r * 48271 % 200003); }}, 200000);
+                    letters = rowsOf({"letters", [](std::size_t r) { return latinName(r * 48271 % 200003); }}, 200000),
+                    others = rowsOf(
+                        {"letters and a few others",
+                         [](std::size_t r) { return r % 19 == 0 ? outsideText(r) : latinName(r * 48271 % 200003); }},
+                        200000);
     for (const auto& [rows, keys] :
          {std::pair{&mixed, SheetColumnOrder::Keys::numeric}, std::pair{&mixed, SheetColumnOrder::Keys::collated},
-          std::pair{&letters, SheetColumnOrder::Keys::collated}}) {
+          std::pair{&letters, SheetColumnOrder::Keys::collated},
+          std::pair{&others, SheetColumnOrder::Keys::collated}}) {
         const SheetColumnOrder whole = SheetColumnOrder::make(*rows, 0, keys, 8);
         const std::size_t looks = test::looksAtToken([&](const auto& token) {
             EXPECT_EQ(SheetColumnOrder::make(*rows, 0, keys, 8, token.get()).ascending, whole.ascending);
