@@ -37,11 +37,6 @@ struct CPUCounter {
     }
 };
 
-double loadAverage() {
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
 // A field of /proc/self/status in MB.
 double statusMB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -66,7 +61,7 @@ struct MemoryCounter {
         const double extra = statusMB("VmHWM") - before;
         state.counters["peakExtraMB"] = extra;
         state.counters["peakExtraOverFile"] = extra / fileMB;
-        state.counters["load"] = loadAverage();
+        state.counters["load"] = bench::loadAverage();
     }
 };
 
