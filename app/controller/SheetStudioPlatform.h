@@ -24,7 +24,7 @@ public:
     virtual std::vector<std::string> clipboardFormats() = 0;
     // The clipboard's plain text; none when it holds none.
     virtual std::optional<std::string> clipboardText() = 0;
-    // Shows the file, selected, in the file manager.
+    // Shows the file, selected, in the file manager; throws when nothing could be started to show it.
     virtual void revealFile(const std::filesystem::path& file) = 0;
     // Hands a URL to the user's apps; false when it could not be handed on.
     virtual bool openURL(const std::string& url) = 0;

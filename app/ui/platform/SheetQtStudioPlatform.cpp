@@ -8,6 +8,7 @@
 
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/window/ZuvaWindowActions.h"
+#include "kit/platform/ZuvaError.h"
 #include "kit/platform/ZuvaSessionBus.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/process/ZuvaOpener.h"
@@ -89,7 +90,8 @@ void SheetQtStudioPlatform::revealFile(const std::filesystem::path& file) {
     if (auto bus = ZuvaSessionBus::connect(); bus && bus->showItemInFileManager(ZuvaURL::fileURL(file).string()))
         return;
     // No file manager on the bus: open the folder that holds the file.
-    ZuvaOpener::open(file.parent_path().string());
+    if (!ZuvaOpener::open(file.parent_path().string()))
+        throw ZuvaError("No file manager could be started to show " + file.string() + ".");
 }
 
 bool SheetQtStudioPlatform::openURL(const std::string& url) {

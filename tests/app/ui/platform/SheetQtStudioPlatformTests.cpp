@@ -11,6 +11,8 @@
 #include "app/ui/platform/SheetQtStudioPlatform.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit-ui/toolkit/ZuvaLanguageLayout.h"
+#include "kit/platform/ZuvaError.h"
+#include "kit/process/ZuvaOpener.h"
 #include "support/TestSupport.h"
 #include "support/qt/QtTestSupport.h"
 
@@ -63,6 +65,35 @@ TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
 
     putOnClipboard({{"image/png", "\x89PNG"}});
     EXPECT_EQ(platform->clipboardText(), std::nullopt);
+}
+
+// With no session bus, the file is shown by opening its folder; an opener that cannot be started is an error
+// the caller hears of, not a file shown.
+TEST(SheetQtStudioPlatformTests, AFileShownWithoutABusOpensItsFolderOrFails) {
+    test::TemporaryFolder folder;
+    test::ScopedEnvironment address("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    test::ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path().string());
+    const std::filesystem::path file = folder / "orders.csv";
+    SheetQtStudioPlatform platform;
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started);
+        std::vector<std::string> opened;
+        ZuvaOpener::setHandler([&opened, started](const std::string& url) {
+            opened.push_back(url);
+            return started;
+        });
+        std::optional<std::string> failure;
+        try {
+            platform.revealFile(file);
+        } catch (const ZuvaError& error) {
+            failure = error.what();
+        }
+        ZuvaOpener::setHandler({});
+        EXPECT_EQ(opened, std::vector<std::string>{folder.path().string()});
+        EXPECT_EQ(failure, started ? std::nullopt
+                                   : std::optional<std::string>("No file manager could be started to show " +
+                                                                file.string() + "."));
+    }
 }
 
 // The save dialog shows "caf\uFFFD.xlsx" for a document named in Latin-1 and hands back what it shows: a name
