@@ -1,6 +1,7 @@
 // The studio controller's document actions: open, reload, blank sheet, paste, close, export, undo and redo.
 #include <QDir>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 
@@ -489,7 +490,7 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
         },
         [this, request, target, writtenVersion, writing](std::optional<std::string> failure) {
             exportsWriting_.end(writing, !failure);
-            finishExport(request, target.destination, store_.dataVersion() == *writtenVersion, failure);
+            return finishExport(request, target.destination, store_.dataVersion() == *writtenVersion, failure);
         });
 }
 
@@ -537,11 +538,11 @@ bool SheetStudioViewModel::ownsExportSheet(const ExportRequest& request) const {
            (!request.wholeSheet || edits_.count() == request.editsQuestion);
 }
 
-void SheetStudioViewModel::finishExport(const ExportRequest& request, const std::filesystem::path& destination,
-                                        bool unchanged, const std::optional<std::string>& failure) {
+QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, const std::filesystem::path& destination,
+                                                 bool unchanged, const std::optional<std::string>& failure) {
     if (failure) {
         showToast(*failure, true);  // the export sheet stays open
-        return;
+        return QtFuture::makeReadyFuture();
     }
     if (!request.handOver) {
         // Saved: the export sheet it was saved from closes, and what waited for an export of the whole sheet goes on
@@ -560,17 +561,29 @@ void SheetStudioViewModel::finishExport(const ExportRequest& request, const std:
         // What waited for the file goes on before it is shown: a file manager that fails leaves the Close or Quit
         // the file was written for done, and its error is told beside the export, which did happen.
         if (continueAfterExport) settleUnsavedEdits(true);
-        if (!platform_) return;
-        try {
-            platform_->revealFile(destination);
-        } catch (const std::exception& error) {
-            const std::string failure = error.what();
-            logger_->log(ZuvaLogLevel::error, "io", "The file manager could not show the export: " + failure);
-            showToast(text("Exported to " + name + ", but the file manager could not show it: " + failure,
-                           name + " olarak dışa aktarıldı, ancak dosya yöneticisi dosyayı gösteremedi: " + failure),
-                      true);
-        }
-        return;
+        if (!platform_) return QtFuture::makeReadyFuture();
+        // Asking the file manager over the session bus can take a second: it is asked off the GUI thread, on a
+        // thread of its own, so that it never waits behind the sheet's work.
+        static QThreadPool revealing;
+        return runThenApply(
+            &revealing, results_,
+            [platform = platform_, destination]() -> std::optional<std::string> {
+                try {
+                    platform->revealFile(destination);
+                    return std::nullopt;
+                } catch (const std::exception& error) {
+                    return std::string(error.what());
+                }
+            },
+            [this, name](const std::optional<std::string>& failure) {
+                if (!failure) return;
+                logger_->log(ZuvaLogLevel::error, "io", "The file manager could not show the export: " + *failure);
+                showToast(
+                    text("Exported to " + name + ", but the file manager could not show it: " + *failure,
+                         name + " olarak dışa aktarıldı, ancak dosya yöneticisi dosyayı gösteremedi: " + *failure),
+                    true);
+            },
+            [] {});
     }
     // A success toast only when an app is there to take the file.
     const bool handedOver =
@@ -583,6 +596,7 @@ void SheetStudioViewModel::finishExport(const ExportRequest& request, const std:
                        file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
                   true);
     }
+    return QtFuture::makeReadyFuture();
 }
 
 QFuture<void> SheetStudioViewModel::doUndoEdit() {

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
@@ -26,14 +27,16 @@ namespace zuva {
 // future finishes once `apply` (and its follow-up) or `recover` is done, and is cancelled, with neither called,
 // when the gate is closed first (a follow-up that fails after, or outlives the receiver, cancels it too); on a
 // closed gate the work does not start.
+// The work runs on `pool`.
 template <typename Work, typename Apply, typename Recover>
-QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
+QFuture<void> runThenApply(QThreadPool* pool, const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
                            Recover&& recover) {
     using Result = std::invoke_result_t<Work>;
     SheetResultGate::Ticket ticket = gate->open();
     if (ticket.future.isFinished()) return ticket.future;
-    (void)QtConcurrent::run([gate, id = ticket.id, work = std::forward<Work>(work), apply = std::forward<Apply>(apply),
-                             recover = std::forward<Recover>(recover)]() mutable {
+    (void)QtConcurrent::run(pool, [gate, id = ticket.id, work = std::forward<Work>(work),
+                                   apply = std::forward<Apply>(apply),
+                                   recover = std::forward<Recover>(recover)]() mutable {
         std::optional<Result> result;
         std::string failure;
         try {
@@ -80,6 +83,13 @@ QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& 
             std::move(recover));
     });
     return ticket.future;
+}
+
+template <typename Work, typename Apply, typename Recover>
+QFuture<void> runThenApply(const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
+                           Recover&& recover) {
+    return runThenApply(QThreadPool::globalInstance(), gate, std::forward<Work>(work), std::forward<Apply>(apply),
+                        std::forward<Recover>(recover));
 }
 
 // The same for work whose failure needs nothing undone: the error is shown and the future finishes.

@@ -514,8 +514,9 @@ private:
     bool ownsExportSheet(const ExportRequest& request) const;
     // `unchanged`: the sheet is still as it was written. Only the request's own export sheet and question are
     // closed and settled.
-    void finishExport(const ExportRequest& request, const std::filesystem::path& destination, bool unchanged,
-                      const std::optional<std::string>& failure);
+    // The future finishes once the file manager was asked to show the saved file.
+    QFuture<void> finishExport(const ExportRequest& request, const std::filesystem::path& destination, bool unchanged,
+                               const std::optional<std::string>& failure);
     // Once every export being written has ended, a toast naming them meanwhile (SheetExportsWriting::whenWritten).
     QFuture<void> afterExportsWritten();
     // A quit's wait once its edits were settled at data version `settled`: until no export is being written, asking

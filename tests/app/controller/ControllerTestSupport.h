@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/controller/SheetProjectionRunner.h"
@@ -189,6 +191,8 @@ public:
     int textReads = 0;
     std::vector<std::filesystem::path> proposedPaths;
     std::vector<std::filesystem::path> revealed;
+    std::thread::id revealThread;
+    std::atomic<int> reveals = 0;  // counted once `revealed` and `revealThread` are written
     std::vector<std::string> openedURLs;
 
     std::optional<std::filesystem::path>
@@ -213,6 +217,8 @@ public:
     void revealFile(const std::filesystem::path& file) override {
         if (revealFailure) throw std::runtime_error(*revealFailure);
         revealed.push_back(file);
+        revealThread = std::this_thread::get_id();
+        ++reveals;
     }
     bool openURL(const std::string& url) override {
         openedURLs.push_back(url);

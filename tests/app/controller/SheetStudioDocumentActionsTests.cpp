@@ -386,6 +386,8 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     EXPECT_FALSE(model.showExportSheet());
     EXPECT_EQ(model.toastMessage(), "Exported to out.csv.");
     EXPECT_EQ(platform->revealed, std::vector<std::filesystem::path>{folder / "out.csv"});
+    // Asking the file manager may wait on the session bus: never on the GUI thread.
+    EXPECT_NE(platform->revealThread, std::this_thread::get_id());
     EXPECT_EQ(test::readFile(folder / "out.csv"), "city\n\"'=cmd\"");
 }
 

@@ -168,7 +168,7 @@ TEST_F(SheetExportSheetViewTests, SaveFileWritesTheChosenFormatAndClosesTheSheet
     fixture.platform->saveLocation = destination;
     choose("exportFormat.json");
     test::click(part<QAbstractButton>(*view, "exportView.save"));
-    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.showExportSheet(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.showExportSheet() && fixture.platform->reveals == 1; }));
     ASSERT_EQ(fixture.platform->proposedPaths.size(), 1u);
     EXPECT_EQ(fixture.platform->proposedPaths[0].filename(), "sales.json");
     const std::string written = test::readFile(destination);
