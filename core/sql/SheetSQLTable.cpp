@@ -335,18 +335,57 @@ SQLiteTypedCell SheetSQLTable::storedValue(SheetSQLStoredValue& values, const Sh
     return values.stored(affinities_[column], SQLiteTypedCell::of(types_[column], cell, SQLiteBindingRules::query));
 }
 
+namespace {
+
+void resultOf(sqlite3_context* context, const SQLiteTypedCell& value) {
+    switch (value.kind) {
+        case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
+        case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
+        case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, value.real); break;
+        case SQLiteTypedCell::Kind::text:
+            // The rows outlive the statement: SQLite reads the text where it lies.
+            sqlite3_result_text64(context, value.text.data(), value.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+    }
+}
+
+void resultOf(sqlite3_context* context, const SheetSQLReadAhead::Cell& cell) {
+    switch (cell.kind) {
+        case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
+        case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, cell.integer); break;
+        case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, cell.real); break;
+        case SQLiteTypedCell::Kind::text:
+            sqlite3_result_text64(context, cell.text, cell.size, SQLITE_STATIC, SQLITE_UTF8);
+            break;
+    }
+}
+
+}  // namespace
+
 int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, int index) {
+    auto& cursor = *static_cast<Cursor*>(base);
+    // SQLite asks for a cell or two of every row of a GROUP BY: a cell made in storage order, or a key its whole
+    // group holds, is answered here without a copy of its value.
+    if (const MadeCells& made = cursor.grouped.made; made.active && !cursor.rowRead) {
+        if (const int slot = made.slotOf[static_cast<std::size_t>(index)]; slot >= 0) {
+            resultOf(context, made.current.cells[(cursor.step - made.current.begin) * made.columns.size() +
+                                                 static_cast<std::size_t>(slot)]);
+            return SQLITE_OK;
+        }
+        if (const int key = cursor.keyOf[static_cast<std::size_t>(index)];
+            key >= 0 && cursor.grouped.uniform[cursor.group]) {
+            resultOf(context,
+                     cursor.grouped.keys[cursor.group * cursor.grouped.keyCount + static_cast<std::size_t>(key)]);
+            return SQLITE_OK;
+        }
+    }
     return guarded(&base->pVtab->zErrMsg, [&] {
-        auto& cursor = *static_cast<Cursor*>(base);
         SheetSQLTable& table = *cursor.table;
         try {
             SQLiteTypedCell value;
-            std::optional<SQLiteTypedCell> known;
             if (const SheetSQLReadAhead::Cell* ahead =
                     cursor.rowAhead ? cursor.ahead->value(cursor.step, index) : nullptr) {
                 value = ahead->typed();
-            } else if (!cursor.rowRead && (known = table.knownValue(cursor, index))) {
-                value = *known;
             } else {
                 // A column not read ahead in a row that was, or a row left to be found here: either is known
                 // not to be too large.
@@ -354,34 +393,13 @@ int SheetSQLTable::column(sqlite3_vtab_cursor* base, sqlite3_context* context, i
                 cursor.rowRead = true;
                 value = table.storedValue(cursor.row, static_cast<std::size_t>(index));
             }
-            switch (value.kind) {
-                case SQLiteTypedCell::Kind::null: sqlite3_result_null(context); break;
-                case SQLiteTypedCell::Kind::integer: sqlite3_result_int64(context, value.integer); break;
-                case SQLiteTypedCell::Kind::real: sqlite3_result_double(context, value.real); break;
-                case SQLiteTypedCell::Kind::text:
-                    // The rows outlive the statement: SQLite reads the text where it lies.
-                    sqlite3_result_text64(context, value.text.data(), value.text.size(), SQLITE_STATIC, SQLITE_UTF8);
-                    break;
-            }
+            resultOf(context, value);
         } catch (const std::exception&) {
             table.needsCopiedTable_ = true;
             return SQLITE_ERROR;
         }
         return SQLITE_OK;
     });
-}
-
-std::optional<SQLiteTypedCell> SheetSQLTable::knownValue(const Cursor& cursor, int column) const {
-    const MadeCells& made = cursor.grouped.made;
-    if (!made.active) return std::nullopt;
-    if (const int slot = made.slotOf[static_cast<std::size_t>(column)]; slot >= 0)
-        return made.current
-            .cells[(cursor.step - made.current.begin) * made.columns.size() + static_cast<std::size_t>(slot)]
-            .typed();
-    // A key the whole group holds as it is: the row's cell, which may lie apart (overlaid), is not read.
-    const int key = cursor.keyOf[static_cast<std::size_t>(column)];
-    if (key < 0 || !cursor.grouped.uniform[cursor.group]) return std::nullopt;
-    return cursor.grouped.keys[cursor.group * cursor.grouped.keyCount + static_cast<std::size_t>(key)];
 }
 
 int SheetSQLTable::rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {

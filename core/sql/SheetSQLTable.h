@@ -152,9 +152,6 @@ private:
     void makeCells(const MadeCells& made, MadeCells::Window& window, std::size_t firstStep) const;
     // Puts made.current over `step`, and starts making the window after it.
     void advanceCells(MadeCells& made, std::size_t step) const;
-    // The value of `column` in the cursor's row when the grouping knows it (a cell it made, a key its whole group
-    // holds); none when the row must be read.
-    std::optional<SQLiteTypedCell> knownValue(const Cursor& cursor, int column) const;
 
     std::vector<SheetColumnType> types_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
