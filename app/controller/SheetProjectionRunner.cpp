@@ -168,8 +168,9 @@ void SheetProjectionRunner::start() {
             // list of them is 80 MB to unmap.
             auto previous = model_.store_.snapshot().visible;
             const auto dropOffThread = qScopeGuard([&] {
-                (void)QtConcurrent::run([dropped = std::make_shared<std::pair<decltype(previous), Computed>>(
-                                             std::move(previous), std::move(computed))]() mutable { dropped.reset(); });
+                SheetStudioViewModel::releaseOffThread(
+                    std::make_shared<std::pair<decltype(previous), Computed>>(std::move(previous), std::move(computed)),
+                    false);
             });
             // Cancelled, and nothing wished since: nothing applies, not even a projection finished just before.
             if (isCancelling()) {

@@ -322,11 +322,11 @@ QFuture<void> SheetStudioViewModel::afterProjection(std::function<QFuture<void>(
     return runner.settled().then(this, std::move(start)).unwrap();
 }
 
-void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held) {
+void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giveBack) {
     // Freeing a million rows takes a while, and glibc keeps freed pages unless asked to give them back.
-    (void)QtConcurrent::run([held = std::move(held)]() mutable {
+    (void)QtConcurrent::run([held = std::move(held), giveBack]() mutable {
         held.reset();
-        SheetHeapPolicy::giveBackFreedMemory();
+        if (giveBack) SheetHeapPolicy::giveBackFreedMemory();
     });
 }
 

@@ -490,8 +490,9 @@ private:
     QFuture<void> runCleaningStep(SheetColumnId column, CleaningStep step);
     // Runs `start` once no projection is being computed, so whole-sheet work reads the visible rows the user sees.
     QFuture<void> afterProjection(std::function<QFuture<void>()> start);
-    // Frees `held` on a worker, then gives freed memory back to the system.
-    static void releaseOffThread(std::shared_ptr<void> held);
+    // Frees `held` on a worker, then, with `giveBack`, gives freed memory back to the system (a trim that takes
+    // every heap's lock, the GUI thread's too: left out where the freeing follows what the user waits for).
+    static void releaseOffThread(std::shared_ptr<void> held, bool giveBack = true);
     void startQuickStats();
     void runQuickStats(const Session& session);
     void showQuickStats();
