@@ -16,14 +16,17 @@ std::filesystem::path filePath(const std::string& path) {
 
 QFuture<void> SheetStudioViewModel::perform(const SheetStudioCommand& command) {
     requireGUIThread();
-    // Text typed into a cell and not yet confirmed is part of the sheet the command acts on. A click's press
-    // closes the editor, but its text may still be on its way when the release lands in the same turn.
-    commitOpenEdits();
-    if (const auto refused = refusal(conflictOf(command.kind))) {
-        showToast(*refused, true);
-        return QtFuture::makeReadyFuture();
-    }
-    return runSaying([&] { return run(command); });
+    return runSaying([&] {
+        // Text typed into a cell and not yet confirmed is part of the sheet the command acts on. A click's press
+        // closes the editor, but its text may still be on its way when the release lands in the same turn. An
+        // editor that cannot hand it on fails the command.
+        commitOpenEdits();
+        if (const auto refused = refusal(conflictOf(command.kind))) {
+            showToast(*refused, true);
+            return QtFuture::makeReadyFuture();
+        }
+        return run(command);
+    });
 }
 
 QFuture<void> SheetStudioViewModel::runSaying(const std::function<QFuture<void>()>& body) {

@@ -170,5 +170,14 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saved.csv"));
 }
 
+// An open cell editor that cannot hand on its text fails the command it came with, which says so; nothing leaves
+// perform(), where a button's slot would end the studio and the edits with it.
+TEST_F(SheetStudioCommandsTests, AnEditorThatCannotHandOnItsTextFailsTheCommandAndSaysSo) {
+    model.onCommitOpenEdits = [] { throw std::runtime_error("the editor went away"); };
+    EXPECT_NO_THROW(model.perform({.kind = SheetStudioCommandKind::tell, .text = "told"}));
+    EXPECT_EQ(model.toastMessage(), "The work stopped with an error: the editor went away");
+    EXPECT_TRUE(model.toastIsError());
+}
+
 }  // namespace
 }  // namespace zuva
