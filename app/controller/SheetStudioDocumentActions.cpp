@@ -1,7 +1,6 @@
 // The studio controller's document actions: open, reload, blank sheet, paste, close, export, undo and redo.
 #include <QDir>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
 
@@ -562,11 +561,9 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
         // the file was written for done, and its error is told beside the export, which did happen.
         if (continueAfterExport) settleUnsavedEdits(true);
         if (!platform_) return QtFuture::makeReadyFuture();
-        // Asking the file manager over the session bus can take a second: it is asked off the GUI thread, on a
-        // thread of its own, so that it never waits behind the sheet's work.
-        static QThreadPool revealing;
+        // Asking the file manager over the session bus can take a second: it is asked off the GUI thread.
         return runThenApply(
-            &revealing, results_,
+            &revealing_, results_,
             [platform = platform_, destination]() -> std::optional<std::string> {
                 try {
                     platform->revealFile(destination);

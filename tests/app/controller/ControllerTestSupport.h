@@ -192,7 +192,8 @@ public:
     std::vector<std::filesystem::path> proposedPaths;
     std::vector<std::filesystem::path> revealed;
     std::thread::id revealThread;
-    std::atomic<int> reveals = 0;  // counted once `revealed` and `revealThread` are written
+    std::atomic<int> reveals = 0;              // counted once `revealed` and `revealThread` are written
+    std::chrono::milliseconds revealTakes{0};  // as a file manager slow to answer on the session bus
     std::vector<std::string> openedURLs;
 
     std::optional<std::filesystem::path>
@@ -216,6 +217,7 @@ public:
     }
     void revealFile(const std::filesystem::path& file) override {
         if (revealFailure) throw std::runtime_error(*revealFailure);
+        std::this_thread::sleep_for(revealTakes);
         revealed.push_back(file);
         revealThread = std::this_thread::get_id();
         ++reveals;

@@ -391,6 +391,23 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     EXPECT_EQ(test::readFile(folder / "out.csv"), "city\n\"'=cmd\"");
 }
 
+// A file manager still asked to show a saved file when the studio goes is waited for: its thread does not outlive
+// the controller, nor hold the platform past it.
+TEST_F(SheetStudioDocumentActionsTests, AFileStillBeingShownWhenTheStudioGoesIsWaitedFor) {
+    auto slow = std::make_shared<test::RecordingPlatform>();
+    slow->revealTakes = std::chrono::milliseconds(300);
+    slow->saveLocation = folder / "shown.csv";
+    auto studio = std::make_unique<SheetStudioViewModel>(std::make_shared<test::FakeAssistant>(), slow);
+    loadSheet(*studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
+    studio->setExportFormat(SheetExportFormat::csvComma);
+    (void)studio->exportActiveView();
+    test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->isExporting(); });
+    studio->cancelWorkAtQuit();
+    studio.reset();
+    EXPECT_EQ(slow->reveals, 1);
+    EXPECT_EQ(slow.use_count(), 1);
+}
+
 // The save panel never proposes the document's own file, which one Return would replace by the export: it
 // starts in the documents folder, then in the folder of the last save, and a name that meets the source there
 // (by any path) gets " (export)".
