@@ -130,8 +130,15 @@ void SheetStudioViewModel::startNewSession() {
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
+    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
+    // the sort already applied does.
+    if (sorting && positionOfColumn(store_.columns(), sorting->column)) {
+        session_->sortWish = sorting;
+        (void)runner_->refresh();
+    }
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
@@ -151,7 +158,10 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
     // columns start a new session; a column added, taken away or renamed keeps it, without what named a column
     // that went. A sort wished on such a column is said to be gone with the store's.
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
+        const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
         startNewSession();
+        if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !restored.dropped.sortSpec)
+            restored.dropped.sortSpec = sorting;
     } else if (store_.columns() != shown_.columns) {
         const auto wished = SheetSessionColumns::follow(*session_, store_.columns());
         if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;
