@@ -99,6 +99,22 @@ TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsRefusedWithAToast) {
     EXPECT_EQ(model.sqlText(), "SELECT 'second'");  // the new text stays unrun
 }
 
+// The result shown while another query runs is not promoted over it: the query would stop without a word.
+TEST_F(SheetStudioSQLActionsTests, APromotionWhileAQueryRunsIsRefusedWithAToast) {
+    loadCities();
+    run("SELECT city FROM sheet WHERE amount = 10");
+    model.setSQLText("SELECT city FROM sheet WHERE amount = 5");
+    const QFuture<void> running = model.runSQLQuery();
+    ASSERT_TRUE(model.isRunningSQL());
+    EXPECT_TRUE(model.promoteSQLResultToSheet().isFinished());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toastMessage(), "A query is still running; try again once it is done.");
+    EXPECT_EQ(model.columns().size(), 2u) << "the sheet stays";
+    ASSERT_TRUE(test::finish(running));
+    ASSERT_TRUE(model.sqlResult());
+    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Ankara"}})) << "the query ran to its end";
+}
+
 TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     loadCities();
     test::TemporaryFolder folder;

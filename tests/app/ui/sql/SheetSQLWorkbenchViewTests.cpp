@@ -90,6 +90,13 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
     EXPECT_TRUE(shown("sqlWorkbench.promote"));
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("8 rows · "));
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().endsWith(" ms"));
+    // While another query runs over the result, Promote, which would stop it, waits for its end.
+    model.setSQLText("SELECT region FROM sheet;");
+    const QFuture<void> running = model.runSQLQuery();
+    EXPECT_TRUE(shown("sqlWorkbench.promote"));
+    EXPECT_FALSE(find<QWidget>("sqlWorkbench.promote")->isEnabled());
+    ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
+    EXPECT_TRUE(find<QWidget>("sqlWorkbench.promote")->isEnabled());
 
     // A failing query keeps the last result under the banner; the banner text is the engine's, selectable.
     runAndWait("SELECT nope FROM sheet;");
