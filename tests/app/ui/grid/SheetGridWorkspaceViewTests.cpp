@@ -536,6 +536,28 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
     }
 }
 
+// Delete Row pressed while a header's sort is still computed removes the row picked, shown where it was until the
+// sort lands.
+TEST_F(WorkspaceFixture, DeleteRowWhileASortIsComputedRemovesTheRowPicked) {
+    open(citiesFile());
+    VirtualizedSheetTableView& table = workspace->table();
+    const QModelIndex paris = table.model()->index(2, 1);
+    ASSERT_EQ(paris.data().toString(), QStringLiteral("Paris"));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(paris).center());
+    std::vector<std::vector<std::string>> expected = model.store().rows().toVectors();
+    expected.erase(expected.begin() + 2);
+
+    test::HeldProjections held;
+    clickHeader(3);
+    ASSERT_TRUE(model.projectionWork().busy);
+    EXPECT_EQ(model.selectedRowIndex(), 2);
+    QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
+    held.release();
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(model.store().rows().toVectors(), expected);
+    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), true})) << "the sort landed";
+}
+
 // A newly opened file starts at its first row, and its footer never shows the previous file's statistics, not even
 // while its own are computed.
 TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics) {
