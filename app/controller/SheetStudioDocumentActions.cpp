@@ -566,7 +566,15 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
         updateSettings(settings);
         if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
-        showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
+        if (ownSheet && request.wholeSheet && !unchanged)
+            // The close, open or quit that waited for the file does not go on: the file lacks what changed since.
+            showToast(text("Exported to " + name +
+                               ". The sheet changed while the file was written, so it stays open: the file lacks "
+                               "those changes.",
+                           name + " olarak dışa aktarıldı. Dosya yazılırken tablo değişti, bu yüzden açık kalıyor: "
+                                  "dosyada bu değişiklikler yok."));
+        else
+            showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
         // What waited for the file goes on before it is shown: a file manager that fails leaves the Close or Quit
         // the file was written for done, and its error is told beside the export, which did happen.
         if (continueAfterExport) settleUnsavedEdits(true);
