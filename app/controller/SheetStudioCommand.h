@@ -100,7 +100,8 @@ constexpr SheetStudioCommandConflict conflictOf(SheetStudioCommandKind kind) {
         case K::dropEmptyRows:
         case K::regexReplace:
         case K::repairTurkishMojibake: return C::cleaning;
-        case K::runQuery: return C::query;
+        case K::runQuery:
+        case K::promoteQueryResult: return C::query;
         case K::askAIToWriteSQL:
         case K::askAIForInsights: return C::assistant;
         case K::computePivot:

@@ -130,8 +130,15 @@ void SheetStudioViewModel::startNewSession() {
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
+    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
+    // the sort already applied does.
+    if (sorting && positionOfColumn(store_.columns(), sorting->column)) {
+        session_->sortWish = sorting;
+        (void)runner_->refresh();
+    }
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
@@ -151,7 +158,10 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
     // columns start a new session; a column added, taken away or renamed keeps it, without what named a column
     // that went. A sort wished on such a column is said to be gone with the store's.
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
+        const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
         startNewSession();
+        if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !restored.dropped.sortSpec)
+            restored.dropped.sortSpec = sorting;
     } else if (store_.columns() != shown_.columns) {
         const auto wished = SheetSessionColumns::follow(*session_, store_.columns());
         if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;
@@ -556,7 +566,15 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
         updateSettings(settings);
         if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
-        showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
+        if (ownSheet && request.wholeSheet && !unchanged)
+            // The close, open or quit that waited for the file does not go on: the file lacks what changed since.
+            showToast(text("Exported to " + name +
+                               ". The sheet changed while the file was written, so it stays open: the file lacks "
+                               "those changes.",
+                           name + " olarak dışa aktarıldı. Dosya yazılırken tablo değişti, bu yüzden açık kalıyor: "
+                                  "dosyada bu değişiklikler yok."));
+        else
+            showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
         // What waited for the file goes on before it is shown: a file manager that fails leaves the Close or Quit
         // the file was written for done, and its error is told beside the export, which did happen.
         if (continueAfterExport) settleUnsavedEdits(true);
