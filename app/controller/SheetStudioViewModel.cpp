@@ -90,8 +90,7 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
 QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key) {
     requireGUIThread();
     const ZuvaAIConfig config = settings().aiConfig();
-    studioWork_.isStoringAPIKey = true;
-    return runThenApply(
+    QFuture<void> stored = runThenApply(
         results_,
         [assistant = aiService_, key, provider = config.provider, endpoint = config.endpointURL] {
             return key ? assistant->saveAPIKey(*key, provider, endpoint) : assistant->deleteAPIKey(provider);
@@ -112,6 +111,10 @@ QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key
             // Failed before its outcome was told: the waiting card is told now.
             if (std::exchange(studioWork_.isStoringAPIKey, false)) emit apiKeyStored(false);
         });
+    // Raised once the work is on its way, whose end lowers it in a later turn; a request that never started (a throw
+    // before, a closed gate) leaves it down.
+    if (!stored.isFinished()) studioWork_.isStoringAPIKey = true;
+    return stored;
 }
 
 QFuture<void> SheetStudioViewModel::doFindSavedAPIKey() {

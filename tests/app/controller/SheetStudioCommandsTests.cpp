@@ -170,6 +170,19 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saved.csv"));
 }
 
+// A save or removal of the AI key that never reaches a worker (the way back is closed, as at quit) leaves nothing
+// marked as on its way: a later Save or Clear is not refused for the rest of the run.
+TEST_F(SheetStudioCommandsTests, AKeySaveThatNeverStartsLeavesNoneOnItsWay) {
+    test::resultGateOf(model)->close();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "clear");
+        const QFuture<void> stored = saving ? model.saveAPIKey("sk-never") : model.clearAPIKey();
+        EXPECT_TRUE(stored.isFinished());
+        EXPECT_FALSE(model.isStoringAPIKey());
+        EXPECT_FALSE(model.toastIsError()) << "nothing refused";
+    }
+}
+
 // An open cell editor that cannot hand on its text fails the command it came with, which says so; nothing leaves
 // perform(), where a button's slot would end the studio and the edits with it.
 TEST_F(SheetStudioCommandsTests, AnEditorThatCannotHandOnItsTextFailsTheCommandAndSaysSo) {
