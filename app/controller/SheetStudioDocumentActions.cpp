@@ -583,17 +583,26 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
             [] {});
     }
     // A success toast only when an app is there to take the file.
-    const bool handedOver =
-        zuvaAlmanacInstalled() && platform_ && platform_->openURL(SheetExportNaming::handOverURL(destination));
-    if (handedOver) {
-        showToast(text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
-    } else {
-        const std::string file = destination.string();
-        showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
-                       file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
-                  true);
+    const auto tellHandOver = [this, destination](bool handedOver) {
+        if (handedOver) {
+            showToast(
+                text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
+        } else {
+            const std::string file = destination.string();
+            showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
+                           file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
+                      true);
+        }
+    };
+    if (!zuvaAlmanacInstalled() || !platform_) {
+        tellHandOver(false);
+        return QtFuture::makeReadyFuture();
     }
-    return QtFuture::makeReadyFuture();
+    // Handed on as the saved file is shown, off the GUI thread: the opener may wait on the session bus.
+    return runThenApply(
+        &revealing_, results_,
+        [platform = platform_, url = SheetExportNaming::handOverURL(destination)] { return platform->openURL(url); },
+        tellHandOver, [] {});
 }
 
 QFuture<void> SheetStudioViewModel::doUndoEdit() {

@@ -658,8 +658,9 @@ private:
          [this](const std::string& reason) { settings_.notSaved(SheetStudioSettings::unreadCause, reason); }}};
     // The question asked before unsaved edits would be lost, and the actions waiting for its answer.
     SheetUnsavedEditsQuestion edits_;
-    // Shows saved files in the file manager, which may wait on the session bus: a thread of its own, so that it never
-    // waits behind the sheet's work, and waited for as the controller goes (first, as declared last).
+    // Shows saved files in the file manager and hands exports on to the sibling app, either of which may wait on the
+    // session bus: a thread of its own, so that it never waits behind the sheet's work, and waited for as the
+    // controller goes (first, as declared last).
     QThreadPool revealing_;
 };
 

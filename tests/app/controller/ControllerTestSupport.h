@@ -195,6 +195,7 @@ public:
     std::atomic<int> reveals = 0;              // counted once `revealed` and `revealThread` are written
     std::chrono::milliseconds revealTakes{0};  // as a file manager slow to answer on the session bus
     std::vector<std::string> openedURLs;
+    std::thread::id openURLThread;
 
     std::optional<std::filesystem::path>
     chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) override {
@@ -224,6 +225,7 @@ public:
     }
     bool openURL(const std::string& url) override {
         openedURLs.push_back(url);
+        openURLThread = std::this_thread::get_id();
         return opensURLs;
     }
 };

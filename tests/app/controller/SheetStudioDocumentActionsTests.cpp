@@ -866,6 +866,8 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     ASSERT_EQ(platform->openedURLs.size(), 1u);
     EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" + SheetExportNaming::handOverURL(file).substr(24));
     EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
+    // Handing it on may wait on the session bus: never on the GUI thread.
+    EXPECT_NE(platform->openURLThread, std::this_thread::get_id());
     EXPECT_EQ(model.toastMessage(), "Exported SQLite & opened in ZuvaAlmanac.");
     EXPECT_FALSE(model.toastIsError());
 
