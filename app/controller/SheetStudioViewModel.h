@@ -396,15 +396,11 @@ private:
     friend class SheetProjectionRunner;
     // The controller's tests, which set up sheets directly (defined with them, nowhere else).
     friend struct SheetStudioViewModelTesting;
-    // The gallery, which pictures a read at a fixed point (defined with it, nowhere else).
-    friend struct SheetStudioGalleryAccess;
     using Session = std::shared_ptr<SheetDocumentSession>;
 
     void showToast(const std::string& message, bool isError = false);
     // The footer's statistics of the selected column, computed again when the column or the rows changed.
     void recomputeQuickStats();
-    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own read.
-    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
 
     // What the views show, refreshed from the store after each change of it.
     void syncStateFromStore();
@@ -444,7 +440,7 @@ private:
     QFuture<void> doOpenFile(const std::filesystem::path& file, std::optional<SheetEncodingKind> encodingOverride,
                              std::optional<SheetDelimiterKind> delimiterOverride,
                              std::optional<std::string> sheetNameOverride);
-    QFuture<void> doOpenDocument(std::shared_ptr<const LoadedSheetPayload> document);
+    QFuture<void> doOpenDocument(const SheetStudioCommand& command);
     QFuture<void> doReloadWithDialect(std::optional<SheetEncodingKind> encoding,
                                       std::optional<SheetDelimiterKind> delimiter,
                                       std::optional<std::string> sheetName);
