@@ -91,7 +91,7 @@ QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key
     requireGUIThread();
     const ZuvaAIConfig config = settings().aiConfig();
     QFuture<void> stored = runThenApply(
-        results_,
+        &keyring_, results_,
         [assistant = aiService_, key, provider = config.provider, endpoint = config.endpointURL] {
             return key ? assistant->saveAPIKey(*key, provider, endpoint) : assistant->deleteAPIKey(provider);
         },
@@ -122,11 +122,12 @@ QFuture<void> SheetStudioViewModel::doFindSavedAPIKey() {
     const ZuvaAIProvider provider = settings().aiProvider;
     const std::uint64_t asked = ++studioWork_.savedKeyLookUps;
     return runThenApply(
-        results_, [assistant = aiService_, provider] { return assistant->apiKeyHost(provider); },
+        &keyring_, results_, [assistant = aiService_, provider] { return assistant->apiKeyHost(provider); },
         [this, provider, asked](const std::optional<std::string>& host) {
             if (asked != studioWork_.savedKeyLookUps || settings().aiProvider != provider) return;
             emit apiKeyHostFound(host.value_or(std::string()));
-        });
+        },
+        [] {});
 }
 
 void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {

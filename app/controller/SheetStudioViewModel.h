@@ -658,6 +658,9 @@ private:
     // session bus: a thread of its own, so that it never waits behind the sheet's work, and waited for as the
     // controller goes (first, as declared last).
     QThreadPool revealing_;
+    // Saves, removes and looks up the AI key in the keyring, a call on the session bus that may wait for the user to
+    // unlock it: threads of its own, for the same reasons.
+    QThreadPool keyring_;
 };
 
 }  // namespace zuva
