@@ -6,6 +6,7 @@
 // grid by another road.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/model/SheetColumnId.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
+#include "core/read/SheetReadProgress.h"
 
 namespace zuva {
 
@@ -165,8 +167,12 @@ struct SheetStudioCommand {
     std::optional<SheetEncodingKind> encoding{};
     std::optional<SheetDelimiterKind> delimiter{};
     std::optional<std::string> sheetName{};
-    // openDocument: a document read elsewhere, taken in as an opened file's.
+    // openDocument: a document taken in as an opened file's: `document`, read elsewhere, or what `read` gives. `read`
+    // runs on a worker as a file's read does: it tells the progress it is handed how far it is and looks there whether
+    // it was stopped (the loading card's Cancel, a later open, a quit). `file`, when not empty, is the file it reads:
+    // named while it runs and put first in the recent files once it is shown.
     std::shared_ptr<const LoadedSheetPayload> document{};
+    std::function<LoadedSheetPayload(SheetReadProgress& progress)> read{};
 };
 
 }  // namespace zuva

@@ -55,10 +55,6 @@ bool isNumeric(SheetColumnType type) {
 
 }  // namespace
 
-void SheetStudioViewModel::followReadProgress(std::shared_ptr<const SheetReadProgress> read) {
-    open_.follow(std::move(read));
-}
-
 QFuture<void> SheetStudioViewModel::readDocument(std::optional<std::filesystem::path> file,
                                                  std::shared_ptr<SheetReadProgress> progress,
                                                  std::function<LoadedSheetPayload()> read, std::function<void()> takeIn,
@@ -223,28 +219,31 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
                                                std::optional<SheetEncodingKind> encodingOverride,
                                                std::optional<SheetDelimiterKind> delimiterOverride,
                                                std::optional<std::string> sheetNameOverride) {
-    requireGUIThread();
-    if (auto asked = askBeforeReplacing(
-            [=, this] { return doOpenFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
-        return *asked;
-    const auto progress = std::make_shared<SheetReadProgress>();
-    auto loaded = std::make_shared<std::string>();
-    return readDocument(
-        file, progress,
-        [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride, progress] {
-            return reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get());
-        },
-        [this, loaded] { *loaded = takeInOpenedDocument(); },
-        [this, loaded] { return announceOpenedDocument(*loaded); });
+    return doOpenDocument({.kind = SheetStudioCommandKind::openDocument,
+                           .file = file,
+                           .read = [reader = reader_, file, encodingOverride, delimiterOverride,
+                                    sheetNameOverride](SheetReadProgress& progress) {
+                               return reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride,
+                                                      &progress);
+                           }});
 }
 
-QFuture<void> SheetStudioViewModel::doOpenDocument(std::shared_ptr<const LoadedSheetPayload> document) {
+QFuture<void> SheetStudioViewModel::doOpenDocument(const SheetStudioCommand& command) {
     requireGUIThread();
-    if (!document) return QtFuture::makeReadyFuture();
-    if (auto asked = askBeforeReplacing([this, document] { return doOpenDocument(document); })) return *asked;
+    if (!command.document && !command.read) return QtFuture::makeReadyFuture();
+    if (auto asked = askBeforeReplacing([this, command] { return doOpenDocument(command); })) return *asked;
+    std::optional<std::filesystem::path> file;
+    if (!command.file.empty()) file = command.file;
+    // A document read already has no read to follow.
+    std::shared_ptr<SheetReadProgress> progress;
+    std::function<LoadedSheetPayload()> read = [document = command.document] { return *document; };
+    if (command.read) {
+        progress = std::make_shared<SheetReadProgress>();
+        read = [read = command.read, progress] { return read(*progress); };
+    }
     auto loaded = std::make_shared<std::string>();
     return readDocument(
-        std::nullopt, nullptr, [document] { return *document; }, [this, loaded] { *loaded = takeInOpenedDocument(); },
+        std::move(file), std::move(progress), std::move(read), [this, loaded] { *loaded = takeInOpenedDocument(); },
         [this, loaded] { return announceOpenedDocument(*loaded); });
 }
 
@@ -601,17 +600,26 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
             [] {});
     }
     // A success toast only when an app is there to take the file.
-    const bool handedOver =
-        zuvaAlmanacInstalled() && platform_ && platform_->openURL(SheetExportNaming::handOverURL(destination));
-    if (handedOver) {
-        showToast(text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
-    } else {
-        const std::string file = destination.string();
-        showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
-                       file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
-                  true);
+    const auto tellHandOver = [this, destination](bool handedOver) {
+        if (handedOver) {
+            showToast(
+                text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
+        } else {
+            const std::string file = destination.string();
+            showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
+                           file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
+                      true);
+        }
+    };
+    if (!zuvaAlmanacInstalled() || !platform_) {
+        tellHandOver(false);
+        return QtFuture::makeReadyFuture();
     }
-    return QtFuture::makeReadyFuture();
+    // Handed on as the saved file is shown, off the GUI thread: the opener may wait on the session bus.
+    return runThenApply(
+        &revealing_, results_,
+        [platform = platform_, url = SheetExportNaming::handOverURL(destination)] { return platform->openURL(url); },
+        tellHandOver, [] {});
 }
 
 QFuture<void> SheetStudioViewModel::doUndoEdit() {
