@@ -456,6 +456,12 @@ void BM_DatedOrdersSessionOnAMillionRows(benchmark::State& state) {
 void BM_DatedOrdersSessionOnFiveMillionRows(benchmark::State& state) {
     ordersSession<5 * sheetRows, true, bench::OrdersOrder::byDate>(state);
 }
+void BM_DefaultsFirstOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DatedOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
 
 BENCHMARK(BM_HeavyActionsOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HeavyActionsWithSortSearchAndFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -475,7 +481,10 @@ bool registerTwentyMillion(const char* name, void (*session)(benchmark::State&))
 const bool twentyMillion =
     std::getenv("ZUVA_BENCH_TWENTY_MILLION") != nullptr &&
     registerTwentyMillion("BM_OrdersSessionOnTwentyMillionRows", BM_OrdersSessionOnTwentyMillionRows) &&
-    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows);
+    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DefaultsFirstOrdersSessionOnTwentyMillionRows",
+                          BM_DefaultsFirstOrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DatedOrdersSessionOnTwentyMillionRows", BM_DatedOrdersSessionOnTwentyMillionRows);
 
 }  // namespace
 }  // namespace zuva
