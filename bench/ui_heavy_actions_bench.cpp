@@ -3,7 +3,9 @@
 // from the sort on, a sort and a filter stay active, since those are the costly cases, and the second keeps the
 // search as well, so the heavy actions meet a sort, a search and a filter at once. The third is a user's session
 // over an orders export (a sort by the customer that a regex later rewrites, padded cities that the trim
-// changes, a filter that keeps most rows, the pivot and profiles before the query), at one and at five million rows.
+// changes, a filter that keeps most rows, the pivot and profiles before the query), at one and at five million rows,
+// also over orders whose customers nearly all differ, with the rows as made, opened by a block of default rows, or
+// sorted by their date (memory must not depend on the order of the rows).
 // After each session a table gives per action the time until its result is shown and the longest stall of the GUI
 // thread. Per action eight counters:
 // "<action>.stallMs", the longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long
@@ -158,11 +160,14 @@ const std::filesystem::path& sheetFile() {
     return file.path;
 }
 
-template <std::size_t rows, bool numberedCustomers = false>
+template <std::size_t rows, bool numberedCustomers = false, bench::OrdersOrder order = bench::OrdersOrder::asMade>
 const std::filesystem::path& ordersFile() {
-    static const GeneratedFile file(std::string(numberedCustomers ? "distinct-orders-" : "orders-") +
-                                        std::to_string(rows) + ".csv",
-                                    [] { return bench::generateOrdersCSV(rows, numberedCustomers); });
+    constexpr const char* name = order == bench::OrdersOrder::defaultsFirst ? "defaults-first-orders-"
+                                 : order == bench::OrdersOrder::byDate      ? "dated-orders-"
+                                 : numberedCustomers                        ? "distinct-orders-"
+                                                                            : "orders-";
+    static const GeneratedFile file(std::string(name) + std::to_string(rows) + ".csv",
+                                    [] { return bench::generateOrdersCSV(rows, numberedCustomers, order); });
     return file.path;
 }
 
@@ -416,12 +421,12 @@ void BM_HeavyActionsWithSortSearchAndFilter(benchmark::State& state) {
     runSession(state, heavyActions(false));
 }
 // A user's session over the orders, step by step as the user takes it; with `numberedCustomers` over orders whose
-// customers nearly all differ.
-template <std::size_t rows, bool numberedCustomers = false>
+// customers nearly all differ, and `order` giving the rows' order.
+template <std::size_t rows, bool numberedCustomers = false, bench::OrdersOrder order = bench::OrdersOrder::asMade>
 void ordersSession(benchmark::State& state) {
     constexpr int customer = 1, city = 2, quantity = 6;
     SessionPlan plan;
-    plan.file = ordersFile<rows, numberedCustomers>;
+    plan.file = ordersFile<rows, numberedCustomers, order>;
     plan.rows = rows;
     plan.exportsName = "orders-exports";
     plan.sortColumn = customer;
@@ -455,6 +460,25 @@ void BM_DistinctOrdersSessionOnFiveMillionRows(benchmark::State& state) {
 void BM_DistinctOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
     ordersSession<20 * sheetRows, true>(state);
 }
+// The distinct orders opened by a block of default rows, and sorted by their date: the first rows repeat.
+void BM_DefaultsFirstOrdersSessionOnAMillionRows(benchmark::State& state) {
+    ordersSession<sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DefaultsFirstOrdersSessionOnFiveMillionRows(benchmark::State& state) {
+    ordersSession<5 * sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DatedOrdersSessionOnAMillionRows(benchmark::State& state) {
+    ordersSession<sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
+void BM_DatedOrdersSessionOnFiveMillionRows(benchmark::State& state) {
+    ordersSession<5 * sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
+void BM_DefaultsFirstOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DatedOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
 
 BENCHMARK(BM_HeavyActionsOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HeavyActionsWithSortSearchAndFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -462,6 +486,10 @@ BENCHMARK(BM_OrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_OrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistinctOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistinctOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DefaultsFirstOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DefaultsFirstOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DatedOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DatedOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // About 1.7 GB of file each: there only when ZUVA_BENCH_TWENTY_MILLION is set.
 bool registerTwentyMillion(const char* name, void (*session)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, session)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -470,7 +498,10 @@ bool registerTwentyMillion(const char* name, void (*session)(benchmark::State&))
 const bool twentyMillion =
     std::getenv("ZUVA_BENCH_TWENTY_MILLION") != nullptr &&
     registerTwentyMillion("BM_OrdersSessionOnTwentyMillionRows", BM_OrdersSessionOnTwentyMillionRows) &&
-    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows);
+    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DefaultsFirstOrdersSessionOnTwentyMillionRows",
+                          BM_DefaultsFirstOrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DatedOrdersSessionOnTwentyMillionRows", BM_DatedOrdersSessionOnTwentyMillionRows);
 
 }  // namespace
 }  // namespace zuva
