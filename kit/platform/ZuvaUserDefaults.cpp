@@ -107,7 +107,6 @@ void ZuvaUserDefaults::setAside(const std::filesystem::path& path) {
 }
 
 std::optional<nlohmann::json> ZuvaUserDefaults::value(std::string_view key) const {
-    std::lock_guard lock(mutex_);
     nlohmann::json all = load().values;
     const auto it = all.find(std::string(key));
     if (it == all.end()) return std::nullopt;
@@ -168,7 +167,6 @@ void ZuvaUserDefaults::write(std::string_view key, std::optional<nlohmann::json>
 }  // the lock goes with its descriptor
 
 std::optional<nlohmann::json> ZuvaUserDefaults::checkedValue(std::string_view key) const {
-    std::lock_guard lock(mutex_);
     Loaded loaded = load();
     if (loaded.readError != 0)
         throw std::system_error(

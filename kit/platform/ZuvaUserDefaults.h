@@ -79,12 +79,15 @@ private:
     Loaded load() const;  // reads the file on every call, so other processes' writes are seen
     static void setAside(const std::filesystem::path& path);
     WriteResult update(std::string_view key, std::optional<nlohmann::json> value);
-    // The read, change and write of update(), under the instance's lock.
+    // The read, change and write of update(), under mutex_ and the file lock.
     void write(std::string_view key, std::optional<nlohmann::json> value);
     std::optional<nlohmann::json> value(std::string_view key) const;
 
     std::string domain_;
-    mutable std::mutex mutex_;
+    // Serializes this process's writes and guards failedCause_. Reads take no lock: a write replaces the file
+    // in one rename, so a read sees the old file or the new one and never waits for a writer that waits for
+    // another process's file lock.
+    std::mutex mutex_;
     std::optional<std::error_code> failedCause_;  // the last write's, when it failed
 };
 

@@ -8,17 +8,38 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zuva;
+
+namespace {
+
+// Whether some descriptor waits for a flock on the file: /proc/locks lists each waiter with "->" and the
+// file as "major:minor:inode".
+bool someoneWaitsForTheLockOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
 
 TEST(ZuvaFolders, FollowXDGAndIgnoreRelativeValues) {
     test::ScopedHome home;
@@ -239,6 +260,36 @@ TEST(ZuvaUserDefaults, ProcessesWritingAtOnceKeepEachOthersKeys) {
     for (int process = 0; process < 2; ++process)
         for (int i = 0; i < keysPerProcess; ++i)
             EXPECT_EQ(defaults.integer("p" + std::to_string(process) + "-" + std::to_string(i)), i);
+}
+
+// Another descriptor holds the file lock, as another process would, and a writer of this process waits for it:
+// reads still return, with what the file held, and the write lands once the lock goes. Only a hang reaches the
+// bound.
+TEST(ZuvaUserDefaults, AReadDoesNotWaitForAWriterThatWaitsForTheFileLock) {
+    test::ScopedHome home;
+    ZuvaUserDefaults defaults("com.velquorix.test");
+    ASSERT_FALSE(defaults.setInteger("kept", 1));
+    const std::filesystem::path path = defaults.filePath();
+    const std::filesystem::path lockPath = path.parent_path() / ("." + path.filename().string() + ".lock");
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::thread writer([&defaults] { EXPECT_FALSE(defaults.setInteger("kept", 2)); });
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool writerWaits = false;
+    while (!(writerWaits = someoneWaitsForTheLockOf(lockPath)) && std::chrono::steady_clock::now() < hang)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto read = std::async(std::launch::async,
+                           [&defaults] { return std::pair(defaults.integer("kept"), defaults.checkedValue("kept")); });
+    const bool readWhileLocked = read.wait_until(hang) == std::future_status::ready;
+    ::close(lock);
+    writer.join();
+    EXPECT_TRUE(writerWaits);
+    EXPECT_TRUE(readWhileLocked);
+    const auto [value, checked] = read.get();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(checked, nlohmann::json(1));
+    EXPECT_EQ(defaults.integer("kept"), 2);
 }
 
 TEST(ZuvaUserDefaults, AValueThatIsNotUTF8FailsAloneAndTheFileStaysReadable) {
