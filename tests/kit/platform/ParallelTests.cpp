@@ -162,6 +162,7 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
 // Once the workers have ended, a nice value set touches none of their thread ids, which the system may have given to
 // other threads since.
 TEST(ZuvaParallelDeathTest, ANiceValueSetAfterTheWorkersEndedReachesNone) {
+    if (ZuvaParallel::threadCount() < 2) GTEST_SKIP() << "one thread: no worker is made";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
