@@ -29,9 +29,10 @@ namespace {
 // Rows loaded between two looks at the cancellation and the deadline.
 constexpr std::size_t rowsBetweenLooks = 4096;
 
-// A streamed aggregate takes the rows in parts of at least this many rows, about this many parts to a thread.
+// A streamed aggregate takes the rows in parts of at least this many rows, this many parts to a thread: few and
+// large, for a part's rows are read in storage order, the faster the closer they lie.
 constexpr std::size_t minimumStreamedPartRows = std::size_t{1} << 14;
-constexpr std::size_t streamedPartsPerThread = 8;
+constexpr std::size_t streamedPartsPerThread = 2;
 std::atomic<std::size_t> forcedStreamedPartRows = 0;
 
 using RowOrder = std::optional<std::span<const std::uint32_t>>;
@@ -517,8 +518,8 @@ SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetCol
     if (!aggregate) return std::nullopt;
     const SheetOrderedRows ordered(rows, order);
     const std::size_t count = ordered.rowCount(), threads = ZuvaParallel::threadCount();
-    // Several parts for each thread, taken in turn, so that each part's values are added to the groups while the
-    // later ones are still grouped.
+    // More than one part for each thread, taken in turn, so that the first parts' values are added to the groups
+    // while the later ones are still grouped.
     const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
     const std::size_t partRows =
         forced ? forced : std::max(minimumStreamedPartRows, count / (threads * streamedPartsPerThread) + 1);
