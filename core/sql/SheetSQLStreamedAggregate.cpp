@@ -479,8 +479,13 @@ std::vector<char> SheetSQLStreamedAggregate::columnsRead() const {
     return read;
 }
 
+std::size_t SheetSQLStreamedAggregate::bytesPerRowTaken() const {
+    // The cells and the key of each row, and its place while the part is put in storage order (twice).
+    return arguments_.size() * sizeof(SheetSQLReadAhead::Cell) + sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+}
+
 SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrderedRows& rows, std::size_t begin,
-                                                                 std::size_t end) const {
+                                                                 std::size_t end, bool pooled) const {
     Part part;
     end = std::min(end, rows.rowCount());
     begin = std::min(begin, end);
@@ -527,7 +532,8 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrde
     }
     // Every entry is written before it is read.
     const std::size_t cellBytes = count * argumentCount * sizeof(SheetSQLReadAhead::Cell);
-    part.memory = SheetRowSlab::reused(cellBytes + count * sizeof(std::uint32_t));
+    const std::size_t bytes = cellBytes + count * sizeof(std::uint32_t);
+    part.memory = pooled ? SheetRowSlab::reused(bytes) : std::make_shared<SheetRowSlab>(bytes, true);
     part.cells = reinterpret_cast<SheetSQLReadAhead::Cell*>(part.memory->allocate(cellBytes));
     part.keyOfRow = reinterpret_cast<std::uint32_t*>(part.memory->allocate(count * sizeof(std::uint32_t)));
     // The part's keys are numbered as met in storage order; the groups take them in row order all the same.
@@ -562,7 +568,7 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrde
 void SheetSQLStreamedAggregate::take(std::size_t number, const SheetRows& rows,
                                      const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     if (cancellation && cancellation->isCancelled()) throw SheetSQLError::cancelled();
-    auto part = std::make_shared<Part>(group(rows, 0, rows.rowCount()));
+    auto part = std::make_shared<Part>(group(rows, 0, rows.rowCount(), true));
     part->rows = rows;
     take(number, std::move(part));
 }
@@ -570,7 +576,7 @@ void SheetSQLStreamedAggregate::take(std::size_t number, const SheetRows& rows,
 void SheetSQLStreamedAggregate::take(std::size_t number, const SheetOrderedRows& rows, std::size_t begin,
                                      std::size_t end, const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     if (cancellation && cancellation->isCancelled()) throw SheetSQLError::cancelled();
-    take(number, std::make_shared<Part>(group(rows, begin, end)));
+    take(number, std::make_shared<Part>(group(rows, begin, end, false)));
 }
 
 void SheetSQLStreamedAggregate::take(std::size_t number, std::shared_ptr<Part> part) {

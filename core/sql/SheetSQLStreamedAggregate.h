@@ -87,13 +87,16 @@ public:
 
     // For each column, whether the answer reads it.
     std::vector<char> columnsRead() const;
+    // The most memory a part holds for each of its rows from its take() until its values are added to the groups.
+    std::size_t bytesPerRowTaken() const;
 
     // Takes the rows of part `part` (numbered from 0, each once, every number up to the last): they are grouped
     // on the calling thread, and added to the groups once every earlier part is. Safe to call from several
     // threads at once. Throws Declined, or SheetSQLError::cancelled() once `cancellation` is cancelled.
     void take(std::size_t part, const SheetRows& rows,
               const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
-    // The same for the rows at positions [begin, end) of `rows`, which must stay valid until every part is taken.
+    // The same for the rows at positions [begin, end) of `rows`, which must stay valid until every part is taken;
+    // the part's memory goes back to the system once its values are added.
     void take(std::size_t part, const SheetOrderedRows& rows, std::size_t begin, std::size_t end,
               const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
 
@@ -127,7 +130,8 @@ private:
     // A part grouped and read, waiting for the parts before it.
     struct Part;
 
-    Part group(const SheetOrderedRows& rows, std::size_t begin, std::size_t end) const;
+    // `pooled`: the part's memory is from SheetRowSlab::reused(), for a next part to write over.
+    Part group(const SheetOrderedRows& rows, std::size_t begin, std::size_t end, bool pooled) const;
     void take(std::size_t number, std::shared_ptr<Part> part);
     // Adds a part to the groups; called in part order, under lock_.
     void fold(const Part& part);
