@@ -31,10 +31,10 @@ constexpr std::size_t rowsBetweenLooks = 4096;
 
 // A streamed aggregate takes the rows in parts of at least this many rows, this many parts to a thread: few and
 // large, for a part's rows are read in storage order, the faster the closer they lie; but no larger than lets the
-// parts alive at once (about twice the threads') hold this much memory.
+// parts alive at once (about twice the threads') hold this much memory, or this much for each row of a larger sheet.
 constexpr std::size_t minimumStreamedPartRows = std::size_t{1} << 14;
 constexpr std::size_t streamedPartsPerThread = 2;
-constexpr std::size_t streamedPartsBytes = std::size_t{24} << 20;
+constexpr std::size_t streamedPartsBytes = std::size_t{24} << 20, streamedPartsBytesPerRow = 8;
 std::atomic<std::size_t> forcedStreamedPartRows = 0;
 
 using RowOrder = std::optional<std::span<const std::uint32_t>>;
@@ -523,7 +523,8 @@ SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetCol
     // More than one part for each thread, taken in turn, so that the first parts' values are added to the groups
     // while the later ones are still grouped.
     const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
-    const std::size_t largestPart = streamedPartsBytes / (2 * threads * aggregate->bytesPerRowTaken());
+    const std::size_t largestPart =
+        std::max(streamedPartsBytes, count * streamedPartsBytesPerRow) / (2 * threads * aggregate->bytesPerRowTaken());
     const std::size_t partRows =
         forced
             ? forced
