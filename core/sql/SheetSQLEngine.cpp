@@ -1,8 +1,10 @@
 #include "core/sql/SheetSQLEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/model/SheetOrderedRows.h"
@@ -17,6 +19,7 @@
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaClock.h"
 #include "kit/platform/ZuvaNumbers.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
@@ -25,6 +28,14 @@ namespace {
 
 // Rows loaded between two looks at the cancellation and the deadline.
 constexpr std::size_t rowsBetweenLooks = 4096;
+
+// A streamed aggregate takes the rows in parts of at least this many rows, this many parts to a thread: few and
+// large, for a part's rows are read in storage order, the faster the closer they lie; but no larger than lets the
+// parts alive at once (about twice the threads') hold this much memory, or this much for each row of a larger sheet.
+constexpr std::size_t minimumStreamedPartRows = std::size_t{1} << 14;
+constexpr std::size_t streamedPartsPerThread = 2;
+constexpr std::size_t streamedPartsBytes = std::size_t{24} << 20, streamedPartsBytesPerRow = 8;
+std::atomic<std::size_t> forcedStreamedPartRows = 0;
 
 using RowOrder = std::optional<std::span<const std::uint32_t>>;
 
@@ -365,50 +376,180 @@ bool SheetSQLEngine::answersAlikeOver(std::string_view sql, const std::vector<Sh
     return widened && narrow && *widened == *narrow;
 }
 
+namespace {
+
+void bindValue(sqlite3_stmt* statement, int at, const SQLiteTypedCell& value) {
+    switch (value.kind) {
+        case SQLiteTypedCell::Kind::null: sqlite3_bind_null(statement, at); break;
+        case SQLiteTypedCell::Kind::integer: sqlite3_bind_int64(statement, at, value.integer); break;
+        case SQLiteTypedCell::Kind::real: sqlite3_bind_double(statement, at, value.real); break;
+        case SQLiteTypedCell::Kind::text:
+            sqlite3_bind_text64(statement, at, value.text.data(), value.text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+    }
+}
+
+// A table `name` of `width` columns c0, c1, … without affinity, of `rowCount` rows, each bound by bindRow(r, insert).
+void fillTable(sqlite3* db, const char* name, std::size_t width, std::size_t rowCount,
+               const std::function<void(std::size_t, sqlite3_stmt*)>& bindRow, SQLiteInterrupter& interrupter) {
+    std::string create = std::string("CREATE TABLE ") + name + "(",
+                insert = std::string("INSERT INTO ") + name + " VALUES(";
+    for (std::size_t i = 0; i < width; ++i) {
+        create += (i ? ", c" : "c") + std::to_string(i);
+        insert += i ? ", ?" : "?";
+    }
+    if (sqlite3_exec(db, (create + ");").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
+    const SQLiteStatementHandle add = prepareQuery(db, insert + ")");
+    sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        if (r % rowsBetweenLooks == rowsBetweenLooks - 1 && interrupter.check() != SQLiteInterrupter::Reason::none)
+            throwStopped(interrupter.reason());
+        bindRow(r, add.get());
+        if (sqlite3_step(add.get()) != SQLITE_DONE) throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db));
+        sqlite3_reset(add.get());
+    }
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+}
+
+// A sum that overflowed is held as a blob, which no other value is; SQLite fails on it as on the sum itself.
+constexpr std::string_view overflowedSum = "overflowed_sum";
+
+void failOnOverflowedSum(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_BLOB) {
+        sqlite3_result_error(context, "integer overflow", -1);
+        return;
+    }
+    sqlite3_result_value(context, values[0]);
+}
+
+// The query that finishes `aggregate`'s answer from a table of its groups, c0… their shown keys, then each item's
+// value: the query's own list, GROUP BY and ORDER BY over them, so that SQLite rounds the values and orders the
+// groups (their GROUP BY's direction taken from the ORDER BY, ties in the order that GROUP BY gives them) as it
+// would over the sheet.
+std::string finishingQuery(const SheetSQLStreamedAggregate& aggregate) {
+    using Function = SheetSQLStreamedAggregate::Function;
+    const auto& items = aggregate.items();
+    const auto& keys = aggregate.keys();
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        std::string value;
+        if (item.function == Function::key) {
+            value = "c" + std::to_string(std::ranges::find(keys, item.column) - keys.begin());
+        } else {
+            value = "c" + std::to_string(keys.size() + i);
+            if (item.function == Function::sum) value = std::string(overflowedSum) + "(" + value + ")";
+        }
+        if (item.rounded) value = "round(" + value + (item.digits.empty() ? "" : ", " + item.digits) + ")";
+        values.push_back(std::move(value));
+    }
+    std::string query = "SELECT ";
+    for (std::size_t i = 0; i < values.size(); ++i) query += (i ? ", " : "") + values[i];
+    query += " FROM groups";
+    for (std::size_t k = 0; k < keys.size(); ++k) query += (k ? ", c" : " GROUP BY c") + std::to_string(k);
+    for (std::size_t o = 0; o < aggregate.ordering().size(); ++o) {
+        const auto& term = aggregate.ordering()[o];
+        query += (o ? ", " : " ORDER BY ") + values[term.item] + (term.descending ? " DESC" : "");
+    }
+    return query;
+}
+
+}  // namespace
+
 SheetSQLResult SheetSQLEngine::answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
                                       const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows,
-                                      double startSeconds) const {
+                                      double startSeconds, const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                      std::optional<Deadline> deadline) const {
     const std::string query(ZuvaUnicode::trimmedView(sql));
     const SQLiteDatabaseHandle db = openPrivateDatabase();
     createSheetTable(db.get(), columns);
     SheetSQLResult result;
     result.columns = resultColumns(prepareQuery(db.get(), query).get());
-    const auto rows = aggregate.rows(maxResultRows);
+    SQLiteInterrupter interrupter(db.get(), cancellation, deadline);
     // The values become text as the query's own would: SQLite writes them, from a table without affinity.
-    std::string create = "CREATE TABLE answer(", insert = "INSERT INTO answer VALUES(";
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
-        create += (i ? ", c" : "c") + std::to_string(i);
-        insert += i ? ", ?" : "?";
+    if (aggregate.answersInKeyOrder()) {
+        const auto rows = aggregate.rows(maxResultRows);
+        fillTable(
+            db.get(), "answer", result.columns.size(), rows.size(),
+            [&](std::size_t r, sqlite3_stmt* add) {
+                for (std::size_t i = 0; i < rows[r].size(); ++i) bindValue(add, static_cast<int>(i + 1), rows[r][i]);
+            },
+            interrupter);
+        const SQLiteStatementHandle all = prepareQuery(db.get(), "SELECT * FROM answer ORDER BY rowid");
+        result.rows = collectRows(db.get(), all.get(), maxResultRows, interrupter);
+    } else {
+        const std::size_t width = aggregate.keys().size(), itemCount = aggregate.items().size();
+        static constexpr unsigned char overflowed = 0;
+        fillTable(
+            db.get(), "groups", width + itemCount, aggregate.groupCount(),
+            [&](std::size_t group, sqlite3_stmt* add) {
+                const auto keys = aggregate.shownKeys(group);
+                for (std::size_t k = 0; k < width; ++k) bindValue(add, static_cast<int>(k + 1), keys[k]);
+                for (std::size_t i = 0; i < itemCount; ++i) {
+                    const int at = static_cast<int>(width + i + 1);
+                    if (aggregate.items()[i].function == SheetSQLStreamedAggregate::Function::key)
+                        sqlite3_bind_null(add, at);
+                    else if (const auto value = aggregate.value(i, group))
+                        bindValue(add, at, *value);
+                    else
+                        sqlite3_bind_blob(add, at, &overflowed, 1, SQLITE_STATIC);
+                }
+            },
+            interrupter);
+        sqlite3_create_function_v2(db.get(), overflowedSum.data(), 1, SQLITE_UTF8, nullptr, failOnOverflowedSum,
+                                   nullptr, nullptr, nullptr);
+        const SQLiteStatementHandle finish = prepareQuery(db.get(), finishingQuery(aggregate));
+        result.rows = collectRows(db.get(), finish.get(), maxResultRows, interrupter);
     }
-    if (sqlite3_exec(db.get(), (create + ");").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db.get()));
-    const SQLiteStatementHandle add = prepareQuery(db.get(), insert + ")");
-    sqlite3_exec(db.get(), "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const int at = static_cast<int>(i + 1);
-            const SQLiteTypedCell& value = row[i];
-            switch (value.kind) {
-                case SQLiteTypedCell::Kind::null: sqlite3_bind_null(add.get(), at); break;
-                case SQLiteTypedCell::Kind::integer: sqlite3_bind_int64(add.get(), at, value.integer); break;
-                case SQLiteTypedCell::Kind::real: sqlite3_bind_double(add.get(), at, value.real); break;
-                case SQLiteTypedCell::Kind::text:
-                    sqlite3_bind_text64(add.get(), at, value.text.data(), value.text.size(), SQLITE_TRANSIENT,
-                                        SQLITE_UTF8);
-                    break;
-            }
-        }
-        if (sqlite3_step(add.get()) != SQLITE_DONE)
-            throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db.get()));
-        sqlite3_reset(add.get());
-    }
-    sqlite3_exec(db.get(), "COMMIT;", nullptr, nullptr, nullptr);
-    const SQLiteStatementHandle all = prepareQuery(db.get(), "SELECT * FROM answer ORDER BY rowid");
-    const SQLiteInterrupter interrupter(db.get(), nullptr, std::nullopt);
-    result.rows = collectRows(db.get(), all.get(), maxResultRows, interrupter);
     result.elapsedMs = (ZuvaClock::monotonicSeconds() - startSeconds) * 1000.0;
     result.engineName = std::string(engineName);
     return result;
+}
+
+void SheetSQLEngine::splitStreamedPartsForTesting(std::size_t rows) {
+    forcedStreamedPartRows = rows;
+}
+
+std::optional<SheetSQLResult>
+SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetColumnSchema>& columns,
+                            const SheetRows& rows, std::optional<std::span<const std::uint32_t>> order,
+                            std::int64_t maxResultRows, const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                            std::optional<Deadline> deadline, double startSeconds) const {
+    auto aggregate = streamedAggregate(query, columns);
+    if (!aggregate) return std::nullopt;
+    const SheetOrderedRows ordered(rows, order);
+    const std::size_t count = ordered.rowCount(), threads = ZuvaParallel::threadCount();
+    // More than one part for each thread, taken in turn, so that the first parts' values are added to the groups
+    // while the later ones are still grouped.
+    const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
+    const std::size_t largestPart =
+        std::max(streamedPartsBytes, count * streamedPartsBytesPerRow) / (2 * threads * aggregate->bytesPerRowTaken());
+    const std::size_t partRows =
+        forced
+            ? forced
+            : std::max(minimumStreamedPartRows, std::min(largestPart, count / (threads * streamedPartsPerThread) + 1));
+    const std::size_t parts = count / partRows + (count % partRows != 0);
+    const std::size_t workers = std::min(parts, threads);
+    std::atomic<bool> stopped = false;
+    try {
+        if (parts > 0)
+            ZuvaParallel::forRanges(workers, 1, [&](std::size_t worker, std::size_t, std::size_t) {
+                for (std::size_t part = worker; part < parts && !stopped.load(std::memory_order_relaxed);
+                     part += workers) {
+                    try {
+                        if (deadline && std::chrono::steady_clock::now() > *deadline) throw SheetSQLError::timedOut();
+                        aggregate->take(part, ordered, part * partRows, (part + 1) * partRows, cancellation);
+                    } catch (...) {
+                        stopped = true;
+                        throw;
+                    }
+                }
+            });
+    } catch (const SheetSQLStreamedAggregate::Declined&) {
+        return std::nullopt;
+    }
+    return answer(query, columns, *aggregate, maxResultRows, startSeconds, cancellation, deadline);
 }
 
 SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
@@ -421,6 +562,9 @@ SheetSQLResult SheetSQLEngine::run(std::string_view sql, const std::vector<Sheet
     if (columns.empty()) throw SheetSQLError::queryFailed("No sheet columns loaded.");
 
     const double start = ZuvaClock::monotonicSeconds();
+    if (strategy_ == Strategy::automatic)
+        if (auto streamed = runStreamed(query, columns, rows, order, maxResultRows, cancellation, deadline, start))
+            return std::move(*streamed);
     SheetSQLResult result;
     bool answered = false;
     if (strategy_ != Strategy::copying) {

@@ -4,8 +4,10 @@
 //
 // A query that only reads (SELECT, with its subqueries, CTEs, joins and window functions) reads the rows where
 // they lie, through a virtual table that answers every cell, rowid, type and error as the copied table
-// would (SheetSQLTable, SheetSQLInPlaceCheck). Every other statement, and any query whose answer might
-// differ that way, gets a fresh table filled with a copy of the rows, as it always has.
+// would (SheetSQLTable, SheetSQLInPlaceCheck). A grouped count, sum, average, total, minimum or maximum
+// (SheetSQLStreamedAggregate) is answered from the rows handed over part by part on every thread instead. Every
+// other statement, and any query whose answer might differ that way, gets a fresh table filled with a copy of the
+// rows, as it always has.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -84,10 +86,23 @@ public:
     // The answer of `aggregate`, made by streamedAggregate(sql, columns) and given every part: what execute() gives
     // over those rows, but for its time, which counts from `startSeconds` (ZuvaClock::monotonicSeconds).
     SheetSQLResult answer(std::string_view sql, const std::vector<SheetColumnSchema>& columns,
-                          const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows,
-                          double startSeconds) const;
+                          const SheetSQLStreamedAggregate& aggregate, std::int64_t maxResultRows, double startSeconds,
+                          const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr,
+                          std::optional<Deadline> deadline = std::nullopt) const;
+
+    // For tests: execute() hands the rows to a streamed aggregate in parts of `rows` rows, however few the rows and
+    // the threads (0: sizes of its own choosing).
+    static void splitStreamedPartsForTesting(std::size_t rows);
 
 private:
+    // The answer from the rows handed to streamedAggregate()'s aggregate part by part, on every thread; none when
+    // the query is not of its form or a row is one it declines.
+    std::optional<SheetSQLResult> runStreamed(const std::string& query, const std::vector<SheetColumnSchema>& columns,
+                                              const SheetRows& rows,
+                                              std::optional<std::span<const std::uint32_t>> order,
+                                              std::int64_t maxResultRows,
+                                              const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                              std::optional<Deadline> deadline, double startSeconds) const;
     SheetSQLResult run(std::string_view sql, const std::vector<SheetColumnSchema>& columns, SheetRows rows,
                        std::optional<std::span<const std::uint32_t>> order, std::int64_t maxResultRows,
                        const std::shared_ptr<ZuvaCancellationToken>& cancellation,

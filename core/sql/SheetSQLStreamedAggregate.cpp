@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "core/model/SheetRowSlab.h"
@@ -162,6 +163,16 @@ public:
         at_ = start;
         return std::nullopt;
     }
+    // A bare or quoted name not followed by ( or . (so no function and no column of a table).
+    std::optional<std::string> aliasName() {
+        if (atEnd() || !tokens_[at_].name) return std::nullopt;
+        if (at_ + 1 < tokens_.size() && !tokens_[at_ + 1].name && !tokens_[at_ + 1].literal &&
+            (tokens_[at_ + 1].text == "(" || tokens_[at_ + 1].text == "."))
+            return std::nullopt;
+        return tokens_[at_++].text;
+    }
+    // Steps back over the last token read.
+    void back() { --at_; }
     // Whether the next token is a bare word that ends an item (so no alias).
     bool nextIsClause() const {
         if (atEnd() || !tokens_[at_].name || tokens_[at_].quoted) return false;
@@ -209,8 +220,82 @@ std::string functionName(Function function) {
     return "";
 }
 
+// An item of the list, or a term of the ORDER BY: a column, an aggregate of one, or such an aggregate rounded;
+// with the item written out in full. No item when the tokens are none of these.
+std::pair<std::optional<Item>, std::string> readItem(Reader& reader, const std::vector<SheetColumnSchema>& columns) {
+    Item item;
+    item.function = Function::key;
+    if (const auto column = reader.column()) {
+        item.column = *column;
+        return {item, quoted(columns[*column].name)};
+    }
+    auto name = reader.name();
+    if (name && Reader::same(*name, "round") && reader.mark('(')) {
+        item.rounded = true;
+        name = reader.name();
+    }
+    const auto function = name ? aggregate(*name) : std::nullopt;
+    if (!function || !reader.mark('(')) return {};
+    item.function = *function;
+    std::string text;
+    if (*function == Function::count && reader.mark('*')) {
+        item.function = Function::countAll;
+        text = "count(*)";
+    } else {
+        const auto column = reader.column();
+        if (!column) return {};
+        item.column = *column;
+        text = functionName(*function) + "(" + quoted(columns[*column].name) + ")";
+    }
+    if (!reader.mark(')')) return {};
+    if (item.rounded) {
+        if (reader.mark(',')) {
+            auto digits = reader.literal();
+            if (!digits) return {};
+            item.digits = std::move(*digits);
+        }
+        if (!reader.mark(')')) return {};
+        text = "round(" + text + (item.digits.empty() ? "" : ", " + item.digits) + ")";
+    }
+    return {item, text};
+}
+
 SQLiteTypedCell nullCell() {
     return {};
+}
+
+// Visits the rows at positions [begin, end) of `rows`, visit(position - begin, row), in storage order: the rows a
+// sorted order names lie scattered, and are read much faster one after the other where they lie. Return false to
+// stop.
+template <typename Visit>
+void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std::size_t end, Visit&& visit) {
+    std::vector<std::uint64_t> places(end - begin);
+    for (std::size_t i = 0; i < places.size(); ++i) places[i] = (std::uint64_t{rows.storageIndex(begin + i)} << 32) | i;
+    if (!std::ranges::is_sorted(places)) {
+        // By the storage index in the high half, a digit at a time from the lowest.
+        constexpr unsigned digitBits = 11;
+        constexpr std::size_t digits = std::size_t{1} << digitBits;
+        const unsigned indexBits = static_cast<unsigned>(std::bit_width(rows.storageRowCount()));
+        std::vector<std::uint64_t> sorted(places.size());
+        std::vector<std::size_t> starts(digits);
+        for (unsigned shift = 32; shift < 32 + indexBits; shift += digitBits) {
+            std::ranges::fill(starts, 0);
+            for (const std::uint64_t place : places) ++starts[(place >> shift) & (digits - 1)];
+            std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t{0});
+            for (const std::uint64_t place : places) sorted[starts[(place >> shift) & (digits - 1)]++] = place;
+            places.swap(sorted);
+        }
+    }
+    constexpr std::size_t block = SheetOrderedRows::blockRows;
+    std::uint32_t indices[block];
+    SheetRowView views[block];
+    for (std::size_t from = 0; from < places.size(); from += block) {
+        const std::size_t count = std::min(block, places.size() - from);
+        for (std::size_t i = 0; i < count; ++i) indices[i] = static_cast<std::uint32_t>(places[from + i] >> 32);
+        rows.storage().rowsAt(std::span(indices, count), std::span(views, count));
+        for (std::size_t i = 0; i < count; ++i)
+            if (!visit(static_cast<std::uint32_t>(places[from + i]), views[i])) return;
+    }
 }
 
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
@@ -226,7 +311,7 @@ SQLiteTypedCell SheetSQLStreamedAggregate::held(const State& state) {
 }
 
 struct SheetSQLStreamedAggregate::Part {
-    SheetRows rows;  // what the keys' and cells' texts point into
+    SheetRows rows;  // what the keys' and cells' texts point into, unless the caller keeps them
     // Each key the part's rows hold, one after the other: equal keys of another kind (the integer and the real
     // -2^63) apart, for a group's key is the one of a certain row.
     std::vector<SQLiteTypedCell> keys;
@@ -241,9 +326,9 @@ struct SheetSQLStreamedAggregate::Part {
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
                                                      std::vector<std::size_t> keys, std::vector<Condition> conditions,
-                                                     std::string canonicalSQL)
+                                                     std::vector<Ordering> ordering, std::string canonicalSQL)
     : columns_(std::move(columns)), items_(std::move(items)), keys_(std::move(keys)),
-      conditions_(std::move(conditions)), canonicalSQL_(std::move(canonicalSQL)) {
+      conditions_(std::move(conditions)), ordering_(std::move(ordering)), canonicalSQL_(std::move(canonicalSQL)) {
     for (const auto& column : columns_) affinities_.push_back(SheetSQLStoredValue::affinity(column.inferredType));
     for (const Item& item : items_) {
         int slot = -1;
@@ -281,35 +366,22 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
     Reader reader(std::move(*found), columns);
     if (!reader.keyword("SELECT")) return nullptr;
     std::vector<Item> items;
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, aliases;
     do {
-        Item item{Function::key, 0};
-        if (const auto column = reader.column()) {
-            item.column = *column;
-            texts.push_back(quoted(columns[*column].name));
-        } else {
-            const auto name = reader.name();
-            const auto function = name ? aggregate(*name) : std::nullopt;
-            if (!function || !reader.mark('(')) return nullptr;
-            item.function = *function;
-            if (*function == Function::count && reader.mark('*')) {
-                item.function = Function::countAll;
-                texts.push_back("count(*)");
-            } else {
-                const auto column = reader.column();
-                if (!column) return nullptr;
-                item.column = *column;
-                texts.push_back(functionName(*function) + "(" + quoted(columns[*column].name) + ")");
-            }
-            if (!reader.mark(')')) return nullptr;
-        }
-        // An alias names the result column only.
+        auto [item, text] = readItem(reader, columns);
+        if (!item) return nullptr;
+        // An alias names the result column, and the item in the ORDER BY.
+        std::string alias;
         if (reader.keyword("AS")) {
-            if (!reader.name()) return nullptr;
+            const auto name = reader.name();
+            if (!name) return nullptr;
+            alias = *name;
         } else if (!reader.nextIsClause()) {
-            reader.name();
+            alias = reader.name().value_or("");
         }
-        items.push_back(item);
+        items.push_back(std::move(*item));
+        texts.push_back(std::move(text));
+        aliases.push_back(std::move(alias));
     } while (reader.mark(','));
     if (!reader.keyword("FROM") || !reader.keyword("sheet")) return nullptr;
     std::vector<Condition> conditions;
@@ -341,21 +413,30 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
     for (std::size_t i = 0; i < conditions.size(); ++i)
         sqlText += (i ? " AND " : " WHERE ") + quoted(columns[conditions[i].column].name) + " " +
                    conditions[i].comparison + " " + conditions[i].literal;
-    const auto keyList = [&] {
-        std::string list;
-        for (std::size_t i = 0; i < keys.size(); ++i) list += (i ? ", " : "") + quoted(columns[keys[i]].name);
-        return list;
-    };
-    if (!keys.empty()) sqlText += " GROUP BY " + keyList();
-    // An ORDER BY of the keys, each ascending, is the groups' own order.
+    for (std::size_t i = 0; i < keys.size(); ++i) sqlText += (i ? ", " : " GROUP BY ") + quoted(columns[keys[i]].name);
+    // Each term of the ORDER BY names an item: by its alias first, as SQLite reads a bare name there, else as
+    // written in the list. The canonical query writes the item out in full.
+    std::vector<Ordering> ordering;
     if (reader.keyword("ORDER")) {
         if (keys.empty() || !reader.keyword("BY")) return nullptr;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (i > 0 && !reader.mark(',')) return nullptr;
-            if (reader.column() != keys[i]) return nullptr;
-            reader.keyword("ASC");
-        }
-        sqlText += " ORDER BY " + keyList();
+        do {
+            std::optional<std::size_t> named;
+            if (const auto name = reader.aliasName()) {
+                for (std::size_t i = 0; i < aliases.size() && !named; ++i)
+                    if (!aliases[i].empty() && Reader::same(aliases[i], *name)) named = i;
+                if (!named) reader.back();
+            }
+            if (!named) {
+                const auto [item, text] = readItem(reader, columns);
+                if (!item) return nullptr;
+                const auto same = std::ranges::find(texts, text);
+                if (same == texts.end()) return nullptr;
+                named = static_cast<std::size_t>(same - texts.begin());
+            }
+            const bool descending = !reader.keyword("ASC") && reader.keyword("DESC");
+            sqlText += (ordering.empty() ? " ORDER BY " : ", ") + texts[*named] + (descending ? " DESC" : "");
+            ordering.push_back({*named, descending});
+        } while (reader.mark(','));
     }
     reader.mark(';');
     if (!reader.atEnd()) return nullptr;
@@ -369,7 +450,18 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
             return nullptr;
     }
     return std::make_unique<SheetSQLStreamedAggregate>(columns, std::move(items), std::move(keys),
-                                                       std::move(conditions), std::move(sqlText));
+                                                       std::move(conditions), std::move(ordering), std::move(sqlText));
+}
+
+bool SheetSQLStreamedAggregate::answersInKeyOrder() const {
+    if (std::ranges::any_of(items_, &Item::rounded)) return false;
+    if (ordering_.empty()) return true;
+    if (ordering_.size() != keys_.size()) return false;
+    for (std::size_t i = 0; i < ordering_.size(); ++i) {
+        const Item& item = items_[ordering_[i].item];
+        if (ordering_[i].descending || item.function != Function::key || item.column != keys_[i]) return false;
+    }
+    return true;
 }
 
 void SheetSQLStreamedAggregate::setConditionValue(std::size_t condition, SQLiteTypedCell value) {
@@ -387,15 +479,22 @@ std::vector<char> SheetSQLStreamedAggregate::columnsRead() const {
     return read;
 }
 
-SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows& rows) const {
+std::size_t SheetSQLStreamedAggregate::bytesPerRowTaken() const {
+    // The cells and the key of each row, and its place while the part is put in storage order (twice).
+    return arguments_.size() * sizeof(SheetSQLReadAhead::Cell) + sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+}
+
+SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrderedRows& rows, std::size_t begin,
+                                                                 std::size_t end, bool pooled) const {
     Part part;
-    part.rows = rows;
-    const std::size_t width = keys_.size(), count = rows.rowCount(), argumentCount = arguments_.size();
+    end = std::min(end, rows.rowCount());
+    begin = std::min(begin, end);
+    const std::size_t width = keys_.size(), count = end - begin, argumentCount = arguments_.size();
     part.rowCount = count;
     SheetSQLStoredValue values;  // this thread's own
     SheetSQLGroupKeys::GroupIndex index;
     std::vector<SQLiteTypedCell> key(width);
-    const bool mayBeTooLarge = rows.rowTextBytesBound() > SheetSQLTable::largestRowBytes;
+    const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
     const auto stored = [&](const SheetRowView& row, std::size_t column) {
         const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
         return values.stored(affinities_[column],
@@ -424,7 +523,7 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
     if (width == 0 && argumentCount == 0 && conditions_.empty()) {
         // Nothing of a row is read (counts of rows only): the part's rows are one key's, and fold() adds their number.
         if (mayBeTooLarge)
-            rows.forEachRow([&](std::size_t, const SheetRowView& row) {
+            forEachRowWhereItLies(rows, begin, end, [&](std::size_t, const SheetRowView& row) {
                 if (row.textBytesExceed(SheetSQLTable::largestRowBytes))
                     throw Declined("A row is too large to be read in parts.");
                 return true;
@@ -433,10 +532,12 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
     }
     // Every entry is written before it is read.
     const std::size_t cellBytes = count * argumentCount * sizeof(SheetSQLReadAhead::Cell);
-    part.memory = SheetRowSlab::reused(cellBytes + count * sizeof(std::uint32_t));
+    const std::size_t bytes = cellBytes + count * sizeof(std::uint32_t);
+    part.memory = pooled ? SheetRowSlab::reused(bytes) : std::make_shared<SheetRowSlab>(bytes, true);
     part.cells = reinterpret_cast<SheetSQLReadAhead::Cell*>(part.memory->allocate(cellBytes));
     part.keyOfRow = reinterpret_cast<std::uint32_t*>(part.memory->allocate(count * sizeof(std::uint32_t)));
-    rows.forEachRow([&](std::size_t r, const SheetRowView& row) {
+    // The part's keys are numbered as met in storage order; the groups take them in row order all the same.
+    forEachRowWhereItLies(rows, begin, end, [&](std::size_t r, const SheetRowView& row) {
         if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
             throw Declined("A row is too large to be read in parts.");
         if (!literals.empty() && !meets(row)) {
@@ -467,7 +568,18 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetRows
 void SheetSQLStreamedAggregate::take(std::size_t number, const SheetRows& rows,
                                      const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
     if (cancellation && cancellation->isCancelled()) throw SheetSQLError::cancelled();
-    auto part = std::make_shared<Part>(group(rows));
+    auto part = std::make_shared<Part>(group(rows, 0, rows.rowCount(), true));
+    part->rows = rows;
+    take(number, std::move(part));
+}
+
+void SheetSQLStreamedAggregate::take(std::size_t number, const SheetOrderedRows& rows, std::size_t begin,
+                                     std::size_t end, const std::shared_ptr<ZuvaCancellationToken>& cancellation) {
+    if (cancellation && cancellation->isCancelled()) throw SheetSQLError::cancelled();
+    take(number, std::make_shared<Part>(group(rows, begin, end, false)));
+}
+
+void SheetSQLStreamedAggregate::take(std::size_t number, std::shared_ptr<Part> part) {
     const std::lock_guard lock(lock_);
     waiting_.emplace(number, std::move(part));
     for (auto next = waiting_.find(nextPart_); next != waiting_.end(); next = waiting_.find(nextPart_)) {
@@ -578,7 +690,8 @@ bool SheetSQLStreamedAggregate::step(const Item& item, State& state, const SQLit
     return false;
 }
 
-SQLiteTypedCell SheetSQLStreamedAggregate::result(const Item& item, const State& state, std::size_t group) const {
+std::optional<SQLiteTypedCell> SheetSQLStreamedAggregate::result(const Item& item, const State& state,
+                                                                 std::size_t group) const {
     switch (item.function) {
         case Function::key: {
             const std::size_t k = static_cast<std::size_t>(std::ranges::find(keys_, item.column) - keys_.begin());
@@ -588,7 +701,7 @@ SQLiteTypedCell SheetSQLStreamedAggregate::result(const Item& item, const State&
         case Function::count: return SheetSQLStoredValue::integerValue(state.count);
         case Function::sum:
             if (state.count == 0) return nullCell();
-            if (state.overflow) throw SheetSQLError::queryFailed("integer overflow");
+            if (state.overflow) return std::nullopt;
             return state.approximate ? SheetSQLStoredValue::realValue(state.realSum)
                                      : SheetSQLStoredValue::integerValue(state.integerSum);
         case Function::total: return SheetSQLStoredValue::realValue(state.realSum);
@@ -618,9 +731,20 @@ std::vector<std::vector<SQLiteTypedCell>> SheetSQLStreamedAggregate::rows(std::i
         if (static_cast<std::int64_t>(answer.size()) >= maxRows) break;
         std::vector<SQLiteTypedCell>& row = answer.emplace_back();
         for (std::size_t i = 0; i < items_.size(); ++i)
-            row.push_back(result(items_[i], states_[group * items_.size() + i], group));
+            if (const auto value = result(items_[i], states_[group * items_.size() + i], group))
+                row.push_back(*value);
+            else
+                throw SheetSQLError::queryFailed("integer overflow");
     }
     return answer;
+}
+
+std::span<const SQLiteTypedCell> SheetSQLStreamedAggregate::shownKeys(std::size_t group) const {
+    return std::span<const SQLiteTypedCell>(shownKeys_).subspan(group * keys_.size(), keys_.size());
+}
+
+std::optional<SQLiteTypedCell> SheetSQLStreamedAggregate::value(std::size_t item, std::size_t group) const {
+    return result(items_.at(item), states_[group * items_.size() + item], group);
 }
 
 }  // namespace zuva

@@ -1,13 +1,17 @@
 #pragma once
 // A grouped count, sum, average, total, minimum or maximum over the sheet answered from its rows handed over part
 // by part, without keeping them: what a query of the form
-//   SELECT <key columns and count(*), count(c), sum(c), total(c), avg(c), min(c), max(c)> FROM sheet
-//   [WHERE <column> <comparison> <number or string> [AND …]] [GROUP BY <columns>] [ORDER BY <the same columns>]
+//   SELECT <key columns and count(*), count(c), sum(c), total(c), avg(c), min(c), max(c), each maybe in
+//           round(…[, digits]), each maybe with an alias> FROM sheet
+//   [WHERE <column> <comparison> <number or string> [AND …]] [GROUP BY <columns>]
+//   [ORDER BY <output columns, by alias or as written, ASC or DESC>]
 // gives over the copied table. Each part's rows are grouped and their values read on the thread that hands them
 // over; the values are then added to their groups in the rows' order, part after part, one step for each row
 // exactly as SQLite's own aggregate steps it (a sum of reals depends on that order). A group shows the keys of the
 // row SQLite reads them from (its first, or beside a min() or max() the one that set it), the groups in key order,
-// as SQLite's sorter gives them.
+// as SQLite's sorter gives them. Where the query rounds a value or orders the groups otherwise, SQLite finishes the
+// answer from the groups (SheetSQLEngine::answer()): it rounds, and orders the groups as its GROUP BY and ORDER BY
+// would have.
 //
 // parse() reads only that form, and SheetSQLEngine checks that SQLite compiles the query to the very program
 // of the query parse() understood (canonicalSQL()), so a query is answered here only when its meaning is the
@@ -19,12 +23,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/model/SheetColumnSchema.h"
+#include "core/model/SheetOrderedRows.h"
 #include "core/model/SheetRows.h"
 #include "core/sql/SheetSQLGroupKeys.h"
 #include "core/sql/SheetSQLStoredValue.h"
@@ -45,6 +51,13 @@ public:
     struct Item {
         Function function;
         std::size_t column = 0;  // the key column or the argument; not used by countAll
+        bool rounded = false;    // the aggregate inside round()
+        std::string digits;      // round()'s second argument as written; empty without one
+    };
+    // A term of the ORDER BY: the item it names.
+    struct Ordering {
+        std::size_t item = 0;
+        bool descending = false;
     };
 
     // One comparison of the WHERE: a row counts only when its value in `column` compares so with `value`, the
@@ -65,24 +78,41 @@ public:
     const std::string& canonicalSQL() const { return canonicalSQL_; }
 
     const std::vector<Condition>& conditions() const { return conditions_; }
+    const std::vector<Item>& items() const { return items_; }
+    const std::vector<std::size_t>& keys() const { return keys_; }
+    const std::vector<Ordering>& ordering() const { return ordering_; }
+    // Whether rows() is the answer itself: no value rounded, the groups in their key order.
+    bool answersInKeyOrder() const;
     void setConditionValue(std::size_t condition, SQLiteTypedCell value);
 
     // For each column, whether the answer reads it.
     std::vector<char> columnsRead() const;
+    // The most memory a part holds for each of its rows from its take() until its values are added to the groups.
+    std::size_t bytesPerRowTaken() const;
 
     // Takes the rows of part `part` (numbered from 0, each once, every number up to the last): they are grouped
     // on the calling thread, and added to the groups once every earlier part is. Safe to call from several
     // threads at once. Throws Declined, or SheetSQLError::cancelled() once `cancellation` is cancelled.
     void take(std::size_t part, const SheetRows& rows,
               const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
+    // The same for the rows at positions [begin, end) of `rows`, which must stay valid until every part is taken;
+    // the part's memory goes back to the system once its values are added.
+    void take(std::size_t part, const SheetOrderedRows& rows, std::size_t begin, std::size_t end,
+              const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
 
     // The answer's rows in order, each the values of the items, once every part has been taken: at most
     // `maxRows`. Throws SheetSQLError::queryFailed for a sum that overflows, as SQLite fails on it.
     std::vector<std::vector<SQLiteTypedCell>> rows(std::int64_t maxRows) const;
 
+    // Every group, in no certain order, once every part has been taken: the keys it shows (one for each GROUP BY
+    // column), and each item's value before any round(); none for a sum that overflowed.
+    std::size_t groupCount() const { return groupCount_; }
+    std::span<const SQLiteTypedCell> shownKeys(std::size_t group) const;
+    std::optional<SQLiteTypedCell> value(std::size_t item, std::size_t group) const;
+
     SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
                               std::vector<std::size_t> keys, std::vector<Condition> conditions,
-                              std::string canonicalSQL);
+                              std::vector<Ordering> ordering, std::string canonicalSQL);
 
 private:
     // One aggregate of one group, stepped as SQLite steps it.
@@ -100,19 +130,22 @@ private:
     // A part grouped and read, waiting for the parts before it.
     struct Part;
 
-    Part group(const SheetRows& rows) const;
+    // `pooled`: the part's memory is from SheetRowSlab::reused(), for a next part to write over.
+    Part group(const SheetOrderedRows& rows, std::size_t begin, std::size_t end, bool pooled) const;
+    void take(std::size_t number, std::shared_ptr<Part> part);
     // Adds a part to the groups; called in part order, under lock_.
     void fold(const Part& part);
     // Whether a min() or max() took the value or, holding none, met a NULL (SQLite then reads the keys it shows
     // from the row); false for the others.
     bool step(const Item& item, State& state, const SQLiteTypedCell& value);
-    SQLiteTypedCell result(const Item& item, const State& state, std::size_t group) const;
+    std::optional<SQLiteTypedCell> result(const Item& item, const State& state, std::size_t group) const;
 
     std::vector<SheetColumnSchema> columns_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
     std::vector<Item> items_;
     std::vector<std::size_t> keys_;
     std::vector<Condition> conditions_;
+    std::vector<Ordering> ordering_;
     std::vector<std::size_t> arguments_;  // the columns the aggregates read, each once
     std::vector<int> argumentOf_;         // for each item, its argument's place in arguments_, or -1
     int lastMinMax_ = -1;                 // the item of the last different min() or max(), or -1

@@ -516,8 +516,11 @@ TEST_F(ZuvaTableCLIProgram, AGroupedQueryAnswersOverAFileLargerThanItsMemory) {
             EXPECT_EQ(named.out, "late\tcount(*)\n\t" + std::to_string(rows - 2) + "\n[1]\t2\n")
                 << name << ": " << named.err;
         }
-        // Sorting every row needs them all.
-        const Outcome sorted = limited("SELECT key, count(*) FROM sheet GROUP BY key ORDER BY count(*) DESC");
+        // Groups sorted by a count need only the groups; sorting every row needs them all.
+        const Outcome ranked = limited("SELECT key, count(*) AS n FROM sheet GROUP BY key ORDER BY n DESC");
+        EXPECT_EQ(ranked.out, "key\tn\n0\t142858\n6\t142857\n5\t142857\n4\t142857\n3\t142857\n2\t142857\n1\t142857\n")
+            << name << ": " << ranked.err;
+        const Outcome sorted = limited("SELECT id FROM sheet ORDER BY value DESC LIMIT 3");
         EXPECT_EQ(sorted.status, limitsMemory ? 1 : 0) << name << ": " << sorted.out;
         std::filesystem::remove(file);
     }

@@ -392,6 +392,34 @@ inline std::vector<std::string> generatedQueries(const std::vector<SheetColumnSc
 // Queries whose answer needs no row kept (SheetSQLStreamedAggregate's form): every column as the key of a count,
 // sum, total, average, minimum and maximum of every column (sums only of columns not stored as text), without a
 // key, with two keys, and written in the ways SQLite reads alike.
+// Queries of that form whose answer SQLite finishes from the groups: values rounded, and groups ordered by output
+// columns, named by alias or as written, ascending or descending, with many ties in the ORDER BY's values (whose
+// order follows the direction the ORDER BY gives the GROUP BY, or not, as the terms go).
+inline std::vector<std::string> finishedQueries() {
+    return {
+        "SELECT flag, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, AVG(id) AS q FROM sheet GROUP BY flag "
+        "ORDER BY total DESC;",
+        "SELECT name, count(*) AS n FROM sheet GROUP BY name ORDER BY n DESC",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY count(*)",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY name DESC",
+        "SELECT count(*) AS n FROM sheet GROUP BY name ORDER BY n",
+        "SELECT name, count(*) AS n FROM sheet GROUP BY name ORDER BY \"N\" ASC",
+        "SELECT count(*) AS id, id AS n FROM sheet GROUP BY id ORDER BY id",
+        "SELECT day, mixed, count(*) c FROM sheet GROUP BY day, mixed ORDER BY c DESC",
+        "SELECT day, mixed, count(*) c FROM sheet GROUP BY day, mixed ORDER BY c DESC, day",
+        "SELECT day, mixed, count(*) c FROM sheet GROUP BY day, mixed ORDER BY mixed DESC, c",
+        "SELECT mixed, day, count(*) FROM sheet GROUP BY day, mixed ORDER BY day DESC, mixed DESC",
+        "SELECT flag, min(name) AS lo, max(name) hi FROM sheet GROUP BY flag ORDER BY lo DESC, hi",
+        "SELECT id, round(avg(amount)) AS a, round(max(amount), 1), round(min(mixed), -1), round(total(id), '2') "
+        "FROM sheet GROUP BY id ORDER BY a DESC, round(max(amount), 1)",
+        "SELECT flag, round(sum(id)) AS s FROM sheet GROUP BY flag ORDER BY s",
+        "SELECT flag, round(sum(id), 1) AS s FROM sheet WHERE id < 9223372036854775807 GROUP BY flag ORDER BY s",
+        "SELECT round(sum(amount), 2) AS total, count(*) FROM sheet",
+        "SELECT ROUND(SUM(amount), 3) FROM sheet WHERE id > 3",
+        "SELECT mixed, round(avg(amount), 2) AS a FROM sheet WHERE amount <> 0 GROUP BY mixed ORDER BY a DESC",
+    };
+}
+
 inline std::vector<std::string> streamedQueries(const std::vector<SheetColumnSchema>& columns) {
     std::vector<std::string> queries = {
         "SELECT count(*) FROM sheet",
@@ -407,6 +435,8 @@ inline std::vector<std::string> streamedQueries(const std::vector<SheetColumnSch
         "SELECT id, max(amount) FROM sheet GROUP BY id",
         "SELECT mixed, min(name), max(flag), day FROM sheet GROUP BY day, mixed",
     };
+    const auto finished = finishedQueries();
+    queries.insert(queries.end(), finished.begin(), finished.end());
     const auto quoted = [](const std::string& name) {
         std::string text = "\"";
         for (const char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -465,8 +495,17 @@ inline std::vector<std::string> streamedQueries(const std::vector<SheetColumnSch
 // Queries near that form whose answer needs the rows held (or that fail), which are answered over them.
 inline std::vector<std::string> heldQueries() {
     return {
-        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY name DESC",
-        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY count(*)",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY name COLLATE NOCASE",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY count(*) + 1",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY 2",
+        "SELECT name, count(*) AS n FROM sheet GROUP BY name ORDER BY n NULLS LAST",
+        "SELECT name FROM sheet GROUP BY name ORDER BY count(*)",
+        "SELECT name, count(*) FROM sheet GROUP BY name ORDER BY sum(amount)",
+        "SELECT count(*) FROM sheet ORDER BY count(*) DESC",
+        "SELECT round(id), count(*) FROM sheet GROUP BY id",
+        "SELECT round(sum(amount), id) FROM sheet",
+        "SELECT round(sum(amount), 2, 3) FROM sheet",
+        "SELECT round(sum(amount), 2) + 1 FROM sheet",
         "SELECT name, count(*) FROM sheet GROUP BY name HAVING count(*) > 1",
         "SELECT count(*) FROM sheet WHERE id > 3 OR id < 1",
         "SELECT count(*) FROM sheet WHERE 3 < id",
@@ -488,7 +527,6 @@ inline std::vector<std::string> heldQueries() {
         "SELECT count(DISTINCT name) FROM sheet",
         "SELECT sum(id + 1) FROM sheet",
         "SELECT name, amount, count(*) FROM sheet GROUP BY name",
-        "SELECT count(*) AS n FROM sheet GROUP BY name ORDER BY n",
         "SELECT count(*) FROM sheet; DELETE FROM sheet",
         "SELECT sum(name), avg(name) FROM sheet",
         "SELECT total(*) FROM sheet",

@@ -87,6 +87,84 @@ TEST(SheetSQLStreamed, QueriesThatNeedTheRowsAreNotStreamed) {
     EXPECT_EQ(SheetSQLEngine(Strategy::inPlace).streamedAggregate(query, sheet.columns), nullptr);
 }
 
+// A query over the rows an order names (the rows a sorted, filtered or searched view shows) is answered from
+// them handed over in parts on every thread, exactly as over the table copied in that order, however many the
+// parts; so is every query of that form, and every one outside it, over no row, one row, and a shuffled share of
+// the rows.
+TEST(SheetSQLStreamed, QueriesOverTheRowsAnOrderNamesAnswerAsTheCopiedTableInAnyNumberOfParts) {
+    const auto sheet = test::differentialSheet(700);
+    std::vector<std::uint32_t> shown;
+    for (std::uint32_t r = 0; r < sheet.cells.size(); ++r)
+        if (r % 5 != 2) shown.push_back(r);
+    std::shuffle(shown.begin(), shown.end(), std::mt19937(11));
+    const std::vector<std::pair<const char*, std::vector<std::uint32_t>>> orders = {
+        {"shuffled", shown}, {"one row", {shown[3]}}, {"no row", {}}};
+    std::vector<std::string> queries = test::finishedQueries();
+    const auto first = test::streamedQueries(sheet.columns);
+    queries.insert(queries.end(), first.begin(), first.begin() + 12);
+    for (const auto& query : test::heldQueries())
+        if (query.find("DELETE") == std::string::npos) queries.push_back(query);
+    const SheetSQLEngine engine;
+    for (const auto& query : queries) {
+        for (const auto& [name, order] : orders) {
+            for (const std::int64_t cap : {std::int64_t{50000}, std::int64_t{2}}) {
+                const Answer copied = test::answerOf([&] {
+                    return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, order, cap);
+                });
+                for (const std::size_t parts : {1, 2, 3, 8}) {
+                    SheetSQLEngine::splitStreamedPartsForTesting(
+                        std::max<std::size_t>(1, (order.size() + parts - 1) / parts));
+                    EXPECT_EQ(
+                        test::answerOf([&] { return engine.execute(query, sheet.columns, sheet.rows, order, cap); }),
+                        copied)
+                        << query << ", " << name << ", at most " << cap << ", in " << parts << " parts";
+                }
+            }
+        }
+        if (HasFailure()) break;
+    }
+    SheetSQLEngine::splitStreamedPartsForTesting(0);
+}
+
+// Values that tie in the ORDER BY keep the order SQLite's GROUP BY gives the groups, which takes the ORDER BY's
+// direction when it has as many terms; keys that compare equal but differ in bytes or kinds show the first row's.
+TEST(SheetSQLStreamed, TiesInTheOrderKeepTheOrderOfSQLitesGroups) {
+    test::DifferentialSheet sheet;
+    sheet.columns = {SheetColumnSchema{0, "city", SheetColumnType::text},
+                     SheetColumnSchema{1, "amount", SheetColumnType::decimal},
+                     SheetColumnSchema{2, "code", SheetColumnType::decimal}};
+    const std::vector<std::string> cities = {"Porto", "porto", "Lisbon", "Faro", "", "Braga", "Évora", "Evora"};
+    const std::vector<std::string> codes = {"1", "1.0", " 1 ", "2", "2.00", "x", "", "-0", "0"};
+    std::mt19937 random(3);
+    for (std::size_t r = 0; r < 2000; ++r)
+        sheet.cells.push_back(
+            {cities[random() % cities.size()], std::to_string(random() % 3) + ".25", codes[random() % codes.size()]});
+    sheet.rows = SheetRows::fromVectors(sheet.cells, 3);
+    const SheetSQLEngine engine;
+    const struct {
+        const char* query;
+        bool streamed;
+    } cases[] = {
+        {"SELECT city, COUNT(*) > 0 AS seen, ROUND(SUM(amount), 0) AS total FROM sheet GROUP BY city", false},
+        {"SELECT city, ROUND(MAX(amount)) AS top, COUNT(*) AS n FROM sheet GROUP BY city ORDER BY top DESC", true},
+        {"SELECT city, ROUND(MAX(amount)) AS top FROM sheet GROUP BY city ORDER BY top", true},
+        {"SELECT code, city, ROUND(MIN(amount)) AS low FROM sheet GROUP BY code, city ORDER BY low DESC", true},
+        {"SELECT code, city, ROUND(MIN(amount)) AS low FROM sheet GROUP BY code, city ORDER BY low DESC, code", true},
+        {"SELECT code, ROUND(AVG(amount), 0) AS a, COUNT(*) FROM sheet GROUP BY code ORDER BY a", true},
+        {"SELECT code, COUNT(*) AS n, MAX(city) AS m FROM sheet GROUP BY code ORDER BY m DESC", true},
+    };
+    for (const auto& [query, streamed] : cases) {
+        EXPECT_EQ(engine.streamedAggregate(query, sheet.columns) != nullptr, streamed) << query;
+        const Answer copied = held(Strategy::copying, query, sheet, 50000);
+        ASSERT_FALSE(copied.failed) << query << ": " << copied.message;
+        for (const std::size_t partRows : {1, 300, 5000}) {
+            SheetSQLEngine::splitStreamedPartsForTesting(partRows);
+            EXPECT_EQ(held(Strategy::automatic, query, sheet, 50000), copied) << query << ", parts of " << partRows;
+        }
+    }
+    SheetSQLEngine::splitStreamedPartsForTesting(0);
+}
+
 // A sum of reals depends on the order its values are added in: each group's are added in row order, whatever
 // the parts.
 TEST(SheetSQLStreamed, SumsOfRealsAddInRowOrder) {
