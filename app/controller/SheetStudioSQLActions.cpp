@@ -103,6 +103,11 @@ QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
 QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     requireGUIThread();
     if (!query_.result || query_.result->columns.empty()) return QtFuture::makeReadyFuture();
+    // The assistant's request would stop with the sheet it was asked for: the promotion waits, as for a query.
+    if (const auto refused = refusal(SheetStudioCommandConflict::assistant)) {
+        showToast(*refused, true);
+        return QtFuture::makeReadyFuture();
+    }
     const SheetSQLResult& result = *query_.result;
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();

@@ -115,6 +115,26 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWhileAQueryRunsIsRefusedWithAToast)
     EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Ankara"}})) << "the query ran to its end";
 }
 
+// Nor while the assistant answers, whatever the road the promotion takes: its request would stop without a word.
+TEST_F(SheetStudioSQLActionsTests, APromotionWhileTheAssistantAnswersIsRefusedWithAToast) {
+    loadCities();
+    run("SELECT city FROM sheet WHERE amount = 10");
+    assistant->hold();
+    model.setAIPromptText("q");
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    ASSERT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(model.perform({.kind = SheetStudioCommandKind::promoteQueryResult}).isFinished());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toastMessage(), "The assistant is still answering; try again once it is done.");
+    EXPECT_EQ(model.columns().size(), 2u) << "the sheet stays";
+    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_FALSE(assistant->requests()[0].cancellation->isCancelled()) << "the request goes on";
+    assistant->release();
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_EQ(model.sqlText(), assistant->reply) << "its answer is written in";
+}
+
 TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     loadCities();
     test::TemporaryFolder folder;
