@@ -114,15 +114,15 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     const std::vector<SheetColumnSchema> before = store_.columns();
     // The result's columns are new ones, except those named after a column of the sheet: the rules and the sort
     // on such a column go on with the result's.
-    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
+    const auto sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
     SheetDroppedView dropped =
         store_.replaceDataset(SheetDataStore::identifiedByName(before, std::move(schema)), result.rows, true,
                               SheetDataStore::Projection::later, SheetRowChange::newRows());
     // New rows and columns: a new document as far as profiles, pivots and running work go. A sort still on its way
     // goes on when the result has its column, and is named as cleared when it has not.
     startNewSession();
-    if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !dropped.sortSpec)
-        dropped.sortSpec = sorting;
+    if (sorting && *sorting && !positionOfColumn(store_.columns(), (*sorting)->column) && !dropped.sortSpec)
+        dropped.sortSpec = *sorting;
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();

@@ -359,6 +359,48 @@ TEST_F(SheetStudioSQLActionsTests, ASortStillComputedGoesOnOverAPromotionOrItsUn
     }
 }
 
+// So does a Clear Sort still computed: the sheet that follows shows its rows as they are stored, not sorted by the
+// column the sort was cleared from.
+TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotionOrItsUndo) {
+    const struct {
+        const char* name;
+        bool undone;  // the promotion is made first, and undone while the clear is computed
+        Rows shown;
+    } cases[] = {
+        {"a promotion", false, Rows{{"Izmir", "10"}, {"Van", "8"}, {"Izmir", "7"}, {"Ankara", "5"}}},
+        {"the undo of a promotion", true,
+         Rows{{"Izmir", "10"},
+              {"Ankara", "5"},
+              {"Izmir", "7"},
+              {"Bursa", "1"},
+              {"Adana", "3"},
+              {"Van", "8"},
+              {"Muş", "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCities();
+        ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(1))));
+        run("SELECT city, amount FROM sheet WHERE amount > 4 ORDER BY amount DESC");
+        if (c.undone) {
+            ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+        }
+        ASSERT_TRUE(model.sortSpec());
+
+        test::HeldProjections held;
+        const QFuture<void> cleared = model.clearSort();
+        ASSERT_TRUE(model.projectionWork().busy);
+        const QFuture<void> changed = c.undone ? model.undoEdit() : model.promoteSQLResultToSheet();
+        held.release();
+        ASSERT_TRUE(test::finish(cleared));
+        ASSERT_TRUE(test::finish(changed));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+
+        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(test::visibleRows(model), c.shown);
+    }
+}
+
 // What was computed for a promoted result (profiles, insights) goes when the promotion is undone, and what was
 // computed for the sheet before goes when it is redone: each describes other rows. A column choice stays on its
 // column: the result's city is the sheet's.
