@@ -57,9 +57,9 @@ void carryChoices(const SheetDocumentSession& from, SheetDocumentSession& into,
         into.pivotChoice = from.pivotChoice;
 }
 
-std::optional<SheetSortSpec> sortOnItsWay(const SheetDocumentSession& session, bool computing) {
+std::optional<std::optional<SheetSortSpec>> sortOnItsWay(const SheetDocumentSession& session, bool computing) {
     if (!computing || session.sortWish == session.sortWishBase) return std::nullopt;
-    return session.sortWish;
+    return std::make_optional(session.sortWish);
 }
 
 }  // namespace zuva::SheetSessionColumns

@@ -126,13 +126,14 @@ void SheetStudioViewModel::startNewSession() {
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
-    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
+    const auto sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
     // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
-    // the sort already applied does.
-    if (sorting && positionOfColumn(store_.columns(), sorting->column)) {
-        session_->sortWish = sorting;
+    // the sort already applied does; so does a sort cleared, where the rows kept a sort.
+    if (sorting && (*sorting ? positionOfColumn(store_.columns(), (*sorting)->column).has_value()
+                             : store_.sortSpec().has_value())) {
+        session_->sortWish = *sorting;
         (void)runner_->refresh();
     }
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
@@ -154,10 +155,11 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
     // columns start a new session; a column added, taken away or renamed keeps it, without what named a column
     // that went. A sort wished on such a column is said to be gone with the store's.
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
-        const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
+        const auto sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
         startNewSession();
-        if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !restored.dropped.sortSpec)
-            restored.dropped.sortSpec = sorting;
+        if (sorting && *sorting && !positionOfColumn(store_.columns(), (*sorting)->column) &&
+            !restored.dropped.sortSpec)
+            restored.dropped.sortSpec = *sorting;
     } else if (store_.columns() != shown_.columns) {
         const auto wished = SheetSessionColumns::follow(*session_, store_.columns());
         if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;

@@ -103,21 +103,26 @@ QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
 QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     requireGUIThread();
     if (!query_.result || query_.result->columns.empty()) return QtFuture::makeReadyFuture();
+    // The assistant's request would stop with the sheet it was asked for: the promotion waits, as for a query.
+    if (const auto refused = refusal(SheetStudioCommandConflict::assistant)) {
+        showToast(*refused, true);
+        return QtFuture::makeReadyFuture();
+    }
     const SheetSQLResult& result = *query_.result;
     auto schema = DialectDetector::inferColumnTypes(result.columns, result.rows, promotionTypeSample);
     const std::size_t rowCount = result.rows.rowCount();
     const std::vector<SheetColumnSchema> before = store_.columns();
     // The result's columns are new ones, except those named after a column of the sheet: the rules and the sort
     // on such a column go on with the result's.
-    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
+    const auto sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
     SheetDroppedView dropped =
         store_.replaceDataset(SheetDataStore::identifiedByName(before, std::move(schema)), result.rows, true,
                               SheetDataStore::Projection::later, SheetRowChange::newRows());
     // New rows and columns: a new document as far as profiles, pivots and running work go. A sort still on its way
     // goes on when the result has its column, and is named as cleared when it has not.
     startNewSession();
-    if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !dropped.sortSpec)
-        dropped.sortSpec = sorting;
+    if (sorting && *sorting && !positionOfColumn(store_.columns(), (*sorting)->column) && !dropped.sortSpec)
+        dropped.sortSpec = *sorting;
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();

@@ -115,6 +115,26 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWhileAQueryRunsIsRefusedWithAToast)
     EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Ankara"}})) << "the query ran to its end";
 }
 
+// Nor while the assistant answers, whatever the road the promotion takes: its request would stop without a word.
+TEST_F(SheetStudioSQLActionsTests, APromotionWhileTheAssistantAnswersIsRefusedWithAToast) {
+    loadCities();
+    run("SELECT city FROM sheet WHERE amount = 10");
+    assistant->hold();
+    model.setAIPromptText("q");
+    const QFuture<void> asked = model.askAIToWriteSQL();
+    ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    ASSERT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(model.perform({.kind = SheetStudioCommandKind::promoteQueryResult}).isFinished());
+    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toastMessage(), "The assistant is still answering; try again once it is done.");
+    EXPECT_EQ(model.columns().size(), 2u) << "the sheet stays";
+    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_FALSE(assistant->requests()[0].cancellation->isCancelled()) << "the request goes on";
+    assistant->release();
+    ASSERT_TRUE(test::finish(asked));
+    EXPECT_EQ(model.sqlText(), assistant->reply) << "its answer is written in";
+}
+
 TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     loadCities();
     test::TemporaryFolder folder;
@@ -336,6 +356,48 @@ TEST_F(SheetStudioSQLActionsTests, ASortStillComputedGoesOnOverAPromotionOrItsUn
             EXPECT_EQ(model.sortSpec(), (SheetSortSpec{amount, true}));
             EXPECT_EQ(model.toastMessage()->find("cleared"), std::string::npos) << *model.toastMessage();
         }
+    }
+}
+
+// So does a Clear Sort still computed: the sheet that follows shows its rows as they are stored, not sorted by the
+// column the sort was cleared from.
+TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotionOrItsUndo) {
+    const struct {
+        const char* name;
+        bool undone;  // the promotion is made first, and undone while the clear is computed
+        Rows shown;
+    } cases[] = {
+        {"a promotion", false, Rows{{"Izmir", "10"}, {"Van", "8"}, {"Izmir", "7"}, {"Ankara", "5"}}},
+        {"the undo of a promotion", true,
+         Rows{{"Izmir", "10"},
+              {"Ankara", "5"},
+              {"Izmir", "7"},
+              {"Bursa", "1"},
+              {"Adana", "3"},
+              {"Van", "8"},
+              {"Muş", "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCities();
+        ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(1))));
+        run("SELECT city, amount FROM sheet WHERE amount > 4 ORDER BY amount DESC");
+        if (c.undone) {
+            ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+        }
+        ASSERT_TRUE(model.sortSpec());
+
+        test::HeldProjections held;
+        const QFuture<void> cleared = model.clearSort();
+        ASSERT_TRUE(model.projectionWork().busy);
+        const QFuture<void> changed = c.undone ? model.undoEdit() : model.promoteSQLResultToSheet();
+        held.release();
+        ASSERT_TRUE(test::finish(cleared));
+        ASSERT_TRUE(test::finish(changed));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+
+        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(test::visibleRows(model), c.shown);
     }
 }
 
