@@ -155,7 +155,7 @@ void BM_QueryThroughController(benchmark::State& state) {
             std::max(stall, waitMeasuringStalls(model->runSQLQuery(), [&] { peak = std::max(peak, residentMB()); }));
         times.push_back(clock.nsecsElapsed() / 1e6);
         extraMB = std::max(extraMB, std::max(peak, residentMB()) - before);
-        if (model->sqlErrorText() || !model->sqlResult()) state.SkipWithError("the query failed");
+        if (model->query().errorText || !model->query().result) state.SkipWithError("the query failed");
     }
     state.counters["first_ms"] = times.front();
     std::vector<double> next(times.begin() + 1, times.end());

@@ -175,8 +175,8 @@ struct Session {
     }
 
     bool busy() const {
-        return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
-               test::runnerOf(const_cast<SheetStudioViewModel&>(model)).isBusy();
+        return model.openInFlight().isLoading() || model.isWorking() || model.session().isProfiling ||
+               model.session().isRunningSQL || test::runnerOf(const_cast<SheetStudioViewModel&>(model)).isBusy();
     }
 
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
@@ -231,7 +231,7 @@ struct Session {
     }
     VirtualizedSheetTableView& table() const { return *window.view()->findChild<VirtualizedSheetTableView*>(); }
     QFuture<void> pivotWith(const std::function<void(SheetPivotChoice&)>& change) {
-        SheetPivotChoice choice = model.pivotChoice();
+        SheetPivotChoice choice = model.session().pivotChoice;
         change(choice);
         model.setPivotChoice(choice);
         return model.computePivotNow();
@@ -252,7 +252,7 @@ struct Session {
             reply(SheetUnsavedEditsAnswer::discard);
         };
         measure("close", [&] { return now([&] { m.closeActiveDocument(); }); });
-        if (m.totalRowCount() != 0) state.SkipWithError("the sheet did not close");
+        if (m.shown().totalRowCount != 0) state.SkipWithError("the sheet did not close");
         // Freed memory goes back on a worker: give it a moment.
         QElapsedTimer settle;
         settle.start();
@@ -321,7 +321,7 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         SheetProjectionRunner& runner = test::runnerOf(m);
 
         s.measure("open", [&] { return m.openFile(file); });
-        s.rowsOpened = m.totalRowCount();
+        s.rowsOpened = m.shown().totalRowCount;
         if (s.rowsOpened != plan.rows) state.SkipWithError("the sheet did not open whole");
         if (plan.scrollToEnd) s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
         s.measure("sort", [&] { return runner.toggleSort(m.store().columnId(plan.sortColumn)); });

@@ -66,7 +66,7 @@ struct Studio {
         QCoreApplication::processEvents();
     }
     void waitUntilLoaded() {
-        while (model.isLoadingFile()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (model.openInFlight().isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 };
 
@@ -84,7 +84,7 @@ void BM_OpenMillionRowsUntilTheGridPaints(benchmark::State& state) {
         studio.waitUntilLoaded();
         studio.window.window()->repaint();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (studio.model.totalRowCount() != sheetRows) state.SkipWithError("the sheet did not open whole");
+        if (studio.model.shown().totalRowCount != sheetRows) state.SkipWithError("the sheet did not open whole");
         rssRatio = residentBytes() / fileBytes;
         state.counters["rssGrowthOverFile"] = (residentBytes() - before) / fileBytes;
     }

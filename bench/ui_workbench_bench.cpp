@@ -63,7 +63,7 @@ void BM_ProfilePageOf300Columns(benchmark::State& state) {
     const auto model = controllerWith(2000, 300);
     model->setWorkspaceMode(SheetWorkspaceMode::clean);
     wait(model->runColumnProfiling());
-    if (model->columnProfiles().size() != 300) state.SkipWithError("the profiles did not arrive");
+    if (model->session().columnProfiles.size() != 300) state.SkipWithError("the profiles did not arrive");
     for (auto _ : state) {
         SheetCleanAndProfileView view(*model);
         paintFirstScreen(view);
@@ -76,7 +76,7 @@ void BM_SQLResultOf50000RowsBy40Columns(benchmark::State& state) {
     model->setWorkspaceMode(SheetWorkspaceMode::sql);
     model->setSQLText("SELECT * FROM sheet");
     wait(model->runSQLQuery());
-    const auto& result = model->sqlResult();
+    const auto& result = model->query().result;
     if (!result || result->rows.rowCount() != 50000) state.SkipWithError("the result did not arrive");
     for (auto _ : state) {
         SheetSQLWorkbenchView view(*model);

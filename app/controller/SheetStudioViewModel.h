@@ -3,7 +3,7 @@
 // data engine. It owns the active document (the data store), the engine services and the AI assistant, and
 // holds the state the views show: what belongs to the open document in its session (SheetDocumentSession), the
 // rest in the members below, pieces that belong together as a type of their own that keeps its rules. Views
-// read its getters, follow its change signals and call its actions, each of which enters through perform()
+// read that state, const, from the types that own it, follow its change signals, and act through perform()
 // (SheetStudioCommand), a cell edit and a search keystroke too.
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
@@ -97,83 +97,45 @@ public:
 
     // Owned services. Views read the sheet; only the controller's commands change it.
     const SheetDataStore& store() const { return store_; }
-    const TabularFileReader& reader() const { return reader_; }
-    const SheetSQLEngine& sqlEngine() const { return sqlEngine_; }
     SheetAIAssistant& aiService() const { return *aiService_; }
     ZuvaAppLogger& logger() const { return *logger_; }
-    SheetStudioPlatform* platform() const { return platform_.get(); }
 
-    // State, in declaration order.
+    // State, read by the views from the types that own it; each one's signals are named below.
+    // The open document's session: its generation (a new session for each document shown: an open, a paste, a
+    // blank sheet, a close, a promotion, an undo that brings back another sheet; what a view keeps of a document,
+    // where the grid is scrolled, starts over with it), the selection (the row picked follows its row through
+    // sorts, searches and steps, and ends when its row leaves the rows shown), the filter being built, profiles,
+    // the pivot, the cleaning columns (none: every column; a column an undo took away stays chosen, and the step
+    // then refuses, until another is chosen), the footer's statistics and the work running for it.
+    const SheetDocumentSession& session() const { return *session_; }
+    // What the views show of the store, as of its last refresh: metadata, columns, row counts, sort, filter rules.
+    const SheetShownDocument& shown() const { return shown_; }
+    // The open or paste in flight: whether it loads, its file (none for a paste) and the share of its read done
+    // (polled every loadProgressInterval, for a read that knows it).
+    const SheetOpenInFlight& openInFlight() const { return open_; }
+    static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
+    const SheetQueryEditor& query() const { return query_; }
+    const SheetExportChoices& exportChoices() const { return export_; }
+    const SheetToast& toast() const { return toast_; }
+    const SheetRecentFiles& recentFiles() const { return recentFiles_; }
+    // Work of no document: the keyring's.
+    const SheetStudioWork& studioWork() const { return studioWork_; }
     ZuvaLanguage language() const { return language_; }
     const ZuvaTableSettings& settings() const { return settings_.current(); }
     SheetWorkspaceMode workspaceMode() const { return workspaceMode_; }
-    std::int64_t dataRevision() const { return shown_.revision; }
-    // Counts the document sessions: a new one for each document shown (an open, a paste, a blank sheet, a close,
-    // a promotion, an undo that brings back another sheet). What a view keeps of a document (where the grid is
-    // scrolled) starts over with it.
-    std::uint64_t documentGeneration() const { return session_->generation; }
-    const SheetDocumentMetadata& metadata() const { return shown_.metadata; }
-    const std::vector<SheetColumnSchema>& columns() const { return shown_.columns; }
-    std::size_t totalRowCount() const { return shown_.totalRowCount; }
-    std::size_t visibleRowCount() const { return shown_.visibleRowCount; }
-    const std::optional<SheetSortSpec>& sortSpec() const { return shown_.sortSpec; }
     const std::string& searchText() const { return searchText_; }
-    // The column choices name their column by identity; the views find where it stands in columns().
-    SheetColumnId selectedColumn() const { return session_->selectedColumn; }
-    // The selected row's visible position, as the views show it: the row picked follows its row through sorts,
-    // searches and steps, and ends when its row leaves the rows shown (SheetSelectedRow).
-    std::optional<int> selectedRowIndex() const { return session_->selectedRow.shownAt(); }
-    bool isLoadingFile() const { return open_.isLoading(); }
-    // While isLoadingFile: the file being read, none for a paste.
-    const std::optional<std::filesystem::path>& loadingFile() const { return open_.file(); }
-    // While isLoadingFile: the share of the read done, 0 to 1, for a read that knows it (delimited text from
-    // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
-    std::optional<double> loadProgress() const { return open_.progress(); }
-    static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     // The projection computed off the GUI thread after a search, a sort or a change of the rows: whether it runs,
     // what for, and whether it can be cancelled (cancelProjection).
     SheetProjectionWork projectionWork() const;
-    bool isCleaning() const { return session_->isCleaning; }
-    // True while an export of the document is written: another one is refused until it ends.
-    bool isExporting() const { return session_->isExporting; }
-    const std::vector<SheetFilterRule>& filterRules() const { return shown_.filterRules; }
-    SheetColumnId newFilterColumn() const { return session_->newFilterColumn; }
-    SheetFilterOperator newFilterOp() const { return session_->newFilterOp; }
-    const std::string& newFilterValue() const { return session_->newFilterValue; }
-    const std::vector<SheetColumnProfile>& columnProfiles() const { return session_->columnProfiles; }
-    bool isProfiling() const { return session_->isProfiling; }
-    // While isProfiling: one entry per column, its profile as soon as the run has it (columns finish in any
-    // order), none before. Empty otherwise.
-    const std::vector<std::optional<SheetColumnProfile>>& arrivingProfiles() const {
-        return session_->arrivingProfiles;
-    }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
-    // None: every column. A column an undo took away stays chosen (the step then refuses) until another is chosen.
-    SheetColumnId regexColumn() const { return session_->regexColumn; }
-    SheetColumnId dedupeColumn() const { return session_->dedupeColumn; }
-    const std::string& sqlText() const { return query_.text; }
-    const std::optional<SheetSQLResult>& sqlResult() const { return query_.result; }
-    bool isRunningSQL() const { return session_->isRunningSQL; }
-    const std::optional<std::string>& sqlErrorText() const { return query_.errorText; }
     const std::string& aiPromptText() const { return aiPromptText_; }
-    const std::string& aiInsightText() const { return session_->aiInsightText; }
-    bool isRunningAI() const { return session_->isRunningAI; }
-    const SheetPivotChoice& pivotChoice() const { return session_->pivotChoice; }
-    const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
-    const std::string& quickStatsText() const { return session_->quickStats.text(); }
-    const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
     bool showSettingsSheet() const { return showSettingsSheet_; }
-    bool showExportSheet() const { return export_.showSheet; }
     // True while the export sheet was opened by the unsaved-edits question: an export then writes every row of
     // the sheet in sheet order, whatever the search, filters and sort show.
     bool exportsWholeSheet() const { return edits_.stage() == SheetUnsavedEditsQuestion::Stage::exporting; }
-    SheetExportFormat exportFormat() const { return export_.format; }
-    SheetEncodingKind exportEncoding() const { return export_.encoding; }
-    const std::optional<std::string>& toastMessage() const { return toast_.message(); }
-    bool toastIsError() const { return toast_.isError(); }
 
     // What the views edit. Each setter announces its group's signal when the value changed.
     void setLanguage(ZuvaLanguage language);
@@ -358,34 +320,33 @@ public:
         return perform({.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)});
     }
     QFuture<void> clearAPIKey() { return perform({SheetStudioCommandKind::clearAPIKey}); }
-    bool isStoringAPIKey() const { return studioWork_.isStoringAPIKey; }
     // Asks the keyring, off the GUI thread, whether a key is stored for the settings' provider; apiKeyHostFound
     // tells the answer, unless a newer question was asked or the provider changed meanwhile.
     QFuture<void> findSavedAPIKey() { return perform({SheetStudioCommandKind::findSavedAPIKey}); }
 
 signals:
-    // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
+    // shown(), after each refresh from the store.
     void documentChanged();
     void languageChanged();
     void settingsChanged();
     void workspaceModeChanged();
     void searchTextChanged();
-    void selectionChanged();  // selectedColumn, selectedRowIndex
-    void loadingChanged();
-    void loadProgressChanged();
-    void workingChanged();         // isWorking, isCleaning, isExporting
+    void selectionChanged();       // the session's selectedColumn, selectedRow
+    void loadingChanged();         // openInFlight(): isLoading, file
+    void loadProgressChanged();    // openInFlight(): progress
+    void workingChanged();         // isWorking, the session's isCleaning, isExporting
     void projectionWorkChanged();  // projectionWork
-    void filterBuilderChanged();   // newFilterColumn, newFilterOp, newFilterValue
-    void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
-    void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumn, dedupeColumn
-    void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
-    void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
-    void pivotChanged();           // pivotChoice, pivotResult
-    void quickStatsChanged();
-    void recentFilesChanged();
-    void sheetFlagsChanged();     // showSettingsSheet, showExportSheet, exportsWholeSheet
-    void exportChoicesChanged();  // exportFormat, exportEncoding
-    void toastChanged();          // toastMessage, toastIsError
+    void filterBuilderChanged();   // the session's newFilterColumn, newFilterOp, newFilterValue
+    void profilesChanged();        // the session's columnProfiles, isProfiling, arrivingProfiles
+    void cleaningInputsChanged();  // regexPattern, regexReplacement, the session's regexColumn, dedupeColumn
+    void sqlChanged();             // query(), the session's isRunningSQL
+    void aiChanged();              // aiPromptText, the session's aiInsightText, isRunningAI
+    void pivotChanged();           // the session's pivotChoice, pivotResult
+    void quickStatsChanged();      // the session's quickStats
+    void recentFilesChanged();     // recentFiles()
+    void sheetFlagsChanged();      // showSettingsSheet, exportChoices().showSheet, exportsWholeSheet
+    void exportChoicesChanged();   // exportChoices(): format, encoding
+    void toastChanged();           // toast()
     // A save or removal of the AI key ended: whether the keyring took it.
     void apiKeyStored(bool succeeded);
     // The host the settings' provider's key is sent to, as the keyring answered; empty when no key is stored.

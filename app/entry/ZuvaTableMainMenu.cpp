@@ -11,7 +11,7 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
     const auto title = [model](const char* en, const char* tr) -> ZuvaMenuTitle {
         return [model, en, tr] { return zuvaText(en, tr, {}, model->language()); };
     };
-    const ZuvaMenuCondition needsDocument = [model] { return !model->columns().empty(); };
+    const ZuvaMenuCondition needsDocument = [model] { return !model->shown().columns.empty(); };
     // Shows the studio window, then does `action`.
     const auto studioFirst = [openStudio](std::function<void()> action) -> ZuvaMenuAction {
         return [openStudio, action = std::move(action)] {
@@ -54,7 +54,7 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
              needsDocument, studioFirst([model] { model->setShowExportSheet(true); }), "actionExport"),
         item(
             title("Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç"), "b",
-            M::command | M::shift, [model] { return !model->columns().empty() && !model->isExporting(); },
+            M::command | M::shift, [model] { return !model->shown().columns.empty() && !model->session().isExporting; },
             [model] { model->exportActiveView(true); }, "actionHandOver"),
     };
     configuration.editOverrides = ZuvaEditMenuOverrides{

@@ -197,7 +197,7 @@ StudioHolder* opened(SheetWorkspaceMode mode, int repeats = 1) {
 GalleryScene workspace(SheetWorkspaceMode mode) {
     StudioHolder* holder = opened(mode);
     // The profiling run the click started, to its end.
-    while (holder->model->isProfiling() || holder->model->isWorking())
+    while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (mode == SheetWorkspaceMode::sql) {
         holder->model->setSQLText(
@@ -239,7 +239,7 @@ GalleryScene profiling() {
 
 GalleryScene insightsRunning() {
     StudioHolder* holder = opened(SheetWorkspaceMode::clean);
-    while (holder->model->isProfiling() || holder->model->isWorking())
+    while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     holder->assistant->held = true;
     holder->model->askAIForInsights();
@@ -284,7 +284,7 @@ GalleryScene editing() {
 // `mode` open with the menu of the chip named `chip` drawn open below it.
 GalleryScene chipMenu(SheetWorkspaceMode mode, const char* chip) {
     StudioHolder* holder = opened(mode);
-    while (holder->model->isProfiling() || holder->model->isWorking())
+    while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     auto* button = holder->part<SheetMenuChipButton>(chip);
     if (!button) return {holder};

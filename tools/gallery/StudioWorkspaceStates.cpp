@@ -74,7 +74,7 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
 GalleryScene pivotWorkspace(const GalleryContext& context, SheetAggregateKind aggregate) {
     auto* holder = new QWidget;
     auto* model = sampleController(holder, context);
-    SheetPivotChoice choice = model->pivotChoice();
+    SheetPivotChoice choice = model->session().pivotChoice;
     choice.groupBy = model->store().columnId(0);
     choice.value = model->store().columnId(3);
     choice.aggregate = aggregate;

@@ -223,7 +223,7 @@ void SheetCleanAndProfileView::fillColumnMenu(SheetMenuChipButton& chip, const Q
     };
     add(text("All Columns", "Tüm Sütunlar"), prefix + ".all", {});
     menu->addSeparator();
-    for (const auto& column : viewModel_.columns())
+    for (const auto& column : viewModel_.shown().columns)
         add(toQString(column.name), prefix + "." + QString::number(column.id), column.identity);
 }
 
@@ -249,8 +249,9 @@ void SheetCleanAndProfileView::showColumns() {
 void SheetCleanAndProfileView::showInputs() {
     const auto language = viewModel_.language();
     dedupeColumn_->setTitle(
-        SheetProfileText::columnChipTitle(viewModel_.dedupeColumn(), viewModel_.columns(), language));
-    regexColumn_->setTitle(SheetProfileText::columnChipTitle(viewModel_.regexColumn(), viewModel_.columns(), language));
+        SheetProfileText::columnChipTitle(viewModel_.session().dedupeColumn, viewModel_.shown().columns, language));
+    regexColumn_->setTitle(
+        SheetProfileText::columnChipTitle(viewModel_.session().regexColumn, viewModel_.shown().columns, language));
     const QString pattern = toQString(viewModel_.regexPattern());
     if (regexPattern_->text() != pattern) regexPattern_->setText(pattern);
     const QString replacement = toQString(viewModel_.regexReplacement());
@@ -258,7 +259,7 @@ void SheetCleanAndProfileView::showInputs() {
     // Only an empty pattern disables it; a pattern of spaces is a pattern.
     regexReplace_->setEnabled(!viewModel_.regexPattern().empty());
 
-    const QString insight = toQString(viewModel_.aiInsightText());
+    const QString insight = toQString(viewModel_.session().aiInsightText);
     insightBox_->setVisible(!insight.isEmpty());
     if (insightText_->text() != insight) insightText_->setText(insight);
     // The answer's lines start at the leading edge of its own direction, so its bullets line up: an English
@@ -267,7 +268,7 @@ void SheetCleanAndProfileView::showInputs() {
 }
 
 void SheetCleanAndProfileView::showBusyStates() {
-    const bool runningAI = viewModel_.isRunningAI();
+    const bool runningAI = viewModel_.session().isRunningAI;
     insights_->setEnabled(!runningAI);
     if (runningAI)
         insightBusy_->setWork(
@@ -276,23 +277,24 @@ void SheetCleanAndProfileView::showBusyStates() {
     insightBusy_->setVisible(runningAI);
     SheetSpinner::showOnButton(*insights_, runningAI, text("ZuvaSibyl AI Insights", "ZuvaSibyl AI Analizi"),
                                ZuvaSymbols::icon("brain.head.profile", ZuvaGlassTokens::textPrimary));
-    SheetSpinner::showOnButton(*recompute_, viewModel_.isProfiling(), text("Recompute Profiles", "Profilleri Hesapla"),
+    SheetSpinner::showOnButton(*recompute_, viewModel_.session().isProfiling,
+                               text("Recompute Profiles", "Profilleri Hesapla"),
                                ZuvaSymbols::icon("arrow.clockwise", ZuvaGlassTokens::textPrimary));
 }
 
 void SheetCleanAndProfileView::showProfiles() {
     // The first profiling of a document: a card for every column at once, each filled as its profile comes.
-    if (viewModel_.isProfiling() && viewModel_.columnProfiles().empty()) {
-        const auto& arriving = viewModel_.arrivingProfiles();
+    if (viewModel_.session().isProfiling && viewModel_.session().columnProfiles.empty()) {
+        const auto& arriving = viewModel_.session().arrivingProfiles;
         std::vector<SheetColumnProfile> shown;
         std::vector<bool> pending;
-        for (std::size_t index = 0; index < viewModel_.columns().size(); ++index) {
+        for (std::size_t index = 0; index < viewModel_.shown().columns.size(); ++index) {
             if (index < arriving.size() && arriving[index]) {
                 shown.push_back(*arriving[index]);
                 pending.push_back(false);
                 continue;
             }
-            const auto& column = viewModel_.columns()[index];
+            const auto& column = viewModel_.shown().columns[index];
             SheetColumnProfile& profile = shown.emplace_back();
             profile.column = column.identity;
             profile.columnName = column.name;
@@ -302,7 +304,7 @@ void SheetCleanAndProfileView::showProfiles() {
         profileGrid_->setProfiles(std::move(shown), viewModel_.language(), std::move(pending));
         return;
     }
-    profileGrid_->setProfiles(viewModel_.columnProfiles(), viewModel_.language());
+    profileGrid_->setProfiles(viewModel_.session().columnProfiles, viewModel_.language());
 }
 
 }  // namespace zuva

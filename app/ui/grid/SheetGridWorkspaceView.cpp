@@ -303,19 +303,20 @@ void SheetGridWorkspaceView::wireTable() {
 // Showing the controller's state.
 
 void SheetGridWorkspaceView::syncTable() {
-    table_->sync(model_.dataRevision(), model_.columns(), model_.sortSpec(), model_.selectedRowIndex());
+    table_->sync(model_.shown().revision, model_.shown().columns, model_.shown().sortSpec,
+                 model_.session().selectedRow.shownAt());
 }
 
 void SheetGridWorkspaceView::showDocument() {
     syncTable();
     // Another document shows from its first row and column, not where the previous one was scrolled to.
-    if (std::exchange(shownGeneration_, model_.documentGeneration()) != model_.documentGeneration()) {
+    if (std::exchange(shownGeneration_, model_.session().generation) != model_.session().generation) {
         for (QScrollBar* bar : {table_->verticalScrollBar(), table_->horizontalScrollBar()})
             bar->setValue(bar->minimum());
     }
     showDialect();
-    if (model_.columns() != menuColumns_) rebuildFilterColumnMenu();
-    if (model_.filterRules() != chipRules_ || model_.columns() != chipColumns_) rebuildFilterChips();
+    if (model_.shown().columns != menuColumns_) rebuildFilterColumnMenu();
+    if (model_.shown().filterRules != chipRules_ || model_.shown().columns != chipColumns_) rebuildFilterChips();
     undo_->setEnabled(model_.store().canUndo());
     redo_->setEnabled(model_.store().canRedo());
     showResetButton();
@@ -330,30 +331,30 @@ void SheetGridWorkspaceView::showSearchText() {
 }
 
 void SheetGridWorkspaceView::showSelection() {
-    deleteRow_->setVisible(model_.selectedRowIndex().has_value());
+    deleteRow_->setVisible(model_.session().selectedRow.shownAt().has_value());
     syncTable();
 }
 
 void SheetGridWorkspaceView::showFilterBuilder() {
-    const auto& columns = model_.columns();
-    const auto position = positionOfColumn(columns, model_.newFilterColumn());
+    const auto& columns = model_.shown().columns;
+    const auto position = positionOfColumn(columns, model_.session().newFilterColumn);
     filterColumn_->setTitle(position ? toQString(columns[*position].name) : text("Column", "Sütun"));
     // No column to filter by (no sheet, or one without columns): no rule to add.
     addFilter_->setEnabled(position.has_value());
-    filterOperator_->setTitle(toQString(localizedTitle(model_.newFilterOp(), model_.language())));
-    const bool takesValue =
-        model_.newFilterOp() != SheetFilterOperator::notEmpty && model_.newFilterOp() != SheetFilterOperator::isEmpty;
+    filterOperator_->setTitle(toQString(localizedTitle(model_.session().newFilterOp, model_.language())));
+    const bool takesValue = model_.session().newFilterOp != SheetFilterOperator::notEmpty &&
+                            model_.session().newFilterOp != SheetFilterOperator::isEmpty;
     filterValueBox_->setVisible(takesValue);
-    const QString wanted = toQString(model_.newFilterValue());
+    const QString wanted = toQString(model_.session().newFilterValue);
     if (filterValue_->text() != wanted) filterValue_->setText(wanted);
 }
 
 void SheetGridWorkspaceView::showQuickStats() {
-    quickStats_->setText(toQString(model_.quickStatsText()));
+    quickStats_->setText(toQString(model_.session().quickStats.text()));
 }
 
 void SheetGridWorkspaceView::showResetButton() {
-    reset_->setVisible(!model_.filterRules().empty() || !model_.searchText().empty());
+    reset_->setVisible(!model_.shown().filterRules.empty() || !model_.searchText().empty());
 }
 
 void SheetGridWorkspaceView::showProjectionWork() {
@@ -435,7 +436,7 @@ void SheetGridWorkspaceView::showLanguage() {
 // Menus and chips.
 
 void SheetGridWorkspaceView::showDialect() {
-    const SheetDocumentMetadata& metadata = model_.metadata();
+    const SheetDocumentMetadata& metadata = model_.shown().metadata;
     // Only a delimited file can be read again with another encoding or delimiter.
     const bool delimited = metadata.sourceURL.has_value() &&
                            (metadata.format == SheetFormatKind::csv || metadata.format == SheetFormatKind::tsv);
@@ -466,10 +467,10 @@ void SheetGridWorkspaceView::rebuildDialectMenus() {
 }
 
 void SheetGridWorkspaceView::rebuildFilterColumnMenu() {
-    menuColumns_ = model_.columns();
+    menuColumns_ = model_.shown().columns;
     QMenu* menu = filterColumn_->menu();
     menu->clear();
-    for (const SheetColumnSchema& column : model_.columns()) {
+    for (const SheetColumnSchema& column : model_.shown().columns) {
         QAction* action = menu->addAction(toQString(column.name));
         action->setObjectName(actionName("filterColumn", std::to_string(column.id)));
         connect(action, &QAction::triggered, this,
@@ -489,8 +490,8 @@ void SheetGridWorkspaceView::rebuildFilterOperatorMenu() {
 }
 
 void SheetGridWorkspaceView::rebuildFilterChips() {
-    chipRules_ = model_.filterRules();
-    chipColumns_ = model_.columns();
+    chipRules_ = model_.shown().filterRules;
+    chipColumns_ = model_.shown().columns;
     while (chipRow_->count() > 1) {
         QLayoutItem* item = chipRow_->takeAt(0);
         // A chip may go while its own remove button is still reporting the click.
@@ -501,13 +502,13 @@ void SheetGridWorkspaceView::rebuildFilterChips() {
         }
         delete item;
     }
-    const auto& columns = model_.columns();
+    const auto& columns = model_.shown().columns;
     const QColor& accent = SheetVisualStyle::accent();
     QColor fill = accent, border = accent;
     fill.setAlphaF(0.18f);
     border.setAlphaF(0.32f);
     int position = 0;
-    for (const SheetFilterRule& rule : model_.filterRules()) {
+    for (const SheetFilterRule& rule : model_.shown().filterRules) {
         const auto column = positionOfColumn(columns, rule.column);
         std::string label = column ? columns[*column].name : std::string("?");
         label += " " + localizedTitle(rule.op, model_.language());

@@ -151,7 +151,7 @@ void MenuBarSheetController::bindViewModel() {
     subscriptions_.push_back(connect(
         &viewModel_, &SheetStudioViewModel::documentChanged, this,
         [this] {
-            if (viewModel_.dataRevision() != drawnRevision_) renderStatusItem();
+            if (viewModel_.shown().revision != drawnRevision_) renderStatusItem();
         },
         Qt::QueuedConnection));
     subscriptions_.push_back(connect(
@@ -164,7 +164,7 @@ void MenuBarSheetController::bindViewModel() {
 }
 
 void MenuBarSheetController::renderStatusItem() {
-    drawnRevision_ = viewModel_.dataRevision();
+    drawnRevision_ = viewModel_.shown().revision;
     status_ = MenuBarStatusModel::of(viewModel_);
     if (!trayIcon_) return;
     trayIcon_->setIcon(drawIcon(status_));

@@ -221,7 +221,7 @@ void SheetSettingsView::buildCard() {
 
 void SheetSettingsView::storeAPIKey(std::optional<std::string> key, std::function<void(bool)> done) {
     // Refused while another runs: only the request begun here answers `done`.
-    const bool began = !viewModel_.isStoringAPIKey() && !keyStored_;
+    const bool began = !viewModel_.studioWork().isStoringAPIKey && !keyStored_;
     if (began) {
         keyStored_ = std::move(done);
         keyStoredCard_ = card_;
@@ -232,13 +232,13 @@ void SheetSettingsView::storeAPIKey(std::optional<std::string> key, std::functio
         (void)viewModel_.clearAPIKey();
     if (!began) {
         if (done) done(false);
-    } else if (!viewModel_.isStoringAPIKey()) {
+    } else if (!viewModel_.studioWork().isStoringAPIKey) {
         showKeyStored(false);  // it never started (its failure is shown)
     }
 }
 
 bool SheetSettingsView::isStoringAPIKey() const {
-    return keyStored_ || viewModel_.isStoringAPIKey();
+    return keyStored_ || viewModel_.studioWork().isStoringAPIKey;
 }
 
 void SheetSettingsView::showKeyStored(bool succeeded) {

@@ -159,7 +159,7 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
 }
 
 void SheetLoadingOverlay::followProgress() {
-    const std::optional<double> done = viewModel_.loadProgress();
+    const std::optional<double> done = viewModel_.openInFlight().progress();
     static_cast<BusyBar*>(bar_)->setDone(done);
     if (done) {
         // Whole percents, never rounded up to 100 before the end.
@@ -169,14 +169,14 @@ void SheetLoadingOverlay::followProgress() {
 }
 
 void SheetLoadingOverlay::follow() {
-    const bool loading = viewModel_.isLoadingFile();
+    const bool loading = viewModel_.openInFlight().isLoading();
     if (loading) {
         const ZuvaLanguage language = viewModel_.language();
         const auto text = [language](std::string_view en, std::string_view tr) {
             return toQString(zuvaText(en, tr, {}, language));
         };
         cancel_->setText(text("Cancel", "İptal"));
-        const auto& file = viewModel_.loadingFile();
+        const auto& file = viewModel_.openInFlight().file();
         if (file) {
             caption_->setText(text("Opening", "Açılıyor"));
             name_->setText(toQString(file->filename().string()));

@@ -96,7 +96,7 @@ SheetModeButton* SheetModeSwitcher::button(SheetWorkspaceMode mode) const {
 
 void SheetModeSwitcher::choose(SheetStudioViewModel& viewModel, SheetWorkspaceMode mode) {
     viewModel.setWorkspaceMode(mode);
-    if (mode == SheetWorkspaceMode::clean && viewModel.columnProfiles().empty()) {
+    if (mode == SheetWorkspaceMode::clean && viewModel.session().columnProfiles.empty()) {
         // Not awaited: the controller ignores a second request while a run is going.
         viewModel.runColumnProfiling();
     } else if (mode == SheetWorkspaceMode::pivot) {

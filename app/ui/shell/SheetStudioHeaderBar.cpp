@@ -234,7 +234,7 @@ bool SheetStudioHeaderBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SheetStudioHeaderBar::followDocument() {
-    const bool open = !viewModel_.columns().empty();
+    const bool open = !viewModel_.shown().columns.empty();
     switcher_->setVisible(open);
     exportButton_->setVisible(open);
     newSheetButton_->setVisible(!open);
@@ -243,7 +243,7 @@ void SheetStudioHeaderBar::followDocument() {
 
 void SheetStudioHeaderBar::followLoading() {
     // Also while whole-sheet work (a projection, pivot, cleaning step or export) runs off the GUI thread.
-    loading_->setVisible(viewModel_.isLoadingFile() || viewModel_.isWorking());
+    loading_->setVisible(viewModel_.openInFlight().isLoading() || viewModel_.isWorking());
 }
 
 }  // namespace zuva

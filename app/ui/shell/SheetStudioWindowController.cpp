@@ -65,7 +65,7 @@ SheetStudioWindowController::~SheetStudioWindowController() {
 QDialog* SheetStudioWindowController::askAboutUnsavedEdits(std::function<void(SheetUnsavedEditsAnswer)> reply) {
     // A link or a suite command may ask while the window is hidden: it comes up first.
     show();
-    auto* question = new SheetUnsavedEditsView(viewModel_.metadata().title, viewModel_.language());
+    auto* question = new SheetUnsavedEditsView(viewModel_.shown().metadata.title, viewModel_.language());
     // Escape and the dialog's close button answer Cancel.
     QDialog* dialog = SheetModalDialog::present(*view_, "unsavedEditsQuestion", question,
                                                 [reply] { reply(SheetUnsavedEditsAnswer::cancel); });

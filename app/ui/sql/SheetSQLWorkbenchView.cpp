@@ -226,7 +226,7 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     ZuvaOverlayScrollBars::attach(*editor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string typed = toUTF8(editor_->toPlainText());
-        if (typed != viewModel_.sqlText()) viewModel_.setSQLText(typed);
+        if (typed != viewModel_.query().text) viewModel_.setSQLText(typed);
     });
     frameLayout->addWidget(editor_);
     card->contentLayout()->addWidget(editorFrame);
@@ -301,26 +301,26 @@ void SheetSQLWorkbenchView::showTexts() {
 void SheetSQLWorkbenchView::showState() {
     const QString prompt = toQString(viewModel_.aiPromptText());
     if (prompt_->text() != prompt) prompt_->setText(prompt);
-    const bool runningAI = viewModel_.isRunningAI();
+    const bool runningAI = viewModel_.session().isRunningAI;
     askAI_->setEnabled(!ZuvaUnicode::isBlank(viewModel_.aiPromptText()) && !runningAI);
     SheetSpinner::showOnButton(*askAI_, runningAI, text("Generate & Run SQL", "SQL Üret & Çalıştır"),
                                ZuvaSymbols::icon("sparkles", ZuvaGlassTokens::textPrimary));
 
-    const bool runningSQL = viewModel_.isRunningSQL();
+    const bool runningSQL = viewModel_.session().isRunningSQL;
     run_->setEnabled(!runningSQL);
     // The key by the name the main menu gives it.
     const QString key = zuvaKeyText(QKeySequence(runKey));
     SheetSpinner::showOnButton(*run_, runningSQL, text("Run SQL", "SQL Çalıştır") + QStringLiteral(" (%1)").arg(key),
                                ZuvaSymbols::icon("play.fill", QColor(20, 20, 24)), QColor(20, 20, 24));
 
-    const QString sql = toQString(viewModel_.sqlText());
+    const QString sql = toQString(viewModel_.query().text);
     if (editor_->toPlainText() != sql) editor_->setPlainText(sql);
 
-    const auto& error = viewModel_.sqlErrorText();
+    const auto& error = viewModel_.query().errorText;
     errorBanner_->setVisible(error.has_value());
     if (error) errorText_->setText(toQString(*error));
 
-    const auto& result = viewModel_.sqlResult();
+    const auto& result = viewModel_.query().result;
     resultModel_->setResult(result);
     resultLine_->setVisible(result.has_value());
     promote_->setVisible(result.has_value());

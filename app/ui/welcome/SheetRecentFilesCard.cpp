@@ -73,7 +73,7 @@ std::vector<SheetRecentFileRow*> SheetRecentFilesCard::rows() const {
 }
 
 void SheetRecentFilesCard::refresh() {
-    const auto& files = viewModel_.recentFileURLs();
+    const auto& files = viewModel_.recentFiles().files();
     setVisible(!files.empty());
     if (files == shownFiles_) return;
     shownFiles_ = files;

@@ -36,12 +36,14 @@ public:
     void promote(std::string sql) {
         model.setSQLText(std::move(sql));
         ASSERT_TRUE(test::finish(model.runSQLQuery()));
-        ASSERT_TRUE(model.sqlResult()) << model.sqlErrorText().value_or("");
+        ASSERT_TRUE(model.query().result) << model.query().errorText.value_or("");
         ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
     }
 
     // Where a choice's column stands among the columns shown; none when the choice names none of them.
-    std::optional<std::size_t> at(SheetColumnId choice) const { return positionOfColumn(model.columns(), choice); }
+    std::optional<std::size_t> at(SheetColumnId choice) const {
+        return positionOfColumn(model.shown().columns, choice);
+    }
 
     test::ScopedHome home;
     SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
@@ -104,28 +106,28 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
             SCOPED_TRACE(step.name);
             step.act(*this);
             std::vector<std::string> names;
-            for (const auto& column : model.columns()) names.push_back(column.name);
+            for (const auto& column : model.shown().columns) names.push_back(column.name);
             ASSERT_EQ(names, step.columns);
             const auto name = [&](SheetColumnId choice) {
                 const auto position = at(choice);
-                return position ? model.columns()[*position].name : "?";
+                return position ? model.shown().columns[*position].name : "?";
             };
-            EXPECT_EQ(name(model.pivotChoice().value), "amount");
+            EXPECT_EQ(name(model.session().pivotChoice.value), "amount");
             if (step.city) {
-                EXPECT_EQ(model.selectedColumn(), city);
-                EXPECT_EQ(model.newFilterColumn(), city);
-                EXPECT_EQ(model.regexColumn(), city);
-                EXPECT_EQ(model.dedupeColumn(), city);
-                EXPECT_EQ(model.pivotChoice().groupBy, city);
-                EXPECT_EQ(at(model.selectedColumn()), step.city);
+                EXPECT_EQ(model.session().selectedColumn, city);
+                EXPECT_EQ(model.session().newFilterColumn, city);
+                EXPECT_EQ(model.session().regexColumn, city);
+                EXPECT_EQ(model.session().dedupeColumn, city);
+                EXPECT_EQ(model.session().pivotChoice.groupBy, city);
+                EXPECT_EQ(at(model.session().selectedColumn), step.city);
             } else {
                 // Gone: the first column for the selection, the filter builder and the pivot's groups, every column
                 // for the steps.
-                EXPECT_EQ(name(model.selectedColumn()), step.fallback);
-                EXPECT_EQ(name(model.pivotChoice().groupBy), step.fallback);
-                EXPECT_EQ(name(model.newFilterColumn()), step.fallback);
-                EXPECT_FALSE(model.regexColumn());
-                EXPECT_FALSE(model.dedupeColumn());
+                EXPECT_EQ(name(model.session().selectedColumn), step.fallback);
+                EXPECT_EQ(name(model.session().pivotChoice.groupBy), step.fallback);
+                EXPECT_EQ(name(model.session().newFilterColumn), step.fallback);
+                EXPECT_FALSE(model.session().regexColumn);
+                EXPECT_FALSE(model.session().dedupeColumn);
             }
         }
     }
@@ -137,9 +139,9 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     promote("SELECT amount, note, \"Åžehir\", name FROM sheet");
     ASSERT_EQ(at(city), 2u);
     ASSERT_TRUE(test::finish(model.computePivotNow()));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->groupColumnName, "Åžehir");
-    EXPECT_EQ(model.pivotResult()->valueColumnName, "amount");
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->groupColumnName, "Åžehir");
+    EXPECT_EQ(model.session().pivotResult->valueColumnName, "amount");
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
     ASSERT_TRUE(test::finish(model.applyRegexReplace()));
@@ -148,8 +150,8 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("_");
     ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.filterRules()[0].column, city);
+    ASSERT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().filterRules[0].column, city);
     EXPECT_EQ(test::visibleRows(model), (Rows{{"5", "y", "Ank_r_", "b"}}));
 }
 
@@ -163,23 +165,23 @@ TEST_F(SheetColumnChoicesTests, AStepsColumnAnUndoTookAwayStaysChosen) {
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
     ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_EQ(model.regexColumn(), added);
-    EXPECT_EQ(model.dedupeColumn(), added);
+    EXPECT_EQ(model.session().regexColumn, added);
+    EXPECT_EQ(model.session().dedupeColumn, added);
     const SheetRows before = model.store().rows();
     for (const auto step : {&SheetStudioViewModel::applyRegexReplace, &SheetStudioViewModel::applyDeduplicate}) {
         ASSERT_TRUE(test::finish((model.*step)()));
         EXPECT_EQ(model.store().rows(), before);
-        EXPECT_EQ(model.toastMessage(),
+        EXPECT_EQ(model.toast().message(),
                   "The column chosen for this step is no longer in the sheet; nothing was changed.");
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_TRUE(model.toast().isError());
     }
 
     ASSERT_TRUE(test::finish(model.redoEdit()));
     ASSERT_EQ(at(added), 4u);
-    EXPECT_EQ(model.dedupeColumn(), added);
+    EXPECT_EQ(model.session().dedupeColumn, added);
     // Both rows are empty in the added column: one goes.
     ASSERT_TRUE(test::finish(model.applyDeduplicate()));
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_FALSE(model.toast().isError());
     EXPECT_EQ(test::visibleRows(model), (Rows{{"a", "Ä°zmir", "10", "x", ""}}));
 }
 
@@ -189,11 +191,11 @@ TEST_F(SheetColumnChoicesTests, APivotResultGoesWithItsOwnColumns) {
     const SheetColumnId amount = model.store().columnId(2);
     model.setPivotChoice({model.store().columnId(4), amount, SheetAggregateKind::sum, 20});
     ASSERT_TRUE(test::finish(model.computePivotNow()));
-    ASSERT_TRUE(model.pivotResult());
+    ASSERT_TRUE(model.session().pivotResult);
     // Chosen, not yet computed.
     model.setPivotChoice({city, amount, SheetAggregateKind::sum, 20});
     ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_FALSE(model.pivotResult());
+    EXPECT_FALSE(model.session().pivotResult);
 }
 
 }  // namespace

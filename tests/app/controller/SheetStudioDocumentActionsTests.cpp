@@ -70,11 +70,11 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
     for (const auto& c : cases) {
         SheetStudioViewModel fresh{assistant, platform};
         ASSERT_TRUE(test::finish(fresh.openFile(write(std::string(c.name) + ".csv", c.contents)))) << c.name;
-        EXPECT_EQ(fresh.sqlText(), c.query) << c.name;
-        EXPECT_EQ(fresh.pivotChoice().specOver(fresh.columns()), c.spec) << c.name;
-        ASSERT_TRUE(fresh.pivotResult()) << c.name;
+        EXPECT_EQ(fresh.query().text, c.query) << c.name;
+        EXPECT_EQ(fresh.session().pivotChoice.specOver(fresh.shown().columns), c.spec) << c.name;
+        ASSERT_TRUE(fresh.session().pivotResult) << c.name;
         ASSERT_TRUE(test::finish(fresh.runSQLQuery()));
-        EXPECT_FALSE(fresh.sqlErrorText()) << c.name << ": " << fresh.sqlErrorText().value_or("");
+        EXPECT_FALSE(fresh.query().errorText) << c.name << ": " << fresh.query().errorText.value_or("");
     }
 }
 
@@ -92,28 +92,28 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheVi
 
     const auto file = write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n");
     const QFuture<void> opening = model.openFile(file);
-    EXPECT_TRUE(model.isLoadingFile());
+    EXPECT_TRUE(model.openInFlight().isLoading());
     ASSERT_TRUE(test::finish(opening));
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_EQ(model.metadata().title, "sales.csv");
-    EXPECT_EQ(model.metadata().sourceURL, file);
-    EXPECT_EQ(model.totalRowCount(), 3u);
-    EXPECT_EQ(model.recentFileURLs().front(), file);
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_EQ(model.shown().metadata.title, "sales.csv");
+    EXPECT_EQ(model.shown().metadata.sourceURL, file);
+    EXPECT_EQ(model.shown().totalRowCount, 3u);
+    EXPECT_EQ(model.recentFiles().files().front(), file);
     EXPECT_EQ(model.searchText(), "");
-    EXPECT_FALSE(model.sqlResult());
-    EXPECT_FALSE(model.sqlErrorText());
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.selectedRowIndex());
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
+    EXPECT_FALSE(model.query().result);
+    EXPECT_FALSE(model.query().errorText);
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_FALSE(model.session().selectedRow.shownAt());
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::clean);  // left as it was
     EXPECT_EQ(model.regexPattern(), "p");
     EXPECT_EQ(model.aiPromptText(), "q");
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(model.toastMessage()->rfind("Loaded 3 rows × 2 cols in ", 0), 0u) << *model.toastMessage();
-    EXPECT_EQ(model.toastMessage()->substr(model.toastMessage()->size() - 3), " ms");
-    EXPECT_FALSE(model.toastIsError());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(model.toast().message()->rfind("Loaded 3 rows × 2 cols in ", 0), 0u) << *model.toast().message();
+    EXPECT_EQ(model.toast().message()->substr(model.toast().message()->size() - 3), " ms");
+    EXPECT_FALSE(model.toast().isError());
 }
 
 // Counts in the toasts are grouped by the user's locale, in Latin digits like the times beside them.
@@ -131,8 +131,8 @@ TEST_F(SheetStudioDocumentActionsTests, TheLoadToastGroupsItsRowCountByTheLocale
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
         open(file);
-        ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(model.toastMessage()->rfind(c.expected, 0), 0u) << *model.toastMessage();
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_EQ(model.toast().message()->rfind(c.expected, 0), 0u) << *model.toast().message();
     }
     QLocale::setDefault(saved);
 }
@@ -152,12 +152,12 @@ TEST_F(SheetStudioDocumentActionsTests, ALoadShowsHowFarTheReaderIsWhenItKnows) 
     for (const auto& item : cases) {
         std::vector<std::optional<double>> seen;
         const auto connection = QObject::connect(&model, &SheetStudioViewModel::loadProgressChanged, &model, [&] {
-            seen.push_back(model.loadProgress());
-            EXPECT_TRUE(!model.loadProgress() || model.isLoadingFile()) << item.name;
+            seen.push_back(model.openInFlight().progress());
+            EXPECT_TRUE(!model.openInFlight().progress() || model.openInFlight().isLoading()) << item.name;
         });
         open(write(item.name, item.contents));
         QObject::disconnect(connection);
-        EXPECT_EQ(model.loadProgress(), std::nullopt) << item.name << ": the load is over";
+        EXPECT_EQ(model.openInFlight().progress(), std::nullopt) << item.name << ": the load is over";
         if (!item.known) {
             EXPECT_TRUE(seen.empty()) << item.name;
             continue;
@@ -180,40 +180,40 @@ TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
     loadSheet(model, test::textColumns({"kept"}), test::rowsOf({{"x"}}));
     model.setSQLText("SELECT kept FROM sheet");
     ASSERT_TRUE(test::finish(model.runSQLQuery()));
-    const auto result = model.sqlResult();
+    const auto result = model.query().result;
 
     const auto missing = folder / "gone.csv";
     open(missing);
-    EXPECT_FALSE(model.isLoadingFile());
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.columns()[0].name, "kept");
-    EXPECT_EQ(model.sqlText(), "SELECT kept FROM sheet");
-    EXPECT_EQ(model.sqlResult(), result);
-    EXPECT_TRUE(model.recentFileURLs().empty());
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.shown().columns[0].name, "kept");
+    EXPECT_EQ(model.query().text, "SELECT kept FROM sheet");
+    EXPECT_EQ(model.query().result, result);
+    EXPECT_TRUE(model.recentFiles().files().empty());
     const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::debug);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].level, ZuvaLogLevel::error);
     EXPECT_EQ(entries[0].category, "io");
-    EXPECT_EQ(entries[0].message, "Failed opening gone.csv: " + *model.toastMessage());
+    EXPECT_EQ(entries[0].message, "Failed opening gone.csv: " + *model.toast().message());
 }
 
 TEST_F(SheetStudioDocumentActionsTests, Reload) {
     model.createNewBlankSheet();
     EXPECT_TRUE(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon).isFinished());
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_EQ(model.metadata().title, "Untitled.csv");
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_EQ(model.shown().metadata.title, "Untitled.csv");
 
     const auto file = write("mixed.csv", "a,b;c\n1,2;3\n4,5;6\n");
     open(file);
-    ASSERT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma);
-    const SheetEncodingKind encoding = model.metadata().encoding;
+    ASSERT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma);
+    const SheetEncodingKind encoding = model.shown().metadata.encoding;
     ASSERT_TRUE(test::finish(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon)));
-    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::semicolon);
-    EXPECT_EQ(model.metadata().encoding, encoding);
-    ASSERT_EQ(model.columns().size(), 2u);
-    EXPECT_EQ(model.columns()[0].name, "a,b");
-    EXPECT_EQ(model.metadata().sourceURL, file);
+    EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::semicolon);
+    EXPECT_EQ(model.shown().metadata.encoding, encoding);
+    ASSERT_EQ(model.shown().columns.size(), 2u);
+    EXPECT_EQ(model.shown().columns[0].name, "a,b");
+    EXPECT_EQ(model.shown().metadata.sourceURL, file);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
@@ -222,24 +222,24 @@ TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
     model.setSQLText("SELECT 9");
     model.setLanguage(ZuvaLanguage::tr);
     model.createNewBlankSheet();
-    EXPECT_EQ(model.metadata().title, "AdsizTablo.csv");
-    EXPECT_EQ(model.columns().size(), 6u);
-    EXPECT_EQ(model.columns()[5].name, "F");
-    EXPECT_EQ(model.totalRowCount(), 20u);
+    EXPECT_EQ(model.shown().metadata.title, "AdsizTablo.csv");
+    EXPECT_EQ(model.shown().columns.size(), 6u);
+    EXPECT_EQ(model.shown().columns[5].name, "F");
+    EXPECT_EQ(model.shown().totalRowCount, 20u);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
-    EXPECT_FALSE(model.pivotResult());
-    EXPECT_TRUE(model.recentFileURLs().empty());
-    EXPECT_EQ(model.toastMessage(), "Yeni boş tablo oluşturuldu (6 sütun × 20 satır).");
+    EXPECT_EQ(model.query().text, SheetStudioViewModel::defaultSQLText);
+    EXPECT_FALSE(model.session().pivotResult);
+    EXPECT_TRUE(model.recentFiles().files().empty());
+    EXPECT_EQ(model.toast().message(), "Yeni boş tablo oluşturuldu (6 sütun × 20 satır).");
 }
 
 TEST_F(SheetStudioDocumentActionsTests, OpenDialog) {
     ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));  // cancelled
     EXPECT_EQ(platform->openDialogs, 1);
-    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(model.shown().columns.empty());
     platform->fileToOpen = write("picked.tsv", "a\tb\n1\t2\n");
     ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
-    EXPECT_EQ(model.metadata().title, "picked.tsv");
+    EXPECT_EQ(model.shown().metadata.title, "picked.tsv");
 }
 
 // The panel starts in the folder of the last file opened, whichever way it was opened; with no recent file it
@@ -265,19 +265,20 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     for (const char* marker : markers) {
         platform->formats = {"text/plain", marker};
         model.pasteTableFromClipboard();
-        EXPECT_EQ(model.toastMessage(), "Clipboard contains concealed/password data — skipped for safety.") << marker;
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_EQ(model.toast().message(), "Clipboard contains concealed/password data — skipped for safety.")
+            << marker;
+        EXPECT_TRUE(model.toast().isError());
     }
     EXPECT_EQ(platform->textReads, 0);  // refused before reading
-    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(model.shown().columns.empty());
 
     platform->formats = {"text/plain"};
     for (const std::optional<std::string>& text :
          {std::optional<std::string>{}, std::optional<std::string>{" \n\t\n"}}) {
         platform->text = text;
         model.pasteTableFromClipboard();
-        EXPECT_EQ(model.toastMessage(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
-        EXPECT_TRUE(model.columns().empty());
+        EXPECT_EQ(model.toast().message(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
+        EXPECT_TRUE(model.shown().columns.empty());
     }
 
     model.setWorkspaceMode(SheetWorkspaceMode::pivot);
@@ -285,18 +286,18 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     model.setLanguage(ZuvaLanguage::tr);
     platform->text = "\nname\tcount\nIzmir\t3\nAnkara\t4\n  ";  // loaded untrimmed
     const QFuture<void> pasted = model.pasteTableFromClipboard();
-    EXPECT_TRUE(model.isLoadingFile()) << "parsed on a worker";
+    EXPECT_TRUE(model.openInFlight().isLoading()) << "parsed on a worker";
     ASSERT_TRUE(test::finish(pasted));
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_EQ(model.toastMessage(), "Panodan 2 satır × 2 sütun yapıştırıldı.");
-    EXPECT_FALSE(model.toastIsError());
-    EXPECT_EQ(model.metadata().title, "PanoTablosu.csv");
-    EXPECT_EQ(model.metadata().format, SheetFormatKind::tsv);
-    EXPECT_TRUE(model.metadata().isDirty);
-    EXPECT_FALSE(model.metadata().sourceURL);
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_EQ(model.toast().message(), "Panodan 2 satır × 2 sütun yapıştırıldı.");
+    EXPECT_FALSE(model.toast().isError());
+    EXPECT_EQ(model.shown().metadata.title, "PanoTablosu.csv");
+    EXPECT_EQ(model.shown().metadata.format, SheetFormatKind::tsv);
+    EXPECT_TRUE(model.shown().metadata.isDirty);
+    EXPECT_FALSE(model.shown().metadata.sourceURL);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
-    EXPECT_TRUE(test::spinUntil([&] { return model.pivotResult().has_value(); }));  // computed on a worker
+    EXPECT_EQ(model.query().text, SheetStudioViewModel::defaultSQLText);
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().pivotResult.has_value(); }));  // computed on a worker
 }
 
 // Bytes that a file read refuses as binary data make no table when pasted either; the paste says so in its own
@@ -319,33 +320,33 @@ TEST_F(SheetStudioDocumentActionsTests, PastedBinaryDataIsRefusedAsAFileOfItIs) 
         SCOPED_TRACE(name);
         model.setLanguage(ZuvaLanguage::en);
         ASSERT_TRUE(test::finish(model.openFile(write("data.csv", bytes))));
-        EXPECT_EQ(model.toastMessage(), "data.csv is not a text table: it holds binary data.");
+        EXPECT_EQ(model.toast().message(), "data.csv is not a text table: it holds binary data.");
         platform->text = bytes;
         for (const auto& [language, message] : messages) {
             model.setLanguage(language);
             ASSERT_TRUE(test::finish(model.pasteTableFromClipboard()));
-            EXPECT_EQ(model.toastMessage(), message);
-            EXPECT_TRUE(model.toastIsError());
-            ASSERT_EQ(model.columns().size(), 1u);
-            EXPECT_EQ(model.columns()[0].name, "kept");
+            EXPECT_EQ(model.toast().message(), message);
+            EXPECT_TRUE(model.toast().isError());
+            ASSERT_EQ(model.shown().columns.size(), 1u);
+            EXPECT_EQ(model.shown().columns[0].name, "kept");
         }
     }
 }
 
 TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
-    const auto opened = model.toastMessage();
+    const auto opened = model.toast().message();
     model.setSQLText("SELECT x FROM sheet");
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     ASSERT_TRUE(test::finish(model.runSQLQuery()));
     model.closeActiveDocument();
-    EXPECT_TRUE(model.columns().empty());
-    EXPECT_EQ(model.metadata().title, "ZuvaTable");
-    EXPECT_EQ(model.sqlText(), "SELECT x FROM sheet");
-    EXPECT_FALSE(model.sqlResult());
+    EXPECT_TRUE(model.shown().columns.empty());
+    EXPECT_EQ(model.shown().metadata.title, "ZuvaTable");
+    EXPECT_EQ(model.query().text, "SELECT x FROM sheet");
+    EXPECT_FALSE(model.query().result);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_EQ(model.toastMessage(), opened);
+    EXPECT_EQ(model.session().quickStats.text(), "");
+    EXPECT_EQ(model.toast().message(), opened);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
@@ -374,8 +375,8 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     model.setExportFormat(SheetExportFormat::csvComma);
     platform->saveLocation = folder / "missing-folder" / "out.csv";
     ASSERT_TRUE(test::finish(model.exportActiveView()));
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(platform->revealed.empty());
 
     // The visible rows, with the sheet's choices and the formula setting.
@@ -383,8 +384,8 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     test::syncFromStore(model);
     platform->saveLocation = folder / "out.csv";
     ASSERT_TRUE(test::finish(model.exportActiveView()));
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.toastMessage(), "Exported to out.csv.");
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.toast().message(), "Exported to out.csv.");
     EXPECT_EQ(platform->revealed, std::vector<std::filesystem::path>{folder / "out.csv"});
     // Asking the file manager may wait on the session bus: never on the GUI thread.
     EXPECT_NE(platform->revealThread, std::this_thread::get_id());
@@ -401,7 +402,7 @@ TEST_F(SheetStudioDocumentActionsTests, AFileStillBeingShownWhenTheStudioGoesIsW
     loadSheet(*studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     studio->setExportFormat(SheetExportFormat::csvComma);
     (void)studio->exportActiveView();
-    test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->isExporting(); });
+    test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->session().isExporting; });
     studio->cancelWorkAtQuit();
     studio.reset();
     EXPECT_EQ(slow->reveals, 1);
@@ -488,8 +489,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     ASSERT_TRUE(test::finish(exported));
     ASSERT_TRUE(test::finish(filtered));
     EXPECT_FALSE(std::filesystem::exists(folder / "evens.csv"));
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.toast().message(), "The sheet was replaced before it was exported; nothing was written.");
     EXPECT_FALSE(model.isWorking());
 }
 
@@ -516,15 +517,15 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWritesNothingForASheetReplacedWh
         ASSERT_TRUE(test::finish(model.exportActiveView()));
         platform->whileChoosingSaveLocation = nullptr;
         EXPECT_FALSE(std::filesystem::exists(chosen));
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_EQ(model.toast().message(), "The sheet was replaced before it was exported; nothing was written.");
         EXPECT_FALSE(model.isWorking());
     }
     model.setLanguage(ZuvaLanguage::tr);
     platform->saveLocation = folder / "tr.csv";
     platform->whileChoosingSaveLocation = [&] { model.createNewBlankSheet(); };
     ASSERT_TRUE(test::finish(model.exportActiveView()));
-    EXPECT_EQ(model.toastMessage(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
+    EXPECT_EQ(model.toast().message(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
 }
 
 // A hand-over export started while the save panel is open is written; the file chosen in the panel is not, and
@@ -533,7 +534,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportChosenWhileAnotherIsWrittenSaysI
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     std::vector<std::string> errors;
     QObject::connect(&model, &SheetStudioViewModel::toastChanged, &model, [&] {
-        if (model.toastIsError() && model.toastMessage()) errors.push_back(*model.toastMessage());
+        if (model.toast().isError() && model.toast().message()) errors.push_back(*model.toast().message());
     });
     const auto chosen = folder / "chosen.csv";
     platform->saveLocation = chosen;
@@ -558,10 +559,10 @@ TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing)
     QFuture<void> exported;
     EXPECT_NO_THROW(exported = model.exportActiveView());
     EXPECT_TRUE(exported.isFinished());
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the panel went away");
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_FALSE(model.isExporting());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the panel went away");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_FALSE(model.session().isExporting);
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Izmir"}}));
 }
 
@@ -581,10 +582,10 @@ TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActio
     ASSERT_TRUE(finished);
     EXPECT_FALSE(armed) << "the view failed";
     EXPECT_FALSE(exported.isCanceled());
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the settings view went away");
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_FALSE(model.isExporting());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the settings view went away");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_FALSE(model.session().isExporting);
     EXPECT_FALSE(model.isWorking());
 
     platform->saveLocation = folder / "second.csv";
@@ -617,10 +618,10 @@ TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsTol
         platform->saveLocation = folder / c.file;
         ASSERT_TRUE(test::finish(model.exportActiveView()));
         EXPECT_EQ(test::readFile(folder / c.file), "city\nIzmir");
-        EXPECT_EQ(model.toastMessage(), c.shown);
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_FALSE(model.showExportSheet());
-        EXPECT_FALSE(model.isExporting());
+        EXPECT_EQ(model.toast().message(), c.shown);
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_FALSE(model.exportChoices().showSheet);
+        EXPECT_FALSE(model.session().isExporting);
         EXPECT_EQ(model.settings().lastExportFolder.value_or(""), folder.path());
     }
 }
@@ -645,17 +646,17 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
             saved = model.exportActiveView();
-            ASSERT_TRUE(model.isExporting());
+            ASSERT_TRUE(model.session().isExporting);
             quit = model.prepareToQuit();
             EXPECT_FALSE(quit.isFinished()) << "the quit waits for the file";
-            ASSERT_TRUE(model.toastMessage());
-            EXPECT_EQ(*model.toastMessage(), "Quitting once saved.csv is written.");
+            ASSERT_TRUE(model.toast().message());
+            EXPECT_EQ(*model.toast().message(), "Quitting once saved.csv is written.");
         }
         ASSERT_TRUE(test::finish(saved));
         ASSERT_TRUE(test::finish(quit));
         EXPECT_EQ(std::filesystem::is_regular_file(c.destination), c.written);
         EXPECT_EQ(quit.isCanceled(), !c.written) << "the studio stays when the file is not there";
-        EXPECT_EQ(model.toastIsError(), !c.written);
+        EXPECT_EQ(model.toast().isError(), !c.written);
     }
     // With nothing being written, a quit goes on at once.
     const QFuture<void> quit = model.prepareToQuit();
@@ -671,18 +672,18 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForAFileSavedWhileItWaits) {
     ASSERT_TRUE(held.drained());
     platform->saveLocation = first;
     const QFuture<void> savedFirst = model.exportActiveView();
-    ASSERT_TRUE(model.isExporting());
+    ASSERT_TRUE(model.session().isExporting);
     // The one worker takes the first file, then waits here before the second.
     std::promise<void> between;
     QFuture<void> waited = QtConcurrent::run([released = between.get_future().share()] { released.wait(); });
     // The first sheet goes; its file is still written.
     model.createNewBlankSheet();
     const QFuture<void> quit = model.prepareToQuit();
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "Quitting once first.csv is written.");
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "Quitting once first.csv is written.");
     platform->saveLocation = second;
     const QFuture<void> savedSecond = model.exportActiveView();
-    ASSERT_TRUE(model.isExporting());
+    ASSERT_TRUE(model.session().isExporting);
 
     held.release();
     ASSERT_TRUE(test::finish(savedFirst));
@@ -707,16 +708,16 @@ TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
             opened = model.openFile(file);
-            ASSERT_TRUE(model.isLoadingFile());
+            ASSERT_TRUE(model.openInFlight().isLoading());
             if (byClose)
                 model.closeActiveDocument();
             else
                 model.cancelOpen();
-            EXPECT_FALSE(model.isLoadingFile());
+            EXPECT_FALSE(model.openInFlight().isLoading());
         }
         ASSERT_TRUE(test::finish(opened));
-        EXPECT_TRUE(model.columns().empty());
-        EXPECT_FALSE(model.toastIsError());
+        EXPECT_TRUE(model.shown().columns.empty());
+        EXPECT_FALSE(model.toast().isError());
     }
 }
 
@@ -754,11 +755,11 @@ TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItIsPa
         ASSERT_TRUE(test::finish(pasted));
         ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
         EXPECT_EQ(looks, 2) << "the parse went on after it was stopped";
-        EXPECT_TRUE(pasting.columns().empty());
+        EXPECT_TRUE(pasting.shown().columns.empty());
         if (!byQuit) {
-            EXPECT_FALSE(pasting.isLoadingFile());
+            EXPECT_FALSE(pasting.openInFlight().isLoading());
         }
-        EXPECT_FALSE(pasting.toastIsError());
+        EXPECT_FALSE(pasting.toast().isError());
     }
 }
 
@@ -771,7 +772,7 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
               test::rowsOf({{" Izmir ", "4", "a"}, {"Bursa", "5", "b"}}));
     assistant->reply = "Izmir leads.";
     ASSERT_TRUE(test::finish(model.askAIForInsights()));
-    ASSERT_EQ(model.aiInsightText(), "Izmir leads.");
+    ASSERT_EQ(model.session().aiInsightText, "Izmir leads.");
     model.setRegexColumn(model.store().columnId(2));
     model.setDedupeColumn(model.store().columnId(2));
     platform->saveLocation = folder / "last.csv";
@@ -780,21 +781,21 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     ASSERT_TRUE(held.drained());
     const std::vector<QFuture<void>> lastOnes{model.runColumnProfiling(), model.applyTrimWhitespace(),
                                               model.exportActiveView()};
-    ASSERT_TRUE(model.isProfiling() && model.isCleaning() && model.isWorking());
+    ASSERT_TRUE(model.session().isProfiling && model.session().isCleaning && model.isWorking());
     model.createNewBlankSheet();
-    EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.regexColumn());
-    EXPECT_FALSE(model.dedupeColumn());
-    EXPECT_FALSE(model.isProfiling());
-    EXPECT_FALSE(model.isCleaning());
+    EXPECT_EQ(model.session().aiInsightText, "");
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_FALSE(model.session().regexColumn);
+    EXPECT_FALSE(model.session().dedupeColumn);
+    EXPECT_FALSE(model.session().isProfiling);
+    EXPECT_FALSE(model.session().isCleaning);
     EXPECT_FALSE(model.isWorking());
 
     assistant->reply = "A blank sheet.";
     const QFuture<void> insights = model.askAIForInsights();  // profiles the new sheet first
-    EXPECT_TRUE(model.isProfiling());
+    EXPECT_TRUE(model.session().isProfiling);
     const QFuture<void> trimmed = model.applyTrimWhitespace();
-    EXPECT_TRUE(model.isCleaning());
+    EXPECT_TRUE(model.session().isCleaning);
     platform->saveLocation = folder / "blank.csv";
     const QFuture<void> exported = model.exportActiveView();
     held.release();
@@ -802,12 +803,12 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     ASSERT_TRUE(test::finish(insights));
     ASSERT_TRUE(test::finish(trimmed));
     ASSERT_TRUE(test::finish(exported));
-    EXPECT_EQ(model.columnProfiles().size(), 6u);
+    EXPECT_EQ(model.session().columnProfiles.size(), 6u);
     EXPECT_EQ(assistant->requests().back().profiles.size(), 6u);
-    EXPECT_EQ(model.aiInsightText(), "A blank sheet.");
+    EXPECT_EQ(model.session().aiInsightText, "A blank sheet.");
     EXPECT_TRUE(model.store().canUndo());  // the trim's step
     EXPECT_TRUE(std::filesystem::exists(folder / "blank.csv"));
-    EXPECT_EQ(model.totalRowCount(), 20u);
+    EXPECT_EQ(model.shown().totalRowCount, 20u);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
@@ -827,9 +828,9 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     struct stat info {};
     ASSERT_EQ(::stat(exports.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_TRUE(model.showExportSheet());  // the hand-over leaves the sheet open
+    EXPECT_EQ(model.toast().message(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_TRUE(model.exportChoices().showSheet);  // the hand-over leaves the sheet open
     EXPECT_TRUE(platform->proposedPaths.empty());
 
     // An SQLite file whatever format the sheet shows (the formula guard is for delimited text).
@@ -843,13 +844,13 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     ASSERT_EQ(platform->openedURLs.size(), 1u);
     EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" + SheetExportNaming::handOverURL(file).substr(24));
     EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
-    EXPECT_EQ(model.toastMessage(), "Exported SQLite & opened in ZuvaAlmanac.");
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), "Exported SQLite & opened in ZuvaAlmanac.");
+    EXPECT_FALSE(model.toast().isError());
 
     // The opener fails: the same honest error.
     platform->opensURLs = false;
     ASSERT_TRUE(test::finish(model.exportActiveView(true)));
-    EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
+    EXPECT_EQ(model.toast().message(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
 }
 
 TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
@@ -859,7 +860,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
     std::filesystem::create_directories(home.path() / "runtime");
     std::filesystem::create_symlink(elsewhere, home.path() / "runtime" / "ZuvaTableExports");
     ASSERT_TRUE(test::finish(model.exportActiveView(true)));
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_TRUE(platform->openedURLs.empty());
 }
@@ -879,25 +880,25 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderOfAnotherUserIsRefusedAndA
     std::filesystem::remove(exports / "a.sqlite");
     ASSERT_EQ(::chown(exports.c_str(), 65534, 65534), 0);
     ASSERT_TRUE(test::finish(model.exportActiveView(true)));
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_FALSE(std::filesystem::exists(exports / "a.sqlite"));
 }
 
 TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
     model.undoEdit();
     model.redoEdit();
-    EXPECT_FALSE(model.toastMessage());  // nothing to step: silent
+    EXPECT_FALSE(model.toast().message());  // nothing to step: silent
 
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
     test::storeOf(model).appendEmptyRow();
     test::syncFromStore(model);
     model.undoEdit();
-    EXPECT_EQ(model.totalRowCount(), 1u);
-    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
+    EXPECT_EQ(model.shown().totalRowCount, 1u);
+    EXPECT_EQ(model.toast().message(), "Undid last edit.");
     model.setLanguage(ZuvaLanguage::tr);
     model.redoEdit();
-    EXPECT_EQ(model.totalRowCount(), 2u);
-    EXPECT_EQ(model.toastMessage(), "Değişiklik yinelendi.");
+    EXPECT_EQ(model.shown().totalRowCount, 2u);
+    EXPECT_EQ(model.toast().message(), "Değişiklik yinelendi.");
 }
 
 // An undo or redo that takes away or brings back a column keeps what still holds for the other columns (profiles,
@@ -906,23 +907,24 @@ TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
 TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSaysWhatWent) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_TRUE(model.pivotResult());
+    ASSERT_TRUE(model.session().pivotResult);
     model.setSelectedColumn(model.store().columnId(1));
     model.setRegexColumn(model.store().columnId(1));
     ASSERT_TRUE(test::finish(model.appendColumn()));
-    ASSERT_EQ(model.columns().size(), 3u);
+    ASSERT_EQ(model.shown().columns.size(), 3u);
     for (const bool undo : {true, false}) {
         SCOPED_TRACE(undo ? "undo" : "redo");
         ASSERT_TRUE(test::finish(undo ? model.undoEdit() : model.redoEdit()));
-        EXPECT_EQ(model.columns().size(), undo ? 2u : 3u);
-        ASSERT_EQ(model.columnProfiles().size(), 2u);
-        EXPECT_EQ(model.columnProfiles()[1].columnName, "amount");
+        EXPECT_EQ(model.shown().columns.size(), undo ? 2u : 3u);
+        ASSERT_EQ(model.session().columnProfiles.size(), 2u);
+        EXPECT_EQ(model.session().columnProfiles[1].columnName, "amount");
         // Each profile names its column by identity.
-        for (std::size_t c = 0; c < 2; ++c) EXPECT_EQ(model.columnProfiles()[c].column, model.store().columnId(c));
-        EXPECT_TRUE(model.pivotResult());
-        EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
-        EXPECT_EQ(model.regexColumn(), model.store().columnId(1));
-        EXPECT_EQ(model.toastMessage(), undo ? "Undid last edit." : "Redid edit.");
+        for (std::size_t c = 0; c < 2; ++c)
+            EXPECT_EQ(model.session().columnProfiles[c].column, model.store().columnId(c));
+        EXPECT_TRUE(model.session().pivotResult);
+        EXPECT_EQ(model.session().selectedColumn, model.store().columnId(1));
+        EXPECT_EQ(model.session().regexColumn, model.store().columnId(1));
+        EXPECT_EQ(model.toast().message(), undo ? "Undid last edit." : "Redid edit.");
     }
 
     // A profile, a rule and the sort on the added column go with it, and so do the choices, but for the cleaning
@@ -931,19 +933,19 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     model.setRegexColumn(added);
     model.setNewFilterColumn(model.store().columnId(2));
     ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_EQ(model.columnProfiles().size(), 3u);
+    ASSERT_EQ(model.session().columnProfiles.size(), 3u);
     model.setNewFilterOp(SheetFilterOperator::isEmpty);
     ASSERT_TRUE(test::finish(model.addFilterRule()));
     ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(2))));
     ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_TRUE(model.filterRules().empty());
-    EXPECT_FALSE(model.sortSpec());
-    EXPECT_EQ(model.columnProfiles().size(), 2u);
-    EXPECT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.regexColumn(), added);
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_TRUE(model.shown().filterRules.empty());
+    EXPECT_FALSE(model.shown().sortSpec);
+    EXPECT_EQ(model.session().columnProfiles.size(), 2u);
+    EXPECT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().regexColumn, added);
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
+    EXPECT_EQ(model.toast().message(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
+    EXPECT_FALSE(model.toast().isError());
 }
 
 // The undo's toast and the sentence on the rules it cleared are one text, joined as the language joins sentences:
@@ -967,7 +969,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
         model.setNewFilterOp(SheetFilterOperator::isEmpty);
         ASSERT_TRUE(test::finish(model.addFilterRule()));
         ASSERT_TRUE(test::finish(model.undoEdit()));
-        EXPECT_EQ(model.toastMessage(), c.toast);
+        EXPECT_EQ(model.toast().message(), c.toast);
     }
 }
 
@@ -980,11 +982,11 @@ TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAs
     const QFuture<void> running = model.computePivotNow();
     ASSERT_TRUE(test::finish(model.undoEdit()));
     ASSERT_TRUE(test::finish(running));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->groupColumnName, "city");
-    ASSERT_FALSE(model.pivotResult()->entries.empty());
-    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
-    EXPECT_EQ(model.pivotResult()->entries.front().metricValue, 17);
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->groupColumnName, "city");
+    ASSERT_FALSE(model.session().pivotResult->entries.empty());
+    EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
+    EXPECT_EQ(model.session().pivotResult->entries.front().metricValue, 17);
 }
 
 // The newest request wins: the result of an open that a later open, blank sheet or paste took over is never
@@ -1015,16 +1017,16 @@ TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
         fresh.setLanguage(ZuvaLanguage::en);
         std::vector<std::string> titles;
         QObject::connect(&fresh, &SheetStudioViewModel::documentChanged,
-                         [&] { titles.push_back(fresh.metadata().title); });
+                         [&] { titles.push_back(fresh.shown().metadata.title); });
         const QFuture<void> first = fresh.openFile(big);
         const QFuture<void> second = c.supersede(fresh);
         ASSERT_TRUE(test::finish(first));
         ASSERT_TRUE(test::finish(second));
-        EXPECT_EQ(fresh.metadata().title, c.shown);
+        EXPECT_EQ(fresh.shown().metadata.title, c.shown);
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "big.csv"), 0);
-        EXPECT_FALSE(fresh.isLoadingFile());
-        ASSERT_TRUE(fresh.toastMessage());
-        EXPECT_EQ(fresh.toastMessage()->find("200000"), std::string::npos);
+        EXPECT_FALSE(fresh.openInFlight().isLoading());
+        ASSERT_TRUE(fresh.toast().message());
+        EXPECT_EQ(fresh.toast().message()->find("200000"), std::string::npos);
     }
 }
 
@@ -1049,18 +1051,18 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
         fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
-        const auto opened = fresh.toastMessage();
+        const auto opened = fresh.toast().message();
         const QFuture<void> work = c.start(fresh);
         fresh.closeActiveDocument();
         ASSERT_TRUE(test::finish(work));
-        EXPECT_FALSE(fresh.pivotResult());
-        EXPECT_TRUE(fresh.columnProfiles().empty());
-        EXPECT_FALSE(fresh.isProfiling());
+        EXPECT_FALSE(fresh.session().pivotResult);
+        EXPECT_TRUE(fresh.session().columnProfiles.empty());
+        EXPECT_FALSE(fresh.session().isProfiling);
         EXPECT_FALSE(fresh.isWorking());
-        EXPECT_EQ(fresh.totalRowCount(), 0u);
-        EXPECT_TRUE(fresh.columns().empty());
+        EXPECT_EQ(fresh.shown().totalRowCount, 0u);
+        EXPECT_TRUE(fresh.shown().columns.empty());
         EXPECT_FALSE(fresh.store().canUndo());
-        EXPECT_EQ(fresh.toastMessage(), opened);
+        EXPECT_EQ(fresh.toast().message(), opened);
     }
 }
 

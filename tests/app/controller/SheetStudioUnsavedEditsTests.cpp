@@ -36,11 +36,11 @@ protected:
         ASSERT_TRUE(finish(model.openFile(sales)));
         test::storeOf(model).updateCell(0, 0, "edited");
         test::syncFromStore(model);
-        ASSERT_TRUE(model.metadata().isDirty);
+        ASSERT_TRUE(model.shown().metadata.isDirty);
         events.clear();
     }
     bool stillEdited() const {
-        if (model.metadata().title != "sales.csv" || !model.metadata().isDirty) return false;
+        if (model.shown().metadata.title != "sales.csv" || !model.shown().metadata.isDirty) return false;
         const auto rows = model.store().allVisibleRows().toVectors();
         return !rows.empty() && !rows[0].empty() && rows[0][0] == "edited";
     }
@@ -81,8 +81,9 @@ protected:
     bool replacedBy(const Replacement& replacement) {
         return spinUntil(
             [&] {
-                if (replacement.titleAfter.empty()) return model.columns().empty();
-                return model.metadata().title == replacement.titleAfter && !stillEdited() && !model.isLoadingFile();
+                if (replacement.titleAfter.empty()) return model.shown().columns.empty();
+                return model.shown().metadata.title == replacement.titleAfter && !stillEdited() &&
+                       !model.openInFlight().isLoading();
             },
             20000);
     }
@@ -106,7 +107,7 @@ TEST_F(SheetStudioUnsavedEditsTests, CancelKeepsTheEditedDocumentWhateverWouldHa
         spinUntil([&] { return done.isFinished(); }, 2000);
         EXPECT_EQ(questions(), 1) << replacement.name;
         EXPECT_TRUE(stillEdited()) << replacement.name;
-        EXPECT_FALSE(model.showExportSheet()) << replacement.name;
+        EXPECT_FALSE(model.exportChoices().showSheet) << replacement.name;
         EXPECT_EQ(platform->textReads, 0) << replacement.name;  // a refused paste reads nothing
     }
 }
@@ -116,7 +117,7 @@ TEST_F(SheetStudioUnsavedEditsTests, DiscardGoesOnWithTheReplacement) {
     for (const Replacement& replacement : replacements()) {
         openEdited();
         replacement.run(model);
-        EXPECT_TRUE(replacedBy(replacement)) << replacement.name << ": " << model.metadata().title;
+        EXPECT_TRUE(replacedBy(replacement)) << replacement.name << ": " << model.shown().metadata.title;
         EXPECT_EQ(questions(), 1) << replacement.name;
         // Links and suite commands bring the window up before they ask.
         if (std::string(replacement.name) == "link" || std::string(replacement.name) == "suite command") {
@@ -135,35 +136,35 @@ TEST_F(SheetStudioUnsavedEditsTests, AReplacementThatFailsAfterTheAnswerSaysSoAn
     ASSERT_TRUE(pendingReply);
     EXPECT_NO_THROW(pendingReply(SheetUnsavedEditsAnswer::discard));
     ASSERT_TRUE(finish(pasted));
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the clipboard went away");
-    EXPECT_TRUE(model.toastIsError());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the clipboard went away");
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_TRUE(stillEdited());
 
     platform->clipboardFailure.reset();
     answer = SheetUnsavedEditsAnswer::discard;
     ASSERT_TRUE(finish(model.pasteTableFromClipboard()));
-    EXPECT_EQ(model.metadata().title, "Clipboard.csv");
+    EXPECT_EQ(model.shown().metadata.title, "Clipboard.csv");
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, ACleanDocumentOrARunWithoutDesktopIsReplacedWithoutAQuestion) {
     ASSERT_TRUE(finish(model.openFile(sales)));
     ASSERT_TRUE(finish(model.openFile(other)));
     EXPECT_EQ(questions(), 0);
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
 
     // Nobody to ask: the controller replaces as it always did.
     openEdited();
     model.onUnsavedEditsQuestion = nullptr;
     ASSERT_TRUE(finish(model.openFile(other)));
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAndClosingTheSheetDropsIt) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
     QFuture<void> opened = model.openFile(other);
-    EXPECT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(stillEdited());
 
     // The sheet's Cancel: nothing is replaced, and the next replacement asks again.
@@ -174,19 +175,19 @@ TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAnd
 
     opened = model.openFile(other);
     EXPECT_EQ(questions(), 2);
-    ASSERT_TRUE(model.showExportSheet());
+    ASSERT_TRUE(model.exportChoices().showSheet);
     // A failed save leaves the sheet and the waiting open as they are.
     platform->saveLocation = folder / "no-such-folder" / "sales.csv";
     finish(model.exportActiveView());
-    EXPECT_TRUE(model.showExportSheet());
+    EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(stillEdited());
 
     platform->saveLocation = folder / "kept.csv";
     ASSERT_TRUE(finish(model.exportActiveView()));
     ASSERT_TRUE(finish(opened));
     EXPECT_FALSE(opened.isCanceled());
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
     EXPECT_NE(test::readFile(folder / "kept.csv").find("edited"), std::string::npos);
 }
 
@@ -210,18 +211,19 @@ TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExpor
         SCOPED_TRACE(c.name);
         openEdited();
         const QFuture<void> waiting = c.run(model);
-        ASSERT_TRUE(model.showExportSheet());
+        ASSERT_TRUE(model.exportChoices().showSheet);
         platform->saveLocation = folder / (std::string(c.name) + ".csv");
         ASSERT_TRUE(finish(model.exportActiveView()));
         ASSERT_TRUE(finish(waiting));
         EXPECT_FALSE(waiting.isCanceled());
-        EXPECT_FALSE(model.showExportSheet());
+        EXPECT_FALSE(model.exportChoices().showSheet);
         EXPECT_NE(test::readFile(folder / (std::string(c.name) + ".csv")).find("edited"), std::string::npos);
-        EXPECT_EQ(model.toastMessage(), "Exported to " + std::string(c.name) +
-                                            ".csv, but the file manager could not show it: the file manager went away");
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_EQ(model.toast().message(),
+                  "Exported to " + std::string(c.name) +
+                      ".csv, but the file manager could not show it: the file manager went away");
+        EXPECT_TRUE(model.toast().isError());
         if (std::string(c.name) == "close") {
-            EXPECT_TRUE(model.columns().empty());
+            EXPECT_TRUE(model.shown().columns.empty());
         }
     }
 }
@@ -235,17 +237,17 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
     test::storeOf(model).setSearchQuery("a");  // hides the edited row
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
-    ASSERT_LT(model.visibleRowCount(), model.totalRowCount());
+    ASSERT_LT(model.shown().visibleRowCount, model.shown().totalRowCount);
     EXPECT_FALSE(model.exportsWholeSheet());
 
     const QFuture<void> opened = model.openFile(other);
-    ASSERT_TRUE(model.showExportSheet());
+    ASSERT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
     ASSERT_TRUE(finish(model.exportActiveView()));
     ASSERT_TRUE(finish(opened));
     EXPECT_FALSE(opened.isCanceled());
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
     EXPECT_FALSE(model.exportsWholeSheet());
     EXPECT_EQ(test::readFile(folder / "kept.csv"), "city,revenue,units,active,date\n"
                                                    "edited,1250.50,12,true,2024-01-05\n"
@@ -276,7 +278,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_TRUE(stillEdited());
     EXPECT_EQ(model.store().allVisibleRows().toVectors()[1][0], "later");
-    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_FALSE(model.exportChoices().showSheet);
 }
 
 // A quit that waits for a file being written asks about edits made while it waited, as any quit does: the
@@ -323,7 +325,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeav
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
         first = model.exportActiveView();
-        ASSERT_TRUE(model.isExporting());
+        ASSERT_TRUE(model.session().isExporting);
         model.createNewBlankSheet();
         model.editCell(0, 0, "typed");
         model.closeActiveDocument();
@@ -332,16 +334,16 @@ TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeav
     }
     ASSERT_TRUE(finish(first));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "first.csv"));
-    EXPECT_TRUE(model.showExportSheet()) << "the blank sheet's question is still asked";
+    EXPECT_TRUE(model.exportChoices().showSheet) << "the blank sheet's question is still asked";
     EXPECT_TRUE(model.exportsWholeSheet());
-    EXPECT_EQ(model.metadata().title, "Untitled.csv");
+    EXPECT_EQ(model.shown().metadata.title, "Untitled.csv");
 
     // Its own export closes the sheet, and the Close goes on.
     platform->saveLocation = folder / "second.csv";
     ASSERT_TRUE(finish(model.exportActiveView()));
     EXPECT_NE(test::readFile(folder / "second.csv").find("typed"), std::string::npos);
-    EXPECT_TRUE(spinUntil([&] { return model.columns().empty(); }, 20000));
-    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_TRUE(spinUntil([&] { return model.shown().columns.empty(); }, 20000));
+    EXPECT_FALSE(model.exportChoices().showSheet);
 }
 
 // The question's Export… is for the document it asked about: one replaced while the save panel is open (here
@@ -359,11 +361,11 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportOfASheetReplacedWhileItsP
     ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_FALSE(std::filesystem::exists(folder / "kept.csv"));
-    EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+    EXPECT_EQ(model.toast().message(), "The sheet was replaced before it was exported; nothing was written.");
     EXPECT_FALSE(model.exportsWholeSheet());
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.metadata().title, "sales.csv");
-    EXPECT_EQ(model.columns().size(), 1u);  // the promoted result, with the edits one undo away
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.shown().metadata.title, "sales.csv");
+    EXPECT_EQ(model.shown().columns.size(), 1u);  // the promoted result, with the edits one undo away
     EXPECT_TRUE(model.store().canUndo());
 }
 
@@ -405,21 +407,21 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
                 ASSERT_TRUE(finish(model.openFile(sales)));
                 model.setSQLText("SELECT * FROM sheet");
                 ASSERT_TRUE(finish(model.runSQLQuery()));
-                ASSERT_FALSE(model.metadata().isDirty);
+                ASSERT_FALSE(model.shown().metadata.isDirty);
                 events.clear();
                 const int textReads = platform->textReads;
 
                 const QFuture<void> replaced = read.read(model);  // a clean sheet: no question yet
                 EXPECT_EQ(questions(), 0);
                 edit.edit(model);  // before the read's result is handled
-                ASSERT_TRUE(model.metadata().isDirty);
+                ASSERT_TRUE(model.shown().metadata.isDirty);
                 ASSERT_TRUE(spinUntil([&] { return questions() == 1; }, 20000));
                 ASSERT_TRUE(pendingReply);
-                EXPECT_FALSE(model.isLoadingFile());
+                EXPECT_FALSE(model.openInFlight().isLoading());
                 std::exchange(pendingReply, nullptr)(given);
                 ASSERT_TRUE(spinUntil([&] { return replaced.isFinished(); }, 20000));
                 EXPECT_EQ(replaced.isCanceled(), given == SheetUnsavedEditsAnswer::cancel);
-                EXPECT_EQ(model.metadata().title == read.titleAfter, given == SheetUnsavedEditsAnswer::discard);
+                EXPECT_EQ(model.shown().metadata.title == read.titleAfter, given == SheetUnsavedEditsAnswer::discard);
                 EXPECT_EQ(model.store().allVisibleRows().toVectors()[0][0] == "edited",
                           given == SheetUnsavedEditsAnswer::cancel);
                 EXPECT_EQ(questions(), 1);
@@ -437,7 +439,7 @@ TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedA
         test::storeOf(model).clear();
         test::syncFromStore(model);
         ASSERT_TRUE(finish(model.openFile(sales)));
-        ASSERT_FALSE(model.metadata().isDirty);
+        ASSERT_FALSE(model.shown().metadata.isDirty);
         events.clear();
 
         const QFuture<void> replaced = paste ? model.pasteTableFromClipboard() : model.openFile(other);
@@ -452,7 +454,7 @@ TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedA
         ASSERT_TRUE(spinUntil([&] { return replaced.isFinished(); }, 20000));
         model.onCommitOpenEdits = nullptr;
         EXPECT_TRUE(replaced.isCanceled());
-        EXPECT_EQ(model.metadata().title, "sales.csv");
+        EXPECT_EQ(model.shown().metadata.title, "sales.csv");
         EXPECT_EQ(model.store().allVisibleRows().toVectors()[0][0], "typed");
     }
 }
@@ -470,7 +472,7 @@ TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsA
             ASSERT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
             EXPECT_EQ(future.isCanceled(), given == SheetUnsavedEditsAnswer::cancel);
         }
-        ASSERT_TRUE(spinUntil([&] { return !model.isLoadingFile(); }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return !model.openInFlight().isLoading(); }, 20000));
         EXPECT_EQ(stillEdited(), given == SheetUnsavedEditsAnswer::cancel);
         EXPECT_EQ(questions(), 1);
     }

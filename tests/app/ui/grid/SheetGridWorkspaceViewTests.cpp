@@ -157,29 +157,32 @@ TEST_F(WorkspaceFixture, DialectMenusOnlyForDelimitedFilesWithASource) {
 
 TEST_F(WorkspaceFixture, DialectChoicesReadTheFileAgainKeepingTheOtherChoice) {
     menuAction("gridWorkspace.encodingMenu", "encoding.windows1252")->trigger();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.metadata().encoding == SheetEncodingKind::windows1252; }));
-    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma) << "the current delimiter, not detected again";
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return model.shown().metadata.encoding == SheetEncodingKind::windows1252; }));
+    EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma)
+        << "the current delimiter, not detected again";
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.encodingMenu")->content().title, QStringLiteral("Win-1252"));
 
     menuAction("gridWorkspace.delimiterMenu", "delimiter.semicolon")->trigger();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.metadata().delimiter == SheetDelimiterKind::semicolon; }));
-    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::windows1252);
-    EXPECT_EQ(model.columns().size(), 1u) << "read with semicolons, the comma file is one column";
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return model.shown().metadata.delimiter == SheetDelimiterKind::semicolon; }));
+    EXPECT_EQ(model.shown().metadata.encoding, SheetEncodingKind::windows1252);
+    EXPECT_EQ(model.shown().columns.size(), 1u) << "read with semicolons, the comma file is one column";
     // The current choice is read again too.
-    const auto revision = model.dataRevision();
+    const auto revision = model.shown().revision;
     menuAction("gridWorkspace.delimiterMenu", "delimiter.semicolon")->trigger();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.dataRevision() > revision; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.shown().revision > revision; }));
 }
 
 TEST_F(WorkspaceFixture, SearchProjectsEveryAwaitedKeystrokeAndClears) {
     auto* field = part<QLineEdit>("gridWorkspace.search");
     EXPECT_FALSE(shown("gridWorkspace.searchClear"));
-    const auto start = model.dataRevision();
+    const auto start = model.shown().revision;
     for (const char key : {'a', 'n'}) {
         QTest::keyClick(field, key);
         ASSERT_TRUE(projected());
     }
-    EXPECT_EQ(model.dataRevision(), start + 2);
+    EXPECT_EQ(model.shown().revision, start + 2);
     EXPECT_EQ(model.store().searchQuery(), "an");
     EXPECT_EQ(workspace->table().model()->rowCount(), 3) << "Istanbul, Ankara, Antalya";
     EXPECT_TRUE(shown("gridWorkspace.searchClear"));
@@ -227,14 +230,15 @@ TEST_F(WorkspaceFixture, ASlowSortOrSearchShowsACardWhoseCancelPutsItBack) {
             ASSERT_TRUE(projected()) << "the held work stops by itself";
         }
         EXPECT_FALSE(shown("gridWorkspace.busy"));
-        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(model.shown().sortSpec, std::nullopt);
         EXPECT_EQ(model.store().searchQuery(), "");
         EXPECT_EQ(model.store().visibleRowIndices(), rows) << "nothing applied";
     }
     // The next wish goes through, and a quick one shows no card.
     clickHeader(1);
     ASSERT_TRUE(projected());
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), true})) << "section 1 shows the first column";
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), true}))
+        << "section 1 shows the first column";
     EXPECT_FALSE(shown("gridWorkspace.busy"));
 }
 
@@ -283,9 +287,9 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("city"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
     menuAction("gridWorkspace.filterColumn", "filterColumn.1")->trigger();
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(1));
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(1));
     menuAction("gridWorkspace.filterOperator", "filterOperator.isEmpty")->trigger();
-    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::isEmpty);
+    EXPECT_EQ(model.session().newFilterOp, SheetFilterOperator::isEmpty);
     EXPECT_FALSE(shown("gridWorkspace.filterValue")) << "is-empty takes no value";
 
     QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
@@ -293,8 +297,8 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(workspace->table().model()->rowCount(), 1) << "Bursa";
 
     addFilter(0, SheetFilterOperator::contains, "");
-    EXPECT_EQ(model.toastMessage(), std::optional<std::string>("Enter a value or regex pattern to filter by."));
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), std::optional<std::string>("Enter a value or regex pattern to filter by."));
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_EQ(chipTexts().size(), 1u);
 
     test::storeOf(model).setFilterRules({});
@@ -306,7 +310,7 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral(">"));
 
     // A column the sheet does not have: "?" on a chip; the builder refuses it and stays on its column.
-    auto rules = model.filterRules();
+    auto rules = model.shown().filterRules;
     rules.push_back({"outside", SheetColumnId::fresh(), SheetFilterOperator::notEmpty, ""});
     test::storeOf(model).setFilterRules(rules);
     test::syncFromStore(model);
@@ -322,8 +326,8 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     // A chip's cross removes its rule.
     QTest::mouseClick(workspace->findChildren<QWidget*>(QStringLiteral("gridWorkspace.filterChipRemove")).front(),
                       Qt::LeftButton);
-    EXPECT_EQ(model.filterRules().size(), 2u);
-    EXPECT_EQ(model.filterRules().front().id, "outside");
+    EXPECT_EQ(model.shown().filterRules.size(), 2u);
+    EXPECT_EQ(model.shown().filterRules.front().id, "outside");
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"? Dolu", "city Boş"}));
 }
 
@@ -336,10 +340,10 @@ TEST_F(WorkspaceFixture, AddFilterNeedsAColumnToFilterBy) {
     auto* value = part<QLineEdit>("gridWorkspace.filterValue");
     QTest::keyClicks(value, QStringLiteral("x"));
     QTest::keyClick(value, Qt::Key_Return);
-    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_TRUE(model.shown().filterRules.empty());
     EXPECT_TRUE(chipTexts().empty());
-    EXPECT_EQ(model.toastMessage(), std::optional<std::string>("This sheet has no column to filter by."));
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), std::optional<std::string>("This sheet has no column to filter by."));
+    EXPECT_TRUE(model.toast().isError());
 
     open(test::salesFile());
     EXPECT_TRUE(add->isEnabled());
@@ -355,7 +359,7 @@ TEST_F(WorkspaceFixture, TheFilterBuilderStartsOverWhenAnotherFileLoads) {
     test::TemporaryFolder folder;
     test::writeFile(folder / "stock.csv", "item,count,shelf\nbolt,4,A\nnut,9,B\n");
     open(folder / "stock.csv");
-    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::contains);
+    EXPECT_EQ(model.session().newFilterOp, SheetFilterOperator::contains);
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("item"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
     EXPECT_TRUE(shown("gridWorkspace.filterValue"));
@@ -369,7 +373,7 @@ TEST_F(WorkspaceFixture, ResetShowsWithRulesOrSearchAndClearsBoth) {
     QTest::keyClick(part<QLineEdit>("gridWorkspace.search"), 'i');
     ASSERT_TRUE(projected());
     QTest::mouseClick(part<QWidget>("gridWorkspace.reset"), Qt::LeftButton);
-    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_TRUE(model.shown().filterRules.empty());
     EXPECT_EQ(model.searchText(), "");
     EXPECT_EQ(part<QLineEdit>("gridWorkspace.search")->text(), QString());
     EXPECT_FALSE(shown("gridWorkspace.reset"));
@@ -418,10 +422,10 @@ TEST_F(WorkspaceFixture, TheDeleteButtonFollowsTheSelectedRow) {
     EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
     VirtualizedSheetTableView& table = workspace->table();
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(1, 1)).center());
-    EXPECT_EQ(model.selectedRowIndex(), 1);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), 1);
     EXPECT_TRUE(shown("gridWorkspace.deleteRow"));
     QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
     EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
     EXPECT_EQ(table.model()->rowCount(), 5);
     EXPECT_EQ(table.model()->index(1, 1).data().toString(), QStringLiteral("Izmir")) << "Ankara went";
@@ -453,7 +457,7 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
              ASSERT_TRUE(projected());
              clickHeader(3);
              ASSERT_TRUE(projected());
-             ASSERT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), false}));
+             ASSERT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(2), false}));
          },
          "Paris"},
         {"a search that leaves it out", "Tokyo",
@@ -477,25 +481,25 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
         ASSERT_TRUE(picked.isValid());
         table.scrollTo(picked);
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(picked).center());
-        ASSERT_EQ(model.selectedRowIndex(), picked.row());
-        const std::size_t rows = model.totalRowCount();
+        ASSERT_EQ(model.session().selectedRow.shownAt(), picked.row());
+        const std::size_t rows = model.shown().totalRowCount;
 
         c.change();
         const QModelIndexList selected = table.selectionModel()->selectedRows();
         if (!c.highlighted) {
             EXPECT_TRUE(selected.isEmpty()) << "no other row is highlighted in its place";
-            EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+            EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
             EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
             ASSERT_TRUE(awaited(model.deleteSelectedRow()));
-            EXPECT_EQ(model.totalRowCount(), rows) << "nothing to delete";
+            EXPECT_EQ(model.shown().totalRowCount, rows) << "nothing to delete";
             continue;
         }
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.front().row(), rowOf(c.highlighted));
-        EXPECT_EQ(model.selectedRowIndex(), rowOf(c.highlighted));
+        EXPECT_EQ(model.session().selectedRow.shownAt(), rowOf(c.highlighted));
         QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
         ASSERT_TRUE(projected());
-        EXPECT_EQ(model.totalRowCount(), rows - 1);
+        EXPECT_EQ(model.shown().totalRowCount, rows - 1);
         EXPECT_EQ(rowOf(c.picked), -1) << "the row picked went";
         EXPECT_NE(rowOf("Moscow"), -1) << "the row shown at its old place stays";
         EXPECT_NE(rowOf("Tokyo"), -1);
@@ -510,7 +514,7 @@ TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics)
     table.scrollToBottom();
     ASSERT_GT(table.verticalScrollBar()->value(), 0);
     model.setSelectedColumn(model.store().columnId(2));
-    ASSERT_TRUE(test::processEventsUntil([&] { return !model.quickStatsText().empty(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.session().quickStats.text().empty(); }));
     const auto footer = [this] { return part<SheetElidedLabel>("gridWorkspace.quickStats")->text(); };
     const QString previous = footer();
     ASSERT_TRUE(previous.startsWith(QStringLiteral("population"))) << previous.toStdString();
@@ -545,14 +549,14 @@ TEST_F(WorkspaceFixture, RowNumbersFollowScrollingSortingAndANewDocument) {
 
     clickHeader(1);  // descending
     ASSERT_TRUE(projected());
-    ASSERT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
+    ASSERT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(shownAt(0, 0), std::to_string(target + 1)) << "the scroll position stays";
     EXPECT_EQ(shownAt(0, 1), model.store().value(target, 0));
     EXPECT_NE(shownAt(0, 1), before);
 
     const QModelIndex third = table.model()->index(table.rowAt(0) + 2, 0);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(third).center());
-    EXPECT_EQ(model.selectedRowIndex(), target + 2);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), target + 2);
     EXPECT_TRUE(shown("gridWorkspace.deleteRow"));
 
     open(test::salesFile());
@@ -570,14 +574,14 @@ TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) 
     for (int click = 0; click < 3; ++click) {
         clickHeader(3);
         ASSERT_TRUE(projected());
-        EXPECT_EQ(model.sortSpec(), expected[click]) << click;
+        EXPECT_EQ(model.shown().sortSpec, expected[click]) << click;
         EXPECT_EQ(workspace->table().model()->headerData(3, Qt::Horizontal).toString(), titles[click]);
-        EXPECT_EQ(model.selectedColumn(), model.store().columnId(2));
+        EXPECT_EQ(model.session().selectedColumn, model.store().columnId(2));
     }
     EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("units · ", 0), 0u);
     clickHeader(1);
     ASSERT_TRUE(projected());
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
     EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("city · ", 0), 0u);
 }
 
@@ -596,8 +600,8 @@ TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
              ASSERT_TRUE(projected());
          },
          [&] {
-             EXPECT_EQ(model.sortSpec(), (SheetSortSpec{units, true}));
-             EXPECT_EQ(model.selectedColumn(), units);
+             EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{units, true}));
+             EXPECT_EQ(model.session().selectedColumn, units);
          }},
         {"filter builder",
          [&](int section) {
@@ -607,8 +611,8 @@ TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
              ASSERT_TRUE(projected());
          },
          [&] {
-             ASSERT_EQ(model.filterRules().size(), 1u);
-             EXPECT_EQ(model.filterRules()[0].column, units);
+             ASSERT_EQ(model.shown().filterRules.size(), 1u);
+             EXPECT_EQ(model.shown().filterRules[0].column, units);
          }},
     };
     for (const auto& c : cases) {
@@ -663,8 +667,8 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
         for (std::size_t row = 0; row < model.store().visibleRowCount(); ++row)
             cities.emplace_back(model.store().value(row, 0));
         EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
-        ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(*model.toastMessage(),
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_EQ(*model.toast().message(),
                   "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     }
 }
@@ -685,7 +689,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     ASSERT_TRUE(awaited(sorted));
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.store().rows().row(2)[0], "Edirne");
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), true}));
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), true}));
 }
 
 // A header click, a search keystroke and the search's clear are commands like any other: the text left in an open
@@ -737,9 +741,9 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhenAClickReloadsTheGridIsKept) {
         ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
         QTest::mouseClick(clicked, Qt::LeftButton);
         ASSERT_TRUE(projected());
-        EXPECT_TRUE(model.filterRules().empty());
+        EXPECT_TRUE(model.shown().filterRules.empty());
         EXPECT_EQ(model.store().rows().row(0)[2], "99");
-        EXPECT_TRUE(model.metadata().isDirty);
+        EXPECT_TRUE(model.shown().metadata.isDirty);
     }
 }
 
@@ -814,7 +818,9 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
          [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
         {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
          [](auto& model) { return model.runSQLQuery(); },
-         [](auto& model) { return model.sqlResult() ? model.sqlResult()->rows.toVectors() : Rows{{"no result"}}; },
+         [](auto& model) {
+             return model.query().result ? model.query().result->rows.toVectors() : Rows{{"no result"}};
+         },
          Rows{{"Izmir"}, {"Bursa"}}},
         {"export to SQLite and hand over", [](auto&) {}, [](auto& model) { return model.exportActiveView(true); },
          handedOver, Rows{{"Izmir"}, {"Bursa"}}},

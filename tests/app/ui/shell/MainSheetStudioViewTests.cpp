@@ -79,13 +79,13 @@ TEST_F(MainSheetStudioViewTests, ProfileAndCleanProfilesOnlyWithoutProfiles) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(part<QAbstractButton>(view, "modeButton.clean"));
     EXPECT_EQ(fixture.model.workspaceMode(), SheetWorkspaceMode::clean);
-    EXPECT_TRUE(fixture.model.isProfiling() || !fixture.model.columnProfiles().empty());
+    EXPECT_TRUE(fixture.model.session().isProfiling || !fixture.model.session().columnProfiles.empty());
 }
 
 TEST_F(MainSheetStudioViewTests, PivotRecomputesOnEveryClick) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(part<QAbstractButton>(view, "modeButton.pivot"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.pivotResult().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.session().pivotResult.has_value(); }));
     int recomputed = 0;
     QObject::connect(&fixture.model, &SheetStudioViewModel::pivotChanged, [&] { ++recomputed; });
     test::click(part<QAbstractButton>(view, "modeButton.pivot"));
@@ -170,13 +170,13 @@ TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpenedAndTheLastWins) {
     QCoreApplication::sendEvent(&view, &drop);
     EXPECT_TRUE(drop.isAccepted());
     const auto opened = [&](const std::filesystem::path& file) {
-        const auto& recent = fixture.model.recentFileURLs();
+        const auto& recent = fixture.model.recentFiles().files();
         return std::find(recent.begin(), recent.end(), file) != recent.end();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(second) && !fixture.model.isLoadingFile(); }));
-    EXPECT_EQ(fixture.model.metadata().title, second.filename().string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(second) && !fixture.model.openInFlight().isLoading(); }));
+    EXPECT_EQ(fixture.model.shown().metadata.title, second.filename().string());
     EXPECT_FALSE(opened(first));
-    EXPECT_FALSE(fixture.model.columns().empty());
+    EXPECT_FALSE(fixture.model.shown().columns.empty());
 }
 
 // Each sheet is a window-modal dialog while its flag is set; however it is closed, the flag follows.
@@ -187,14 +187,16 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         const char* dialog;
         const char* content;
         const char* closeButton;
-        bool (SheetStudioViewModel::*flag)() const;
+        bool (*flag)(const SheetStudioViewModel&);
         void (SheetStudioViewModel::*setFlag)(bool);
         QDialog* (MainSheetStudioView::*shown)() const;
     };
     const std::vector<Case> cases = {
-        {"exportSheet", "exportView", "exportView.cancel", &SheetStudioViewModel::showExportSheet,
+        {"exportSheet", "exportView", "exportView.cancel",
+         [](const SheetStudioViewModel& m) { return m.exportChoices().showSheet; },
          &SheetStudioViewModel::setShowExportSheet, &MainSheetStudioView::exportSheet},
-        {"settingsSheet", "settingsView", "settingsView.done", &SheetStudioViewModel::showSettingsSheet,
+        {"settingsSheet", "settingsView", "settingsView.done",
+         [](const SheetStudioViewModel& m) { return m.showSettingsSheet(); },
          &SheetStudioViewModel::setShowSettingsSheet, &MainSheetStudioView::settingsSheet},
     };
     for (const Case& c : cases) {
@@ -209,14 +211,14 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         EXPECT_TRUE(dialog->isVisible()) << c.dialog;
         ASSERT_NE(part(*dialog, c.content), nullptr) << c.dialog;
         test::click(part<QAbstractButton>(*dialog, c.closeButton));
-        EXPECT_FALSE((fixture.model.*c.flag)()) << c.dialog;
+        EXPECT_FALSE(c.flag(fixture.model)) << c.dialog;
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
 
         // Escape or the window's close button.
         (fixture.model.*c.setFlag)(true);
         ASSERT_NE((view.*c.shown)(), nullptr) << c.dialog;
         (view.*c.shown)()->reject();
-        EXPECT_FALSE((fixture.model.*c.flag)()) << c.dialog;
+        EXPECT_FALSE(c.flag(fixture.model)) << c.dialog;
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
     }
     ASSERT_TRUE(fixture.open("sales.csv"));
@@ -278,7 +280,7 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
         std::ofstream(file) << "a,b\n1,2\n";
         ASSERT_TRUE(test::finish(fixture.model.openFile(file)));
     }
-    ASSERT_EQ(fixture.model.recentFileURLs().size(), SheetStudioViewModel::recentFileLimit);
+    ASSERT_EQ(fixture.model.recentFiles().files().size(), SheetStudioViewModel::recentFileLimit);
     for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar}) {
         fixture.model.setLanguage(language);
         applyZuvaLanguage(view, language);
@@ -307,7 +309,7 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
         for (const SheetWorkspaceMode mode : {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql,
                                               SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
             fixture.model.setWorkspaceMode(mode);
-            test::processEventsUntil([&] { return !fixture.model.isProfiling(); });
+            test::processEventsUntil([&] { return !fixture.model.session().isProfiling; });
             QCoreApplication::processEvents();
             const QSize needed = view.minimumSizeHint();
             EXPECT_LE(needed.width(), minimum.width()) << rawValue(language) << " " << rawValue(mode);

@@ -241,7 +241,7 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
         EXPECT_TRUE(hit == part(view, "loadingOverlay") || part(view, "loadingOverlay")->isAncestorOf(hit));
         EXPECT_EQ(view.childAt(part(view, "headerOpen")->mapTo(&view, QPoint(4, 4))), part(view, "headerOpen"));
         ASSERT_TRUE(test::finish(opening));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
         EXPECT_FALSE(shown("headerLoading"));
         EXPECT_FALSE(shown("loadingOverlay"));
     }
@@ -263,16 +263,16 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
     QFuture<void> opening = fixture.model.openFile(file);
     expectAlone("opening");
     ASSERT_TRUE(test::finish(opening));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
     EXPECT_TRUE(shown("workspaceStack"));
 
     opening = fixture.model.openFile(file);
     ASSERT_TRUE(shown("loadingOverlay"));
     fixture.model.closeActiveDocument();
     ASSERT_TRUE(test::finish(opening));
-    EXPECT_FALSE(fixture.model.isLoadingFile());
+    EXPECT_FALSE(fixture.model.openInFlight().isLoading());
     EXPECT_FALSE(shown("loadingOverlay"));
-    EXPECT_TRUE(fixture.model.columns().empty());
+    EXPECT_TRUE(fixture.model.shown().columns.empty());
     for (const char* name : {"welcomeView.openFile", "welcomeView.paste", "welcomeSubtitle", "welcomeTitle"})
         EXPECT_TRUE(shown(name)) << name;
 }
@@ -282,15 +282,15 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
 // meanwhile: what it read is dropped all the same.
 TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
     QFuture<void> opening = fixture.model.openFile(test::studioFixture("sales.csv"));
-    ASSERT_TRUE(fixture.model.isLoadingFile());
+    ASSERT_TRUE(fixture.model.openInFlight().isLoading());
     ASSERT_TRUE(shown("loadingOverlay.cancel"));
     auto* cancel = part<QAbstractButton>(view, "loadingOverlay.cancel");
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
     test::click(cancel);
-    EXPECT_FALSE(fixture.model.isLoadingFile());
+    EXPECT_FALSE(fixture.model.openInFlight().isLoading());
     EXPECT_FALSE(shown("loadingOverlay"));
     ASSERT_TRUE(test::finish(opening));
-    EXPECT_TRUE(fixture.model.columns().empty());
+    EXPECT_TRUE(fixture.model.shown().columns.empty());
 }
 
 // Qt's own texts follow the studio's language with its locale, and every key hint in a text names its keys as
@@ -369,11 +369,11 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
         // Looked at as the controller says, after the card has followed.
         const auto connection =
             QObject::connect(&fixture.model, &SheetStudioViewModel::loadProgressChanged, &view, [&] {
-                if (!fixture.model.loadProgress()) return;
+                if (!fixture.model.openInFlight().progress()) return;
                 auto* percent = part<QLabel>(view, "loadingOverlay.percent");
                 EXPECT_TRUE(percent->isVisibleTo(&view));
                 percents << percent->text();
-                if (*fixture.model.loadProgress() < 1.0) return;
+                if (*fixture.model.openInFlight().progress() < 1.0) return;
                 QWidget* bar = part(view, "loadingOverlay.progress");
                 const QImage image = bar->grab().toImage();
                 const int y = image.height() / 2;
@@ -389,7 +389,7 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
                         .startsWith(QString(size).replace(QLatin1Char('.'), QLatin1String(point))))
             << part<SheetElidedLabel>(view, "loadingOverlay.detail")->text().toStdString();
         ASSERT_TRUE(test::finish(opening));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
         QObject::disconnect(connection);
         ASSERT_FALSE(percents.isEmpty());
         EXPECT_EQ(percents.back(), QString::fromUtf8(whole));
@@ -420,7 +420,7 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
         fixture.model.setToastDuration(std::chrono::milliseconds(1));
         (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "Done"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
-        EXPECT_FALSE(fixture.model.toastMessage().has_value());
+        EXPECT_FALSE(fixture.model.toast().message().has_value());
     }
     EXPECT_TRUE(part(view, "welcomeView")->isVisibleTo(&view));
 }
@@ -538,7 +538,7 @@ TEST_F(StudioHeaderTests, TheDropOutlineRunsClearOfTheContent) {
 }
 
 TEST_F(StudioHeaderTests, TheRecentFilesCardAppearsWithTheList) {
-    EXPECT_TRUE(fixture.model.recentFileURLs().empty());
+    EXPECT_TRUE(fixture.model.recentFiles().files().empty());
     EXPECT_FALSE(shown("welcomeRecentFiles"));
     ASSERT_TRUE(fixture.open("sales.csv"));
     fixture.model.closeActiveDocument();
