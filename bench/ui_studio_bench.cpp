@@ -80,7 +80,7 @@ void BM_OpenMillionRowsUntilTheGridPaints(benchmark::State& state) {
         const double before = residentBytes();
         QElapsedTimer clock;
         clock.start();
-        studio.model.openFile(file);
+        studio.model.perform(studioCommand::openFile(file));
         studio.waitUntilLoaded();
         studio.window.window()->repaint();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
@@ -101,7 +101,7 @@ void BM_WelcomeToGridWithFirstPaint(benchmark::State& state) {
     double longestCPU = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        studio.model.closeActiveDocument();
+        studio.model.perform({SheetStudioCommandKind::closeSheet});
         QCoreApplication::processEvents();
         studio.window.window()->repaint();
         test::storeOf(studio.model).load(payload);

@@ -107,18 +107,18 @@ void SheetStudioViewModel::runQueryFromOutside(std::string query) {
     // stays in the editor unrun.
     setSQLText(std::move(query));
     setWorkspaceMode(SheetWorkspaceMode::sql);
-    runSQLQuery();
+    perform({SheetStudioCommandKind::runQuery});
 }
 
 void SheetStudioViewModel::handleURLCommand(const SheetURLCommand& command) {
     requireGUIThread();
     requestStudio();
     if (const auto* open = std::get_if<SheetURLCommand::OpenFile>(&command.value))
-        openFile(filePath(open->path));
+        perform(studioCommand::openFile(filePath(open->path)));
     else if (const auto* sql = std::get_if<SheetURLCommand::RunSQL>(&command.value))
         runQueryFromOutside(sql->query);
     else
-        createNewBlankSheet();
+        perform({SheetStudioCommandKind::newBlankSheet});
 }
 
 void SheetStudioViewModel::handleSuiteCommand(const ZuvaSuiteCommandEnvelope& envelope) {
@@ -131,7 +131,8 @@ void SheetStudioViewModel::handleSuiteCommand(const ZuvaSuiteCommandEnvelope& en
             return;
         case ZuvaSuiteCommandKind::tableOpenFile:
             requestStudio();
-            if (envelope.payload && !envelope.payload->empty()) openFile(filePath(*envelope.payload));
+            if (envelope.payload && !envelope.payload->empty())
+                perform(studioCommand::openFile(filePath(*envelope.payload)));
             return;
         default: return;  // not for the studio: no window either
     }

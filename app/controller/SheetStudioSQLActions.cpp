@@ -215,7 +215,7 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
             // The reply runs as it stands; the engine refuses what would touch files.
             setSQLText(std::move(*outcome.value));
             setWorkspaceMode(SheetWorkspaceMode::sql);
-            return runSQLQuery();
+            return perform({SheetStudioCommandKind::runQuery});
         });
     emit aiChanged();
     return asked;

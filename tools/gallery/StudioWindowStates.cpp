@@ -140,7 +140,7 @@ public:
         const std::string_view rows = studioSampleSales.substr(studioSampleSales.find('\n') + 1);
         for (int i = 1; i < repeats; ++i) out << rows;
         out.close();
-        settle(model->openFile(file));
+        settle(model->perform(studioCommand::openFile(file)));
     }
     // Projections started from now on stay on their way until the holder goes.
     void holdProjections() {
@@ -202,7 +202,7 @@ GalleryScene workspace(SheetWorkspaceMode mode) {
     if (mode == SheetWorkspaceMode::sql) {
         holder->model->setSQLText(
             "SELECT region, SUM(revenue) AS revenue, COUNT(*) AS orders FROM sheet GROUP BY region;");
-        settle(holder->model->runSQLQuery());
+        settle(holder->model->perform({SheetStudioCommandKind::runQuery}));
     }
     return {holder};
 }
@@ -210,7 +210,7 @@ GalleryScene workspace(SheetWorkspaceMode mode) {
 GalleryScene sqlResult(int repeats, const std::string& query) {
     StudioHolder* holder = opened(SheetWorkspaceMode::sql, repeats);
     holder->model->setSQLText(query);
-    settle(holder->model->runSQLQuery());
+    settle(holder->model->perform({SheetStudioCommandKind::runQuery}));
     return {holder};
 }
 
@@ -219,7 +219,7 @@ GalleryScene sqlRunning() {
     StudioHolder* holder = opened(SheetWorkspaceMode::sql);
     holder->model->setSQLText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500000000)\n"
                               "SELECT COUNT(*) FROM n;");
-    holder->model->runSQLQuery();
+    holder->model->perform({SheetStudioCommandKind::runQuery});
     return {holder};
 }
 
@@ -228,7 +228,7 @@ GalleryScene aiRunning(const GalleryContext& context) {
     holder->assistant->held = true;
     holder->model->setAIPromptText(
         sample(context, "Revenue by region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
-    holder->model->askAIToWriteSQL();
+    holder->model->perform({SheetStudioCommandKind::askAIToWriteSQL});
     return {holder};
 }
 
@@ -242,13 +242,13 @@ GalleryScene insightsRunning() {
     while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     holder->assistant->held = true;
-    holder->model->askAIForInsights();
+    holder->model->perform({SheetStudioCommandKind::askAIForInsights});
     return {holder};
 }
 
 GalleryScene noMatches() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
-    settle(holder->model->search("zanzibar"));
+    settle(holder->model->perform(studioCommand::search("zanzibar")));
     return {holder};
 }
 
@@ -256,7 +256,7 @@ GalleryScene noMatches() {
 GalleryScene sorting() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     holder->holdProjections();
-    holder->model->toggleSort(holder->model->store().columnId(0));
+    holder->model->perform(studioCommand::toggleSort(holder->model->store().columnId(0)));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < SheetGridWorkspaceView::busyCardDelayMs + 100)
@@ -267,7 +267,7 @@ GalleryScene sorting() {
 GalleryScene blankSheet() {
     auto* holder = new StudioHolder(signedIn());
     holder->show();
-    holder->model->createNewBlankSheet();
+    holder->model->perform({SheetStudioCommandKind::newBlankSheet});
     return {holder};
 }
 
@@ -303,7 +303,7 @@ GalleryScene loading(std::optional<double> done) {
     const std::string_view rows = studioSampleSales.substr(studioSampleSales.find('\n') + 1);
     for (int i = 0; i < 150'000; ++i) out << rows;
     out.close();
-    holder->model->openFile(file);
+    holder->model->perform(studioCommand::openFile(file));
     // The picture shows a fixed point of the read, not wherever the reader happens to be.
     auto shown = std::make_shared<SheetReadProgress>();
     if (done) {

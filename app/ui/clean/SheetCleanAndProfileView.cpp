@@ -88,7 +88,8 @@ SheetCleanAndProfileView::SheetCleanAndProfileView(SheetStudioViewModel& viewMod
     profileHeader->addStretch(1);
     recompute_ = glassButton("cleanWorkspace.recompute", "arrow.clockwise", page);
     // Never disabled: the controller joins a second request to the running one.
-    connect(recompute_, &QAbstractButton::clicked, this, [this] { viewModel_.runColumnProfiling(); });
+    connect(recompute_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::profileColumns}); });
     profileHeader->addWidget(recompute_);
     column->addLayout(profileHeader);
 
@@ -135,7 +136,8 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     header->addWidget(cardTitle_);
     header->addStretch(1);
     insights_ = glassButton("cleanWorkspace.insights", nullptr, card);
-    connect(insights_, &QAbstractButton::clicked, this, [this] { viewModel_.askAIForInsights(); });
+    connect(insights_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::askAIForInsights}); });
     header->addWidget(insights_);
     rows->addLayout(header);
 
@@ -144,13 +146,16 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     flow->setContentsMargins(0, 0, 0, 0);
     repairMojibake_ = new ZuvaPrimaryButton({}, steps);
     repairMojibake_->setObjectName("cleanWorkspace.repairMojibake");
-    connect(repairMojibake_, &QAbstractButton::clicked, this, [this] { viewModel_.applyTurkishMojibakeRepair(); });
+    connect(repairMojibake_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::repairTurkishMojibake}); });
     flow->addWidget(repairMojibake_);
     trim_ = glassButton("cleanWorkspace.trim", "scissors", steps);
-    connect(trim_, &QAbstractButton::clicked, this, [this] { viewModel_.applyTrimWhitespace(); });
+    connect(trim_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::trimWhitespace}); });
     flow->addWidget(trim_);
     dropEmptyRows_ = glassButton("cleanWorkspace.dropEmptyRows", "trash", steps);
-    connect(dropEmptyRows_, &QAbstractButton::clicked, this, [this] { viewModel_.applyDropEmptyRows(); });
+    connect(dropEmptyRows_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::dropEmptyRows}); });
     flow->addWidget(dropEmptyRows_);
     // The column chip and its button wrap together.
     auto* dedupe = new QWidget(steps);
@@ -161,7 +166,8 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     dedupeColumn_->setObjectName("cleanWorkspace.dedupeColumn");
     dedupeRow->addWidget(dedupeColumn_);
     deduplicate_ = glassButton("cleanWorkspace.deduplicate", "line.3.horizontal.decrease.circle", dedupe);
-    connect(deduplicate_, &QAbstractButton::clicked, this, [this] { viewModel_.applyDeduplicate(); });
+    connect(deduplicate_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::deduplicate}); });
     dedupeRow->addWidget(deduplicate_);
     flow->addWidget(dedupe);
     rows->addWidget(steps);
@@ -184,7 +190,8 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
             [this](const QString& value) { viewModel_.setRegexReplacement(toUTF8(value)); });
     regex->addWidget(regexReplacement_, 1);
     regexReplace_ = glassButton("cleanWorkspace.regexReplace", nullptr, card);
-    connect(regexReplace_, &QAbstractButton::clicked, this, [this] { viewModel_.applyRegexReplace(); });
+    connect(regexReplace_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::regexReplace}); });
     regex->addWidget(regexReplace_);
     rows->addLayout(regex);
 
@@ -273,7 +280,7 @@ void SheetCleanAndProfileView::showBusyStates() {
     if (runningAI)
         insightBusy_->setWork(
             text("ZuvaSibyl AI is reading the column profiles…", "ZuvaSibyl AI sütun profillerini okuyor…"),
-            viewModel_.language(), [this] { viewModel_.cancelAIRequest(); });
+            viewModel_.language(), [this] { viewModel_.perform({SheetStudioCommandKind::cancelAIRequest}); });
     insightBusy_->setVisible(runningAI);
     SheetSpinner::showOnButton(*insights_, runningAI, text("ZuvaSibyl AI Insights", "ZuvaSibyl AI Analizi"),
                                ZuvaSymbols::icon("brain.head.profile", ZuvaGlassTokens::textPrimary));

@@ -134,9 +134,10 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     column->addWidget(buttons);
     column->addStretch(1);
 
-    connect(openInAlmanac_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(true); });
+    connect(openInAlmanac_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::exportView(true)); });
     connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(false); });
-    connect(save_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(false); });
+    connect(save_, &QAbstractButton::clicked, this, [this] { viewModel_.perform(studioCommand::exportView(false)); });
     connect(guard_, &QCheckBox::toggled, this, [this](bool on) {
         if (on == viewModel_.settings().sanitizeCSVFormulasOnExport) return;
         ZuvaTableSettings settings = viewModel_.settings();

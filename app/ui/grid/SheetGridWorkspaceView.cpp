@@ -167,11 +167,12 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     search->addWidget(new ZuvaSymbolView("magnifyingglass", T::textMuted, 12));
     searchField_ = plainField(ZuvaKitLook::font(ZuvaTextStyle::callout));
     searchField_->setObjectName(QStringLiteral("gridWorkspace.search"));
-    connect(searchField_, &QLineEdit::textEdited, this, [this](const QString& typed) { model_.search(toUTF8(typed)); });
+    connect(searchField_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { model_.perform(studioCommand::search(toUTF8(typed))); });
     search->addWidget(searchField_, 1);
     searchClear_ = new SheetPlainButton("xmark.circle.fill", T::textMuted, 12);
     searchClear_->setObjectName(QStringLiteral("gridWorkspace.searchClear"));
-    connect(searchClear_, &QAbstractButton::clicked, this, [this] { model_.search({}); });
+    connect(searchClear_, &QAbstractButton::clicked, this, [this] { model_.perform(studioCommand::search({})); });
     search->addWidget(searchClear_);
     row->addWidget(searchBox, 1);
 
@@ -187,15 +188,17 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(5);
     addRow_ = glassButton("gridWorkspace.addRow", "plus");
-    connect(addRow_, &QAbstractButton::clicked, this, [this] { model_.appendEmptyRow(); });
+    connect(addRow_, &QAbstractButton::clicked, this, [this] { model_.perform({SheetStudioCommandKind::addRow}); });
     addColumn_ = glassButton("gridWorkspace.addColumn", "rectangle.badge.plus");
-    connect(addColumn_, &QAbstractButton::clicked, this, [this] { model_.appendColumn(); });
+    connect(addColumn_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::addColumn}); });
     deleteRow_ = glassButton("gridWorkspace.deleteRow", "trash");
-    connect(deleteRow_, &QAbstractButton::clicked, this, [this] { model_.deleteSelectedRow(); });
+    connect(deleteRow_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::deleteSelectedRow}); });
     undo_ = glassButton("gridWorkspace.undo", "arrow.uturn.backward");
-    connect(undo_, &QAbstractButton::clicked, this, [this] { model_.undoEdit(); });
+    connect(undo_, &QAbstractButton::clicked, this, [this] { model_.perform({SheetStudioCommandKind::undo}); });
     redo_ = glassButton("gridWorkspace.redo", "arrow.uturn.forward");
-    connect(redo_, &QAbstractButton::clicked, this, [this] { model_.redoEdit(); });
+    connect(redo_, &QAbstractButton::clicked, this, [this] { model_.perform({SheetStudioCommandKind::redo}); });
     for (auto* button : {addRow_, addColumn_, deleteRow_, undo_, redo_}) actions->addWidget(button);
     row->addLayout(actions);
     return bar;
@@ -221,12 +224,14 @@ QWidget* SheetGridWorkspaceView::buildFilterBuilder() {
     filterValue_->setObjectName(QStringLiteral("gridWorkspace.filterValue"));
     connect(filterValue_, &QLineEdit::textEdited, this,
             [this](const QString& typed) { model_.setNewFilterValue(toUTF8(typed)); });
-    connect(filterValue_, &QLineEdit::returnPressed, this, [this] { model_.addFilterRule(); });
+    connect(filterValue_, &QLineEdit::returnPressed, this,
+            [this] { model_.perform({SheetStudioCommandKind::addFilterRule}); });
     valueLayout->addWidget(filterValue_);
     row->addWidget(filterValueBox_);
 
     addFilter_ = glassButton("gridWorkspace.addFilter", "line.3.horizontal.decrease");
-    connect(addFilter_, &QAbstractButton::clicked, this, [this] { model_.addFilterRule(); });
+    connect(addFilter_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::addFilterRule}); });
     row->addWidget(addFilter_);
 
     auto* strip = new QScrollArea;
@@ -250,7 +255,8 @@ QWidget* SheetGridWorkspaceView::buildFilterBuilder() {
 
     reset_ = new SheetPlainButton(QString(), ZuvaKitLook::font(ZuvaTextStyle::caption2, QFont::Bold), T::warning);
     reset_->setObjectName(QStringLiteral("gridWorkspace.reset"));
-    connect(reset_, &QAbstractButton::clicked, this, [this] { model_.clearAllFilters(); });
+    connect(reset_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::clearAllFilters}); });
     row->addWidget(reset_);
     return bar;
 }
@@ -279,9 +285,9 @@ void SheetGridWorkspaceView::wireTable() {
     // Selecting another column refreshes the statistics; the same column's are current already (every store
     // change is followed by a sync, which recomputes them).
     table_->onSelectColumn = [this](SheetColumnId column) { model_.setSelectedColumn(column); };
-    table_->onHeaderClickSort = [this](SheetColumnId column) { model_.toggleSort(column); };
+    table_->onHeaderClickSort = [this](SheetColumnId column) { model_.perform(studioCommand::toggleSort(column)); };
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
-        model_.editCell(row, column, value);
+        model_.perform(studioCommand::editCell(row, column, value));
     };
     table_->onCellEditLost = [this] {
         const QString lost =
@@ -381,7 +387,7 @@ void SheetGridWorkspaceView::showBusyCard() {
                           : work == Work::search ? text("Searching…", "Aranıyor…")
                                                  : text("Updating the rows…", "Satırlar güncelleniyor…");
     std::function<void()> cancel;
-    if (projection.cancellable) cancel = [this] { model_.cancelProjection(); };
+    if (projection.cancellable) cancel = [this] { model_.perform({SheetStudioCommandKind::cancelProjection}); };
     busyCard_->setWork(title, model_.language(), std::move(cancel));
     placeBusyCard();
     busyCard_->show();
@@ -453,7 +459,8 @@ void SheetGridWorkspaceView::rebuildDialectMenus() {
         QAction* action = encodings->addAction(toQString(rawValue(encoding)));
         action->setObjectName(actionName("encoding", SheetCaseNames::of(encoding)));
         // Acted on even when it is the current choice: the file is read again.
-        connect(action, &QAction::triggered, this, [this, encoding] { model_.reloadWithDialect(encoding); });
+        connect(action, &QAction::triggered, this,
+                [this, encoding] { model_.perform(studioCommand::reloadWithDialect(encoding)); });
     }
 
     QMenu* delimiters = delimiterMenu_->menu();
@@ -462,7 +469,7 @@ void SheetGridWorkspaceView::rebuildDialectMenus() {
         QAction* action = delimiters->addAction(toQString(localizedDisplayName(delimiter, model_.language())));
         action->setObjectName(actionName("delimiter", delimiterCaseNames[caseIndex(delimiter)]));
         connect(action, &QAction::triggered, this,
-                [this, delimiter] { model_.reloadWithDialect(std::nullopt, delimiter); });
+                [this, delimiter] { model_.perform(studioCommand::reloadWithDialect(std::nullopt, delimiter)); });
     }
 }
 
@@ -528,7 +535,8 @@ void SheetGridWorkspaceView::rebuildFilterChips() {
         auto* remove = new SheetPlainButton("xmark", accent, 8);
         remove->setObjectName(QStringLiteral("gridWorkspace.filterChipRemove"));
         const std::string ruleID = rule.id;
-        connect(remove, &QAbstractButton::clicked, this, [this, ruleID] { model_.removeFilterRule(ruleID); });
+        connect(remove, &QAbstractButton::clicked, this,
+                [this, ruleID] { model_.perform(studioCommand::removeFilterRule(ruleID)); });
         layout->addWidget(remove);
         chipRow_->insertWidget(position++, chip);
     }

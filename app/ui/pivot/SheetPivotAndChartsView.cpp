@@ -249,7 +249,7 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
             SheetPivotChoice choice = viewModel_.session().pivotChoice;
             choice.aggregate = kind;
             viewModel_.setPivotChoice(choice);
-            viewModel_.computePivotNow();
+            viewModel_.perform({SheetStudioCommandKind::computePivot});
         });
         aggregateButtons_[index] = button;
         buttons->addWidget(button);
@@ -265,7 +265,8 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
     recalculate_->setObjectName("pivotWorkspace.recalculate");
     recalculate_->setIcon(ZuvaSymbols::icon("arrow.clockwise", QColor(20, 20, 24)));
     recalculate_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(recalculate_, &QAbstractButton::clicked, this, [this] { viewModel_.computePivotNow(); });
+    connect(recalculate_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::computePivot}); });
     row->addWidget(recalculate_);
     card->contentLayout()->addLayout(row);
     return card;
@@ -281,7 +282,7 @@ void SheetPivotAndChartsView::fillColumnMenu(SheetMenuChipButton& chip, const QS
             SheetPivotChoice choice = viewModel_.session().pivotChoice;
             (groupBy ? choice.groupBy : choice.value) = identity;
             viewModel_.setPivotChoice(choice);
-            viewModel_.computePivotNow();
+            viewModel_.perform({SheetStudioCommandKind::computePivot});
         });
     }
 }

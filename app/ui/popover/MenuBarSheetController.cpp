@@ -89,12 +89,12 @@ MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, 
     };
     openAction_ = menu_->addAction(QString(), this, [this, studio] {
         studio();
-        viewModel_.presentOpenFilePanel();
+        viewModel_.perform({SheetStudioCommandKind::openFilePanel});
     });
     openAction_->setObjectName("trayMenuOpen");
     newAction_ = menu_->addAction(QString(), this, [this, studio] {
         studio();
-        viewModel_.createNewBlankSheet();
+        viewModel_.perform({SheetStudioCommandKind::newBlankSheet});
     });
     newAction_->setObjectName("trayMenuNew");
     menu_->addSeparator();

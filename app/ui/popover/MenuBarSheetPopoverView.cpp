@@ -99,8 +99,10 @@ MenuBarSheetPopoverView::MenuBarSheetPopoverView(SheetStudioViewModel& viewModel
     stack->addLayout(buttonLines);
     stack->addStretch(1);
 
-    connect(openFile_, &QAbstractButton::clicked, &viewModel_, [this] { viewModel_.presentOpenFilePanel(); });
-    connect(newSheet_, &QAbstractButton::clicked, &viewModel_, &SheetStudioViewModel::createNewBlankSheet);
+    connect(openFile_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::openFilePanel}); });
+    connect(newSheet_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::newBlankSheet}); });
     connect(studio_, &QAbstractButton::clicked, this, [this] {
         if (onOpenStudio_) onOpenStudio_();
     });

@@ -164,7 +164,7 @@ void SheetSettingsView::edit(const std::function<void(ZuvaTableSettings&)>& chan
 
 void SheetSettingsView::askForSavedKey() {
     askingForSavedKey_ = true;
-    (void)viewModel_.findSavedAPIKey();
+    (void)viewModel_.perform({SheetStudioCommandKind::findSavedAPIKey});
 }
 
 void SheetSettingsView::showSavedKey(const std::string& host) {
@@ -227,9 +227,9 @@ void SheetSettingsView::storeAPIKey(std::optional<std::string> key, std::functio
         keyStoredCard_ = card_;
     }
     if (key)
-        (void)viewModel_.saveAPIKey(std::move(*key));
+        (void)viewModel_.perform(studioCommand::saveAPIKey(std::move(*key)));
     else
-        (void)viewModel_.clearAPIKey();
+        (void)viewModel_.perform({SheetStudioCommandKind::clearAPIKey});
     if (!began) {
         if (done) done(false);
     } else if (!viewModel_.studioWork().isStoringAPIKey) {

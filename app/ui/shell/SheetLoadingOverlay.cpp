@@ -146,7 +146,8 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
     column->addSpacing(4);
     cancel_ = new ZuvaGlassButton(QString(), card);
     cancel_->setObjectName("loadingOverlay.cancel");
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.cancelOpen(); });
+    connect(cancel_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::cancelOpen}); });
     column->addWidget(cancel_, 0, Qt::AlignRight);
 
     centre->addWidget(card, 0, Qt::AlignHCenter);

@@ -98,9 +98,9 @@ void SheetModeSwitcher::choose(SheetStudioViewModel& viewModel, SheetWorkspaceMo
     viewModel.setWorkspaceMode(mode);
     if (mode == SheetWorkspaceMode::clean && viewModel.session().columnProfiles.empty()) {
         // Not awaited: the controller ignores a second request while a run is going.
-        viewModel.runColumnProfiling();
+        viewModel.perform({SheetStudioCommandKind::profileColumns});
     } else if (mode == SheetWorkspaceMode::pivot) {
-        viewModel.computePivotNow();
+        viewModel.perform({SheetStudioCommandKind::computePivot});
     }
 }
 

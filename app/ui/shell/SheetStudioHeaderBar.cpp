@@ -95,7 +95,8 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     openButton_ = new ZuvaGlassButton({}, actions);
     openButton_->setObjectName(QStringLiteral("headerOpen"));
     styleAction(*openButton_, "folder", ZuvaGlassTokens::textPrimary);
-    connect(openButton_, &QAbstractButton::clicked, this, [this] { viewModel_.presentOpenFilePanel(); });
+    connect(openButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::openFilePanel}); });
     actionRow->addWidget(openButton_);
     exportButton_ = new ZuvaPrimaryButton({}, actions);
     exportButton_->setObjectName(QStringLiteral("headerExport"));
@@ -105,7 +106,8 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     newSheetButton_ = new ZuvaGlassButton({}, actions);
     newSheetButton_->setObjectName(QStringLiteral("headerNewSheet"));
     styleAction(*newSheetButton_, "plus", ZuvaGlassTokens::textPrimary);
-    connect(newSheetButton_, &QAbstractButton::clicked, this, [this] { viewModel_.createNewBlankSheet(); });
+    connect(newSheetButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::newBlankSheet}); });
     actionRow->addWidget(newSheetButton_);
     settingsButton_ = new ZuvaGlassButton({}, actions);
     settingsButton_->setObjectName(QStringLiteral("headerSettings"));

@@ -201,7 +201,9 @@ bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {
                 } else {
                     // Nothing would bring a hidden window back: closing quits, after the unsaved-edits question
                     // and once the exports being written are there.
-                    (void)viewModel_.prepareToQuit().then(this, [this] { emit quitRequested(); });
+                    (void)viewModel_.perform({SheetStudioCommandKind::quit}).then(this, [this] {
+                        emit quitRequested();
+                    });
                 }
                 return true;
             default: break;

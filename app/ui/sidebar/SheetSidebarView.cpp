@@ -110,7 +110,8 @@ QWidget* SheetSidebarView::makeDocumentCard() {
     close_ = new SheetPlainButton("xmark", ZuvaGlassTokens::textMuted, 10, closeCircle);
     close_->setObjectName("sidebar.close");
     closeLayout->addWidget(close_);
-    connect(close_, &QAbstractButton::clicked, &viewModel_, &SheetStudioViewModel::closeActiveDocument);
+    connect(close_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::closeSheet}); });
     titleRow->addWidget(icon);
     titleRow->addWidget(title_, 1);
     titleRow->addWidget(dirtyMark_);
@@ -208,7 +209,7 @@ QWidget* SheetSidebarView::makeLanguageRow() {
 
 void SheetSidebarView::clearSort() {
     // Off the GUI thread, like a header sort: stepping a text sort through descending costs a full sort.
-    if (viewModel_.shown().sortSpec) viewModel_.clearSort();
+    if (viewModel_.shown().sortSpec) viewModel_.perform({SheetStudioCommandKind::clearSort});
 }
 
 void SheetSidebarView::refreshDocument() {
@@ -253,8 +254,9 @@ void SheetSidebarView::refreshSheets() {
         button->setObjectName("sidebar.sheetButton");
         button->setActive(shownActiveSheet_ == name);
         // The click does not wait for the reload; the active sheet reloads too.
-        connect(button, &QAbstractButton::clicked, this,
-                [this, name] { viewModel_.reloadWithDialect(std::nullopt, std::nullopt, name); });
+        connect(button, &QAbstractButton::clicked, this, [this, name] {
+            viewModel_.perform(studioCommand::reloadWithDialect(std::nullopt, std::nullopt, name));
+        });
         sheetButtons_->addWidget(button);
     }
 }

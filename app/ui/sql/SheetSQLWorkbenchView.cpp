@@ -163,12 +163,14 @@ QWidget* SheetSQLWorkbenchView::buildAICard() {
     connect(prompt_, &QLineEdit::textEdited, this,
             [this](const QString& value) { viewModel_.setAIPromptText(toUTF8(value)); });
     // Return asks whatever the button shows; the controller ignores a blank prompt or a running request.
-    connect(prompt_, &QLineEdit::returnPressed, this, [this] { viewModel_.askAIToWriteSQL(); });
+    connect(prompt_, &QLineEdit::returnPressed, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::askAIToWriteSQL}); });
     row->addWidget(prompt_, 1);
 
     askAI_ = new ZuvaGlassButton({}, card);
     askAI_->setObjectName("sqlWorkbench.askAI");
-    connect(askAI_, &QAbstractButton::clicked, this, [this] { viewModel_.askAIToWriteSQL(); });
+    connect(askAI_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::askAIToWriteSQL}); });
     row->addWidget(askAI_);
     card->contentLayout()->addLayout(row);
     return card;
@@ -199,13 +201,14 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     promote_->setObjectName("sqlWorkbench.promote");
     promote_->setIcon(ZuvaSymbols::icon("arrow.up.left.and.arrow.down.right", ZuvaGlassTokens::textPrimary));
     promote_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(promote_, &QAbstractButton::clicked, this, [this] { viewModel_.promoteSQLResultToSheet(); });
+    connect(promote_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::promoteQueryResult}); });
     header->addWidget(promote_);
 
     run_ = new ZuvaPrimaryButton({}, card);
     run_->setObjectName("sqlWorkbench.run");
     run_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(run_, &QAbstractButton::clicked, this, [this] { viewModel_.runSQLQuery(); });
+    connect(run_, &QAbstractButton::clicked, this, [this] { viewModel_.perform({SheetStudioCommandKind::runQuery}); });
     header->addWidget(run_);
     card->contentLayout()->setSpacing(8);
     card->contentLayout()->addLayout(header);
@@ -283,7 +286,7 @@ QWidget* SheetSQLWorkbenchView::buildEmptyState() {
 void SheetSQLWorkbenchView::runQuickQuery(std::string_view sql) {
     // The chip's text replaces the editor's even while a query runs; the controller ignores that run.
     viewModel_.setSQLText(std::string(sql));
-    viewModel_.runSQLQuery();
+    viewModel_.perform({SheetStudioCommandKind::runQuery});
 }
 
 void SheetSQLWorkbenchView::showTexts() {
@@ -333,10 +336,12 @@ void SheetSQLWorkbenchView::showState() {
     const bool busy = runningSQL || runningAI;
     if (runningSQL) {
         busyCard_->setWork(text("Running the query on `sheet`…", "`sheet` üzerinde sorgu çalışıyor…"),
-                           viewModel_.language(), [this] { viewModel_.cancelSQLQuery(); });
+                           viewModel_.language(),
+                           [this] { viewModel_.perform({SheetStudioCommandKind::cancelQuery}); });
     } else if (runningAI) {
         busyCard_->setWork(text("ZuvaSibyl AI is writing the query…", "ZuvaSibyl AI sorguyu yazıyor…"),
-                           viewModel_.language(), [this] { viewModel_.cancelAIRequest(); });
+                           viewModel_.language(),
+                           [this] { viewModel_.perform({SheetStudioCommandKind::cancelAIRequest}); });
     }
     busyCard_->setVisible(busy);
     resultArea_->setVisible(result.has_value());

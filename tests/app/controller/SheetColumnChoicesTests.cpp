@@ -35,9 +35,9 @@ public:
 
     void promote(std::string sql) {
         model.setSQLText(std::move(sql));
-        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
         ASSERT_TRUE(model.query().result) << model.query().errorText.value_or("");
-        ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     }
 
     // Where a choice's column stands among the columns shown; none when the choice names none of them.
@@ -60,8 +60,8 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
         // When it is gone: the column the selection and the filter builder went back to.
         const char* fallback = nullptr;
     };
-    const auto undo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.undoEdit())); };
-    const auto redo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.redoEdit())); };
+    const auto undo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::undo}))); };
+    const auto redo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::redo}))); };
     const auto sheet = std::vector<std::string>{"name", "Åžehir", "amount", "note"};
     const struct {
         const char* name;
@@ -87,14 +87,14 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
           {"undo", undo, sheet, std::nullopt, "note"}}},
         {"a column added",
          {{"add",
-           [](auto& t) { ASSERT_TRUE(test::finish(t.model.appendColumn())); },
+           [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::addColumn}))); },
            {"name", "Åžehir", "amount", "note", "E"},
            1},
           {"undo", undo, sheet, 1},
           {"redo", redo, {"name", "Åžehir", "amount", "note", "E"}, 1}}},
         {"the header repaired",
          {{"repair",
-           [](auto& t) { ASSERT_TRUE(test::finish(t.model.applyTurkishMojibakeRepair())); },
+           [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::repairTurkishMojibake}))); },
            {"name", "Şehir", "amount", "note"},
            1},
           {"undo", undo, sheet, 1}}},
@@ -138,18 +138,18 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
 TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     promote("SELECT amount, note, \"Åžehir\", name FROM sheet");
     ASSERT_EQ(at(city), 2u);
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
     EXPECT_EQ(model.session().pivotResult->groupColumnName, "Åžehir");
     EXPECT_EQ(model.session().pivotResult->valueColumnName, "amount");
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
-    ASSERT_TRUE(test::finish(model.applyRegexReplace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::regexReplace})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"10", "x", "Ä°zmir", "a"}, {"5", "y", "Ank_r_", "b"}}));
 
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("_");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_EQ(model.shown().filterRules.size(), 1u);
     EXPECT_EQ(model.shown().filterRules[0].column, city);
     EXPECT_EQ(test::visibleRows(model), (Rows{{"5", "y", "Ank_r_", "b"}}));
@@ -158,43 +158,43 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
 // A cleaning step's column that an undo took away stays chosen: the step refuses rather than run on every column,
 // and the redo that brings the column back makes the choice good again.
 TEST_F(SheetColumnChoicesTests, AStepsColumnAnUndoTookAwayStaysChosen) {
-    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     const SheetColumnId added = model.store().columnId(4);
     model.setRegexColumn(added);
     model.setDedupeColumn(added);
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_EQ(model.session().regexColumn, added);
     EXPECT_EQ(model.session().dedupeColumn, added);
     const SheetRows before = model.store().rows();
-    for (const auto step : {&SheetStudioViewModel::applyRegexReplace, &SheetStudioViewModel::applyDeduplicate}) {
-        ASSERT_TRUE(test::finish((model.*step)()));
+    for (const auto step : {SheetStudioCommandKind::regexReplace, SheetStudioCommandKind::deduplicate}) {
+        ASSERT_TRUE(test::finish(model.perform({step})));
         EXPECT_EQ(model.store().rows(), before);
         EXPECT_EQ(model.toast().message(),
                   "The column chosen for this step is no longer in the sheet; nothing was changed.");
         EXPECT_TRUE(model.toast().isError());
     }
 
-    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
     ASSERT_EQ(at(added), 4u);
     EXPECT_EQ(model.session().dedupeColumn, added);
     // Both rows are empty in the added column: one goes.
-    ASSERT_TRUE(test::finish(model.applyDeduplicate()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deduplicate})));
     EXPECT_FALSE(model.toast().isError());
     EXPECT_EQ(test::visibleRows(model), (Rows{{"a", "Ä°zmir", "10", "x", ""}}));
 }
 
 // A pivot's result goes with a column it was grouped by, whatever the choice names by then.
 TEST_F(SheetColumnChoicesTests, APivotResultGoesWithItsOwnColumns) {
-    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     const SheetColumnId amount = model.store().columnId(2);
     model.setPivotChoice({model.store().columnId(4), amount, SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
     // Chosen, not yet computed.
     model.setPivotChoice({city, amount, SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_FALSE(model.session().pivotResult);
 }
 

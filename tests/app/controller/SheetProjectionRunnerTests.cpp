@@ -105,7 +105,7 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
 
     // "Reset" while a search is on its way: the search is gone.
     QFuture<void> search = runner.setSearchText("an");
-    model.clearAllFilters();
+    model.perform({SheetStudioCommandKind::clearAllFilters});
     ASSERT_TRUE(finish(search));
     EXPECT_EQ(model.searchText(), "");
     EXPECT_EQ(model.store().searchQuery(), "");
@@ -124,7 +124,7 @@ TEST(SheetProjectionRunnerTests, ASortOnItsWayIsDroppedByANewDocument) {
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
     const QFuture<void> sorted = runner.toggleSort(model.store().columnId(0));
-    model.createNewBlankSheet();  // before the sort is back
+    model.perform({SheetStudioCommandKind::newBlankSheet});  // before the sort is back
     ASSERT_TRUE(finish(sorted));
     EXPECT_EQ(model.shown().sortSpec, std::nullopt) << "the new sheet comes up unsorted";
     EXPECT_EQ(model.store().sortSpec(), std::nullopt);
@@ -157,7 +157,7 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
             const QFuture<void> wished = c.wish(model, runner);
             EXPECT_EQ(runner.work(), c.work);
             EXPECT_TRUE(runner.canCancel());
-            model.cancelProjection();
+            model.perform({SheetStudioCommandKind::cancelProjection});
             EXPECT_EQ(model.searchText(), "") << "the field shows the store's search again at once";
             EXPECT_FALSE(runner.canCancel());
             EXPECT_TRUE(runner.isCancelling());
@@ -185,10 +185,10 @@ TEST(SheetProjectionRunnerTests, TextTypedWhileACancelledSortStopsIsKept) {
     {
         test::HeldProjections held;
         wished = runner.toggleSort(model.store().columnId(0));
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
         model.onCommitOpenEdits = [&model] {
             model.onCommitOpenEdits = nullptr;
-            model.editCell(0, 1, "typed");
+            model.perform(studioCommand::editCell(0, 1, "typed"));
         };
     }
     ASSERT_TRUE(finish(wished));
@@ -204,10 +204,10 @@ TEST(SheetProjectionRunnerTests, ASearchTypedWhileASortIsComputedOutlivesTheSort
     QFuture<void> sorted, searched;
     {
         test::HeldProjections held;
-        sorted = model.toggleSort(model.store().columnId(0));
-        searched = model.search("an");
+        sorted = model.perform(studioCommand::toggleSort(model.store().columnId(0)));
+        searched = model.perform(studioCommand::search("an"));
         ASSERT_EQ(runner.work(), Work::sort);
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
         EXPECT_EQ(model.searchText(), "an") << "the field keeps what was typed";
         EXPECT_TRUE(runner.isBusy());
         EXPECT_EQ(runner.work(), Work::search);
@@ -241,7 +241,7 @@ TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkI
     {
         test::HeldProjections held;
         first = runner.toggleSort(model.store().columnId(0));
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
         second = runner.toggleSort(model.store().columnId(1));
     }
     ASSERT_TRUE(finish(first));
@@ -261,9 +261,9 @@ TEST(SheetProjectionRunnerTests, AViewThatFailsAsTheProjectionIsShownHoldsNothin
     QObject::connect(&model, &SheetStudioViewModel::documentChanged, &model, [&armed] {
         if (std::exchange(armed, false)) throw std::runtime_error("the grid went away");
     });
-    const QFuture<void> searched = model.search("an");
+    const QFuture<void> searched = model.perform(studioCommand::search("an"));
     armed = true;
-    const QFuture<void> pivot = model.computePivotNow();
+    const QFuture<void> pivot = model.perform({SheetStudioCommandKind::computePivot});
     ASSERT_TRUE(finish(searched));
     ASSERT_TRUE(finish(pivot));
     EXPECT_FALSE(armed) << "the view failed";
@@ -306,7 +306,7 @@ TEST(SheetProjectionRunnerTests, AViewThatFailsAgainAsAFailedProjectionIsPutAway
         QObject::connect(&model, &SheetStudioViewModel::documentChanged, &model, [&gridFails] {
             if (gridFails) throw std::runtime_error("the grid went away");
         });
-        const QFuture<void> searched = model.search("an");
+        const QFuture<void> searched = model.perform(studioCommand::search("an"));
         editorFailures = c.editorFailures;
         gridFails = c.gridFails;
         ASSERT_TRUE(finish(searched));
@@ -325,12 +325,12 @@ TEST(SheetProjectionRunnerTests, ASortWishedOnAColumnAnUndoTakesAwayGoesWithIt) 
     SheetStudioViewModel model;
     model.setLanguage(ZuvaLanguage::en);
     loadCities(model);
-    ASSERT_TRUE(finish(model.appendColumn()));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::addColumn})));
     QFuture<void> sorted, undone;
     {
         test::HeldProjections held;
-        sorted = model.toggleSort(model.store().columnId(3));
-        undone = model.undoEdit();
+        sorted = model.perform(studioCommand::toggleSort(model.store().columnId(3)));
+        undone = model.perform({SheetStudioCommandKind::undo});
         EXPECT_EQ(model.toast().message(), "Undid last edit. Filters and sort on columns it lacks (D) were cleared.");
     }
     ASSERT_TRUE(finish(sorted));
@@ -339,14 +339,14 @@ TEST(SheetProjectionRunnerTests, ASortWishedOnAColumnAnUndoTakesAwayGoesWithIt) 
     EXPECT_EQ(model.store().sortSpec(), std::nullopt);
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 
-    ASSERT_TRUE(finish(model.redoEdit()));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::redo})));
     EXPECT_EQ(model.shown().columns.size(), 4u);
     EXPECT_EQ(model.toast().message(), "Redid edit.");
-    ASSERT_TRUE(finish(model.undoEdit()));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_EQ(model.toast().message(), "Undid last edit.");
     model.setSQLText("SELECT city FROM sheet");
-    ASSERT_TRUE(finish(model.runSQLQuery()));
-    ASSERT_TRUE(finish(model.promoteSQLResultToSheet()));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::runQuery})));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     EXPECT_EQ(model.shown().columns.size(), 1u);
     EXPECT_EQ(model.store().sortSpec(), std::nullopt);
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
@@ -369,12 +369,12 @@ TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
         model.setNewFilterColumn(model.store().columnId(1));
         model.setNewFilterOp(SheetFilterOperator::equals);
         model.setNewFilterValue("3");
-        added = model.addFilterRule();
+        added = model.perform({SheetStudioCommandKind::addFilterRule});
         ASSERT_TRUE(model.store().projectionIsStale());
         ASSERT_TRUE(runner.isBusy());
         EXPECT_EQ(runner.work(), SheetProjectionRunner::Work::update);
         EXPECT_FALSE(runner.canCancel());
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
     }
     ASSERT_TRUE(finish(added));
     EXPECT_FALSE(model.store().projectionIsStale());

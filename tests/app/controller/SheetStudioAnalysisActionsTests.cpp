@@ -30,12 +30,12 @@ protected:
 };
 
 TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
-    EXPECT_TRUE(model.computePivotNow().isFinished());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::computePivot}).isFinished());
     EXPECT_FALSE(model.session().pivotResult);
 
     loadCities();
     model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
     EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 4u);
     EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
@@ -43,8 +43,8 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
 
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("Ankara");
-    model.addFilterRule();
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    model.perform({SheetStudioCommandKind::addFilterRule});
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 1u);
     EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Ankara");
 }
@@ -56,20 +56,20 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
               test::rowsOf({{"Ä°zmir", "10"}, {"Ankara", "5"}, {"Ä°zmir", "7"}, {"Bursa", "1"}, {"Konya", "3"}}));
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
     const Rows shown{{"Konya", "3"}, {"Bursa", "1"}, {"Ankara", "5"}};
     ASSERT_EQ(test::visibleRows(model), shown);
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     model.setSelectedColumn(model.store().columnId(1));
     model.setNewFilterColumn(model.store().columnId(1));
     model.setRegexColumn(model.store().columnId(0));
     model.setDedupeColumn(model.store().columnId(1));
 
-    ASSERT_TRUE(test::finish(model.applyTurkishMojibakeRepair()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::repairTurkishMojibake})));
     EXPECT_EQ(model.shown().columns[0].name, "Şehir");
     EXPECT_EQ(model.shown().filterRules.size(), 1u);
     EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), false}));
@@ -77,9 +77,9 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     EXPECT_EQ(model.toast().message(), "Repaired 3 Turkish characters/cells.");
 
     model.setSQLText("SELECT COUNT(*) AS n FROM sheet");
-    const QFuture<void> query = model.runSQLQuery();
+    const QFuture<void> query = model.perform({SheetStudioCommandKind::runQuery});
     ASSERT_TRUE(model.session().isRunningSQL);
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_EQ(model.toast().message(), "Undid last edit.");
     EXPECT_EQ(model.shown().columns[0].name, "Åžehir");
     EXPECT_EQ(model.shown().filterRules.size(), 1u);
@@ -97,15 +97,15 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningRequest) {
-    EXPECT_TRUE(model.runColumnProfiling().isFinished());  // no document: nothing
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::profileColumns}).isFinished());  // no document: nothing
     EXPECT_FALSE(model.session().isProfiling);
 
     loadCities();
     int changes = 0;
     QObject::connect(&model, &SheetStudioViewModel::profilesChanged, [&] { ++changes; });
-    const QFuture<void> first = model.runColumnProfiling();
+    const QFuture<void> first = model.perform({SheetStudioCommandKind::profileColumns});
     EXPECT_TRUE(model.session().isProfiling);
-    const QFuture<void> second = model.runColumnProfiling();  // joins, starts nothing
+    const QFuture<void> second = model.perform({SheetStudioCommandKind::profileColumns});  // joins, starts nothing
     ASSERT_TRUE(test::finish(second));
     EXPECT_TRUE(first.isFinished());
     EXPECT_FALSE(model.session().isProfiling);
@@ -122,10 +122,10 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilingAgainAfterAnEditShowsTheEditedR
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        first = model.runColumnProfiling();
+        first = model.perform({SheetStudioCommandKind::profileColumns});
         test::storeOf(model).updateCell(1, 0, "Izmir");
         test::syncFromStore(model);
-        again = model.runColumnProfiling();
+        again = model.perform({SheetStudioCommandKind::profileColumns});
     }
     ASSERT_TRUE(test::finish(again));
     EXPECT_TRUE(first.isFinished());
@@ -160,7 +160,7 @@ TEST_F(SheetStudioAnalysisActionsTests, EachColumnsProfileShowsAsItComes) {
         EXPECT_TRUE(model.session().columnProfiles.empty()) << "the run has not ended";
         arrived = model.session().arrivingProfiles;
     });
-    const QFuture<void> profiling = model.runColumnProfiling();
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
     EXPECT_TRUE(model.session().isProfiling);
     ASSERT_TRUE(test::finish(profiling));
     EXPECT_EQ(partialShows, 4u);  // one per column, before the end
@@ -179,10 +179,10 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilesOfAReplacedDocumentNeverShow) {
     for (int row = 0; row < 20000; ++row) rows.push_back({"old " + std::to_string(row % 5), std::to_string(row)});
     loadSheet(model, test::columnsOf({{"old", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
               test::rowsOf(rows));
-    const QFuture<void> profiling = model.runColumnProfiling();
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
     ASSERT_TRUE(model.session().isProfiling);
     // Replaced before any column's profile can come back to this thread.
-    model.createNewBlankSheet();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     ASSERT_NE(model.shown().columns[0].name, "old");
     int changes = 0;
     QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &model, [&] { ++changes; });
@@ -213,7 +213,7 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
         model.setNewFilterColumn(model.store().columnId(1));
         model.setNewFilterOp(c.op);
         model.setNewFilterValue(c.value);
-        model.addFilterRule();
+        model.perform({SheetStudioCommandKind::addFilterRule});
         if (!c.added) {
             EXPECT_EQ(model.shown().filterRules.size(), before);
             EXPECT_EQ(model.toast().message(), "Enter a value or regex pattern to filter by.");
@@ -235,9 +235,9 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
 
     // The rules so far (amount is empty, not empty, contains "zmi") leave nothing.
     EXPECT_EQ(model.shown().visibleRowCount, 0u);
-    model.removeFilterRule(ids[0]);
-    model.removeFilterRule(ids[2]);
-    model.removeFilterRule("no-such-rule");
+    model.perform(studioCommand::removeFilterRule(ids[0]));
+    model.perform(studioCommand::removeFilterRule(ids[2]));
+    model.perform(studioCommand::removeFilterRule("no-such-rule"));
     ASSERT_EQ(model.shown().filterRules.size(), 1u);
     EXPECT_EQ(model.shown().filterRules[0].id, ids[1]);
     EXPECT_EQ(model.shown().visibleRowCount, 3u);
@@ -248,7 +248,7 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     test::storeOf(model).setSearchQuery("izmir");
     test::syncFromStore(model);
     EXPECT_EQ(model.shown().visibleRowCount, 2u);
-    model.clearAllFilters();
+    model.perform({SheetStudioCommandKind::clearAllFilters});
     EXPECT_EQ(model.searchText(), "");
     EXPECT_EQ(model.store().searchQuery(), "");
     EXPECT_TRUE(model.shown().filterRules.empty());
@@ -265,7 +265,7 @@ TEST_F(SheetStudioAnalysisActionsTests, NoFilterRuleWithoutAColumn) {
         SCOPED_TRACE(resultOfNoColumns ? "a sheet of no columns" : "no sheet");
         if (resultOfNoColumns) loadSheet(model, {}, test::rowsOf({}));
         model.setNewFilterOp(SheetFilterOperator::notEmpty);
-        ASSERT_TRUE(test::finish(model.addFilterRule()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
         EXPECT_TRUE(model.shown().filterRules.empty());
         EXPECT_EQ(model.toast().message(), "This sheet has no column to filter by.");
         EXPECT_TRUE(model.toast().isError());
@@ -274,13 +274,13 @@ TEST_F(SheetStudioAnalysisActionsTests, NoFilterRuleWithoutAColumn) {
 
 TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
     loadCities();
-    model.deleteSelectedRow();
+    model.perform({SheetStudioCommandKind::deleteSelectedRow});
     EXPECT_EQ(model.shown().totalRowCount, 4u);
     EXPECT_FALSE(model.store().canUndo());
 
     test::storeOf(model).toggleSort(model.store().columnId(0));  // Ankara, Bursa, Izmir, Izmir
     model.setSelectedRowIndex(1);
-    model.deleteSelectedRow();
+    model.perform({SheetStudioCommandKind::deleteSelectedRow});
     EXPECT_FALSE(model.session().selectedRow.shownAt());
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Ankara", "5"}, {"Izmir", "10"}, {"Izmir", "7"}}));
     EXPECT_TRUE(model.shown().metadata.isDirty);
@@ -301,27 +301,28 @@ TEST_F(SheetStudioAnalysisActionsTests, TheSelectedRowFollowsItsRowThroughStepsU
         std::function<QFuture<void>()> change;
         int at;
     } steps[] = {
-        {"empty rows dropped", [this] { return model.applyDropEmptyRows(); }, 2},
-        {"undone", [this] { return model.undoEdit(); }, 4},
-        {"redone", [this] { return model.redoEdit(); }, 2},
-        {"a row added", [this] { return model.appendEmptyRow(); }, 2},
-        {"sorted", [this] { return model.toggleSort(model.store().columnId(0)); }, 2},  // "", Ankara, Bursa, Izmir
-        {"searched for itself", [this] { return model.search("ur"); }, 0},
+        {"empty rows dropped", [this] { return model.perform({SheetStudioCommandKind::dropEmptyRows}); }, 2},
+        {"undone", [this] { return model.perform({SheetStudioCommandKind::undo}); }, 4},
+        {"redone", [this] { return model.perform({SheetStudioCommandKind::redo}); }, 2},
+        {"a row added", [this] { return model.perform({SheetStudioCommandKind::addRow}); }, 2},
+        {"sorted", [this] { return model.perform(studioCommand::toggleSort(model.store().columnId(0))); },
+         2},  // "", Ankara, Bursa, Izmir
+        {"searched for itself", [this] { return model.perform(studioCommand::search("ur")); }, 0},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(test::finish(step.change())) << step.name;
         EXPECT_EQ(model.session().selectedRow.shownAt(), step.at) << step.name;
         EXPECT_EQ(selectedCity(), "Bursa") << step.name;
     }
-    ASSERT_TRUE(test::finish(model.search("an")));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::search("an"))));
     EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt) << "out of the rows shown";
-    ASSERT_TRUE(test::finish(model.search({})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::search({}))));
     EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt) << "it ended";
 
-    model.setSelectedRowIndex(1);                 // Ankara
-    ASSERT_TRUE(test::finish(model.undoEdit()));  // the added row goes
+    model.setSelectedRowIndex(1);                                              // Ankara
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));  // the added row goes
     EXPECT_EQ(selectedCity(), "Ankara");
-    ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deleteSelectedRow})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa"}, {"Izmir"}}));
 }
 
@@ -331,47 +332,42 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
     const struct {
         const char* name;
         std::function<void(SheetStudioViewModel&)> configure;
-        std::function<QFuture<void>(SheetStudioViewModel&)> apply;
+        SheetStudioCommandKind apply;
         std::string toast;
         std::string turkishToast;
         std::size_t rowsAfter;
     } cases[] = {
         {"trim",
          {},
-         &SheetStudioViewModel::applyTrimWhitespace,
+         SheetStudioCommandKind::trimWhitespace,
          "Trimmed 2 cells.",
          "2 hücredeki boşluklar temizlendi.",
          6},
         {"dedupe whole rows",
          {},
-         &SheetStudioViewModel::applyDeduplicate,
+         SheetStudioCommandKind::deduplicate,
          "Removed 1 duplicate rows.",
          "1 tekrarlayan satır kaldırıldı.",
          5},
         {"dedupe by the second column", [](auto& m) { m.setDedupeColumn(m.store().columnId(1)); },
-         &SheetStudioViewModel::applyDeduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
-        {"drop empty",
-         {},
-         &SheetStudioViewModel::applyDropEmptyRows,
-         "Dropped 2 empty rows.",
-         "2 boş satır silindi.",
-         4},
+         SheetStudioCommandKind::deduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
+        {"drop empty", {}, SheetStudioCommandKind::dropEmptyRows, "Dropped 2 empty rows.", "2 boş satır silindi.", 4},
         {"regex over all columns",
          [](auto& m) {
              m.setRegexPattern("a$");
              m.setRegexReplacement("A");
          },
-         &SheetStudioViewModel::applyRegexReplace, "Replaced 3 regex matches.", "3 regex eşleşmesi değiştirildi.", 6},
+         SheetStudioCommandKind::regexReplace, "Replaced 3 regex matches.", "3 regex eşleşmesi değiştirildi.", 6},
         {"regex over one column",
          [](auto& m) {
              m.setRegexPattern("y");
              m.setRegexReplacement("Y");
              m.setRegexColumn(m.store().columnId(0));
          },
-         &SheetStudioViewModel::applyRegexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
+         SheetStudioCommandKind::regexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
         {"mojibake",
          {},
-         &SheetStudioViewModel::applyTurkishMojibakeRepair,
+         SheetStudioCommandKind::repairTurkishMojibake,
          "Repaired 1 Turkish characters/cells.",
          "1 Türkçe karakter/hücre onarıldı.",
          6},
@@ -379,7 +375,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          [](auto& m) {
              test::storeOf(m).replaceDataset(m.store().columns(), test::rowsOf({{"a", "b"}}), false);
          },
-         &SheetStudioViewModel::applyTrimWhitespace, "Trimmed 0 cells.", "0 hücredeki boşluklar temizlendi.", 1},
+         SheetStudioCommandKind::trimWhitespace, "Trimmed 0 cells.", "0 hücredeki boşluklar temizlendi.", 1},
     };
     for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::tr}) {
         for (const auto& c : cases) {
@@ -389,11 +385,11 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
             // A filter hides most rows; cleaning still covers all of them.
             fresh.setNewFilterOp(SheetFilterOperator::equals);
             fresh.setNewFilterValue("Ayşe");
-            fresh.addFilterRule();
+            fresh.perform({SheetStudioCommandKind::addFilterRule});
             if (c.configure) c.configure(fresh);
             const SheetRows before = fresh.store().rows();
             const auto revision = fresh.shown().revision;
-            ASSERT_TRUE(test::finish(c.apply(fresh))) << c.name;
+            ASSERT_TRUE(test::finish(fresh.perform({c.apply}))) << c.name;
             EXPECT_EQ(fresh.shown().totalRowCount, c.rowsAfter) << c.name;
             EXPECT_EQ(fresh.toast().message(), language == ZuvaLanguage::en ? c.toast : c.turkishToast) << c.name;
             EXPECT_FALSE(fresh.toast().isError());
@@ -408,13 +404,13 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
 TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
     loadCities();
     const auto opened = model.toast().message();
-    EXPECT_TRUE(model.applyRegexReplace().isFinished());  // empty: nothing at all
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::regexReplace}).isFinished());  // empty: nothing at all
     EXPECT_EQ(model.toast().message(), opened);
     EXPECT_FALSE(model.store().canUndo());
 
     model.setRegexPattern("(");
     const SheetRows before = model.store().rows();
-    ASSERT_TRUE(test::finish(model.applyRegexReplace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::regexReplace})));
     ASSERT_TRUE(model.toast().message());
     EXPECT_TRUE(model.toast().isError());
     EXPECT_FALSE(model.toast().message()->empty());
@@ -425,13 +421,13 @@ TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
 
 TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere) {
     loadCities();
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     const auto profiles = model.session().columnProfiles;
     const auto pivot = model.session().pivotResult;
-    ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
     model.setDedupeColumn(model.store().columnId(0));
-    ASSERT_TRUE(test::finish(model.applyDeduplicate()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deduplicate})));
     EXPECT_EQ(model.shown().totalRowCount, 3u);
     EXPECT_EQ(model.session().columnProfiles, profiles);
     EXPECT_EQ(model.session().pivotResult, pivot);
@@ -442,10 +438,10 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere
 TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) {
     loadSheet(model, test::textColumns({"name"}), test::rowsOf({{" a "}, {" b "}}));
     const SheetRows before = model.store().rows();
-    const QFuture<void> step = model.applyTrimWhitespace();
+    const QFuture<void> step = model.perform({SheetStudioCommandKind::trimWhitespace});
     EXPECT_TRUE(model.session().isCleaning);
     EXPECT_TRUE(model.isWorking());
-    EXPECT_TRUE(model.applyDropEmptyRows().isFinished());  // dropped: one step at a time
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::dropEmptyRows}).isFinished());  // dropped: one step at a time
     test::storeOf(model).updateCell(1, 0, "edited");
     test::syncFromStore(model);
     ASSERT_TRUE(test::finish(step));
@@ -457,12 +453,12 @@ TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) 
     EXPECT_EQ(*model.toast().message(),
               "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     // Only the edit is in the history.
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_EQ(model.store().rows(), before);
     EXPECT_FALSE(model.store().canUndo());
 
     // Without an edit, the next step goes through.
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"a"}, {"b"}}));
 }
 
@@ -479,15 +475,15 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         std::function<void(SheetStudioViewModel&)> change;
         std::string toast;
     } cases[] = {
-        {"its column taken away by an undo", true, [](auto& m) { m.undoEdit(); },
+        {"its column taken away by an undo", true, [](auto& m) { m.perform({SheetStudioCommandKind::undo}); },
          "The column chosen for this step is no longer in the sheet; nothing was changed."},
-        {"a cell edited", false, [](auto& m) { m.editCell(0, 0, "edited"); },
+        {"a cell edited", false, [](auto& m) { m.perform(studioCommand::editCell(0, 0, "edited")); },
          "The sheet changed before the step could be applied; nothing was changed. Run it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells));
-        ASSERT_TRUE(test::finish(model.appendColumn()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
         model.setRegexPattern("a");
         model.setRegexReplacement("X");
         model.setRegexColumn(c.onTheAddedColumn ? model.store().columnId(2) : SheetColumnId());
@@ -495,9 +491,9 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         SheetRows changed;
         {
             test::HeldProjections held;
-            const QFuture<void> sorted = model.toggleSort(model.store().columnId(0));
+            const QFuture<void> sorted = model.perform(studioCommand::toggleSort(model.store().columnId(0)));
             ASSERT_TRUE(model.projectionWork().busy);
-            step = model.applyRegexReplace();
+            step = model.perform({SheetStudioCommandKind::regexReplace});
             ASSERT_TRUE(model.session().isCleaning);
             c.change(model);
             changed = model.store().rows();
@@ -522,8 +518,8 @@ TEST_F(SheetStudioAnalysisActionsTests, APivotComputedWhileASearchChangesTheRows
         // The pivot's worker waits until the search changed the rows shown.
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        pivot = model.computePivotNow();
-        searched = model.search("south");
+        pivot = model.perform({SheetStudioCommandKind::computePivot});
+        searched = model.perform(studioCommand::search("south"));
     }
     ASSERT_TRUE(test::finish(searched));
     ASSERT_TRUE(test::finish(pivot));
@@ -551,21 +547,21 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("ten");
-    const QFuture<void> filtered = model.addFilterRule();
+    const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     EXPECT_TRUE(model.store().projectionIsStale());
     EXPECT_TRUE(model.isWorking());
     ASSERT_TRUE(test::finish(filtered));
     EXPECT_FALSE(model.isWorking());
     EXPECT_EQ(model.shown().visibleRowCount, tens);
 
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // "ten " becomes "ten"
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));  // "ten " becomes "ten"
     EXPECT_FALSE(model.store().projectionIsStale());
     EXPECT_EQ(model.shown().visibleRowCount, tens);
     EXPECT_TRUE(visibleIsRebuilt());
     EXPECT_EQ(model.store().value(0, 0), "ten");
 
     // Its undo shows the projection shown before the step again: nothing to compute.
-    const QFuture<void> undone = model.undoEdit();
+    const QFuture<void> undone = model.perform({SheetStudioCommandKind::undo});
     EXPECT_FALSE(model.store().projectionIsStale());
     EXPECT_TRUE(undone.isFinished());
     EXPECT_FALSE(model.isWorking());
@@ -573,11 +569,11 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.store().value(0, 0), "ten ");
 
     // Under other rules it is projected anew, off the GUI thread.
-    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
     model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::notEmpty);
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    const QFuture<void> undoneAnew = model.undoEdit();
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    const QFuture<void> undoneAnew = model.perform({SheetStudioCommandKind::undo});
     EXPECT_TRUE(model.store().projectionIsStale());
     ASSERT_TRUE(test::finish(undoneAnew));
     EXPECT_TRUE(visibleIsRebuilt());
@@ -586,15 +582,15 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     // A cell edit and its undo leave the projection as it is: nothing to compute.
     test::storeOf(model).updateCell(0, 1, "edited");
     test::syncFromStore(model);
-    const QFuture<void> editUndone = model.undoEdit();
+    const QFuture<void> editUndone = model.perform({SheetStudioCommandKind::undo});
     EXPECT_TRUE(editUndone.isFinished());
     EXPECT_FALSE(model.isWorking());
     EXPECT_EQ(model.store().value(0, 1), "0");
 
     // The pivot waits for the projection, so it reads the rows the user sees.
     model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
-    model.removeFilterRule(model.shown().filterRules.front().id);
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    model.perform(studioCommand::removeFilterRule(model.shown().filterRules.front().id));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
     EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, count);
 }
@@ -615,7 +611,7 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
     model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("shown");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     const Rows seen = test::visibleRows(model);
 
     // The step's toast comes once its rows are in the store, before their projection.
@@ -628,7 +624,7 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
         editedRow = (*shownMeanwhile)[at][0];
         test::storeOf(model).updateCell(static_cast<long>(at), 1, "edited");
     });
-    ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
     ASSERT_TRUE(shownMeanwhile);
     EXPECT_EQ(*shownMeanwhile, seen);
     std::vector<std::string> edited;
@@ -714,7 +710,9 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        started = {model.runColumnProfiling(), model.computePivotNow(), model.applyTrimWhitespace()};
+        started = {model.perform({SheetStudioCommandKind::profileColumns}),
+                   model.perform({SheetStudioCommandKind::computePivot}),
+                   model.perform({SheetStudioCommandKind::trimWhitespace})};
         model.cancelWorkAtQuit();
     }  // the work starts now, its token cancelled
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));

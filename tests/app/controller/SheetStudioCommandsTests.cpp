@@ -80,7 +80,7 @@ TEST_F(SheetStudioCommandsTests, SeveralLinksStartSeveralOpensAndTheNewestWins) 
 TEST_F(SheetStudioCommandsTests, ALinkQueryWhileAQueryRunsStaysUnrun) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
     model.setSQLText("SELECT 'first' AS q");
-    const QFuture<void> running = model.runSQLQuery();
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
     model.handleURLCommand(SheetURLCommand::runSQL("SELECT 'second' AS q"));
     EXPECT_EQ(model.query().text, "SELECT 'second' AS q");
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
@@ -155,10 +155,10 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        handOver = exporting.exportActiveView(true);
+        handOver = exporting.perform(studioCommand::exportView(true));
         ASSERT_TRUE(exporting.session().isExporting);
         for (const bool toAlmanac : {false, true}) {
-            const QFuture<void> refused = exporting.exportActiveView(toAlmanac);
+            const QFuture<void> refused = exporting.perform(studioCommand::exportView(toAlmanac));
             EXPECT_TRUE(refused.isFinished());
             EXPECT_TRUE(exporting.toast().isError());
             EXPECT_EQ(exporting.toast().message(), "Another export is still being written; try again once it is done.");
@@ -167,7 +167,7 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     }
     ASSERT_TRUE(test::finish(handOver));
     EXPECT_FALSE(exporting.session().isExporting);
-    ASSERT_TRUE(test::finish(exporting.exportActiveView()));
+    ASSERT_TRUE(test::finish(exporting.perform(studioCommand::exportView())));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saved.csv"));
 }
 

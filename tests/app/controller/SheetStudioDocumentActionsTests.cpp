@@ -29,7 +29,9 @@ protected:
         test::writeFile(path, contents);
         return path;
     }
-    void open(const std::filesystem::path& file) { ASSERT_TRUE(test::finish(model.openFile(file))); }
+    void open(const std::filesystem::path& file) {
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::openFile(file))));
+    }
 
     test::ScopedHome home;
     test::TemporaryFolder folder;
@@ -69,11 +71,13 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
     };
     for (const auto& c : cases) {
         SheetStudioViewModel fresh{assistant, platform};
-        ASSERT_TRUE(test::finish(fresh.openFile(write(std::string(c.name) + ".csv", c.contents)))) << c.name;
+        ASSERT_TRUE(
+            test::finish(fresh.perform(studioCommand::openFile(write(std::string(c.name) + ".csv", c.contents)))))
+            << c.name;
         EXPECT_EQ(fresh.query().text, c.query) << c.name;
         EXPECT_EQ(fresh.session().pivotChoice.specOver(fresh.shown().columns), c.spec) << c.name;
         ASSERT_TRUE(fresh.session().pivotResult) << c.name;
-        ASSERT_TRUE(test::finish(fresh.runSQLQuery()));
+        ASSERT_TRUE(test::finish(fresh.perform({SheetStudioCommandKind::runQuery})));
         EXPECT_FALSE(fresh.query().errorText) << c.name << ": " << fresh.query().errorText.value_or("");
     }
 }
@@ -87,11 +91,11 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheVi
     model.setRegexPattern("p");
     model.setAIPromptText("q");
     model.setSQLText("SELECT 1");
-    ASSERT_TRUE(test::finish(model.runSQLQuery()));
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
 
     const auto file = write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n");
-    const QFuture<void> opening = model.openFile(file);
+    const QFuture<void> opening = model.perform(studioCommand::openFile(file));
     EXPECT_TRUE(model.openInFlight().isLoading());
     ASSERT_TRUE(test::finish(opening));
     EXPECT_FALSE(model.openInFlight().isLoading());
@@ -179,7 +183,7 @@ TEST_F(SheetStudioDocumentActionsTests, ALoadShowsHowFarTheReaderIsWhenItKnows) 
 TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
     loadSheet(model, test::textColumns({"kept"}), test::rowsOf({{"x"}}));
     model.setSQLText("SELECT kept FROM sheet");
-    ASSERT_TRUE(test::finish(model.runSQLQuery()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
     const auto result = model.query().result;
 
     const auto missing = folder / "gone.csv";
@@ -199,8 +203,9 @@ TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
 }
 
 TEST_F(SheetStudioDocumentActionsTests, Reload) {
-    model.createNewBlankSheet();
-    EXPECT_TRUE(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon).isFinished());
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    EXPECT_TRUE(
+        model.perform(studioCommand::reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon)).isFinished());
     EXPECT_FALSE(model.openInFlight().isLoading());
     EXPECT_EQ(model.shown().metadata.title, "Untitled.csv");
 
@@ -208,7 +213,8 @@ TEST_F(SheetStudioDocumentActionsTests, Reload) {
     open(file);
     ASSERT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma);
     const SheetEncodingKind encoding = model.shown().metadata.encoding;
-    ASSERT_TRUE(test::finish(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon)));
+    ASSERT_TRUE(
+        test::finish(model.perform(studioCommand::reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon))));
     EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::semicolon);
     EXPECT_EQ(model.shown().metadata.encoding, encoding);
     ASSERT_EQ(model.shown().columns.size(), 2u);
@@ -221,7 +227,7 @@ TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     model.setSQLText("SELECT 9");
     model.setLanguage(ZuvaLanguage::tr);
-    model.createNewBlankSheet();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     EXPECT_EQ(model.shown().metadata.title, "AdsizTablo.csv");
     EXPECT_EQ(model.shown().columns.size(), 6u);
     EXPECT_EQ(model.shown().columns[5].name, "F");
@@ -234,25 +240,25 @@ TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
 }
 
 TEST_F(SheetStudioDocumentActionsTests, OpenDialog) {
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));  // cancelled
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));  // cancelled
     EXPECT_EQ(platform->openDialogs, 1);
     EXPECT_TRUE(model.shown().columns.empty());
     platform->fileToOpen = write("picked.tsv", "a\tb\n1\t2\n");
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     EXPECT_EQ(model.shown().metadata.title, "picked.tsv");
 }
 
 // The panel starts in the folder of the last file opened, whichever way it was opened; with no recent file it
 // is left where it starts.
 TEST_F(SheetStudioDocumentActionsTests, TheOpenPanelStartsInTheFolderOfTheLastFileOpened) {
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     const std::filesystem::path elsewhere = folder / "reports";
     std::filesystem::create_directories(elsewhere);
     test::writeFile(elsewhere / "q3.csv", "a,b\n1,2\n");
     open(elsewhere / "q3.csv");
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     open(write("top.csv", "a\n1\n"));
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     const std::vector<std::optional<std::filesystem::path>> expected{std::nullopt, elsewhere, folder.path()};
     EXPECT_EQ(platform->openStartFolders, expected);
 }
@@ -264,7 +270,7 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     platform->text = "a\tb\n1\t2\n";
     for (const char* marker : markers) {
         platform->formats = {"text/plain", marker};
-        model.pasteTableFromClipboard();
+        model.perform({SheetStudioCommandKind::pasteTable});
         EXPECT_EQ(model.toast().message(), "Clipboard contains concealed/password data — skipped for safety.")
             << marker;
         EXPECT_TRUE(model.toast().isError());
@@ -276,7 +282,7 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     for (const std::optional<std::string>& text :
          {std::optional<std::string>{}, std::optional<std::string>{" \n\t\n"}}) {
         platform->text = text;
-        model.pasteTableFromClipboard();
+        model.perform({SheetStudioCommandKind::pasteTable});
         EXPECT_EQ(model.toast().message(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
         EXPECT_TRUE(model.shown().columns.empty());
     }
@@ -285,7 +291,7 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     model.setSQLText("SELECT 1");
     model.setLanguage(ZuvaLanguage::tr);
     platform->text = "\nname\tcount\nIzmir\t3\nAnkara\t4\n  ";  // loaded untrimmed
-    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    const QFuture<void> pasted = model.perform({SheetStudioCommandKind::pasteTable});
     EXPECT_TRUE(model.openInFlight().isLoading()) << "parsed on a worker";
     ASSERT_TRUE(test::finish(pasted));
     EXPECT_FALSE(model.openInFlight().isLoading());
@@ -319,12 +325,12 @@ TEST_F(SheetStudioDocumentActionsTests, PastedBinaryDataIsRefusedAsAFileOfItIs) 
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         model.setLanguage(ZuvaLanguage::en);
-        ASSERT_TRUE(test::finish(model.openFile(write("data.csv", bytes))));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::openFile(write("data.csv", bytes)))));
         EXPECT_EQ(model.toast().message(), "data.csv is not a text table: it holds binary data.");
         platform->text = bytes;
         for (const auto& [language, message] : messages) {
             model.setLanguage(language);
-            ASSERT_TRUE(test::finish(model.pasteTableFromClipboard()));
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::pasteTable})));
             EXPECT_EQ(model.toast().message(), message);
             EXPECT_TRUE(model.toast().isError());
             ASSERT_EQ(model.shown().columns.size(), 1u);
@@ -338,8 +344,8 @@ TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     const auto opened = model.toast().message();
     model.setSQLText("SELECT x FROM sheet");
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
-    ASSERT_TRUE(test::finish(model.runSQLQuery()));
-    model.closeActiveDocument();
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+    model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_TRUE(model.shown().columns.empty());
     EXPECT_EQ(model.shown().metadata.title, "ZuvaTable");
     EXPECT_EQ(model.query().text, "SELECT x FROM sheet");
@@ -350,7 +356,7 @@ TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
 }
 
 TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
-    EXPECT_TRUE(model.exportActiveView().isFinished());  // no document: nothing at all
+    EXPECT_TRUE(model.perform(studioCommand::exportView()).isFinished());  // no document: nothing at all
     EXPECT_TRUE(platform->proposedPaths.empty());
 
     const struct {
@@ -366,7 +372,7 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     for (const auto& c : cases) {
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), c.title);
         model.setExportFormat(c.format);
-        ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back().filename(), c.proposed);
     }
 
@@ -374,7 +380,7 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     model.setShowExportSheet(true);
     model.setExportFormat(SheetExportFormat::csvComma);
     platform->saveLocation = folder / "missing-folder" / "out.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_TRUE(model.toast().isError());
     EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(platform->revealed.empty());
@@ -383,7 +389,7 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     test::storeOf(model).setSearchQuery("cmd");
     test::syncFromStore(model);
     platform->saveLocation = folder / "out.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_FALSE(model.exportChoices().showSheet);
     EXPECT_EQ(model.toast().message(), "Exported to out.csv.");
     EXPECT_EQ(platform->revealed, std::vector<std::filesystem::path>{folder / "out.csv"});
@@ -401,7 +407,7 @@ TEST_F(SheetStudioDocumentActionsTests, AFileStillBeingShownWhenTheStudioGoesIsW
     auto studio = std::make_unique<SheetStudioViewModel>(std::make_shared<test::FakeAssistant>(), slow);
     loadSheet(*studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     studio->setExportFormat(SheetExportFormat::csvComma);
-    (void)studio->exportActiveView();
+    (void)studio->perform(studioCommand::exportView());
     test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->session().isExporting; });
     studio->cancelWorkAtQuit();
     studio.reset();
@@ -438,12 +444,12 @@ TEST_F(SheetStudioDocumentActionsTests, TheSavePanelNeverProposesTheSourceItself
         SCOPED_TRACE(c.step);
         if (c.savedTo) {
             platform->saveLocation = c.savedTo;
-            ASSERT_TRUE(test::finish(model.exportActiveView()));
+            ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
             ASSERT_TRUE(std::filesystem::exists(*c.savedTo));
             platform->saveLocation.reset();
         }
         model.setExportFormat(c.format);
-        ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back(), c.proposed);
     }
     EXPECT_EQ(test::readFile(source), "city\nIzmir\nAnkara\n");
@@ -457,14 +463,14 @@ TEST_F(SheetStudioDocumentActionsTests, TheLastExportFolderOutlivesARestartWhile
     std::filesystem::create_directories(exports);
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     platform->saveLocation = exports / "first.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(std::filesystem::exists(exports / "first.csv"));
 
     const auto proposedByALaterStudio = [&] {
         auto later = std::make_shared<test::RecordingPlatform>();
         SheetStudioViewModel restarted{assistant, later};
         loadSheet(restarted, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
-        EXPECT_TRUE(test::finish(restarted.exportActiveView()));  // cancelled
+        EXPECT_TRUE(test::finish(restarted.perform(studioCommand::exportView())));  // cancelled
         return later->proposedPaths.empty() ? std::filesystem::path() : later->proposedPaths.back();
     };
     EXPECT_EQ(proposedByALaterStudio(), exports / "cities.csv");
@@ -481,11 +487,11 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("even");
-    const QFuture<void> filtered = model.addFilterRule();
+    const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     ASSERT_TRUE(model.store().projectionIsStale());
     platform->saveLocation = folder / "evens.csv";
-    const QFuture<void> exported = model.exportActiveView();
-    model.createNewBlankSheet();  // a link, a suite command or a paste alike
+    const QFuture<void> exported = model.perform(studioCommand::exportView());
+    model.perform({SheetStudioCommandKind::newBlankSheet});  // a link, a suite command or a paste alike
     ASSERT_TRUE(test::finish(exported));
     ASSERT_TRUE(test::finish(filtered));
     EXPECT_FALSE(std::filesystem::exists(folder / "evens.csv"));
@@ -502,19 +508,19 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWritesNothingForASheetReplacedWh
         const char* name;
         std::function<void()> replace;
     } cases[] = {
-        {"an open", [&] { ASSERT_TRUE(test::finish(model.openFile(other))); }},
-        {"a blank sheet", [&] { model.createNewBlankSheet(); }},
-        {"a promoted query", [&] { model.promoteSQLResultToSheet(); }},
+        {"an open", [&] { ASSERT_TRUE(test::finish(model.perform(studioCommand::openFile(other)))); }},
+        {"a blank sheet", [&] { model.perform({SheetStudioCommandKind::newBlankSheet}); }},
+        {"a promoted query", [&] { model.perform({SheetStudioCommandKind::promoteQueryResult}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
         model.setSQLText("SELECT 'promoted' AS x");
-        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
         const auto chosen = folder / (std::string(c.name) + ".csv");
         platform->saveLocation = chosen;
         platform->whileChoosingSaveLocation = c.replace;
-        ASSERT_TRUE(test::finish(model.exportActiveView()));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
         platform->whileChoosingSaveLocation = nullptr;
         EXPECT_FALSE(std::filesystem::exists(chosen));
         EXPECT_TRUE(model.toast().isError());
@@ -523,8 +529,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWritesNothingForASheetReplacedWh
     }
     model.setLanguage(ZuvaLanguage::tr);
     platform->saveLocation = folder / "tr.csv";
-    platform->whileChoosingSaveLocation = [&] { model.createNewBlankSheet(); };
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    platform->whileChoosingSaveLocation = [&] { model.perform({SheetStudioCommandKind::newBlankSheet}); };
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_EQ(model.toast().message(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
 }
 
@@ -539,8 +545,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportChosenWhileAnotherIsWrittenSaysI
     const auto chosen = folder / "chosen.csv";
     platform->saveLocation = chosen;
     QFuture<void> handOver;
-    platform->whileChoosingSaveLocation = [&] { handOver = model.exportActiveView(true); };
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    platform->whileChoosingSaveLocation = [&] { handOver = model.perform(studioCommand::exportView(true)); };
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     platform->whileChoosingSaveLocation = nullptr;
     ASSERT_TRUE(test::finish(handOver));
     EXPECT_FALSE(std::filesystem::exists(chosen));
@@ -557,7 +563,7 @@ TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing)
     platform->saveLocation = folder / "saved.csv";
     platform->whileChoosingSaveLocation = [] { throw std::runtime_error("the panel went away"); };
     QFuture<void> exported;
-    EXPECT_NO_THROW(exported = model.exportActiveView());
+    EXPECT_NO_THROW(exported = model.perform(studioCommand::exportView()));
     EXPECT_TRUE(exported.isFinished());
     ASSERT_TRUE(model.toast().message());
     EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the panel went away");
@@ -576,7 +582,7 @@ TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActio
         if (std::exchange(armed, false)) throw std::runtime_error("the settings view went away");
     });
     QFuture<void> exported;
-    EXPECT_NO_THROW(exported = model.exportActiveView());
+    EXPECT_NO_THROW(exported = model.perform(studioCommand::exportView()));
     bool finished = false;
     EXPECT_NO_THROW(finished = test::finish(exported));
     ASSERT_TRUE(finished);
@@ -589,10 +595,10 @@ TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActio
     EXPECT_FALSE(model.isWorking());
 
     platform->saveLocation = folder / "second.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "second.csv"));
     EXPECT_EQ(platform->revealed, (std::vector<std::filesystem::path>{folder / "second.csv"}));
-    const QFuture<void> quit = model.prepareToQuit();
+    const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
 }
 
@@ -616,7 +622,7 @@ TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsTol
         model.setLanguage(c.language);
         model.setShowExportSheet(true);
         platform->saveLocation = folder / c.file;
-        ASSERT_TRUE(test::finish(model.exportActiveView()));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
         EXPECT_EQ(test::readFile(folder / c.file), "city\nIzmir");
         EXPECT_EQ(model.toast().message(), c.shown);
         EXPECT_TRUE(model.toast().isError());
@@ -645,9 +651,9 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
         {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            saved = model.exportActiveView();
+            saved = model.perform(studioCommand::exportView());
             ASSERT_TRUE(model.session().isExporting);
-            quit = model.prepareToQuit();
+            quit = model.perform({SheetStudioCommandKind::quit});
             EXPECT_FALSE(quit.isFinished()) << "the quit waits for the file";
             ASSERT_TRUE(model.toast().message());
             EXPECT_EQ(*model.toast().message(), "Quitting once saved.csv is written.");
@@ -659,7 +665,7 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
         EXPECT_EQ(model.toast().isError(), !c.written);
     }
     // With nothing being written, a quit goes on at once.
-    const QFuture<void> quit = model.prepareToQuit();
+    const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
 }
 
@@ -671,18 +677,18 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForAFileSavedWhileItWaits) {
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
     platform->saveLocation = first;
-    const QFuture<void> savedFirst = model.exportActiveView();
+    const QFuture<void> savedFirst = model.perform(studioCommand::exportView());
     ASSERT_TRUE(model.session().isExporting);
     // The one worker takes the first file, then waits here before the second.
     std::promise<void> between;
     QFuture<void> waited = QtConcurrent::run([released = between.get_future().share()] { released.wait(); });
     // The first sheet goes; its file is still written.
-    model.createNewBlankSheet();
-    const QFuture<void> quit = model.prepareToQuit();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
     ASSERT_TRUE(model.toast().message());
     EXPECT_EQ(*model.toast().message(), "Quitting once first.csv is written.");
     platform->saveLocation = second;
-    const QFuture<void> savedSecond = model.exportActiveView();
+    const QFuture<void> savedSecond = model.perform(studioCommand::exportView());
     ASSERT_TRUE(model.session().isExporting);
 
     held.release();
@@ -707,12 +713,12 @@ TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing
         {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            opened = model.openFile(file);
+            opened = model.perform(studioCommand::openFile(file));
             ASSERT_TRUE(model.openInFlight().isLoading());
             if (byClose)
-                model.closeActiveDocument();
+                model.perform({SheetStudioCommandKind::closeSheet});
             else
-                model.cancelOpen();
+                model.perform({SheetStudioCommandKind::cancelOpen});
             EXPECT_FALSE(model.openInFlight().isLoading());
         }
         ASSERT_TRUE(test::finish(opened));
@@ -737,7 +743,7 @@ TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItIsPa
         {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            pasted = pasting.pasteTableFromClipboard();
+            pasted = pasting.perform({SheetStudioCommandKind::pasteTable});
             const auto read = test::runningReadOf(pasting);
             ASSERT_NE(read, nullptr) << "the paste follows its parse";
             read->onEachLookForTesting([&looks, &reached, resumed = resume.get_future().share()] {
@@ -750,7 +756,7 @@ TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItIsPa
         if (byQuit)
             pasting.cancelWorkAtQuit();
         else
-            pasting.cancelOpen();
+            pasting.perform({SheetStudioCommandKind::cancelOpen});
         resume.set_value();
         ASSERT_TRUE(test::finish(pasted));
         ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
@@ -771,7 +777,7 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"note", SheetColumnType::text}}),
               test::rowsOf({{" Izmir ", "4", "a"}, {"Bursa", "5", "b"}}));
     assistant->reply = "Izmir leads.";
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     ASSERT_EQ(model.session().aiInsightText, "Izmir leads.");
     model.setRegexColumn(model.store().columnId(2));
     model.setDedupeColumn(model.store().columnId(2));
@@ -779,10 +785,11 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
 
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
-    const std::vector<QFuture<void>> lastOnes{model.runColumnProfiling(), model.applyTrimWhitespace(),
-                                              model.exportActiveView()};
+    const std::vector<QFuture<void>> lastOnes{model.perform({SheetStudioCommandKind::profileColumns}),
+                                              model.perform({SheetStudioCommandKind::trimWhitespace}),
+                                              model.perform(studioCommand::exportView())};
     ASSERT_TRUE(model.session().isProfiling && model.session().isCleaning && model.isWorking());
-    model.createNewBlankSheet();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     EXPECT_EQ(model.session().aiInsightText, "");
     EXPECT_TRUE(model.session().columnProfiles.empty());
     EXPECT_FALSE(model.session().regexColumn);
@@ -792,12 +799,13 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     EXPECT_FALSE(model.isWorking());
 
     assistant->reply = "A blank sheet.";
-    const QFuture<void> insights = model.askAIForInsights();  // profiles the new sheet first
+    const QFuture<void> insights =
+        model.perform({SheetStudioCommandKind::askAIForInsights});  // profiles the new sheet first
     EXPECT_TRUE(model.session().isProfiling);
-    const QFuture<void> trimmed = model.applyTrimWhitespace();
+    const QFuture<void> trimmed = model.perform({SheetStudioCommandKind::trimWhitespace});
     EXPECT_TRUE(model.session().isCleaning);
     platform->saveLocation = folder / "blank.csv";
-    const QFuture<void> exported = model.exportActiveView();
+    const QFuture<void> exported = model.perform(studioCommand::exportView());
     held.release();
     for (const QFuture<void>& future : lastOnes) ASSERT_TRUE(test::finish(future));
     ASSERT_TRUE(test::finish(insights));
@@ -821,7 +829,7 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     model.updateSettings(settings);
 
     // Not installed: the file is written, the toast says where, and no success is claimed.
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     const auto exports = home.path() / "runtime" / "ZuvaTableExports";
     const auto file = exports / "R&D plan.sqlite";
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
@@ -840,7 +848,7 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     // Installed: the URL carries the whole path.
     test::writeFile(home.path() / "data" / "applications" / "com.velquorix.zuvaalmanac.desktop",
                     "[Desktop Entry]\nType=Application\nName=ZuvaAlmanac\nExec=true\n");
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     ASSERT_EQ(platform->openedURLs.size(), 1u);
     EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" + SheetExportNaming::handOverURL(file).substr(24));
     EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
@@ -849,7 +857,7 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
 
     // The opener fails: the same honest error.
     platform->opensURLs = false;
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     EXPECT_EQ(model.toast().message(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
 }
 
@@ -859,7 +867,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
     std::filesystem::create_directories(elsewhere);
     std::filesystem::create_directories(home.path() / "runtime");
     std::filesystem::create_symlink(elsewhere, home.path() / "runtime" / "ZuvaTableExports");
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     EXPECT_TRUE(model.toast().isError());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_TRUE(platform->openedURLs.empty());
@@ -870,7 +878,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderOfAnotherUserIsRefusedAndA
     const auto exports = home.path() / "runtime" / "ZuvaTableExports";
     std::filesystem::create_directories(exports);
     std::filesystem::permissions(exports, std::filesystem::perms::all);
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     struct stat info {};
     ASSERT_EQ(::stat(exports.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);  // an own folder others could enter is closed first
@@ -879,24 +887,24 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderOfAnotherUserIsRefusedAndA
     if (::geteuid() != 0) GTEST_SKIP() << "handing the folder to another user needs root";
     std::filesystem::remove(exports / "a.sqlite");
     ASSERT_EQ(::chown(exports.c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     EXPECT_TRUE(model.toast().isError());
     EXPECT_FALSE(std::filesystem::exists(exports / "a.sqlite"));
 }
 
 TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
-    model.undoEdit();
-    model.redoEdit();
+    model.perform({SheetStudioCommandKind::undo});
+    model.perform({SheetStudioCommandKind::redo});
     EXPECT_FALSE(model.toast().message());  // nothing to step: silent
 
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
     test::storeOf(model).appendEmptyRow();
     test::syncFromStore(model);
-    model.undoEdit();
+    model.perform({SheetStudioCommandKind::undo});
     EXPECT_EQ(model.shown().totalRowCount, 1u);
     EXPECT_EQ(model.toast().message(), "Undid last edit.");
     model.setLanguage(ZuvaLanguage::tr);
-    model.redoEdit();
+    model.perform({SheetStudioCommandKind::redo});
     EXPECT_EQ(model.shown().totalRowCount, 2u);
     EXPECT_EQ(model.toast().message(), "Değişiklik yinelendi.");
 }
@@ -906,15 +914,16 @@ TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
 // are said to be gone.
 TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSaysWhatWent) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_TRUE(model.session().pivotResult);
     model.setSelectedColumn(model.store().columnId(1));
     model.setRegexColumn(model.store().columnId(1));
-    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     ASSERT_EQ(model.shown().columns.size(), 3u);
     for (const bool undo : {true, false}) {
         SCOPED_TRACE(undo ? "undo" : "redo");
-        ASSERT_TRUE(test::finish(undo ? model.undoEdit() : model.redoEdit()));
+        ASSERT_TRUE(test::finish(undo ? model.perform({SheetStudioCommandKind::undo})
+                                      : model.perform({SheetStudioCommandKind::redo})));
         EXPECT_EQ(model.shown().columns.size(), undo ? 2u : 3u);
         ASSERT_EQ(model.session().columnProfiles.size(), 2u);
         EXPECT_EQ(model.session().columnProfiles[1].columnName, "amount");
@@ -932,12 +941,12 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     const SheetColumnId added = model.store().columnId(2);
     model.setRegexColumn(added);
     model.setNewFilterColumn(model.store().columnId(2));
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_EQ(model.session().columnProfiles.size(), 3u);
     model.setNewFilterOp(SheetFilterOperator::isEmpty);
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(2))));
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(2)))));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_TRUE(model.shown().filterRules.empty());
     EXPECT_FALSE(model.shown().sortSpec);
     EXPECT_EQ(model.session().columnProfiles.size(), 2u);
@@ -964,11 +973,11 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.language)));
         model.setLanguage(c.language);
-        ASSERT_TRUE(test::finish(model.appendColumn()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
         model.setNewFilterColumn(model.store().columnId(2));
         model.setNewFilterOp(SheetFilterOperator::isEmpty);
-        ASSERT_TRUE(test::finish(model.addFilterRule()));
-        ASSERT_TRUE(test::finish(model.undoEdit()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
         EXPECT_EQ(model.toast().message(), c.toast);
     }
 }
@@ -977,10 +986,10 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
 // asked for: its group column followed the undo.
 TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
-    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     model.setPivotChoice({model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    const QFuture<void> running = model.computePivotNow();
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::computePivot});
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     ASSERT_TRUE(test::finish(running));
     ASSERT_TRUE(model.session().pivotResult);
     EXPECT_EQ(model.session().pivotResult->groupColumnName, "city");
@@ -1002,14 +1011,16 @@ TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
         std::function<QFuture<void>(SheetStudioViewModel&)> supersede;
         std::string shown;
     } cases[] = {
-        {"a later open", [&](SheetStudioViewModel& m) { return m.openFile(small); }, "cities.csv"},
+        {"a later open", [&](SheetStudioViewModel& m) { return m.perform(studioCommand::openFile(small)); },
+         "cities.csv"},
         {"a blank sheet",
          [](SheetStudioViewModel& m) {
-             m.createNewBlankSheet();
+             m.perform({SheetStudioCommandKind::newBlankSheet});
              return QtFuture::makeReadyFuture();
          },
          "Untitled.csv"},
-        {"a paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv"},
+        {"a paste", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::pasteTable}); },
+         "Clipboard.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1018,7 +1029,7 @@ TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
         std::vector<std::string> titles;
         QObject::connect(&fresh, &SheetStudioViewModel::documentChanged,
                          [&] { titles.push_back(fresh.shown().metadata.title); });
-        const QFuture<void> first = fresh.openFile(big);
+        const QFuture<void> first = fresh.perform(studioCommand::openFile(big));
         const QFuture<void> second = c.supersede(fresh);
         ASSERT_TRUE(test::finish(first));
         ASSERT_TRUE(test::finish(second));
@@ -1036,13 +1047,13 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         const char* name;
         std::function<QFuture<void>(SheetStudioViewModel&)> start;
     } cases[] = {
-        {"pivot", [](SheetStudioViewModel& m) { return m.computePivotNow(); }},
-        {"profiles", [](SheetStudioViewModel& m) { return m.runColumnProfiling(); }},
-        {"cleaning step", [](SheetStudioViewModel& m) { return m.applyTrimWhitespace(); }},
+        {"pivot", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::computePivot}); }},
+        {"profiles", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::profileColumns}); }},
+        {"cleaning step", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::trimWhitespace}); }},
         {"regex replace",
          [](SheetStudioViewModel& m) {
              m.setRegexPattern("z");
-             return m.applyRegexReplace();
+             return m.perform({SheetStudioCommandKind::regexReplace});
          }},
     };
     for (const auto& c : cases) {
@@ -1053,7 +1064,7 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
         const auto opened = fresh.toast().message();
         const QFuture<void> work = c.start(fresh);
-        fresh.closeActiveDocument();
+        fresh.perform({SheetStudioCommandKind::closeSheet});
         ASSERT_TRUE(test::finish(work));
         EXPECT_FALSE(fresh.session().pivotResult);
         EXPECT_TRUE(fresh.session().columnProfiles.empty());

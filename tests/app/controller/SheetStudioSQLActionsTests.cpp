@@ -28,7 +28,7 @@ protected:
     }
     void run(std::string sql) {
         model.setSQLText(std::move(sql));
-        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
     }
 
     test::ScopedHome home;
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
     model.setSQLText("SELECT 1");
-    EXPECT_TRUE(model.runSQLQuery().isFinished());  // no document
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::runQuery}).isFinished());  // no document
     EXPECT_FALSE(model.session().isRunningSQL);
 
     loadCities();
@@ -46,7 +46,7 @@ TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
     model.setNewFilterOp(SheetFilterOperator::greaterThan);
     model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterValue("4");
-    model.addFilterRule();
+    model.perform({SheetStudioCommandKind::addFilterRule});
     run("SELECT city, amount FROM sheet");
     ASSERT_TRUE(model.query().result);
     EXPECT_FALSE(model.query().errorText);
@@ -86,10 +86,10 @@ TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
 TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsRefusedWithAToast) {
     loadCities();
     model.setSQLText("SELECT city FROM sheet WHERE amount = 10");
-    const QFuture<void> first = model.runSQLQuery();
+    const QFuture<void> first = model.perform({SheetStudioCommandKind::runQuery});
     EXPECT_TRUE(model.session().isRunningSQL);
     model.setSQLText("SELECT 'second'");
-    const QFuture<void> second = model.runSQLQuery();
+    const QFuture<void> second = model.perform({SheetStudioCommandKind::runQuery});
     EXPECT_TRUE(second.isFinished());
     EXPECT_TRUE(model.toast().isError());
     EXPECT_EQ(model.toast().message(), "A query is still running; try again once it is done.");
@@ -118,7 +118,7 @@ TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGua
     loadCities();
     model.setQueryTimeLimit(std::chrono::seconds(1));
     model.setSQLText(endlessQuery);
-    const QFuture<void> endless = model.runSQLQuery();
+    const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
     ASSERT_TRUE(test::spinUntil([&] { return !model.session().isRunningSQL; }));
     EXPECT_EQ(model.query().errorText, "The query was stopped after 1 seconds.");
     run("SELECT COUNT(*) FROM sheet");  // the next query runs
@@ -132,8 +132,8 @@ TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGua
 TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsItsQuery) {
     loadCities();
     model.setSQLText(endlessQuery);
-    const QFuture<void> endless = model.runSQLQuery();
-    model.closeActiveDocument();
+    const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
+    model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_FALSE(model.session().isRunningSQL);
     EXPECT_FALSE(model.query().errorText);
     ASSERT_TRUE(test::finish(endless));
@@ -155,10 +155,10 @@ TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) 
         model.setNewFilterColumn(model.store().columnId(0));
         model.setNewFilterOp(SheetFilterOperator::equals);
         model.setNewFilterValue("ten");
-        model.addFilterRule();
+        model.perform({SheetStudioCommandKind::addFilterRule});
         EXPECT_TRUE(model.store().projectionIsStale());
         model.setSQLText("SELECT COUNT(*) AS n, MIN(kind) AS k FROM sheet");
-        return model.runSQLQuery();
+        return model.perform({SheetStudioCommandKind::runQuery});
     };
     load();
     ASSERT_TRUE(test::finish(filterAndQuery()));
@@ -167,21 +167,21 @@ TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) 
 
     load();
     const QFuture<void> query = filterAndQuery();
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     ASSERT_TRUE(test::finish(query));
     EXPECT_FALSE(model.session().isRunningSQL);
     EXPECT_FALSE(model.query().result);
 }
 
 TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
-    model.promoteSQLResultToSheet();  // no result: nothing
+    model.perform({SheetStudioCommandKind::promoteQueryResult});  // no result: nothing
     EXPECT_FALSE(model.toast().message());
 
     loadCities();
     model.setWorkspaceMode(SheetWorkspaceMode::sql);
     run("SELECT city AS c, amount * 2 AS doubled FROM sheet WHERE amount > 100");
     ASSERT_TRUE(model.query().result);
-    model.promoteSQLResultToSheet();
+    model.perform({SheetStudioCommandKind::promoteQueryResult});
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     ASSERT_EQ(model.shown().columns.size(), 2u);
     EXPECT_EQ(model.shown().columns[1].name, "doubled");
@@ -197,7 +197,7 @@ TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
     test::syncFromStore(model);
     EXPECT_EQ(model.shown().totalRowCount, 7u);
     run("SELECT amount FROM sheet WHERE amount > 5");
-    model.promoteSQLResultToSheet();
+    model.perform({SheetStudioCommandKind::promoteQueryResult});
     EXPECT_EQ(model.toast().message(), "SQL sonucu (3 satır) aktif tabloya aktarıldı.");
     EXPECT_EQ(model.shown().columns[0].inferredType, SheetColumnType::integer);
     ASSERT_TRUE(test::storeOf(model).undo());
@@ -213,10 +213,10 @@ TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
     model.setSelectedColumn(model.store().columnId(1));
     model.setSelectedRowIndex(2);
     run("SELECT city, SUM(amount) AS total FROM sheet GROUP BY city ORDER BY city");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
     EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
-    ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deleteSelectedRow})));
     EXPECT_EQ(model.shown().totalRowCount, 6u);
 }
 
@@ -228,11 +228,11 @@ TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClears
         model.setNewFilterColumn(model.store().columnId(column));
         model.setNewFilterOp(SheetFilterOperator::contains);
         model.setNewFilterValue(value);
-        ASSERT_TRUE(test::finish(model.addFilterRule()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     }
     ASSERT_EQ(model.shown().visibleRowCount, 1u);  // Izmir, 10
     run("SELECT city, COUNT(*) AS n FROM sheet GROUP BY city ORDER BY city");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     ASSERT_EQ(model.shown().filterRules.size(), 1u);
     EXPECT_EQ(model.shown().filterRules[0].column, model.store().columnId(0));
     EXPECT_EQ(model.shown().filterRules[0].value, "Izmir");
@@ -249,11 +249,11 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAnd
     model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(1))));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(1)))));
     ASSERT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
     run("SELECT amount, city FROM sheet");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     ASSERT_EQ(model.shown().columns.size(), 2u);
     EXPECT_EQ(model.store().columnId(0), amount);
     EXPECT_EQ(model.store().columnId(1), city);
@@ -261,7 +261,7 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAnd
     EXPECT_EQ(model.shown().filterRules[0].column, city);
     EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"1", "Bursa"}, {"3", "Adana"}, {"5", "Ankara"}, {"8", "Van"}}));
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_EQ(model.shown().filterRules[0].column, city);
     EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
@@ -273,24 +273,24 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAnd
 TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehind) {
     loadCities();
     run("SELECT city FROM sheet");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     assistant->reply = "Izmir twice.";
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     model.setRegexColumn(model.store().columnId(0));
     model.setSelectedRowIndex(1);
     ASSERT_EQ(model.session().columnProfiles.size(), 1u);
     ASSERT_EQ(model.session().aiInsightText, "Izmir twice.");
 
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     ASSERT_EQ(model.shown().columns.size(), 2u);
     EXPECT_TRUE(model.session().columnProfiles.empty());
     EXPECT_EQ(model.session().aiInsightText, "");
     EXPECT_EQ(model.session().regexColumn, model.store().columnId(0));
     EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
 
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_EQ(model.session().columnProfiles.size(), 2u);
-    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
     ASSERT_EQ(model.shown().columns.size(), 1u);
     EXPECT_TRUE(model.session().columnProfiles.empty());
 }
@@ -307,20 +307,20 @@ TEST_F(SheetStudioSQLActionsTests, AnUndonePromotionShowsItsRowsOnceProjected) {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
                   test::rowsOf(cells));
         // Sorted by a column the result lacks: the order shown before the promotion is not the one to show again.
-        ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
         run("SELECT amount, COUNT(*) AS n FROM sheet GROUP BY amount");
-        ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
         ASSERT_EQ(model.shown().visibleRowCount, 5u);
         ASSERT_EQ(model.shown().sortSpec, std::nullopt);
 
         test::HeldProjections held;
-        const QFuture<void> undone = model.undoEdit();
+        const QFuture<void> undone = model.perform({SheetStudioCommandKind::undo});
         EXPECT_TRUE(model.store().projectionIsStale());
         EXPECT_EQ(model.shown().totalRowCount, count);
         EXPECT_EQ(model.shown().visibleRowCount, 0u) << "no row of the result is left on show";
         EXPECT_TRUE(model.isWorking());
         QFuture<void> last = undone;
-        if (redoMeanwhile) last = model.redoEdit();
+        if (redoMeanwhile) last = model.perform({SheetStudioCommandKind::redo});
         held.release();
         ASSERT_TRUE(test::finish(undone));
         ASSERT_TRUE(test::finish(last));
@@ -336,15 +336,15 @@ TEST_F(SheetStudioSQLActionsTests, AnUndonePromotionShowsItsRowsOnceProjected) {
 TEST_F(SheetStudioSQLActionsTests, AIWritesTheQueryAndRunsIt) {
     loadCities();
     model.setAIPromptText("  \n ");
-    EXPECT_TRUE(model.askAIToWriteSQL().isFinished());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::askAIToWriteSQL}).isFinished());
     EXPECT_TRUE(assistant->requests().empty());
 
     // A filter hides rows: the sample is still the sheet's first five rows.
     model.setNewFilterValue("Van");
-    model.addFilterRule();
+    model.perform({SheetStudioCommandKind::addFilterRule});
     assistant->reply = "SELECT city FROM sheet WHERE amount > 7";
     model.setAIPromptText("  big cities?\n");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     EXPECT_TRUE(model.session().isRunningAI);
     ASSERT_TRUE(test::finish(asked));
     EXPECT_FALSE(model.session().isRunningAI);
@@ -383,7 +383,7 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
         settings.aiProvider = c.provider;
         model.updateSettings(settings);
         model.setLanguage(c.language);
-        ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIToWriteSQL})));
         EXPECT_EQ(model.toast().message(), c.toast);
         EXPECT_TRUE(model.toast().isError());
         EXPECT_FALSE(model.session().isRunningAI);
@@ -392,7 +392,7 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
     }
 
     // Insights never use the provider wording, and keep the previous text.
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     EXPECT_EQ(model.toast().message(), "Invalid AI endpoint URL.");
     EXPECT_EQ(model.session().aiInsightText, "");
 }
@@ -405,9 +405,10 @@ TEST_F(SheetStudioSQLActionsTests, AnAIReplyForAReplacedDocumentIsDropped) {
         assistant->hold();
         model.setAIPromptText("how many?");
         const std::size_t sent = assistant->requests().size();
-        const QFuture<void> asked = insights ? model.askAIForInsights() : model.askAIToWriteSQL();
+        const QFuture<void> asked = insights ? model.perform({SheetStudioCommandKind::askAIForInsights})
+                                             : model.perform({SheetStudioCommandKind::askAIToWriteSQL});
         ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() > sent; }));
-        model.createNewBlankSheet();
+        model.perform({SheetStudioCommandKind::newBlankSheet});
         const std::string sqlText = model.query().text;
         const SheetWorkspaceMode mode = model.workspaceMode();
         assistant->release();
@@ -425,8 +426,8 @@ TEST_F(SheetStudioSQLActionsTests, InsightsForADocumentReplacedWhileProfiledAreN
     loadCities();
     ASSERT_TRUE(model.session().columnProfiles.empty());
     const std::size_t sent = assistant->requests().size();
-    const QFuture<void> asked = model.askAIForInsights();
-    model.createNewBlankSheet();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIForInsights});
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     ASSERT_TRUE(test::finish(asked));
     EXPECT_EQ(assistant->requests().size(), sent);
     EXPECT_TRUE(model.session().aiInsightText.empty());
@@ -437,15 +438,15 @@ TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     loadCities();
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
-    model.addFilterRule();  // Ankara, Bursa, Adana, Van
+    model.perform({SheetStudioCommandKind::addFilterRule});  // Ankara, Bursa, Adana, Van
     assistant->reply = "- insight\n";
     assistant->hold();
-    const QFuture<void> first = model.askAIForInsights();
+    const QFuture<void> first = model.perform({SheetStudioCommandKind::askAIForInsights});
     // The flag covers profiling: clicks meanwhile send nothing more.
     EXPECT_TRUE(model.session().isRunningAI);
-    EXPECT_TRUE(model.askAIForInsights().isFinished());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::askAIForInsights}).isFinished());
     model.setAIPromptText("q");
-    EXPECT_TRUE(model.askAIToWriteSQL().isFinished());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::askAIToWriteSQL}).isFinished());
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     EXPECT_FALSE(model.session().isProfiling);
     assistant->release();
@@ -463,7 +464,7 @@ TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     EXPECT_FALSE(model.session().isRunningAI);
 
     // Profiles already there are sent as they are.
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     EXPECT_EQ(assistant->requests().size(), 2u);
 }
 
@@ -476,26 +477,26 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     model.setAIPromptText("q");
     const std::string typed = model.query().text;
     const auto opened = model.toast().message();
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     ASSERT_TRUE(model.session().isRunningAI);
-    model.cancelAIRequest();
+    model.perform({SheetStudioCommandKind::cancelAIRequest});
     EXPECT_FALSE(model.session().isRunningAI);
     ASSERT_TRUE(test::finish(asked));
     EXPECT_EQ(model.query().text, typed);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_EQ(model.toast().message(), opened);
 
-    const QFuture<void> insights = model.askAIForInsights();
+    const QFuture<void> insights = model.perform({SheetStudioCommandKind::askAIForInsights});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
-    model.cancelAIRequest();
+    model.perform({SheetStudioCommandKind::cancelAIRequest});
     EXPECT_FALSE(model.session().isRunningAI);
     ASSERT_TRUE(test::finish(insights));
     EXPECT_EQ(model.session().aiInsightText, "");
     EXPECT_EQ(model.toast().message(), opened);
 
     assistant->release();
-    ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIToWriteSQL})));
     EXPECT_EQ(model.query().text, "SELECT 1");
     EXPECT_FALSE(model.session().isRunningAI);
 }
@@ -510,8 +511,8 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
         const char* name;
         std::function<void()> cancel;
     } cases[] = {
-        {"assistant", [&] { model.cancelAIRequest(); }},
-        {"query", [&] { model.cancelSQLQuery(); }},
+        {"assistant", [&] { model.perform({SheetStudioCommandKind::cancelAIRequest}); }},
+        {"query", [&] { model.perform({SheetStudioCommandKind::cancelQuery}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,12 +525,12 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
     // A Cancel of a request that runs stores the typed text first too, and stops it without a word.
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     model.setToastDuration(std::chrono::milliseconds(1));
     ASSERT_TRUE(test::spinUntil([&] { return !model.toast().message(); }));
     const int before = commits;
-    model.cancelAIRequest();
+    model.perform({SheetStudioCommandKind::cancelAIRequest});
     EXPECT_EQ(commits, before + 1);
     EXPECT_FALSE(model.session().isRunningAI);
     EXPECT_FALSE(model.toast().message());
@@ -542,9 +543,9 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
 TEST_F(SheetStudioSQLActionsTests, QuitStopsOnlyTheRequestStillRunning) {
     loadCities();
     model.setAIPromptText("q");
-    ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIToWriteSQL})));
     assistant->hold();
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
     const auto requests = assistant->requests();
     ASSERT_TRUE(requests[0].cancellation && requests[1].cancellation);
@@ -562,9 +563,9 @@ TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsTheRequestAskedForIt) 
     loadCities();
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_FALSE(model.session().isRunningAI);
     EXPECT_TRUE(test::spinUntil([&] { return asked.isFinished(); }, 10000)) << "the held request stopped";
     assistant->release();
@@ -579,10 +580,10 @@ TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
     const auto opened = model.toast().message();
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     model.setSQLText(endlessQuery);
-    const QFuture<void> endless = model.runSQLQuery();
+    const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
 
     model.cancelWorkAtQuit();
     EXPECT_TRUE(asked.isCanceled());
@@ -595,7 +596,7 @@ TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     EXPECT_FALSE(model.query().result);
     EXPECT_EQ(model.toast().message(), opened);
-    EXPECT_TRUE(model.runColumnProfiling().isCanceled());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::profileColumns}).isCanceled());
     EXPECT_EQ(assistant->requests().size(), 1u);
 }
 
@@ -604,7 +605,7 @@ TEST_F(SheetStudioSQLActionsTests, ALateAnswerAfterTheControllerIsGoneIsDropped)
     loadSheet(*owned, test::textColumns({"a"}), test::rowsOf({{"x"}}));
     assistant->hold();
     owned->setAIPromptText("q");
-    const QFuture<void> asked = owned->askAIToWriteSQL();
+    const QFuture<void> asked = owned->perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     owned.reset();
     assistant->release();

@@ -33,7 +33,7 @@ protected:
     void openEdited() {
         test::storeOf(model).clear();
         test::syncFromStore(model);
-        ASSERT_TRUE(finish(model.openFile(sales)));
+        ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
         test::storeOf(model).updateCell(0, 0, "edited");
         test::syncFromStore(model);
         ASSERT_TRUE(model.shown().metadata.isDirty);
@@ -60,13 +60,18 @@ protected:
         };
         const std::string path = other.string();
         return {
-            {"open", [this](SheetStudioViewModel& m) { return m.openFile(other); }, "other.csv"},
+            {"open", [this](SheetStudioViewModel& m) { return m.perform(studioCommand::openFile(other)); },
+             "other.csv"},
             {"reload in another dialect",
-             [](SheetStudioViewModel& m) { return m.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon); },
+             [](SheetStudioViewModel& m) {
+                 return m.perform(studioCommand::reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon));
+             },
              "sales.csv"},
-            {"paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv"},
-            {"new sheet", ready([](SheetStudioViewModel& m) { m.createNewBlankSheet(); }), "Untitled.csv"},
-            {"close", ready([](SheetStudioViewModel& m) { m.closeActiveDocument(); }), ""},
+            {"paste", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::pasteTable}); },
+             "Clipboard.csv"},
+            {"new sheet", ready([](SheetStudioViewModel& m) { m.perform({SheetStudioCommandKind::newBlankSheet}); }),
+             "Untitled.csv"},
+            {"close", ready([](SheetStudioViewModel& m) { m.perform({SheetStudioCommandKind::closeSheet}); }), ""},
             {"link", ready([path](SheetStudioViewModel& m) { m.handleURLCommand(SheetURLCommand::openFile(path)); }),
              "other.csv"},
             {"suite command", ready([path](SheetStudioViewModel& m) {
@@ -131,7 +136,7 @@ TEST_F(SheetStudioUnsavedEditsTests, DiscardGoesOnWithTheReplacement) {
 TEST_F(SheetStudioUnsavedEditsTests, AReplacementThatFailsAfterTheAnswerSaysSoAndThrowsNothing) {
     openEdited();
     platform->clipboardFailure = "the clipboard went away";
-    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    const QFuture<void> pasted = model.perform({SheetStudioCommandKind::pasteTable});
     ASSERT_EQ(questions(), 1);
     ASSERT_TRUE(pendingReply);
     EXPECT_NO_THROW(pendingReply(SheetUnsavedEditsAnswer::discard));
@@ -143,27 +148,27 @@ TEST_F(SheetStudioUnsavedEditsTests, AReplacementThatFailsAfterTheAnswerSaysSoAn
 
     platform->clipboardFailure.reset();
     answer = SheetUnsavedEditsAnswer::discard;
-    ASSERT_TRUE(finish(model.pasteTableFromClipboard()));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::pasteTable})));
     EXPECT_EQ(model.shown().metadata.title, "Clipboard.csv");
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, ACleanDocumentOrARunWithoutDesktopIsReplacedWithoutAQuestion) {
-    ASSERT_TRUE(finish(model.openFile(sales)));
-    ASSERT_TRUE(finish(model.openFile(other)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(other))));
     EXPECT_EQ(questions(), 0);
     EXPECT_EQ(model.shown().metadata.title, "other.csv");
 
     // Nobody to ask: the controller replaces as it always did.
     openEdited();
     model.onUnsavedEditsQuestion = nullptr;
-    ASSERT_TRUE(finish(model.openFile(other)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(other))));
     EXPECT_EQ(model.shown().metadata.title, "other.csv");
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAndClosingTheSheetDropsIt) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
-    QFuture<void> opened = model.openFile(other);
+    QFuture<void> opened = model.perform(studioCommand::openFile(other));
     EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(stillEdited());
 
@@ -173,17 +178,17 @@ TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAnd
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_TRUE(stillEdited());
 
-    opened = model.openFile(other);
+    opened = model.perform(studioCommand::openFile(other));
     EXPECT_EQ(questions(), 2);
     ASSERT_TRUE(model.exportChoices().showSheet);
     // A failed save leaves the sheet and the waiting open as they are.
     platform->saveLocation = folder / "no-such-folder" / "sales.csv";
-    finish(model.exportActiveView());
+    finish(model.perform(studioCommand::exportView()));
     EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(stillEdited());
 
     platform->saveLocation = folder / "kept.csv";
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(finish(opened));
     EXPECT_FALSE(opened.isCanceled());
     EXPECT_FALSE(model.exportChoices().showSheet);
@@ -202,10 +207,10 @@ TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExpor
     } cases[] = {
         {"close",
          [](SheetStudioViewModel& m) {
-             m.closeActiveDocument();
+             m.perform({SheetStudioCommandKind::closeSheet});
              return QtFuture::makeReadyFuture();
          }},
-        {"quit", [](SheetStudioViewModel& m) { return m.prepareToQuit(); }},
+        {"quit", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::quit}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +218,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExpor
         const QFuture<void> waiting = c.run(model);
         ASSERT_TRUE(model.exportChoices().showSheet);
         platform->saveLocation = folder / (std::string(c.name) + ".csv");
-        ASSERT_TRUE(finish(model.exportActiveView()));
+        ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
         ASSERT_TRUE(finish(waiting));
         EXPECT_FALSE(waiting.isCanceled());
         EXPECT_FALSE(model.exportChoices().showSheet);
@@ -240,11 +245,11 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
     ASSERT_LT(model.shown().visibleRowCount, model.shown().totalRowCount);
     EXPECT_FALSE(model.exportsWholeSheet());
 
-    const QFuture<void> opened = model.openFile(other);
+    const QFuture<void> opened = model.perform(studioCommand::openFile(other));
     ASSERT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(finish(opened));
     EXPECT_FALSE(opened.isCanceled());
     EXPECT_EQ(model.shown().metadata.title, "other.csv");
@@ -263,13 +268,13 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
     model.setExportFormat(SheetExportFormat::csvComma);
-    const QFuture<void> opened = model.openFile(other);
+    const QFuture<void> opened = model.perform(studioCommand::openFile(other));
     ASSERT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
     // The export waits behind the held worker while the user edits.
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
-    const QFuture<void> exported = model.exportActiveView();
+    const QFuture<void> exported = model.perform(studioCommand::exportView());
     test::storeOf(model).updateCell(1, 0, "later");
     test::syncFromStore(model);
     held.release();
@@ -285,18 +290,18 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
 // user's answer decides, and Cancel keeps the studio and the edits.
 TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbout) {
     answer = SheetUnsavedEditsAnswer::cancel;
-    ASSERT_TRUE(finish(model.openFile(sales)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
     model.setExportFormat(SheetExportFormat::csvComma);
     platform->saveLocation = folder / "saved.csv";
     QFuture<void> saved, quit;
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        saved = model.exportActiveView();
-        quit = model.prepareToQuit();
+        saved = model.perform(studioCommand::exportView());
+        quit = model.perform({SheetStudioCommandKind::quit});
         ASSERT_FALSE(quit.isFinished());
         ASSERT_EQ(questions(), 0) << "nothing was unsaved when the quit began";
-        model.editCell(0, 0, "edited");
+        model.perform(studioCommand::editCell(0, 0, "edited"));
     }
     ASSERT_TRUE(finish(saved));
     ASSERT_TRUE(spinUntil([&] { return quit.isFinished(); }, 20000));
@@ -306,7 +311,7 @@ TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbo
 
     // Given up, the quit goes on.
     answer = SheetUnsavedEditsAnswer::discard;
-    const QFuture<void> again = model.prepareToQuit();
+    const QFuture<void> again = model.perform({SheetStudioCommandKind::quit});
     ASSERT_TRUE(spinUntil([&] { return again.isFinished(); }, 20000));
     EXPECT_FALSE(again.isCanceled());
 }
@@ -315,7 +320,7 @@ TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbo
 // the next document's question, which stays open, and the Close waiting for it is neither run nor dropped.
 TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeavesTheNextQuestionOpen) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
-    ASSERT_TRUE(finish(model.openFile(sales)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
     model.setExportFormat(SheetExportFormat::csvComma);
     model.setShowExportSheet(true);
     platform->saveLocation = folder / "first.csv";
@@ -324,11 +329,11 @@ TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeav
         // The first file is still being written while the user goes on.
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        first = model.exportActiveView();
+        first = model.perform(studioCommand::exportView());
         ASSERT_TRUE(model.session().isExporting);
-        model.createNewBlankSheet();
-        model.editCell(0, 0, "typed");
-        model.closeActiveDocument();
+        model.perform({SheetStudioCommandKind::newBlankSheet});
+        model.perform(studioCommand::editCell(0, 0, "typed"));
+        model.perform({SheetStudioCommandKind::closeSheet});
         ASSERT_EQ(questions(), 1);
         ASSERT_TRUE(model.exportsWholeSheet());
     }
@@ -340,7 +345,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeav
 
     // Its own export closes the sheet, and the Close goes on.
     platform->saveLocation = folder / "second.csv";
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     EXPECT_NE(test::readFile(folder / "second.csv").find("typed"), std::string::npos);
     EXPECT_TRUE(spinUntil([&] { return model.shown().columns.empty(); }, 20000));
     EXPECT_FALSE(model.exportChoices().showSheet);
@@ -352,12 +357,12 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportOfASheetReplacedWhileItsP
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
     model.setSQLText("SELECT 'promoted' AS x");
-    ASSERT_TRUE(finish(model.runSQLQuery()));
-    const QFuture<void> opened = model.openFile(other);
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::runQuery})));
+    const QFuture<void> opened = model.perform(studioCommand::openFile(other));
     ASSERT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
-    platform->whileChoosingSaveLocation = [this] { model.promoteSQLResultToSheet(); };
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    platform->whileChoosingSaveLocation = [this] { model.perform({SheetStudioCommandKind::promoteQueryResult}); };
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_FALSE(std::filesystem::exists(folder / "kept.csv"));
@@ -378,8 +383,9 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
         std::string titleAfter;
         int clipboardReads;
     } reads[] = {
-        {"open", [this](SheetStudioViewModel& m) { return m.openFile(other); }, "other.csv", 0},
-        {"paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv", 1},
+        {"open", [this](SheetStudioViewModel& m) { return m.perform(studioCommand::openFile(other)); }, "other.csv", 0},
+        {"paste", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::pasteTable}); },
+         "Clipboard.csv", 1},
     };
     const struct {
         const char* name;
@@ -392,7 +398,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
          }},
         {"a promoted query",
          [](SheetStudioViewModel& m) {
-             ASSERT_TRUE(finish(m.promoteSQLResultToSheet()));
+             ASSERT_TRUE(finish(m.perform({SheetStudioCommandKind::promoteQueryResult})));
              test::storeOf(m).updateCell(0, 0, "edited");  // the edit checked after a cancel
              test::syncFromStore(m);
          }},
@@ -404,9 +410,9 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
                              (given == SheetUnsavedEditsAnswer::cancel ? ", cancel" : ", discard"));
                 test::storeOf(model).clear();
                 test::syncFromStore(model);
-                ASSERT_TRUE(finish(model.openFile(sales)));
+                ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
                 model.setSQLText("SELECT * FROM sheet");
-                ASSERT_TRUE(finish(model.runSQLQuery()));
+                ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::runQuery})));
                 ASSERT_FALSE(model.shown().metadata.isDirty);
                 events.clear();
                 const int textReads = platform->textReads;
@@ -438,11 +444,12 @@ TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedA
         SCOPED_TRACE(paste ? "paste" : "open");
         test::storeOf(model).clear();
         test::syncFromStore(model);
-        ASSERT_TRUE(finish(model.openFile(sales)));
+        ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
         ASSERT_FALSE(model.shown().metadata.isDirty);
         events.clear();
 
-        const QFuture<void> replaced = paste ? model.pasteTableFromClipboard() : model.openFile(other);
+        const QFuture<void> replaced =
+            paste ? model.perform({SheetStudioCommandKind::pasteTable}) : model.perform(studioCommand::openFile(other));
         int commits = 0;
         model.onCommitOpenEdits = [this, &commits] {
             if (commits++ > 0) return;
@@ -463,8 +470,9 @@ TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsA
     for (const SheetUnsavedEditsAnswer given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
         openEdited();
         // Two files dropped at once, then a blank sheet asked for before the answer.
-        std::vector<QFuture<void>> futures{model.openFile(other), model.openFile(other)};
-        model.createNewBlankSheet();
+        std::vector<QFuture<void>> futures{model.perform(studioCommand::openFile(other)),
+                                           model.perform(studioCommand::openFile(other))};
+        model.perform({SheetStudioCommandKind::newBlankSheet});
         EXPECT_EQ(questions(), 1);
         ASSERT_TRUE(pendingReply);
         std::exchange(pendingReply, nullptr)(given);

@@ -502,7 +502,7 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
 
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("odd");
-    model.addFilterRule();
+    model.perform({SheetStudioCommandKind::addFilterRule});
     // The visible rows, not all.
     EXPECT_TRUE(test::spinUntil([&] {
         published = tiles();

@@ -295,7 +295,7 @@ TEST_F(LaunchedStudioTests, TheTearDownAtQuitEndsAnAIRequestWaitingForItsReply) 
     launch(askingServer(server));
     const auto opened = model().toast().message();
     model().setAIPromptText("top cities?");
-    const QFuture<void> asked = model().askAIToWriteSQL();
+    const QFuture<void> asked = model().perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return server.requestCount() == 1; }, 20000));
     ASSERT_TRUE(model().session().isRunningAI);
 
@@ -317,7 +317,7 @@ TEST_F(LaunchedStudioTests, AnAIRequestStillQueuedAtQuitIsNeverSent) {
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
     model().setAIPromptText("top cities?");
-    const QFuture<void> asked = model().askAIToWriteSQL();
+    const QFuture<void> asked = model().perform({SheetStudioCommandKind::askAIToWriteSQL});
 
     delegate->tearDown();
     held.release();
@@ -331,7 +331,7 @@ TEST_F(LaunchedStudioTests, AnAIRequestStillQueuedAtQuitIsNeverSent) {
 TEST_F(LaunchedStudioTests, AQueryRunningAtQuitStops) {
     launch();
     model().setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
-    const QFuture<void> endless = model().runSQLQuery();
+    const QFuture<void> endless = model().perform({SheetStudioCommandKind::runQuery});
     delegate->tearDown();
     EXPECT_TRUE(endless.isCanceled());
     // It ends only because it was stopped (its time limit is two minutes away and needs the event loop).

@@ -133,7 +133,7 @@ TEST_F(ZuvaTableMainMenuTests, EveryShippedLanguageSpeaksFromItsPack) {
         const auto translated = [&](const char* en) { return QString::fromStdString(strings.at(en)); };
         model.setLanguage(language);
         for (const MenuCase& c : menuCases()) EXPECT_EQ(title(c.name), translated(c.en)) << c.name;
-        model.createNewBlankSheet();
+        model.perform({SheetStudioCommandKind::newBlankSheet});
         ASSERT_TRUE(model.toast().message());
         EXPECT_EQ(QString::fromStdString(*model.toast().message()),
                   translated("Created new blank sheet (6 cols × 20 rows)."));
@@ -220,7 +220,7 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
 TEST_F(ZuvaTableMainMenuTests, CtrlZUndoesTypingInATextFieldAndSheetEditsElsewhere) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QMainWindow& main = shownWindow();
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // one sheet edit to undo
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));  // one sheet edit to undo
     ASSERT_TRUE(model.store().canUndo());
     model.setToastDuration(std::chrono::minutes(1));
 

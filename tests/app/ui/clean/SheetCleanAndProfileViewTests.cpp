@@ -58,7 +58,8 @@ protected:
         return test::requiredPart<T>(view, name);
     }
     void profile() {
-        ASSERT_TRUE(test::processEventsUntil([future = model.runColumnProfiling()] { return future.isFinished(); }));
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.perform({SheetStudioCommandKind::profileColumns})] { return future.isFinished(); }));
     }
     const SheetProfileCard* card(std::size_t index) { return view.profileGrid().cardAt(index); }
     QString cardText(std::size_t index, const char* name) {
@@ -234,7 +235,7 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreCom
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(model.session().columnProfiles.empty());
-    const QFuture<void> profiling = model.runColumnProfiling();
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
     ASSERT_TRUE(model.session().isProfiling);
     ASSERT_GT(model.shown().columns.size(), SheetProfileGrid::cardsPerTurn);
     for (std::size_t index = 0; index < model.shown().columns.size(); ++index)
@@ -255,7 +256,7 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreCom
     EXPECT_EQ(cardText(3, "profileCard.unique"), "8");
     EXPECT_TRUE(card(3)->findChildren<QWidget*>("profileCard.placeholder").isEmpty());
     // Recomputing keeps the computed cards until the new ones come.
-    const QFuture<void> again = model.runColumnProfiling();
+    const QFuture<void> again = model.perform({SheetStudioCommandKind::profileColumns});
     EXPECT_EQ(card(3)->objectName(), "profileCard");
     ASSERT_TRUE(test::processEventsUntil([&] { return again.isFinished(); }));
 }
@@ -325,7 +326,7 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsFillAsTheProfilesCome) {
         }
         if (filled > 0 && filled < arriving.size()) ++mixedStates;
     });
-    const QFuture<void> profiling = model.runColumnProfiling();
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
     ASSERT_TRUE(test::processEventsUntil([&] { return profiling.isFinished(); }));
     EXPECT_EQ(mixedStates,
               model.shown().columns.size() - 1);  // each column but the last came while others were pending

@@ -83,7 +83,7 @@ TEST_F(SheetExportSheetViewTests, FromTheUnsavedEditsQuestionItSaysEveryRowIsSav
     fixture.model.onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
         reply(SheetUnsavedEditsAnswer::exportFirst);
     };
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     ASSERT_TRUE(fixture.model.exportsWholeSheet());
     const struct {
         ZuvaLanguage language;

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
     }
 
-    void open(const std::filesystem::path& file) { ASSERT_TRUE(awaited(model.openFile(file))); }
+    void open(const std::filesystem::path& file) { ASSERT_TRUE(awaited(model.perform(studioCommand::openFile(file)))); }
     static std::filesystem::path citiesFile() {
         return std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "examples" / "cities.csv";
     }
@@ -151,7 +151,7 @@ TEST_F(WorkspaceFixture, DialectMenusOnlyForDelimitedFilesWithASource) {
         EXPECT_EQ(shown("gridWorkspace.encodingMenu"), c.menus) << c.file;
         EXPECT_EQ(shown("gridWorkspace.delimiterMenu"), c.menus) << c.file;
     }
-    model.createNewBlankSheet();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     EXPECT_FALSE(shown("gridWorkspace.encodingMenu")) << "a sheet without a source file";
 }
 
@@ -277,7 +277,7 @@ TEST_F(WorkspaceFixture, ClosingTheSheetEndsTheSortCardAndTheSort) {
     clickHeader(1);
     ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
     ASSERT_TRUE(shown("gridWorkspace.busy.cancel"));
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown("gridWorkspace.busy")) << "the closed sheet's card over the next";
     EXPECT_TRUE(projected()) << "the closed sheet's sort still runs, holding back the next sheet's work";
@@ -335,7 +335,7 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
 TEST_F(WorkspaceFixture, AddFilterNeedsAColumnToFilterBy) {
     auto* add = part<QWidget>("gridWorkspace.addFilter");
     EXPECT_TRUE(add->isEnabled());
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_FALSE(add->isEnabled());
     auto* value = part<QLineEdit>("gridWorkspace.filterValue");
     QTest::keyClicks(value, QStringLiteral("x"));
@@ -490,7 +490,7 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
             EXPECT_TRUE(selected.isEmpty()) << "no other row is highlighted in its place";
             EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
             EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
-            ASSERT_TRUE(awaited(model.deleteSelectedRow()));
+            ASSERT_TRUE(awaited(model.perform({SheetStudioCommandKind::deleteSelectedRow})));
             EXPECT_EQ(model.shown().totalRowCount, rows) << "nothing to delete";
             continue;
         }
@@ -654,7 +654,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
         SCOPED_TRACE(closedAsItLands ? "closed as it lands" : "open");
         open(file);
         ASSERT_TRUE(test::processEventsUntil([&] { return workspace->table().model()->rowCount() == 3; }));
-        const QFuture<void> step = model.applyDropEmptyRows();
+        const QFuture<void> step = model.perform({SheetStudioCommandKind::dropEmptyRows});
         ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
         if (closedAsItLands) {
             QThreadPool::globalInstance()->waitForDone();  // the step's result is posted
@@ -704,7 +704,7 @@ TEST_F(WorkspaceFixture, ASortOrASearchStoresTheTextOfAnOpenEditorFirst) {
         SCOPED_TRACE(name);
         open(test::salesFile());
         if (std::string_view(name) == "search cleared") {
-            ASSERT_TRUE(awaited(model.search("an")));
+            ASSERT_TRUE(awaited(model.perform(studioCommand::search("an"))));
         }
         ASSERT_FALSE(model.store().canUndo());
         ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
@@ -797,11 +797,14 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
     };
     const std::vector<Case> cases{
         {"an is-empty filter", [](auto& model) { model.setNewFilterOp(SheetFilterOperator::isEmpty); },
-         [](auto& model) { return model.addFilterRule(); }, shown, Rows{}},
+         [](auto& model) { return model.perform({SheetStudioCommandKind::addFilterRule}); }, shown, Rows{}},
         // The row typed in, which the click into it selected.
-        {"delete row", [](auto&) {}, [](auto& model) { return model.deleteSelectedRow(); }, shown, Rows{{"Izmir"}}},
+        {"delete row", [](auto&) {},
+         [](auto& model) { return model.perform({SheetStudioCommandKind::deleteSelectedRow}); }, shown,
+         Rows{{"Izmir"}}},
         // The typed text is the last edit: Undo takes it back, and the edit before stays.
-        {"undo", edited, [](auto& model) { return model.undoEdit(); }, shown, Rows{{"Ankara"}, {""}}},
+        {"undo", edited, [](auto& model) { return model.perform({SheetStudioCommandKind::undo}); }, shown,
+         Rows{{"Ankara"}, {""}}},
         // The typed text is a new edit: nothing is left to redo.
         {"redo",
          [&edited](auto& model) {
@@ -809,21 +812,27 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
              test::storeOf(model).undo();
              test::syncFromStore(model);
          },
-         [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
-        {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
-        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(model.store().columnId(0)); }, shown,
+         [](auto& model) { return model.perform({SheetStudioCommandKind::redo}); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
+        {"search", [](auto&) {}, [](auto& model) { return model.perform(studioCommand::search("bur")); }, shown,
+         Rows{{"Bursa"}}},
+        {"sort", [](auto&) {},
+         [](auto& model) { return model.perform(studioCommand::toggleSort(model.store().columnId(0))); }, shown,
          Rows{{"Bursa"}, {"Izmir"}}},
         // Typed into the second row shown while sorted: Izmir's.
-        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0)))); },
-         [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
+        {"clear the sort",
+         [](auto& model) {
+             ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
+         },
+         [](auto& model) { return model.perform({SheetStudioCommandKind::clearSort}); }, shown, Rows{{"Bursa"}, {""}}},
         {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
-         [](auto& model) { return model.runSQLQuery(); },
+         [](auto& model) { return model.perform({SheetStudioCommandKind::runQuery}); },
          [](auto& model) {
              return model.query().result ? model.query().result->rows.toVectors() : Rows{{"no result"}};
          },
          Rows{{"Izmir"}, {"Bursa"}}},
-        {"export to SQLite and hand over", [](auto&) {}, [](auto& model) { return model.exportActiveView(true); },
-         handedOver, Rows{{"Izmir"}, {"Bursa"}}},
+        {"export to SQLite and hand over", [](auto&) {},
+         [](auto& model) { return model.perform(studioCommand::exportView(true)); }, handedOver,
+         Rows{{"Izmir"}, {"Bursa"}}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

@@ -160,7 +160,7 @@ TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
     EXPECT_NE(model.session().pivotChoice, choice);
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, shown);
 
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
     settle();
     EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
@@ -199,7 +199,7 @@ TEST_F(SheetPivotAndChartsViewTests, ANewResultReusesTheRowsShown) {
     EXPECT_LT(shown[3]->findChild<QWidget*>("pivotRow.bar")->property("fraction").toDouble(), 1);
 
     // Fewer groups of the same sheet: the rows past them go.
-    ASSERT_TRUE(test::finish(model.search("th")));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::search("th"))));
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
     settle();
     EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"North", "South"}));

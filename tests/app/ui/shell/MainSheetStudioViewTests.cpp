@@ -231,7 +231,7 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
 TEST_F(MainSheetStudioViewTests, FiguresFollowTheChosenLanguage) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     fixture.model.setSQLText("SELECT * FROM sheet;");
-    ASSERT_TRUE(test::finish(fixture.model.runSQLQuery()));
+    ASSERT_TRUE(test::finish(fixture.model.perform({SheetStudioCommandKind::runQuery})));
     const QRegularExpression decimalComma(QStringLiteral("\\d,\\d ms"));
     for (const auto& [language, comma] : {std::pair{ZuvaLanguage::de, true}, std::pair{ZuvaLanguage::en, false}}) {
         fixture.model.setLanguage(language);
@@ -278,13 +278,13 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
     for (std::size_t index = 0; index < SheetStudioViewModel::recentFileLimit; ++index) {
         const auto file = fixture.home.path() / ("recent-file-with-a-long-name-" + std::to_string(index) + ".csv");
         std::ofstream(file) << "a,b\n1,2\n";
-        ASSERT_TRUE(test::finish(fixture.model.openFile(file)));
+        ASSERT_TRUE(test::finish(fixture.model.perform(studioCommand::openFile(file))));
     }
     ASSERT_EQ(fixture.model.recentFiles().files().size(), SheetStudioViewModel::recentFileLimit);
     for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar}) {
         fixture.model.setLanguage(language);
         applyZuvaLanguage(view, language);
-        fixture.model.closeActiveDocument();
+        fixture.model.perform({SheetStudioCommandKind::closeSheet});
         view.resize(minimum);
         QCoreApplication::processEvents();
         const QSize welcome = view.minimumSizeHint();
@@ -305,7 +305,7 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
 
         ASSERT_TRUE(fixture.open("sales.csv"));
         fixture.model.setSQLText("SELECT * FROM sheet;");
-        ASSERT_TRUE(test::finish(fixture.model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(fixture.model.perform({SheetStudioCommandKind::runQuery})));
         for (const SheetWorkspaceMode mode : {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql,
                                               SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
             fixture.model.setWorkspaceMode(mode);

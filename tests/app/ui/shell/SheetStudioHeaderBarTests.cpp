@@ -223,7 +223,7 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
     for (const auto& [language, caption] :
          {std::pair{ZuvaLanguage::en, "Opening"}, std::pair{ZuvaLanguage::tr, "Açılıyor"}}) {
         fixture.model.setLanguage(language);
-        const QFuture<void> opening = fixture.model.openFile(file);
+        const QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
         EXPECT_TRUE(shown("headerLoading"));
         ASSERT_TRUE(shown("loadingOverlay"));
         EXPECT_EQ(part<SheetElidedLabel>(view, "loadingOverlay.caption")->text(), QString::fromUtf8(caption));
@@ -260,15 +260,15 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
         QWidget* hit = view.childAt(card->mapTo(&view, card->rect().center()));
         EXPECT_TRUE(card == hit || card->isAncestorOf(hit)) << when;
     };
-    QFuture<void> opening = fixture.model.openFile(file);
+    QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
     expectAlone("opening");
     ASSERT_TRUE(test::finish(opening));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
     EXPECT_TRUE(shown("workspaceStack"));
 
-    opening = fixture.model.openFile(file);
+    opening = fixture.model.perform(studioCommand::openFile(file));
     ASSERT_TRUE(shown("loadingOverlay"));
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     ASSERT_TRUE(test::finish(opening));
     EXPECT_FALSE(fixture.model.openInFlight().isLoading());
     EXPECT_FALSE(shown("loadingOverlay"));
@@ -281,7 +281,7 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
 // through the event loop, which does not turn between the open and the click, so the read may end on its worker
 // meanwhile: what it read is dropped all the same.
 TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
-    QFuture<void> opening = fixture.model.openFile(test::studioFixture("sales.csv"));
+    QFuture<void> opening = fixture.model.perform(studioCommand::openFile(test::studioFixture("sales.csv")));
     ASSERT_TRUE(fixture.model.openInFlight().isLoading());
     ASSERT_TRUE(shown("loadingOverlay.cancel"));
     auto* cancel = part<QAbstractButton>(view, "loadingOverlay.cancel");
@@ -334,7 +334,7 @@ TEST_F(StudioHeaderTests, TheSidebarsFileSizeFollowsASwitchAtOnce) {
     std::string content = "id,name\n";
     while (content.size() < 1536) content += "1234567,abcdefghijklmnop\n";
     test::writeFile(file, content);
-    const QFuture<void> opening = fixture.model.openFile(file);
+    const QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
     ASSERT_TRUE(test::finish(opening));
     const QString english = toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(content.size())));
     ASSERT_TRUE(english.contains(QLatin1Char('.'))) << english.toStdString();
@@ -382,7 +382,7 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
                 filledAcross =
                     image.pixel(image.width() / 10, y) == accent && image.pixel(image.width() * 9 / 10, y) == accent;
             });
-        const QFuture<void> opening = fixture.model.openFile(file);
+        const QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
         EXPECT_FALSE(part(view, "loadingOverlay.percent")->isVisibleTo(&view)) << "unknown before the read starts";
         EXPECT_TRUE(part<SheetElidedLabel>(view, "loadingOverlay.detail")
                         ->text()
@@ -501,7 +501,7 @@ TEST_F(StudioHeaderTests, TheDropOutlineRunsClearOfTheContent) {
     for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
         fixture.model.setLanguage(language);
         for (const bool document : {true, false}) {
-            if (!document) fixture.model.closeActiveDocument();
+            if (!document) fixture.model.perform({SheetStudioCommandKind::closeSheet});
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&view, &enter);
@@ -541,7 +541,7 @@ TEST_F(StudioHeaderTests, TheRecentFilesCardAppearsWithTheList) {
     EXPECT_TRUE(fixture.model.recentFiles().files().empty());
     EXPECT_FALSE(shown("welcomeRecentFiles"));
     ASSERT_TRUE(fixture.open("sales.csv"));
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_TRUE(shown("welcomeView"));
     EXPECT_TRUE(shown("welcomeRecentFiles"));
 }
@@ -552,7 +552,7 @@ TEST_F(StudioHeaderTests, WorkspacesAreMadeOnceAcrossDocumentsAndModes) {
     for (int i = 0; i < stack->count(); ++i) pages.push_back(stack->widget(i));
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(modeButton("modeButton.sql"));
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_TRUE(shown("welcomeView"));
     ASSERT_TRUE(fixture.open("regional-sales.csv"));
     // A closed document returns the mode to the grid; the next one opens there.

@@ -72,13 +72,14 @@ TEST_F(SheetSidebarViewTests, DocumentCardShowsTitleSourceDirtyMarkAndClose) {
     EXPECT_EQ(text("sidebar.rowCounts"), "6 / 6");
     EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Close Active Sheet (\u2066Ctrl+Shift+W\u2069)");
 
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // a cleaning step marks the document edited
+    ASSERT_TRUE(test::finish(
+        model.perform({SheetStudioCommandKind::trimWhitespace})));  // a cleaning step marks the document edited
     ASSERT_TRUE(model.shown().metadata.isDirty);
     EXPECT_TRUE(shown("sidebar.dirtyMark"));
     EXPECT_EQ(part(sidebar, "sidebar.dirtyMark")->toolTip(), "Unsaved edits");
 
     // Without a source file the title is its own tooltip.
-    model.createNewBlankSheet();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     EXPECT_EQ(part(sidebar, "sidebar.title")->toolTip(), QString::fromStdString(model.shown().metadata.title));
 
     test::click(part<QAbstractButton>(sidebar, "sidebar.close"));
@@ -136,7 +137,7 @@ TEST_F(SheetSidebarViewTests, SheetButtonReloadsThatSheetIncludingTheActiveOne) 
     EXPECT_TRUE(sheetButton("Regions")->isActive());
 
     // The active sheet reloads as well: the edited sheet comes back clean.
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));
     ASSERT_TRUE(model.shown().metadata.isDirty);
     test::click(sheetButton("Regions"));
     ASSERT_TRUE(test::spinUntil([&] { return !model.shown().metadata.isDirty && !model.openInFlight().isLoading(); }));
@@ -281,7 +282,7 @@ TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));
     auto* language = part<ZuvaLanguageMenuButton>(sidebar, "sidebar.language");
     language->rebuildMenu();
     QAction* turkish = language->menu()->findChild<QAction*>("language.tr");

@@ -51,8 +51,8 @@ class SheetSQLWorkbenchViewTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        ASSERT_TRUE(test::processEventsUntil(
-            [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
+        ASSERT_TRUE(test::processEventsUntil([future = model.perform(studioCommand::openFile(test::fixturePath(
+                                                  "studio/regional-sales.csv")))] { return future.isFinished(); }));
         ASSERT_EQ(model.shown().columns.size(), 5u);
         view.resize(900, 700);
     }
@@ -66,7 +66,8 @@ protected:
     bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(&view); }
     void runAndWait(const std::string& sql) {
         model.setSQLText(sql);
-        ASSERT_TRUE(test::processEventsUntil([future = model.runSQLQuery()] { return future.isFinished(); }));
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.perform({SheetStudioCommandKind::runQuery})] { return future.isFinished(); }));
     }
 
     test::ScopedHome home;
@@ -236,9 +237,9 @@ TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     EXPECT_TRUE(run->isEnabled());
 
     // With no result shown the chips are back (a new document clears it) and a chip runs its own query.
-    model.closeActiveDocument();
-    ASSERT_TRUE(test::processEventsUntil(
-        [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
+    model.perform({SheetStudioCommandKind::closeSheet});
+    ASSERT_TRUE(test::processEventsUntil([future = model.perform(studioCommand::openFile(test::fixturePath(
+                                              "studio/regional-sales.csv")))] { return future.isFinished(); }));
     ASSERT_TRUE(shown("sqlWorkbench.emptyState"));
     find<QAbstractButton>("sqlWorkbench.quickChip2")->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return model.query().result.has_value(); }));
@@ -259,7 +260,7 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QRectF symbol = run->iconRect();
         model.setSQLText("SELECT region FROM sheet;");
-        const QFuture<void> running = model.runSQLQuery();
+        const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
         ASSERT_TRUE(model.session().isRunningSQL);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         SheetSpinner* spinner = SheetSpinner::onButton(*run);
@@ -285,7 +286,7 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
 TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanBeCancelled) {
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
     model.setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
-    const QFuture<void> running = model.runSQLQuery();
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
     ASSERT_TRUE(model.session().isRunningSQL);
     EXPECT_TRUE(shown("sqlWorkbench.busy"));
     EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
@@ -303,7 +304,7 @@ TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanB
 
     assistant->held = true;
     model.setAIPromptText("regions");
-    QFuture<void> asked = model.askAIToWriteSQL();
+    QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(model.session().isRunningAI);
     EXPECT_TRUE(shown("sqlWorkbench.busy"));
     EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
@@ -318,7 +319,7 @@ TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanB
     EXPECT_EQ(model.query().text,
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
 
-    asked = model.askAIToWriteSQL();
+    asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(model.session().isRunningAI);
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.busy.elapsed")->text().endsWith(" sn geçti"));

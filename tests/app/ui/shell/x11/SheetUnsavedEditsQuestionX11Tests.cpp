@@ -95,7 +95,7 @@ TEST_F(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTh
         ASSERT_TRUE(server.isAbove(program, *window));
 
         controller.show();
-        fixture.model.openFile(other);
+        fixture.model.perform(studioCommand::openFile(other));
         QDialog* question = window->findChild<QDialog*>("unsavedEditsQuestion");
         ASSERT_NE(question, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
