@@ -3,7 +3,9 @@
 // and dot marks, dates, booleans, Turkish names and cities, quoted notes holding commas, doubled quotes and
 // line breaks), about 79 bytes a row, as CSV or as JSON Lines records; and an orders export (below).
 #include <cstdint>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace zuva::bench {
 
@@ -118,8 +120,12 @@ inline std::string generateRowsCSV(std::size_t rows) {
 // First M." (quoted); city, one of 40, one in eight padded with spaces; country, empty one in twenty; order_date;
 // amount, decimals, one in twenty negative; quantity, empty one in twenty; discount; status; note, quoted with
 // commas, or empty; score. With `numberedCustomers` each customer is followed by a number of up to eight digits,
-// so that nearly every customer differs, as order or customer ids and e-mail addresses do.
-inline std::string generateOrdersCSV(std::size_t rows, bool numberedCustomers = false) {
+// so that nearly every customer differs, as order or customer ids and e-mail addresses do. `order` keeps the rows
+// as made, or opens them with a block of defaults (the first sixth of the rows: no customer, city, country or note,
+// 2024-01-01, zero amounts, "pending"), or sorts them by their date, as an export sorted by date is.
+enum class OrdersOrder { asMade, defaultsFirst, byDate };
+inline std::string generateOrdersCSV(std::size_t rows, bool numberedCustomers = false,
+                                     OrdersOrder order = OrdersOrder::asMade) {
     static const char* const firstNames[] = {"Ana",  "Bruno", "Carla", "Diego",  "Elena", "Filipe", "Greta",
                                              "Hugo", "Inês",  "João",  "Katrin", "Luís",  "Marta",  "Nuno",
                                              "Olga", "Pedro", "Quim",  "Rita",   "Sofia", "Tomás"};
@@ -151,10 +157,23 @@ inline std::string generateOrdersCSV(std::size_t rows, bool numberedCustomers = 
         out += static_cast<char>('0' + n / 10);
         out += static_cast<char>('0' + n % 10);
     };
-    std::string out = "id,customer,city,country,order_date,amount,quantity,discount,status,note,score\n";
+    const std::string header = "id,customer,city,country,order_date,amount,quantity,discount,status,note,score\n";
+    std::string out = header;
     out.reserve(rows * 90 + 128);
+    const std::size_t defaults = order == OrdersOrder::defaultsFirst ? rows / 6 : 0;
+    // Per row, where it starts in `out` and its day of the year (month * 32 + day), when sorting by date.
+    std::vector<std::size_t> starts;
+    std::vector<std::uint16_t> days;
     for (std::size_t i = 1; i <= rows; ++i) {
+        if (i <= defaults) {
+            out.append(std::to_string(i)).append(",,,,2024-01-01,0.00,0,0.00,pending,,0.0\n");
+            continue;
+        }
         const std::uint64_t r = next(), q = next();
+        if (order == OrdersOrder::byDate) {
+            starts.push_back(out.size());
+            days.push_back(static_cast<std::uint16_t>((1 + (r >> 33) % 12) * 32 + 1 + (r >> 37) % 28));
+        }
         out += std::to_string(i);
         out += ',';
         const char* first = firstNames[r % 20];
@@ -198,7 +217,18 @@ inline std::string generateOrdersCSV(std::size_t rows, bool numberedCustomers = 
         out += static_cast<char>('0' + (q >> 48) % 10);
         out += '\n';
     }
-    return out;
+    if (order != OrdersOrder::byDate) return out;
+    // A stable counting sort of the rows by day: rows of one day keep the order they were made in.
+    std::vector<std::size_t> first(13 * 32 + 1, 0);
+    for (const std::uint16_t day : days) ++first[day + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<std::uint32_t> sorted(rows);
+    for (std::uint32_t i = 0; i < rows; ++i) sorted[first[days[i]]++] = i;
+    starts.push_back(out.size());
+    std::string byDate = header;
+    byDate.reserve(out.size());
+    for (const std::uint32_t i : sorted) byDate.append(out, starts[i], starts[i + 1] - starts[i]);
+    return byDate;
 }
 
 }  // namespace zuva::bench

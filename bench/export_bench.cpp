@@ -1,7 +1,8 @@
 // Every export format of the generated 11-column sheet (1,000,000 rows) written to a temporary file, in
 // bytes written per second; and sqlite3's own CSV import of the same rows for the SQLite file. The CSV and JSON
 // exports of the generated orders (ZUVA_BENCH_ROWS rows, 1,000,000 by default) seen through a shuffled order, as a
-// sorted view is, with the process's CPU time and the load average beside the wall time.
+// sorted view is, with the process's CPU time and the load average beside the wall time; and the same texts made
+// without a file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "BenchmarkSheet.h"
 #include "ProcessCPU.h"
 #include "core/export/SheetExportEngine.h"
+#include "core/export/SheetExportWriters.h"
 #include "kit/platform/ZuvaAtomicFile.h"
 #include "kit/process/ZuvaBinaryLocator.h"
 #include "kit/process/ZuvaProcessRunner.h"
@@ -72,30 +74,55 @@ const OrdersView& ordersView(bool numberedCustomers) {
     return made.emplace(numberedCustomers, std::move(view)).first->second;
 }
 
-// range(0): CSV or JSON; range(1): the orders, or those whose customers nearly all differ.
-void BM_ExportOrdersView(benchmark::State& state) {
+// Runs `once(json, columns, rows)`, which returns the bytes it made, over the view of range(0): CSV or JSON;
+// range(1): the orders, or those whose customers nearly all differ.
+template <typename Once>
+void overOrdersView(benchmark::State& state, Once&& once) {
     const bool json = state.range(0) != 0;
     const OrdersView& view = ordersView(state.range(1) != 0);
     const SheetOrderedRows rows(view.sheet.rows, std::span<const std::uint32_t>(view.order));
-    const auto path = benchFile(json ? "view.json" : "view.csv");
     const double load = bench::loadAverage();
     const double cpuBefore = bench::processCPUms();
     std::uintmax_t bytes = 0;
-    for (auto _ : state) {
-        SheetExportEngine::exportSheet(view.sheet.columns, rows,
-                                       json ? SheetExportFormat::json : SheetExportFormat::csvComma, path,
-                                       SheetEncodingKind::utf8, true, "sheet");
-        bytes += std::filesystem::file_size(path);
-    }
+    for (auto _ : state) bytes += once(json, view.sheet.columns, rows);
     state.counters["processCPUMsPerRun"] =
         (bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["loadAvg.before"] = load;
     state.counters["loadAvg.after"] = bench::loadAverage();
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     state.SetLabel(std::string(json ? "JSON" : "CSV") + (state.range(1) ? " of distinct orders" : " of orders"));
+}
+
+void BM_ExportOrdersView(benchmark::State& state) {
+    const auto path = benchFile(state.range(0) ? "view.json" : "view.csv");
+    overOrdersView(state, [&](bool json, const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows) {
+        SheetExportEngine::exportSheet(columns, rows, json ? SheetExportFormat::json : SheetExportFormat::csvComma,
+                                       path, SheetEncodingKind::utf8, true, "sheet");
+        return std::filesystem::file_size(path);
+    });
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ExportOrdersView)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The same CSV and JSON of the view made through the export's pipeline, each piece dropped where the file would
+// get it: beside BM_ExportOrdersView, how much of an export is making its text and how much writing the file.
+void BM_MakeOrdersView(benchmark::State& state) {
+    overOrdersView(state, [](bool json, const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows) {
+        std::uintmax_t bytes = 0;
+        SheetExportOutput out([&](std::string_view piece) { bytes += piece.size(); });
+        if (json)
+            SheetExportWriters::json(columns, rows, out);
+        else
+            SheetExportWriters::delimited(columns, rows, SheetDelimiterKind::comma, true, out);
+        out.finish();
+        return bytes;
+    });
+}
+BENCHMARK(BM_MakeOrdersView)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

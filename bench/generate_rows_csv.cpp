@@ -1,10 +1,12 @@
 // Writes the benchmark's data: generate_rows_csv <path> [rows] [shape] (1,000,000 rows by default). The shape is
-// "rows" (the default), "orders" or "distinct-orders" (orders whose customers nearly all differ). Rows to a path
+// "rows" (the default), "orders", "distinct-orders" (orders whose customers nearly all differ), "defaults-first-orders"
+// (those opened by a block of default rows) or "dated-orders" (those sorted by their date). Rows to a path
 // ending in .jsonl are written as JSON Lines, to one ending in .json as a JSON array of those records; they are
 // written in batches, so that 20M rows need no file-sized buffer.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -12,20 +14,28 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: generate_rows_csv <path> [rows] [rows|orders|distinct-orders]\n");
+        std::fprintf(stderr, "usage: generate_rows_csv <path> [rows] "
+                             "[rows|orders|distinct-orders|defaults-first-orders|dated-orders]\n");
         return 2;
     }
     const std::string path = argv[1];
     const std::size_t rows = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
     const std::string shape = argc > 3 ? argv[3] : "rows";
-    if (shape != "rows" && shape != "orders" && shape != "distinct-orders") {
+    using zuva::bench::OrdersOrder;
+    const std::map<std::string, std::pair<bool, OrdersOrder>> orders = {
+        {"orders", {false, OrdersOrder::asMade}},
+        {"distinct-orders", {true, OrdersOrder::asMade}},
+        {"defaults-first-orders", {true, OrdersOrder::defaultsFirst}},
+        {"dated-orders", {true, OrdersOrder::byDate}}};
+    if (shape != "rows" && !orders.contains(shape)) {
         std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
         return 2;
     }
     std::ofstream out(path, std::ios::binary);
     std::size_t bytes = 0;
     if (shape != "rows") {
-        const std::string text = zuva::bench::generateOrdersCSV(rows, shape == "distinct-orders");
+        const auto& [numberedCustomers, order] = orders.at(shape);
+        const std::string text = zuva::bench::generateOrdersCSV(rows, numberedCustomers, order);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         bytes = text.size();
     } else {

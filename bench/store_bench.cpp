@@ -1,9 +1,9 @@
 // The data store on a 1,000,000-row × 11-column sheet: search rebuilds, sorts, a search typed and cleared and
 // a filter added while a sort is on, a cell edit with its undo snapshot, and the memory that 20 edits add. Then
 // the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
-// alike), a search typed and a filter added while that sort is on; and the first sort of a sheet of orders whose
-// customers nearly all differ, then with the sort by those on, a customer edited and a step that rewrites and
-// removes rows, each with its projection.
+// alike), a search typed and a filter added while that sort is on; and the first and second (descending) sorts of a
+// sheet of orders whose customers nearly all differ, then with the sort by those on, a customer edited and a step
+// that rewrites and removes rows, each with its projection.
 #include "core/model/SheetOrderedRows.h"
 #include "core/store/SheetDataStore.h"
 
@@ -254,6 +254,32 @@ void BM_DistinctOrdersFirstSortByCustomer(benchmark::State& state) {
     firstSorts(state, distinctOrdersStore(), ordersCustomer);
 }
 BENCHMARK(BM_DistinctOrdersFirstSortByCustomer)->Unit(benchmark::kMillisecond);
+
+// The header's second click on the distinct customers, descending: the order the first click made is kept. With
+// the argument 1 a filter on the quantity is on, so that only some rows are shown. The first and third clicks are
+// untimed.
+void BM_DistinctOrdersSecondSortByCustomer(benchmark::State& state) {
+    auto& store = distinctOrdersStore();
+    if (state.range(0))
+        store.setFilterRules(
+            {SheetFilterRule{"quantity", store.columnId(ordersQuantity), SheetFilterOperator::notEmpty, ""}});
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.toggleSort(store.columnId(ordersCustomer));
+        state.ResumeTiming();
+        const double cpu = bench::processCPUms();
+        store.toggleSort(store.columnId(ordersCustomer));
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        cpuMs += bench::processCPUms() - cpu;
+        state.PauseTiming();
+        store.toggleSort(store.columnId(ordersCustomer));
+        state.ResumeTiming();
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    store.setFilterRules({});
+}
+BENCHMARK(BM_DistinctOrdersSecondSortByCustomer)->Arg(0)->Arg(1)->ArgNames({"filtered"})->Unit(benchmark::kMillisecond);
 
 // The same with every customer printable ASCII.
 void BM_DistinctAsciiOrdersFirstSortByCustomer(benchmark::State& state) {

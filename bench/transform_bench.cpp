@@ -145,21 +145,22 @@ const BuiltSheet& defaultsSheet(std::size_t rowCount, Defaults where) {
 }
 
 // The generated orders whose customers nearly all differ ("Ana B. Costa 4711", as order or customer ids are), shown
-// as the studio shows them in its session: the rows with a quantity, sorted by customer (ties in storage order).
-// The delimited text is let go once read; 20M rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
+// as the studio shows them in its session: the rows with a quantity, sorted by customer (ties in storage order); the
+// rows stored as made, opened by a block of defaults or sorted by date. The delimited text is let go once read; 20M
+// rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
 struct ShownSheet {
     std::vector<SheetColumnSchema> columns;
     SheetRows rows;
     std::shared_ptr<const std::vector<std::uint32_t>> visible;
     double fileMB = 0;
 };
-const ShownSheet& distinctOrdersShown(std::size_t rowCount) {
-    static std::map<std::size_t, ShownSheet> made;
-    auto found = made.find(rowCount);
+const ShownSheet& distinctOrdersShown(std::size_t rowCount, bench::OrdersOrder order = bench::OrdersOrder::asMade) {
+    static std::map<std::pair<std::size_t, bench::OrdersOrder>, ShownSheet> made;
+    auto found = made.find({rowCount, order});
     if (found != made.end()) return found->second;
     ShownSheet sheet;
     {
-        const std::string csv = bench::generateOrdersCSV(rowCount, true);
+        const std::string csv = bench::generateOrdersCSV(rowCount, true, order);
         sheet.fileMB = static_cast<double>(csv.size()) / (1024.0 * 1024.0);
         const DelimitedRecords records = TabularFileReader::parseDelimitedText(csv, SheetDelimiterKind::comma);
         std::vector<std::string> headers;
@@ -177,7 +178,7 @@ const ShownSheet& distinctOrdersShown(std::size_t rowCount) {
     auto visible = std::make_shared<std::vector<std::uint32_t>>(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) (*visible)[i] = kept[i].second;
     sheet.visible = std::move(visible);
-    return made.emplace(rowCount, std::move(sheet)).first->second;
+    return made.emplace(std::pair{rowCount, order}, std::move(sheet)).first->second;
 }
 
 // The sheet as the studio shows it with one row in twenty left out: sorted by last name (ties in storage order),
@@ -250,22 +251,21 @@ BENCHMARK(BM_ProfileDistinctKeys)
     ->UseRealTime();
 
 // Profile & Clean in the studio's session over the orders whose customers nearly all differ: every column's
-// profile over the rows shown (sorted by customer, those with a quantity).
+// profile over the rows shown (sorted by customer, those with a quantity), the rows stored as made (0), opened by a
+// block of defaults (1) or sorted by date (2).
 void BM_ProfileDistinctOrders(benchmark::State& state) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
     if (rowCount > 5 * millionRows && !std::getenv("ZUVA_BENCH_TWENTY_MILLION")) {
         state.SkipWithError("set ZUVA_BENCH_TWENTY_MILLION=1 for 20M rows (about 1.7 GB of text, 5 GB at peak)");
         return;
     }
-    const ShownSheet& sheet = distinctOrdersShown(rowCount);
+    const ShownSheet& sheet = distinctOrdersShown(rowCount, static_cast<bench::OrdersOrder>(state.range(1)));
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
     const MemoryCounter memory{state, sheet.fileMB};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
 }
 BENCHMARK(BM_ProfileDistinctOrders)
-    ->Arg(millionRows)
-    ->Arg(5 * millionRows)
-    ->Arg(20 * millionRows)
+    ->ArgsProduct({{millionRows, 5 * millionRows, 20 * millionRows}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

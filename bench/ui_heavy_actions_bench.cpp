@@ -3,12 +3,16 @@
 // from the sort on, a sort and a filter stay active, since those are the costly cases, and the second keeps the
 // search as well, so the heavy actions meet a sort, a search and a filter at once. The third is a user's session
 // over an orders export (a sort by the customer that a regex later rewrites, padded cities that the trim
-// changes, a filter that keeps most rows, the pivot and profiles before the query), at one and at five million rows.
+// changes, a filter that keeps most rows, the pivot and profiles before the query), at one and at five million rows,
+// also over orders whose customers nearly all differ, with the rows as made, opened by a block of default rows, or
+// sorted by their date (memory must not depend on the order of the rows).
 // After each session a table gives per action the time until its result is shown and the longest stall of the GUI
-// thread. Per action seven counters:
+// thread. Per action eight counters:
 // "<action>.stallMs", the longest gap between two ticks of a 5 ms heartbeat timer on the GUI thread (how long
 // the window froze at most), "<action>.stallCPUMs", the GUI thread's processor time within that gap (much less
-// than the gap: the thread was waiting for a processor on a loaded machine), "<action>.busiestGapCPUMs", the most
+// than the gap: the thread was waiting), "<action>.stallQueuedMs", the time within that gap the GUI thread was ready
+// to run but waited for a processor (the machine's load; the rest of the gap off the processor it was blocked, on
+// a lock or a wait), "<action>.busiestGapCPUMs", the most
 // processor time the GUI thread took between two ticks (how long its own work held the window, whatever the
 // machine's load), "<action>.totalMs", from the action until its result is shown, "<action>.guiCPUMs", the GUI
 // thread's processor time over the action,
@@ -76,6 +80,15 @@ double threadCPUms() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The calling thread's time spent ready to run but waiting for a processor (the scheduler's run delay); 0 where
+// the kernel keeps no such count.
+double threadQueuedMs() {
+    std::ifstream stats("/proc/thread-self/schedstat");
+    unsigned long long running = 0, waiting = 0;
+    stats >> running >> waiting;
+    return static_cast<double>(waiting) / 1e6;
 }
 
 // CLOCK_MONOTONIC in seconds, the clock `perf record -k mono` stamps its samples with.
@@ -147,11 +160,14 @@ const std::filesystem::path& sheetFile() {
     return file.path;
 }
 
-template <std::size_t rows, bool numberedCustomers = false>
+template <std::size_t rows, bool numberedCustomers = false, bench::OrdersOrder order = bench::OrdersOrder::asMade>
 const std::filesystem::path& ordersFile() {
-    static const GeneratedFile file(std::string(numberedCustomers ? "distinct-orders-" : "orders-") +
-                                        std::to_string(rows) + ".csv",
-                                    [] { return bench::generateOrdersCSV(rows, numberedCustomers); });
+    constexpr const char* name = order == bench::OrdersOrder::defaultsFirst ? "defaults-first-orders-"
+                                 : order == bench::OrdersOrder::byDate      ? "dated-orders-"
+                                 : numberedCustomers                        ? "distinct-orders-"
+                                                                            : "orders-";
+    static const GeneratedFile file(std::string(name) + std::to_string(rows) + ".csv",
+                                    [] { return bench::generateOrdersCSV(rows, numberedCustomers, order); });
     return file.path;
 }
 
@@ -182,21 +198,24 @@ struct Session {
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
     void measure(const std::string& name, const std::function<QFuture<void>()>& action) {
         QElapsedTimer total, sinceTick;
-        double longest = 0, longestCPU = 0, busiestCPU = 0;
+        double longest = 0, longestCPU = 0, longestQueued = 0, busiestCPU = 0;
         const double cpuAtStart = threadCPUms();
-        double cpuAtTick = cpuAtStart;
+        double cpuAtTick = cpuAtStart, queuedAtTick = threadQueuedMs();
         // A stall the GUI thread spent mostly off the processor is the machine's load, not the studio's work.
         const auto tick = [&] {
-            const double gap = sinceTick.nsecsElapsed() / 1e6, cpu = threadCPUms();
+            const double gap = sinceTick.nsecsElapsed() / 1e6, cpu = threadCPUms(), queued = threadQueuedMs();
             if (stallLog && (gap > stallLogMs || cpu - cpuAtTick > stallLogCPUMs))
-                std::fprintf(stderr, "stall %s %.6f %.6f gap %.1f cpu %.1f\n", name.c_str(),
-                             monotonicSeconds() - gap / 1e3, monotonicSeconds(), gap, cpu - cpuAtTick);
+                std::fprintf(stderr, "stall %s %.6f %.6f gap %.1f cpu %.1f queued %.1f\n", name.c_str(),
+                             monotonicSeconds() - gap / 1e3, monotonicSeconds(), gap, cpu - cpuAtTick,
+                             queued - queuedAtTick);
             if (gap > longest) {
                 longest = gap;
                 longestCPU = cpu - cpuAtTick;
+                longestQueued = queued - queuedAtTick;
             }
             busiestCPU = std::max(busiestCPU, cpu - cpuAtTick);
             cpuAtTick = cpu;
+            queuedAtTick = queued;
             sinceTick.restart();
         };
         QTimer heartbeat;
@@ -216,6 +235,7 @@ struct Session {
         actions.push_back(name);
         state.counters[name + ".stallMs"] = longest;
         state.counters[name + ".stallCPUMs"] = longestCPU;
+        state.counters[name + ".stallQueuedMs"] = longestQueued;
         state.counters[name + ".busiestGapCPUMs"] = busiestCPU;
         state.counters[name + ".totalMs"] = total.nsecsElapsed() / 1e6;
         state.counters[name + ".guiCPUMs"] = threadCPUms() - cpuAtStart;
@@ -270,7 +290,8 @@ struct Session {
         printTable(file, fileMB);
     }
 
-    // Per action, the time until its result was shown and the longest stall of the GUI thread, on the standard error.
+    // Per action, the time until its result was shown and the longest stall of the GUI thread with the part of it
+    // the thread waited for a processor, on the standard error.
     void printTable(const std::filesystem::path& file, double fileMB) {
         std::fprintf(stderr,
                      "\n%s: %zu rows, %.0f MB; load average %.2f before, %.2f after; process CPU %.1f s; peak %.2f x "
@@ -278,10 +299,11 @@ struct Session {
                      file.filename().c_str(), rowsOpened, fileMB, state.counters["loadAvg.before"].value,
                      state.counters["loadAvg.after"].value, state.counters["session.cpuMs"].value / 1e3,
                      state.counters["rss.peakOverFile"].value);
-        std::fprintf(stderr, "%-26s %14s %12s\n", "action", "rows shown ms", "stall ms");
+        std::fprintf(stderr, "%-26s %14s %12s %10s\n", "action", "rows shown ms", "stall ms", "queued ms");
         for (const std::string& action : actions)
-            std::fprintf(stderr, "%-26s %14.1f %12.1f\n", action.c_str(), state.counters[action + ".totalMs"].value,
-                         state.counters[action + ".stallMs"].value);
+            std::fprintf(stderr, "%-26s %14.1f %12.1f %10.1f\n", action.c_str(),
+                         state.counters[action + ".totalMs"].value, state.counters[action + ".stallMs"].value,
+                         state.counters[action + ".stallQueuedMs"].value);
         std::fflush(stderr);
     }
 };
@@ -399,12 +421,12 @@ void BM_HeavyActionsWithSortSearchAndFilter(benchmark::State& state) {
     runSession(state, heavyActions(false));
 }
 // A user's session over the orders, step by step as the user takes it; with `numberedCustomers` over orders whose
-// customers nearly all differ.
-template <std::size_t rows, bool numberedCustomers = false>
+// customers nearly all differ, and `order` giving the rows' order.
+template <std::size_t rows, bool numberedCustomers = false, bench::OrdersOrder order = bench::OrdersOrder::asMade>
 void ordersSession(benchmark::State& state) {
     constexpr int customer = 1, city = 2, quantity = 6;
     SessionPlan plan;
-    plan.file = ordersFile<rows, numberedCustomers>;
+    plan.file = ordersFile<rows, numberedCustomers, order>;
     plan.rows = rows;
     plan.exportsName = "orders-exports";
     plan.sortColumn = customer;
@@ -438,6 +460,25 @@ void BM_DistinctOrdersSessionOnFiveMillionRows(benchmark::State& state) {
 void BM_DistinctOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
     ordersSession<20 * sheetRows, true>(state);
 }
+// The distinct orders opened by a block of default rows, and sorted by their date: the first rows repeat.
+void BM_DefaultsFirstOrdersSessionOnAMillionRows(benchmark::State& state) {
+    ordersSession<sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DefaultsFirstOrdersSessionOnFiveMillionRows(benchmark::State& state) {
+    ordersSession<5 * sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DatedOrdersSessionOnAMillionRows(benchmark::State& state) {
+    ordersSession<sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
+void BM_DatedOrdersSessionOnFiveMillionRows(benchmark::State& state) {
+    ordersSession<5 * sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
+void BM_DefaultsFirstOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows, true, bench::OrdersOrder::defaultsFirst>(state);
+}
+void BM_DatedOrdersSessionOnTwentyMillionRows(benchmark::State& state) {
+    ordersSession<20 * sheetRows, true, bench::OrdersOrder::byDate>(state);
+}
 
 BENCHMARK(BM_HeavyActionsOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HeavyActionsWithSortSearchAndFilter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -445,6 +486,10 @@ BENCHMARK(BM_OrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_OrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistinctOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DistinctOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DefaultsFirstOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DefaultsFirstOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DatedOrdersSessionOnAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DatedOrdersSessionOnFiveMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // About 1.7 GB of file each: there only when ZUVA_BENCH_TWENTY_MILLION is set.
 bool registerTwentyMillion(const char* name, void (*session)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, session)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -453,7 +498,10 @@ bool registerTwentyMillion(const char* name, void (*session)(benchmark::State&))
 const bool twentyMillion =
     std::getenv("ZUVA_BENCH_TWENTY_MILLION") != nullptr &&
     registerTwentyMillion("BM_OrdersSessionOnTwentyMillionRows", BM_OrdersSessionOnTwentyMillionRows) &&
-    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows);
+    registerTwentyMillion("BM_DistinctOrdersSessionOnTwentyMillionRows", BM_DistinctOrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DefaultsFirstOrdersSessionOnTwentyMillionRows",
+                          BM_DefaultsFirstOrdersSessionOnTwentyMillionRows) &&
+    registerTwentyMillion("BM_DatedOrdersSessionOnTwentyMillionRows", BM_DatedOrdersSessionOnTwentyMillionRows);
 
 }  // namespace
 }  // namespace zuva

@@ -11,7 +11,8 @@
 // search text changed by anyone else (a reset, a new document) is the wish from then on. The sort wish is the
 // document session's (SheetDocumentSession::sortWish): it names its column by identity, stays on it through an undo
 // or redo that changes the columns and goes with its column, and it is dropped when the store's sort was changed by
-// someone else meanwhile, or a new document came (dropWishes()).
+// someone else meanwhile, or a new document came (dropWishes(); a promotion, or the undo or redo of one, whose rows
+// keep its column has it wished again).
 //
 // A sort or a search the store does not need can be cancelled while it is computed: the worker stops at its next
 // block of rows, nothing of it applies, and the sort wish goes back to the store's sort. A cancelled search takes the

@@ -57,4 +57,9 @@ void carryChoices(const SheetDocumentSession& from, SheetDocumentSession& into,
         into.pivotChoice = from.pivotChoice;
 }
 
+std::optional<SheetSortSpec> sortOnItsWay(const SheetDocumentSession& session, bool computing) {
+    if (!computing || session.sortWish == session.sortWishBase) return std::nullopt;
+    return session.sortWish;
+}
+
 }  // namespace zuva::SheetSessionColumns

@@ -27,4 +27,8 @@ std::optional<SheetSortSpec> follow(SheetDocumentSession& session, const std::ve
 void carryChoices(const SheetDocumentSession& from, SheetDocumentSession& into,
                   const std::vector<SheetColumnSchema>& columns);
 
+// The sort wished for the session that a projection still being computed (`computing`) has not applied yet; none
+// when no sort is on its way.
+std::optional<SheetSortSpec> sortOnItsWay(const SheetDocumentSession& session, bool computing);
+
 }  // namespace zuva::SheetSessionColumns

@@ -6,6 +6,7 @@
 // grid by another road.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/model/SheetColumnId.h"
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
+#include "core/read/SheetReadProgress.h"
 
 namespace zuva {
 
@@ -132,7 +134,8 @@ constexpr SheetStudioCommandConflict conflictOf(SheetStudioCommandKind kind) {
         case K::dropEmptyRows:
         case K::regexReplace:
         case K::repairTurkishMojibake: return C::cleaning;
-        case K::runQuery: return C::query;
+        case K::runQuery:
+        case K::promoteQueryResult: return C::query;
         case K::askAIToWriteSQL:
         case K::askAIForInsights: return C::assistant;
         case K::computePivot:
@@ -196,8 +199,12 @@ struct SheetStudioCommand {
     std::optional<SheetEncodingKind> encoding{};
     std::optional<SheetDelimiterKind> delimiter{};
     std::optional<std::string> sheetName{};
-    // openDocument: a document read elsewhere, taken in as an opened file's.
+    // openDocument: a document taken in as an opened file's: `document`, read elsewhere, or what `read` gives. `read`
+    // runs on a worker as a file's read does: it tells the progress it is handed how far it is and looks there whether
+    // it was stopped (the loading card's Cancel, a later open, a quit). `file`, when not empty, is the file it reads:
+    // named while it runs and put first in the recent files once it is shown.
     std::shared_ptr<const LoadedSheetPayload> document{};
+    std::function<LoadedSheetPayload(SheetReadProgress& progress)> read{};
 };
 
 // The commands that carry more than their kind, built as the views and links give them.

@@ -54,7 +54,7 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
     switch (command.kind) {
         case K::newBlankSheet: doCreateNewBlankSheet(); return QtFuture::makeReadyFuture();
         case K::openFile: return doOpenFile(command.file, command.encoding, command.delimiter, command.sheetName);
-        case K::openDocument: return doOpenDocument(command.document);
+        case K::openDocument: return doOpenDocument(command);
         case K::openFilePanel: return doPresentOpenFilePanel();
         case K::pasteTable: return doPasteTable();
         case K::reloadWithDialect: return doReloadWithDialect(command.encoding, command.delimiter, command.sheetName);

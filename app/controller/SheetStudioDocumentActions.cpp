@@ -55,10 +55,6 @@ bool isNumeric(SheetColumnType type) {
 
 }  // namespace
 
-void SheetStudioViewModel::followReadProgress(std::shared_ptr<const SheetReadProgress> read) {
-    open_.follow(std::move(read));
-}
-
 QFuture<void> SheetStudioViewModel::readDocument(std::optional<std::filesystem::path> file,
                                                  std::shared_ptr<SheetReadProgress> progress,
                                                  std::function<LoadedSheetPayload()> read, std::function<void()> takeIn,
@@ -130,8 +126,15 @@ void SheetStudioViewModel::startNewSession() {
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
+    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
+    // the sort already applied does.
+    if (sorting && positionOfColumn(store_.columns(), sorting->column)) {
+        session_->sortWish = sorting;
+        (void)runner_->refresh();
+    }
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
@@ -151,7 +154,10 @@ void SheetStudioViewModel::followRestoredColumns(SheetDataStore::Restored& resto
     // columns start a new session; a column added, taken away or renamed keeps it, without what named a column
     // that went. A sort wished on such a column is said to be gone with the store's.
     if (restored.newRows || !SheetSessionColumns::sameSheet(shown_.columns, store_.columns())) {
+        const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
         startNewSession();
+        if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !restored.dropped.sortSpec)
+            restored.dropped.sortSpec = sorting;
     } else if (store_.columns() != shown_.columns) {
         const auto wished = SheetSessionColumns::follow(*session_, store_.columns());
         if (wished && !restored.dropped.sortSpec) restored.dropped.sortSpec = wished;
@@ -213,28 +219,31 @@ QFuture<void> SheetStudioViewModel::doOpenFile(const std::filesystem::path& file
                                                std::optional<SheetEncodingKind> encodingOverride,
                                                std::optional<SheetDelimiterKind> delimiterOverride,
                                                std::optional<std::string> sheetNameOverride) {
-    requireGUIThread();
-    if (auto asked = askBeforeReplacing(
-            [=, this] { return doOpenFile(file, encodingOverride, delimiterOverride, sheetNameOverride); }))
-        return *asked;
-    const auto progress = std::make_shared<SheetReadProgress>();
-    auto loaded = std::make_shared<std::string>();
-    return readDocument(
-        file, progress,
-        [reader = reader_, file, encodingOverride, delimiterOverride, sheetNameOverride, progress] {
-            return reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride, progress.get());
-        },
-        [this, loaded] { *loaded = takeInOpenedDocument(); },
-        [this, loaded] { return announceOpenedDocument(*loaded); });
+    return doOpenDocument({.kind = SheetStudioCommandKind::openDocument,
+                           .file = file,
+                           .read = [reader = reader_, file, encodingOverride, delimiterOverride,
+                                    sheetNameOverride](SheetReadProgress& progress) {
+                               return reader.readFile(file, encodingOverride, delimiterOverride, sheetNameOverride,
+                                                      &progress);
+                           }});
 }
 
-QFuture<void> SheetStudioViewModel::doOpenDocument(std::shared_ptr<const LoadedSheetPayload> document) {
+QFuture<void> SheetStudioViewModel::doOpenDocument(const SheetStudioCommand& command) {
     requireGUIThread();
-    if (!document) return QtFuture::makeReadyFuture();
-    if (auto asked = askBeforeReplacing([this, document] { return doOpenDocument(document); })) return *asked;
+    if (!command.document && !command.read) return QtFuture::makeReadyFuture();
+    if (auto asked = askBeforeReplacing([this, command] { return doOpenDocument(command); })) return *asked;
+    std::optional<std::filesystem::path> file;
+    if (!command.file.empty()) file = command.file;
+    // A document read already has no read to follow.
+    std::shared_ptr<SheetReadProgress> progress;
+    std::function<LoadedSheetPayload()> read = [document = command.document] { return *document; };
+    if (command.read) {
+        progress = std::make_shared<SheetReadProgress>();
+        read = [read = command.read, progress] { return read(*progress); };
+    }
     auto loaded = std::make_shared<std::string>();
     return readDocument(
-        std::nullopt, nullptr, [document] { return *document; }, [this, loaded] { *loaded = takeInOpenedDocument(); },
+        std::move(file), std::move(progress), std::move(read), [this, loaded] { *loaded = takeInOpenedDocument(); },
         [this, loaded] { return announceOpenedDocument(*loaded); });
 }
 
@@ -556,7 +565,15 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
         updateSettings(settings);
         if (ownSheet) setShowExportSheet(false);
         const std::string name = destination.filename().string();
-        showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
+        if (ownSheet && request.wholeSheet && !unchanged)
+            // The close, open or quit that waited for the file does not go on: the file lacks what changed since.
+            showToast(text("Exported to " + name +
+                               ". The sheet changed while the file was written, so it stays open: the file lacks "
+                               "those changes.",
+                           name + " olarak dışa aktarıldı. Dosya yazılırken tablo değişti, bu yüzden açık kalıyor: "
+                                  "dosyada bu değişiklikler yok."));
+        else
+            showToast(text("Exported to " + name + ".", name + " olarak dışa aktarıldı."));
         // What waited for the file goes on before it is shown: a file manager that fails leaves the Close or Quit
         // the file was written for done, and its error is told beside the export, which did happen.
         if (continueAfterExport) settleUnsavedEdits(true);
@@ -583,17 +600,26 @@ QFuture<void> SheetStudioViewModel::finishExport(const ExportRequest& request, c
             [] {});
     }
     // A success toast only when an app is there to take the file.
-    const bool handedOver =
-        zuvaAlmanacInstalled() && platform_ && platform_->openURL(SheetExportNaming::handOverURL(destination));
-    if (handedOver) {
-        showToast(text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
-    } else {
-        const std::string file = destination.string();
-        showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
-                       file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
-                  true);
+    const auto tellHandOver = [this, destination](bool handedOver) {
+        if (handedOver) {
+            showToast(
+                text("Exported SQLite & opened in ZuvaAlmanac.", "SQLite dışa aktarıldı ve ZuvaAlmanac'de açıldı."));
+        } else {
+            const std::string file = destination.string();
+            showToast(text("Exported to " + file + ", but ZuvaAlmanac could not be opened.",
+                           file + " olarak dışa aktarıldı, ancak ZuvaAlmanac açılamadı."),
+                      true);
+        }
+    };
+    if (!zuvaAlmanacInstalled() || !platform_) {
+        tellHandOver(false);
+        return QtFuture::makeReadyFuture();
     }
-    return QtFuture::makeReadyFuture();
+    // Handed on as the saved file is shown, off the GUI thread: the opener may wait on the session bus.
+    return runThenApply(
+        &revealing_, results_,
+        [platform = platform_, url = SheetExportNaming::handOverURL(destination)] { return platform->openURL(url); },
+        tellHandOver, [] {});
 }
 
 QFuture<void> SheetStudioViewModel::doUndoEdit() {

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop facilities the studio controller uses: file dialogs, the clipboard, the file manager and the
 // user's URL handlers. The studio gives the controller a Qt implementation; tests give it a recording one.
-// Every call but revealFile is made on the GUI thread; the dialogs are modal.
+// Every call but revealFile and openURL is made on the GUI thread; the dialogs are modal.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ public:
     // Shows the file, selected, in the file manager; throws when nothing could be started to show it. Called on a
     // worker thread, as asking the file manager may wait.
     virtual void revealFile(const std::filesystem::path& file) = 0;
-    // Hands a URL to the user's apps; false when it could not be handed on.
+    // Hands a URL to the user's apps; false when it could not be handed on. Called on a worker thread, as revealFile.
     virtual bool openURL(const std::string& url) = 0;
 };
 

@@ -1,6 +1,8 @@
 // The studio controller's query, promotion and AI actions.
 #include <algorithm>
 
+#include "app/controller/SheetProjectionRunner.h"
+#include "app/controller/SheetSessionColumns.h"
 #include "app/controller/SheetStudioDocumentWork.h"
 #include "core/read/DialectDetector.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
@@ -107,11 +109,15 @@ QFuture<void> SheetStudioViewModel::doPromoteSQLResult() {
     const std::vector<SheetColumnSchema> before = store_.columns();
     // The result's columns are new ones, except those named after a column of the sheet: the rules and the sort
     // on such a column go on with the result's.
-    const SheetDroppedView dropped =
+    const std::optional<SheetSortSpec> sorting = SheetSessionColumns::sortOnItsWay(*session_, runner_->isBusy());
+    SheetDroppedView dropped =
         store_.replaceDataset(SheetDataStore::identifiedByName(before, std::move(schema)), result.rows, true,
                               SheetDataStore::Projection::later, SheetRowChange::newRows());
-    // New rows and columns: a new document as far as profiles, pivots and running work go.
+    // New rows and columns: a new document as far as profiles, pivots and running work go. A sort still on its way
+    // goes on when the result has its column, and is named as cleared when it has not.
     startNewSession();
+    if (sorting && !positionOfColumn(store_.columns(), sorting->column) && !dropped.sortSpec)
+        dropped.sortSpec = sorting;
     QFuture<void> projected = projectStoreLater();
     setWorkspaceMode(SheetWorkspaceMode::grid);
     syncStateFromStore();

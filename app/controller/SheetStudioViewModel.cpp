@@ -90,9 +90,8 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
 QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key) {
     requireGUIThread();
     const ZuvaAIConfig config = settings().aiConfig();
-    studioWork_.isStoringAPIKey = true;
-    return runThenApply(
-        results_,
+    QFuture<void> stored = runThenApply(
+        &keyring_, results_,
         [assistant = aiService_, key, provider = config.provider, endpoint = config.endpointURL] {
             return key ? assistant->saveAPIKey(*key, provider, endpoint) : assistant->deleteAPIKey(provider);
         },
@@ -112,6 +111,10 @@ QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key
             // Failed before its outcome was told: the waiting card is told now.
             if (std::exchange(studioWork_.isStoringAPIKey, false)) emit apiKeyStored(false);
         });
+    // Raised once the work is on its way, whose end lowers it in a later turn; a request that never started (a throw
+    // before, a closed gate) leaves it down.
+    if (!stored.isFinished()) studioWork_.isStoringAPIKey = true;
+    return stored;
 }
 
 QFuture<void> SheetStudioViewModel::doFindSavedAPIKey() {
@@ -119,11 +122,12 @@ QFuture<void> SheetStudioViewModel::doFindSavedAPIKey() {
     const ZuvaAIProvider provider = settings().aiProvider;
     const std::uint64_t asked = ++studioWork_.savedKeyLookUps;
     return runThenApply(
-        results_, [assistant = aiService_, provider] { return assistant->apiKeyHost(provider); },
+        &keyring_, results_, [assistant = aiService_, provider] { return assistant->apiKeyHost(provider); },
         [this, provider, asked](const std::optional<std::string>& host) {
             if (asked != studioWork_.savedKeyLookUps || settings().aiProvider != provider) return;
             emit apiKeyHostFound(host.value_or(std::string()));
-        });
+        },
+        [] {});
 }
 
 void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {

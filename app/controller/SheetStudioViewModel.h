@@ -242,15 +242,11 @@ private:
     friend class SheetProjectionRunner;
     // The controller's tests, which set up sheets directly (defined with them, nowhere else).
     friend struct SheetStudioViewModelTesting;
-    // The gallery, which pictures a read at a fixed point (defined with it, nowhere else).
-    friend struct SheetStudioGalleryAccess;
     using Session = std::shared_ptr<SheetDocumentSession>;
 
     void showToast(const std::string& message, bool isError = false);
     // The footer's statistics of the selected column, computed again when the column or the rows changed.
     void recomputeQuickStats();
-    // Shows how far `read` is while the load runs (none: the load does not say). Each open follows its own read.
-    void followReadProgress(std::shared_ptr<const SheetReadProgress> read);
 
     // What the views show, refreshed from the store after each change of it.
     void syncStateFromStore();
@@ -290,7 +286,7 @@ private:
     QFuture<void> doOpenFile(const std::filesystem::path& file, std::optional<SheetEncodingKind> encodingOverride,
                              std::optional<SheetDelimiterKind> delimiterOverride,
                              std::optional<std::string> sheetNameOverride);
-    QFuture<void> doOpenDocument(std::shared_ptr<const LoadedSheetPayload> document);
+    QFuture<void> doOpenDocument(const SheetStudioCommand& command);
     QFuture<void> doReloadWithDialect(std::optional<SheetEncodingKind> encoding,
                                       std::optional<SheetDelimiterKind> delimiter,
                                       std::optional<std::string> sheetName);
@@ -504,9 +500,13 @@ private:
          [this](const std::string& reason) { settings_.notSaved(SheetStudioSettings::unreadCause, reason); }}};
     // The question asked before unsaved edits would be lost, and the actions waiting for its answer.
     SheetUnsavedEditsQuestion edits_;
-    // Shows saved files in the file manager, which may wait on the session bus: a thread of its own, so that it never
-    // waits behind the sheet's work, and waited for as the controller goes (first, as declared last).
+    // Shows saved files in the file manager and hands exports on to the sibling app, either of which may wait on the
+    // session bus: a thread of its own, so that it never waits behind the sheet's work, and waited for as the
+    // controller goes (first, as declared last).
     QThreadPool revealing_;
+    // Saves, removes and looks up the AI key in the keyring, a call on the session bus that may wait for the user to
+    // unlock it: threads of its own, for the same reasons.
+    QThreadPool keyring_;
 };
 
 }  // namespace zuva

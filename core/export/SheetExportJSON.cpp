@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "core/export/SheetExportRows.h"
 #include "core/export/SheetExportWriters.h"
@@ -36,6 +38,24 @@ bool writtenAsItStands(std::string_view text, bool fraction) {
     if (i != text.size() || fractionDigits == 0 || text.back() == '0') return false;
     if (zero) return text[point + 1] != '0' && fractionDigits <= 15;
     return wholeDigits + fractionDigits <= 15;
+}
+
+// Whether a text cell is its own JSON string between quotes: valid UTF-8 with no control character, '"', '\\' or
+// '/', which the writer escapes.
+bool quotedAsItStands(std::string_view text) {
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t c = 0; c < 0x20; ++c) table[c] = true;
+        table['"'] = table['\\'] = table['/'] = true;
+        return table;
+    }();
+    unsigned char high = 0;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (escaped[c]) return false;
+        high |= c;
+    }
+    return high < 0x80 || ZuvaUnicode::isValidUTF8(text);
 }
 
 // Appends the JSON value of a cell of a column of `type`, as the writer writes it.
@@ -100,14 +120,46 @@ public:
         end_ = members_.empty()
                    ? "{}"
                    : (indent ? "\n" + std::string(static_cast<std::size_t>(indent * depth), ' ') : "") + "}";
+        fixedBytes_ = end_.size();
+        for (const Member& member : members_) fixedBytes_ += member.before.size() + valueSlack;
     }
 
-    void append(std::string& out, const std::vector<std::string_view>& values) const {
+    // Appends `lead` and the object. Most values are copied straight into room made once per row, which holds
+    // each cell's bytes and five more; the others are made by appendTypedValue and the room grown to fit them.
+    void append(std::string& out, std::string_view lead, const std::vector<std::string_view>& values) {
+        std::size_t at = out.size();
+        std::size_t room = lead.size() + fixedBytes_;
+        for (const Member& member : members_) room += values[member.column].size();
+        out.resize(at + room);
+        const auto put = [&](std::string_view bytes) {
+            std::memcpy(out.data() + at, bytes.data(), bytes.size());
+            at += bytes.size();
+        };
+        put(lead);
         for (const Member& member : members_) {
-            out += member.before;
-            appendTypedValue(out, values[member.column], columns_[member.column].inferredType);
+            put(member.before);
+            const std::string_view cell = values[member.column];
+            const SheetColumnType type = columns_[member.column].inferredType;
+            const std::string_view trimmed = ZuvaUnicode::trimmedView(cell);
+            if (trimmed.empty()) {
+                put("null");
+            } else if ((type == SheetColumnType::integer || type == SheetColumnType::decimal) &&
+                       writtenAsItStands(trimmed, type == SheetColumnType::decimal)) {
+                put(trimmed);
+            } else if ((type == SheetColumnType::text || type == SheetColumnType::date) && quotedAsItStands(cell)) {
+                out[at++] = '"';
+                put(cell);
+                out[at++] = '"';
+            } else {
+                made_.clear();
+                appendTypedValue(made_, cell, type);
+                if (made_.size() > cell.size() + valueSlack)
+                    out.resize(out.size() + made_.size() - cell.size() - valueSlack);
+                put(made_);
+            }
         }
-        out += end_;
+        put(end_);
+        out.resize(at);
     }
 
 private:
@@ -115,9 +167,14 @@ private:
         std::size_t column;
         std::string before;  // "{" or ",", the line break and indent, the key and its separator
     };
+    // Bytes a value copied straight may take beyond its cell's: two quotes, or "null" for an empty cell.
+    static constexpr std::size_t valueSlack = 5;
+
     const std::vector<SheetColumnSchema>& columns_;
     std::vector<Member> members_;
     std::string end_;
+    std::size_t fixedBytes_ = 0;  // the room a row takes beyond its cells' bytes
+    std::string made_;            // a value made by appendTypedValue
 };
 
 }  // namespace
@@ -134,9 +191,8 @@ void SheetExportWriters::json(const std::vector<SheetColumnSchema>& columns, con
     // The writer's pretty array layout, one element at a time.
     SheetExportRows::writeRows(columns.size(), rows, output, [&] {
         return [object = RowObject(columns, 2, 1)](std::string& text, std::size_t index,
-                                                   const std::vector<std::string_view>& values) {
-            text += index == 0 ? "\n  " : ",\n  ";
-            object.append(text, values);
+                                                   const std::vector<std::string_view>& values) mutable {
+            object.append(text, index == 0 ? "\n  " : ",\n  ", values);
         };
     });
     output.text() += "\n]";
@@ -147,9 +203,8 @@ void SheetExportWriters::jsonl(const std::vector<SheetColumnSchema>& columns, co
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 8));
     SheetExportRows::writeRows(columns.size(), rows, output, [&] {
         return [object = RowObject(columns, 0, 0)](std::string& text, std::size_t index,
-                                                   const std::vector<std::string_view>& values) {
-            if (index > 0) text.push_back('\n');
-            object.append(text, values);
+                                                   const std::vector<std::string_view>& values) mutable {
+            object.append(text, index > 0 ? "\n" : "", values);
         };
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Where a text format's bytes go: kept whole in a string (the render functions), or handed on in pieces of about a
 // mebibyte as rows end (a file export), so a large export never holds its whole text. Used only by the export
-// engine's files.
+// engine's files and its benchmark.
 #include <cstddef>
 #include <functional>
 #include <string>

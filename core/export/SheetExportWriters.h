@@ -1,6 +1,6 @@
 #pragma once
 // The text formats, each written row by row into an output that keeps or streams it. Used only by the export
-// engine's files.
+// engine's files and its benchmark.
 #include <filesystem>
 #include <optional>
 #include <string>

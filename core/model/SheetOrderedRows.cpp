@@ -23,13 +23,17 @@ SheetOrderedRows::StoragePositions SheetOrderedRows::storagePositions() const {
 
 SheetOrderedRows::StoragePositions SheetOrderedRows::storagePositions(std::span<const std::uint32_t> order,
                                                                       std::size_t rowCount, std::size_t forcedPerPart) {
-    StoragePositions positions(rowCount, notInOrder);
+    StoragePositions positions(rowCount);
     const std::size_t count = order.size();
     // A position written straight to its storage index is a miss in cache and in the TLB once the positions outgrow
     // the cache; a small order is one plain pass.
     constexpr std::size_t minimumPerPart = std::size_t{1} << 20;
     const std::size_t parts = ZuvaParallel::partsFor(count, minimumPerPart, forcedPerPart);
     if (parts == 1) {
+        // The rows of a short order may be a few of many.
+        ZuvaParallel::forRanges(rowCount, minimumPerPart, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(positions.begin() + std::ptrdiff_t(begin), positions.begin() + std::ptrdiff_t(end), notInOrder);
+        });
         for (std::size_t position = 0; position < count; ++position) {
             const std::uint32_t index = order[position];
             if (index >= rowCount || positions[index] != notInOrder) refuseOrder();
@@ -60,6 +64,9 @@ SheetOrderedRows::StoragePositions SheetOrderedRows::storagePositions(std::span<
             // The pairs' pages are faulted in here, a part's share each, in order: faulted in by scattered writes
             // from every thread at once they cost several times more.
             std::fill(placed.get() + slice(part), placed.get() + end, Placed{});
+            // So are the positions' pages, each marked unset.
+            const auto [first, last] = ZuvaParallelSort::partRange(rowCount, part, parts);
+            std::fill(positions.begin() + std::ptrdiff_t(first), positions.begin() + std::ptrdiff_t(last), notInOrder);
             for (std::size_t position = slice(part); position < end; ++position) {
                 const std::uint32_t index = order[position];
                 if (index >= rowCount) refuseOrder();

@@ -98,8 +98,27 @@ public:
     // index. Built on every core. Throws std::out_of_range for an order that names a row twice or one the rows
     // do not have.
     static constexpr std::uint32_t notInOrder = UINT32_MAX;
-    // In huge pages when large: a fault for every 4 KB of a new array costs more than filling it.
-    using StoragePositions = std::vector<std::uint32_t, LargeBufferAllocator<std::uint32_t>>;
+    // In huge pages when large: a fault for every 4 KB of a new array costs more than filling it. Its entries are
+    // left unset when it is made, for threads to fill side by side.
+    template <typename T>
+    struct UnsetEntries : LargeBufferAllocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = UnsetEntries<U>;
+        };
+        UnsetEntries() = default;
+        template <typename U>
+        UnsetEntries(const UnsetEntries<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+        template <typename U>
+        void construct(U* at) noexcept {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* at, Args&&... args) {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using StoragePositions = std::vector<std::uint32_t, UnsetEntries<std::uint32_t>>;
     StoragePositions storagePositions() const;
     // The same for `order` over `rowCount` stored rows. `forcedPerPart`, when not 0, cuts the order into parts of
     // that many rows, however many parts that makes (tests split small orders that way).

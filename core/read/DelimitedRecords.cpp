@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/read/SheetReadProgress.h"
+
 namespace zuva {
 
 std::vector<std::string_view> DelimitedRecords::record(std::size_t index) const {
@@ -29,9 +31,10 @@ std::size_t DelimitedRecords::maxFieldCount(std::size_t first, std::size_t count
     return widest;
 }
 
-SheetRows DelimitedRecords::rows(std::size_t first, std::size_t columnCount) const {
+SheetRows DelimitedRecords::rows(std::size_t first, std::size_t columnCount, const SheetReadProgress* progress) const {
     SheetRowsBuilder builder(columnCount);
     for (std::size_t r = first; r < size(); ++r) {
+        if (progress && (r - first) % rowsBetweenLooks == 0) progress->stopIfCancelled();
         const std::size_t count = std::min(fieldCount(r), columnCount);
         for (std::size_t i = 0; i < count; ++i) builder.appendCell(field(r, i));
         builder.endRow();

@@ -10,6 +10,8 @@
 
 namespace zuva {
 
+class SheetReadProgress;
+
 class DelimitedRecords {
 public:
     std::size_t size() const { return recordEnds_.size(); }
@@ -25,8 +27,10 @@ public:
     std::vector<std::vector<std::string>> toVectors() const;
     // The largest field count among records [first, first + count).
     std::size_t maxFieldCount(std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1)) const;
-    // Records from `first` on as rows of `columnCount` cells: longer records are cut, shorter ones padded.
-    SheetRows rows(std::size_t first, std::size_t columnCount) const;
+    // Records from `first` on as rows of `columnCount` cells: longer records are cut, shorter ones padded. With a
+    // `progress`, it looks there whether the read was stopped before its first row and every rowsBetweenLooks rows.
+    SheetRows rows(std::size_t first, std::size_t columnCount, const SheetReadProgress* progress = nullptr) const;
+    static constexpr std::size_t rowsBetweenLooks = 16384;
 
     // Building.
     void appendField(std::string_view text) {

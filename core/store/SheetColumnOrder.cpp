@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -707,28 +708,49 @@ std::vector<bool> packedFlags(const std::vector<std::uint8_t>& flags, std::size_
     return bits;
 }
 
+// One bit a row: small enough to stay in the cache where a pass over an order tests scattered rows.
+class RowBits {
+public:
+    explicit RowBits(std::size_t count) : words_((count + 63) / 64, 0) {}
+    bool operator[](std::size_t row) const { return (words_[row / 64] >> (row % 64)) & 1; }
+    void set(std::size_t row) { words_[row / 64] |= std::uint64_t{1} << (row % 64); }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
 // `before`, an order of the earlier rows, as an order of the later ones: the rows gone or at `fresh` (later indices,
 // ascending) left out, the others at their later indices, in `parts` parts side by side. Leaving a row out leaves
 // its neighbours tied when they were tied through it.
-SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& change,
-                          const std::vector<std::uint8_t>& fresh, std::size_t parts) {
+SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& change, const RowBits& fresh,
+                          std::size_t parts) {
     constexpr std::uint32_t gone = UINT32_MAX;
     const std::size_t earlierCount = before.ascending.size();
-    std::vector<std::uint32_t> laterOf;  // empty: every row keeps its index
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(earlierCount, 1));
+    std::unique_ptr<std::uint32_t[]> laterOf;  // none: every row keeps its index
     if (!change.removed.empty() || !change.inserted.empty()) {
-        laterOf.resize(earlierCount);
-        // Inserted row m lands before kept row k when inserted[m] - m <= k.
-        std::size_t removed = 0, inserted = 0, kept = 0;
-        for (std::size_t row = 0; row < earlierCount; ++row) {
-            if (removed < change.removed.size() && change.removed[removed] == row) {
-                laterOf[row] = gone;
-                ++removed;
-                continue;
+        laterOf = std::make_unique_for_overwrite<std::uint32_t[]>(earlierCount);
+        eachPart(parts, [&](std::size_t part) {
+            const auto [begin, end] = ZuvaParallelSort::partRange(earlierCount, part, parts);
+            // Kept row k lands after the inserted rows m with inserted[m] - m <= k, which rise with m.
+            auto removed = static_cast<std::size_t>(
+                std::lower_bound(change.removed.begin(), change.removed.end(), begin) - change.removed.begin());
+            std::size_t kept = begin - removed;
+            const auto ahead = std::views::iota(std::size_t{0}, change.inserted.size());
+            auto inserted = static_cast<std::size_t>(
+                std::ranges::partition_point(ahead, [&](std::size_t m) { return change.inserted[m] - m <= kept; }) -
+                ahead.begin());
+            for (std::size_t row = begin; row < end; ++row) {
+                if (removed < change.removed.size() && change.removed[removed] == row) {
+                    laterOf[row] = gone;
+                    ++removed;
+                    continue;
+                }
+                while (inserted < change.inserted.size() && change.inserted[inserted] - inserted <= kept) ++inserted;
+                laterOf[row] = static_cast<std::uint32_t>(kept + inserted);
+                ++kept;
             }
-            while (inserted < change.inserted.size() && change.inserted[inserted] - inserted <= kept) ++inserted;
-            laterOf[row] = static_cast<std::uint32_t>(kept + inserted);
-            ++kept;
-        }
+        });
     }
     // Each part keeps its rows apart, as if nothing came before it; whether its first kept row ties with the
     // last one before it is settled once the parts before it are known.
@@ -739,15 +761,16 @@ SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& 
         bool tiedAtEnd = true;    // ... every position after its last kept row (all of them when none is kept)
         std::size_t numbers = 0;
     };
-    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(earlierCount, 1));
     std::vector<Piece> pieces(parts);
     eachPart(parts, [&](std::size_t part) {
         Piece& piece = pieces[part];
         const std::size_t begin = partStart(earlierCount, part, parts), end = partStart(earlierCount, part + 1, parts);
+        piece.rows.reserve(end - begin);
+        piece.tied.reserve(end - begin);
         bool tiedSinceKept = true;
         for (std::size_t i = begin; i < end; ++i) {
             tiedSinceKept = tiedSinceKept && before.tiedWithPrevious[i];
-            const std::uint32_t row = laterOf.empty() ? before.ascending[i] : laterOf[before.ascending[i]];
+            const std::uint32_t row = laterOf ? laterOf[before.ascending[i]] : before.ascending[i];
             if (row == gone || fresh[row]) continue;
             if (piece.rows.empty()) piece.tiedToFirst = tiedSinceKept;
             piece.tied.push_back(tiedSinceKept);
@@ -941,6 +964,26 @@ SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& ro
         base, freshRows, [&](std::size_t part) -> Reader& { return *readers[part]; }, runs, cancel);
 }
 
+// Rows written part by part, each part's by write(part, out) (which returns the end of what it wrote) to a piece of
+// room(part) entries, then joined in part order: room is only claimed where written, and never moved.
+template <typename Room, typename Write>
+std::vector<std::uint32_t> joinedPieces(std::size_t parts, const Room& room, const Write& write) {
+    std::vector<std::unique_ptr<std::uint32_t[]>> pieces(parts);
+    std::vector<std::size_t> sizes(parts + 1, 0);
+    eachPart(parts, [&](std::size_t part) {
+        pieces[part] = std::make_unique_for_overwrite<std::uint32_t[]>(room(part));
+        sizes[part + 1] = static_cast<std::size_t>(write(part, pieces[part].get()) - pieces[part].get());
+    });
+    std::partial_sum(sizes.begin(), sizes.end(), sizes.begin());
+    std::vector<std::uint32_t> result(sizes.back());
+    eachPart(parts, [&](std::size_t part) {
+        std::copy(pieces[part].get(), pieces[part].get() + (sizes[part + 1] - sizes[part]),
+                  result.begin() + static_cast<std::ptrdiff_t>(sizes[part]));
+        pieces[part].reset();
+    });
+    return result;
+}
+
 }  // namespace
 
 std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder& before, const SheetRows& rows,
@@ -951,7 +994,7 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
     if (change.unrelated || column >= rows.columnCount() ||
         before.ascending.size() + change.inserted.size() != count + change.removed.size())
         return std::nullopt;
-    std::vector<std::uint8_t> isFresh(count, 0);
+    RowBits isFresh(count);
     std::vector<std::uint32_t> freshRows;
     freshRows.reserve(touched.size() + change.inserted.size());
     std::merge(touched.begin(), touched.end(), change.inserted.begin(), change.inserted.end(),
@@ -960,7 +1003,7 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
     if (freshRows.size() > count / 8 + 64) return std::nullopt;
     for (const std::uint32_t row : freshRows) {
         if (row >= count || isFresh[row]) return std::nullopt;
-        isFresh[row] = 1;
+        isFresh.set(row);
     }
     runs = std::max<std::size_t>(runs, 1);
     const SheetColumnOrder base = keptPart(before, change, isFresh, runs);
@@ -987,11 +1030,11 @@ SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t colum
     SheetColumnOrder order = collatedOrder(rows, column, runs, cancel, outside);
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
     if (outside.empty()) return order;
-    std::vector<std::uint8_t> isOutside(rows.rowCount(), 0);
-    for (const std::uint32_t row : outside) isOutside[row] = 1;
+    RowBits isOutside(rows.rowCount());
+    for (const std::uint32_t row : outside) isOutside.set(row);
     const SheetColumnOrder base = keptPart(order, SheetRowChange::sameRows(), isOutside, runs);
     order = {};
-    isOutside = {};
+    isOutside = RowBits(0);
     const std::unique_ptr<icu::Collator> collator = standardCollator();
     return placeCollated(base, rows, column, outside, *collator, runs, cancel);
 }
@@ -1000,60 +1043,87 @@ bool SheetColumnOrder::cancelledAt(std::size_t index, const ZuvaCancellationToke
     return index % rowsBetweenCancelChecks == 0 && ZuvaCancellationToken::cancelled(cancel);
 }
 
-std::vector<std::uint32_t> SheetColumnOrder::descending() const {
-    std::vector<std::uint32_t> order;
-    order.reserve(ascending.size());
-    // Runs of equal keys in reverse, each run still in storage order; the numbers stay ahead of the texts.
-    const auto reverseRuns = [&](std::size_t begin, std::size_t end) {
-        std::size_t runEnd = end;
+std::vector<std::uint32_t> SheetColumnOrder::descending(const std::vector<std::uint8_t>* kept,
+                                                        std::size_t parts) const {
+    // Runs of equal keys in reverse, each run still in storage order; the numbers stay ahead of the texts. Each
+    // of the two is cut into parts that begin where a run begins, reversed side by side: a run at [start, end) of
+    // [first, last) goes to first + (last - end) when every row is kept.
+    const std::size_t count = ascending.size();
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
+    struct Cut {
+        std::size_t first, last;  // the numbers or the texts
+        std::size_t part, parts;  // of them
+    };
+    std::vector<Cut> cuts;  // in the order their rows are shown: the last part first
+    for (const auto& [first, last] : {std::pair{std::size_t{0}, numberCount}, std::pair{numberCount, count}}) {
+        if (first == last) continue;
+        const std::size_t among =
+            std::clamp<std::size_t>((parts * (last - first) + count - 1) / count, 1, last - first);
+        for (std::size_t part = among; part-- > 0;) cuts.push_back({first, last, part, among});
+    }
+    // Where part `part` of the cut's rows begins: at the first run that begins at its even share or after it.
+    const auto runBoundary = [&](const Cut& cut, std::size_t part) {
+        std::size_t at = cut.first + partStart(cut.last - cut.first, part, cut.parts);
+        while (at > cut.first && at < cut.last && tiedWithPrevious[at]) ++at;
+        return at;
+    };
+    // Calls take(start, end) for each run of the cut's part, the last run first.
+    const auto eachRunBackwards = [&](const Cut& cut, const auto& take) {
+        const std::size_t begin = runBoundary(cut, cut.part);
+        std::size_t runEnd = runBoundary(cut, cut.part + 1);
         while (runEnd > begin) {
             std::size_t runStart = runEnd - 1;
             while (runStart > begin && tiedWithPrevious[runStart]) --runStart;
-            order.insert(order.end(), ascending.begin() + static_cast<std::ptrdiff_t>(runStart),
-                         ascending.begin() + static_cast<std::ptrdiff_t>(runEnd));
+            take(runStart, runEnd);
             runEnd = runStart;
         }
     };
-    reverseRuns(0, numberCount);
-    reverseRuns(numberCount, ascending.size());
-    return order;
+    if (!kept) {
+        std::vector<std::uint32_t> order(count);
+        eachPart(cuts.size(), [&](std::size_t i) {
+            const Cut& cut = cuts[i];
+            eachRunBackwards(cut, [&](std::size_t start, std::size_t end) {
+                std::uint32_t* out = order.data() + (cut.first + cut.last - end);
+                for (std::size_t position = start; position < end; ++position) *out++ = ascending[position];
+            });
+        });
+        return order;
+    }
+    return joinedPieces(
+        cuts.size(),
+        [&](std::size_t i) { return runBoundary(cuts[i], cuts[i].part + 1) - runBoundary(cuts[i], cuts[i].part); },
+        [&](std::size_t i, std::uint32_t* out) {
+            eachRunBackwards(cuts[i], [&](std::size_t start, std::size_t end) {
+                for (std::size_t position = start; position < end; ++position)
+                    if ((*kept)[ascending[position]]) *out++ = ascending[position];
+            });
+            return out;
+        });
 }
 
 std::vector<std::uint32_t> SheetColumnOrder::rows(bool ascendingOrder, const std::vector<std::uint8_t>* kept,
                                                   std::size_t parts) const {
     if (ascendingOrder) return kept ? keptRows(ascending, *kept, parts) : ascending;
-    std::vector<std::uint32_t> order = descending();
-    return kept ? keptRows(order, *kept, parts) : order;
+    return descending(kept, parts);
 }
 
 std::vector<std::uint32_t> SheetColumnOrder::keptRows(std::span<const std::uint32_t> order,
                                                       const std::vector<std::uint8_t>& kept, std::size_t parts) {
     const std::size_t count = order.empty() ? kept.size() : order.size();
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
-    // Each part's rows go to a piece as long as the part: room only claimed where written, and never moved.
-    std::vector<std::unique_ptr<std::uint32_t[]>> pieces(parts);
-    std::vector<std::size_t> sizes(parts + 1, 0);
-    eachPart(parts, [&](std::size_t part) {
-        const std::size_t begin = partStart(count, part, parts), end = partStart(count, part + 1, parts);
-        pieces[part] = std::make_unique_for_overwrite<std::uint32_t[]>(end - begin);
-        std::uint32_t* out = pieces[part].get();
-        if (order.empty()) {
-            for (std::size_t row = begin; row < end; ++row)
-                if (kept[row]) *out++ = static_cast<std::uint32_t>(row);
-        } else {
-            for (std::size_t i = begin; i < end; ++i)
-                if (kept[order[i]]) *out++ = order[i];
-        }
-        sizes[part + 1] = static_cast<std::size_t>(out - pieces[part].get());
-    });
-    std::partial_sum(sizes.begin(), sizes.end(), sizes.begin());
-    std::vector<std::uint32_t> result(sizes.back());
-    eachPart(parts, [&](std::size_t part) {
-        std::copy(pieces[part].get(), pieces[part].get() + (sizes[part + 1] - sizes[part]),
-                  result.begin() + static_cast<std::ptrdiff_t>(sizes[part]));
-        pieces[part].reset();
-    });
-    return result;
+    return joinedPieces(
+        parts, [&](std::size_t part) { return partStart(count, part + 1, parts) - partStart(count, part, parts); },
+        [&](std::size_t part, std::uint32_t* out) {
+            const std::size_t begin = partStart(count, part, parts), end = partStart(count, part + 1, parts);
+            if (order.empty()) {
+                for (std::size_t row = begin; row < end; ++row)
+                    if (kept[row]) *out++ = static_cast<std::uint32_t>(row);
+            } else {
+                for (std::size_t i = begin; i < end; ++i)
+                    if (kept[order[i]]) *out++ = order[i];
+            }
+            return out;
+        });
 }
 
 }  // namespace zuva

@@ -55,7 +55,8 @@ struct SheetColumnOrder {
                                                const std::vector<std::uint8_t>& kept, std::size_t parts);
 
 private:
-    std::vector<std::uint32_t> descending() const;
+    // rows(false, kept, parts).
+    std::vector<std::uint32_t> descending(const std::vector<std::uint8_t>* kept, std::size_t parts) const;
 };
 
 }  // namespace zuva

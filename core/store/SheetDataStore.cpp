@@ -138,14 +138,14 @@ bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string&
     SheetRows rows;
     if (records.size() == 1) {
         for (std::size_t i = 0; i < width; ++i) headers.push_back(columnLetter(i));
-        rows = records.rows(0, width);
+        rows = records.rows(0, width, progress);
     } else {
         for (std::size_t i = 0; i < width; ++i) {
             const std::string_view header =
                 i < records.fieldCount(0) ? ZuvaUnicode::trimmedView(records.field(0, i)) : std::string_view{};
             headers.push_back(header.empty() ? columnLetter(i) : std::string(header));
         }
-        rows = records.rows(1, width);
+        rows = records.rows(1, width, progress);
     }
 
     if (progress) progress->stopIfCancelled();

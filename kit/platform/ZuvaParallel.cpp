@@ -72,9 +72,11 @@ public:
     }
 
     // Gives the workers made so far the nice value workerNiceness holds now; later ones take it as they start.
-    void reniceWorkers() {
+    // Returns how many it reached.
+    std::size_t reniceWorkers() {
         const std::lock_guard guard(lock_);
         for (const pid_t worker : workerIds_) niceWorker(worker);
+        return workerIds_.size();
     }
 
     // Ends the workers once their parts are done; later calls run on their callers alone.
@@ -87,6 +89,9 @@ public:
         // A worker that calls exit() itself is left to end with the process.
         for (auto& worker : workers_)
             if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+        // The ids of ended threads may be given to others: a later renice must not reach them.
+        const std::lock_guard guard(lock_);
+        workerIds_.clear();
     }
 
 private:
@@ -265,9 +270,10 @@ std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const CgroupFiles& cgrou
     return least;
 }
 
-void ZuvaParallel::setWorkerNiceness(int niceness) {
+std::size_t ZuvaParallel::setWorkerNiceness(int niceness) {
     workerNiceness = niceness;
-    if (WorkerPool* pool = current.load(std::memory_order_acquire)) pool->reniceWorkers();
+    if (WorkerPool* pool = current.load(std::memory_order_acquire)) return pool->reniceWorkers();
+    return 0;
 }
 
 std::size_t ZuvaParallel::partsFor(std::size_t count, std::size_t minimumPerPart, std::size_t forcedPerPart) {

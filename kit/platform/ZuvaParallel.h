@@ -15,7 +15,9 @@ struct ZuvaParallel {
     // Runs the workers at this nice value from now on, the ones already made too; the caller's own part keeps its
     // thread's. A program with a window raises it, so that its GUI thread and the threads that help it paint win
     // the CPU over long work. A value the process may not take (a lower one than before, unprivileged) is ignored.
-    static void setWorkerNiceness(int niceness);
+    // Returns how many running workers it reached: none once they have ended, whose thread ids the system may have
+    // given to other threads since.
+    static std::size_t setWorkerNiceness(int niceness);
     // Where the process's cgroups are listed and where the hierarchies are mounted; a test points both into a
     // folder of its own.
     struct CgroupFiles {

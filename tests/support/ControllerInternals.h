@@ -2,6 +2,7 @@
 // What the controller keeps from its views and the gallery, reached by its tests and benchmarks: the store
 // itself, the refresh from it, the projection runner, the way back from the workers and the recent files.
 #include <QFuture>
+#include <QThreadPool>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ struct SheetStudioViewModelTesting {
     static std::shared_ptr<SheetReadProgress> runningRead(SheetStudioViewModel& model) {
         return model.open_.runningRead();
     }
+    static QThreadPool& keyringPool(SheetStudioViewModel& model) { return model.keyring_; }
 };
 
 }  // namespace zuva
@@ -47,6 +49,10 @@ inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
 // The open's or paste's read while it may run, when it takes a progress.
 inline std::shared_ptr<SheetReadProgress> runningReadOf(SheetStudioViewModel& model) {
     return SheetStudioViewModelTesting::runningRead(model);
+}
+// The threads the keyring is asked on.
+inline QThreadPool& keyringPoolOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::keyringPool(model);
 }
 // Puts `file` first in the recent files, as an open of it does.
 inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::filesystem::path& file) {

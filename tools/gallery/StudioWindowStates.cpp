@@ -40,17 +40,6 @@
 #include "kit-ui/settings/ZuvaScriptedCreditsAccount.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 
-namespace zuva {
-
-// Pictures a read at a fixed point, not wherever the reader happens to be.
-struct SheetStudioGalleryAccess {
-    static void followReadProgress(SheetStudioViewModel& model, std::shared_ptr<const SheetReadProgress> read) {
-        model.followReadProgress(std::move(read));
-    }
-};
-
-}  // namespace zuva
-
 namespace zuva::gallery {
 namespace {
 
@@ -295,22 +284,31 @@ GalleryScene chipMenu(SheetWorkspaceMode mode, const char* chip) {
 GalleryScene loading(std::optional<double> done) {
     auto* holder = new StudioHolder({});
     holder->show();
-    // A file large enough that its read is still running when the picture is taken; the result arrives after
-    // the controller is gone and is dropped.
+    // The file the card names, of a size a read takes a while over.
     const auto file = holder->folder.filePath(QStringLiteral("orders.csv")).toStdString();
     std::ofstream out(file);
     out << studioSampleSales;
     const std::string_view rows = studioSampleSales.substr(studioSampleSales.find('\n') + 1);
     for (int i = 0; i < 150'000; ++i) out << rows;
     out.close();
-    holder->model->perform(studioCommand::openFile(file));
-    // The picture shows a fixed point of the read, not wherever the reader happens to be.
-    auto shown = std::make_shared<SheetReadProgress>();
-    if (done) {
-        shown->begin(1000);
-        shown->advance(static_cast<std::uint64_t>(*done * 1000));
-    }
-    SheetStudioGalleryAccess::followReadProgress(*holder->model, shown);
+    // Its read held at a fixed point, not wherever a reader happens to be, until the controller stops it as it goes.
+    (void)holder->model->perform({.kind = SheetStudioCommandKind::openDocument,
+                                  .file = file,
+                                  .read = [done](SheetReadProgress& progress) -> LoadedSheetPayload {
+                                      if (done) {
+                                          progress.begin(1000);
+                                          progress.advance(static_cast<std::uint64_t>(*done * 1000));
+                                      }
+                                      for (;;) {
+                                          progress.stopIfCancelled();
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                      }
+                                  }});
+    // Once the card shows that point, as the controller polls it.
+    QElapsedTimer clock;
+    clock.start();
+    while (done && !holder->model->openInFlight().progress() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return {holder};
 }
 

@@ -179,8 +179,10 @@ void SheetStudioWindowController::saveFrame() {
     if (!window_ || window_->isMinimized()) return;
     const QRect frame = window_->geometry();
     // The defaults report a failing write once; the window stays where the user put it.
-    (void)defaults_.setDictionary(
-        frameKey, {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
+    (void)frameWriter_.submit([&defaults = defaults_, frame] {
+        (void)defaults.setDictionary(
+            frameKey, {{"x", frame.x()}, {"y", frame.y()}, {"width", frame.width()}, {"height", frame.height()}});
+    });
 }
 
 bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,8 @@
 // The studio window: one QMainWindow made on the first show() and kept for the life of the process. With a tray,
 // closing it only hides it, with its document and view state; without one (nothing would be left to bring it
 // back) closing it quits the studio, once unsaved edits are exported or given up. Its frame is saved when moved or
-// resized (debounced) and at quit, and restored, fitted to a screen and the minimum size, when it is made. GUI thread
-// only.
+// resized (debounced) and at quit, off the GUI thread (the settings file is shared with other processes, which lock
+// it while they write), and restored, fitted to a screen and the minimum size, when it is made. GUI thread only.
 #include <QMainWindow>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+
+#include "app/controller/SheetLatestWriter.h"
 
 class QDialog;
 class QScreen;
@@ -50,7 +52,7 @@ public:
 
     // Keeps the window off the task bar (the studio lives in the tray) or puts it back.
     void setSkipTaskbar(bool skip);
-    // Writes the current frame now.
+    // Writes the current frame, off the GUI thread; the controller waits for the newest write as it goes.
     void saveFrame();
     // Shows the window and, over it, the question before unsaved edits are lost; `reply` gets the answer once
     // (Escape: Cancel). The controller's onUnsavedEditsQuestion. Returns the question's dialog, which goes
@@ -78,6 +80,8 @@ private:
     MainSheetStudioView* view_ = nullptr;
     QTimer saveTimer_;
     bool skipTaskbar_ = false;
+    // Writes the frame: the first member to go, once the newest frame is written.
+    SheetLatestWriter frameWriter_;
 };
 
 }  // namespace zuva

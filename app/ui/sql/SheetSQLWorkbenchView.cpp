@@ -327,6 +327,7 @@ void SheetSQLWorkbenchView::showState() {
     resultModel_->setResult(result);
     resultLine_->setVisible(result.has_value());
     promote_->setVisible(result.has_value());
+    promote_->setEnabled(!runningSQL && !runningAI);  // the query running, or being written, would stop
     if (result) {
         const std::string rows = toUTF8(zuvaGroupedCount(static_cast<std::int64_t>(result->rows.rowCount())));
         const std::string ms = toUTF8(zuvaLocaleFixed(result->elapsedMs, 1));

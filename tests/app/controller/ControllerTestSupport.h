@@ -105,6 +105,21 @@ private:
     int count_ = 0;
 };
 
+// An assistant asked only about the AI key in the keyring (which a subclass answers): a question fails.
+class KeyringOnlyAssistant : public SheetAIAssistant {
+public:
+    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
+                            const ZuvaTableSettings&, ZuvaLanguage,
+                            const std::shared_ptr<ZuvaCancellationToken>&) override {
+        throw SheetAIAssistantFailure("not asked here");
+    }
+    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
+                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
+                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
+        throw SheetAIAssistantFailure("not asked here");
+    }
+};
+
 // Answers from a script; a request can be held until the test releases it, or until its token is cancelled, when it
 // fails as cancelled. Records every request.
 class FakeAssistant final : public SheetAIAssistant {
@@ -195,6 +210,7 @@ public:
     std::atomic<int> reveals = 0;              // counted once `revealed` and `revealThread` are written
     std::chrono::milliseconds revealTakes{0};  // as a file manager slow to answer on the session bus
     std::vector<std::string> openedURLs;
+    std::thread::id openURLThread;
 
     std::optional<std::filesystem::path>
     chooseFileToOpen(const std::optional<std::filesystem::path>& startFolder) override {
@@ -224,6 +240,7 @@ public:
     }
     bool openURL(const std::string& url) override {
         openedURLs.push_back(url);
+        openURLThread = std::this_thread::get_id();
         return opensURLs;
     }
 };

@@ -171,6 +171,53 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saved.csv"));
 }
 
+// A save or removal of the AI key that never reaches a worker (the way back is closed, as at quit) leaves nothing
+// marked as on its way: a later Save or Clear is not refused for the rest of the run.
+TEST_F(SheetStudioCommandsTests, AKeySaveThatNeverStartsLeavesNoneOnItsWay) {
+    test::resultGateOf(model)->close();
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "clear");
+        const QFuture<void> stored = saving ? model.perform(studioCommand::saveAPIKey("sk-never"))
+                                            : model.perform({SheetStudioCommandKind::clearAPIKey});
+        EXPECT_TRUE(stored.isFinished());
+        EXPECT_FALSE(model.studioWork().isStoringAPIKey);
+        EXPECT_FALSE(model.toast().isError()) << "nothing refused";
+    }
+}
+
+// A keyring that answers at once, for the studio's own settings.
+class InstantKeyring final : public test::KeyringOnlyAssistant {
+public:
+    std::optional<std::string> saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> deleteAPIKey(ZuvaAIProvider) override { return std::nullopt; }
+    std::optional<std::string> apiKeyHost(ZuvaAIProvider) override { return "llm.example.test"; }
+};
+
+// The keyring, which may wait for the user to unlock it, is asked on threads of its own: a save, a removal or a
+// look-up of the AI key is answered while every worker of the sheet's work is busy.
+TEST_F(SheetStudioCommandsTests, TheKeyringIsAnsweredWhileTheSheetsWorkersAreBusy) {
+    SheetStudioViewModel studio{std::make_shared<InstantKeyring>(), std::make_shared<test::RecordingPlatform>()};
+    std::string host;
+    QObject::connect(&studio, &SheetStudioViewModel::apiKeyHostFound, &studio,
+                     [&host](const std::string& found) { host = found; });
+    test::HeldPool held;
+    ASSERT_TRUE(held.drained());
+    const std::vector<std::pair<const char*, std::function<QFuture<void>()>>> asks{
+        {"save", [&] { return studio.perform(studioCommand::saveAPIKey("sk-busy")); }},
+        {"clear", [&] { return studio.perform({SheetStudioCommandKind::clearAPIKey}); }},
+        {"look up", [&] { return studio.perform({SheetStudioCommandKind::findSavedAPIKey}); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        const QFuture<void> asked = ask();
+        EXPECT_TRUE(test::spinUntil([&asked] { return asked.isFinished(); }, 20000)) << name;
+        EXPECT_FALSE(studio.studioWork().isStoringAPIKey) << name;
+    }
+    EXPECT_EQ(host, "llm.example.test");
+    EXPECT_FALSE(held.blockerFinished());
+}
+
 // An open cell editor that cannot hand on its text fails the command it came with, which says so; nothing leaves
 // perform(), where a button's slot would end the studio and the edits with it.
 TEST_F(SheetStudioCommandsTests, AnEditorThatCannotHandOnItsTextFailsTheCommandAndSaysSo) {

@@ -727,18 +727,28 @@ TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing
     }
 }
 
-// A paste is stopped while it is parsed, as an open is: by the loading card's Cancel, or by a quit. The parse ends at
-// the block where it was stopped, without an error, and nothing of it lands.
-TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItIsParsed) {
+// A paste is stopped while it runs, as an open is: by the loading card's Cancel, or by a quit, whether its text is
+// still parsed or its rows are being built from it. It ends at the next block after it was stopped, without an error,
+// and nothing of it lands.
+TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItRuns) {
     std::string table = "city\tn\n";
     for (int row = 0; row < 400000; ++row) table += "Izmir\t" + std::to_string(row) + "\n";
     platform->formats = {"text/plain"};
     platform->text = table;
-    for (const bool byQuit : {false, true}) {
-        SCOPED_TRACE(byQuit ? "quit" : "cancel");
+    // Where the paste is stopped: at its parse's second block, or at the third look after the parse passed the
+    // whole text, once its rows are being built.
+    struct Case {
+        const char* name;
+        bool byQuit;
+        bool whileBuilt;
+    };
+    for (const Case& c : {Case{"cancel, parsing", false, false}, Case{"quit, parsing", true, false},
+                          Case{"cancel, building", false, true}, Case{"quit, building", true, true}}) {
+        SCOPED_TRACE(c.name);
         SheetStudioViewModel pasting{assistant, platform};
         std::promise<void> reached, resume;
-        std::atomic<int> looks = 0;
+        std::atomic<int> looks = 0;  // at the parse's second block, or since the parse passed the whole text
+        std::atomic<bool> stopped = false;
         QFuture<void> pasted;
         {
             test::HeldPool held;
@@ -746,23 +756,36 @@ TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItIsPa
             pasted = pasting.perform({SheetStudioCommandKind::pasteTable});
             const auto read = test::runningReadOf(pasting);
             ASSERT_NE(read, nullptr) << "the paste follows its parse";
-            read->onEachLookForTesting([&looks, &reached, resumed = resume.get_future().share()] {
-                if (++looks != 2) return;
+            read->onEachLookForTesting([&looks, &reached, &stopped, read = read.get(), whileBuilt = c.whileBuilt,
+                                        resumed = resume.get_future().share()] {
+                if (stopped) {
+                    ++looks;
+                    return;
+                }
+                if (whileBuilt && read->done() < read->total()) return;
+                if (++looks != (whileBuilt ? 3 : 2)) return;
+                stopped = true;
                 reached.set_value();
                 resumed.wait();
             });
         }
-        reached.get_future().wait();  // the parse is under way, a block of it done
-        if (byQuit)
+        // The paste is under way where the case stops it; one that never comes there lands whole.
+        const std::future<void> there = reached.get_future();
+        ASSERT_TRUE(test::spinUntil([&] {
+            return there.wait_for(std::chrono::seconds(0)) == std::future_status::ready || pasted.isFinished();
+        }));
+        ASSERT_FALSE(pasted.isFinished()) << "the paste ran to its end without looking whether it was stopped";
+        const int looksWhenStopped = looks;
+        if (c.byQuit)
             pasting.cancelWorkAtQuit();
         else
             pasting.perform({SheetStudioCommandKind::cancelOpen});
         resume.set_value();
         ASSERT_TRUE(test::finish(pasted));
         ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
-        EXPECT_EQ(looks, 2) << "the parse went on after it was stopped";
+        EXPECT_EQ(looks, looksWhenStopped) << "the paste went on after it was stopped";
         EXPECT_TRUE(pasting.shown().columns.empty());
-        if (!byQuit) {
+        if (!c.byQuit) {
             EXPECT_FALSE(pasting.openInFlight().isLoading());
         }
         EXPECT_FALSE(pasting.toast().isError());
@@ -852,6 +875,8 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     ASSERT_EQ(platform->openedURLs.size(), 1u);
     EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" + SheetExportNaming::handOverURL(file).substr(24));
     EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
+    // Handing it on may wait on the session bus: never on the GUI thread.
+    EXPECT_NE(platform->openURLThread, std::this_thread::get_id());
     EXPECT_EQ(model.toast().message(), "Exported SQLite & opened in ZuvaAlmanac.");
     EXPECT_FALSE(model.toast().isError());
 

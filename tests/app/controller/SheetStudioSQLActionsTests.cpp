@@ -99,6 +99,22 @@ TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsRefusedWithAToast) {
     EXPECT_EQ(model.query().text, "SELECT 'second'");  // the new text stays unrun
 }
 
+// The result shown while another query runs is not promoted over it: the query would stop without a word.
+TEST_F(SheetStudioSQLActionsTests, APromotionWhileAQueryRunsIsRefusedWithAToast) {
+    loadCities();
+    run("SELECT city FROM sheet WHERE amount = 10");
+    model.setSQLText("SELECT city FROM sheet WHERE amount = 5");
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
+    ASSERT_TRUE(model.session().isRunningSQL);
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::promoteQueryResult}).isFinished());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.toast().message(), "A query is still running; try again once it is done.");
+    EXPECT_EQ(model.shown().columns.size(), 2u) << "the sheet stays";
+    ASSERT_TRUE(test::finish(running));
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"Ankara"}})) << "the query ran to its end";
+}
+
 TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     loadCities();
     test::TemporaryFolder folder;
@@ -265,6 +281,63 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAnd
     EXPECT_EQ(model.shown().filterRules[0].column, city);
     EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
+}
+
+// A header clicked just before a promotion, or its undo, sorts the sheet that follows by that column when it has
+// it, and is said to be cleared when it has not: a sort still being computed never goes without a word.
+TEST_F(SheetStudioSQLActionsTests, ASortStillComputedGoesOnOverAPromotionOrItsUndo) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool undone;  // the promotion is made first, and undone while the sort is computed
+        Rows shown;   // sorted by amount when the sheet that follows has it
+        const char* toldCleared;
+    };
+    const Case cases[] = {
+        {"a promotion of a result with the column", "SELECT city, amount FROM sheet WHERE amount > 4", false,
+         Rows{{"Ankara", "5"}, {"Izmir", "7"}, {"Van", "8"}, {"Izmir", "10"}}, nullptr},
+        {"the undo of a promotion", "SELECT city, amount FROM sheet WHERE amount > 4", true,
+         Rows{{"Bursa", "1"},
+              {"Muş", "2"},
+              {"Adana", "3"},
+              {"Ankara", "5"},
+              {"Izmir", "7"},
+              {"Van", "8"},
+              {"Izmir", "10"}},
+         nullptr},
+        {"a promotion of a result without the column", "SELECT city FROM sheet WHERE amount > 4", false,
+         Rows{{"Izmir"}, {"Ankara"}, {"Izmir"}, {"Van"}}, "(amount) were cleared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCities();
+        const SheetColumnId amount = model.store().columnId(1);
+        run(c.sql);
+        if (c.undone) {
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+        }
+        ASSERT_EQ(model.shown().sortSpec, std::nullopt);
+
+        test::HeldProjections held;
+        const QFuture<void> sorted = model.perform(studioCommand::toggleSort(amount));
+        ASSERT_TRUE(model.projectionWork().busy);
+        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo})
+                                               : model.perform({SheetStudioCommandKind::promoteQueryResult});
+        held.release();
+        ASSERT_TRUE(test::finish(sorted));
+        ASSERT_TRUE(test::finish(changed));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+
+        EXPECT_EQ(test::visibleRows(model), c.shown);
+        ASSERT_TRUE(model.toast().message());
+        if (c.toldCleared) {
+            EXPECT_EQ(model.shown().sortSpec, std::nullopt);
+            EXPECT_NE(model.toast().message()->find(c.toldCleared), std::string::npos) << *model.toast().message();
+        } else {
+            EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
+            EXPECT_EQ(model.toast().message()->find("cleared"), std::string::npos) << *model.toast().message();
+        }
+    }
 }
 
 // What was computed for a promoted result (profiles, insights) goes when the promotion is undone, and what was

@@ -284,6 +284,10 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     EXPECT_TRUE(stillEdited());
     EXPECT_EQ(model.store().allVisibleRows().toVectors()[1][0], "later");
     EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.toast().message(),
+              "Exported to kept.csv. The sheet changed while the file was written, so it stays "
+              "open: the file lacks those changes.")
+        << "the open that does not go on is said not to";
 }
 
 // A quit that waits for a file being written asks about edits made while it waited, as any quit does: the

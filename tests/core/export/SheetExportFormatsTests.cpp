@@ -290,7 +290,7 @@ TEST(SheetExportFormatsTests, JSONRowsAreTheWritersObjects) {
                                     {"\"q\"\x01", SheetColumnType::text},
                                     {"bad\xFF", SheetColumnType::decimal},
                                     {"", SheetColumnType::integer}});
-    const auto rows = rowsOf({{"1", "2.5", "Evet", "2024-01-15", "x", "\x01\x1F", "1e300", "-0"},
+    const auto rows = rowsOf({{"1", "2.5", "Evet", "2024-01-15", "say \"x\"", "\x01\x1F", "1e300", "-0"},
                               {" 7 ", "-0,5", "hay\xC4\xB1r", " ", "\xC3(", "a\tb\\c/d", "0.1", "99999999999999999999"},
                               {"", "", "", "", "", "", "", ""},
                               {"x", "abc", "maybe", "line1\nline2", "  padded  ", "\xE2\x82\xAC", "1234567.125"},

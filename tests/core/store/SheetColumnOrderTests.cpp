@@ -50,16 +50,19 @@ SheetColumnOrder plainlySorted(const SheetRows& rows) {
     return order;
 }
 
-// The plain descending order: ties keep storage order here too.
+// The plain descending order: ties keep storage order here too, and the numbers stay ahead of the texts.
 std::vector<std::uint32_t> plainlyDescending(const SheetColumnOrder& ascending) {
     std::vector<std::uint32_t> order;
-    std::size_t end = ascending.ascending.size();
-    while (end > 0) {
-        std::size_t start = end - 1;
-        while (start > 0 && ascending.tiedWithPrevious[start]) --start;
-        order.insert(order.end(), ascending.ascending.begin() + static_cast<std::ptrdiff_t>(start),
-                     ascending.ascending.begin() + static_cast<std::ptrdiff_t>(end));
-        end = start;
+    for (const auto& [first, last] : {std::pair{std::size_t{0}, ascending.numberCount},
+                                      std::pair{ascending.numberCount, ascending.ascending.size()}}) {
+        std::size_t end = last;
+        while (end > first) {
+            std::size_t start = end - 1;
+            while (start > first && ascending.tiedWithPrevious[start]) --start;
+            order.insert(order.end(), ascending.ascending.begin() + static_cast<std::ptrdiff_t>(start),
+                         ascending.ascending.begin() + static_cast<std::ptrdiff_t>(end));
+            end = start;
+        }
     }
     return order;
 }
@@ -194,6 +197,51 @@ TEST(SheetColumnOrder, CollatedOrderInAnyPartsIsThePlainOneCoreOrder) {
             EXPECT_EQ(order.tiedWithPrevious, expected.tiedWithPrevious) << column.name << ", " << runs << " parts";
             EXPECT_EQ(order.numberCount, 0u);
             EXPECT_EQ(order.rows(false, nullptr, runs), descending) << column.name << ", " << runs << " parts";
+        }
+    }
+}
+
+// The rows descending, every row or those a search kept, read in one part and in many: the plain one-core order,
+// over ties in runs longer than a part, texts equal under the collator in other bytes, empty cells, numbers among
+// texts (first in both directions with numeric keys), a column of one key, one row and none.
+TEST(SheetColumnOrder, DescendingRowsInAnyPartsAreThePlainOneCoreOrder) {
+    const std::vector<Column> cases{
+        {"names with a number, ties in other bytes", [](std::size_t r) { return nameWithNumber(r * 48271 % 40009); }},
+        {"empty cells and numbers among texts",
+         [](std::size_t r) {
+             if (r % 13 == 0) return std::string();
+             if (r % 7 == 0) return std::to_string(r % 300) + ".5";
+             return r % 3 == 0 ? std::string("Tie") : "user" + std::to_string(r * 2654435761u % 1000003);
+         }},
+        {"repeating, then distinct",
+         [](std::size_t r) { return r < rowCount / 2 ? nameWithNumber(r % 6) : nameWithNumber(r); }},
+        {"numbers with ties, then texts", [](std::size_t r) { return r % 5 == 0 ? "n/a" : std::to_string(r % 40); }},
+        {"one key", [](std::size_t r) { return r % 2 ? "Same" : "SAME"; }},
+    };
+    std::mt19937 random(5);
+    for (const Column& column : cases) {
+        for (const std::size_t count : {rowCount, std::size_t{1}, std::size_t{0}}) {
+            const SheetRows rows = rowsOf(column, count);
+            std::vector<std::uint8_t> some(count), few(count);
+            for (std::size_t r = 0; r < count; ++r) {
+                some[r] = random() % 3 != 0;
+                few[r] = random() % 1000 == 0;
+            }
+            const std::pair<const char*, const std::vector<std::uint8_t>*> keptRows[] = {
+                {"all", nullptr}, {"some", &some}, {"few", &few}};
+            for (const auto keys : {SheetColumnOrder::Keys::collated, SheetColumnOrder::Keys::numeric}) {
+                const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, keys, 1);
+                const std::vector<std::uint32_t> descending = plainlyDescending(order);
+                for (const auto& [keptName, kept] : keptRows) {
+                    std::vector<std::uint32_t> expected;
+                    for (const std::uint32_t row : descending)
+                        if (!kept || (*kept)[row]) expected.push_back(row);
+                    for (const std::size_t parts : {1u, 2u, 3u, 8u, 64u})
+                        EXPECT_EQ(order.rows(false, kept, parts), expected)
+                            << column.name << ", " << count << " rows, " << order.numberCount << " numbers, "
+                            << keptName << " kept, " << parts << " parts";
+                }
+            }
         }
     }
 }

@@ -399,19 +399,25 @@ std::string cellOf(std::size_t row, std::size_t column, bool isDefault) {
 // Whatever the rows hold first, profiles in parts of any size, over every row and over a scattered order, are
 // those of the plain pass: the first rows a block of defaults then mostly distinct values, or the distinct values
 // first and the defaults last, in 24 columns of distinct texts, many numbers, few texts, mixed kinds and empty
-// cells.
+// cells. A short block of defaults first fills most of a small first part, which some columns then read on until
+// they meet more values than are kept, and others cannot within half the rows.
 TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
-    constexpr std::size_t count = 130000, columnCount = 24, defaults = 52000;
+    constexpr std::size_t count = 130000, columnCount = 24;
     std::vector<SheetColumnSchema> columns;
     for (std::size_t c = 0; c < columnCount; ++c)
         columns.push_back({c, "c" + std::to_string(c), c % 6 == 1 ? SheetColumnType::decimal : SheetColumnType::text});
     std::vector<std::uint32_t> scattered;
     for (std::uint32_t position = 0; position < count; ++position)
         if (position % 5 != 2) scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
-    for (const bool defaultsFirst : {true, false}) {
+    const struct {
+        bool first;
+        std::size_t defaults;
+        std::vector<std::size_t> rowsPerPart;
+    } blocks[] = {{true, 52000, {0, 20000, 45000}}, {false, 52000, {0, 20000, 45000}}, {true, 9000, {10000}}};
+    for (const auto& block : blocks) {
         std::vector<std::vector<std::string>> cells(count);
         for (std::size_t row = 0; row < count; ++row) {
-            const bool isDefault = defaultsFirst ? row < defaults : row >= count - defaults;
+            const bool isDefault = block.first ? row < block.defaults : row >= count - block.defaults;
             for (std::size_t c = 0; c < columnCount; ++c) cells[row].push_back(cellOf(row, c, isDefault));
         }
         const SheetRows rows = test::rowsOf(cells);
@@ -419,11 +425,11 @@ TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
              {SheetStoreSnapshot{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)}) {
             const std::string plain = test::described(test::referenceProfiles(view));
             ASSERT_NE(plain.find("unique 50000"), std::string::npos) << plain;
-            for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{20000}, std::size_t{45000}}) {
+            for (const std::size_t rowsPerPart : block.rowsPerPart) {
                 const test::SplitWork split(rowsPerPart);
                 EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), plain)
-                    << (defaultsFirst ? "defaults first" : "defaults last") << ", " << view.visibleRowCount()
-                    << " rows in parts of " << rowsPerPart;
+                    << block.defaults << " defaults " << (block.first ? "first" : "last") << ", "
+                    << view.visibleRowCount() << " rows in parts of " << rowsPerPart;
             }
         }
     }

@@ -159,6 +159,20 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
         testing::ExitedWithCode(0), "");
 }
 
+// Once the workers have ended, a nice value set touches none of their thread ids, which the system may have given to
+// other threads since.
+TEST(ZuvaParallelDeathTest, ANiceValueSetAfterTheWorkersEndedReachesNone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered before the workers are made, so it runs after they are stopped.
+            std::atexit([] { std::_Exit(ZuvaParallel::setWorkerNiceness(19) == 0 ? 0 : 3); });
+            ZuvaParallel::forRanges(1000, 1, [](auto, auto, auto) {});
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // Workers run at the nice value set for them, whether they were made before it was set or after; the caller's own
 // part keeps its thread's. A process cannot lower a nice value again, so each case runs in a child of its own.
 TEST(ZuvaParallelDeathTest, WorkersRunAtTheNiceValueSetForThem) {

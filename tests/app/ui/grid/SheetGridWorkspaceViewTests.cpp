@@ -441,17 +441,36 @@ TEST_F(WorkspaceFixture, AReloadKeepsTheSelectedRowHighlighted) {
     EXPECT_EQ(table.model()->index(4, 1).data().toString(), QStringLiteral("Konya")) << "Antalya, the one shown";
 }
 
-// The row picked stays the row Delete Row removes while a sort moves it, and stops being selected when a search
-// leaves it out: the selection is the row, not its place in the rows shown.
+// The row picked stays the row Delete Row removes while a sort, a filter, an undo or a redo moves it, and stops being
+// selected when a search leaves it out: the selection is the row, not its place in the rows shown.
 TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
+    const auto cityRow = [this](const char* city) {
+        VirtualizedSheetTableView& table = workspace->table();
+        for (int row = 0; row < table.model()->rowCount(); ++row)
+            if (table.model()->index(row, 1).data().toString() == QString::fromUtf8(city)) return row;
+        return -1;
+    };
+    const auto click = [this](const char* button) {
+        QTest::mouseClick(part<QWidget>(button), Qt::LeftButton);
+        ASSERT_TRUE(projected());
+    };
+    // Istanbul, shown first, deleted through the grid before the row is picked.
+    const auto deleteIstanbul = [this, cityRow, click] {
+        VirtualizedSheetTableView& table = workspace->table();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                          table.visualRect(table.model()->index(cityRow("Istanbul"), 1)).center());
+        click("gridWorkspace.deleteRow");
+        ASSERT_EQ(cityRow("Istanbul"), -1);
+    };
     struct Case {
         const char* name;
+        std::function<void()> before;  // before the row is picked
         const char* picked;
         std::function<void()> change;
         const char* highlighted;  // none: nothing is selected after the change
     };
     const Case cases[] = {
-        {"population sorted twice", "Paris",
+        {"population sorted twice", nullptr, "Paris",
          [this] {
              clickHeader(3);
              ASSERT_TRUE(projected());
@@ -460,32 +479,43 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
              ASSERT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(2), false}));
          },
          "Paris"},
-        {"a search that leaves it out", "Tokyo",
+        {"a search that leaves it out", nullptr, "Tokyo",
          [this] {
              QTest::keyClicks(part<QLineEdit>("gridWorkspace.search"), QStringLiteral("ia"));
              ASSERT_TRUE(projected());
              ASSERT_EQ(model.store().searchQuery(), "ia");
          },
          nullptr},
+        {"a filter that keeps it and leaves out the rows before it", nullptr, "Paris",
+         [this] {
+             addFilter(1, SheetFilterOperator::contains, "France");
+             ASSERT_TRUE(projected());
+             ASSERT_EQ(model.shown().filterRules.size(), 1u);
+         },
+         "Paris"},
+        {"an undo that brings back a row before it", deleteIstanbul, "Paris", [click] { click("gridWorkspace.undo"); },
+         "Paris"},
+        {"a redo that takes a row before it away again",
+         [deleteIstanbul, click] {
+             deleteIstanbul();
+             click("gridWorkspace.undo");
+         },
+         "Paris", [click] { click("gridWorkspace.redo"); }, "Paris"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(citiesFile());
         VirtualizedSheetTableView& table = workspace->table();
-        const auto rowOf = [&](const char* city) {
-            for (int row = 0; row < table.model()->rowCount(); ++row)
-                if (table.model()->index(row, 1).data().toString() == QString::fromUtf8(city)) return row;
-            return -1;
-        };
-        const QModelIndex picked = table.model()->index(rowOf(c.picked), 1);
+        if (c.before) c.before();
+        const QModelIndex picked = table.model()->index(cityRow(c.picked), 1);
         ASSERT_TRUE(picked.isValid());
         table.scrollTo(picked);
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(picked).center());
         ASSERT_EQ(model.session().selectedRow.shownAt(), picked.row());
-        const std::size_t rows = model.shown().totalRowCount;
 
         c.change();
         const QModelIndexList selected = table.selectionModel()->selectedRows();
+        const std::size_t rows = model.shown().totalRowCount;
         if (!c.highlighted) {
             EXPECT_TRUE(selected.isEmpty()) << "no other row is highlighted in its place";
             EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
@@ -495,15 +525,41 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
             continue;
         }
         ASSERT_EQ(selected.size(), 1);
-        EXPECT_EQ(selected.front().row(), rowOf(c.highlighted));
-        EXPECT_EQ(model.session().selectedRow.shownAt(), rowOf(c.highlighted));
+        EXPECT_EQ(selected.front().row(), cityRow(c.highlighted));
+        EXPECT_EQ(model.session().selectedRow.shownAt(), cityRow(c.highlighted));
+        const std::vector<std::vector<std::string>> rowsChanged = model.store().rows().toVectors();
         QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
         ASSERT_TRUE(projected());
         EXPECT_EQ(model.shown().totalRowCount, rows - 1);
-        EXPECT_EQ(rowOf(c.picked), -1) << "the row picked went";
-        EXPECT_NE(rowOf("Moscow"), -1) << "the row shown at its old place stays";
-        EXPECT_NE(rowOf("Tokyo"), -1);
+        // Every row but the one picked stays.
+        std::vector<std::vector<std::string>> expected;
+        for (const auto& row : rowsChanged)
+            if (row.front() != c.picked) expected.push_back(row);
+        EXPECT_EQ(model.store().rows().toVectors(), expected);
+        EXPECT_EQ(cityRow(c.picked), -1) << "the row picked went";
     }
+}
+
+// Delete Row pressed while a header's sort is still computed removes the row picked, shown where it was until the
+// sort lands.
+TEST_F(WorkspaceFixture, DeleteRowWhileASortIsComputedRemovesTheRowPicked) {
+    open(citiesFile());
+    VirtualizedSheetTableView& table = workspace->table();
+    const QModelIndex paris = table.model()->index(2, 1);
+    ASSERT_EQ(paris.data().toString(), QStringLiteral("Paris"));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(paris).center());
+    std::vector<std::vector<std::string>> expected = model.store().rows().toVectors();
+    expected.erase(expected.begin() + 2);
+
+    test::HeldProjections held;
+    clickHeader(3);
+    ASSERT_TRUE(model.projectionWork().busy);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), 2);
+    QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
+    held.release();
+    ASSERT_TRUE(projected());
+    EXPECT_EQ(model.store().rows().toVectors(), expected);
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(2), true})) << "the sort landed";
 }
 
 // A newly opened file starts at its first row, and its footer never shows the previous file's statistics, not even

@@ -291,21 +291,10 @@ TEST_F(SheetSettingsViewTests, AClearTheKeyringRefusesIsToldAndTheKeyStays) {
 
 // The keyring's saves and removals, as a keyring that takes its time: the sheet hands them to the controller, which
 // reaches the keyring off the GUI thread and tells the outcome later, a refusal included.
-class SlowKeyring final : public SheetAIAssistant {
+class SlowKeyring final : public test::KeyringOnlyAssistant {
 public:
     std::optional<std::string> removalFailure;
     std::vector<QThread*> threads;
-
-    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage,
-                            const std::shared_ptr<ZuvaCancellationToken>&) override {
-        throw SheetAIAssistantFailure("not asked here");
-    }
-    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
-                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
-        throw SheetAIAssistantFailure("not asked here");
-    }
 
     std::optional<std::string> saveAPIKey(std::string_view, ZuvaAIProvider, std::string_view) override {
         return answer(std::nullopt);
@@ -382,7 +371,7 @@ TEST(SheetSettingsViewKeyring, WhetherAKeyIsStoredIsAskedOffTheGUIThreadAndAStal
     sheet.card().selectProvider(ZuvaAIProvider::ollamaLocal);
     ASSERT_TRUE(test::processEventsUntil([&] { return !view.isAskingForSavedKey(); }));
     keyring->releaseLookUps();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    ASSERT_TRUE(test::keyringPoolOf(sheet.fixture.model).waitForDone(60000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.hasSavedAPIKey()) << "the answer about openAI came after ollamaLocal was chosen";
     EXPECT_EQ(part(sheet.card(), "apiKeyClear"), nullptr);

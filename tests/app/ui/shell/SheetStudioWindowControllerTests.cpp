@@ -1,7 +1,9 @@
 // The studio window on the offscreen platform: built once and kept, closing hides it with its document when there
 // is a tray and quits when there is none, the question before unsaved edits are lost, the minimum size, a
 // minimised window brought back, and a saved frame fitted to the screen when the window is made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,9 +16,13 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "app/controller/SheetStudioViewModel.h"
@@ -329,6 +335,44 @@ TEST_F(StudioWindowTests, AFrameMovedInOneRunOpensInTheNext) {
     SheetStudioWindowController next(fixture.model, &defaults);
     next.show();
     EXPECT_EQ(next.window()->geometry(), SheetStudioWindowController::fittedFrame(left, screen));
+}
+
+// The settings file is shared with other processes, which lock it while they write: a frame saved meanwhile is
+// written once the lock goes, and the window does not wait for it.
+TEST_F(StudioWindowTests, AFrameSavedWhileTheSettingsAreLockedLeavesTheWindowFree) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect moved(screen.left() + 40, screen.top() + 50, 1120, 710);
+    const std::filesystem::path file = defaults.filePath();
+    std::filesystem::create_directories(file.parent_path());
+    const auto lockPath = file.parent_path() / ("." + file.filename().string() + ".lock");
+    QRect left;
+    {
+        SheetStudioWindowController controller(fixture.model, &defaults);
+        controller.show();
+        controller.window()->setGeometry(moved);
+        left = controller.window()->geometry();
+        // Another process's write, held until the window went on (or, should the window wait, for a while).
+        const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        std::promise<void> wentOn;
+        std::atomic<bool> released = false;
+        std::thread other([lock, &released, wentOn = wentOn.get_future()] {
+            (void)wentOn.wait_for(std::chrono::seconds(5));
+            released = true;
+            ::close(lock);
+        });
+        controller.saveFrame();
+        EXPECT_FALSE(released) << "the window waited for the settings file";
+        wentOn.set_value();
+        other.join();
+    }
+    const auto saved = defaults.dictionary(SheetStudioWindowController::frameKey);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)["x"], left.x());
+    EXPECT_EQ((*saved)["y"], left.y());
+    EXPECT_EQ((*saved)["width"], left.width());
+    EXPECT_EQ((*saved)["height"], left.height());
 }
 
 // A settings file that cannot be written (a link loop at its path, which fails for root too) costs the frame

@@ -91,6 +91,23 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
     EXPECT_TRUE(shown("sqlWorkbench.promote"));
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().startsWith("8 rows · "));
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.resultLine")->text().endsWith(" ms"));
+    // While another query runs over the result, or the assistant writes one, Promote, which would stop it, waits
+    // for its end.
+    auto* promote = find<QWidget>("sqlWorkbench.promote");
+    model.setSQLText("SELECT region FROM sheet;");
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
+    EXPECT_TRUE(shown("sqlWorkbench.promote"));
+    EXPECT_FALSE(promote->isEnabled());
+    ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
+    EXPECT_TRUE(promote->isEnabled());
+    assistant->held = true;
+    model.setAIPromptText("regions");
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+    ASSERT_TRUE(model.session().isRunningAI);
+    EXPECT_FALSE(promote->isEnabled());
+    assistant->held = false;
+    ASSERT_TRUE(test::processEventsUntil([&] { return asked.isFinished() && !model.session().isRunningSQL; }));
+    EXPECT_TRUE(promote->isEnabled());
 
     // A failing query keeps the last result under the banner; the banner text is the engine's, selectable.
     runAndWait("SELECT nope FROM sheet;");
