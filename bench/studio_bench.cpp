@@ -101,8 +101,8 @@ void BM_ComputePivotNow(benchmark::State& state) {
     for (auto _ : state) {
         // Another group each time, so no request joins one still running.
         const int group = static_cast<int>(state.iterations() % 2) == 0 ? 3 : 1;
-        model->setPivotChoice(
-            {model->store().columnId(group), model->store().columnId(4), SheetAggregateKind::sum, 20});
+        model->perform(studioCommand::choosePivot(
+            {model->store().columnId(group), model->store().columnId(4), SheetAggregateKind::sum, 20}));
         stall = std::max(stall, waitMeasuringStalls(model->perform({SheetStudioCommandKind::computePivot})));
     }
     state.counters["gui_stall_ms"] = stall;

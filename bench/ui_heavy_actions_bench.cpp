@@ -253,7 +253,7 @@ struct Session {
     QFuture<void> pivotWith(const std::function<void(SheetPivotChoice&)>& change) {
         SheetPivotChoice choice = model.session().pivotChoice;
         change(choice);
-        model.setPivotChoice(choice);
+        model.perform(studioCommand::choosePivot(choice));
         return model.perform({SheetStudioCommandKind::computePivot});
     }
 

@@ -19,6 +19,7 @@
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
 #include "core/read/SheetReadProgress.h"
+#include "core/studio/SheetWorkspaceMode.h"
 
 namespace zuva {
 
@@ -99,6 +100,13 @@ enum class SheetStudioCommandKind : std::uint8_t {
     // Asks the keyring, off the GUI thread, whether a key is stored for the settings' provider; apiKeyHostFound
     // tells the answer, unless a newer question was asked or the provider changed meanwhile.
     findSavedAPIKey,
+    // What the user shows and picks: the workspace, the settings and export sheets (closing the export sheet
+    // without a save drops what waited for its export; the edits stay) and the pivot's columns (refused unless both
+    // are shown).
+    showWorkspace,
+    showSettingsSheet,
+    showExportSheet,
+    choosePivot,
     // A message of a view's own in the toast, as news or as an error.
     tell,
     tellError,
@@ -190,6 +198,10 @@ struct SheetStudioCommand {
     std::string text{};
     // toggleSort: the column, by the identity the header clicked showed.
     SheetColumnId columnId{};
+    // showWorkspace: the workspace. showSettingsSheet, showExportSheet: shown or closed. choosePivot: the columns.
+    SheetWorkspaceMode workspaceMode{};
+    bool show = false;
+    SheetPivotChoice pivotChoice{};
     // editCell: the visible row and the column identifier.
     int column = 0;
     int row = 0;
@@ -250,6 +262,18 @@ inline SheetStudioCommand removeFilterRule(std::string ruleID) {
 // The visible rows through the save dialog, or, with `handOver`, to the sibling app.
 inline SheetStudioCommand exportView(bool handOver = false) {
     return {handOver ? SheetStudioCommandKind::exportAndHandOver : SheetStudioCommandKind::exportView};
+}
+inline SheetStudioCommand showWorkspace(SheetWorkspaceMode mode) {
+    return {.kind = SheetStudioCommandKind::showWorkspace, .workspaceMode = mode};
+}
+inline SheetStudioCommand showSettingsSheet(bool show) {
+    return {.kind = SheetStudioCommandKind::showSettingsSheet, .show = show};
+}
+inline SheetStudioCommand showExportSheet(bool show) {
+    return {.kind = SheetStudioCommandKind::showExportSheet, .show = show};
+}
+inline SheetStudioCommand choosePivot(SheetPivotChoice choice) {
+    return {.kind = SheetStudioCommandKind::choosePivot, .pivotChoice = choice};
 }
 inline SheetStudioCommand saveAPIKey(std::string key) {
     return {.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)};

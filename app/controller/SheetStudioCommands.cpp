@@ -92,6 +92,10 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::saveAPIKey: return doStoreAPIKey(command.text);
         case K::clearAPIKey: return doStoreAPIKey(std::nullopt);
         case K::findSavedAPIKey: return doFindSavedAPIKey();
+        case K::showWorkspace: setWorkspaceMode(command.workspaceMode); return QtFuture::makeReadyFuture();
+        case K::showSettingsSheet: setShowSettingsSheet(command.show); return QtFuture::makeReadyFuture();
+        case K::showExportSheet: setShowExportSheet(command.show); return QtFuture::makeReadyFuture();
+        case K::choosePivot: setPivotChoice(command.pivotChoice); return QtFuture::makeReadyFuture();
         case K::tell:
         case K::tellError: showToast(command.text, command.kind == K::tellError); return QtFuture::makeReadyFuture();
     }

@@ -137,16 +137,17 @@ public:
     // the sheet in sheet order, whatever the search, filters and sort show.
     bool exportsWholeSheet() const { return edits_.stage() == SheetUnsavedEditsQuestion::Stage::exporting; }
 
-    // What the views edit. Each setter announces its group's signal when the value changed.
+    // What the views edit: the language, the settings, the grid's row and column picks and the fields a command then
+    // reads. Setters, not commands: they start no work, and perform() would store an open cell editor's text at each
+    // keystroke, and close the editor the grid picks a column for as it opens. Each announces its group's signal
+    // when the value changed. A column choice names a column of columns() (a regex or dedupe choice may be none:
+    // every column); another is refused. Choosing the selected column again brings its footer statistics up to date.
     void setLanguage(ZuvaLanguage language);
     // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
     void updateSettings(const ZuvaTableSettings& settings);
-    void setWorkspaceMode(SheetWorkspaceMode mode);
-    // A column choice names a column of columns() (a regex or dedupe choice may be none: every column); another
-    // is refused. Choosing the selected column again brings its footer statistics up to date.
-    void setSelectedColumn(SheetColumnId column);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
+    void setSelectedColumn(SheetColumnId column);
     void setNewFilterColumn(SheetColumnId column);
     void setNewFilterOp(SheetFilterOperator op);
     void setNewFilterValue(std::string value);
@@ -156,10 +157,6 @@ public:
     void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
-    // Refused unless both its columns are among columns().
-    void setPivotChoice(const SheetPivotChoice& choice);
-    void setShowSettingsSheet(bool show);
-    void setShowExportSheet(bool show);
     void setExportFormat(SheetExportFormat format);
     void setExportEncoding(SheetEncodingKind encoding);
 
@@ -257,6 +254,11 @@ private:
     QFuture<void> recordRecentFile(const std::filesystem::path& file);
     // The search field's text: the projection runner's search wish (set through the search command).
     void setSearchText(std::string text);
+    // Through showWorkspace, showSettingsSheet, showExportSheet and choosePivot, and the controller's own steps.
+    void setWorkspaceMode(SheetWorkspaceMode mode);
+    void setShowSettingsSheet(bool show);
+    void setShowExportSheet(bool show);
+    void setPivotChoice(const SheetPivotChoice& choice);
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
     // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread, if

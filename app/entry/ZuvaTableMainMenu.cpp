@@ -30,7 +30,7 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
     };
     const auto mode = [model, studioFirst](SheetWorkspaceMode next, std::function<void()> then = {}) {
         return studioFirst([model, next, then] {
-            model->setWorkspaceMode(next);
+            model->perform(studioCommand::showWorkspace(next));
             if (then) then();
         });
     };
@@ -38,7 +38,7 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
     ZuvaAppMenuConfiguration configuration;
     configuration.appName = "ZuvaTable";
     configuration.language = [model] { return model->language(); };
-    configuration.onOpenSettings = studioFirst([model] { model->setShowSettingsSheet(true); });
+    configuration.onOpenSettings = studioFirst([model] { model->perform(studioCommand::showSettingsSheet(true)); });
     configuration.fileMenuItems = {
         item(title("New Blank Sheet", "Yeni Boş Tablo"), "n", M::command, {},
              studioFirst([model] { model->perform({SheetStudioCommandKind::newBlankSheet}); }), "actionNewBlankSheet"),
@@ -51,7 +51,8 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
             [model] { model->perform({SheetStudioCommandKind::closeSheet}); }, "actionCloseSheet"),
         ZuvaMenuElement::divider(),
         item(title("Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…"), "e", M::command | M::shift,
-             needsDocument, studioFirst([model] { model->setShowExportSheet(true); }), "actionExport"),
+             needsDocument, studioFirst([model] { model->perform(studioCommand::showExportSheet(true)); }),
+             "actionExport"),
         item(
             title("Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç"), "b",
             M::command | M::shift, [model] { return !model->shown().columns.empty() && !model->session().isExporting; },

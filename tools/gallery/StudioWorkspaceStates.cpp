@@ -78,7 +78,7 @@ GalleryScene pivotWorkspace(const GalleryContext& context, SheetAggregateKind ag
     choice.groupBy = model->store().columnId(0);
     choice.value = model->store().columnId(3);
     choice.aggregate = aggregate;
-    model->setPivotChoice(choice);
+    model->perform(studioCommand::choosePivot(choice));
     settle(model->perform({SheetStudioCommandKind::computePivot}));
     return {filled(holder, new SheetPivotAndChartsView(*model, holder))};
 }

@@ -136,7 +136,8 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
 
     connect(openInAlmanac_, &QAbstractButton::clicked, this,
             [this] { viewModel_.perform(studioCommand::exportView(true)); });
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(false); });
+    connect(cancel_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::showExportSheet(false)); });
     connect(save_, &QAbstractButton::clicked, this, [this] { viewModel_.perform(studioCommand::exportView(false)); });
     connect(guard_, &QCheckBox::toggled, this, [this](bool on) {
         if (on == viewModel_.settings().sanitizeCSVFormulasOnExport) return;

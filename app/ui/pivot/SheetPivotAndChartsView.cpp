@@ -248,7 +248,7 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
         connect(button, &QAbstractButton::clicked, this, [this, kind] {
             SheetPivotChoice choice = viewModel_.session().pivotChoice;
             choice.aggregate = kind;
-            viewModel_.setPivotChoice(choice);
+            viewModel_.perform(studioCommand::choosePivot(choice));
             viewModel_.perform({SheetStudioCommandKind::computePivot});
         });
         aggregateButtons_[index] = button;
@@ -281,7 +281,7 @@ void SheetPivotAndChartsView::fillColumnMenu(SheetMenuChipButton& chip, const QS
         connect(action, &QAction::triggered, this, [this, groupBy, identity = column.identity] {
             SheetPivotChoice choice = viewModel_.session().pivotChoice;
             (groupBy ? choice.groupBy : choice.value) = identity;
-            viewModel_.setPivotChoice(choice);
+            viewModel_.perform(studioCommand::choosePivot(choice));
             viewModel_.perform({SheetStudioCommandKind::computePivot});
         });
     }

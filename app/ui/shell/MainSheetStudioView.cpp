@@ -485,14 +485,14 @@ void MainSheetStudioView::followToast() {
 void MainSheetStudioView::followSheets() {
     if (viewModel_.exportChoices().showSheet && !exportSheet_) {
         exportSheet_ = SheetModalDialog::present(*this, "exportSheet", new SheetExportSheetView(viewModel_),
-                                                 [this] { viewModel_.setShowExportSheet(false); });
+                                                 [this] { viewModel_.perform(studioCommand::showExportSheet(false)); });
         exportSheet_->setFixedSize(SheetExportSheetView::size);
     } else if (!viewModel_.exportChoices().showSheet && exportSheet_) {
         SheetModalDialog::dismiss(exportSheet_);
         exportSheet_ = nullptr;
     }
     if (viewModel_.showSettingsSheet() && !settingsSheet_) {
-        const auto close = [this] { viewModel_.setShowSettingsSheet(false); };
+        const auto close = [this] { viewModel_.perform(studioCommand::showSettingsSheet(false)); };
         auto* catalog = new ZuvaAIModelCatalogStoreAdapter(ZuvaAIModelCatalogStore::shared());
         auto* sheet = new SheetSettingsView(viewModel_, close, account_, *catalog);
         catalog->setParent(sheet);  // goes after the card that shows it

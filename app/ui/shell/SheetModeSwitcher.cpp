@@ -95,7 +95,7 @@ SheetModeButton* SheetModeSwitcher::button(SheetWorkspaceMode mode) const {
 }
 
 void SheetModeSwitcher::choose(SheetStudioViewModel& viewModel, SheetWorkspaceMode mode) {
-    viewModel.setWorkspaceMode(mode);
+    viewModel.perform(studioCommand::showWorkspace(mode));
     if (mode == SheetWorkspaceMode::clean && viewModel.session().columnProfiles.empty()) {
         // Not awaited: the controller ignores a second request while a run is going.
         viewModel.perform({SheetStudioCommandKind::profileColumns});

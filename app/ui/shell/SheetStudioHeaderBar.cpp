@@ -101,7 +101,8 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     exportButton_ = new ZuvaPrimaryButton({}, actions);
     exportButton_->setObjectName(QStringLiteral("headerExport"));
     styleAction(*exportButton_, "square.and.arrow.up", zuvaBlack(0.9));
-    connect(exportButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(true); });
+    connect(exportButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::showExportSheet(true)); });
     actionRow->addWidget(exportButton_);
     newSheetButton_ = new ZuvaGlassButton({}, actions);
     newSheetButton_->setObjectName(QStringLiteral("headerNewSheet"));
@@ -113,7 +114,8 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     settingsButton_->setObjectName(QStringLiteral("headerSettings"));
     styleAction(*settingsButton_, "gearshape.fill", ZuvaGlassTokens::textPrimary);
     settingsButton_->setIconSize(QSize(qRound(gearSymbolSize), qRound(gearSymbolSize)));
-    connect(settingsButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowSettingsSheet(true); });
+    connect(settingsButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::showSettingsSheet(true)); });
     actionRow->addWidget(settingsButton_);
     actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(actions, 0, Qt::AlignVCenter);

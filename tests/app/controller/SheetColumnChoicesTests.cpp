@@ -30,7 +30,7 @@ public:
         model.setNewFilterColumn(city);
         model.setRegexColumn(city);
         model.setDedupeColumn(city);
-        model.setPivotChoice({city, model.store().columnId(2), SheetAggregateKind::sum, 20});
+        model.perform(studioCommand::choosePivot({city, model.store().columnId(2), SheetAggregateKind::sum, 20}));
     }
 
     void promote(std::string sql) {
@@ -189,11 +189,11 @@ TEST_F(SheetColumnChoicesTests, AStepsColumnAnUndoTookAwayStaysChosen) {
 TEST_F(SheetColumnChoicesTests, APivotResultGoesWithItsOwnColumns) {
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     const SheetColumnId amount = model.store().columnId(2);
-    model.setPivotChoice({model.store().columnId(4), amount, SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot({model.store().columnId(4), amount, SheetAggregateKind::sum, 20}));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
     // Chosen, not yet computed.
-    model.setPivotChoice({city, amount, SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot({city, amount, SheetAggregateKind::sum, 20}));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_FALSE(model.session().pivotResult);
 }

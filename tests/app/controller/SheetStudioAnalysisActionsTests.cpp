@@ -34,7 +34,8 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
     EXPECT_FALSE(model.session().pivotResult);
 
     loadCities();
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
     EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 4u);
@@ -62,7 +63,8 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
     const Rows shown{{"Konya", "3"}, {"Bursa", "1"}, {"Ankara", "5"}};
     ASSERT_EQ(test::visibleRows(model), shown);
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     model.setSelectedColumn(model.store().columnId(1));
     model.setNewFilterColumn(model.store().columnId(1));
@@ -511,7 +513,8 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
 TEST_F(SheetStudioAnalysisActionsTests, APivotComputedWhileASearchChangesTheRowsIsComputedAgain) {
     loadSheet(model, test::columnsOf({{"region", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
               test::rowsOf({{"north", "1"}, {"south", "2"}, {"north", "4"}}));
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     QFuture<void> pivot;
     QFuture<void> searched;
     {
@@ -588,7 +591,8 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.store().value(0, 1), "0");
 
     // The pivot waits for the projection, so it reads the rows the user sees.
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20}));
     model.perform(studioCommand::removeFilterRule(model.shown().filterRules.front().id));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     ASSERT_TRUE(model.session().pivotResult);
@@ -667,7 +671,7 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     // summary follows. A run would start in the next turn (a timer's), compute on the pool and post its summary:
     // a timer started after the wish fires after that turn, the pool is drained, and what it posted is handled.
     model.setLanguage(ZuvaLanguage::en);
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     EXPECT_EQ(model.session().quickStats.text(), "");
     test::SignalCounter shown(&model, &SheetStudioViewModel::quickStatsChanged);
     model.setSelectedColumn(model.store().columnId(0));
@@ -678,7 +682,7 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.count(), 0);
     EXPECT_EQ(model.session().quickStats.text(), "");
-    model.setWorkspaceMode(SheetWorkspaceMode::grid);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::grid));
     EXPECT_TRUE(test::spinUntil([&] {
         return model.session().quickStats.text() ==
                "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
@@ -698,7 +702,8 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
     // The open's pivot sums; one that counted would show.
     const auto opened = model.session().pivotResult;
     ASSERT_TRUE(opened);
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20}));
     const auto stopped = [&] {
         int count = 0;
         for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))

@@ -84,7 +84,7 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
 
 TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheViews) {
     loadSheet(model, test::textColumns({"old"}), test::rowsOf({{"x"}}));
-    model.setWorkspaceMode(SheetWorkspaceMode::clean);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::clean));
     test::setSearchTextOf(model, "x");
     model.setSelectedColumn(model.store().columnId(0));
     model.setSelectedRowIndex(0);
@@ -224,7 +224,7 @@ TEST_F(SheetStudioDocumentActionsTests, Reload) {
 
 TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     model.setSQLText("SELECT 9");
     model.setLanguage(ZuvaLanguage::tr);
     model.perform({SheetStudioCommandKind::newBlankSheet});
@@ -287,7 +287,7 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
         EXPECT_TRUE(model.shown().columns.empty());
     }
 
-    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::pivot));
     model.setSQLText("SELECT 1");
     model.setLanguage(ZuvaLanguage::tr);
     platform->text = "\nname\tcount\nIzmir\t3\nAnkara\t4\n  ";  // loaded untrimmed
@@ -343,7 +343,7 @@ TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
     const auto opened = model.toast().message();
     model.setSQLText("SELECT x FROM sheet");
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
     model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_TRUE(model.shown().columns.empty());
@@ -377,7 +377,7 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     }
 
     // A failing write keeps the sheet open.
-    model.setShowExportSheet(true);
+    model.perform(studioCommand::showExportSheet(true));
     model.setExportFormat(SheetExportFormat::csvComma);
     platform->saveLocation = folder / "missing-folder" / "out.csv";
     ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
@@ -620,7 +620,7 @@ TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsTol
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         model.setLanguage(c.language);
-        model.setShowExportSheet(true);
+        model.perform(studioCommand::showExportSheet(true));
         platform->saveLocation = folder / c.file;
         ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
         EXPECT_EQ(test::readFile(folder / c.file), "city\nIzmir");
@@ -844,7 +844,7 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
 
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
-    model.setShowExportSheet(true);
+    model.perform(studioCommand::showExportSheet(true));
     model.setExportFormat(SheetExportFormat::csvComma);
     model.setExportEncoding(SheetEncodingKind::windows1254);
     ZuvaTableSettings settings;
@@ -1012,7 +1012,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
 TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
-    model.setPivotChoice({model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     const QFuture<void> running = model.perform({SheetStudioCommandKind::computePivot});
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     ASSERT_TRUE(test::finish(running));
@@ -1086,7 +1087,8 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         SheetStudioViewModel fresh{assistant, platform};
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
-        fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
+        fresh.perform(studioCommand::choosePivot(
+            {fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20}));
         const auto opened = fresh.toast().message();
         const QFuture<void> work = c.start(fresh);
         fresh.perform({SheetStudioCommandKind::closeSheet});

@@ -194,7 +194,7 @@ TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
     EXPECT_FALSE(model.toast().message());
 
     loadCities();
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     run("SELECT city AS c, amount * 2 AS doubled FROM sheet WHERE amount > 100");
     ASSERT_TRUE(model.query().result);
     model.perform({SheetStudioCommandKind::promoteQueryResult});

@@ -173,7 +173,7 @@ TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAnd
     EXPECT_TRUE(stillEdited());
 
     // The sheet's Cancel: nothing is replaced, and the next replacement asks again.
-    model.setShowExportSheet(false);
+    model.perform(studioCommand::showExportSheet(false));
     spinUntil([&] { return opened.isFinished(); }, 2000);
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_TRUE(stillEdited());
@@ -326,7 +326,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeav
     answer = SheetUnsavedEditsAnswer::exportFirst;
     ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
     model.setExportFormat(SheetExportFormat::csvComma);
-    model.setShowExportSheet(true);
+    model.perform(studioCommand::showExportSheet(true));
     platform->saveLocation = folder / "first.csv";
     QFuture<void> first, closed;
     {

@@ -337,7 +337,8 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     EXPECT_EQ(model.shown().revision, 1);
     model.setSelectedColumn(model.store().columnId(3));
     model.setNewFilterColumn(model.store().columnId(3));
-    model.setPivotChoice({model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20}));
     model.setSelectedRowIndex(1);
 
     // Two new columns: the choices of price go back to the first column; the value column falls back to the first
@@ -362,8 +363,10 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     test::syncFromStore(model);
     EXPECT_EQ(model.session().pivotChoice.groupBy, model.store().columnId(0));
     EXPECT_EQ(model.session().pivotChoice.value, model.store().columnId(0));  // no numeric column
-    model.setPivotChoice({model.store().columnId(1), model.store().columnId(0), SheetAggregateKind::sum, 20});
-    model.setPivotChoice({SheetColumnId::fresh(), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(1), model.store().columnId(0), SheetAggregateKind::sum, 20}));
+    model.perform(
+        studioCommand::choosePivot({SheetColumnId::fresh(), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     EXPECT_EQ(model.session().pivotChoice.groupBy, model.store().columnId(1)) << "a column the sheet lacks is refused";
     EXPECT_EQ(model.session().pivotChoice.value, model.store().columnId(0));
 
@@ -522,9 +525,9 @@ TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
     test::SignalCounter workspace(&model, &SheetStudioViewModel::workspaceModeChanged);
     model.setSQLText("SELECT 2");
     model.setSQLText("SELECT 2");
-    model.setShowExportSheet(true);
-    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
-    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    model.perform(studioCommand::showExportSheet(true));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::pivot));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::pivot));
     EXPECT_EQ(sql.count(), 1);
     EXPECT_EQ(flags.count(), 1);
     EXPECT_EQ(workspace.count(), 1);

@@ -166,7 +166,7 @@ TEST_F(ZuvaTableMainMenuTests, DocumentItemsAreDisabledAndTheirShortcutsDoNothin
         EXPECT_TRUE(controller->validate(action(name))) << name;
     action("actionExport")->trigger();
     EXPECT_TRUE(model.exportChoices().showSheet);
-    model.setShowExportSheet(false);
+    model.perform(studioCommand::showExportSheet(false));
     action("actionCloseSheet")->trigger();
     EXPECT_TRUE(model.shown().columns.empty());
     EXPECT_TRUE(main.isVisible());
@@ -194,7 +194,7 @@ TEST_F(ZuvaTableMainMenuTests, StudioFirstItemsShowTheWindowBeforeActing) {
 TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLine) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QMainWindow& main = shownWindow();
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     auto* editor = test::part<QPlainTextEdit>(main, "sqlWorkbench.editor");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));

@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<SheetExportSheetView> view;
 
     void SetUp() override {
-        fixture.model.setShowExportSheet(true);
+        fixture.model.perform(studioCommand::showExportSheet(true));
         reopen();
     }
     // The sheet as the host makes it at each opening.
@@ -101,7 +101,7 @@ TEST_F(SheetExportSheetViewTests, FromTheUnsavedEditsQuestionItSaysEveryRowIsSav
         EXPECT_TRUE(shown("exportView.note"));
         EXPECT_GT(view->sizeHint().height(), plain.height());
     }
-    fixture.model.setShowExportSheet(false);  // Cancel: the question is over
+    fixture.model.perform(studioCommand::showExportSheet(false));  // Cancel: the question is over
     EXPECT_FALSE(shown("exportView.note"));
 }
 
@@ -155,7 +155,7 @@ TEST_F(SheetExportSheetViewTests, CancelKeepsFormatEncodingAndTheGuardForTheNext
     EXPECT_FALSE(fixture.model.exportChoices().showSheet);
     EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
 
-    fixture.model.setShowExportSheet(true);
+    fixture.model.perform(studioCommand::showExportSheet(true));
     reopen();
     EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("TSV (Tab)"));
     EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("UTF-16 LE"));

@@ -99,7 +99,7 @@ protected:
         SheetPivotChoice choice = model.session().pivotChoice;
         choice.groupBy = model.store().columnId(0);
         choice.aggregate = SheetAggregateKind::count;
-        model.setPivotChoice(choice);
+        model.perform(studioCommand::choosePivot(choice));
         find<QAbstractButton>("pivotWorkspace.recalculate")->click();
         settle();
     }
@@ -156,7 +156,7 @@ TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
     const QString shown = find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title;
     SheetPivotChoice choice = model.session().pivotChoice;
     choice.groupBy = SheetColumnId::fresh();
-    model.setPivotChoice(choice);
+    model.perform(studioCommand::choosePivot(choice));
     EXPECT_NE(model.session().pivotChoice, choice);
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, shown);
 

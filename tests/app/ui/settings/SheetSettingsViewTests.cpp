@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         if (std::getenv(noKeyringProbe) == nullptr) removeAllKeys();
         fixture.model.onHideDockIconChanged = [this](bool hide) { dockChanges.push_back(hide); };
-        fixture.model.setShowSettingsSheet(true);
+        fixture.model.perform(studioCommand::showSettingsSheet(true));
     }
     void TearDown() override {
         view.reset();

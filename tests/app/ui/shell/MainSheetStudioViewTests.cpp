@@ -51,7 +51,7 @@ protected:
 TEST_F(MainSheetStudioViewTests, WithoutADocumentEveryModeShowsTheWelcomeScreen) {
     for (SheetWorkspaceMode mode :
          {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
-        fixture.model.setWorkspaceMode(mode);
+        fixture.model.perform(studioCommand::showWorkspace(mode));
         EXPECT_TRUE(shown("welcomeView"));
         EXPECT_FALSE(shown("workspaceStack"));
         EXPECT_FALSE(shown("modeButton.grid"));
@@ -188,20 +188,20 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         const char* content;
         const char* closeButton;
         bool (*flag)(const SheetStudioViewModel&);
-        void (SheetStudioViewModel::*setFlag)(bool);
+        SheetStudioCommand (*show)(bool);
         QDialog* (MainSheetStudioView::*shown)() const;
     };
     const std::vector<Case> cases = {
         {"exportSheet", "exportView", "exportView.cancel",
-         [](const SheetStudioViewModel& m) { return m.exportChoices().showSheet; },
-         &SheetStudioViewModel::setShowExportSheet, &MainSheetStudioView::exportSheet},
+         [](const SheetStudioViewModel& m) { return m.exportChoices().showSheet; }, &studioCommand::showExportSheet,
+         &MainSheetStudioView::exportSheet},
         {"settingsSheet", "settingsView", "settingsView.done",
-         [](const SheetStudioViewModel& m) { return m.showSettingsSheet(); },
-         &SheetStudioViewModel::setShowSettingsSheet, &MainSheetStudioView::settingsSheet},
+         [](const SheetStudioViewModel& m) { return m.showSettingsSheet(); }, &studioCommand::showSettingsSheet,
+         &MainSheetStudioView::settingsSheet},
     };
     for (const Case& c : cases) {
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
-        (fixture.model.*c.setFlag)(true);
+        fixture.model.perform(c.show(true));
         QDialog* dialog = (view.*c.shown)();
         ASSERT_NE(dialog, nullptr) << c.dialog;
         EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
@@ -215,7 +215,7 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
 
         // Escape or the window's close button.
-        (fixture.model.*c.setFlag)(true);
+        fixture.model.perform(c.show(true));
         ASSERT_NE((view.*c.shown)(), nullptr) << c.dialog;
         (view.*c.shown)()->reject();
         EXPECT_FALSE(c.flag(fixture.model)) << c.dialog;
@@ -308,7 +308,7 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
         ASSERT_TRUE(test::finish(fixture.model.perform({SheetStudioCommandKind::runQuery})));
         for (const SheetWorkspaceMode mode : {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql,
                                               SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
-            fixture.model.setWorkspaceMode(mode);
+            fixture.model.perform(studioCommand::showWorkspace(mode));
             test::processEventsUntil([&] { return !fixture.model.session().isProfiling; });
             QCoreApplication::processEvents();
             const QSize needed = view.minimumSizeHint();

@@ -437,7 +437,7 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
          {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
         for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
             fixture.model.setLanguage(language);
-            fixture.model.setWorkspaceMode(mode);
+            fixture.model.perform(studioCommand::showWorkspace(mode));
             fixture.model.setToastDuration(std::chrono::minutes(1));
             (void)fixture.model.perform(
                 {.kind = SheetStudioCommandKind::tell, .text = "Loaded 1,600 rows × 5 cols in 2 ms"});

@@ -149,7 +149,7 @@ TEST_F(StudioWindowTests, TheUnsavedEditsQuestionBringsTheWindowUpAndEachButtonA
     };
     for (const auto& c : cases) {
         edit(fixture);
-        fixture.model.setShowExportSheet(false);
+        fixture.model.perform(studioCommand::showExportSheet(false));
         if (controller.window()) controller.window()->hide();
         // A link while the window is hidden: the window comes up with the question over it.
         fixture.model.handleURLCommand(SheetURLCommand::openFile((fixture.home.path() / "other.csv").string()));
