@@ -101,9 +101,9 @@ void BM_ComputePivotNow(benchmark::State& state) {
     for (auto _ : state) {
         // Another group each time, so no request joins one still running.
         const int group = static_cast<int>(state.iterations() % 2) == 0 ? 3 : 1;
-        model->setPivotChoice(
-            {model->store().columnId(group), model->store().columnId(4), SheetAggregateKind::sum, 20});
-        stall = std::max(stall, waitMeasuringStalls(model->computePivotNow()));
+        model->perform(studioCommand::choosePivot(
+            {model->store().columnId(group), model->store().columnId(4), SheetAggregateKind::sum, 20}));
+        stall = std::max(stall, waitMeasuringStalls(model->perform({SheetStudioCommandKind::computePivot})));
     }
     state.counters["gui_stall_ms"] = stall;
 }
@@ -116,7 +116,7 @@ void BM_StartQuery(benchmark::State& state) {
     double extraMB = 0;
     for (auto _ : state) {
         const double before = residentMB();
-        QFuture<void> run = model->runSQLQuery();
+        QFuture<void> run = model->perform({SheetStudioCommandKind::runQuery});
         state.PauseTiming();
         extraMB = std::max(extraMB, residentMB() - before);
         waitMeasuringStalls(run);
@@ -129,7 +129,7 @@ BENCHMARK(BM_StartQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_StartProfiling(benchmark::State& state) {
     auto model = loadedModel();
     for (auto _ : state) {
-        QFuture<void> run = model->runColumnProfiling();
+        QFuture<void> run = model->perform({SheetStudioCommandKind::profileColumns});
         state.PauseTiming();
         waitMeasuringStalls(run);
         state.ResumeTiming();
@@ -151,11 +151,11 @@ void BM_QueryThroughController(benchmark::State& state) {
         double peak = before;
         QElapsedTimer clock;
         clock.start();
-        stall =
-            std::max(stall, waitMeasuringStalls(model->runSQLQuery(), [&] { peak = std::max(peak, residentMB()); }));
+        stall = std::max(stall, waitMeasuringStalls(model->perform({SheetStudioCommandKind::runQuery}),
+                                                    [&] { peak = std::max(peak, residentMB()); }));
         times.push_back(clock.nsecsElapsed() / 1e6);
         extraMB = std::max(extraMB, std::max(peak, residentMB()) - before);
-        if (model->sqlErrorText() || !model->sqlResult()) state.SkipWithError("the query failed");
+        if (model->query().errorText || !model->query().result) state.SkipWithError("the query failed");
     }
     state.counters["first_ms"] = times.front();
     std::vector<double> next(times.begin() + 1, times.end());
@@ -187,7 +187,7 @@ void BM_OpenFile(benchmark::State& state) {
         auto model = std::make_unique<SheetStudioViewModel>();
         const double before = residentMB();
         state.ResumeTiming();
-        stall = std::max(stall, waitMeasuringStalls(model->openFile(file)));
+        stall = std::max(stall, waitMeasuringStalls(model->perform(studioCommand::openFile(file))));
         state.PauseTiming();
         ratio = (residentMB() - before) / (std::filesystem::file_size(file) / 1048576.0);
         model.reset();
@@ -204,7 +204,7 @@ void BM_ExportVisibleRowsCSV(benchmark::State& state) {
     auto model = loadedModel(platform);
     model->setExportFormat(SheetExportFormat::csvComma);
     double stall = 0;
-    for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->exportActiveView()));
+    for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->perform(studioCommand::exportView())));
     const auto bytes = std::filesystem::file_size(platform->saveTo);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
     state.counters["gui_stall_ms"] = stall;

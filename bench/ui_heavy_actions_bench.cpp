@@ -191,8 +191,8 @@ struct Session {
     }
 
     bool busy() const {
-        return model.isLoadingFile() || model.isWorking() || model.isProfiling() || model.isRunningSQL() ||
-               test::runnerOf(const_cast<SheetStudioViewModel&>(model)).isBusy();
+        return model.openInFlight().isLoading() || model.isWorking() || model.session().isProfiling ||
+               model.session().isRunningSQL || test::runnerOf(const_cast<SheetStudioViewModel&>(model)).isBusy();
     }
 
     // Starts the action, then runs the event loop until its future has finished and nothing runs any more.
@@ -251,10 +251,10 @@ struct Session {
     }
     VirtualizedSheetTableView& table() const { return *window.view()->findChild<VirtualizedSheetTableView*>(); }
     QFuture<void> pivotWith(const std::function<void(SheetPivotChoice&)>& change) {
-        SheetPivotChoice choice = model.pivotChoice();
+        SheetPivotChoice choice = model.session().pivotChoice;
         change(choice);
-        model.setPivotChoice(choice);
-        return model.computePivotNow();
+        model.perform(studioCommand::choosePivot(choice));
+        return model.perform({SheetStudioCommandKind::computePivot});
     }
 
     // Exports the view as CSV and as JSON into `folder`, closes the document without saving, and reports the
@@ -265,14 +265,14 @@ struct Session {
                                                       std::tuple{"exportJSON", SheetExportFormat::json, "json"}}) {
             platform->saveTo = folder / (std::string("view.") + extension);
             m.setExportFormat(format);
-            measure(name, [&] { return m.exportActiveView(); });
+            measure(name, [&] { return m.perform(studioCommand::exportView()); });
         }
         // The sheet has unsaved edits: the user answers the question with Discard.
         m.onUnsavedEditsQuestion = [](const std::function<void(SheetUnsavedEditsAnswer)>& reply) {
             reply(SheetUnsavedEditsAnswer::discard);
         };
-        measure("close", [&] { return now([&] { m.closeActiveDocument(); }); });
-        if (m.totalRowCount() != 0) state.SkipWithError("the sheet did not close");
+        measure("close", [&] { return now([&] { m.perform({SheetStudioCommandKind::closeSheet}); }); });
+        if (m.shown().totalRowCount != 0) state.SkipWithError("the sheet did not close");
         // Freed memory goes back on a worker: give it a moment.
         QElapsedTimer settle;
         settle.start();
@@ -342,8 +342,8 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         SheetStudioViewModel& m = s.model;
         SheetProjectionRunner& runner = test::runnerOf(m);
 
-        s.measure("open", [&] { return m.openFile(file); });
-        s.rowsOpened = m.totalRowCount();
+        s.measure("open", [&] { return m.perform(studioCommand::openFile(file)); });
+        s.rowsOpened = m.shown().totalRowCount;
         if (s.rowsOpened != plan.rows) state.SkipWithError("the sheet did not open whole");
         if (plan.scrollToEnd) s.measure("scrollToEnd", [&] { return s.now([&] { s.table().scrollToBottom(); }); });
         s.measure("sort", [&] { return runner.toggleSort(m.store().columnId(plan.sortColumn)); });
@@ -353,11 +353,11 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
             m.setNewFilterColumn(m.store().columnId(plan.filter.column));
             m.setNewFilterOp(plan.filter.op);
             m.setNewFilterValue(plan.filter.value);
-            return m.addFilterRule();
+            return m.perform({SheetStudioCommandKind::addFilterRule});
         });
         s.measure("switchToPivot", [&] {
             SheetModeSwitcher::choose(m, SheetWorkspaceMode::pivot);
-            return m.computePivotNow();  // joins the switch's pivot
+            return m.perform({SheetStudioCommandKind::computePivot});  // joins the switch's pivot
         });
         s.measure("pivotGroupBy", [&] {
             return s.pivotWith([&](SheetPivotChoice& p) { p.groupBy = m.store().columnId(plan.pivotGroupColumn); });
@@ -370,28 +370,28 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
             });
         s.measure("switchToProfileAndClean", [&] {
             SheetModeSwitcher::choose(m, SheetWorkspaceMode::clean);
-            return m.runColumnProfiling();  // joins the switch's run
+            return m.perform({SheetStudioCommandKind::profileColumns});  // joins the switch's run
         });
-        s.measure("trim", [&] { return m.applyTrimWhitespace(); });
+        s.measure("trim", [&] { return m.perform({SheetStudioCommandKind::trimWhitespace}); });
         s.measure("regexReplace", [&] {
             m.setRegexPattern(plan.regexPattern);
             m.setRegexReplacement(plan.regexReplacement);
             m.setRegexColumn(m.store().columnId(plan.regexColumn));
-            return m.applyRegexReplace();
+            return m.perform({SheetStudioCommandKind::regexReplace});
         });
-        s.measure("undoStep", [&] { return m.undoEdit(); });
-        s.measure("redoStep", [&] { return m.redoEdit(); });
+        s.measure("undoStep", [&] { return m.perform({SheetStudioCommandKind::undo}); });
+        s.measure("redoStep", [&] { return m.perform({SheetStudioCommandKind::redo}); });
         s.measure("switchToGrid",
                   [&] { return s.now([&] { SheetModeSwitcher::choose(m, SheetWorkspaceMode::grid); }); });
         s.measure("editCell",
                   [&] { return s.now([&] { s.table().onCommitCellEdit(0, plan.editColumn, plan.editText); }); });
-        s.measure("undoEdit", [&] { return m.undoEdit(); });
+        s.measure("undoEdit", [&] { return m.perform({SheetStudioCommandKind::undo}); });
         s.measure("switchToSQL", [&] { return s.now([&] { SheetModeSwitcher::choose(m, SheetWorkspaceMode::sql); }); });
         m.setSQLText(plan.query);
-        s.measure("sql1", [&] { return m.runSQLQuery(); });
-        s.measure("sql2", [&] { return m.runSQLQuery(); });
-        s.measure("promote", [&] { return m.promoteSQLResultToSheet(); });
-        s.measure("undoPromotion", [&] { return m.undoEdit(); });
+        s.measure("sql1", [&] { return m.perform({SheetStudioCommandKind::runQuery}); });
+        s.measure("sql2", [&] { return m.perform({SheetStudioCommandKind::runQuery}); });
+        s.measure("promote", [&] { return m.perform({SheetStudioCommandKind::promoteQueryResult}); });
+        s.measure("undoPromotion", [&] { return m.perform({SheetStudioCommandKind::undo}); });
         s.exportCloseAndReport(exports, file);
     }
     std::filesystem::remove_all(exports);

@@ -66,7 +66,7 @@ struct Studio {
         QCoreApplication::processEvents();
     }
     void waitUntilLoaded() {
-        while (model.isLoadingFile()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (model.openInFlight().isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 };
 
@@ -80,11 +80,11 @@ void BM_OpenMillionRowsUntilTheGridPaints(benchmark::State& state) {
         const double before = residentBytes();
         QElapsedTimer clock;
         clock.start();
-        studio.model.openFile(file);
+        studio.model.perform(studioCommand::openFile(file));
         studio.waitUntilLoaded();
         studio.window.window()->repaint();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (studio.model.totalRowCount() != sheetRows) state.SkipWithError("the sheet did not open whole");
+        if (studio.model.shown().totalRowCount != sheetRows) state.SkipWithError("the sheet did not open whole");
         rssRatio = residentBytes() / fileBytes;
         state.counters["rssGrowthOverFile"] = (residentBytes() - before) / fileBytes;
     }
@@ -101,7 +101,7 @@ void BM_WelcomeToGridWithFirstPaint(benchmark::State& state) {
     double longestCPU = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        studio.model.closeActiveDocument();
+        studio.model.perform({SheetStudioCommandKind::closeSheet});
         QCoreApplication::processEvents();
         studio.window.window()->repaint();
         test::storeOf(studio.model).load(payload);

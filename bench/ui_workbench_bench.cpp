@@ -61,9 +61,9 @@ void paintFirstScreen(QWidget& view) {
 
 void BM_ProfilePageOf300Columns(benchmark::State& state) {
     const auto model = controllerWith(2000, 300);
-    model->setWorkspaceMode(SheetWorkspaceMode::clean);
-    wait(model->runColumnProfiling());
-    if (model->columnProfiles().size() != 300) state.SkipWithError("the profiles did not arrive");
+    model->perform(studioCommand::showWorkspace(SheetWorkspaceMode::clean));
+    wait(model->perform({SheetStudioCommandKind::profileColumns}));
+    if (model->session().columnProfiles.size() != 300) state.SkipWithError("the profiles did not arrive");
     for (auto _ : state) {
         SheetCleanAndProfileView view(*model);
         paintFirstScreen(view);
@@ -73,10 +73,10 @@ BENCHMARK(BM_ProfilePageOf300Columns)->Unit(benchmark::kMillisecond);
 
 void BM_SQLResultOf50000RowsBy40Columns(benchmark::State& state) {
     const auto model = controllerWith(50000, 40);
-    model->setWorkspaceMode(SheetWorkspaceMode::sql);
+    model->perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     model->setSQLText("SELECT * FROM sheet");
-    wait(model->runSQLQuery());
-    const auto& result = model->sqlResult();
+    wait(model->perform({SheetStudioCommandKind::runQuery}));
+    const auto& result = model->query().result;
     if (!result || result->rows.rowCount() != 50000) state.SkipWithError("the result did not arrive");
     for (auto _ : state) {
         SheetSQLWorkbenchView view(*model);

@@ -44,7 +44,7 @@ public:
     // Stops the newest read, if it may still run; at quit.
     void stopRead();
     // The newest read while it may run, when it takes a progress.
-    const std::shared_ptr<SheetReadProgress>& runningRead() const { return running_; }
+    const std::shared_ptr<SheetReadProgress>& runningRead() { return running_; }
     // Shows how far `read` is while the load runs (none: the load does not say).
     void follow(std::shared_ptr<const SheetReadProgress> read);
     // Takes the progress now, as the read's last step shows while its document is taken in.

@@ -14,7 +14,7 @@ namespace zuva {
 QFuture<void> SheetStudioViewModel::doComputePivot() {
     requireGUIThread();
     const Session session = session_;
-    if (columns().empty()) {
+    if (shown_.columns.empty()) {
         session->pivotResult.reset();
         emit pivotChanged();
         return QtFuture::makeReadyFuture();
@@ -53,11 +53,11 @@ QFuture<void> SheetStudioViewModel::doComputePivot() {
 QFuture<void> SheetStudioViewModel::doProfileColumns() {
     requireGUIThread();
     const Session session = session_;
-    if (columns().empty()) return QtFuture::makeReadyFuture();
+    if (shown_.columns.empty()) return QtFuture::makeReadyFuture();
     // A second request for the same document joins the running one, so whoever waits for profiles gets them; a
     // run over rows changed meanwhile runs again, so what it shows is never older than the request.
     if (session->isProfiling) return session->profiling;
-    session->arrivingProfiles.assign(columns().size(), std::nullopt);
+    session->arrivingProfiles.assign(shown_.columns.size(), std::nullopt);
     session->profiling = runForDocument(
         session,
         {.busy = &SheetDocumentSession::isProfiling,
@@ -71,7 +71,7 @@ QFuture<void> SheetStudioViewModel::doProfileColumns() {
             // Again over changed rows: what arrived from the last run goes.
             if (std::any_of(session->arrivingProfiles.begin(), session->arrivingProfiles.end(),
                             [](const auto& profile) { return profile.has_value(); })) {
-                session->arrivingProfiles.assign(columns().size(), std::nullopt);
+                session->arrivingProfiles.assign(shown_.columns.size(), std::nullopt);
                 emit profilesChanged();
             }
             return [this, session, snapshot = store_.snapshot(), gate = results_, stop = quitting_] {
@@ -109,7 +109,7 @@ QFuture<void> SheetStudioViewModel::doAddFilterRule() {
                   true);
         return QtFuture::makeReadyFuture();
     }
-    std::vector<SheetFilterRule> rules = filterRules();
+    std::vector<SheetFilterRule> rules = shown_.filterRules;
     rules.push_back(
         SheetFilterRule{ZuvaIdentifiers::uuidString(), session.newFilterColumn, session.newFilterOp, std::move(value)});
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
@@ -122,7 +122,7 @@ QFuture<void> SheetStudioViewModel::doAddFilterRule() {
 QFuture<void> SheetStudioViewModel::doRemoveFilterRule(const std::string& ruleID) {
     requireGUIThread();
     std::vector<SheetFilterRule> rules;
-    for (const auto& rule : filterRules())
+    for (const auto& rule : shown_.filterRules)
         if (rule.id != ruleID) rules.push_back(rule);
     store_.setFilterRules(std::move(rules), SheetDataStore::Projection::later);
     QFuture<void> projected = projectStoreLater();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/controller/SheetDocumentSession.h"
 #include "core/model/LoadedSheetPayload.h"
@@ -18,28 +19,50 @@
 #include "core/model/SheetDelimiterKind.h"
 #include "core/model/SheetEncodingKind.h"
 #include "core/read/SheetReadProgress.h"
+#include "core/studio/SheetWorkspaceMode.h"
 
 namespace zuva {
 
+// What each one does, and what its future (perform()'s) waits for.
 enum class SheetStudioCommandKind : std::uint8_t {
-    // The document.
+    // The document. The newest request wins: a later open, paste, blank sheet or link supersedes an open or paste
+    // still reading, whose result is then dropped. When the sheet was edited while an open or paste read and is
+    // dirty, the unsaved-edits question is asked again before the document read replaces it.
     newBlankSheet,
     openFile,
+    // A document read elsewhere, taken in as an opened file's through the same read path; no recent list.
     openDocument,
     openFilePanel,
+    // Parses the clipboard's table on a worker; finishes once it is shown (or refused, or superseded).
     pasteTable,
     reloadWithDialect,
+    // Closing also stops an open or paste still reading.
     closeSheet,
+    // Stops the open or paste still reading (the loading card's Cancel): its reader stops at its next block, and
+    // the document shown before stays. Not an error: nothing is shown.
     cancelOpen,
+    // Saves the visible rows (every row, when exportsWholeSheet()) through the save dialog, or, for the hand-over,
+    // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog starts
+    // in the folder of the last save (else the documents folder) and never proposes the document's own file. The
+    // write runs off the GUI thread, once a pending projection is shown, for the document it was asked for: if
+    // that one is replaced or closed meanwhile (while the dialog is open too), nothing is written, a toast says
+    // so, and what waited for the question's export does not go on. One export at a time.
     exportView,
     exportAndHandOver,
+    // Undo, redo and a promotion finish once the new projection is shown.
     undo,
     redo,
+    // The user's Quit: asks about unsaved edits first, then waits for every export still being written, which a
+    // toast names, so that the file asked for is there. Finishes once the studio may end; cancelled when the user
+    // chose Cancel, or when an export it waited for wrote no file (its error shows, and the studio stays).
     quit,
-    // The grid.
+    // The grid. The search text (shown at once) and the sort: the new projection is computed off the GUI thread
+    // (SheetProjectionRunner). A sort goes no sort -> ascending -> descending -> no sort on one column. These and
+    // the filter commands finish once the new projection is shown.
     search,
     toggleSort,
     clearSort,
+    // Stops a sort or a search still computed; the sort and the search field go back to the store's.
     cancelProjection,
     editCell,
     addRow,
@@ -48,7 +71,8 @@ enum class SheetStudioCommandKind : std::uint8_t {
     addFilterRule,
     removeFilterRule,
     clearAllFilters,
-    // Analysis and cleaning.
+    // Analysis and cleaning. One cleaning step at a time; a step asked for while one runs is refused with a
+    // toast. An edit made while a step runs wins: the step's result is then refused with an error toast.
     computePivot,
     profileColumns,
     trimWhitespace,
@@ -58,15 +82,31 @@ enum class SheetStudioCommandKind : std::uint8_t {
     repairTurkishMojibake,
     // Queries and the assistant.
     runQuery,
+    // The user's Cancel of the running query; it never waits for anything. With no query running (it ended just
+    // before the click landed), a toast says so.
     cancelQuery,
     promoteQueryResult,
     askAIToWriteSQL,
     askAIForInsights,
+    // The user's Cancel of the assistant's request (the busy card's): the request stops where it is and its
+    // answer, should one come, is not shown. It never waits for anything. With no request running, a toast says so.
     cancelAIRequest,
-    // The settings.
+    // The settings. The user's own key for the settings' AI provider in the system keyring: saved with the host
+    // of the configured endpoint, or removed. The keyring is reached off the GUI thread; a toast tells the outcome
+    // (the keyring's reason, as an error, when it failed) and apiKeyStored follows it. The future finishes once
+    // the outcome is told. One at a time: another asked for meanwhile is refused with a toast.
     saveAPIKey,
     clearAPIKey,
+    // Asks the keyring, off the GUI thread, whether a key is stored for the settings' provider; apiKeyHostFound
+    // tells the answer, unless a newer question was asked or the provider changed meanwhile.
     findSavedAPIKey,
+    // What the user shows and picks: the workspace, the settings and export sheets (closing the export sheet
+    // without a save drops what waited for its export; the edits stay) and the pivot's columns (refused unless both
+    // are shown).
+    showWorkspace,
+    showSettingsSheet,
+    showExportSheet,
+    choosePivot,
     // A message of a view's own in the toast, as news or as an error.
     tell,
     tellError,
@@ -158,6 +198,10 @@ struct SheetStudioCommand {
     std::string text{};
     // toggleSort: the column, by the identity the header clicked showed.
     SheetColumnId columnId{};
+    // showWorkspace: the workspace. showSettingsSheet, showExportSheet: shown or closed. choosePivot: the columns.
+    SheetWorkspaceMode workspaceMode{};
+    bool show = false;
+    SheetPivotChoice pivotChoice{};
     // editCell: the visible row and the column identifier.
     int column = 0;
     int row = 0;
@@ -174,5 +218,67 @@ struct SheetStudioCommand {
     std::shared_ptr<const LoadedSheetPayload> document{};
     std::function<LoadedSheetPayload(SheetReadProgress& progress)> read{};
 };
+
+// The commands that carry more than their kind, built as the views and links give them.
+namespace studioCommand {
+
+// The file, and the dialect chosen (none: the detected one).
+inline SheetStudioCommand openFile(std::filesystem::path file, std::optional<SheetEncodingKind> encoding = std::nullopt,
+                                   std::optional<SheetDelimiterKind> delimiter = std::nullopt,
+                                   std::optional<std::string> sheetName = std::nullopt) {
+    return {.kind = SheetStudioCommandKind::openFile,
+            .file = std::move(file),
+            .encoding = encoding,
+            .delimiter = delimiter,
+            .sheetName = std::move(sheetName)};
+}
+// A document read elsewhere (the gallery's sample sheets), taken in as an opened file's; it goes into no recent list.
+inline SheetStudioCommand openDocument(LoadedSheetPayload document) {
+    return {.kind = SheetStudioCommandKind::openDocument,
+            .document = std::make_shared<const LoadedSheetPayload>(std::move(document))};
+}
+// The dialect chosen (none: the document's own).
+inline SheetStudioCommand reloadWithDialect(std::optional<SheetEncodingKind> encoding = std::nullopt,
+                                            std::optional<SheetDelimiterKind> delimiter = std::nullopt,
+                                            std::optional<std::string> sheetName = std::nullopt) {
+    return {.kind = SheetStudioCommandKind::reloadWithDialect,
+            .encoding = encoding,
+            .delimiter = delimiter,
+            .sheetName = std::move(sheetName)};
+}
+inline SheetStudioCommand search(std::string text) {
+    return {.kind = SheetStudioCommandKind::search, .text = std::move(text)};
+}
+inline SheetStudioCommand toggleSort(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::toggleSort, .columnId = column};
+}
+// The new text of a cell (its visible row, its column identifier), as the grid hands on a closed editor's.
+inline SheetStudioCommand editCell(int row, int column, std::string text) {
+    return {.kind = SheetStudioCommandKind::editCell, .text = std::move(text), .column = column, .row = row};
+}
+inline SheetStudioCommand removeFilterRule(std::string ruleID) {
+    return {.kind = SheetStudioCommandKind::removeFilterRule, .ruleID = std::move(ruleID)};
+}
+// The visible rows through the save dialog, or, with `handOver`, to the sibling app.
+inline SheetStudioCommand exportView(bool handOver = false) {
+    return {handOver ? SheetStudioCommandKind::exportAndHandOver : SheetStudioCommandKind::exportView};
+}
+inline SheetStudioCommand showWorkspace(SheetWorkspaceMode mode) {
+    return {.kind = SheetStudioCommandKind::showWorkspace, .workspaceMode = mode};
+}
+inline SheetStudioCommand showSettingsSheet(bool show) {
+    return {.kind = SheetStudioCommandKind::showSettingsSheet, .show = show};
+}
+inline SheetStudioCommand showExportSheet(bool show) {
+    return {.kind = SheetStudioCommandKind::showExportSheet, .show = show};
+}
+inline SheetStudioCommand choosePivot(SheetPivotChoice choice) {
+    return {.kind = SheetStudioCommandKind::choosePivot, .pivotChoice = choice};
+}
+inline SheetStudioCommand saveAPIKey(std::string key) {
+    return {.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)};
+}
+
+}  // namespace studioCommand
 
 }  // namespace zuva

@@ -92,6 +92,10 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::saveAPIKey: return doStoreAPIKey(command.text);
         case K::clearAPIKey: return doStoreAPIKey(std::nullopt);
         case K::findSavedAPIKey: return doFindSavedAPIKey();
+        case K::showWorkspace: setWorkspaceMode(command.workspaceMode); return QtFuture::makeReadyFuture();
+        case K::showSettingsSheet: setShowSettingsSheet(command.show); return QtFuture::makeReadyFuture();
+        case K::showExportSheet: setShowExportSheet(command.show); return QtFuture::makeReadyFuture();
+        case K::choosePivot: setPivotChoice(command.pivotChoice); return QtFuture::makeReadyFuture();
         case K::tell:
         case K::tellError: showToast(command.text, command.kind == K::tellError); return QtFuture::makeReadyFuture();
     }
@@ -107,18 +111,18 @@ void SheetStudioViewModel::runQueryFromOutside(std::string query) {
     // stays in the editor unrun.
     setSQLText(std::move(query));
     setWorkspaceMode(SheetWorkspaceMode::sql);
-    runSQLQuery();
+    perform({SheetStudioCommandKind::runQuery});
 }
 
 void SheetStudioViewModel::handleURLCommand(const SheetURLCommand& command) {
     requireGUIThread();
     requestStudio();
     if (const auto* open = std::get_if<SheetURLCommand::OpenFile>(&command.value))
-        openFile(filePath(open->path));
+        perform(studioCommand::openFile(filePath(open->path)));
     else if (const auto* sql = std::get_if<SheetURLCommand::RunSQL>(&command.value))
         runQueryFromOutside(sql->query);
     else
-        createNewBlankSheet();
+        perform({SheetStudioCommandKind::newBlankSheet});
 }
 
 void SheetStudioViewModel::handleSuiteCommand(const ZuvaSuiteCommandEnvelope& envelope) {
@@ -131,7 +135,8 @@ void SheetStudioViewModel::handleSuiteCommand(const ZuvaSuiteCommandEnvelope& en
             return;
         case ZuvaSuiteCommandKind::tableOpenFile:
             requestStudio();
-            if (envelope.payload && !envelope.payload->empty()) openFile(filePath(*envelope.payload));
+            if (envelope.payload && !envelope.payload->empty())
+                perform(studioCommand::openFile(filePath(*envelope.payload)));
             return;
         default: return;  // not for the studio: no window either
     }

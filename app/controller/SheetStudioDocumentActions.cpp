@@ -316,7 +316,7 @@ QFuture<void> SheetStudioViewModel::doPresentOpenFilePanel() {
     if (!platform_) return QtFuture::makeReadyFuture();
     // The panel starts where the last file was opened from.
     std::optional<std::filesystem::path> startFolder;
-    if (!recentFileURLs().empty()) startFolder = recentFileURLs().front().parent_path();
+    if (!recentFiles_.files().empty()) startFolder = recentFiles_.files().front().parent_path();
     const auto file = platform_->chooseFileToOpen(startFolder);
     if (!file) return QtFuture::makeReadyFuture();
     return doOpenFile(*file, std::nullopt, std::nullopt, std::nullopt);

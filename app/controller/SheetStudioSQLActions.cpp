@@ -47,7 +47,7 @@ void SheetStudioViewModel::cancelRunningQuery(const Session& session) {
 QFuture<void> SheetStudioViewModel::doRunSQLQuery() {
     requireGUIThread();
     const Session session = session_;
-    if (columns().empty()) return QtFuture::makeReadyFuture();
+    if (shown_.columns.empty()) return QtFuture::makeReadyFuture();
     session->isRunningSQL = true;
     query_.errorText.reset();
     emit sqlChanged();
@@ -197,7 +197,7 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
     requireGUIThread();
     const Session session = session_;
     std::string question = ZuvaUnicode::trimmed(aiPromptText_);
-    if (question.empty() || columns().empty()) return QtFuture::makeReadyFuture();
+    if (question.empty() || shown_.columns.empty()) return QtFuture::makeReadyFuture();
     // The query written runs over the rows as they are when it comes, edited meanwhile or not; for a document
     // that is gone it runs over nothing else.
     const ZuvaTableSettings settings = this->settings();
@@ -226,7 +226,7 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
             // The reply runs as it stands; the engine refuses what would touch files.
             setSQLText(std::move(*outcome.value));
             setWorkspaceMode(SheetWorkspaceMode::sql);
-            return runSQLQuery();
+            return perform({SheetStudioCommandKind::runQuery});
         });
     emit aiChanged();
     return asked;
@@ -235,7 +235,7 @@ QFuture<void> SheetStudioViewModel::doAskAIToWriteSQL() {
 QFuture<void> SheetStudioViewModel::doAskAIForInsights() {
     requireGUIThread();
     const Session session = session_;
-    if (columns().empty()) return QtFuture::makeReadyFuture();
+    if (shown_.columns.empty()) return QtFuture::makeReadyFuture();
     // Raised before profiling, so a second click meanwhile sends no second (paid) request, and the request
     // always carries the profiles.
     const auto request = beginAIRequest(session);

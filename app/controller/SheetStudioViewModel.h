@@ -3,7 +3,7 @@
 // data engine. It owns the active document (the data store), the engine services and the AI assistant, and
 // holds the state the views show: what belongs to the open document in its session (SheetDocumentSession), the
 // rest in the members below, pieces that belong together as a type of their own that keeps its rules. Views
-// read its getters, follow its change signals and call its actions, each of which enters through perform()
+// read that state, const, from the types that own it, follow its change signals, and act through perform()
 // (SheetStudioCommand), a cell edit and a search keystroke too.
 //
 // Threads: everything here runs on the thread that owns the controller (the GUI thread) and checks that it
@@ -97,94 +97,57 @@ public:
 
     // Owned services. Views read the sheet; only the controller's commands change it.
     const SheetDataStore& store() const { return store_; }
-    const TabularFileReader& reader() const { return reader_; }
-    const SheetSQLEngine& sqlEngine() const { return sqlEngine_; }
     SheetAIAssistant& aiService() const { return *aiService_; }
     ZuvaAppLogger& logger() const { return *logger_; }
-    SheetStudioPlatform* platform() const { return platform_.get(); }
 
-    // State, in declaration order.
+    // State, read by the views from the types that own it; each one's signals are named below.
+    // The open document's session: its generation (a new session for each document shown: an open, a paste, a
+    // blank sheet, a close, a promotion, an undo that brings back another sheet; what a view keeps of a document,
+    // where the grid is scrolled, starts over with it), the selection (the row picked follows its row through
+    // sorts, searches and steps, and ends when its row leaves the rows shown), the filter being built, profiles,
+    // the pivot, the cleaning columns (none: every column; a column an undo took away stays chosen, and the step
+    // then refuses, until another is chosen), the footer's statistics and the work running for it.
+    const SheetDocumentSession& session() const { return *session_; }
+    // What the views show of the store, as of its last refresh: metadata, columns, row counts, sort, filter rules.
+    const SheetShownDocument& shown() const { return shown_; }
+    // The open or paste in flight: whether it loads, its file (none for a paste) and the share of its read done
+    // (polled every loadProgressInterval, for a read that knows it).
+    const SheetOpenInFlight& openInFlight() const { return open_; }
+    static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
+    const SheetQueryEditor& query() const { return query_; }
+    const SheetExportChoices& exportChoices() const { return export_; }
+    const SheetToast& toast() const { return toast_; }
+    const SheetRecentFiles& recentFiles() const { return recentFiles_; }
+    // Work of no document: the keyring's.
+    const SheetStudioWork& studioWork() const { return studioWork_; }
     ZuvaLanguage language() const { return language_; }
     const ZuvaTableSettings& settings() const { return settings_.current(); }
     SheetWorkspaceMode workspaceMode() const { return workspaceMode_; }
-    std::int64_t dataRevision() const { return shown_.revision; }
-    // Counts the document sessions: a new one for each document shown (an open, a paste, a blank sheet, a close,
-    // a promotion, an undo that brings back another sheet). What a view keeps of a document (where the grid is
-    // scrolled) starts over with it.
-    std::uint64_t documentGeneration() const { return session_->generation; }
-    const SheetDocumentMetadata& metadata() const { return shown_.metadata; }
-    const std::vector<SheetColumnSchema>& columns() const { return shown_.columns; }
-    std::size_t totalRowCount() const { return shown_.totalRowCount; }
-    std::size_t visibleRowCount() const { return shown_.visibleRowCount; }
-    const std::optional<SheetSortSpec>& sortSpec() const { return shown_.sortSpec; }
     const std::string& searchText() const { return searchText_; }
-    // The column choices name their column by identity; the views find where it stands in columns().
-    SheetColumnId selectedColumn() const { return session_->selectedColumn; }
-    // The selected row's visible position, as the views show it: the row picked follows its row through sorts,
-    // searches and steps, and ends when its row leaves the rows shown (SheetSelectedRow).
-    std::optional<int> selectedRowIndex() const { return session_->selectedRow.shownAt(); }
-    bool isLoadingFile() const { return open_.isLoading(); }
-    // While isLoadingFile: the file being read, none for a paste.
-    const std::optional<std::filesystem::path>& loadingFile() const { return open_.file(); }
-    // While isLoadingFile: the share of the read done, 0 to 1, for a read that knows it (delimited text from
-    // disk, once its text is decoded); none otherwise. Polled from the reader every loadProgressInterval.
-    std::optional<double> loadProgress() const { return open_.progress(); }
-    static constexpr std::chrono::milliseconds loadProgressInterval = SheetOpenInFlight::progressInterval;
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     // The projection computed off the GUI thread after a search, a sort or a change of the rows: whether it runs,
     // what for, and whether it can be cancelled (cancelProjection).
     SheetProjectionWork projectionWork() const;
-    bool isCleaning() const { return session_->isCleaning; }
-    // True while an export of the document is written: another one is refused until it ends.
-    bool isExporting() const { return session_->isExporting; }
-    const std::vector<SheetFilterRule>& filterRules() const { return shown_.filterRules; }
-    SheetColumnId newFilterColumn() const { return session_->newFilterColumn; }
-    SheetFilterOperator newFilterOp() const { return session_->newFilterOp; }
-    const std::string& newFilterValue() const { return session_->newFilterValue; }
-    const std::vector<SheetColumnProfile>& columnProfiles() const { return session_->columnProfiles; }
-    bool isProfiling() const { return session_->isProfiling; }
-    // While isProfiling: one entry per column, its profile as soon as the run has it (columns finish in any
-    // order), none before. Empty otherwise.
-    const std::vector<std::optional<SheetColumnProfile>>& arrivingProfiles() const {
-        return session_->arrivingProfiles;
-    }
     const std::string& regexPattern() const { return regexPattern_; }
     const std::string& regexReplacement() const { return regexReplacement_; }
-    // None: every column. A column an undo took away stays chosen (the step then refuses) until another is chosen.
-    SheetColumnId regexColumn() const { return session_->regexColumn; }
-    SheetColumnId dedupeColumn() const { return session_->dedupeColumn; }
-    const std::string& sqlText() const { return query_.text; }
-    const std::optional<SheetSQLResult>& sqlResult() const { return query_.result; }
-    bool isRunningSQL() const { return session_->isRunningSQL; }
-    const std::optional<std::string>& sqlErrorText() const { return query_.errorText; }
     const std::string& aiPromptText() const { return aiPromptText_; }
-    const std::string& aiInsightText() const { return session_->aiInsightText; }
-    bool isRunningAI() const { return session_->isRunningAI; }
-    const SheetPivotChoice& pivotChoice() const { return session_->pivotChoice; }
-    const std::optional<SheetPivotResult>& pivotResult() const { return session_->pivotResult; }
-    const std::string& quickStatsText() const { return session_->quickStats.text(); }
-    const std::vector<std::filesystem::path>& recentFileURLs() const { return recentFiles_.files(); }
     bool showSettingsSheet() const { return showSettingsSheet_; }
-    bool showExportSheet() const { return export_.showSheet; }
     // True while the export sheet was opened by the unsaved-edits question: an export then writes every row of
     // the sheet in sheet order, whatever the search, filters and sort show.
     bool exportsWholeSheet() const { return edits_.stage() == SheetUnsavedEditsQuestion::Stage::exporting; }
-    SheetExportFormat exportFormat() const { return export_.format; }
-    SheetEncodingKind exportEncoding() const { return export_.encoding; }
-    const std::optional<std::string>& toastMessage() const { return toast_.message(); }
-    bool toastIsError() const { return toast_.isError(); }
 
-    // What the views edit. Each setter announces its group's signal when the value changed.
+    // What the views edit: the language, the settings, the grid's row and column picks and the fields a command then
+    // reads. Setters, not commands: they start no work, and perform() would store an open cell editor's text at each
+    // keystroke, and close the editor the grid picks a column for as it opens. Each announces its group's signal
+    // when the value changed. A column choice names a column of columns() (a regex or dedupe choice may be none:
+    // every column); another is refused. Choosing the selected column again brings its footer statistics up to date.
     void setLanguage(ZuvaLanguage language);
     // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
     void updateSettings(const ZuvaTableSettings& settings);
-    void setWorkspaceMode(SheetWorkspaceMode mode);
-    // A column choice names a column of columns() (a regex or dedupe choice may be none: every column); another
-    // is refused. Choosing the selected column again brings its footer statistics up to date.
-    void setSelectedColumn(SheetColumnId column);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
+    void setSelectedColumn(SheetColumnId column);
     void setNewFilterColumn(SheetColumnId column);
     void setNewFilterOp(SheetFilterOperator op);
     void setNewFilterValue(std::string value);
@@ -194,10 +157,6 @@ public:
     void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
-    // Refused unless both its columns are among columns().
-    void setPivotChoice(const SheetPivotChoice& choice);
-    void setShowSettingsSheet(bool show);
-    void setShowExportSheet(bool show);
     void setExportFormat(SheetExportFormat format);
     void setExportEncoding(SheetEncodingKind encoding);
 
@@ -242,150 +201,34 @@ public:
     // same work, or is refused with a toast: see SheetStudioCommand), then runs it.
     QFuture<void> perform(const SheetStudioCommand& command);
 
-    // Analysis and cleaning.
-    QFuture<void> computePivotNow() { return perform({SheetStudioCommandKind::computePivot}); }
-    QFuture<void> runColumnProfiling() { return perform({SheetStudioCommandKind::profileColumns}); }
-    // These four, the two below them, undo, redo and a promotion return a future that finishes once the new
-    // projection is shown.
-    QFuture<void> addFilterRule() { return perform({SheetStudioCommandKind::addFilterRule}); }
-    QFuture<void> removeFilterRule(const std::string& ruleID) {
-        return perform({.kind = SheetStudioCommandKind::removeFilterRule, .ruleID = ruleID});
-    }
-    QFuture<void> clearAllFilters() { return perform({SheetStudioCommandKind::clearAllFilters}); }
-    // The search text (shown at once) and the sort: the new projection is computed off the GUI thread
-    // (SheetProjectionRunner). A sort goes no sort → ascending → descending → no sort on one column.
-    QFuture<void> search(std::string text) {
-        return perform({.kind = SheetStudioCommandKind::search, .text = std::move(text)});
-    }
-    QFuture<void> toggleSort(SheetColumnId column) {
-        return perform({.kind = SheetStudioCommandKind::toggleSort, .columnId = column});
-    }
-    QFuture<void> clearSort() { return perform({SheetStudioCommandKind::clearSort}); }
-    // Stops a sort or a search still computed; the sort and the search field go back to the store's
-    // (SheetProjectionRunner::cancel).
-    void cancelProjection() { (void)perform({SheetStudioCommandKind::cancelProjection}); }
-    // The new text of a cell (its visible row, its column identifier), as the grid hands on a closed editor's.
-    void editCell(int row, int column, std::string text) {
-        (void)perform(
-            {.kind = SheetStudioCommandKind::editCell, .text = std::move(text), .column = column, .row = row});
-    }
-    QFuture<void> deleteSelectedRow() { return perform({SheetStudioCommandKind::deleteSelectedRow}); }
-    QFuture<void> appendEmptyRow() { return perform({SheetStudioCommandKind::addRow}); }
-    QFuture<void> appendColumn() { return perform({SheetStudioCommandKind::addColumn}); }
-    // One cleaning step at a time; a step asked for while one runs is refused with a toast. An edit made while a
-    // step runs wins: the step's result is then refused with an error toast.
-    QFuture<void> applyTrimWhitespace() { return perform({SheetStudioCommandKind::trimWhitespace}); }
-    QFuture<void> applyDeduplicate() { return perform({SheetStudioCommandKind::deduplicate}); }
-    QFuture<void> applyDropEmptyRows() { return perform({SheetStudioCommandKind::dropEmptyRows}); }
-    QFuture<void> applyRegexReplace() { return perform({SheetStudioCommandKind::regexReplace}); }
-    QFuture<void> applyTurkishMojibakeRepair() { return perform({SheetStudioCommandKind::repairTurkishMojibake}); }
-
-    // Documents in and out. The newest request wins: a later open, paste, blank sheet or link supersedes an
-    // open or paste still reading, whose result is then dropped. When the sheet was edited while an open or
-    // paste read and is dirty, the unsaved-edits question is asked again before the document read replaces it.
-    QFuture<void> openFile(const std::filesystem::path& file,
-                           std::optional<SheetEncodingKind> encodingOverride = std::nullopt,
-                           std::optional<SheetDelimiterKind> delimiterOverride = std::nullopt,
-                           std::optional<std::string> sheetNameOverride = std::nullopt) {
-        return perform({.kind = SheetStudioCommandKind::openFile,
-                        .file = file,
-                        .encoding = encodingOverride,
-                        .delimiter = delimiterOverride,
-                        .sheetName = std::move(sheetNameOverride)});
-    }
-    // A document read elsewhere (the gallery's sample sheets), taken in as an opened file's, through the same
-    // read path; it goes into no recent list.
-    QFuture<void> openDocument(LoadedSheetPayload document) {
-        return perform({.kind = SheetStudioCommandKind::openDocument,
-                        .document = std::make_shared<const LoadedSheetPayload>(std::move(document))});
-    }
-    QFuture<void> reloadWithDialect(std::optional<SheetEncodingKind> encoding = std::nullopt,
-                                    std::optional<SheetDelimiterKind> delimiter = std::nullopt,
-                                    std::optional<std::string> sheetName = std::nullopt) {
-        return perform({.kind = SheetStudioCommandKind::reloadWithDialect,
-                        .encoding = encoding,
-                        .delimiter = delimiter,
-                        .sheetName = std::move(sheetName)});
-    }
-    void createNewBlankSheet() { (void)perform({SheetStudioCommandKind::newBlankSheet}); }
-    QFuture<void> presentOpenFilePanel() { return perform({SheetStudioCommandKind::openFilePanel}); }
-    // Parses the clipboard's table on a worker; finishes once it is shown (or refused, or superseded).
-    QFuture<void> pasteTableFromClipboard() { return perform({SheetStudioCommandKind::pasteTable}); }
-    // Closing also stops an open or paste still reading.
-    void closeActiveDocument() { (void)perform({SheetStudioCommandKind::closeSheet}); }
-    // Stops the open or paste still reading (the loading card's Cancel): its reader stops at its next block, and
-    // the document shown before stays. Not an error: nothing is shown.
-    void cancelOpen() { (void)perform({SheetStudioCommandKind::cancelOpen}); }
-    // Saves the visible rows (every row, when exportsWholeSheet()) through the save dialog, or, with the flag,
-    // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog
-    // starts in the folder of the last save (else the documents folder) and never proposes the document's own
-    // file. The write runs off the GUI thread, once a pending projection is shown, for the document it was
-    // asked for: if that one is replaced or closed meanwhile (while the dialog is open too), nothing is written,
-    // a toast says so, and what waited for the question's export does not go on. One export at a time.
-    QFuture<void> exportActiveView(bool openInZuvaAlmanacAfter = false) {
-        return perform(
-            {openInZuvaAlmanacAfter ? SheetStudioCommandKind::exportAndHandOver : SheetStudioCommandKind::exportView});
-    }
-    // The user's Quit: asks about unsaved edits first, then waits for every export still being written, which a
-    // toast names, so that the file asked for is there. Finishes once the studio may end; cancelled when the user
-    // chose Cancel, or when an export it waited for wrote no file (its error shows, and the studio stays).
-    QFuture<void> prepareToQuit() { return perform({SheetStudioCommandKind::quit}); }
-    QFuture<void> undoEdit() { return perform({SheetStudioCommandKind::undo}); }
-    QFuture<void> redoEdit() { return perform({SheetStudioCommandKind::redo}); }
-
     // Links and suite commands: each asks for the studio window first (a suite command of a kind the studio
     // does not take is ignored entirely), then starts its open or query and returns.
     void handleURLCommand(const SheetURLCommand& command);
     void handleSuiteCommand(const ZuvaSuiteCommandEnvelope& envelope);
 
-    // SQL and AI.
-    QFuture<void> runSQLQuery() { return perform({SheetStudioCommandKind::runQuery}); }
-    // The user's Cancel of the running query; it never waits for anything. With no query running (it ended just
-    // before the click landed), a toast says so.
-    void cancelSQLQuery() { (void)perform({SheetStudioCommandKind::cancelQuery}); }
-    QFuture<void> promoteSQLResultToSheet() { return perform({SheetStudioCommandKind::promoteQueryResult}); }
-    QFuture<void> askAIToWriteSQL() { return perform({SheetStudioCommandKind::askAIToWriteSQL}); }
-    QFuture<void> askAIForInsights() { return perform({SheetStudioCommandKind::askAIForInsights}); }
-    // The user's Cancel of the assistant's request (the busy card's): the request stops where it is and its answer,
-    // should one come, is not shown. It never waits for anything. With no request running, a toast says so.
-    void cancelAIRequest() { (void)perform({SheetStudioCommandKind::cancelAIRequest}); }
-
-    // The user's own key for the settings' AI provider in the system keyring: saved with the host of the configured
-    // endpoint, or removed. The keyring is reached off the GUI thread (one that cannot be reached may take seconds);
-    // a toast tells the outcome (the keyring's reason, as an error, when it failed) and apiKeyStored follows it.
-    // The future finishes once the outcome is told. One at a time: another asked for meanwhile is refused with a toast.
-    QFuture<void> saveAPIKey(std::string key) {
-        return perform({.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)});
-    }
-    QFuture<void> clearAPIKey() { return perform({SheetStudioCommandKind::clearAPIKey}); }
-    bool isStoringAPIKey() const { return studioWork_.isStoringAPIKey; }
-    // Asks the keyring, off the GUI thread, whether a key is stored for the settings' provider; apiKeyHostFound
-    // tells the answer, unless a newer question was asked or the provider changed meanwhile.
-    QFuture<void> findSavedAPIKey() { return perform({SheetStudioCommandKind::findSavedAPIKey}); }
-
 signals:
-    // Metadata, columns, row counts, sort, filter rules and dataRevision, after each refresh from the store.
+    // shown(), after each refresh from the store.
     void documentChanged();
     void languageChanged();
     void settingsChanged();
     void workspaceModeChanged();
     void searchTextChanged();
-    void selectionChanged();  // selectedColumn, selectedRowIndex
-    void loadingChanged();
-    void loadProgressChanged();
-    void workingChanged();         // isWorking, isCleaning, isExporting
+    void selectionChanged();       // the session's selectedColumn, selectedRow
+    void loadingChanged();         // openInFlight(): isLoading, file
+    void loadProgressChanged();    // openInFlight(): progress
+    void workingChanged();         // isWorking, the session's isCleaning, isExporting
     void projectionWorkChanged();  // projectionWork
-    void filterBuilderChanged();   // newFilterColumn, newFilterOp, newFilterValue
-    void profilesChanged();        // columnProfiles, isProfiling, arrivingProfiles
-    void cleaningInputsChanged();  // regexPattern, regexReplacement, regexColumn, dedupeColumn
-    void sqlChanged();             // sqlText, sqlResult, isRunningSQL, sqlErrorText
-    void aiChanged();              // aiPromptText, aiInsightText, isRunningAI
-    void pivotChanged();           // pivotChoice, pivotResult
-    void quickStatsChanged();
-    void recentFilesChanged();
-    void sheetFlagsChanged();     // showSettingsSheet, showExportSheet, exportsWholeSheet
-    void exportChoicesChanged();  // exportFormat, exportEncoding
-    void toastChanged();          // toastMessage, toastIsError
+    void filterBuilderChanged();   // the session's newFilterColumn, newFilterOp, newFilterValue
+    void profilesChanged();        // the session's columnProfiles, isProfiling, arrivingProfiles
+    void cleaningInputsChanged();  // regexPattern, regexReplacement, the session's regexColumn, dedupeColumn
+    void sqlChanged();             // query(), the session's isRunningSQL
+    void aiChanged();              // aiPromptText, the session's aiInsightText, isRunningAI
+    void pivotChanged();           // the session's pivotChoice, pivotResult
+    void quickStatsChanged();      // the session's quickStats
+    void recentFilesChanged();     // recentFiles()
+    void sheetFlagsChanged();      // showSettingsSheet, exportChoices().showSheet, exportsWholeSheet
+    void exportChoicesChanged();   // exportChoices(): format, encoding
+    void toastChanged();           // toast()
     // A save or removal of the AI key ended: whether the keyring took it.
     void apiKeyStored(bool succeeded);
     // The host the settings' provider's key is sent to, as the keyring answered; empty when no key is stored.
@@ -411,6 +254,11 @@ private:
     QFuture<void> recordRecentFile(const std::filesystem::path& file);
     // The search field's text: the projection runner's search wish (set through the search command).
     void setSearchText(std::string text);
+    // Through showWorkspace, showSettingsSheet, showExportSheet and choosePivot, and the controller's own steps.
+    void setWorkspaceMode(SheetWorkspaceMode mode);
+    void setShowSettingsSheet(bool show);
+    void setShowExportSheet(bool show);
+    void setPivotChoice(const SheetPivotChoice& choice);
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
     // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread, if

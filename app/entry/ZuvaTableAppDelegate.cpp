@@ -101,7 +101,7 @@ bool ZuvaTableAppDelegate::eventFilter(QObject* watched, QEvent* event) {
         if (sessionEnding_)
             QCoreApplication::exit(0);
         else
-            (void)viewModel_->prepareToQuit().then(this, [] { QCoreApplication::exit(0); });
+            (void)viewModel_->perform({SheetStudioCommandKind::quit}).then(this, [] { QCoreApplication::exit(0); });
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -191,7 +191,7 @@ void ZuvaTableAppDelegate::routeEach(const std::vector<std::string>& arguments, 
     for (const ZuvaTableLaunchRoute& routed : ZuvaTableLaunchRoute::routeAll(arguments, workingFolder)) {
         if (routed.opensFile()) {
             openStudioWindow(activationToken);
-            viewModel_->openFile(routed.file());
+            viewModel_->perform(studioCommand::openFile(routed.file()));
         } else {
             // The controller asks for the window (onOpenStudioRequested) before it acts.
             viewModel_->handleURLCommand(routed.command());

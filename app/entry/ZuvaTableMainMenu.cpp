@@ -11,7 +11,7 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
     const auto title = [model](const char* en, const char* tr) -> ZuvaMenuTitle {
         return [model, en, tr] { return zuvaText(en, tr, {}, model->language()); };
     };
-    const ZuvaMenuCondition needsDocument = [model] { return !model->columns().empty(); };
+    const ZuvaMenuCondition needsDocument = [model] { return !model->shown().columns.empty(); };
     // Shows the studio window, then does `action`.
     const auto studioFirst = [openStudio](std::function<void()> action) -> ZuvaMenuAction {
         return [openStudio, action = std::move(action)] {
@@ -30,7 +30,7 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
     };
     const auto mode = [model, studioFirst](SheetWorkspaceMode next, std::function<void()> then = {}) {
         return studioFirst([model, next, then] {
-            model->setWorkspaceMode(next);
+            model->perform(studioCommand::showWorkspace(next));
             if (then) then();
         });
     };
@@ -38,29 +38,30 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
     ZuvaAppMenuConfiguration configuration;
     configuration.appName = "ZuvaTable";
     configuration.language = [model] { return model->language(); };
-    configuration.onOpenSettings = studioFirst([model] { model->setShowSettingsSheet(true); });
+    configuration.onOpenSettings = studioFirst([model] { model->perform(studioCommand::showSettingsSheet(true)); });
     configuration.fileMenuItems = {
         item(title("New Blank Sheet", "Yeni Boş Tablo"), "n", M::command, {},
-             studioFirst([model] { model->createNewBlankSheet(); }), "actionNewBlankSheet"),
+             studioFirst([model] { model->perform({SheetStudioCommandKind::newBlankSheet}); }), "actionNewBlankSheet"),
         item(title("Open CSV / XLSX / JSONL / Parquet…", "CSV / XLSX / JSONL / Parquet Aç…"), "o", M::command, {},
-             studioFirst([model] { model->presentOpenFilePanel(); }), "actionOpen"),
+             studioFirst([model] { model->perform({SheetStudioCommandKind::openFilePanel}); }), "actionOpen"),
         item(title("Paste Table from Clipboard", "Panodan Tablo Yapıştır"), "v", M::command | M::shift, {},
-             studioFirst([model] { model->pasteTableFromClipboard(); }), "actionPaste"),
+             studioFirst([model] { model->perform({SheetStudioCommandKind::pasteTable}); }), "actionPaste"),
         item(
             title("Close Active Sheet", "Aktif Tabloyu Kapat"), "w", M::command | M::shift, needsDocument,
-            [model] { model->closeActiveDocument(); }, "actionCloseSheet"),
+            [model] { model->perform({SheetStudioCommandKind::closeSheet}); }, "actionCloseSheet"),
         ZuvaMenuElement::divider(),
         item(title("Export Filtered View…", "Filtrelenmiş Görünümü Dışa Aktar…"), "e", M::command | M::shift,
-             needsDocument, studioFirst([model] { model->setShowExportSheet(true); }), "actionExport"),
+             needsDocument, studioFirst([model] { model->perform(studioCommand::showExportSheet(true)); }),
+             "actionExport"),
         item(
             title("Export to SQLite & Open in ZuvaAlmanac", "SQLite'a Aktar ve ZuvaAlmanac'de Aç"), "b",
-            M::command | M::shift, [model] { return !model->columns().empty() && !model->isExporting(); },
-            [model] { model->exportActiveView(true); }, "actionHandOver"),
+            M::command | M::shift, [model] { return !model->shown().columns.empty() && !model->session().isExporting; },
+            [model] { model->perform(studioCommand::exportView(true)); }, "actionHandOver"),
     };
     configuration.editOverrides = ZuvaEditMenuOverrides{
-        .undo = [model] { model->undoEdit(); },
+        .undo = [model] { model->perform({SheetStudioCommandKind::undo}); },
         .canUndo = [model] { return model->store().canUndo(); },
-        .redo = [model] { model->redoEdit(); },
+        .redo = [model] { model->perform({SheetStudioCommandKind::redo}); },
         .canRedo = [model] { return model->store().canRedo(); },
     };
     configuration.customMenus.emplace_back(
@@ -71,18 +72,20 @@ ZuvaAppMenuConfiguration zuvaTableMenuConfiguration(SheetStudioViewModel& viewMo
             item(title("SQL & AI Workbench", "SQL & AI Çalışma Alanı"), "2", M::command, {},
                  mode(SheetWorkspaceMode::sql), "actionModeSql"),
             item(title("Visual Pivot & Charts", "Görsel Pivot & Grafikler"), "3", M::command, {},
-                 mode(SheetWorkspaceMode::pivot, [model] { model->computePivotNow(); }), "actionModePivot"),
+                 mode(SheetWorkspaceMode::pivot, [model] { model->perform({SheetStudioCommandKind::computePivot}); }),
+                 "actionModePivot"),
             // Profiles again every time, even when profiles exist.
             item(title("Profile & Clean", "Profil & Temizle"), "4", M::command, {},
-                 mode(SheetWorkspaceMode::clean, [model] { model->runColumnProfiling(); }), "actionModeClean"),
+                 mode(SheetWorkspaceMode::clean, [model] { model->perform({SheetStudioCommandKind::profileColumns}); }),
+                 "actionModeClean"),
             ZuvaMenuElement::divider(),
             // The workspace and the window stay as they are.
             item(
                 title("Run Active SQL Query", "Aktif SQL Sorgusunu Çalıştır"), "\r", M::command, needsDocument,
-                [model] { model->runSQLQuery(); }, "actionRunSQL"),
+                [model] { model->perform({SheetStudioCommandKind::runQuery}); }, "actionRunSQL"),
             item(
                 title("Repair Turkish Mojibake", "Türkçe Karakter Bozulmasını Onar"), "", M::command, needsDocument,
-                [model] { model->applyTurkishMojibakeRepair(); }, "actionRepairMojibake"),
+                [model] { model->perform({SheetStudioCommandKind::repairTurkishMojibake}); }, "actionRepairMojibake"),
         });
     configuration.closeWindowKeyEquivalent = "w";
     configuration.closeWindowModifiers = M::command;

@@ -23,8 +23,8 @@ namespace {
 class MenuWindow : public QWidget {
 public:
     MenuWindow() : model(std::make_unique<SheetStudioViewModel>()) {
-        model->createNewBlankSheet();
-        model->editCell(0, 0, "Istanbul");
+        model->perform({SheetStudioCommandKind::newBlankSheet});
+        model->perform(studioCommand::editCell(0, 0, "Istanbul"));
     }
     ~MenuWindow() override { delete controller; }
     MenuWindow(const MenuWindow&) = delete;

@@ -45,15 +45,15 @@ GalleryScene workspace(const GalleryContext& context, bool filtered) {
     auto* host = new QWidget;
     auto* model = new SheetStudioViewModel(nullptr, nullptr, host);
     model->setLanguage(context.language);
-    settle(model->openDocument(salesPayload()));
+    settle(model->perform(studioCommand::openDocument(salesPayload())));
     if (filtered) {
-        settle(model->search("a"));
+        settle(model->perform(studioCommand::search("a")));
         model->setNewFilterColumn(model->store().columnId(1));
         model->setNewFilterOp(SheetFilterOperator::greaterThan);
         model->setNewFilterValue("500");
-        settle(model->addFilterRule());
-        settle(model->toggleSort(model->store().columnId(1)));
-        settle(model->toggleSort(model->store().columnId(1)));
+        settle(model->perform({SheetStudioCommandKind::addFilterRule}));
+        settle(model->perform(studioCommand::toggleSort(model->store().columnId(1))));
+        settle(model->perform(studioCommand::toggleSort(model->store().columnId(1))));
         model->setSelectedColumn(model->store().columnId(1));
         model->setSelectedRowIndex(1);
     }

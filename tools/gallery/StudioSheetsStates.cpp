@@ -56,7 +56,7 @@ SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& con
                                        std::shared_ptr<SheetAIAssistant> assistant) {
     auto* model = new SheetStudioViewModel(std::move(assistant), nullptr, owner);
     model->setLanguage(context.language);
-    settle(model->openDocument(sampleDocument(sampleSales, "sales.csv")));
+    settle(model->perform(studioCommand::openDocument(sampleDocument(sampleSales, "sales.csv"))));
     return model;
 }
 
@@ -91,12 +91,12 @@ GalleryState wholeSheetExport(const char* name) {
             [](const GalleryContext& context) {
                 auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
                 model->setExportFormat(SheetExportFormat::csvComma);
-                settle(model->search("North"));
-                model->editCell(0, 1, "Widget Pro");
+                settle(model->perform(studioCommand::search("North")));
+                model->perform(studioCommand::editCell(0, 1, "Widget Pro"));
                 model->onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
                     reply(SheetUnsavedEditsAnswer::exportFirst);
                 };
-                model->closeActiveDocument();
+                model->perform({SheetStudioCommandKind::closeSheet});
                 auto* view = new SheetExportSheetView(*model);
                 model->setParent(view);
                 return GalleryScene{view};

@@ -31,7 +31,7 @@ SheetStudioViewModel* controllerWith(const GalleryContext& context, QObject* own
     auto* model = new SheetStudioViewModel(nullptr, nullptr, owner);
     model->setLanguage(context.language);
     if (payload) {
-        settle(model->openDocument(std::move(*payload)));
+        settle(model->perform(studioCommand::openDocument(std::move(*payload))));
     }
     return model;
 }
@@ -66,10 +66,10 @@ GalleryScene sidebarScene(const GalleryContext& context, LoadedSheetPayload payl
     auto* holder = new QWidget;
     auto* model = controllerWith(context, holder, std::move(payload));
     if (editedAndSorted) {
-        settle(model->search("an"));
-        settle(model->toggleSort(model->store().columnId(1)));
-        settle(model->toggleSort(model->store().columnId(1)));
-        settle(model->applyTrimWhitespace());
+        settle(model->perform(studioCommand::search("an")));
+        settle(model->perform(studioCommand::toggleSort(model->store().columnId(1))));
+        settle(model->perform(studioCommand::toggleSort(model->store().columnId(1))));
+        settle(model->perform({SheetStudioCommandKind::trimWhitespace}));
         model->setSelectedColumn(model->store().columnId(2));
     }
     auto* layout = new QHBoxLayout(holder);
@@ -84,7 +84,7 @@ GalleryScene popoverScene(const GalleryContext& context, std::optional<LoadedShe
     const bool withDocument = payload.has_value();
     auto* model = controllerWith(context, holder, std::move(payload));
     if (withDocument) {
-        settle(model->search("an"));
+        settle(model->perform(studioCommand::search("an")));
     }
     auto* popover = new MenuBarSheetPopoverView(
         *model, [] {}, holder);

@@ -129,7 +129,7 @@ public:
         const std::string_view rows = studioSampleSales.substr(studioSampleSales.find('\n') + 1);
         for (int i = 1; i < repeats; ++i) out << rows;
         out.close();
-        settle(model->openFile(file));
+        settle(model->perform(studioCommand::openFile(file)));
     }
     // Projections started from now on stay on their way until the holder goes.
     void holdProjections() {
@@ -186,12 +186,12 @@ StudioHolder* opened(SheetWorkspaceMode mode, int repeats = 1) {
 GalleryScene workspace(SheetWorkspaceMode mode) {
     StudioHolder* holder = opened(mode);
     // The profiling run the click started, to its end.
-    while (holder->model->isProfiling() || holder->model->isWorking())
+    while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (mode == SheetWorkspaceMode::sql) {
         holder->model->setSQLText(
             "SELECT region, SUM(revenue) AS revenue, COUNT(*) AS orders FROM sheet GROUP BY region;");
-        settle(holder->model->runSQLQuery());
+        settle(holder->model->perform({SheetStudioCommandKind::runQuery}));
     }
     return {holder};
 }
@@ -199,7 +199,7 @@ GalleryScene workspace(SheetWorkspaceMode mode) {
 GalleryScene sqlResult(int repeats, const std::string& query) {
     StudioHolder* holder = opened(SheetWorkspaceMode::sql, repeats);
     holder->model->setSQLText(query);
-    settle(holder->model->runSQLQuery());
+    settle(holder->model->perform({SheetStudioCommandKind::runQuery}));
     return {holder};
 }
 
@@ -208,7 +208,7 @@ GalleryScene sqlRunning() {
     StudioHolder* holder = opened(SheetWorkspaceMode::sql);
     holder->model->setSQLText("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500000000)\n"
                               "SELECT COUNT(*) FROM n;");
-    holder->model->runSQLQuery();
+    holder->model->perform({SheetStudioCommandKind::runQuery});
     return {holder};
 }
 
@@ -217,7 +217,7 @@ GalleryScene aiRunning(const GalleryContext& context) {
     holder->assistant->held = true;
     holder->model->setAIPromptText(
         sample(context, "Revenue by region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
-    holder->model->askAIToWriteSQL();
+    holder->model->perform({SheetStudioCommandKind::askAIToWriteSQL});
     return {holder};
 }
 
@@ -228,16 +228,16 @@ GalleryScene profiling() {
 
 GalleryScene insightsRunning() {
     StudioHolder* holder = opened(SheetWorkspaceMode::clean);
-    while (holder->model->isProfiling() || holder->model->isWorking())
+    while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     holder->assistant->held = true;
-    holder->model->askAIForInsights();
+    holder->model->perform({SheetStudioCommandKind::askAIForInsights});
     return {holder};
 }
 
 GalleryScene noMatches() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
-    settle(holder->model->search("zanzibar"));
+    settle(holder->model->perform(studioCommand::search("zanzibar")));
     return {holder};
 }
 
@@ -245,7 +245,7 @@ GalleryScene noMatches() {
 GalleryScene sorting() {
     StudioHolder* holder = opened(SheetWorkspaceMode::grid);
     holder->holdProjections();
-    holder->model->toggleSort(holder->model->store().columnId(0));
+    holder->model->perform(studioCommand::toggleSort(holder->model->store().columnId(0)));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < SheetGridWorkspaceView::busyCardDelayMs + 100)
@@ -256,7 +256,7 @@ GalleryScene sorting() {
 GalleryScene blankSheet() {
     auto* holder = new StudioHolder(signedIn());
     holder->show();
-    holder->model->createNewBlankSheet();
+    holder->model->perform({SheetStudioCommandKind::newBlankSheet});
     return {holder};
 }
 
@@ -273,7 +273,7 @@ GalleryScene editing() {
 // `mode` open with the menu of the chip named `chip` drawn open below it.
 GalleryScene chipMenu(SheetWorkspaceMode mode, const char* chip) {
     StudioHolder* holder = opened(mode);
-    while (holder->model->isProfiling() || holder->model->isWorking())
+    while (holder->model->session().isProfiling || holder->model->isWorking())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     auto* button = holder->part<SheetMenuChipButton>(chip);
     if (!button) return {holder};
@@ -307,7 +307,7 @@ GalleryScene loading(std::optional<double> done) {
     // Once the card shows that point, as the controller polls it.
     QElapsedTimer clock;
     clock.start();
-    while (done && !holder->model->loadProgress() && clock.elapsed() < 20000)
+    while (done && !holder->model->openInFlight().progress() && clock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return {holder};
 }

@@ -32,7 +32,7 @@ public:
 SheetStudioViewModel* sampleController(QObject* owner, const GalleryContext& context) {
     auto* model = new SheetStudioViewModel(std::make_shared<SampleAssistant>(), nullptr, owner);
     model->setLanguage(context.language);
-    settle(model->openDocument(sampleDocument(studioSampleSales, "sales.csv")));
+    settle(model->perform(studioCommand::openDocument(sampleDocument(studioSampleSales, "sales.csv"))));
     return model;
 }
 
@@ -49,9 +49,9 @@ GalleryScene sqlWorkbench(const GalleryContext& context, const std::string& quer
     auto* model = sampleController(holder, context);
     if (!query.empty()) {
         model->setSQLText("SELECT region, SUM(revenue) AS revenue, COUNT(*) AS orders FROM sheet GROUP BY region;");
-        settle(model->runSQLQuery());
+        settle(model->perform({SheetStudioCommandKind::runQuery}));
         model->setSQLText(query);
-        if (fails) settle(model->runSQLQuery());
+        if (fails) settle(model->perform({SheetStudioCommandKind::runQuery}));
     }
     model->setAIPromptText(
         sample(context, "Revenue per region, largest first", "Bölgeye göre ciro, en büyüğü önce").toStdString());
@@ -62,11 +62,11 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
     auto* holder = new QWidget;
     auto* model = sampleController(holder, context);
     if (withInsight) {
-        settle(model->askAIForInsights());
+        settle(model->perform({SheetStudioCommandKind::askAIForInsights}));
         model->setRegexPattern("\\s+$");
         model->setDedupeColumn(model->store().columnId(0));
     } else {
-        settle(model->runColumnProfiling());
+        settle(model->perform({SheetStudioCommandKind::profileColumns}));
     }
     return {filled(holder, new SheetCleanAndProfileView(*model, holder))};
 }
@@ -74,12 +74,12 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
 GalleryScene pivotWorkspace(const GalleryContext& context, SheetAggregateKind aggregate) {
     auto* holder = new QWidget;
     auto* model = sampleController(holder, context);
-    SheetPivotChoice choice = model->pivotChoice();
+    SheetPivotChoice choice = model->session().pivotChoice;
     choice.groupBy = model->store().columnId(0);
     choice.value = model->store().columnId(3);
     choice.aggregate = aggregate;
-    model->setPivotChoice(choice);
-    settle(model->computePivotNow());
+    model->perform(studioCommand::choosePivot(choice));
+    settle(model->perform({SheetStudioCommandKind::computePivot}));
     return {filled(holder, new SheetPivotAndChartsView(*model, holder))};
 }
 

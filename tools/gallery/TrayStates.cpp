@@ -23,7 +23,7 @@ SheetStudioViewModel* sampleController(const GalleryContext& context, QObject* o
     payload.rows = SheetRows::fromVectors(values, 2);
     payload.metadata.title = "cities.csv";
     payload.metadata.sourceURL = "/home/user/cities.csv";
-    settle(model->openDocument(std::move(payload)));
+    settle(model->perform(studioCommand::openDocument(std::move(payload))));
     return model;
 }
 

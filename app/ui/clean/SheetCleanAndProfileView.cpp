@@ -88,7 +88,8 @@ SheetCleanAndProfileView::SheetCleanAndProfileView(SheetStudioViewModel& viewMod
     profileHeader->addStretch(1);
     recompute_ = glassButton("cleanWorkspace.recompute", "arrow.clockwise", page);
     // Never disabled: the controller joins a second request to the running one.
-    connect(recompute_, &QAbstractButton::clicked, this, [this] { viewModel_.runColumnProfiling(); });
+    connect(recompute_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::profileColumns}); });
     profileHeader->addWidget(recompute_);
     column->addLayout(profileHeader);
 
@@ -135,7 +136,8 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     header->addWidget(cardTitle_);
     header->addStretch(1);
     insights_ = glassButton("cleanWorkspace.insights", nullptr, card);
-    connect(insights_, &QAbstractButton::clicked, this, [this] { viewModel_.askAIForInsights(); });
+    connect(insights_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::askAIForInsights}); });
     header->addWidget(insights_);
     rows->addLayout(header);
 
@@ -144,13 +146,16 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     flow->setContentsMargins(0, 0, 0, 0);
     repairMojibake_ = new ZuvaPrimaryButton({}, steps);
     repairMojibake_->setObjectName("cleanWorkspace.repairMojibake");
-    connect(repairMojibake_, &QAbstractButton::clicked, this, [this] { viewModel_.applyTurkishMojibakeRepair(); });
+    connect(repairMojibake_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::repairTurkishMojibake}); });
     flow->addWidget(repairMojibake_);
     trim_ = glassButton("cleanWorkspace.trim", "scissors", steps);
-    connect(trim_, &QAbstractButton::clicked, this, [this] { viewModel_.applyTrimWhitespace(); });
+    connect(trim_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::trimWhitespace}); });
     flow->addWidget(trim_);
     dropEmptyRows_ = glassButton("cleanWorkspace.dropEmptyRows", "trash", steps);
-    connect(dropEmptyRows_, &QAbstractButton::clicked, this, [this] { viewModel_.applyDropEmptyRows(); });
+    connect(dropEmptyRows_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::dropEmptyRows}); });
     flow->addWidget(dropEmptyRows_);
     // The column chip and its button wrap together.
     auto* dedupe = new QWidget(steps);
@@ -161,7 +166,8 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
     dedupeColumn_->setObjectName("cleanWorkspace.dedupeColumn");
     dedupeRow->addWidget(dedupeColumn_);
     deduplicate_ = glassButton("cleanWorkspace.deduplicate", "line.3.horizontal.decrease.circle", dedupe);
-    connect(deduplicate_, &QAbstractButton::clicked, this, [this] { viewModel_.applyDeduplicate(); });
+    connect(deduplicate_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::deduplicate}); });
     dedupeRow->addWidget(deduplicate_);
     flow->addWidget(dedupe);
     rows->addWidget(steps);
@@ -184,7 +190,8 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
             [this](const QString& value) { viewModel_.setRegexReplacement(toUTF8(value)); });
     regex->addWidget(regexReplacement_, 1);
     regexReplace_ = glassButton("cleanWorkspace.regexReplace", nullptr, card);
-    connect(regexReplace_, &QAbstractButton::clicked, this, [this] { viewModel_.applyRegexReplace(); });
+    connect(regexReplace_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::regexReplace}); });
     regex->addWidget(regexReplace_);
     rows->addLayout(regex);
 
@@ -223,7 +230,7 @@ void SheetCleanAndProfileView::fillColumnMenu(SheetMenuChipButton& chip, const Q
     };
     add(text("All Columns", "Tüm Sütunlar"), prefix + ".all", {});
     menu->addSeparator();
-    for (const auto& column : viewModel_.columns())
+    for (const auto& column : viewModel_.shown().columns)
         add(toQString(column.name), prefix + "." + QString::number(column.id), column.identity);
 }
 
@@ -249,8 +256,9 @@ void SheetCleanAndProfileView::showColumns() {
 void SheetCleanAndProfileView::showInputs() {
     const auto language = viewModel_.language();
     dedupeColumn_->setTitle(
-        SheetProfileText::columnChipTitle(viewModel_.dedupeColumn(), viewModel_.columns(), language));
-    regexColumn_->setTitle(SheetProfileText::columnChipTitle(viewModel_.regexColumn(), viewModel_.columns(), language));
+        SheetProfileText::columnChipTitle(viewModel_.session().dedupeColumn, viewModel_.shown().columns, language));
+    regexColumn_->setTitle(
+        SheetProfileText::columnChipTitle(viewModel_.session().regexColumn, viewModel_.shown().columns, language));
     const QString pattern = toQString(viewModel_.regexPattern());
     if (regexPattern_->text() != pattern) regexPattern_->setText(pattern);
     const QString replacement = toQString(viewModel_.regexReplacement());
@@ -258,7 +266,7 @@ void SheetCleanAndProfileView::showInputs() {
     // Only an empty pattern disables it; a pattern of spaces is a pattern.
     regexReplace_->setEnabled(!viewModel_.regexPattern().empty());
 
-    const QString insight = toQString(viewModel_.aiInsightText());
+    const QString insight = toQString(viewModel_.session().aiInsightText);
     insightBox_->setVisible(!insight.isEmpty());
     if (insightText_->text() != insight) insightText_->setText(insight);
     // The answer's lines start at the leading edge of its own direction, so its bullets line up: an English
@@ -267,32 +275,33 @@ void SheetCleanAndProfileView::showInputs() {
 }
 
 void SheetCleanAndProfileView::showBusyStates() {
-    const bool runningAI = viewModel_.isRunningAI();
+    const bool runningAI = viewModel_.session().isRunningAI;
     insights_->setEnabled(!runningAI);
     if (runningAI)
         insightBusy_->setWork(
             text("ZuvaSibyl AI is reading the column profiles…", "ZuvaSibyl AI sütun profillerini okuyor…"),
-            viewModel_.language(), [this] { viewModel_.cancelAIRequest(); });
+            viewModel_.language(), [this] { viewModel_.perform({SheetStudioCommandKind::cancelAIRequest}); });
     insightBusy_->setVisible(runningAI);
     SheetSpinner::showOnButton(*insights_, runningAI, text("ZuvaSibyl AI Insights", "ZuvaSibyl AI Analizi"),
                                ZuvaSymbols::icon("brain.head.profile", ZuvaGlassTokens::textPrimary));
-    SheetSpinner::showOnButton(*recompute_, viewModel_.isProfiling(), text("Recompute Profiles", "Profilleri Hesapla"),
+    SheetSpinner::showOnButton(*recompute_, viewModel_.session().isProfiling,
+                               text("Recompute Profiles", "Profilleri Hesapla"),
                                ZuvaSymbols::icon("arrow.clockwise", ZuvaGlassTokens::textPrimary));
 }
 
 void SheetCleanAndProfileView::showProfiles() {
     // The first profiling of a document: a card for every column at once, each filled as its profile comes.
-    if (viewModel_.isProfiling() && viewModel_.columnProfiles().empty()) {
-        const auto& arriving = viewModel_.arrivingProfiles();
+    if (viewModel_.session().isProfiling && viewModel_.session().columnProfiles.empty()) {
+        const auto& arriving = viewModel_.session().arrivingProfiles;
         std::vector<SheetColumnProfile> shown;
         std::vector<bool> pending;
-        for (std::size_t index = 0; index < viewModel_.columns().size(); ++index) {
+        for (std::size_t index = 0; index < viewModel_.shown().columns.size(); ++index) {
             if (index < arriving.size() && arriving[index]) {
                 shown.push_back(*arriving[index]);
                 pending.push_back(false);
                 continue;
             }
-            const auto& column = viewModel_.columns()[index];
+            const auto& column = viewModel_.shown().columns[index];
             SheetColumnProfile& profile = shown.emplace_back();
             profile.column = column.identity;
             profile.columnName = column.name;
@@ -302,7 +311,7 @@ void SheetCleanAndProfileView::showProfiles() {
         profileGrid_->setProfiles(std::move(shown), viewModel_.language(), std::move(pending));
         return;
     }
-    profileGrid_->setProfiles(viewModel_.columnProfiles(), viewModel_.language());
+    profileGrid_->setProfiles(viewModel_.session().columnProfiles, viewModel_.language());
 }
 
 }  // namespace zuva

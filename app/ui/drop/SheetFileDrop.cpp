@@ -27,7 +27,7 @@ bool carriesLocalFile(const QMimeData* data) {
 
 bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data) {
     const auto files = localFiles(data);
-    for (const auto& file : files) viewModel.openFile(file);
+    for (const auto& file : files) viewModel.perform(studioCommand::openFile(file));
     return !files.empty();
 }
 

@@ -134,9 +134,11 @@ SheetExportSheetView::SheetExportSheetView(SheetStudioViewModel& viewModel, QWid
     column->addWidget(buttons);
     column->addStretch(1);
 
-    connect(openInAlmanac_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(true); });
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(false); });
-    connect(save_, &QAbstractButton::clicked, this, [this] { viewModel_.exportActiveView(false); });
+    connect(openInAlmanac_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::exportView(true)); });
+    connect(cancel_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::showExportSheet(false)); });
+    connect(save_, &QAbstractButton::clicked, this, [this] { viewModel_.perform(studioCommand::exportView(false)); });
     connect(guard_, &QCheckBox::toggled, this, [this](bool on) {
         if (on == viewModel_.settings().sanitizeCSVFormulasOnExport) return;
         ZuvaTableSettings settings = viewModel_.settings();
@@ -200,7 +202,7 @@ void SheetExportSheetView::followCount() {
     };
     const bool wholeSheet = viewModel_.exportsWholeSheet();
     const std::string count = toUTF8(zuvaGroupedCount(
-        static_cast<std::int64_t>(wholeSheet ? viewModel_.totalRowCount() : viewModel_.visibleRowCount())));
+        static_cast<std::int64_t>(wholeSheet ? viewModel_.shown().totalRowCount : viewModel_.shown().visibleRowCount)));
     title_->setText(
         wholeSheet ? text("Export Whole Sheet (" + count + " rows)", "Tüm Tabloyu Dışa Aktar (" + count + " satır)")
                    : text("Export Filtered View (" + count + " rows)",
@@ -212,15 +214,15 @@ void SheetExportSheetView::followCount() {
 }
 
 void SheetExportSheetView::followChoices() {
-    format_->setTitle(toQString(rawValue(viewModel_.exportFormat())));
-    encoding_->setTitle(toQString(rawValue(viewModel_.exportEncoding())));
-    encodingRow_->setVisible(takesEncoding(viewModel_.exportFormat()));
+    format_->setTitle(toQString(rawValue(viewModel_.exportChoices().format)));
+    encoding_->setTitle(toQString(rawValue(viewModel_.exportChoices().encoding)));
+    encodingRow_->setVisible(takesEncoding(viewModel_.exportChoices().format));
 }
 
 // One export at a time: while one is written, Save turns its spinner and says so, and both buttons that would
 // start another look off. They still take a click, which the controller answers by saying why nothing starts.
 void SheetExportSheetView::followExporting() {
-    const bool exporting = viewModel_.isExporting();
+    const bool exporting = viewModel_.session().isExporting;
     const ZuvaLanguage language = viewModel_.language();
     SheetSpinner::showOnButton(*save_, exporting,
                                exporting ? toQString(zuvaText("Writing the file…", "Dosya yazılıyor…", {}, language))

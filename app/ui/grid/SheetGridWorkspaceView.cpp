@@ -167,11 +167,12 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     search->addWidget(new ZuvaSymbolView("magnifyingglass", T::textMuted, 12));
     searchField_ = plainField(ZuvaKitLook::font(ZuvaTextStyle::callout));
     searchField_->setObjectName(QStringLiteral("gridWorkspace.search"));
-    connect(searchField_, &QLineEdit::textEdited, this, [this](const QString& typed) { model_.search(toUTF8(typed)); });
+    connect(searchField_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { model_.perform(studioCommand::search(toUTF8(typed))); });
     search->addWidget(searchField_, 1);
     searchClear_ = new SheetPlainButton("xmark.circle.fill", T::textMuted, 12);
     searchClear_->setObjectName(QStringLiteral("gridWorkspace.searchClear"));
-    connect(searchClear_, &QAbstractButton::clicked, this, [this] { model_.search({}); });
+    connect(searchClear_, &QAbstractButton::clicked, this, [this] { model_.perform(studioCommand::search({})); });
     search->addWidget(searchClear_);
     row->addWidget(searchBox, 1);
 
@@ -187,15 +188,17 @@ QWidget* SheetGridWorkspaceView::buildToolbar() {
     auto* actions = new QHBoxLayout;
     actions->setSpacing(5);
     addRow_ = glassButton("gridWorkspace.addRow", "plus");
-    connect(addRow_, &QAbstractButton::clicked, this, [this] { model_.appendEmptyRow(); });
+    connect(addRow_, &QAbstractButton::clicked, this, [this] { model_.perform({SheetStudioCommandKind::addRow}); });
     addColumn_ = glassButton("gridWorkspace.addColumn", "rectangle.badge.plus");
-    connect(addColumn_, &QAbstractButton::clicked, this, [this] { model_.appendColumn(); });
+    connect(addColumn_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::addColumn}); });
     deleteRow_ = glassButton("gridWorkspace.deleteRow", "trash");
-    connect(deleteRow_, &QAbstractButton::clicked, this, [this] { model_.deleteSelectedRow(); });
+    connect(deleteRow_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::deleteSelectedRow}); });
     undo_ = glassButton("gridWorkspace.undo", "arrow.uturn.backward");
-    connect(undo_, &QAbstractButton::clicked, this, [this] { model_.undoEdit(); });
+    connect(undo_, &QAbstractButton::clicked, this, [this] { model_.perform({SheetStudioCommandKind::undo}); });
     redo_ = glassButton("gridWorkspace.redo", "arrow.uturn.forward");
-    connect(redo_, &QAbstractButton::clicked, this, [this] { model_.redoEdit(); });
+    connect(redo_, &QAbstractButton::clicked, this, [this] { model_.perform({SheetStudioCommandKind::redo}); });
     for (auto* button : {addRow_, addColumn_, deleteRow_, undo_, redo_}) actions->addWidget(button);
     row->addLayout(actions);
     return bar;
@@ -221,12 +224,14 @@ QWidget* SheetGridWorkspaceView::buildFilterBuilder() {
     filterValue_->setObjectName(QStringLiteral("gridWorkspace.filterValue"));
     connect(filterValue_, &QLineEdit::textEdited, this,
             [this](const QString& typed) { model_.setNewFilterValue(toUTF8(typed)); });
-    connect(filterValue_, &QLineEdit::returnPressed, this, [this] { model_.addFilterRule(); });
+    connect(filterValue_, &QLineEdit::returnPressed, this,
+            [this] { model_.perform({SheetStudioCommandKind::addFilterRule}); });
     valueLayout->addWidget(filterValue_);
     row->addWidget(filterValueBox_);
 
     addFilter_ = glassButton("gridWorkspace.addFilter", "line.3.horizontal.decrease");
-    connect(addFilter_, &QAbstractButton::clicked, this, [this] { model_.addFilterRule(); });
+    connect(addFilter_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::addFilterRule}); });
     row->addWidget(addFilter_);
 
     auto* strip = new QScrollArea;
@@ -250,7 +255,8 @@ QWidget* SheetGridWorkspaceView::buildFilterBuilder() {
 
     reset_ = new SheetPlainButton(QString(), ZuvaKitLook::font(ZuvaTextStyle::caption2, QFont::Bold), T::warning);
     reset_->setObjectName(QStringLiteral("gridWorkspace.reset"));
-    connect(reset_, &QAbstractButton::clicked, this, [this] { model_.clearAllFilters(); });
+    connect(reset_, &QAbstractButton::clicked, this,
+            [this] { model_.perform({SheetStudioCommandKind::clearAllFilters}); });
     row->addWidget(reset_);
     return bar;
 }
@@ -279,9 +285,9 @@ void SheetGridWorkspaceView::wireTable() {
     // Selecting another column refreshes the statistics; the same column's are current already (every store
     // change is followed by a sync, which recomputes them).
     table_->onSelectColumn = [this](SheetColumnId column) { model_.setSelectedColumn(column); };
-    table_->onHeaderClickSort = [this](SheetColumnId column) { model_.toggleSort(column); };
+    table_->onHeaderClickSort = [this](SheetColumnId column) { model_.perform(studioCommand::toggleSort(column)); };
     table_->onCommitCellEdit = [this](int row, int column, const std::string& value) {
-        model_.editCell(row, column, value);
+        model_.perform(studioCommand::editCell(row, column, value));
     };
     table_->onCellEditLost = [this] {
         const QString lost =
@@ -303,19 +309,20 @@ void SheetGridWorkspaceView::wireTable() {
 // Showing the controller's state.
 
 void SheetGridWorkspaceView::syncTable() {
-    table_->sync(model_.dataRevision(), model_.columns(), model_.sortSpec(), model_.selectedRowIndex());
+    table_->sync(model_.shown().revision, model_.shown().columns, model_.shown().sortSpec,
+                 model_.session().selectedRow.shownAt());
 }
 
 void SheetGridWorkspaceView::showDocument() {
     syncTable();
     // Another document shows from its first row and column, not where the previous one was scrolled to.
-    if (std::exchange(shownGeneration_, model_.documentGeneration()) != model_.documentGeneration()) {
+    if (std::exchange(shownGeneration_, model_.session().generation) != model_.session().generation) {
         for (QScrollBar* bar : {table_->verticalScrollBar(), table_->horizontalScrollBar()})
             bar->setValue(bar->minimum());
     }
     showDialect();
-    if (model_.columns() != menuColumns_) rebuildFilterColumnMenu();
-    if (model_.filterRules() != chipRules_ || model_.columns() != chipColumns_) rebuildFilterChips();
+    if (model_.shown().columns != menuColumns_) rebuildFilterColumnMenu();
+    if (model_.shown().filterRules != chipRules_ || model_.shown().columns != chipColumns_) rebuildFilterChips();
     undo_->setEnabled(model_.store().canUndo());
     redo_->setEnabled(model_.store().canRedo());
     showResetButton();
@@ -330,30 +337,30 @@ void SheetGridWorkspaceView::showSearchText() {
 }
 
 void SheetGridWorkspaceView::showSelection() {
-    deleteRow_->setVisible(model_.selectedRowIndex().has_value());
+    deleteRow_->setVisible(model_.session().selectedRow.shownAt().has_value());
     syncTable();
 }
 
 void SheetGridWorkspaceView::showFilterBuilder() {
-    const auto& columns = model_.columns();
-    const auto position = positionOfColumn(columns, model_.newFilterColumn());
+    const auto& columns = model_.shown().columns;
+    const auto position = positionOfColumn(columns, model_.session().newFilterColumn);
     filterColumn_->setTitle(position ? toQString(columns[*position].name) : text("Column", "Sütun"));
     // No column to filter by (no sheet, or one without columns): no rule to add.
     addFilter_->setEnabled(position.has_value());
-    filterOperator_->setTitle(toQString(localizedTitle(model_.newFilterOp(), model_.language())));
-    const bool takesValue =
-        model_.newFilterOp() != SheetFilterOperator::notEmpty && model_.newFilterOp() != SheetFilterOperator::isEmpty;
+    filterOperator_->setTitle(toQString(localizedTitle(model_.session().newFilterOp, model_.language())));
+    const bool takesValue = model_.session().newFilterOp != SheetFilterOperator::notEmpty &&
+                            model_.session().newFilterOp != SheetFilterOperator::isEmpty;
     filterValueBox_->setVisible(takesValue);
-    const QString wanted = toQString(model_.newFilterValue());
+    const QString wanted = toQString(model_.session().newFilterValue);
     if (filterValue_->text() != wanted) filterValue_->setText(wanted);
 }
 
 void SheetGridWorkspaceView::showQuickStats() {
-    quickStats_->setText(toQString(model_.quickStatsText()));
+    quickStats_->setText(toQString(model_.session().quickStats.text()));
 }
 
 void SheetGridWorkspaceView::showResetButton() {
-    reset_->setVisible(!model_.filterRules().empty() || !model_.searchText().empty());
+    reset_->setVisible(!model_.shown().filterRules.empty() || !model_.searchText().empty());
 }
 
 void SheetGridWorkspaceView::showProjectionWork() {
@@ -380,7 +387,7 @@ void SheetGridWorkspaceView::showBusyCard() {
                           : work == Work::search ? text("Searching…", "Aranıyor…")
                                                  : text("Updating the rows…", "Satırlar güncelleniyor…");
     std::function<void()> cancel;
-    if (projection.cancellable) cancel = [this] { model_.cancelProjection(); };
+    if (projection.cancellable) cancel = [this] { model_.perform({SheetStudioCommandKind::cancelProjection}); };
     busyCard_->setWork(title, model_.language(), std::move(cancel));
     placeBusyCard();
     busyCard_->show();
@@ -435,7 +442,7 @@ void SheetGridWorkspaceView::showLanguage() {
 // Menus and chips.
 
 void SheetGridWorkspaceView::showDialect() {
-    const SheetDocumentMetadata& metadata = model_.metadata();
+    const SheetDocumentMetadata& metadata = model_.shown().metadata;
     // Only a delimited file can be read again with another encoding or delimiter.
     const bool delimited = metadata.sourceURL.has_value() &&
                            (metadata.format == SheetFormatKind::csv || metadata.format == SheetFormatKind::tsv);
@@ -452,7 +459,8 @@ void SheetGridWorkspaceView::rebuildDialectMenus() {
         QAction* action = encodings->addAction(toQString(rawValue(encoding)));
         action->setObjectName(actionName("encoding", SheetCaseNames::of(encoding)));
         // Acted on even when it is the current choice: the file is read again.
-        connect(action, &QAction::triggered, this, [this, encoding] { model_.reloadWithDialect(encoding); });
+        connect(action, &QAction::triggered, this,
+                [this, encoding] { model_.perform(studioCommand::reloadWithDialect(encoding)); });
     }
 
     QMenu* delimiters = delimiterMenu_->menu();
@@ -461,15 +469,15 @@ void SheetGridWorkspaceView::rebuildDialectMenus() {
         QAction* action = delimiters->addAction(toQString(localizedDisplayName(delimiter, model_.language())));
         action->setObjectName(actionName("delimiter", delimiterCaseNames[caseIndex(delimiter)]));
         connect(action, &QAction::triggered, this,
-                [this, delimiter] { model_.reloadWithDialect(std::nullopt, delimiter); });
+                [this, delimiter] { model_.perform(studioCommand::reloadWithDialect(std::nullopt, delimiter)); });
     }
 }
 
 void SheetGridWorkspaceView::rebuildFilterColumnMenu() {
-    menuColumns_ = model_.columns();
+    menuColumns_ = model_.shown().columns;
     QMenu* menu = filterColumn_->menu();
     menu->clear();
-    for (const SheetColumnSchema& column : model_.columns()) {
+    for (const SheetColumnSchema& column : model_.shown().columns) {
         QAction* action = menu->addAction(toQString(column.name));
         action->setObjectName(actionName("filterColumn", std::to_string(column.id)));
         connect(action, &QAction::triggered, this,
@@ -489,8 +497,8 @@ void SheetGridWorkspaceView::rebuildFilterOperatorMenu() {
 }
 
 void SheetGridWorkspaceView::rebuildFilterChips() {
-    chipRules_ = model_.filterRules();
-    chipColumns_ = model_.columns();
+    chipRules_ = model_.shown().filterRules;
+    chipColumns_ = model_.shown().columns;
     while (chipRow_->count() > 1) {
         QLayoutItem* item = chipRow_->takeAt(0);
         // A chip may go while its own remove button is still reporting the click.
@@ -501,13 +509,13 @@ void SheetGridWorkspaceView::rebuildFilterChips() {
         }
         delete item;
     }
-    const auto& columns = model_.columns();
+    const auto& columns = model_.shown().columns;
     const QColor& accent = SheetVisualStyle::accent();
     QColor fill = accent, border = accent;
     fill.setAlphaF(0.18f);
     border.setAlphaF(0.32f);
     int position = 0;
-    for (const SheetFilterRule& rule : model_.filterRules()) {
+    for (const SheetFilterRule& rule : model_.shown().filterRules) {
         const auto column = positionOfColumn(columns, rule.column);
         std::string label = column ? columns[*column].name : std::string("?");
         label += " " + localizedTitle(rule.op, model_.language());
@@ -527,7 +535,8 @@ void SheetGridWorkspaceView::rebuildFilterChips() {
         auto* remove = new SheetPlainButton("xmark", accent, 8);
         remove->setObjectName(QStringLiteral("gridWorkspace.filterChipRemove"));
         const std::string ruleID = rule.id;
-        connect(remove, &QAbstractButton::clicked, this, [this, ruleID] { model_.removeFilterRule(ruleID); });
+        connect(remove, &QAbstractButton::clicked, this,
+                [this, ruleID] { model_.perform(studioCommand::removeFilterRule(ruleID)); });
         layout->addWidget(remove);
         chipRow_->insertWidget(position++, chip);
     }

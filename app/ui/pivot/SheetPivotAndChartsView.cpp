@@ -246,10 +246,10 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
         auto* button = new AggregateButton(toQString(rawValue(kind)), strip);
         button->setObjectName(QStringLiteral("aggregate.%1").arg(aggregateNames[index]));
         connect(button, &QAbstractButton::clicked, this, [this, kind] {
-            SheetPivotChoice choice = viewModel_.pivotChoice();
+            SheetPivotChoice choice = viewModel_.session().pivotChoice;
             choice.aggregate = kind;
-            viewModel_.setPivotChoice(choice);
-            viewModel_.computePivotNow();
+            viewModel_.perform(studioCommand::choosePivot(choice));
+            viewModel_.perform({SheetStudioCommandKind::computePivot});
         });
         aggregateButtons_[index] = button;
         buttons->addWidget(button);
@@ -265,7 +265,8 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
     recalculate_->setObjectName("pivotWorkspace.recalculate");
     recalculate_->setIcon(ZuvaSymbols::icon("arrow.clockwise", QColor(20, 20, 24)));
     recalculate_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(recalculate_, &QAbstractButton::clicked, this, [this] { viewModel_.computePivotNow(); });
+    connect(recalculate_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::computePivot}); });
     row->addWidget(recalculate_);
     card->contentLayout()->addLayout(row);
     return card;
@@ -274,14 +275,14 @@ QWidget* SheetPivotAndChartsView::buildControls(QWidget* page) {
 void SheetPivotAndChartsView::fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix, bool groupBy) {
     QMenu* menu = chip.menu();
     menu->clear();
-    for (const auto& column : viewModel_.columns()) {
+    for (const auto& column : viewModel_.shown().columns) {
         QAction* action = menu->addAction(toQString(column.name));
         action->setObjectName(prefix + "." + QString::number(column.id));
         connect(action, &QAction::triggered, this, [this, groupBy, identity = column.identity] {
-            SheetPivotChoice choice = viewModel_.pivotChoice();
+            SheetPivotChoice choice = viewModel_.session().pivotChoice;
             (groupBy ? choice.groupBy : choice.value) = identity;
-            viewModel_.setPivotChoice(choice);
-            viewModel_.computePivotNow();
+            viewModel_.perform(studioCommand::choosePivot(choice));
+            viewModel_.perform({SheetStudioCommandKind::computePivot});
         });
     }
 }
@@ -300,8 +301,8 @@ void SheetPivotAndChartsView::showColumns() {
 }
 
 void SheetPivotAndChartsView::showChoices() {
-    const auto& spec = viewModel_.pivotChoice();
-    const auto& columns = viewModel_.columns();
+    const auto& spec = viewModel_.session().pivotChoice;
+    const auto& columns = viewModel_.shown().columns;
     const auto chipTitle = [&](SheetColumnId column) {
         const auto position = positionOfColumn(columns, column);
         return position ? toQString(columns[*position].name) : QStringLiteral("—");
@@ -315,7 +316,7 @@ void SheetPivotAndChartsView::showChoices() {
 }
 
 void SheetPivotAndChartsView::showResult() {
-    const auto& result = viewModel_.pivotResult();
+    const auto& result = viewModel_.session().pivotResult;
     const bool shown = result && !result->entries.empty();
     const std::size_t rows = shown ? result->entries.size() : 0;
     // The rows shown before are kept and given the new entries: making and laying out a row's five widgets anew for

@@ -89,12 +89,12 @@ MenuBarSheetController::MenuBarSheetController(SheetStudioViewModel& viewModel, 
     };
     openAction_ = menu_->addAction(QString(), this, [this, studio] {
         studio();
-        viewModel_.presentOpenFilePanel();
+        viewModel_.perform({SheetStudioCommandKind::openFilePanel});
     });
     openAction_->setObjectName("trayMenuOpen");
     newAction_ = menu_->addAction(QString(), this, [this, studio] {
         studio();
-        viewModel_.createNewBlankSheet();
+        viewModel_.perform({SheetStudioCommandKind::newBlankSheet});
     });
     newAction_->setObjectName("trayMenuNew");
     menu_->addSeparator();
@@ -151,7 +151,7 @@ void MenuBarSheetController::bindViewModel() {
     subscriptions_.push_back(connect(
         &viewModel_, &SheetStudioViewModel::documentChanged, this,
         [this] {
-            if (viewModel_.dataRevision() != drawnRevision_) renderStatusItem();
+            if (viewModel_.shown().revision != drawnRevision_) renderStatusItem();
         },
         Qt::QueuedConnection));
     subscriptions_.push_back(connect(
@@ -164,7 +164,7 @@ void MenuBarSheetController::bindViewModel() {
 }
 
 void MenuBarSheetController::renderStatusItem() {
-    drawnRevision_ = viewModel_.dataRevision();
+    drawnRevision_ = viewModel_.shown().revision;
     status_ = MenuBarStatusModel::of(viewModel_);
     if (!trayIcon_) return;
     trayIcon_->setIcon(drawIcon(status_));

@@ -46,7 +46,7 @@ MenuBarSheetPopoverView::MenuBarSheetPopoverView(SheetStudioViewModel& viewModel
     name->setText(QStringLiteral("ZuvaTable"));
     header->addWidget(name);
     header->addStretch(1);
-    formatPill_ = new SheetFormatPill(viewModel_.metadata().format, this);
+    formatPill_ = new SheetFormatPill(viewModel_.shown().metadata.format, this);
     formatPill_->setObjectName("popoverView.formatPill");
     header->addWidget(formatPill_);
     stack->addLayout(header);
@@ -99,8 +99,10 @@ MenuBarSheetPopoverView::MenuBarSheetPopoverView(SheetStudioViewModel& viewModel
     stack->addLayout(buttonLines);
     stack->addStretch(1);
 
-    connect(openFile_, &QAbstractButton::clicked, &viewModel_, [this] { viewModel_.presentOpenFilePanel(); });
-    connect(newSheet_, &QAbstractButton::clicked, &viewModel_, &SheetStudioViewModel::createNewBlankSheet);
+    connect(openFile_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::openFilePanel}); });
+    connect(newSheet_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::newBlankSheet}); });
     connect(studio_, &QAbstractButton::clicked, this, [this] {
         if (onOpenStudio_) onOpenStudio_();
     });
@@ -114,16 +116,16 @@ void MenuBarSheetPopoverView::refresh() {
     const auto text = [language](std::string_view en, std::string_view tr) {
         return toQString(zuvaText(en, tr, {}, language));
     };
-    const bool hasDocument = !viewModel_.columns().empty();
+    const bool hasDocument = !viewModel_.shown().columns.empty();
     formatPill_->setVisible(hasDocument);
-    formatPill_->setFormat(viewModel_.metadata().format);
+    formatPill_->setFormat(viewModel_.shown().metadata.format);
     documentPart_->setVisible(hasDocument);
     hint_->setVisible(!hasDocument);
-    title_->setText(toQString(viewModel_.metadata().title));
+    title_->setText(toQString(viewModel_.shown().metadata.title));
     // Rows grouped by the locale, columns plain.
-    const std::string rows =
-        toUTF8(SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount(), language));
-    const std::string columns = std::to_string(viewModel_.columns().size());
+    const std::string rows = toUTF8(
+        SheetSidebarText::rowCounts(viewModel_.shown().visibleRowCount, viewModel_.shown().totalRowCount, language));
+    const std::string columns = std::to_string(viewModel_.shown().columns.size());
     counts_->setText(text(rows + " rows · " + columns + " cols", rows + " satır · " + columns + " sütun"));
     hint_->setText(text("Drop or open CSV, XLSX, JSONL, SQLite, or Parquet files.",
                         "CSV, XLSX, JSONL, SQLite veya Parquet dosyası açın."));

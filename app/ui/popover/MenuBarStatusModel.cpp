@@ -26,7 +26,8 @@ MenuBarStatusModel MenuBarStatusModel::make(bool hasDocument, std::size_t visibl
 }
 
 MenuBarStatusModel MenuBarStatusModel::of(const SheetStudioViewModel& viewModel) {
-    return make(!viewModel.columns().empty(), viewModel.visibleRowCount(), viewModel.metadata().title);
+    return make(!viewModel.shown().columns.empty(), viewModel.shown().visibleRowCount,
+                viewModel.shown().metadata.title);
 }
 
 std::array<std::string, 4> MenuBarStatusModel::menuTitles(ZuvaLanguage language) {

@@ -164,7 +164,7 @@ void SheetSettingsView::edit(const std::function<void(ZuvaTableSettings&)>& chan
 
 void SheetSettingsView::askForSavedKey() {
     askingForSavedKey_ = true;
-    (void)viewModel_.findSavedAPIKey();
+    (void)viewModel_.perform({SheetStudioCommandKind::findSavedAPIKey});
 }
 
 void SheetSettingsView::showSavedKey(const std::string& host) {
@@ -221,24 +221,24 @@ void SheetSettingsView::buildCard() {
 
 void SheetSettingsView::storeAPIKey(std::optional<std::string> key, std::function<void(bool)> done) {
     // Refused while another runs: only the request begun here answers `done`.
-    const bool began = !viewModel_.isStoringAPIKey() && !keyStored_;
+    const bool began = !viewModel_.studioWork().isStoringAPIKey && !keyStored_;
     if (began) {
         keyStored_ = std::move(done);
         keyStoredCard_ = card_;
     }
     if (key)
-        (void)viewModel_.saveAPIKey(std::move(*key));
+        (void)viewModel_.perform(studioCommand::saveAPIKey(std::move(*key)));
     else
-        (void)viewModel_.clearAPIKey();
+        (void)viewModel_.perform({SheetStudioCommandKind::clearAPIKey});
     if (!began) {
         if (done) done(false);
-    } else if (!viewModel_.isStoringAPIKey()) {
+    } else if (!viewModel_.studioWork().isStoringAPIKey) {
         showKeyStored(false);  // it never started (its failure is shown)
     }
 }
 
 bool SheetSettingsView::isStoringAPIKey() const {
-    return keyStored_ || viewModel_.isStoringAPIKey();
+    return keyStored_ || viewModel_.studioWork().isStoringAPIKey;
 }
 
 void SheetSettingsView::showKeyStored(bool succeeded) {

@@ -436,7 +436,7 @@ void MainSheetStudioView::relabel() {
 }
 
 void MainSheetStudioView::followDocument() {
-    centre_->setCurrentWidget(viewModel_.columns().empty() ? welcome_ : workRow_);
+    centre_->setCurrentWidget(viewModel_.shown().columns.empty() ? welcome_ : workRow_);
     // The page the stack brings up goes under the loading card of a read still going on (a close during it).
     if (!loadingOverlay_->isHidden()) loadingOverlay_->raise();
     placeOverlays();
@@ -445,8 +445,8 @@ void MainSheetStudioView::followDocument() {
 // The loading card takes the welcome block's place while a file is read: the block's buttons and text would show,
 // cut, around the card.
 void MainSheetStudioView::followLoading() {
-    welcomeBlock_->setVisible(!viewModel_.isLoadingFile());
-    if (viewModel_.isLoadingFile()) loadingOverlay_->raise();
+    welcomeBlock_->setVisible(!viewModel_.openInFlight().isLoading());
+    if (viewModel_.openInFlight().isLoading()) loadingOverlay_->raise();
 }
 
 void MainSheetStudioView::followMode() {
@@ -458,12 +458,12 @@ void MainSheetStudioView::followMode() {
 }
 
 void MainSheetStudioView::followToast() {
-    const auto& message = viewModel_.toastMessage();
+    const auto& message = viewModel_.toast().message();
     toastAnimation_->stop();
     toastAnimation_->setStartValue(toastProgress_);
     if (message) {
         toast_->setMessage(toQString(*message));
-        toast_->setError(viewModel_.toastIsError());
+        toast_->setError(viewModel_.toast().isError());
         toastLayer_->show();
         toastLayer_->raise();
         if (dropHighlight_->isVisible()) dropHighlight_->raise();
@@ -483,16 +483,16 @@ void MainSheetStudioView::followToast() {
 }
 
 void MainSheetStudioView::followSheets() {
-    if (viewModel_.showExportSheet() && !exportSheet_) {
+    if (viewModel_.exportChoices().showSheet && !exportSheet_) {
         exportSheet_ = SheetModalDialog::present(*this, "exportSheet", new SheetExportSheetView(viewModel_),
-                                                 [this] { viewModel_.setShowExportSheet(false); });
+                                                 [this] { viewModel_.perform(studioCommand::showExportSheet(false)); });
         exportSheet_->setFixedSize(SheetExportSheetView::size);
-    } else if (!viewModel_.showExportSheet() && exportSheet_) {
+    } else if (!viewModel_.exportChoices().showSheet && exportSheet_) {
         SheetModalDialog::dismiss(exportSheet_);
         exportSheet_ = nullptr;
     }
     if (viewModel_.showSettingsSheet() && !settingsSheet_) {
-        const auto close = [this] { viewModel_.setShowSettingsSheet(false); };
+        const auto close = [this] { viewModel_.perform(studioCommand::showSettingsSheet(false)); };
         auto* catalog = new ZuvaAIModelCatalogStoreAdapter(ZuvaAIModelCatalogStore::shared());
         auto* sheet = new SheetSettingsView(viewModel_, close, account_, *catalog);
         catalog->setParent(sheet);  // goes after the card that shows it

@@ -146,7 +146,8 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
     column->addSpacing(4);
     cancel_ = new ZuvaGlassButton(QString(), card);
     cancel_->setObjectName("loadingOverlay.cancel");
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { viewModel_.cancelOpen(); });
+    connect(cancel_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::cancelOpen}); });
     column->addWidget(cancel_, 0, Qt::AlignRight);
 
     centre->addWidget(card, 0, Qt::AlignHCenter);
@@ -159,7 +160,7 @@ SheetLoadingOverlay::SheetLoadingOverlay(SheetStudioViewModel& viewModel, QWidge
 }
 
 void SheetLoadingOverlay::followProgress() {
-    const std::optional<double> done = viewModel_.loadProgress();
+    const std::optional<double> done = viewModel_.openInFlight().progress();
     static_cast<BusyBar*>(bar_)->setDone(done);
     if (done) {
         // Whole percents, never rounded up to 100 before the end.
@@ -169,14 +170,14 @@ void SheetLoadingOverlay::followProgress() {
 }
 
 void SheetLoadingOverlay::follow() {
-    const bool loading = viewModel_.isLoadingFile();
+    const bool loading = viewModel_.openInFlight().isLoading();
     if (loading) {
         const ZuvaLanguage language = viewModel_.language();
         const auto text = [language](std::string_view en, std::string_view tr) {
             return toQString(zuvaText(en, tr, {}, language));
         };
         cancel_->setText(text("Cancel", "İptal"));
-        const auto& file = viewModel_.loadingFile();
+        const auto& file = viewModel_.openInFlight().file();
         if (file) {
             caption_->setText(text("Opening", "Açılıyor"));
             name_->setText(toQString(file->filename().string()));

@@ -95,12 +95,12 @@ SheetModeButton* SheetModeSwitcher::button(SheetWorkspaceMode mode) const {
 }
 
 void SheetModeSwitcher::choose(SheetStudioViewModel& viewModel, SheetWorkspaceMode mode) {
-    viewModel.setWorkspaceMode(mode);
-    if (mode == SheetWorkspaceMode::clean && viewModel.columnProfiles().empty()) {
+    viewModel.perform(studioCommand::showWorkspace(mode));
+    if (mode == SheetWorkspaceMode::clean && viewModel.session().columnProfiles.empty()) {
         // Not awaited: the controller ignores a second request while a run is going.
-        viewModel.runColumnProfiling();
+        viewModel.perform({SheetStudioCommandKind::profileColumns});
     } else if (mode == SheetWorkspaceMode::pivot) {
-        viewModel.computePivotNow();
+        viewModel.perform({SheetStudioCommandKind::computePivot});
     }
 }
 

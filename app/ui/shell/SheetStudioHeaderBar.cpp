@@ -95,23 +95,27 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
     openButton_ = new ZuvaGlassButton({}, actions);
     openButton_->setObjectName(QStringLiteral("headerOpen"));
     styleAction(*openButton_, "folder", ZuvaGlassTokens::textPrimary);
-    connect(openButton_, &QAbstractButton::clicked, this, [this] { viewModel_.presentOpenFilePanel(); });
+    connect(openButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::openFilePanel}); });
     actionRow->addWidget(openButton_);
     exportButton_ = new ZuvaPrimaryButton({}, actions);
     exportButton_->setObjectName(QStringLiteral("headerExport"));
     styleAction(*exportButton_, "square.and.arrow.up", zuvaBlack(0.9));
-    connect(exportButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowExportSheet(true); });
+    connect(exportButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::showExportSheet(true)); });
     actionRow->addWidget(exportButton_);
     newSheetButton_ = new ZuvaGlassButton({}, actions);
     newSheetButton_->setObjectName(QStringLiteral("headerNewSheet"));
     styleAction(*newSheetButton_, "plus", ZuvaGlassTokens::textPrimary);
-    connect(newSheetButton_, &QAbstractButton::clicked, this, [this] { viewModel_.createNewBlankSheet(); });
+    connect(newSheetButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::newBlankSheet}); });
     actionRow->addWidget(newSheetButton_);
     settingsButton_ = new ZuvaGlassButton({}, actions);
     settingsButton_->setObjectName(QStringLiteral("headerSettings"));
     styleAction(*settingsButton_, "gearshape.fill", ZuvaGlassTokens::textPrimary);
     settingsButton_->setIconSize(QSize(qRound(gearSymbolSize), qRound(gearSymbolSize)));
-    connect(settingsButton_, &QAbstractButton::clicked, this, [this] { viewModel_.setShowSettingsSheet(true); });
+    connect(settingsButton_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform(studioCommand::showSettingsSheet(true)); });
     actionRow->addWidget(settingsButton_);
     actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(actions, 0, Qt::AlignVCenter);
@@ -234,7 +238,7 @@ bool SheetStudioHeaderBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SheetStudioHeaderBar::followDocument() {
-    const bool open = !viewModel_.columns().empty();
+    const bool open = !viewModel_.shown().columns.empty();
     switcher_->setVisible(open);
     exportButton_->setVisible(open);
     newSheetButton_->setVisible(!open);
@@ -243,7 +247,7 @@ void SheetStudioHeaderBar::followDocument() {
 
 void SheetStudioHeaderBar::followLoading() {
     // Also while whole-sheet work (a projection, pivot, cleaning step or export) runs off the GUI thread.
-    loading_->setVisible(viewModel_.isLoadingFile() || viewModel_.isWorking());
+    loading_->setVisible(viewModel_.openInFlight().isLoading() || viewModel_.isWorking());
 }
 
 }  // namespace zuva

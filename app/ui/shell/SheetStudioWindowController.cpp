@@ -65,7 +65,7 @@ SheetStudioWindowController::~SheetStudioWindowController() {
 QDialog* SheetStudioWindowController::askAboutUnsavedEdits(std::function<void(SheetUnsavedEditsAnswer)> reply) {
     // A link or a suite command may ask while the window is hidden: it comes up first.
     show();
-    auto* question = new SheetUnsavedEditsView(viewModel_.metadata().title, viewModel_.language());
+    auto* question = new SheetUnsavedEditsView(viewModel_.shown().metadata.title, viewModel_.language());
     // Escape and the dialog's close button answer Cancel.
     QDialog* dialog = SheetModalDialog::present(*view_, "unsavedEditsQuestion", question,
                                                 [reply] { reply(SheetUnsavedEditsAnswer::cancel); });
@@ -203,7 +203,9 @@ bool SheetStudioWindowController::eventFilter(QObject* watched, QEvent* event) {
                 } else {
                     // Nothing would bring a hidden window back: closing quits, after the unsaved-edits question
                     // and once the exports being written are there.
-                    (void)viewModel_.prepareToQuit().then(this, [this] { emit quitRequested(); });
+                    (void)viewModel_.perform({SheetStudioCommandKind::quit}).then(this, [this] {
+                        emit quitRequested();
+                    });
                 }
                 return true;
             default: break;

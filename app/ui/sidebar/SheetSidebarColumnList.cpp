@@ -164,11 +164,12 @@ SheetSidebarColumnList::SheetSidebarColumnList(SheetStudioViewModel& viewModel, 
 }
 
 bool SheetSidebarColumnList::refresh() {
-    const bool rebuild = model_->columns() != viewModel_.columns();
-    if (rebuild) model_->setColumns(viewModel_.columns());
-    if (rebuild || shownSort_ != viewModel_.sortSpec() || shownSelection_ != viewModel_.selectedColumn()) {
-        shownSort_ = viewModel_.sortSpec();
-        shownSelection_ = viewModel_.selectedColumn();
+    const bool rebuild = model_->columns() != viewModel_.shown().columns;
+    if (rebuild) model_->setColumns(viewModel_.shown().columns);
+    if (rebuild || shownSort_ != viewModel_.shown().sortSpec ||
+        shownSelection_ != viewModel_.session().selectedColumn) {
+        shownSort_ = viewModel_.shown().sortSpec;
+        shownSelection_ = viewModel_.session().selectedColumn;
         viewport()->update();
     }
     return rebuild;
@@ -178,8 +179,8 @@ SheetSidebarColumnList::RowState SheetSidebarColumnList::rowState(int row) const
     RowState state;
     if (row < 0 || row >= model_->rowCount({})) return state;
     const SheetColumnSchema& column = model_->columns()[static_cast<std::size_t>(row)];
-    state.selected = column.identity == viewModel_.selectedColumn();
-    if (const auto& sort = viewModel_.sortSpec(); sort && sort->column && sort->column == column.identity)
+    state.selected = column.identity == viewModel_.session().selectedColumn;
+    if (const auto& sort = viewModel_.shown().sortSpec; sort && sort->column && sort->column == column.identity)
         state.sortAscending = sort->ascending;
     return state;
 }

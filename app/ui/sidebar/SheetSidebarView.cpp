@@ -110,7 +110,8 @@ QWidget* SheetSidebarView::makeDocumentCard() {
     close_ = new SheetPlainButton("xmark", ZuvaGlassTokens::textMuted, 10, closeCircle);
     close_->setObjectName("sidebar.close");
     closeLayout->addWidget(close_);
-    connect(close_, &QAbstractButton::clicked, &viewModel_, &SheetStudioViewModel::closeActiveDocument);
+    connect(close_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::closeSheet}); });
     titleRow->addWidget(icon);
     titleRow->addWidget(title_, 1);
     titleRow->addWidget(dirtyMark_);
@@ -120,7 +121,7 @@ QWidget* SheetSidebarView::makeDocumentCard() {
 
     auto* formatRow = new QHBoxLayout;
     formatRow->setSpacing(6);
-    formatPill_ = new SheetFormatPill(viewModel_.metadata().format, card);
+    formatPill_ = new SheetFormatPill(viewModel_.shown().metadata.format, card);
     formatPill_->setObjectName("sidebar.formatPill");
     rowCounts_ =
         makeSheetTextLabel(SheetVisualStyle::monospacedFont(10.5, QFont::DemiBold), SheetVisualStyle::accent(), card);
@@ -208,27 +209,27 @@ QWidget* SheetSidebarView::makeLanguageRow() {
 
 void SheetSidebarView::clearSort() {
     // Off the GUI thread, like a header sort: stepping a text sort through descending costs a full sort.
-    if (viewModel_.sortSpec()) viewModel_.clearSort();
+    if (viewModel_.shown().sortSpec) viewModel_.perform({SheetStudioCommandKind::clearSort});
 }
 
 void SheetSidebarView::refreshDocument() {
-    const auto& metadata = viewModel_.metadata();
+    const auto& metadata = viewModel_.shown().metadata;
     title_->setText(toQString(metadata.title));
     title_->setToolTip(toQString(SheetSidebarText::titleTooltip(metadata)));
     dirtyMark_->setVisible(metadata.isDirty);
     formatPill_->setFormat(metadata.format);
-    rowCounts_->setText(
-        SheetSidebarText::rowCounts(viewModel_.visibleRowCount(), viewModel_.totalRowCount(), viewModel_.language()));
+    rowCounts_->setText(SheetSidebarText::rowCounts(viewModel_.shown().visibleRowCount,
+                                                    viewModel_.shown().totalRowCount, viewModel_.language()));
     refreshSheets();
     columnsHeader_->setText(
-        toQString(SheetSidebarText::columnsHeader(viewModel_.columns().size(), viewModel_.language())));
-    clearSort_->setVisible(viewModel_.sortSpec().has_value());
+        toQString(SheetSidebarText::columnsHeader(viewModel_.shown().columns.size(), viewModel_.language())));
+    clearSort_->setVisible(viewModel_.shown().sortSpec.has_value());
     columnList_->refresh();
     showFacts();
 }
 
 void SheetSidebarView::showFacts() {
-    const auto& metadata = viewModel_.metadata();
+    const auto& metadata = viewModel_.shown().metadata;
     size_.value->setText(toQString(SheetSidebarText::sizeFact(metadata.fileSizeBytes)));
     load_.value->setText(toQString(SheetSidebarText::loadFact(metadata.loadDurationMs)));
     encoding_.value->setText(toQString(SheetSidebarText::encodingFact(metadata.encoding)));
@@ -236,7 +237,7 @@ void SheetSidebarView::showFacts() {
 }
 
 void SheetSidebarView::refreshSheets() {
-    const auto& metadata = viewModel_.metadata();
+    const auto& metadata = viewModel_.shown().metadata;
     sheetsSection_->setVisible(metadata.availableSheetNames.size() >= 2);
     if (metadata.availableSheetNames == shownSheetNames_ && metadata.activeSheetName == shownActiveSheet_) return;
     shownSheetNames_ = metadata.availableSheetNames;
@@ -253,8 +254,9 @@ void SheetSidebarView::refreshSheets() {
         button->setObjectName("sidebar.sheetButton");
         button->setActive(shownActiveSheet_ == name);
         // The click does not wait for the reload; the active sheet reloads too.
-        connect(button, &QAbstractButton::clicked, this,
-                [this, name] { viewModel_.reloadWithDialect(std::nullopt, std::nullopt, name); });
+        connect(button, &QAbstractButton::clicked, this, [this, name] {
+            viewModel_.perform(studioCommand::reloadWithDialect(std::nullopt, std::nullopt, name));
+        });
         sheetButtons_->addWidget(button);
     }
 }
@@ -274,7 +276,7 @@ void SheetSidebarView::relabel() {
     load_.label->setText(text("Load", "Yükleme"));
     encoding_.label->setText(text("Encoding", "Kodlama"));
     delimiter_.label->setText(text("Delimiter", "Ayırıcı"));
-    columnsHeader_->setText(toQString(SheetSidebarText::columnsHeader(viewModel_.columns().size(), language)));
+    columnsHeader_->setText(toQString(SheetSidebarText::columnsHeader(viewModel_.shown().columns.size(), language)));
     // Sizes and times are written as the language writes numbers.
     showFacts();
     language_->setLanguage(language);

@@ -163,12 +163,14 @@ QWidget* SheetSQLWorkbenchView::buildAICard() {
     connect(prompt_, &QLineEdit::textEdited, this,
             [this](const QString& value) { viewModel_.setAIPromptText(toUTF8(value)); });
     // Return asks whatever the button shows; the controller ignores a blank prompt or a running request.
-    connect(prompt_, &QLineEdit::returnPressed, this, [this] { viewModel_.askAIToWriteSQL(); });
+    connect(prompt_, &QLineEdit::returnPressed, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::askAIToWriteSQL}); });
     row->addWidget(prompt_, 1);
 
     askAI_ = new ZuvaGlassButton({}, card);
     askAI_->setObjectName("sqlWorkbench.askAI");
-    connect(askAI_, &QAbstractButton::clicked, this, [this] { viewModel_.askAIToWriteSQL(); });
+    connect(askAI_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::askAIToWriteSQL}); });
     row->addWidget(askAI_);
     card->contentLayout()->addLayout(row);
     return card;
@@ -199,13 +201,14 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     promote_->setObjectName("sqlWorkbench.promote");
     promote_->setIcon(ZuvaSymbols::icon("arrow.up.left.and.arrow.down.right", ZuvaGlassTokens::textPrimary));
     promote_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(promote_, &QAbstractButton::clicked, this, [this] { viewModel_.promoteSQLResultToSheet(); });
+    connect(promote_, &QAbstractButton::clicked, this,
+            [this] { viewModel_.perform({SheetStudioCommandKind::promoteQueryResult}); });
     header->addWidget(promote_);
 
     run_ = new ZuvaPrimaryButton({}, card);
     run_->setObjectName("sqlWorkbench.run");
     run_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(run_, &QAbstractButton::clicked, this, [this] { viewModel_.runSQLQuery(); });
+    connect(run_, &QAbstractButton::clicked, this, [this] { viewModel_.perform({SheetStudioCommandKind::runQuery}); });
     header->addWidget(run_);
     card->contentLayout()->setSpacing(8);
     card->contentLayout()->addLayout(header);
@@ -226,7 +229,7 @@ QWidget* SheetSQLWorkbenchView::buildSQLCard() {
     ZuvaOverlayScrollBars::attach(*editor_);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         const std::string typed = toUTF8(editor_->toPlainText());
-        if (typed != viewModel_.sqlText()) viewModel_.setSQLText(typed);
+        if (typed != viewModel_.query().text) viewModel_.setSQLText(typed);
     });
     frameLayout->addWidget(editor_);
     card->contentLayout()->addWidget(editorFrame);
@@ -283,7 +286,7 @@ QWidget* SheetSQLWorkbenchView::buildEmptyState() {
 void SheetSQLWorkbenchView::runQuickQuery(std::string_view sql) {
     // The chip's text replaces the editor's even while a query runs; the controller ignores that run.
     viewModel_.setSQLText(std::string(sql));
-    viewModel_.runSQLQuery();
+    viewModel_.perform({SheetStudioCommandKind::runQuery});
 }
 
 void SheetSQLWorkbenchView::showTexts() {
@@ -301,26 +304,26 @@ void SheetSQLWorkbenchView::showTexts() {
 void SheetSQLWorkbenchView::showState() {
     const QString prompt = toQString(viewModel_.aiPromptText());
     if (prompt_->text() != prompt) prompt_->setText(prompt);
-    const bool runningAI = viewModel_.isRunningAI();
+    const bool runningAI = viewModel_.session().isRunningAI;
     askAI_->setEnabled(!ZuvaUnicode::isBlank(viewModel_.aiPromptText()) && !runningAI);
     SheetSpinner::showOnButton(*askAI_, runningAI, text("Generate & Run SQL", "SQL Üret & Çalıştır"),
                                ZuvaSymbols::icon("sparkles", ZuvaGlassTokens::textPrimary));
 
-    const bool runningSQL = viewModel_.isRunningSQL();
+    const bool runningSQL = viewModel_.session().isRunningSQL;
     run_->setEnabled(!runningSQL);
     // The key by the name the main menu gives it.
     const QString key = zuvaKeyText(QKeySequence(runKey));
     SheetSpinner::showOnButton(*run_, runningSQL, text("Run SQL", "SQL Çalıştır") + QStringLiteral(" (%1)").arg(key),
                                ZuvaSymbols::icon("play.fill", QColor(20, 20, 24)), QColor(20, 20, 24));
 
-    const QString sql = toQString(viewModel_.sqlText());
+    const QString sql = toQString(viewModel_.query().text);
     if (editor_->toPlainText() != sql) editor_->setPlainText(sql);
 
-    const auto& error = viewModel_.sqlErrorText();
+    const auto& error = viewModel_.query().errorText;
     errorBanner_->setVisible(error.has_value());
     if (error) errorText_->setText(toQString(*error));
 
-    const auto& result = viewModel_.sqlResult();
+    const auto& result = viewModel_.query().result;
     resultModel_->setResult(result);
     resultLine_->setVisible(result.has_value());
     promote_->setVisible(result.has_value());
@@ -334,10 +337,12 @@ void SheetSQLWorkbenchView::showState() {
     const bool busy = runningSQL || runningAI;
     if (runningSQL) {
         busyCard_->setWork(text("Running the query on `sheet`…", "`sheet` üzerinde sorgu çalışıyor…"),
-                           viewModel_.language(), [this] { viewModel_.cancelSQLQuery(); });
+                           viewModel_.language(),
+                           [this] { viewModel_.perform({SheetStudioCommandKind::cancelQuery}); });
     } else if (runningAI) {
         busyCard_->setWork(text("ZuvaSibyl AI is writing the query…", "ZuvaSibyl AI sorguyu yazıyor…"),
-                           viewModel_.language(), [this] { viewModel_.cancelAIRequest(); });
+                           viewModel_.language(),
+                           [this] { viewModel_.perform({SheetStudioCommandKind::cancelAIRequest}); });
     }
     busyCard_->setVisible(busy);
     resultArea_->setVisible(result.has_value());

@@ -73,7 +73,7 @@ std::vector<SheetRecentFileRow*> SheetRecentFilesCard::rows() const {
 }
 
 void SheetRecentFilesCard::refresh() {
-    const auto& files = viewModel_.recentFileURLs();
+    const auto& files = viewModel_.recentFiles().files();
     setVisible(!files.empty());
     if (files == shownFiles_) return;
     shownFiles_ = files;
@@ -83,7 +83,8 @@ void SheetRecentFilesCard::refresh() {
     }
     for (const auto& file : shownFiles_) {
         auto* row = new SheetRecentFileRow(file, scroll_->widget());
-        connect(row, &QAbstractButton::clicked, &viewModel_, [this, file] { viewModel_.openFile(file); });
+        connect(row, &QAbstractButton::clicked, &viewModel_,
+                [this, file] { viewModel_.perform(studioCommand::openFile(file)); });
         list_->addWidget(row);
     }
     scroll_->updateGeometry();

@@ -37,9 +37,12 @@ SheetWelcomeStartButtons::SheetWelcomeStartButtons(SheetStudioViewModel& viewMod
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(button);
     }
-    connect(openFile_, &QAbstractButton::clicked, &viewModel_, [this] { viewModel_.presentOpenFilePanel(); });
-    connect(newBlankSheet_, &QAbstractButton::clicked, &viewModel_, &SheetStudioViewModel::createNewBlankSheet);
-    connect(paste_, &QAbstractButton::clicked, &viewModel_, &SheetStudioViewModel::pasteTableFromClipboard);
+    connect(openFile_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::openFilePanel}); });
+    connect(newBlankSheet_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::newBlankSheet}); });
+    connect(paste_, &QAbstractButton::clicked, &viewModel_,
+            [this] { viewModel_.perform({SheetStudioCommandKind::pasteTable}); });
     connect(&viewModel_, &SheetStudioViewModel::languageChanged, this, &SheetWelcomeStartButtons::relabel);
     relabel();
 }

@@ -253,7 +253,8 @@ inline void loadSheet(SheetStudioViewModel& model, std::vector<SheetColumnSchema
     payload.columns = std::move(columns);
     payload.rows = std::move(rows);
     payload.metadata.title = std::move(title);
-    if (!finish(model.openDocument(std::move(payload)))) throw std::runtime_error("The sheet was not opened.");
+    if (!finish(model.perform(studioCommand::openDocument(std::move(payload)))))
+        throw std::runtime_error("The sheet was not opened.");
 }
 
 inline std::vector<std::vector<std::string>> visibleRows(const SheetStudioViewModel& model) {

@@ -30,18 +30,20 @@ public:
         model.setNewFilterColumn(city);
         model.setRegexColumn(city);
         model.setDedupeColumn(city);
-        model.setPivotChoice({city, model.store().columnId(2), SheetAggregateKind::sum, 20});
+        model.perform(studioCommand::choosePivot({city, model.store().columnId(2), SheetAggregateKind::sum, 20}));
     }
 
     void promote(std::string sql) {
         model.setSQLText(std::move(sql));
-        ASSERT_TRUE(test::finish(model.runSQLQuery()));
-        ASSERT_TRUE(model.sqlResult()) << model.sqlErrorText().value_or("");
-        ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+        ASSERT_TRUE(model.query().result) << model.query().errorText.value_or("");
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     }
 
     // Where a choice's column stands among the columns shown; none when the choice names none of them.
-    std::optional<std::size_t> at(SheetColumnId choice) const { return positionOfColumn(model.columns(), choice); }
+    std::optional<std::size_t> at(SheetColumnId choice) const {
+        return positionOfColumn(model.shown().columns, choice);
+    }
 
     test::ScopedHome home;
     SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
@@ -58,8 +60,8 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
         // When it is gone: the column the selection and the filter builder went back to.
         const char* fallback = nullptr;
     };
-    const auto undo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.undoEdit())); };
-    const auto redo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.redoEdit())); };
+    const auto undo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::undo}))); };
+    const auto redo = [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::redo}))); };
     const auto sheet = std::vector<std::string>{"name", "Åžehir", "amount", "note"};
     const struct {
         const char* name;
@@ -85,14 +87,14 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
           {"undo", undo, sheet, std::nullopt, "note"}}},
         {"a column added",
          {{"add",
-           [](auto& t) { ASSERT_TRUE(test::finish(t.model.appendColumn())); },
+           [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::addColumn}))); },
            {"name", "Åžehir", "amount", "note", "E"},
            1},
           {"undo", undo, sheet, 1},
           {"redo", redo, {"name", "Åžehir", "amount", "note", "E"}, 1}}},
         {"the header repaired",
          {{"repair",
-           [](auto& t) { ASSERT_TRUE(test::finish(t.model.applyTurkishMojibakeRepair())); },
+           [](auto& t) { ASSERT_TRUE(test::finish(t.model.perform({SheetStudioCommandKind::repairTurkishMojibake}))); },
            {"name", "Şehir", "amount", "note"},
            1},
           {"undo", undo, sheet, 1}}},
@@ -104,28 +106,28 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
             SCOPED_TRACE(step.name);
             step.act(*this);
             std::vector<std::string> names;
-            for (const auto& column : model.columns()) names.push_back(column.name);
+            for (const auto& column : model.shown().columns) names.push_back(column.name);
             ASSERT_EQ(names, step.columns);
             const auto name = [&](SheetColumnId choice) {
                 const auto position = at(choice);
-                return position ? model.columns()[*position].name : "?";
+                return position ? model.shown().columns[*position].name : "?";
             };
-            EXPECT_EQ(name(model.pivotChoice().value), "amount");
+            EXPECT_EQ(name(model.session().pivotChoice.value), "amount");
             if (step.city) {
-                EXPECT_EQ(model.selectedColumn(), city);
-                EXPECT_EQ(model.newFilterColumn(), city);
-                EXPECT_EQ(model.regexColumn(), city);
-                EXPECT_EQ(model.dedupeColumn(), city);
-                EXPECT_EQ(model.pivotChoice().groupBy, city);
-                EXPECT_EQ(at(model.selectedColumn()), step.city);
+                EXPECT_EQ(model.session().selectedColumn, city);
+                EXPECT_EQ(model.session().newFilterColumn, city);
+                EXPECT_EQ(model.session().regexColumn, city);
+                EXPECT_EQ(model.session().dedupeColumn, city);
+                EXPECT_EQ(model.session().pivotChoice.groupBy, city);
+                EXPECT_EQ(at(model.session().selectedColumn), step.city);
             } else {
                 // Gone: the first column for the selection, the filter builder and the pivot's groups, every column
                 // for the steps.
-                EXPECT_EQ(name(model.selectedColumn()), step.fallback);
-                EXPECT_EQ(name(model.pivotChoice().groupBy), step.fallback);
-                EXPECT_EQ(name(model.newFilterColumn()), step.fallback);
-                EXPECT_FALSE(model.regexColumn());
-                EXPECT_FALSE(model.dedupeColumn());
+                EXPECT_EQ(name(model.session().selectedColumn), step.fallback);
+                EXPECT_EQ(name(model.session().pivotChoice.groupBy), step.fallback);
+                EXPECT_EQ(name(model.session().newFilterColumn), step.fallback);
+                EXPECT_FALSE(model.session().regexColumn);
+                EXPECT_FALSE(model.session().dedupeColumn);
             }
         }
     }
@@ -136,64 +138,64 @@ TEST_F(SheetColumnChoicesTests, EachChoiceStaysOnItsColumnOrGoesBackToItsDefault
 TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     promote("SELECT amount, note, \"Åžehir\", name FROM sheet");
     ASSERT_EQ(at(city), 2u);
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->groupColumnName, "Åžehir");
-    EXPECT_EQ(model.pivotResult()->valueColumnName, "amount");
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->groupColumnName, "Åžehir");
+    EXPECT_EQ(model.session().pivotResult->valueColumnName, "amount");
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
-    ASSERT_TRUE(test::finish(model.applyRegexReplace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::regexReplace})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"10", "x", "Ä°zmir", "a"}, {"5", "y", "Ank_r_", "b"}}));
 
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("_");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.filterRules()[0].column, city);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().filterRules[0].column, city);
     EXPECT_EQ(test::visibleRows(model), (Rows{{"5", "y", "Ank_r_", "b"}}));
 }
 
 // A cleaning step's column that an undo took away stays chosen: the step refuses rather than run on every column,
 // and the redo that brings the column back makes the choice good again.
 TEST_F(SheetColumnChoicesTests, AStepsColumnAnUndoTookAwayStaysChosen) {
-    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     const SheetColumnId added = model.store().columnId(4);
     model.setRegexColumn(added);
     model.setDedupeColumn(added);
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
-    ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_EQ(model.regexColumn(), added);
-    EXPECT_EQ(model.dedupeColumn(), added);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+    EXPECT_EQ(model.session().regexColumn, added);
+    EXPECT_EQ(model.session().dedupeColumn, added);
     const SheetRows before = model.store().rows();
-    for (const auto step : {&SheetStudioViewModel::applyRegexReplace, &SheetStudioViewModel::applyDeduplicate}) {
-        ASSERT_TRUE(test::finish((model.*step)()));
+    for (const auto step : {SheetStudioCommandKind::regexReplace, SheetStudioCommandKind::deduplicate}) {
+        ASSERT_TRUE(test::finish(model.perform({step})));
         EXPECT_EQ(model.store().rows(), before);
-        EXPECT_EQ(model.toastMessage(),
+        EXPECT_EQ(model.toast().message(),
                   "The column chosen for this step is no longer in the sheet; nothing was changed.");
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_TRUE(model.toast().isError());
     }
 
-    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
     ASSERT_EQ(at(added), 4u);
-    EXPECT_EQ(model.dedupeColumn(), added);
+    EXPECT_EQ(model.session().dedupeColumn, added);
     // Both rows are empty in the added column: one goes.
-    ASSERT_TRUE(test::finish(model.applyDeduplicate()));
-    EXPECT_FALSE(model.toastIsError());
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deduplicate})));
+    EXPECT_FALSE(model.toast().isError());
     EXPECT_EQ(test::visibleRows(model), (Rows{{"a", "Ä°zmir", "10", "x", ""}}));
 }
 
 // A pivot's result goes with a column it was grouped by, whatever the choice names by then.
 TEST_F(SheetColumnChoicesTests, APivotResultGoesWithItsOwnColumns) {
-    ASSERT_TRUE(test::finish(model.appendColumn()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     const SheetColumnId amount = model.store().columnId(2);
-    model.setPivotChoice({model.store().columnId(4), amount, SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
-    ASSERT_TRUE(model.pivotResult());
+    model.perform(studioCommand::choosePivot({model.store().columnId(4), amount, SheetAggregateKind::sum, 20}));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
+    ASSERT_TRUE(model.session().pivotResult);
     // Chosen, not yet computed.
-    model.setPivotChoice({city, amount, SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_FALSE(model.pivotResult());
+    model.perform(studioCommand::choosePivot({city, amount, SheetAggregateKind::sum, 20}));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+    EXPECT_FALSE(model.session().pivotResult);
 }
 
 }  // namespace

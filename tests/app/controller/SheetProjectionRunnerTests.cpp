@@ -41,7 +41,7 @@ TEST(SheetProjectionRunnerTests, TwoAwaitedKeystrokesProjectTwiceAsTheStoreWould
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
     EXPECT_EQ(&runner, &test::runnerOf(model)) << "one runner per controller";
-    const auto start = model.dataRevision();
+    const auto start = model.shown().revision;
     for (const char* typed : {"a", "an"}) {
         const QFuture<void> done = runner.setSearchText(typed);
         EXPECT_EQ(model.searchText(), typed) << "the field follows at once";
@@ -49,22 +49,22 @@ TEST(SheetProjectionRunnerTests, TwoAwaitedKeystrokesProjectTwiceAsTheStoreWould
         EXPECT_EQ(model.store().searchQuery(), typed);
         EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model)) << typed;
     }
-    EXPECT_EQ(model.dataRevision(), start + 2);
-    EXPECT_EQ(model.visibleRowCount(), 4u) << "Istanbul, Ankara, Antalya, Adana";
+    EXPECT_EQ(model.shown().revision, start + 2);
+    EXPECT_EQ(model.shown().visibleRowCount, 4u) << "Istanbul, Ankara, Antalya, Adana";
     ASSERT_TRUE(finish(runner.setSearchText({})));
-    EXPECT_EQ(model.visibleRowCount(), 8u);
+    EXPECT_EQ(model.shown().visibleRowCount, 8u);
 }
 
 TEST(SheetProjectionRunnerTests, ANewerKeystrokeSupersedesTheWaitingOnes) {
     SheetStudioViewModel model;
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
-    const auto start = model.dataRevision();
+    const auto start = model.shown().revision;
     std::vector<QFuture<void>> typed;
     for (const char* text : {"k", "ka", "kay"}) typed.push_back(runner.setSearchText(text));
     for (auto& future : typed) ASSERT_TRUE(finish(future));
     EXPECT_EQ(model.store().searchQuery(), "kay");
-    EXPECT_EQ(model.dataRevision(), start + 1) << "one projection applied, for the newest text";
+    EXPECT_EQ(model.shown().revision, start + 1) << "one projection applied, for the newest text";
     EXPECT_EQ(test::visibleRows(model), (std::vector<std::vector<std::string>>{{"Kayseri", "333", "2"}}));
 }
 
@@ -85,16 +85,16 @@ TEST(SheetProjectionRunnerTests, HeaderSortsToggleAndBuildOnTheWaitingOnes) {
                                                      SheetSortSpec{model.store().columnId(1), false}, std::nullopt};
     for (const auto& sort : expected) {
         ASSERT_TRUE(finish(runner.toggleSort(model.store().columnId(1))));
-        EXPECT_EQ(model.sortSpec(), sort);
+        EXPECT_EQ(model.shown().sortSpec, sort);
         EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
     }
     // Two clicks before the first is back: ascending, then descending on top of it.
     runner.toggleSort(model.store().columnId(0));
     ASSERT_TRUE(finish(runner.toggleSort(model.store().columnId(0))));
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model).front().front(), "Konya");
     ASSERT_TRUE(finish(runner.clearSort()));
-    EXPECT_EQ(model.sortSpec(), std::nullopt);
+    EXPECT_EQ(model.shown().sortSpec, std::nullopt);
     EXPECT_EQ(test::visibleRows(model).front().front(), "Istanbul");
 }
 
@@ -105,17 +105,17 @@ TEST(SheetProjectionRunnerTests, ChangesMadeByOthersMeanwhileWin) {
 
     // "Reset" while a search is on its way: the search is gone.
     QFuture<void> search = runner.setSearchText("an");
-    model.clearAllFilters();
+    model.perform({SheetStudioCommandKind::clearAllFilters});
     ASSERT_TRUE(finish(search));
     EXPECT_EQ(model.searchText(), "");
     EXPECT_EQ(model.store().searchQuery(), "");
-    EXPECT_EQ(model.visibleRowCount(), 8u);
+    EXPECT_EQ(model.shown().visibleRowCount, 8u);
 
     // Another sort while a header click is on its way: the other one stays.
     QFuture<void> sort = runner.toggleSort(model.store().columnId(0));
     test::storeOf(model).toggleSort(model.store().columnId(2));
     ASSERT_TRUE(finish(sort));
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), true}));
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(2), true}));
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 
@@ -124,11 +124,11 @@ TEST(SheetProjectionRunnerTests, ASortOnItsWayIsDroppedByANewDocument) {
     loadCities(model);
     SheetProjectionRunner& runner = test::runnerOf(model);
     const QFuture<void> sorted = runner.toggleSort(model.store().columnId(0));
-    model.createNewBlankSheet();  // before the sort is back
+    model.perform({SheetStudioCommandKind::newBlankSheet});  // before the sort is back
     ASSERT_TRUE(finish(sorted));
-    EXPECT_EQ(model.sortSpec(), std::nullopt) << "the new sheet comes up unsorted";
+    EXPECT_EQ(model.shown().sortSpec, std::nullopt) << "the new sheet comes up unsorted";
     EXPECT_EQ(model.store().sortSpec(), std::nullopt);
-    EXPECT_EQ(model.visibleRowCount(), model.store().totalRowCount());
+    EXPECT_EQ(model.shown().visibleRowCount, model.store().totalRowCount());
 }
 
 // A sort or a search cancelled before its projection is back: nothing of it applies, the sort and the search field
@@ -157,14 +157,14 @@ TEST(SheetProjectionRunnerTests, ACancelledSortOrSearchAppliesNothingAndTheNextW
             const QFuture<void> wished = c.wish(model, runner);
             EXPECT_EQ(runner.work(), c.work);
             EXPECT_TRUE(runner.canCancel());
-            model.cancelProjection();
+            model.perform({SheetStudioCommandKind::cancelProjection});
             EXPECT_EQ(model.searchText(), "") << "the field shows the store's search again at once";
             EXPECT_FALSE(runner.canCancel());
             EXPECT_TRUE(runner.isCancelling());
             ASSERT_TRUE(finish(wished)) << "the held work stops by itself";
         }
         EXPECT_FALSE(runner.isBusy());
-        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(model.shown().sortSpec, std::nullopt);
         EXPECT_EQ(model.store().searchQuery(), "");
         EXPECT_EQ(model.store().visibleRowIndices(), rows);
         EXPECT_EQ(model.store().version(), version) << "nothing applied";
@@ -185,10 +185,10 @@ TEST(SheetProjectionRunnerTests, TextTypedWhileACancelledSortStopsIsKept) {
     {
         test::HeldProjections held;
         wished = runner.toggleSort(model.store().columnId(0));
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
         model.onCommitOpenEdits = [&model] {
             model.onCommitOpenEdits = nullptr;
-            model.editCell(0, 1, "typed");
+            model.perform(studioCommand::editCell(0, 1, "typed"));
         };
     }
     ASSERT_TRUE(finish(wished));
@@ -204,19 +204,19 @@ TEST(SheetProjectionRunnerTests, ASearchTypedWhileASortIsComputedOutlivesTheSort
     QFuture<void> sorted, searched;
     {
         test::HeldProjections held;
-        sorted = model.toggleSort(model.store().columnId(0));
-        searched = model.search("an");
+        sorted = model.perform(studioCommand::toggleSort(model.store().columnId(0)));
+        searched = model.perform(studioCommand::search("an"));
         ASSERT_EQ(runner.work(), Work::sort);
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
         EXPECT_EQ(model.searchText(), "an") << "the field keeps what was typed";
         EXPECT_TRUE(runner.isBusy());
         EXPECT_EQ(runner.work(), Work::search);
     }
     ASSERT_TRUE(finish(sorted));
     ASSERT_TRUE(finish(searched));
-    EXPECT_EQ(model.sortSpec(), std::nullopt) << "the sort was cancelled";
+    EXPECT_EQ(model.shown().sortSpec, std::nullopt) << "the sort was cancelled";
     EXPECT_EQ(model.store().searchQuery(), "an");
-    EXPECT_EQ(model.visibleRowCount(), 4u) << "Istanbul, Ankara, Antalya, Adana";
+    EXPECT_EQ(model.shown().visibleRowCount, 4u) << "Istanbul, Ankara, Antalya, Adana";
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 
@@ -241,12 +241,12 @@ TEST(SheetProjectionRunnerTests, AWishAfterACancelIsAppliedOnceTheCancelledWorkI
     {
         test::HeldProjections held;
         first = runner.toggleSort(model.store().columnId(0));
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
         second = runner.toggleSort(model.store().columnId(1));
     }
     ASSERT_TRUE(finish(first));
     ASSERT_TRUE(finish(second));
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(1), true}))
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(1), true}))
         << "ascending: the cancelled sort is not built on";
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
@@ -261,18 +261,18 @@ TEST(SheetProjectionRunnerTests, AViewThatFailsAsTheProjectionIsShownHoldsNothin
     QObject::connect(&model, &SheetStudioViewModel::documentChanged, &model, [&armed] {
         if (std::exchange(armed, false)) throw std::runtime_error("the grid went away");
     });
-    const QFuture<void> searched = model.search("an");
+    const QFuture<void> searched = model.perform(studioCommand::search("an"));
     armed = true;
-    const QFuture<void> pivot = model.computePivotNow();
+    const QFuture<void> pivot = model.perform({SheetStudioCommandKind::computePivot});
     ASSERT_TRUE(finish(searched));
     ASSERT_TRUE(finish(pivot));
     EXPECT_FALSE(armed) << "the view failed";
-    EXPECT_EQ(model.toastMessage(), "The work stopped with an error: the grid went away");
+    EXPECT_EQ(model.toast().message(), "The work stopped with an error: the grid went away");
     EXPECT_FALSE(searched.isCanceled());
     EXPECT_EQ(model.store().searchQuery(), "an");
     EXPECT_FALSE(pivot.isCanceled());
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u) << "Istanbul, Ankara, Antalya, Adana";
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 4u) << "Istanbul, Ankara, Antalya, Adana";
     EXPECT_FALSE(model.isWorking());
     EXPECT_FALSE(test::runnerOf(model).isBusy());
 }
@@ -306,12 +306,12 @@ TEST(SheetProjectionRunnerTests, AViewThatFailsAgainAsAFailedProjectionIsPutAway
         QObject::connect(&model, &SheetStudioViewModel::documentChanged, &model, [&gridFails] {
             if (gridFails) throw std::runtime_error("the grid went away");
         });
-        const QFuture<void> searched = model.search("an");
+        const QFuture<void> searched = model.perform(studioCommand::search("an"));
         editorFailures = c.editorFailures;
         gridFails = c.gridFails;
         ASSERT_TRUE(finish(searched));
-        EXPECT_EQ(model.toastMessage(), std::string("The work stopped with an error: ") + c.error);
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_EQ(model.toast().message(), std::string("The work stopped with an error: ") + c.error);
+        EXPECT_TRUE(model.toast().isError());
         EXPECT_FALSE(model.isWorking());
         EXPECT_FALSE(test::runnerOf(model).isBusy());
         editorFailures = 0;
@@ -325,29 +325,29 @@ TEST(SheetProjectionRunnerTests, ASortWishedOnAColumnAnUndoTakesAwayGoesWithIt) 
     SheetStudioViewModel model;
     model.setLanguage(ZuvaLanguage::en);
     loadCities(model);
-    ASSERT_TRUE(finish(model.appendColumn()));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::addColumn})));
     QFuture<void> sorted, undone;
     {
         test::HeldProjections held;
-        sorted = model.toggleSort(model.store().columnId(3));
-        undone = model.undoEdit();
-        EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (D) were cleared.");
+        sorted = model.perform(studioCommand::toggleSort(model.store().columnId(3)));
+        undone = model.perform({SheetStudioCommandKind::undo});
+        EXPECT_EQ(model.toast().message(), "Undid last edit. Filters and sort on columns it lacks (D) were cleared.");
     }
     ASSERT_TRUE(finish(sorted));
     ASSERT_TRUE(finish(undone));
-    EXPECT_EQ(model.columns().size(), 3u);
+    EXPECT_EQ(model.shown().columns.size(), 3u);
     EXPECT_EQ(model.store().sortSpec(), std::nullopt);
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 
-    ASSERT_TRUE(finish(model.redoEdit()));
-    EXPECT_EQ(model.columns().size(), 4u);
-    EXPECT_EQ(model.toastMessage(), "Redid edit.");
-    ASSERT_TRUE(finish(model.undoEdit()));
-    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::redo})));
+    EXPECT_EQ(model.shown().columns.size(), 4u);
+    EXPECT_EQ(model.toast().message(), "Redid edit.");
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::undo})));
+    EXPECT_EQ(model.toast().message(), "Undid last edit.");
     model.setSQLText("SELECT city FROM sheet");
-    ASSERT_TRUE(finish(model.runSQLQuery()));
-    ASSERT_TRUE(finish(model.promoteSQLResultToSheet()));
-    EXPECT_EQ(model.columns().size(), 1u);
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::runQuery})));
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+    EXPECT_EQ(model.shown().columns.size(), 1u);
     EXPECT_EQ(model.store().sortSpec(), std::nullopt);
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
@@ -369,17 +369,17 @@ TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
         model.setNewFilterColumn(model.store().columnId(1));
         model.setNewFilterOp(SheetFilterOperator::equals);
         model.setNewFilterValue("3");
-        added = model.addFilterRule();
+        added = model.perform({SheetStudioCommandKind::addFilterRule});
         ASSERT_TRUE(model.store().projectionIsStale());
         ASSERT_TRUE(runner.isBusy());
         EXPECT_EQ(runner.work(), SheetProjectionRunner::Work::update);
         EXPECT_FALSE(runner.canCancel());
-        model.cancelProjection();
+        model.perform({SheetStudioCommandKind::cancelProjection});
     }
     ASSERT_TRUE(finish(added));
     EXPECT_FALSE(model.store().projectionIsStale());
     EXPECT_EQ(model.store().filterRules().size(), 1u);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(1), true}));
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(1), true}));
     EXPECT_EQ(model.store().visibleRowIndices(), rebuiltRows(model));
 }
 

@@ -30,23 +30,24 @@ protected:
 };
 
 TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
-    EXPECT_TRUE(model.computePivotNow().isFinished());
-    EXPECT_FALSE(model.pivotResult());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::computePivot}).isFinished());
+    EXPECT_FALSE(model.session().pivotResult);
 
     loadCities();
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 4u);
-    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
-    EXPECT_EQ(model.pivotResult()->entries.front().metricValue, 17);
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 4u);
+    EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
+    EXPECT_EQ(model.session().pivotResult->entries.front().metricValue, 17);
 
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("Ankara");
-    model.addFilterRule();
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
-    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 1u);
-    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Ankara");
+    model.perform({SheetStudioCommandKind::addFilterRule});
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
+    EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 1u);
+    EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Ankara");
 }
 
 // Repairing a header keeps the filter and the sort on its column; undoing the repair is the same sheet, so the
@@ -56,61 +57,62 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
               test::rowsOf({{"Ä°zmir", "10"}, {"Ankara", "5"}, {"Ä°zmir", "7"}, {"Bursa", "1"}, {"Konya", "3"}}));
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
     const Rows shown{{"Konya", "3"}, {"Bursa", "1"}, {"Ankara", "5"}};
     ASSERT_EQ(test::visibleRows(model), shown);
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     model.setSelectedColumn(model.store().columnId(1));
     model.setNewFilterColumn(model.store().columnId(1));
     model.setRegexColumn(model.store().columnId(0));
     model.setDedupeColumn(model.store().columnId(1));
 
-    ASSERT_TRUE(test::finish(model.applyTurkishMojibakeRepair()));
-    EXPECT_EQ(model.columns()[0].name, "Şehir");
-    EXPECT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::repairTurkishMojibake})));
+    EXPECT_EQ(model.shown().columns[0].name, "Şehir");
+    EXPECT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model), shown);
-    EXPECT_EQ(model.toastMessage(), "Repaired 3 Turkish characters/cells.");
+    EXPECT_EQ(model.toast().message(), "Repaired 3 Turkish characters/cells.");
 
     model.setSQLText("SELECT COUNT(*) AS n FROM sheet");
-    const QFuture<void> query = model.runSQLQuery();
-    ASSERT_TRUE(model.isRunningSQL());
-    ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
-    EXPECT_EQ(model.columns()[0].name, "Åžehir");
-    EXPECT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
+    const QFuture<void> query = model.perform({SheetStudioCommandKind::runQuery});
+    ASSERT_TRUE(model.session().isRunningSQL);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+    EXPECT_EQ(model.toast().message(), "Undid last edit.");
+    EXPECT_EQ(model.shown().columns[0].name, "Åžehir");
+    EXPECT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(test::visibleRows(model), shown);
-    EXPECT_EQ(model.columnProfiles().size(), 2u);
-    EXPECT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(1));
-    EXPECT_EQ(model.regexColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.dedupeColumn(), model.store().columnId(1));
+    EXPECT_EQ(model.session().columnProfiles.size(), 2u);
+    EXPECT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(1));
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(1));
+    EXPECT_EQ(model.session().regexColumn, model.store().columnId(0));
+    EXPECT_EQ(model.session().dedupeColumn, model.store().columnId(1));
     ASSERT_TRUE(test::finish(query));
-    ASSERT_TRUE(model.sqlResult()) << "the query was not stopped";
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"3"}})) << "the rows shown";
+    ASSERT_TRUE(model.query().result) << "the query was not stopped";
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"3"}})) << "the rows shown";
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningRequest) {
-    EXPECT_TRUE(model.runColumnProfiling().isFinished());  // no document: nothing
-    EXPECT_FALSE(model.isProfiling());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::profileColumns}).isFinished());  // no document: nothing
+    EXPECT_FALSE(model.session().isProfiling);
 
     loadCities();
     int changes = 0;
     QObject::connect(&model, &SheetStudioViewModel::profilesChanged, [&] { ++changes; });
-    const QFuture<void> first = model.runColumnProfiling();
-    EXPECT_TRUE(model.isProfiling());
-    const QFuture<void> second = model.runColumnProfiling();  // joins, starts nothing
+    const QFuture<void> first = model.perform({SheetStudioCommandKind::profileColumns});
+    EXPECT_TRUE(model.session().isProfiling);
+    const QFuture<void> second = model.perform({SheetStudioCommandKind::profileColumns});  // joins, starts nothing
     ASSERT_TRUE(test::finish(second));
     EXPECT_TRUE(first.isFinished());
-    EXPECT_FALSE(model.isProfiling());
-    ASSERT_EQ(model.columnProfiles().size(), 2u);
-    EXPECT_EQ(model.columnProfiles()[0].uniqueCount, 3u);
+    EXPECT_FALSE(model.session().isProfiling);
+    ASSERT_EQ(model.session().columnProfiles.size(), 2u);
+    EXPECT_EQ(model.session().columnProfiles[0].uniqueCount, 3u);
     EXPECT_EQ(changes, 4);  // started, each of the two columns as it came, finished
 }
 
@@ -122,16 +124,16 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilingAgainAfterAnEditShowsTheEditedR
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        first = model.runColumnProfiling();
+        first = model.perform({SheetStudioCommandKind::profileColumns});
         test::storeOf(model).updateCell(1, 0, "Izmir");
         test::syncFromStore(model);
-        again = model.runColumnProfiling();
+        again = model.perform({SheetStudioCommandKind::profileColumns});
     }
     ASSERT_TRUE(test::finish(again));
     EXPECT_TRUE(first.isFinished());
-    EXPECT_FALSE(model.isProfiling());
-    ASSERT_EQ(model.columnProfiles().size(), 2u);
-    EXPECT_EQ(model.columnProfiles()[0].uniqueCount, 2u);  // Izmir and Bursa; Ankara is gone
+    EXPECT_FALSE(model.session().isProfiling);
+    ASSERT_EQ(model.session().columnProfiles.size(), 2u);
+    EXPECT_EQ(model.session().columnProfiles[0].uniqueCount, 2u);  // Izmir and Bursa; Ankara is gone
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, EachColumnsProfileShowsAsItComes) {
@@ -147,23 +149,24 @@ TEST_F(SheetStudioAnalysisActionsTests, EachColumnsProfileShowsAsItComes) {
     std::vector<std::optional<SheetColumnProfile>> arrived;
     std::size_t partialShows = 0;
     QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &model, [&] {
-        if (!model.isProfiling()) {
-            EXPECT_TRUE(model.arrivingProfiles().empty());
+        if (!model.session().isProfiling) {
+            EXPECT_TRUE(model.session().arrivingProfiles.empty());
             return;
         }
-        ASSERT_EQ(model.arrivingProfiles().size(), 4u);
-        const auto count = std::count_if(model.arrivingProfiles().begin(), model.arrivingProfiles().end(),
-                                         [](const auto& profile) { return profile.has_value(); });
+        ASSERT_EQ(model.session().arrivingProfiles.size(), 4u);
+        const auto count =
+            std::count_if(model.session().arrivingProfiles.begin(), model.session().arrivingProfiles.end(),
+                          [](const auto& profile) { return profile.has_value(); });
         if (count == 0) return;
         ++partialShows;
-        EXPECT_TRUE(model.columnProfiles().empty()) << "the run has not ended";
-        arrived = model.arrivingProfiles();
+        EXPECT_TRUE(model.session().columnProfiles.empty()) << "the run has not ended";
+        arrived = model.session().arrivingProfiles;
     });
-    const QFuture<void> profiling = model.runColumnProfiling();
-    EXPECT_TRUE(model.isProfiling());
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
+    EXPECT_TRUE(model.session().isProfiling);
     ASSERT_TRUE(test::finish(profiling));
     EXPECT_EQ(partialShows, 4u);  // one per column, before the end
-    const auto& profiles = model.columnProfiles();
+    const auto& profiles = model.session().columnProfiles;
     ASSERT_EQ(profiles.size(), 4u);
     ASSERT_EQ(arrived.size(), 4u);
     for (std::size_t index = 0; index < profiles.size(); ++index) {
@@ -178,18 +181,18 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilesOfAReplacedDocumentNeverShow) {
     for (int row = 0; row < 20000; ++row) rows.push_back({"old " + std::to_string(row % 5), std::to_string(row)});
     loadSheet(model, test::columnsOf({{"old", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
               test::rowsOf(rows));
-    const QFuture<void> profiling = model.runColumnProfiling();
-    ASSERT_TRUE(model.isProfiling());
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
+    ASSERT_TRUE(model.session().isProfiling);
     // Replaced before any column's profile can come back to this thread.
-    model.createNewBlankSheet();
-    ASSERT_NE(model.columns()[0].name, "old");
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    ASSERT_NE(model.shown().columns[0].name, "old");
     int changes = 0;
     QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &model, [&] { ++changes; });
     ASSERT_TRUE(test::finish(profiling));
     EXPECT_EQ(changes, 0);
-    EXPECT_FALSE(model.isProfiling());
-    EXPECT_TRUE(model.arrivingProfiles().empty());
-    EXPECT_TRUE(model.columnProfiles().empty());
+    EXPECT_FALSE(model.session().isProfiling);
+    EXPECT_TRUE(model.session().arrivingProfiles.empty());
+    EXPECT_TRUE(model.session().columnProfiles.empty());
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
@@ -208,52 +211,52 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     };
     std::vector<std::string> ids;
     for (const auto& c : cases) {
-        const std::size_t before = model.filterRules().size();
+        const std::size_t before = model.shown().filterRules.size();
         model.setNewFilterColumn(model.store().columnId(1));
         model.setNewFilterOp(c.op);
         model.setNewFilterValue(c.value);
-        model.addFilterRule();
+        model.perform({SheetStudioCommandKind::addFilterRule});
         if (!c.added) {
-            EXPECT_EQ(model.filterRules().size(), before);
-            EXPECT_EQ(model.toastMessage(), "Enter a value or regex pattern to filter by.");
-            EXPECT_TRUE(model.toastIsError());
-            EXPECT_EQ(model.newFilterValue(), c.value);  // the typed text stays
+            EXPECT_EQ(model.shown().filterRules.size(), before);
+            EXPECT_EQ(model.toast().message(), "Enter a value or regex pattern to filter by.");
+            EXPECT_TRUE(model.toast().isError());
+            EXPECT_EQ(model.session().newFilterValue, c.value);  // the typed text stays
             continue;
         }
-        ASSERT_EQ(model.filterRules().size(), before + 1);
-        const SheetFilterRule& rule = model.filterRules().back();
+        ASSERT_EQ(model.shown().filterRules.size(), before + 1);
+        const SheetFilterRule& rule = model.shown().filterRules.back();
         EXPECT_EQ(rule.op, c.op);
         EXPECT_EQ(rule.value, c.stored);
         EXPECT_EQ(rule.column, model.store().columnId(1));
-        EXPECT_EQ(model.newFilterValue(), "");
+        EXPECT_EQ(model.session().newFilterValue, "");
         ids.push_back(rule.id);
     }
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_NE(ids[0], ids[1]);
-    EXPECT_EQ(model.store().filterRules(), model.filterRules());
+    EXPECT_EQ(model.store().filterRules(), model.shown().filterRules);
 
     // The rules so far (amount is empty, not empty, contains "zmi") leave nothing.
-    EXPECT_EQ(model.visibleRowCount(), 0u);
-    model.removeFilterRule(ids[0]);
-    model.removeFilterRule(ids[2]);
-    model.removeFilterRule("no-such-rule");
-    ASSERT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.filterRules()[0].id, ids[1]);
-    EXPECT_EQ(model.visibleRowCount(), 3u);
+    EXPECT_EQ(model.shown().visibleRowCount, 0u);
+    model.perform(studioCommand::removeFilterRule(ids[0]));
+    model.perform(studioCommand::removeFilterRule(ids[2]));
+    model.perform(studioCommand::removeFilterRule("no-such-rule"));
+    ASSERT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().filterRules[0].id, ids[1]);
+    EXPECT_EQ(model.shown().visibleRowCount, 3u);
 
     // Clearing drops the search too and keeps the sort.
     test::storeOf(model).toggleSort(model.store().columnId(1));
     test::setSearchTextOf(model, "izmir");
     test::storeOf(model).setSearchQuery("izmir");
     test::syncFromStore(model);
-    EXPECT_EQ(model.visibleRowCount(), 2u);
-    model.clearAllFilters();
+    EXPECT_EQ(model.shown().visibleRowCount, 2u);
+    model.perform({SheetStudioCommandKind::clearAllFilters});
     EXPECT_EQ(model.searchText(), "");
     EXPECT_EQ(model.store().searchQuery(), "");
-    EXPECT_TRUE(model.filterRules().empty());
-    EXPECT_EQ(model.visibleRowCount(), 4u);
-    ASSERT_TRUE(model.sortSpec());
-    EXPECT_EQ(model.sortSpec()->column, model.store().columnId(1));
+    EXPECT_TRUE(model.shown().filterRules.empty());
+    EXPECT_EQ(model.shown().visibleRowCount, 4u);
+    ASSERT_TRUE(model.shown().sortSpec);
+    EXPECT_EQ(model.shown().sortSpec->column, model.store().columnId(1));
     EXPECT_EQ(test::visibleRows(model).front(), (std::vector<std::string>{"Ankara", "5"}));  // still by amount
 }
 
@@ -264,25 +267,25 @@ TEST_F(SheetStudioAnalysisActionsTests, NoFilterRuleWithoutAColumn) {
         SCOPED_TRACE(resultOfNoColumns ? "a sheet of no columns" : "no sheet");
         if (resultOfNoColumns) loadSheet(model, {}, test::rowsOf({}));
         model.setNewFilterOp(SheetFilterOperator::notEmpty);
-        ASSERT_TRUE(test::finish(model.addFilterRule()));
-        EXPECT_TRUE(model.filterRules().empty());
-        EXPECT_EQ(model.toastMessage(), "This sheet has no column to filter by.");
-        EXPECT_TRUE(model.toastIsError());
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+        EXPECT_TRUE(model.shown().filterRules.empty());
+        EXPECT_EQ(model.toast().message(), "This sheet has no column to filter by.");
+        EXPECT_TRUE(model.toast().isError());
     }
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, DeleteSelectedRow) {
     loadCities();
-    model.deleteSelectedRow();
-    EXPECT_EQ(model.totalRowCount(), 4u);
+    model.perform({SheetStudioCommandKind::deleteSelectedRow});
+    EXPECT_EQ(model.shown().totalRowCount, 4u);
     EXPECT_FALSE(model.store().canUndo());
 
     test::storeOf(model).toggleSort(model.store().columnId(0));  // Ankara, Bursa, Izmir, Izmir
     model.setSelectedRowIndex(1);
-    model.deleteSelectedRow();
-    EXPECT_FALSE(model.selectedRowIndex());
+    model.perform({SheetStudioCommandKind::deleteSelectedRow});
+    EXPECT_FALSE(model.session().selectedRow.shownAt());
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Ankara", "5"}, {"Izmir", "10"}, {"Izmir", "7"}}));
-    EXPECT_TRUE(model.metadata().isDirty);
+    EXPECT_TRUE(model.shown().metadata.isDirty);
     EXPECT_TRUE(model.store().canUndo());
 }
 
@@ -292,7 +295,7 @@ TEST_F(SheetStudioAnalysisActionsTests, TheSelectedRowFollowsItsRowThroughStepsU
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {""}, {"Ankara"}, {""}, {"Bursa"}}));
     model.setSelectedRowIndex(4);  // Bursa
     const auto selectedCity = [this] {
-        const auto at = model.selectedRowIndex();
+        const auto at = model.session().selectedRow.shownAt();
         return at ? std::string(model.store().value(*at, 0)) : std::string("none");
     };
     const struct {
@@ -300,27 +303,28 @@ TEST_F(SheetStudioAnalysisActionsTests, TheSelectedRowFollowsItsRowThroughStepsU
         std::function<QFuture<void>()> change;
         int at;
     } steps[] = {
-        {"empty rows dropped", [this] { return model.applyDropEmptyRows(); }, 2},
-        {"undone", [this] { return model.undoEdit(); }, 4},
-        {"redone", [this] { return model.redoEdit(); }, 2},
-        {"a row added", [this] { return model.appendEmptyRow(); }, 2},
-        {"sorted", [this] { return model.toggleSort(model.store().columnId(0)); }, 2},  // "", Ankara, Bursa, Izmir
-        {"searched for itself", [this] { return model.search("ur"); }, 0},
+        {"empty rows dropped", [this] { return model.perform({SheetStudioCommandKind::dropEmptyRows}); }, 2},
+        {"undone", [this] { return model.perform({SheetStudioCommandKind::undo}); }, 4},
+        {"redone", [this] { return model.perform({SheetStudioCommandKind::redo}); }, 2},
+        {"a row added", [this] { return model.perform({SheetStudioCommandKind::addRow}); }, 2},
+        {"sorted", [this] { return model.perform(studioCommand::toggleSort(model.store().columnId(0))); },
+         2},  // "", Ankara, Bursa, Izmir
+        {"searched for itself", [this] { return model.perform(studioCommand::search("ur")); }, 0},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(test::finish(step.change())) << step.name;
-        EXPECT_EQ(model.selectedRowIndex(), step.at) << step.name;
+        EXPECT_EQ(model.session().selectedRow.shownAt(), step.at) << step.name;
         EXPECT_EQ(selectedCity(), "Bursa") << step.name;
     }
-    ASSERT_TRUE(test::finish(model.search("an")));
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt) << "out of the rows shown";
-    ASSERT_TRUE(test::finish(model.search({})));
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt) << "it ended";
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::search("an"))));
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt) << "out of the rows shown";
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::search({}))));
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt) << "it ended";
 
-    model.setSelectedRowIndex(1);                 // Ankara
-    ASSERT_TRUE(test::finish(model.undoEdit()));  // the added row goes
+    model.setSelectedRowIndex(1);                                              // Ankara
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));  // the added row goes
     EXPECT_EQ(selectedCity(), "Ankara");
-    ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deleteSelectedRow})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa"}, {"Izmir"}}));
 }
 
@@ -330,47 +334,42 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
     const struct {
         const char* name;
         std::function<void(SheetStudioViewModel&)> configure;
-        std::function<QFuture<void>(SheetStudioViewModel&)> apply;
+        SheetStudioCommandKind apply;
         std::string toast;
         std::string turkishToast;
         std::size_t rowsAfter;
     } cases[] = {
         {"trim",
          {},
-         &SheetStudioViewModel::applyTrimWhitespace,
+         SheetStudioCommandKind::trimWhitespace,
          "Trimmed 2 cells.",
          "2 hücredeki boşluklar temizlendi.",
          6},
         {"dedupe whole rows",
          {},
-         &SheetStudioViewModel::applyDeduplicate,
+         SheetStudioCommandKind::deduplicate,
          "Removed 1 duplicate rows.",
          "1 tekrarlayan satır kaldırıldı.",
          5},
         {"dedupe by the second column", [](auto& m) { m.setDedupeColumn(m.store().columnId(1)); },
-         &SheetStudioViewModel::applyDeduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
-        {"drop empty",
-         {},
-         &SheetStudioViewModel::applyDropEmptyRows,
-         "Dropped 2 empty rows.",
-         "2 boş satır silindi.",
-         4},
+         SheetStudioCommandKind::deduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
+        {"drop empty", {}, SheetStudioCommandKind::dropEmptyRows, "Dropped 2 empty rows.", "2 boş satır silindi.", 4},
         {"regex over all columns",
          [](auto& m) {
              m.setRegexPattern("a$");
              m.setRegexReplacement("A");
          },
-         &SheetStudioViewModel::applyRegexReplace, "Replaced 3 regex matches.", "3 regex eşleşmesi değiştirildi.", 6},
+         SheetStudioCommandKind::regexReplace, "Replaced 3 regex matches.", "3 regex eşleşmesi değiştirildi.", 6},
         {"regex over one column",
          [](auto& m) {
              m.setRegexPattern("y");
              m.setRegexReplacement("Y");
              m.setRegexColumn(m.store().columnId(0));
          },
-         &SheetStudioViewModel::applyRegexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
+         SheetStudioCommandKind::regexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
         {"mojibake",
          {},
-         &SheetStudioViewModel::applyTurkishMojibakeRepair,
+         SheetStudioCommandKind::repairTurkishMojibake,
          "Repaired 1 Turkish characters/cells.",
          "1 Türkçe karakter/hücre onarıldı.",
          6},
@@ -378,7 +377,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          [](auto& m) {
              test::storeOf(m).replaceDataset(m.store().columns(), test::rowsOf({{"a", "b"}}), false);
          },
-         &SheetStudioViewModel::applyTrimWhitespace, "Trimmed 0 cells.", "0 hücredeki boşluklar temizlendi.", 1},
+         SheetStudioCommandKind::trimWhitespace, "Trimmed 0 cells.", "0 hücredeki boşluklar temizlendi.", 1},
     };
     for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::tr}) {
         for (const auto& c : cases) {
@@ -388,16 +387,16 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
             // A filter hides most rows; cleaning still covers all of them.
             fresh.setNewFilterOp(SheetFilterOperator::equals);
             fresh.setNewFilterValue("Ayşe");
-            fresh.addFilterRule();
+            fresh.perform({SheetStudioCommandKind::addFilterRule});
             if (c.configure) c.configure(fresh);
             const SheetRows before = fresh.store().rows();
-            const auto revision = fresh.dataRevision();
-            ASSERT_TRUE(test::finish(c.apply(fresh))) << c.name;
-            EXPECT_EQ(fresh.totalRowCount(), c.rowsAfter) << c.name;
-            EXPECT_EQ(fresh.toastMessage(), language == ZuvaLanguage::en ? c.toast : c.turkishToast) << c.name;
-            EXPECT_FALSE(fresh.toastIsError());
-            EXPECT_TRUE(fresh.metadata().isDirty) << c.name;
-            EXPECT_GT(fresh.dataRevision(), revision);
+            const auto revision = fresh.shown().revision;
+            ASSERT_TRUE(test::finish(fresh.perform({c.apply}))) << c.name;
+            EXPECT_EQ(fresh.shown().totalRowCount, c.rowsAfter) << c.name;
+            EXPECT_EQ(fresh.toast().message(), language == ZuvaLanguage::en ? c.toast : c.turkishToast) << c.name;
+            EXPECT_FALSE(fresh.toast().isError());
+            EXPECT_TRUE(fresh.shown().metadata.isDirty) << c.name;
+            EXPECT_GT(fresh.shown().revision, revision);
             ASSERT_TRUE(test::storeOf(fresh).undo()) << c.name;
             EXPECT_EQ(fresh.store().rows(), before) << c.name;
         }
@@ -406,34 +405,34 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
 
 TEST_F(SheetStudioAnalysisActionsTests, RegexStepWithoutPatternOrWithABadOne) {
     loadCities();
-    const auto opened = model.toastMessage();
-    EXPECT_TRUE(model.applyRegexReplace().isFinished());  // empty: nothing at all
-    EXPECT_EQ(model.toastMessage(), opened);
+    const auto opened = model.toast().message();
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::regexReplace}).isFinished());  // empty: nothing at all
+    EXPECT_EQ(model.toast().message(), opened);
     EXPECT_FALSE(model.store().canUndo());
 
     model.setRegexPattern("(");
     const SheetRows before = model.store().rows();
-    ASSERT_TRUE(test::finish(model.applyRegexReplace()));
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_FALSE(model.toastMessage()->empty());
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::regexReplace})));
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_FALSE(model.toast().message()->empty());
     EXPECT_FALSE(model.store().canUndo());
     EXPECT_EQ(model.store().rows(), before);
-    EXPECT_FALSE(model.metadata().isDirty);
+    EXPECT_FALSE(model.shown().metadata.isDirty);
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere) {
     loadCities();
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
-    const auto profiles = model.columnProfiles();
-    const auto pivot = model.pivotResult();
-    ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
+    const auto profiles = model.session().columnProfiles;
+    const auto pivot = model.session().pivotResult;
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
     model.setDedupeColumn(model.store().columnId(0));
-    ASSERT_TRUE(test::finish(model.applyDeduplicate()));
-    EXPECT_EQ(model.totalRowCount(), 3u);
-    EXPECT_EQ(model.columnProfiles(), profiles);
-    EXPECT_EQ(model.pivotResult(), pivot);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deduplicate})));
+    EXPECT_EQ(model.shown().totalRowCount, 3u);
+    EXPECT_EQ(model.session().columnProfiles, profiles);
+    EXPECT_EQ(model.session().pivotResult, pivot);
 }
 
 // An edit made while a cleaning step runs stays; the step's result is refused and the toast says so. A second
@@ -441,27 +440,27 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere
 TEST_F(SheetStudioAnalysisActionsTests, AnEditMadeDuringACleaningStepIsNotLost) {
     loadSheet(model, test::textColumns({"name"}), test::rowsOf({{" a "}, {" b "}}));
     const SheetRows before = model.store().rows();
-    const QFuture<void> step = model.applyTrimWhitespace();
-    EXPECT_TRUE(model.isCleaning());
+    const QFuture<void> step = model.perform({SheetStudioCommandKind::trimWhitespace});
+    EXPECT_TRUE(model.session().isCleaning);
     EXPECT_TRUE(model.isWorking());
-    EXPECT_TRUE(model.applyDropEmptyRows().isFinished());  // dropped: one step at a time
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::dropEmptyRows}).isFinished());  // dropped: one step at a time
     test::storeOf(model).updateCell(1, 0, "edited");
     test::syncFromStore(model);
     ASSERT_TRUE(test::finish(step));
-    EXPECT_FALSE(model.isCleaning());
+    EXPECT_FALSE(model.session().isCleaning);
     EXPECT_FALSE(model.isWorking());
     EXPECT_EQ(test::visibleRows(model), (Rows{{" a "}, {"edited"}}));
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(*model.toastMessage(),
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(*model.toast().message(),
               "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     // Only the edit is in the history.
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     EXPECT_EQ(model.store().rows(), before);
     EXPECT_FALSE(model.store().canUndo());
 
     // Without an edit, the next step goes through.
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"a"}, {"b"}}));
 }
 
@@ -478,15 +477,15 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         std::function<void(SheetStudioViewModel&)> change;
         std::string toast;
     } cases[] = {
-        {"its column taken away by an undo", true, [](auto& m) { m.undoEdit(); },
+        {"its column taken away by an undo", true, [](auto& m) { m.perform({SheetStudioCommandKind::undo}); },
          "The column chosen for this step is no longer in the sheet; nothing was changed."},
-        {"a cell edited", false, [](auto& m) { m.editCell(0, 0, "edited"); },
+        {"a cell edited", false, [](auto& m) { m.perform(studioCommand::editCell(0, 0, "edited")); },
          "The sheet changed before the step could be applied; nothing was changed. Run it again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells));
-        ASSERT_TRUE(test::finish(model.appendColumn()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
         model.setRegexPattern("a");
         model.setRegexReplacement("X");
         model.setRegexColumn(c.onTheAddedColumn ? model.store().columnId(2) : SheetColumnId());
@@ -494,18 +493,18 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         SheetRows changed;
         {
             test::HeldProjections held;
-            const QFuture<void> sorted = model.toggleSort(model.store().columnId(0));
+            const QFuture<void> sorted = model.perform(studioCommand::toggleSort(model.store().columnId(0)));
             ASSERT_TRUE(model.projectionWork().busy);
-            step = model.applyRegexReplace();
-            ASSERT_TRUE(model.isCleaning());
+            step = model.perform({SheetStudioCommandKind::regexReplace});
+            ASSERT_TRUE(model.session().isCleaning);
             c.change(model);
             changed = model.store().rows();
         }
         ASSERT_TRUE(test::finish(step));
         EXPECT_EQ(model.store().rows(), changed);
-        EXPECT_EQ(model.toastMessage(), c.toast);
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_FALSE(model.isCleaning());
+        EXPECT_EQ(model.toast().message(), c.toast);
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_FALSE(model.session().isCleaning);
         EXPECT_FALSE(model.isWorking());
     }
 }
@@ -514,22 +513,23 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
 TEST_F(SheetStudioAnalysisActionsTests, APivotComputedWhileASearchChangesTheRowsIsComputedAgain) {
     loadSheet(model, test::columnsOf({{"region", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
               test::rowsOf({{"north", "1"}, {"south", "2"}, {"north", "4"}}));
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     QFuture<void> pivot;
     QFuture<void> searched;
     {
         // The pivot's worker waits until the search changed the rows shown.
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        pivot = model.computePivotNow();
-        searched = model.search("south");
+        pivot = model.perform({SheetStudioCommandKind::computePivot});
+        searched = model.perform(studioCommand::search("south"));
     }
     ASSERT_TRUE(test::finish(searched));
     ASSERT_TRUE(test::finish(pivot));
-    ASSERT_EQ(model.visibleRowCount(), 1u);
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, 1u);
-    EXPECT_EQ(model.pivotResult()->grandTotalValue, 2);
+    ASSERT_EQ(model.shown().visibleRowCount, 1u);
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, 1u);
+    EXPECT_EQ(model.session().pivotResult->grandTotalValue, 2);
 }
 
 // On a large sheet the projection after a filter change, a cleaning step or an undo is computed off the GUI
@@ -550,21 +550,21 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("ten");
-    const QFuture<void> filtered = model.addFilterRule();
+    const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     EXPECT_TRUE(model.store().projectionIsStale());
     EXPECT_TRUE(model.isWorking());
     ASSERT_TRUE(test::finish(filtered));
     EXPECT_FALSE(model.isWorking());
-    EXPECT_EQ(model.visibleRowCount(), tens);
+    EXPECT_EQ(model.shown().visibleRowCount, tens);
 
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // "ten " becomes "ten"
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));  // "ten " becomes "ten"
     EXPECT_FALSE(model.store().projectionIsStale());
-    EXPECT_EQ(model.visibleRowCount(), tens);
+    EXPECT_EQ(model.shown().visibleRowCount, tens);
     EXPECT_TRUE(visibleIsRebuilt());
     EXPECT_EQ(model.store().value(0, 0), "ten");
 
     // Its undo shows the projection shown before the step again: nothing to compute.
-    const QFuture<void> undone = model.undoEdit();
+    const QFuture<void> undone = model.perform({SheetStudioCommandKind::undo});
     EXPECT_FALSE(model.store().projectionIsStale());
     EXPECT_TRUE(undone.isFinished());
     EXPECT_FALSE(model.isWorking());
@@ -572,11 +572,11 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     EXPECT_EQ(model.store().value(0, 0), "ten ");
 
     // Under other rules it is projected anew, off the GUI thread.
-    ASSERT_TRUE(test::finish(model.redoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
     model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::notEmpty);
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    const QFuture<void> undoneAnew = model.undoEdit();
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    const QFuture<void> undoneAnew = model.perform({SheetStudioCommandKind::undo});
     EXPECT_TRUE(model.store().projectionIsStale());
     ASSERT_TRUE(test::finish(undoneAnew));
     EXPECT_TRUE(visibleIsRebuilt());
@@ -585,17 +585,18 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
     // A cell edit and its undo leave the projection as it is: nothing to compute.
     test::storeOf(model).updateCell(0, 1, "edited");
     test::syncFromStore(model);
-    const QFuture<void> editUndone = model.undoEdit();
+    const QFuture<void> editUndone = model.perform({SheetStudioCommandKind::undo});
     EXPECT_TRUE(editUndone.isFinished());
     EXPECT_FALSE(model.isWorking());
     EXPECT_EQ(model.store().value(0, 1), "0");
 
     // The pivot waits for the projection, so it reads the rows the user sees.
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
-    model.removeFilterRule(model.filterRules().front().id);
-    ASSERT_TRUE(test::finish(model.computePivotNow()));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->totalRowsProcessed, count);
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20}));
+    model.perform(studioCommand::removeFilterRule(model.shown().filterRules.front().id));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->totalRowsProcessed, count);
 }
 
 // Rows dropped by a cleaning step from a large sorted and filtered sheet, all of them hidden: until the new
@@ -614,7 +615,7 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
     model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("shown");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     const Rows seen = test::visibleRows(model);
 
     // The step's toast comes once its rows are in the store, before their projection.
@@ -627,7 +628,7 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
         editedRow = (*shownMeanwhile)[at][0];
         test::storeOf(model).updateCell(static_cast<long>(at), 1, "edited");
     });
-    ASSERT_TRUE(test::finish(model.applyDropEmptyRows()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
     ASSERT_TRUE(shownMeanwhile);
     EXPECT_EQ(*shownMeanwhile, seen);
     std::vector<std::string> edited;
@@ -655,22 +656,23 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
         ~PinnedLocale() { QLocale::setDefault(saved); }
     } pinned;
     ASSERT_TRUE(test::spinUntil([&] {
-        return model.quickStatsText() == "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
+        return model.session().quickStats.text() ==
+               "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
     }));
     model.setSelectedColumn(model.store().columnId(1));
     model.setSelectedColumn(model.store().columnId(2));  // asked for before the first answer: only the newest is shown
-    ASSERT_TRUE(test::spinUntil([&] { return model.quickStatsText() == "c · Non-empty: 17,383 / 17,384"; }));
+    ASSERT_TRUE(test::spinUntil([&] { return model.session().quickStats.text() == "c · Non-empty: 17,383 / 17,384"; }));
     test::SignalCounter changes(&model, &SheetStudioViewModel::quickStatsChanged);
     model.setLanguage(ZuvaLanguage::tr);  // the same summary in other words, at once
-    EXPECT_EQ(model.quickStatsText(), "c · Dolu: 17,383 / 17,384");
+    EXPECT_EQ(model.session().quickStats.text(), "c · Dolu: 17,383 / 17,384");
     EXPECT_EQ(changes.count(), 1);
 
     // Away from the grid, whose footer shows them, nothing is computed and nothing older stays; back on it, the
     // summary follows. A run would start in the next turn (a timer's), compute on the pool and post its summary:
     // a timer started after the wish fires after that turn, the pool is drained, and what it posted is handled.
     model.setLanguage(ZuvaLanguage::en);
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
-    EXPECT_EQ(model.quickStatsText(), "");
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
+    EXPECT_EQ(model.session().quickStats.text(), "");
     test::SignalCounter shown(&model, &SheetStudioViewModel::quickStatsChanged);
     model.setSelectedColumn(model.store().columnId(0));
     bool turnPassed = false;
@@ -679,10 +681,11 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.count(), 0);
-    EXPECT_EQ(model.quickStatsText(), "");
-    model.setWorkspaceMode(SheetWorkspaceMode::grid);
+    EXPECT_EQ(model.session().quickStats.text(), "");
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::grid));
     EXPECT_TRUE(test::spinUntil([&] {
-        return model.quickStatsText() == "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
+        return model.session().quickStats.text() ==
+               "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
     }));
 }
 
@@ -697,9 +700,10 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"pad", SheetColumnType::text}}),
               test::rowsOf(cells));
     // The open's pivot sums; one that counted would show.
-    const auto opened = model.pivotResult();
+    const auto opened = model.session().pivotResult;
     ASSERT_TRUE(opened);
-    model.setPivotChoice({model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::count, 20}));
     const auto stopped = [&] {
         int count = 0;
         for (const ZuvaLogEntry& entry : model.logger().recentEntries(50, ZuvaLogLevel::debug))
@@ -711,15 +715,17 @@ TEST_F(SheetStudioAnalysisActionsTests, QuitStopsTheWorkOnADocumentThroughItsTok
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        started = {model.runColumnProfiling(), model.computePivotNow(), model.applyTrimWhitespace()};
+        started = {model.perform({SheetStudioCommandKind::profileColumns}),
+                   model.perform({SheetStudioCommandKind::computePivot}),
+                   model.perform({SheetStudioCommandKind::trimWhitespace})};
         model.cancelWorkAtQuit();
     }  // the work starts now, its token cancelled
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));
     QCoreApplication::processEvents();
     EXPECT_EQ(stopped() - before, 3);
     for (const QFuture<void>& work : started) EXPECT_TRUE(work.isCanceled());
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_EQ(model.pivotResult(), opened);
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_EQ(model.session().pivotResult, opened);
     EXPECT_EQ(model.store().rows().row(0)[2], " x ");
 }
 
@@ -729,11 +735,11 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryStartsAfterTheTurnThatAsk
     std::vector<std::vector<std::string>> cells(SheetDataStore::immediateProjectionRows + 1, {"1", "x"});
     loadSheet(model, test::columnsOf({{"a", SheetColumnType::integer}, {"b", SheetColumnType::text}}),
               test::rowsOf(cells));
-    ASSERT_TRUE(test::spinUntil([&] { return model.quickStatsText().rfind("a · Count", 0) == 0; }));
+    ASSERT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("a · Count", 0) == 0; }));
     QThreadPool::globalInstance()->waitForDone();
     model.setSelectedColumn(model.store().columnId(1));
     EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
-    EXPECT_TRUE(test::spinUntil([&] { return model.quickStatsText().rfind("b · Non-empty", 0) == 0; }));
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("b · Non-empty", 0) == 0; }));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
                                         std::move(payload)};
     }
     void settle() {
-        test::spinUntil([this] { return !model.isLoadingFile() && !model.isRunningSQL(); });
+        test::spinUntil([this] { return !model.openInFlight().isLoading() && !model.session().isRunningSQL; });
     }
 
     test::ScopedHome home;
@@ -41,25 +41,25 @@ protected:
 TEST_F(SheetStudioCommandsTests, Links) {
     model.handleURLCommand(SheetURLCommand::newBlank());
     EXPECT_EQ(studioRequests, 1);
-    EXPECT_EQ(model.columns().size(), 6u);  // made before returning
-    EXPECT_EQ(model.toastMessage(), "Created new blank sheet (6 cols × 20 rows).");
+    EXPECT_EQ(model.shown().columns.size(), 6u);  // made before returning
+    EXPECT_EQ(model.toast().message(), "Created new blank sheet (6 cols × 20 rows).");
 
     const auto file = folder / "cities.csv";
     test::writeFile(file, "city,amount\nIzmir,10\n");
     model.handleURLCommand(SheetURLCommand::openFile(file.string()));
     EXPECT_EQ(studioRequests, 2);
-    EXPECT_TRUE(model.isLoadingFile());  // started, not awaited
+    EXPECT_TRUE(model.openInFlight().isLoading());  // started, not awaited
     settle();
-    EXPECT_EQ(model.metadata().title, "cities.csv");
+    EXPECT_EQ(model.shown().metadata.title, "cities.csv");
 
     model.handleURLCommand(SheetURLCommand::runSQL(" SELECT city FROM sheet "));
     EXPECT_EQ(studioRequests, 3);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
-    EXPECT_EQ(model.sqlText(), " SELECT city FROM sheet ");
-    EXPECT_TRUE(model.isRunningSQL());
+    EXPECT_EQ(model.query().text, " SELECT city FROM sheet ");
+    EXPECT_TRUE(model.session().isRunningSQL);
     settle();
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"Izmir"}}));
 }
 
 // Each link starts its open; the newest wins, whichever read ends first.
@@ -69,23 +69,24 @@ TEST_F(SheetStudioCommandsTests, SeveralLinksStartSeveralOpensAndTheNewestWins) 
     test::writeFile(second, "y\n2\n3\n");
     model.handleURLCommand(SheetURLCommand::openFile(first.string()));
     model.handleURLCommand(SheetURLCommand::openFile(second.string()));
-    ASSERT_TRUE(test::spinUntil([&] { return model.metadata().title == "b.csv" && !model.isLoadingFile(); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return model.shown().metadata.title == "b.csv" && !model.openInFlight().isLoading(); }));
     settle();
-    EXPECT_EQ(model.metadata().title, "b.csv");
-    EXPECT_EQ(model.recentFileURLs(), std::vector<std::filesystem::path>{second});
+    EXPECT_EQ(model.shown().metadata.title, "b.csv");
+    EXPECT_EQ(model.recentFiles().files(), std::vector<std::filesystem::path>{second});
     EXPECT_EQ(studioRequests, 2);
 }
 
 TEST_F(SheetStudioCommandsTests, ALinkQueryWhileAQueryRunsStaysUnrun) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
     model.setSQLText("SELECT 'first' AS q");
-    const QFuture<void> running = model.runSQLQuery();
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
     model.handleURLCommand(SheetURLCommand::runSQL("SELECT 'second' AS q"));
-    EXPECT_EQ(model.sqlText(), "SELECT 'second' AS q");
+    EXPECT_EQ(model.query().text, "SELECT 'second' AS q");
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
     ASSERT_TRUE(test::finish(running));
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"first"}}));
-    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"first"}}));
+    EXPECT_FALSE(model.session().isRunningSQL);
 }
 
 TEST_F(SheetStudioCommandsTests, ALinkQueryCannotWriteAFile) {
@@ -96,50 +97,50 @@ TEST_F(SheetStudioCommandsTests, ALinkQueryCannotWriteAFile) {
     ASSERT_TRUE(command);
     model.handleURLCommand(*command);
     settle();
-    ASSERT_TRUE(model.sqlErrorText());
+    ASSERT_TRUE(model.query().errorText);
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST_F(SheetStudioCommandsTests, SuiteCommands) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
-    const SheetDocumentMetadata before = model.metadata();
+    const SheetDocumentMetadata before = model.shown().metadata;
 
     // Kinds for other apps: no window, no change.
     for (const auto kind : {ZuvaSuiteCommandKind::mnemoThawAll, ZuvaSuiteCommandKind::mnemoSmartOffload})
         model.handleSuiteCommand(envelope(kind, "SELECT 1"));
-    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
+    EXPECT_EQ(model.query().text, SheetStudioViewModel::defaultSQLText);
     EXPECT_EQ(studioRequests, 0);
 
     model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableOpenDemo, "/tmp/x.csv"));
     EXPECT_EQ(studioRequests, 1);
-    EXPECT_EQ(model.metadata(), before);  // only brought forward
+    EXPECT_EQ(model.shown().metadata, before);  // only brought forward
 
     for (const std::optional<std::string>& empty : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
         model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableRunSQL, empty));
         model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableOpenFile, empty));
     }
     EXPECT_EQ(studioRequests, 5);
-    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
-    EXPECT_FALSE(model.isRunningSQL());
-    EXPECT_FALSE(model.isLoadingFile());
+    EXPECT_EQ(model.query().text, SheetStudioViewModel::defaultSQLText);
+    EXPECT_FALSE(model.session().isRunningSQL);
+    EXPECT_FALSE(model.openInFlight().isLoading());
 
     model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableRunSQL, "  SELECT city FROM sheet\n"));
-    EXPECT_EQ(model.sqlText(), "  SELECT city FROM sheet\n");  // as sent
+    EXPECT_EQ(model.query().text, "  SELECT city FROM sheet\n");  // as sent
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
     settle();
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"Izmir"}}));
 
     // A missing file ends as a failed open: error toast and an "io" log entry.
     const auto missing = folder / "missing.csv";
     model.handleSuiteCommand(envelope(ZuvaSuiteCommandKind::tableOpenFile, missing.string()));
     EXPECT_EQ(studioRequests, 7);
     settle();
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_TRUE(model.toast().isError());
     const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::debug);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].category, "io");
     EXPECT_EQ(entries[0].message.rfind("Failed opening missing.csv: ", 0), 0u);
-    EXPECT_EQ(model.metadata(), before);
+    EXPECT_EQ(model.shown().metadata, before);
 }
 
 // A second export while one is written is refused in words, before any save panel opens.
@@ -154,19 +155,19 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        handOver = exporting.exportActiveView(true);
-        ASSERT_TRUE(exporting.isExporting());
+        handOver = exporting.perform(studioCommand::exportView(true));
+        ASSERT_TRUE(exporting.session().isExporting);
         for (const bool toAlmanac : {false, true}) {
-            const QFuture<void> refused = exporting.exportActiveView(toAlmanac);
+            const QFuture<void> refused = exporting.perform(studioCommand::exportView(toAlmanac));
             EXPECT_TRUE(refused.isFinished());
-            EXPECT_TRUE(exporting.toastIsError());
-            EXPECT_EQ(exporting.toastMessage(), "Another export is still being written; try again once it is done.");
+            EXPECT_TRUE(exporting.toast().isError());
+            EXPECT_EQ(exporting.toast().message(), "Another export is still being written; try again once it is done.");
         }
         EXPECT_TRUE(platform->proposedPaths.empty());
     }
     ASSERT_TRUE(test::finish(handOver));
-    EXPECT_FALSE(exporting.isExporting());
-    ASSERT_TRUE(test::finish(exporting.exportActiveView()));
+    EXPECT_FALSE(exporting.session().isExporting);
+    ASSERT_TRUE(test::finish(exporting.perform(studioCommand::exportView())));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saved.csv"));
 }
 
@@ -176,10 +177,11 @@ TEST_F(SheetStudioCommandsTests, AKeySaveThatNeverStartsLeavesNoneOnItsWay) {
     test::resultGateOf(model)->close();
     for (const bool saving : {true, false}) {
         SCOPED_TRACE(saving ? "save" : "clear");
-        const QFuture<void> stored = saving ? model.saveAPIKey("sk-never") : model.clearAPIKey();
+        const QFuture<void> stored = saving ? model.perform(studioCommand::saveAPIKey("sk-never"))
+                                            : model.perform({SheetStudioCommandKind::clearAPIKey});
         EXPECT_TRUE(stored.isFinished());
-        EXPECT_FALSE(model.isStoringAPIKey());
-        EXPECT_FALSE(model.toastIsError()) << "nothing refused";
+        EXPECT_FALSE(model.studioWork().isStoringAPIKey);
+        EXPECT_FALSE(model.toast().isError()) << "nothing refused";
     }
 }
 
@@ -203,14 +205,14 @@ TEST_F(SheetStudioCommandsTests, TheKeyringIsAnsweredWhileTheSheetsWorkersAreBus
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
     const std::vector<std::pair<const char*, std::function<QFuture<void>()>>> asks{
-        {"save", [&] { return studio.saveAPIKey("sk-busy"); }},
-        {"clear", [&] { return studio.clearAPIKey(); }},
-        {"look up", [&] { return studio.findSavedAPIKey(); }},
+        {"save", [&] { return studio.perform(studioCommand::saveAPIKey("sk-busy")); }},
+        {"clear", [&] { return studio.perform({SheetStudioCommandKind::clearAPIKey}); }},
+        {"look up", [&] { return studio.perform({SheetStudioCommandKind::findSavedAPIKey}); }},
     };
     for (const auto& [name, ask] : asks) {
         const QFuture<void> asked = ask();
         EXPECT_TRUE(test::spinUntil([&asked] { return asked.isFinished(); }, 20000)) << name;
-        EXPECT_FALSE(studio.isStoringAPIKey()) << name;
+        EXPECT_FALSE(studio.studioWork().isStoringAPIKey) << name;
     }
     EXPECT_EQ(host, "llm.example.test");
     EXPECT_FALSE(held.blockerFinished());
@@ -221,8 +223,8 @@ TEST_F(SheetStudioCommandsTests, TheKeyringIsAnsweredWhileTheSheetsWorkersAreBus
 TEST_F(SheetStudioCommandsTests, AnEditorThatCannotHandOnItsTextFailsTheCommandAndSaysSo) {
     model.onCommitOpenEdits = [] { throw std::runtime_error("the editor went away"); };
     EXPECT_NO_THROW(model.perform({.kind = SheetStudioCommandKind::tell, .text = "told"}));
-    EXPECT_EQ(model.toastMessage(), "The work stopped with an error: the editor went away");
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), "The work stopped with an error: the editor went away");
+    EXPECT_TRUE(model.toast().isError());
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ protected:
         test::writeFile(path, contents);
         return path;
     }
-    void open(const std::filesystem::path& file) { ASSERT_TRUE(test::finish(model.openFile(file))); }
+    void open(const std::filesystem::path& file) {
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::openFile(file))));
+    }
 
     test::ScopedHome home;
     test::TemporaryFolder folder;
@@ -69,51 +71,53 @@ TEST_F(SheetStudioDocumentActionsTests, OpeningDerivesTheDefaultAnalysis) {
     };
     for (const auto& c : cases) {
         SheetStudioViewModel fresh{assistant, platform};
-        ASSERT_TRUE(test::finish(fresh.openFile(write(std::string(c.name) + ".csv", c.contents)))) << c.name;
-        EXPECT_EQ(fresh.sqlText(), c.query) << c.name;
-        EXPECT_EQ(fresh.pivotChoice().specOver(fresh.columns()), c.spec) << c.name;
-        ASSERT_TRUE(fresh.pivotResult()) << c.name;
-        ASSERT_TRUE(test::finish(fresh.runSQLQuery()));
-        EXPECT_FALSE(fresh.sqlErrorText()) << c.name << ": " << fresh.sqlErrorText().value_or("");
+        ASSERT_TRUE(
+            test::finish(fresh.perform(studioCommand::openFile(write(std::string(c.name) + ".csv", c.contents)))))
+            << c.name;
+        EXPECT_EQ(fresh.query().text, c.query) << c.name;
+        EXPECT_EQ(fresh.session().pivotChoice.specOver(fresh.shown().columns), c.spec) << c.name;
+        ASSERT_TRUE(fresh.session().pivotResult) << c.name;
+        ASSERT_TRUE(test::finish(fresh.perform({SheetStudioCommandKind::runQuery})));
+        EXPECT_FALSE(fresh.query().errorText) << c.name << ": " << fresh.query().errorText.value_or("");
     }
 }
 
 TEST_F(SheetStudioDocumentActionsTests, OpeningReplacesTheDocumentAndResetsTheViews) {
     loadSheet(model, test::textColumns({"old"}), test::rowsOf({{"x"}}));
-    model.setWorkspaceMode(SheetWorkspaceMode::clean);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::clean));
     test::setSearchTextOf(model, "x");
     model.setSelectedColumn(model.store().columnId(0));
     model.setSelectedRowIndex(0);
     model.setRegexPattern("p");
     model.setAIPromptText("q");
     model.setSQLText("SELECT 1");
-    ASSERT_TRUE(test::finish(model.runSQLQuery()));
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
 
     const auto file = write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n");
-    const QFuture<void> opening = model.openFile(file);
-    EXPECT_TRUE(model.isLoadingFile());
+    const QFuture<void> opening = model.perform(studioCommand::openFile(file));
+    EXPECT_TRUE(model.openInFlight().isLoading());
     ASSERT_TRUE(test::finish(opening));
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_EQ(model.metadata().title, "sales.csv");
-    EXPECT_EQ(model.metadata().sourceURL, file);
-    EXPECT_EQ(model.totalRowCount(), 3u);
-    EXPECT_EQ(model.recentFileURLs().front(), file);
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_EQ(model.shown().metadata.title, "sales.csv");
+    EXPECT_EQ(model.shown().metadata.sourceURL, file);
+    EXPECT_EQ(model.shown().totalRowCount, 3u);
+    EXPECT_EQ(model.recentFiles().files().front(), file);
     EXPECT_EQ(model.searchText(), "");
-    EXPECT_FALSE(model.sqlResult());
-    EXPECT_FALSE(model.sqlErrorText());
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.selectedRowIndex());
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
+    EXPECT_FALSE(model.query().result);
+    EXPECT_FALSE(model.query().errorText);
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_FALSE(model.session().selectedRow.shownAt());
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::clean);  // left as it was
     EXPECT_EQ(model.regexPattern(), "p");
     EXPECT_EQ(model.aiPromptText(), "q");
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(model.toastMessage()->rfind("Loaded 3 rows × 2 cols in ", 0), 0u) << *model.toastMessage();
-    EXPECT_EQ(model.toastMessage()->substr(model.toastMessage()->size() - 3), " ms");
-    EXPECT_FALSE(model.toastIsError());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(model.toast().message()->rfind("Loaded 3 rows × 2 cols in ", 0), 0u) << *model.toast().message();
+    EXPECT_EQ(model.toast().message()->substr(model.toast().message()->size() - 3), " ms");
+    EXPECT_FALSE(model.toast().isError());
 }
 
 // Counts in the toasts are grouped by the user's locale, in Latin digits like the times beside them.
@@ -131,8 +135,8 @@ TEST_F(SheetStudioDocumentActionsTests, TheLoadToastGroupsItsRowCountByTheLocale
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
         open(file);
-        ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(model.toastMessage()->rfind(c.expected, 0), 0u) << *model.toastMessage();
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_EQ(model.toast().message()->rfind(c.expected, 0), 0u) << *model.toast().message();
     }
     QLocale::setDefault(saved);
 }
@@ -152,12 +156,12 @@ TEST_F(SheetStudioDocumentActionsTests, ALoadShowsHowFarTheReaderIsWhenItKnows) 
     for (const auto& item : cases) {
         std::vector<std::optional<double>> seen;
         const auto connection = QObject::connect(&model, &SheetStudioViewModel::loadProgressChanged, &model, [&] {
-            seen.push_back(model.loadProgress());
-            EXPECT_TRUE(!model.loadProgress() || model.isLoadingFile()) << item.name;
+            seen.push_back(model.openInFlight().progress());
+            EXPECT_TRUE(!model.openInFlight().progress() || model.openInFlight().isLoading()) << item.name;
         });
         open(write(item.name, item.contents));
         QObject::disconnect(connection);
-        EXPECT_EQ(model.loadProgress(), std::nullopt) << item.name << ": the load is over";
+        EXPECT_EQ(model.openInFlight().progress(), std::nullopt) << item.name << ": the load is over";
         if (!item.known) {
             EXPECT_TRUE(seen.empty()) << item.name;
             continue;
@@ -179,80 +183,82 @@ TEST_F(SheetStudioDocumentActionsTests, ALoadShowsHowFarTheReaderIsWhenItKnows) 
 TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
     loadSheet(model, test::textColumns({"kept"}), test::rowsOf({{"x"}}));
     model.setSQLText("SELECT kept FROM sheet");
-    ASSERT_TRUE(test::finish(model.runSQLQuery()));
-    const auto result = model.sqlResult();
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+    const auto result = model.query().result;
 
     const auto missing = folder / "gone.csv";
     open(missing);
-    EXPECT_FALSE(model.isLoadingFile());
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.columns()[0].name, "kept");
-    EXPECT_EQ(model.sqlText(), "SELECT kept FROM sheet");
-    EXPECT_EQ(model.sqlResult(), result);
-    EXPECT_TRUE(model.recentFileURLs().empty());
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.shown().columns[0].name, "kept");
+    EXPECT_EQ(model.query().text, "SELECT kept FROM sheet");
+    EXPECT_EQ(model.query().result, result);
+    EXPECT_TRUE(model.recentFiles().files().empty());
     const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::debug);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].level, ZuvaLogLevel::error);
     EXPECT_EQ(entries[0].category, "io");
-    EXPECT_EQ(entries[0].message, "Failed opening gone.csv: " + *model.toastMessage());
+    EXPECT_EQ(entries[0].message, "Failed opening gone.csv: " + *model.toast().message());
 }
 
 TEST_F(SheetStudioDocumentActionsTests, Reload) {
-    model.createNewBlankSheet();
-    EXPECT_TRUE(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon).isFinished());
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_EQ(model.metadata().title, "Untitled.csv");
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    EXPECT_TRUE(
+        model.perform(studioCommand::reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon)).isFinished());
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_EQ(model.shown().metadata.title, "Untitled.csv");
 
     const auto file = write("mixed.csv", "a,b;c\n1,2;3\n4,5;6\n");
     open(file);
-    ASSERT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma);
-    const SheetEncodingKind encoding = model.metadata().encoding;
-    ASSERT_TRUE(test::finish(model.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon)));
-    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::semicolon);
-    EXPECT_EQ(model.metadata().encoding, encoding);
-    ASSERT_EQ(model.columns().size(), 2u);
-    EXPECT_EQ(model.columns()[0].name, "a,b");
-    EXPECT_EQ(model.metadata().sourceURL, file);
+    ASSERT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma);
+    const SheetEncodingKind encoding = model.shown().metadata.encoding;
+    ASSERT_TRUE(
+        test::finish(model.perform(studioCommand::reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon))));
+    EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::semicolon);
+    EXPECT_EQ(model.shown().metadata.encoding, encoding);
+    ASSERT_EQ(model.shown().columns.size(), 2u);
+    EXPECT_EQ(model.shown().columns[0].name, "a,b");
+    EXPECT_EQ(model.shown().metadata.sourceURL, file);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, NewBlankSheet) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     model.setSQLText("SELECT 9");
     model.setLanguage(ZuvaLanguage::tr);
-    model.createNewBlankSheet();
-    EXPECT_EQ(model.metadata().title, "AdsizTablo.csv");
-    EXPECT_EQ(model.columns().size(), 6u);
-    EXPECT_EQ(model.columns()[5].name, "F");
-    EXPECT_EQ(model.totalRowCount(), 20u);
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    EXPECT_EQ(model.shown().metadata.title, "AdsizTablo.csv");
+    EXPECT_EQ(model.shown().columns.size(), 6u);
+    EXPECT_EQ(model.shown().columns[5].name, "F");
+    EXPECT_EQ(model.shown().totalRowCount, 20u);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
-    EXPECT_FALSE(model.pivotResult());
-    EXPECT_TRUE(model.recentFileURLs().empty());
-    EXPECT_EQ(model.toastMessage(), "Yeni boş tablo oluşturuldu (6 sütun × 20 satır).");
+    EXPECT_EQ(model.query().text, SheetStudioViewModel::defaultSQLText);
+    EXPECT_FALSE(model.session().pivotResult);
+    EXPECT_TRUE(model.recentFiles().files().empty());
+    EXPECT_EQ(model.toast().message(), "Yeni boş tablo oluşturuldu (6 sütun × 20 satır).");
 }
 
 TEST_F(SheetStudioDocumentActionsTests, OpenDialog) {
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));  // cancelled
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));  // cancelled
     EXPECT_EQ(platform->openDialogs, 1);
-    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(model.shown().columns.empty());
     platform->fileToOpen = write("picked.tsv", "a\tb\n1\t2\n");
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
-    EXPECT_EQ(model.metadata().title, "picked.tsv");
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
+    EXPECT_EQ(model.shown().metadata.title, "picked.tsv");
 }
 
 // The panel starts in the folder of the last file opened, whichever way it was opened; with no recent file it
 // is left where it starts.
 TEST_F(SheetStudioDocumentActionsTests, TheOpenPanelStartsInTheFolderOfTheLastFileOpened) {
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     const std::filesystem::path elsewhere = folder / "reports";
     std::filesystem::create_directories(elsewhere);
     test::writeFile(elsewhere / "q3.csv", "a,b\n1,2\n");
     open(elsewhere / "q3.csv");
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     open(write("top.csv", "a\n1\n"));
-    ASSERT_TRUE(test::finish(model.presentOpenFilePanel()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::openFilePanel})));
     const std::vector<std::optional<std::filesystem::path>> expected{std::nullopt, elsewhere, folder.path()};
     EXPECT_EQ(platform->openStartFolders, expected);
 }
@@ -264,39 +270,40 @@ TEST_F(SheetStudioDocumentActionsTests, ClipboardRefusalsAndAPaste) {
     platform->text = "a\tb\n1\t2\n";
     for (const char* marker : markers) {
         platform->formats = {"text/plain", marker};
-        model.pasteTableFromClipboard();
-        EXPECT_EQ(model.toastMessage(), "Clipboard contains concealed/password data — skipped for safety.") << marker;
-        EXPECT_TRUE(model.toastIsError());
+        model.perform({SheetStudioCommandKind::pasteTable});
+        EXPECT_EQ(model.toast().message(), "Clipboard contains concealed/password data — skipped for safety.")
+            << marker;
+        EXPECT_TRUE(model.toast().isError());
     }
     EXPECT_EQ(platform->textReads, 0);  // refused before reading
-    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(model.shown().columns.empty());
 
     platform->formats = {"text/plain"};
     for (const std::optional<std::string>& text :
          {std::optional<std::string>{}, std::optional<std::string>{" \n\t\n"}}) {
         platform->text = text;
-        model.pasteTableFromClipboard();
-        EXPECT_EQ(model.toastMessage(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
-        EXPECT_TRUE(model.columns().empty());
+        model.perform({SheetStudioCommandKind::pasteTable});
+        EXPECT_EQ(model.toast().message(), "Clipboard is empty. Copy CSV, TSV, or spreadsheet cells first.");
+        EXPECT_TRUE(model.shown().columns.empty());
     }
 
-    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::pivot));
     model.setSQLText("SELECT 1");
     model.setLanguage(ZuvaLanguage::tr);
     platform->text = "\nname\tcount\nIzmir\t3\nAnkara\t4\n  ";  // loaded untrimmed
-    const QFuture<void> pasted = model.pasteTableFromClipboard();
-    EXPECT_TRUE(model.isLoadingFile()) << "parsed on a worker";
+    const QFuture<void> pasted = model.perform({SheetStudioCommandKind::pasteTable});
+    EXPECT_TRUE(model.openInFlight().isLoading()) << "parsed on a worker";
     ASSERT_TRUE(test::finish(pasted));
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_EQ(model.toastMessage(), "Panodan 2 satır × 2 sütun yapıştırıldı.");
-    EXPECT_FALSE(model.toastIsError());
-    EXPECT_EQ(model.metadata().title, "PanoTablosu.csv");
-    EXPECT_EQ(model.metadata().format, SheetFormatKind::tsv);
-    EXPECT_TRUE(model.metadata().isDirty);
-    EXPECT_FALSE(model.metadata().sourceURL);
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_EQ(model.toast().message(), "Panodan 2 satır × 2 sütun yapıştırıldı.");
+    EXPECT_FALSE(model.toast().isError());
+    EXPECT_EQ(model.shown().metadata.title, "PanoTablosu.csv");
+    EXPECT_EQ(model.shown().metadata.format, SheetFormatKind::tsv);
+    EXPECT_TRUE(model.shown().metadata.isDirty);
+    EXPECT_FALSE(model.shown().metadata.sourceURL);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.sqlText(), SheetStudioViewModel::defaultSQLText);
-    EXPECT_TRUE(test::spinUntil([&] { return model.pivotResult().has_value(); }));  // computed on a worker
+    EXPECT_EQ(model.query().text, SheetStudioViewModel::defaultSQLText);
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().pivotResult.has_value(); }));  // computed on a worker
 }
 
 // Bytes that a file read refuses as binary data make no table when pasted either; the paste says so in its own
@@ -318,38 +325,38 @@ TEST_F(SheetStudioDocumentActionsTests, PastedBinaryDataIsRefusedAsAFileOfItIs) 
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         model.setLanguage(ZuvaLanguage::en);
-        ASSERT_TRUE(test::finish(model.openFile(write("data.csv", bytes))));
-        EXPECT_EQ(model.toastMessage(), "data.csv is not a text table: it holds binary data.");
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::openFile(write("data.csv", bytes)))));
+        EXPECT_EQ(model.toast().message(), "data.csv is not a text table: it holds binary data.");
         platform->text = bytes;
         for (const auto& [language, message] : messages) {
             model.setLanguage(language);
-            ASSERT_TRUE(test::finish(model.pasteTableFromClipboard()));
-            EXPECT_EQ(model.toastMessage(), message);
-            EXPECT_TRUE(model.toastIsError());
-            ASSERT_EQ(model.columns().size(), 1u);
-            EXPECT_EQ(model.columns()[0].name, "kept");
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::pasteTable})));
+            EXPECT_EQ(model.toast().message(), message);
+            EXPECT_TRUE(model.toast().isError());
+            ASSERT_EQ(model.shown().columns.size(), 1u);
+            EXPECT_EQ(model.shown().columns[0].name, "kept");
         }
     }
 }
 
 TEST_F(SheetStudioDocumentActionsTests, CloseKeepsTheQuery) {
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
-    const auto opened = model.toastMessage();
+    const auto opened = model.toast().message();
     model.setSQLText("SELECT x FROM sheet");
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
-    ASSERT_TRUE(test::finish(model.runSQLQuery()));
-    model.closeActiveDocument();
-    EXPECT_TRUE(model.columns().empty());
-    EXPECT_EQ(model.metadata().title, "ZuvaTable");
-    EXPECT_EQ(model.sqlText(), "SELECT x FROM sheet");
-    EXPECT_FALSE(model.sqlResult());
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+    model.perform({SheetStudioCommandKind::closeSheet});
+    EXPECT_TRUE(model.shown().columns.empty());
+    EXPECT_EQ(model.shown().metadata.title, "ZuvaTable");
+    EXPECT_EQ(model.query().text, "SELECT x FROM sheet");
+    EXPECT_FALSE(model.query().result);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_EQ(model.toastMessage(), opened);
+    EXPECT_EQ(model.session().quickStats.text(), "");
+    EXPECT_EQ(model.toast().message(), opened);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
-    EXPECT_TRUE(model.exportActiveView().isFinished());  // no document: nothing at all
+    EXPECT_TRUE(model.perform(studioCommand::exportView()).isFinished());  // no document: nothing at all
     EXPECT_TRUE(platform->proposedPaths.empty());
 
     const struct {
@@ -365,26 +372,26 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     for (const auto& c : cases) {
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), c.title);
         model.setExportFormat(c.format);
-        ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back().filename(), c.proposed);
     }
 
     // A failing write keeps the sheet open.
-    model.setShowExportSheet(true);
+    model.perform(studioCommand::showExportSheet(true));
     model.setExportFormat(SheetExportFormat::csvComma);
     platform->saveLocation = folder / "missing-folder" / "out.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_TRUE(model.showExportSheet());
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(platform->revealed.empty());
 
     // The visible rows, with the sheet's choices and the formula setting.
     test::storeOf(model).setSearchQuery("cmd");
     test::syncFromStore(model);
     platform->saveLocation = folder / "out.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.toastMessage(), "Exported to out.csv.");
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.toast().message(), "Exported to out.csv.");
     EXPECT_EQ(platform->revealed, std::vector<std::filesystem::path>{folder / "out.csv"});
     // Asking the file manager may wait on the session bus: never on the GUI thread.
     EXPECT_NE(platform->revealThread, std::this_thread::get_id());
@@ -400,8 +407,8 @@ TEST_F(SheetStudioDocumentActionsTests, AFileStillBeingShownWhenTheStudioGoesIsW
     auto studio = std::make_unique<SheetStudioViewModel>(std::make_shared<test::FakeAssistant>(), slow);
     loadSheet(*studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     studio->setExportFormat(SheetExportFormat::csvComma);
-    (void)studio->exportActiveView();
-    test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->isExporting(); });
+    (void)studio->perform(studioCommand::exportView());
+    test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->session().isExporting; });
     studio->cancelWorkAtQuit();
     studio.reset();
     EXPECT_EQ(slow->reveals, 1);
@@ -437,12 +444,12 @@ TEST_F(SheetStudioDocumentActionsTests, TheSavePanelNeverProposesTheSourceItself
         SCOPED_TRACE(c.step);
         if (c.savedTo) {
             platform->saveLocation = c.savedTo;
-            ASSERT_TRUE(test::finish(model.exportActiveView()));
+            ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
             ASSERT_TRUE(std::filesystem::exists(*c.savedTo));
             platform->saveLocation.reset();
         }
         model.setExportFormat(c.format);
-        ASSERT_TRUE(test::finish(model.exportActiveView()));  // cancelled
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back(), c.proposed);
     }
     EXPECT_EQ(test::readFile(source), "city\nIzmir\nAnkara\n");
@@ -456,14 +463,14 @@ TEST_F(SheetStudioDocumentActionsTests, TheLastExportFolderOutlivesARestartWhile
     std::filesystem::create_directories(exports);
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     platform->saveLocation = exports / "first.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(std::filesystem::exists(exports / "first.csv"));
 
     const auto proposedByALaterStudio = [&] {
         auto later = std::make_shared<test::RecordingPlatform>();
         SheetStudioViewModel restarted{assistant, later};
         loadSheet(restarted, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
-        EXPECT_TRUE(test::finish(restarted.exportActiveView()));  // cancelled
+        EXPECT_TRUE(test::finish(restarted.perform(studioCommand::exportView())));  // cancelled
         return later->proposedPaths.empty() ? std::filesystem::path() : later->proposedPaths.back();
     };
     EXPECT_EQ(proposedByALaterStudio(), exports / "cities.csv");
@@ -480,16 +487,16 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("even");
-    const QFuture<void> filtered = model.addFilterRule();
+    const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     ASSERT_TRUE(model.store().projectionIsStale());
     platform->saveLocation = folder / "evens.csv";
-    const QFuture<void> exported = model.exportActiveView();
-    model.createNewBlankSheet();  // a link, a suite command or a paste alike
+    const QFuture<void> exported = model.perform(studioCommand::exportView());
+    model.perform({SheetStudioCommandKind::newBlankSheet});  // a link, a suite command or a paste alike
     ASSERT_TRUE(test::finish(exported));
     ASSERT_TRUE(test::finish(filtered));
     EXPECT_FALSE(std::filesystem::exists(folder / "evens.csv"));
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.toast().message(), "The sheet was replaced before it was exported; nothing was written.");
     EXPECT_FALSE(model.isWorking());
 }
 
@@ -501,30 +508,30 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWritesNothingForASheetReplacedWh
         const char* name;
         std::function<void()> replace;
     } cases[] = {
-        {"an open", [&] { ASSERT_TRUE(test::finish(model.openFile(other))); }},
-        {"a blank sheet", [&] { model.createNewBlankSheet(); }},
-        {"a promoted query", [&] { model.promoteSQLResultToSheet(); }},
+        {"an open", [&] { ASSERT_TRUE(test::finish(model.perform(studioCommand::openFile(other)))); }},
+        {"a blank sheet", [&] { model.perform({SheetStudioCommandKind::newBlankSheet}); }},
+        {"a promoted query", [&] { model.perform({SheetStudioCommandKind::promoteQueryResult}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
         model.setSQLText("SELECT 'promoted' AS x");
-        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
         const auto chosen = folder / (std::string(c.name) + ".csv");
         platform->saveLocation = chosen;
         platform->whileChoosingSaveLocation = c.replace;
-        ASSERT_TRUE(test::finish(model.exportActiveView()));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
         platform->whileChoosingSaveLocation = nullptr;
         EXPECT_FALSE(std::filesystem::exists(chosen));
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_EQ(model.toast().message(), "The sheet was replaced before it was exported; nothing was written.");
         EXPECT_FALSE(model.isWorking());
     }
     model.setLanguage(ZuvaLanguage::tr);
     platform->saveLocation = folder / "tr.csv";
-    platform->whileChoosingSaveLocation = [&] { model.createNewBlankSheet(); };
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
-    EXPECT_EQ(model.toastMessage(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
+    platform->whileChoosingSaveLocation = [&] { model.perform({SheetStudioCommandKind::newBlankSheet}); };
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
+    EXPECT_EQ(model.toast().message(), "Tablo dışa aktarılmadan önce değiştirildi; hiçbir şey yazılmadı.");
 }
 
 // A hand-over export started while the save panel is open is written; the file chosen in the panel is not, and
@@ -533,13 +540,13 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportChosenWhileAnotherIsWrittenSaysI
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
     std::vector<std::string> errors;
     QObject::connect(&model, &SheetStudioViewModel::toastChanged, &model, [&] {
-        if (model.toastIsError() && model.toastMessage()) errors.push_back(*model.toastMessage());
+        if (model.toast().isError() && model.toast().message()) errors.push_back(*model.toast().message());
     });
     const auto chosen = folder / "chosen.csv";
     platform->saveLocation = chosen;
     QFuture<void> handOver;
-    platform->whileChoosingSaveLocation = [&] { handOver = model.exportActiveView(true); };
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    platform->whileChoosingSaveLocation = [&] { handOver = model.perform(studioCommand::exportView(true)); };
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     platform->whileChoosingSaveLocation = nullptr;
     ASSERT_TRUE(test::finish(handOver));
     EXPECT_FALSE(std::filesystem::exists(chosen));
@@ -556,12 +563,12 @@ TEST_F(SheetStudioDocumentActionsTests, ACommandThatFailsSaysSoAndThrowsNothing)
     platform->saveLocation = folder / "saved.csv";
     platform->whileChoosingSaveLocation = [] { throw std::runtime_error("the panel went away"); };
     QFuture<void> exported;
-    EXPECT_NO_THROW(exported = model.exportActiveView());
+    EXPECT_NO_THROW(exported = model.perform(studioCommand::exportView()));
     EXPECT_TRUE(exported.isFinished());
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the panel went away");
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_FALSE(model.isExporting());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the panel went away");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_FALSE(model.session().isExporting);
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Izmir"}}));
 }
 
@@ -575,23 +582,23 @@ TEST_F(SheetStudioDocumentActionsTests, AResultThatThrowsAsItIsAppliedIsTheActio
         if (std::exchange(armed, false)) throw std::runtime_error("the settings view went away");
     });
     QFuture<void> exported;
-    EXPECT_NO_THROW(exported = model.exportActiveView());
+    EXPECT_NO_THROW(exported = model.perform(studioCommand::exportView()));
     bool finished = false;
     EXPECT_NO_THROW(finished = test::finish(exported));
     ASSERT_TRUE(finished);
     EXPECT_FALSE(armed) << "the view failed";
     EXPECT_FALSE(exported.isCanceled());
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the settings view went away");
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_FALSE(model.isExporting());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the settings view went away");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_FALSE(model.session().isExporting);
     EXPECT_FALSE(model.isWorking());
 
     platform->saveLocation = folder / "second.csv";
-    ASSERT_TRUE(test::finish(model.exportActiveView()));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "second.csv"));
     EXPECT_EQ(platform->revealed, (std::vector<std::filesystem::path>{folder / "second.csv"}));
-    const QFuture<void> quit = model.prepareToQuit();
+    const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
 }
 
@@ -613,14 +620,14 @@ TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsTol
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         model.setLanguage(c.language);
-        model.setShowExportSheet(true);
+        model.perform(studioCommand::showExportSheet(true));
         platform->saveLocation = folder / c.file;
-        ASSERT_TRUE(test::finish(model.exportActiveView()));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
         EXPECT_EQ(test::readFile(folder / c.file), "city\nIzmir");
-        EXPECT_EQ(model.toastMessage(), c.shown);
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_FALSE(model.showExportSheet());
-        EXPECT_FALSE(model.isExporting());
+        EXPECT_EQ(model.toast().message(), c.shown);
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_FALSE(model.exportChoices().showSheet);
+        EXPECT_FALSE(model.session().isExporting);
         EXPECT_EQ(model.settings().lastExportFolder.value_or(""), folder.path());
     }
 }
@@ -644,21 +651,21 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
         {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            saved = model.exportActiveView();
-            ASSERT_TRUE(model.isExporting());
-            quit = model.prepareToQuit();
+            saved = model.perform(studioCommand::exportView());
+            ASSERT_TRUE(model.session().isExporting);
+            quit = model.perform({SheetStudioCommandKind::quit});
             EXPECT_FALSE(quit.isFinished()) << "the quit waits for the file";
-            ASSERT_TRUE(model.toastMessage());
-            EXPECT_EQ(*model.toastMessage(), "Quitting once saved.csv is written.");
+            ASSERT_TRUE(model.toast().message());
+            EXPECT_EQ(*model.toast().message(), "Quitting once saved.csv is written.");
         }
         ASSERT_TRUE(test::finish(saved));
         ASSERT_TRUE(test::finish(quit));
         EXPECT_EQ(std::filesystem::is_regular_file(c.destination), c.written);
         EXPECT_EQ(quit.isCanceled(), !c.written) << "the studio stays when the file is not there";
-        EXPECT_EQ(model.toastIsError(), !c.written);
+        EXPECT_EQ(model.toast().isError(), !c.written);
     }
     // With nothing being written, a quit goes on at once.
-    const QFuture<void> quit = model.prepareToQuit();
+    const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
 }
 
@@ -670,19 +677,19 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForAFileSavedWhileItWaits) {
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
     platform->saveLocation = first;
-    const QFuture<void> savedFirst = model.exportActiveView();
-    ASSERT_TRUE(model.isExporting());
+    const QFuture<void> savedFirst = model.perform(studioCommand::exportView());
+    ASSERT_TRUE(model.session().isExporting);
     // The one worker takes the first file, then waits here before the second.
     std::promise<void> between;
     QFuture<void> waited = QtConcurrent::run([released = between.get_future().share()] { released.wait(); });
     // The first sheet goes; its file is still written.
-    model.createNewBlankSheet();
-    const QFuture<void> quit = model.prepareToQuit();
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "Quitting once first.csv is written.");
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "Quitting once first.csv is written.");
     platform->saveLocation = second;
-    const QFuture<void> savedSecond = model.exportActiveView();
-    ASSERT_TRUE(model.isExporting());
+    const QFuture<void> savedSecond = model.perform(studioCommand::exportView());
+    ASSERT_TRUE(model.session().isExporting);
 
     held.release();
     ASSERT_TRUE(test::finish(savedFirst));
@@ -706,17 +713,17 @@ TEST_F(SheetStudioDocumentActionsTests, AnOpenStoppedByCancelOrCloseLandsNothing
         {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            opened = model.openFile(file);
-            ASSERT_TRUE(model.isLoadingFile());
+            opened = model.perform(studioCommand::openFile(file));
+            ASSERT_TRUE(model.openInFlight().isLoading());
             if (byClose)
-                model.closeActiveDocument();
+                model.perform({SheetStudioCommandKind::closeSheet});
             else
-                model.cancelOpen();
-            EXPECT_FALSE(model.isLoadingFile());
+                model.perform({SheetStudioCommandKind::cancelOpen});
+            EXPECT_FALSE(model.openInFlight().isLoading());
         }
         ASSERT_TRUE(test::finish(opened));
-        EXPECT_TRUE(model.columns().empty());
-        EXPECT_FALSE(model.toastIsError());
+        EXPECT_TRUE(model.shown().columns.empty());
+        EXPECT_FALSE(model.toast().isError());
     }
 }
 
@@ -746,7 +753,7 @@ TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItRuns
         {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            pasted = pasting.pasteTableFromClipboard();
+            pasted = pasting.perform({SheetStudioCommandKind::pasteTable});
             const auto read = test::runningReadOf(pasting);
             ASSERT_NE(read, nullptr) << "the paste follows its parse";
             read->onEachLookForTesting([&looks, &reached, &stopped, read = read.get(), whileBuilt = c.whileBuilt,
@@ -772,16 +779,16 @@ TEST_F(SheetStudioDocumentActionsTests, APasteStopsWhereItIsCancelledWhileItRuns
         if (c.byQuit)
             pasting.cancelWorkAtQuit();
         else
-            pasting.cancelOpen();
+            pasting.perform({SheetStudioCommandKind::cancelOpen});
         resume.set_value();
         ASSERT_TRUE(test::finish(pasted));
         ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
         EXPECT_EQ(looks, looksWhenStopped) << "the paste went on after it was stopped";
-        EXPECT_TRUE(pasting.columns().empty());
+        EXPECT_TRUE(pasting.shown().columns.empty());
         if (!c.byQuit) {
-            EXPECT_FALSE(pasting.isLoadingFile());
+            EXPECT_FALSE(pasting.openInFlight().isLoading());
         }
-        EXPECT_FALSE(pasting.toastIsError());
+        EXPECT_FALSE(pasting.toast().isError());
     }
 }
 
@@ -793,49 +800,51 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
                   {{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}, {"note", SheetColumnType::text}}),
               test::rowsOf({{" Izmir ", "4", "a"}, {"Bursa", "5", "b"}}));
     assistant->reply = "Izmir leads.";
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
-    ASSERT_EQ(model.aiInsightText(), "Izmir leads.");
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
+    ASSERT_EQ(model.session().aiInsightText, "Izmir leads.");
     model.setRegexColumn(model.store().columnId(2));
     model.setDedupeColumn(model.store().columnId(2));
     platform->saveLocation = folder / "last.csv";
 
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
-    const std::vector<QFuture<void>> lastOnes{model.runColumnProfiling(), model.applyTrimWhitespace(),
-                                              model.exportActiveView()};
-    ASSERT_TRUE(model.isProfiling() && model.isCleaning() && model.isWorking());
-    model.createNewBlankSheet();
-    EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.regexColumn());
-    EXPECT_FALSE(model.dedupeColumn());
-    EXPECT_FALSE(model.isProfiling());
-    EXPECT_FALSE(model.isCleaning());
+    const std::vector<QFuture<void>> lastOnes{model.perform({SheetStudioCommandKind::profileColumns}),
+                                              model.perform({SheetStudioCommandKind::trimWhitespace}),
+                                              model.perform(studioCommand::exportView())};
+    ASSERT_TRUE(model.session().isProfiling && model.session().isCleaning && model.isWorking());
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    EXPECT_EQ(model.session().aiInsightText, "");
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_FALSE(model.session().regexColumn);
+    EXPECT_FALSE(model.session().dedupeColumn);
+    EXPECT_FALSE(model.session().isProfiling);
+    EXPECT_FALSE(model.session().isCleaning);
     EXPECT_FALSE(model.isWorking());
 
     assistant->reply = "A blank sheet.";
-    const QFuture<void> insights = model.askAIForInsights();  // profiles the new sheet first
-    EXPECT_TRUE(model.isProfiling());
-    const QFuture<void> trimmed = model.applyTrimWhitespace();
-    EXPECT_TRUE(model.isCleaning());
+    const QFuture<void> insights =
+        model.perform({SheetStudioCommandKind::askAIForInsights});  // profiles the new sheet first
+    EXPECT_TRUE(model.session().isProfiling);
+    const QFuture<void> trimmed = model.perform({SheetStudioCommandKind::trimWhitespace});
+    EXPECT_TRUE(model.session().isCleaning);
     platform->saveLocation = folder / "blank.csv";
-    const QFuture<void> exported = model.exportActiveView();
+    const QFuture<void> exported = model.perform(studioCommand::exportView());
     held.release();
     for (const QFuture<void>& future : lastOnes) ASSERT_TRUE(test::finish(future));
     ASSERT_TRUE(test::finish(insights));
     ASSERT_TRUE(test::finish(trimmed));
     ASSERT_TRUE(test::finish(exported));
-    EXPECT_EQ(model.columnProfiles().size(), 6u);
+    EXPECT_EQ(model.session().columnProfiles.size(), 6u);
     EXPECT_EQ(assistant->requests().back().profiles.size(), 6u);
-    EXPECT_EQ(model.aiInsightText(), "A blank sheet.");
+    EXPECT_EQ(model.session().aiInsightText, "A blank sheet.");
     EXPECT_TRUE(model.store().canUndo());  // the trim's step
     EXPECT_TRUE(std::filesystem::exists(folder / "blank.csv"));
-    EXPECT_EQ(model.totalRowCount(), 20u);
+    EXPECT_EQ(model.shown().totalRowCount, 20u);
 }
 
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
-    model.setShowExportSheet(true);
+    model.perform(studioCommand::showExportSheet(true));
     model.setExportFormat(SheetExportFormat::csvComma);
     model.setExportEncoding(SheetEncodingKind::windows1254);
     ZuvaTableSettings settings;
@@ -843,16 +852,16 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     model.updateSettings(settings);
 
     // Not installed: the file is written, the toast says where, and no success is claimed.
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     const auto exports = home.path() / "runtime" / "ZuvaTableExports";
     const auto file = exports / "R&D plan.sqlite";
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     struct stat info {};
     ASSERT_EQ(::stat(exports.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_TRUE(model.showExportSheet());  // the hand-over leaves the sheet open
+    EXPECT_EQ(model.toast().message(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_TRUE(model.exportChoices().showSheet);  // the hand-over leaves the sheet open
     EXPECT_TRUE(platform->proposedPaths.empty());
 
     // An SQLite file whatever format the sheet shows (the formula guard is for delimited text).
@@ -862,19 +871,19 @@ TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     // Installed: the URL carries the whole path.
     test::writeFile(home.path() / "data" / "applications" / "com.velquorix.zuvaalmanac.desktop",
                     "[Desktop Entry]\nType=Application\nName=ZuvaAlmanac\nExec=true\n");
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     ASSERT_EQ(platform->openedURLs.size(), 1u);
     EXPECT_EQ(platform->openedURLs[0], "zuvaalmanac://open?path=" + SheetExportNaming::handOverURL(file).substr(24));
     EXPECT_NE(platform->openedURLs[0].find("/R%26D%20plan.sqlite"), std::string::npos) << platform->openedURLs[0];
     // Handing it on may wait on the session bus: never on the GUI thread.
     EXPECT_NE(platform->openURLThread, std::this_thread::get_id());
-    EXPECT_EQ(model.toastMessage(), "Exported SQLite & opened in ZuvaAlmanac.");
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), "Exported SQLite & opened in ZuvaAlmanac.");
+    EXPECT_FALSE(model.toast().isError());
 
     // The opener fails: the same honest error.
     platform->opensURLs = false;
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
-    EXPECT_EQ(model.toastMessage(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
+    EXPECT_EQ(model.toast().message(), "Exported to " + file.string() + ", but ZuvaAlmanac could not be opened.");
 }
 
 TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
@@ -883,8 +892,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderPlantedAsALinkIsRefused) {
     std::filesystem::create_directories(elsewhere);
     std::filesystem::create_directories(home.path() / "runtime");
     std::filesystem::create_symlink(elsewhere, home.path() / "runtime" / "ZuvaTableExports");
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
-    EXPECT_TRUE(model.toastIsError());
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_TRUE(platform->openedURLs.empty());
 }
@@ -894,7 +903,7 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderOfAnotherUserIsRefusedAndA
     const auto exports = home.path() / "runtime" / "ZuvaTableExports";
     std::filesystem::create_directories(exports);
     std::filesystem::permissions(exports, std::filesystem::perms::all);
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
     struct stat info {};
     ASSERT_EQ(::stat(exports.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);  // an own folder others could enter is closed first
@@ -903,26 +912,26 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportFolderOfAnotherUserIsRefusedAndA
     if (::geteuid() != 0) GTEST_SKIP() << "handing the folder to another user needs root";
     std::filesystem::remove(exports / "a.sqlite");
     ASSERT_EQ(::chown(exports.c_str(), 65534, 65534), 0);
-    ASSERT_TRUE(test::finish(model.exportActiveView(true)));
-    EXPECT_TRUE(model.toastIsError());
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView(true))));
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_FALSE(std::filesystem::exists(exports / "a.sqlite"));
 }
 
 TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
-    model.undoEdit();
-    model.redoEdit();
-    EXPECT_FALSE(model.toastMessage());  // nothing to step: silent
+    model.perform({SheetStudioCommandKind::undo});
+    model.perform({SheetStudioCommandKind::redo});
+    EXPECT_FALSE(model.toast().message());  // nothing to step: silent
 
     loadSheet(model, test::textColumns({"x"}), test::rowsOf({{"1"}}));
     test::storeOf(model).appendEmptyRow();
     test::syncFromStore(model);
-    model.undoEdit();
-    EXPECT_EQ(model.totalRowCount(), 1u);
-    EXPECT_EQ(model.toastMessage(), "Undid last edit.");
+    model.perform({SheetStudioCommandKind::undo});
+    EXPECT_EQ(model.shown().totalRowCount, 1u);
+    EXPECT_EQ(model.toast().message(), "Undid last edit.");
     model.setLanguage(ZuvaLanguage::tr);
-    model.redoEdit();
-    EXPECT_EQ(model.totalRowCount(), 2u);
-    EXPECT_EQ(model.toastMessage(), "Değişiklik yinelendi.");
+    model.perform({SheetStudioCommandKind::redo});
+    EXPECT_EQ(model.shown().totalRowCount, 2u);
+    EXPECT_EQ(model.toast().message(), "Değişiklik yinelendi.");
 }
 
 // An undo or redo that takes away or brings back a column keeps what still holds for the other columns (profiles,
@@ -930,24 +939,26 @@ TEST_F(SheetStudioDocumentActionsTests, UndoAndRedo) {
 // are said to be gone.
 TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSaysWhatWent) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_TRUE(model.pivotResult());
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
+    ASSERT_TRUE(model.session().pivotResult);
     model.setSelectedColumn(model.store().columnId(1));
     model.setRegexColumn(model.store().columnId(1));
-    ASSERT_TRUE(test::finish(model.appendColumn()));
-    ASSERT_EQ(model.columns().size(), 3u);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
+    ASSERT_EQ(model.shown().columns.size(), 3u);
     for (const bool undo : {true, false}) {
         SCOPED_TRACE(undo ? "undo" : "redo");
-        ASSERT_TRUE(test::finish(undo ? model.undoEdit() : model.redoEdit()));
-        EXPECT_EQ(model.columns().size(), undo ? 2u : 3u);
-        ASSERT_EQ(model.columnProfiles().size(), 2u);
-        EXPECT_EQ(model.columnProfiles()[1].columnName, "amount");
+        ASSERT_TRUE(test::finish(undo ? model.perform({SheetStudioCommandKind::undo})
+                                      : model.perform({SheetStudioCommandKind::redo})));
+        EXPECT_EQ(model.shown().columns.size(), undo ? 2u : 3u);
+        ASSERT_EQ(model.session().columnProfiles.size(), 2u);
+        EXPECT_EQ(model.session().columnProfiles[1].columnName, "amount");
         // Each profile names its column by identity.
-        for (std::size_t c = 0; c < 2; ++c) EXPECT_EQ(model.columnProfiles()[c].column, model.store().columnId(c));
-        EXPECT_TRUE(model.pivotResult());
-        EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
-        EXPECT_EQ(model.regexColumn(), model.store().columnId(1));
-        EXPECT_EQ(model.toastMessage(), undo ? "Undid last edit." : "Redid edit.");
+        for (std::size_t c = 0; c < 2; ++c)
+            EXPECT_EQ(model.session().columnProfiles[c].column, model.store().columnId(c));
+        EXPECT_TRUE(model.session().pivotResult);
+        EXPECT_EQ(model.session().selectedColumn, model.store().columnId(1));
+        EXPECT_EQ(model.session().regexColumn, model.store().columnId(1));
+        EXPECT_EQ(model.toast().message(), undo ? "Undid last edit." : "Redid edit.");
     }
 
     // A profile, a rule and the sort on the added column go with it, and so do the choices, but for the cleaning
@@ -955,20 +966,20 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     const SheetColumnId added = model.store().columnId(2);
     model.setRegexColumn(added);
     model.setNewFilterColumn(model.store().columnId(2));
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_EQ(model.columnProfiles().size(), 3u);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
+    ASSERT_EQ(model.session().columnProfiles.size(), 3u);
     model.setNewFilterOp(SheetFilterOperator::isEmpty);
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(2))));
-    ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_TRUE(model.filterRules().empty());
-    EXPECT_FALSE(model.sortSpec());
-    EXPECT_EQ(model.columnProfiles().size(), 2u);
-    EXPECT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.regexColumn(), added);
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.toastMessage(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
-    EXPECT_FALSE(model.toastIsError());
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(2)))));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+    EXPECT_TRUE(model.shown().filterRules.empty());
+    EXPECT_FALSE(model.shown().sortSpec);
+    EXPECT_EQ(model.session().columnProfiles.size(), 2u);
+    EXPECT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().regexColumn, added);
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
+    EXPECT_EQ(model.toast().message(), "Undid last edit. Filters and sort on columns it lacks (C) were cleared.");
+    EXPECT_FALSE(model.toast().isError());
 }
 
 // The undo's toast and the sentence on the rules it cleared are one text, joined as the language joins sentences:
@@ -987,12 +998,12 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.language)));
         model.setLanguage(c.language);
-        ASSERT_TRUE(test::finish(model.appendColumn()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
         model.setNewFilterColumn(model.store().columnId(2));
         model.setNewFilterOp(SheetFilterOperator::isEmpty);
-        ASSERT_TRUE(test::finish(model.addFilterRule()));
-        ASSERT_TRUE(test::finish(model.undoEdit()));
-        EXPECT_EQ(model.toastMessage(), c.toast);
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+        EXPECT_EQ(model.toast().message(), c.toast);
     }
 }
 
@@ -1000,16 +1011,17 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
 // asked for: its group column followed the undo.
 TEST_F(SheetStudioDocumentActionsTests, APivotRunningWhenItsColumnIsUndoneRunsAsItNowStands) {
     open(write("sales.csv", "city,amount\nIzmir,10\nAnkara,5\nIzmir,7\n"));
-    ASSERT_TRUE(test::finish(model.appendColumn()));
-    model.setPivotChoice({model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    const QFuture<void> running = model.computePivotNow();
-    ASSERT_TRUE(test::finish(model.undoEdit()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(2), model.store().columnId(1), SheetAggregateKind::sum, 20}));
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::computePivot});
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
     ASSERT_TRUE(test::finish(running));
-    ASSERT_TRUE(model.pivotResult());
-    EXPECT_EQ(model.pivotResult()->groupColumnName, "city");
-    ASSERT_FALSE(model.pivotResult()->entries.empty());
-    EXPECT_EQ(model.pivotResult()->entries.front().groupKey, "Izmir");
-    EXPECT_EQ(model.pivotResult()->entries.front().metricValue, 17);
+    ASSERT_TRUE(model.session().pivotResult);
+    EXPECT_EQ(model.session().pivotResult->groupColumnName, "city");
+    ASSERT_FALSE(model.session().pivotResult->entries.empty());
+    EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
+    EXPECT_EQ(model.session().pivotResult->entries.front().metricValue, 17);
 }
 
 // The newest request wins: the result of an open that a later open, blank sheet or paste took over is never
@@ -1025,14 +1037,16 @@ TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
         std::function<QFuture<void>(SheetStudioViewModel&)> supersede;
         std::string shown;
     } cases[] = {
-        {"a later open", [&](SheetStudioViewModel& m) { return m.openFile(small); }, "cities.csv"},
+        {"a later open", [&](SheetStudioViewModel& m) { return m.perform(studioCommand::openFile(small)); },
+         "cities.csv"},
         {"a blank sheet",
          [](SheetStudioViewModel& m) {
-             m.createNewBlankSheet();
+             m.perform({SheetStudioCommandKind::newBlankSheet});
              return QtFuture::makeReadyFuture();
          },
          "Untitled.csv"},
-        {"a paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv"},
+        {"a paste", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::pasteTable}); },
+         "Clipboard.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1040,16 +1054,16 @@ TEST_F(SheetStudioDocumentActionsTests, ASupersededOpenIsNeverShown) {
         fresh.setLanguage(ZuvaLanguage::en);
         std::vector<std::string> titles;
         QObject::connect(&fresh, &SheetStudioViewModel::documentChanged,
-                         [&] { titles.push_back(fresh.metadata().title); });
-        const QFuture<void> first = fresh.openFile(big);
+                         [&] { titles.push_back(fresh.shown().metadata.title); });
+        const QFuture<void> first = fresh.perform(studioCommand::openFile(big));
         const QFuture<void> second = c.supersede(fresh);
         ASSERT_TRUE(test::finish(first));
         ASSERT_TRUE(test::finish(second));
-        EXPECT_EQ(fresh.metadata().title, c.shown);
+        EXPECT_EQ(fresh.shown().metadata.title, c.shown);
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "big.csv"), 0);
-        EXPECT_FALSE(fresh.isLoadingFile());
-        ASSERT_TRUE(fresh.toastMessage());
-        EXPECT_EQ(fresh.toastMessage()->find("200000"), std::string::npos);
+        EXPECT_FALSE(fresh.openInFlight().isLoading());
+        ASSERT_TRUE(fresh.toast().message());
+        EXPECT_EQ(fresh.toast().message()->find("200000"), std::string::npos);
     }
 }
 
@@ -1059,13 +1073,13 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         const char* name;
         std::function<QFuture<void>(SheetStudioViewModel&)> start;
     } cases[] = {
-        {"pivot", [](SheetStudioViewModel& m) { return m.computePivotNow(); }},
-        {"profiles", [](SheetStudioViewModel& m) { return m.runColumnProfiling(); }},
-        {"cleaning step", [](SheetStudioViewModel& m) { return m.applyTrimWhitespace(); }},
+        {"pivot", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::computePivot}); }},
+        {"profiles", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::profileColumns}); }},
+        {"cleaning step", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::trimWhitespace}); }},
         {"regex replace",
          [](SheetStudioViewModel& m) {
              m.setRegexPattern("z");
-             return m.applyRegexReplace();
+             return m.perform({SheetStudioCommandKind::regexReplace});
          }},
     };
     for (const auto& c : cases) {
@@ -1073,19 +1087,20 @@ TEST_F(SheetStudioDocumentActionsTests, WorkStartedOnAClosedDocumentIsDropped) {
         SheetStudioViewModel fresh{assistant, platform};
         loadSheet(fresh, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
                   test::rowsOf({{" Izmir ", "4"}, {"Bursa z", "5"}}));
-        fresh.setPivotChoice({fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20});
-        const auto opened = fresh.toastMessage();
+        fresh.perform(studioCommand::choosePivot(
+            {fresh.store().columnId(0), fresh.store().columnId(1), SheetAggregateKind::sum, 20}));
+        const auto opened = fresh.toast().message();
         const QFuture<void> work = c.start(fresh);
-        fresh.closeActiveDocument();
+        fresh.perform({SheetStudioCommandKind::closeSheet});
         ASSERT_TRUE(test::finish(work));
-        EXPECT_FALSE(fresh.pivotResult());
-        EXPECT_TRUE(fresh.columnProfiles().empty());
-        EXPECT_FALSE(fresh.isProfiling());
+        EXPECT_FALSE(fresh.session().pivotResult);
+        EXPECT_TRUE(fresh.session().columnProfiles.empty());
+        EXPECT_FALSE(fresh.session().isProfiling);
         EXPECT_FALSE(fresh.isWorking());
-        EXPECT_EQ(fresh.totalRowCount(), 0u);
-        EXPECT_TRUE(fresh.columns().empty());
+        EXPECT_EQ(fresh.shown().totalRowCount, 0u);
+        EXPECT_TRUE(fresh.shown().columns.empty());
         EXPECT_FALSE(fresh.store().canUndo());
-        EXPECT_EQ(fresh.toastMessage(), opened);
+        EXPECT_EQ(fresh.toast().message(), opened);
     }
 }
 

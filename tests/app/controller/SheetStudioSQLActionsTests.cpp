@@ -28,7 +28,7 @@ protected:
     }
     void run(std::string sql) {
         model.setSQLText(std::move(sql));
-        ASSERT_TRUE(test::finish(model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
     }
 
     test::ScopedHome home;
@@ -38,30 +38,30 @@ protected:
 
 TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
     model.setSQLText("SELECT 1");
-    EXPECT_TRUE(model.runSQLQuery().isFinished());  // no document
-    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::runQuery}).isFinished());  // no document
+    EXPECT_FALSE(model.session().isRunningSQL);
 
     loadCities();
     test::storeOf(model).toggleSort(model.store().columnId(1));
     model.setNewFilterOp(SheetFilterOperator::greaterThan);
     model.setNewFilterColumn(model.store().columnId(1));
     model.setNewFilterValue("4");
-    model.addFilterRule();
+    model.perform({SheetStudioCommandKind::addFilterRule});
     run("SELECT city, amount FROM sheet");
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_FALSE(model.sqlErrorText());
-    EXPECT_EQ(model.sqlResult()->columns, (std::vector<std::string>{"city", "amount"}));
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(),
+    ASSERT_TRUE(model.query().result);
+    EXPECT_FALSE(model.query().errorText);
+    EXPECT_EQ(model.query().result->columns, (std::vector<std::string>{"city", "amount"}));
+    EXPECT_EQ(model.query().result->rows.toVectors(),
               (Rows{{"Ankara", "5"}, {"Izmir", "7"}, {"Van", "8"}, {"Izmir", "10"}}));
-    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.session().isRunningSQL);
 }
 
 TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
     loadCities();
     run("SELECT COUNT(*) AS n FROM sheet");
-    ASSERT_TRUE(model.sqlResult());
-    const SheetSQLResult good = *model.sqlResult();
-    const auto opened = model.toastMessage();
+    ASSERT_TRUE(model.query().result);
+    const SheetSQLResult good = *model.query().result;
+    const auto opened = model.toast().message();
 
     const struct {
         const char* sql;
@@ -73,30 +73,30 @@ TEST_F(SheetStudioSQLActionsTests, AFailureKeepsTheLastResult) {
     };
     for (const auto& c : cases) {
         run(c.sql);
-        ASSERT_TRUE(model.sqlErrorText()) << c.sql;
-        EXPECT_EQ(*model.sqlErrorText(), c.error);
-        EXPECT_EQ(model.sqlResult(), good);
-        EXPECT_FALSE(model.isRunningSQL());
-        EXPECT_EQ(model.toastMessage(), opened);  // the workbench shows it, no toast
+        ASSERT_TRUE(model.query().errorText) << c.sql;
+        EXPECT_EQ(*model.query().errorText, c.error);
+        EXPECT_EQ(model.query().result, good);
+        EXPECT_FALSE(model.session().isRunningSQL);
+        EXPECT_EQ(model.toast().message(), opened);  // the workbench shows it, no toast
     }
     run("SELECT 2 AS two");
-    EXPECT_FALSE(model.sqlErrorText());  // cleared when a run starts
+    EXPECT_FALSE(model.query().errorText);  // cleared when a run starts
 }
 
 TEST_F(SheetStudioSQLActionsTests, ASecondRunWhileOneRunsIsRefusedWithAToast) {
     loadCities();
     model.setSQLText("SELECT city FROM sheet WHERE amount = 10");
-    const QFuture<void> first = model.runSQLQuery();
-    EXPECT_TRUE(model.isRunningSQL());
+    const QFuture<void> first = model.perform({SheetStudioCommandKind::runQuery});
+    EXPECT_TRUE(model.session().isRunningSQL);
     model.setSQLText("SELECT 'second'");
-    const QFuture<void> second = model.runSQLQuery();
+    const QFuture<void> second = model.perform({SheetStudioCommandKind::runQuery});
     EXPECT_TRUE(second.isFinished());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.toastMessage(), "A query is still running; try again once it is done.");
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.toast().message(), "A query is still running; try again once it is done.");
     ASSERT_TRUE(test::finish(first));
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Izmir"}}));
-    EXPECT_EQ(model.sqlText(), "SELECT 'second'");  // the new text stays unrun
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"Izmir"}}));
+    EXPECT_EQ(model.query().text, "SELECT 'second'");  // the new text stays unrun
 }
 
 // The result shown while another query runs is not promoted over it: the query would stop without a word.
@@ -104,15 +104,15 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWhileAQueryRunsIsRefusedWithAToast)
     loadCities();
     run("SELECT city FROM sheet WHERE amount = 10");
     model.setSQLText("SELECT city FROM sheet WHERE amount = 5");
-    const QFuture<void> running = model.runSQLQuery();
-    ASSERT_TRUE(model.isRunningSQL());
-    EXPECT_TRUE(model.promoteSQLResultToSheet().isFinished());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.toastMessage(), "A query is still running; try again once it is done.");
-    EXPECT_EQ(model.columns().size(), 2u) << "the sheet stays";
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
+    ASSERT_TRUE(model.session().isRunningSQL);
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::promoteQueryResult}).isFinished());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.toast().message(), "A query is still running; try again once it is done.");
+    EXPECT_EQ(model.shown().columns.size(), 2u) << "the sheet stays";
     ASSERT_TRUE(test::finish(running));
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Ankara"}})) << "the query ran to its end";
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"Ankara"}})) << "the query ran to its end";
 }
 
 // Nor while the assistant answers, whatever the road the promotion takes: its request would stop without a word.
@@ -141,7 +141,7 @@ TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
     for (const std::string& sql : {"ATTACH DATABASE '" + (folder / "a.db").string() + "' AS other",
                                    "VACUUM INTO '" + (folder / "b.db").string() + "'"}) {
         run(sql);
-        EXPECT_TRUE(model.sqlErrorText()) << sql;
+        EXPECT_TRUE(model.query().errorText) << sql;
         EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << sql;
     }
 }
@@ -154,27 +154,27 @@ TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGua
     loadCities();
     model.setQueryTimeLimit(std::chrono::seconds(1));
     model.setSQLText(endlessQuery);
-    const QFuture<void> endless = model.runSQLQuery();
-    ASSERT_TRUE(test::spinUntil([&] { return !model.isRunningSQL(); }));
-    EXPECT_EQ(model.sqlErrorText(), "The query was stopped after 1 seconds.");
+    const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
+    ASSERT_TRUE(test::spinUntil([&] { return !model.session().isRunningSQL; }));
+    EXPECT_EQ(model.query().errorText, "The query was stopped after 1 seconds.");
     run("SELECT COUNT(*) FROM sheet");  // the next query runs
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"7"}}));
-    EXPECT_FALSE(model.sqlErrorText());
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"7"}}));
+    EXPECT_FALSE(model.query().errorText);
     ASSERT_TRUE(test::finish(endless));
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"7"}}));  // the stopped one brings nothing back
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"7"}}));  // the stopped one brings nothing back
 }
 
 TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsItsQuery) {
     loadCities();
     model.setSQLText(endlessQuery);
-    const QFuture<void> endless = model.runSQLQuery();
-    model.closeActiveDocument();
-    EXPECT_FALSE(model.isRunningSQL());
-    EXPECT_FALSE(model.sqlErrorText());
+    const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
+    model.perform({SheetStudioCommandKind::closeSheet});
+    EXPECT_FALSE(model.session().isRunningSQL);
+    EXPECT_FALSE(model.query().errorText);
     ASSERT_TRUE(test::finish(endless));
-    EXPECT_FALSE(model.sqlResult());
-    EXPECT_FALSE(model.sqlErrorText());
+    EXPECT_FALSE(model.query().result);
+    EXPECT_FALSE(model.query().errorText);
 }
 
 // A query started while the projection after a filter change is still computed (a large sheet) waits for it
@@ -191,55 +191,55 @@ TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) 
         model.setNewFilterColumn(model.store().columnId(0));
         model.setNewFilterOp(SheetFilterOperator::equals);
         model.setNewFilterValue("ten");
-        model.addFilterRule();
+        model.perform({SheetStudioCommandKind::addFilterRule});
         EXPECT_TRUE(model.store().projectionIsStale());
         model.setSQLText("SELECT COUNT(*) AS n, MIN(kind) AS k FROM sheet");
-        return model.runSQLQuery();
+        return model.perform({SheetStudioCommandKind::runQuery});
     };
     load();
     ASSERT_TRUE(test::finish(filterAndQuery()));
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{std::to_string((count + 9) / 10), "ten"}}));
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{std::to_string((count + 9) / 10), "ten"}}));
 
     load();
     const QFuture<void> query = filterAndQuery();
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     ASSERT_TRUE(test::finish(query));
-    EXPECT_FALSE(model.isRunningSQL());
-    EXPECT_FALSE(model.sqlResult());
+    EXPECT_FALSE(model.session().isRunningSQL);
+    EXPECT_FALSE(model.query().result);
 }
 
 TEST_F(SheetStudioSQLActionsTests, PromotionReplacesTheSheetAndCanBeUndone) {
-    model.promoteSQLResultToSheet();  // no result: nothing
-    EXPECT_FALSE(model.toastMessage());
+    model.perform({SheetStudioCommandKind::promoteQueryResult});  // no result: nothing
+    EXPECT_FALSE(model.toast().message());
 
     loadCities();
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     run("SELECT city AS c, amount * 2 AS doubled FROM sheet WHERE amount > 100");
-    ASSERT_TRUE(model.sqlResult());
-    model.promoteSQLResultToSheet();
+    ASSERT_TRUE(model.query().result);
+    model.perform({SheetStudioCommandKind::promoteQueryResult});
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    ASSERT_EQ(model.columns().size(), 2u);
-    EXPECT_EQ(model.columns()[1].name, "doubled");
-    EXPECT_EQ(model.totalRowCount(), 0u);
-    EXPECT_EQ(model.metadata().title, "sales.csv");  // the document keeps its name
-    EXPECT_TRUE(model.metadata().isDirty);
-    EXPECT_EQ(model.toastMessage(), "Promoted SQL result (0 rows) to active sheet.");
-    EXPECT_TRUE(model.sqlResult());  // kept for another promotion
+    ASSERT_EQ(model.shown().columns.size(), 2u);
+    EXPECT_EQ(model.shown().columns[1].name, "doubled");
+    EXPECT_EQ(model.shown().totalRowCount, 0u);
+    EXPECT_EQ(model.shown().metadata.title, "sales.csv");  // the document keeps its name
+    EXPECT_TRUE(model.shown().metadata.isDirty);
+    EXPECT_EQ(model.toast().message(), "Promoted SQL result (0 rows) to active sheet.");
+    EXPECT_TRUE(model.query().result);  // kept for another promotion
 
     model.setLanguage(ZuvaLanguage::tr);
     run("SELECT amount FROM sheet");
     test::storeOf(model).undo();
     test::syncFromStore(model);
-    EXPECT_EQ(model.totalRowCount(), 7u);
+    EXPECT_EQ(model.shown().totalRowCount, 7u);
     run("SELECT amount FROM sheet WHERE amount > 5");
-    model.promoteSQLResultToSheet();
-    EXPECT_EQ(model.toastMessage(), "SQL sonucu (3 satır) aktif tabloya aktarıldı.");
-    EXPECT_EQ(model.columns()[0].inferredType, SheetColumnType::integer);
+    model.perform({SheetStudioCommandKind::promoteQueryResult});
+    EXPECT_EQ(model.toast().message(), "SQL sonucu (3 satır) aktif tabloya aktarıldı.");
+    EXPECT_EQ(model.shown().columns[0].inferredType, SheetColumnType::integer);
     ASSERT_TRUE(test::storeOf(model).undo());
     test::syncFromStore(model);
-    EXPECT_EQ(model.columns().size(), 2u);
-    EXPECT_EQ(model.totalRowCount(), 7u);
+    EXPECT_EQ(model.shown().columns.size(), 2u);
+    EXPECT_EQ(model.shown().totalRowCount, 7u);
 }
 
 // The rows of a promoted result are not the rows the user picked from: no selection carries over, so Delete Row
@@ -249,11 +249,11 @@ TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
     model.setSelectedColumn(model.store().columnId(1));
     model.setSelectedRowIndex(2);
     run("SELECT city, SUM(amount) AS total FROM sheet GROUP BY city ORDER BY city");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
-    ASSERT_TRUE(test::finish(model.deleteSelectedRow()));
-    EXPECT_EQ(model.totalRowCount(), 6u);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deleteSelectedRow})));
+    EXPECT_EQ(model.shown().totalRowCount, 6u);
 }
 
 // Filters and the sort name their columns: on a promoted result they stay with a column of the same name, and
@@ -264,17 +264,17 @@ TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClears
         model.setNewFilterColumn(model.store().columnId(column));
         model.setNewFilterOp(SheetFilterOperator::contains);
         model.setNewFilterValue(value);
-        ASSERT_TRUE(test::finish(model.addFilterRule()));
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     }
-    ASSERT_EQ(model.visibleRowCount(), 1u);  // Izmir, 10
+    ASSERT_EQ(model.shown().visibleRowCount, 1u);  // Izmir, 10
     run("SELECT city, COUNT(*) AS n FROM sheet GROUP BY city ORDER BY city");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
-    ASSERT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.filterRules()[0].column, model.store().columnId(0));
-    EXPECT_EQ(model.filterRules()[0].value, "Izmir");
-    EXPECT_EQ(model.visibleRowCount(), 1u);
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_NE(model.toastMessage()->find("(amount) were cleared"), std::string::npos) << *model.toastMessage();
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+    ASSERT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().filterRules[0].column, model.store().columnId(0));
+    EXPECT_EQ(model.shown().filterRules[0].value, "Izmir");
+    EXPECT_EQ(model.shown().visibleRowCount, 1u);
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_NE(model.toast().message()->find("(amount) were cleared"), std::string::npos) << *model.toast().message();
 }
 
 // A promoted result with the sheet's columns the other way round: the filter and the sort stay on their columns,
@@ -285,21 +285,21 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAnd
     model.setNewFilterColumn(model.store().columnId(0));
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
-    ASSERT_TRUE(test::finish(model.addFilterRule()));
-    ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(1))));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(1)))));
     ASSERT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
     run("SELECT amount, city FROM sheet");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
-    ASSERT_EQ(model.columns().size(), 2u);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+    ASSERT_EQ(model.shown().columns.size(), 2u);
     EXPECT_EQ(model.store().columnId(0), amount);
     EXPECT_EQ(model.store().columnId(1), city);
-    ASSERT_EQ(model.filterRules().size(), 1u);
-    EXPECT_EQ(model.filterRules()[0].column, city);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{amount, true}));
+    ASSERT_EQ(model.shown().filterRules.size(), 1u);
+    EXPECT_EQ(model.shown().filterRules[0].column, city);
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"1", "Bursa"}, {"3", "Adana"}, {"5", "Ankara"}, {"8", "Van"}}));
-    ASSERT_TRUE(test::finish(model.undoEdit()));
-    EXPECT_EQ(model.filterRules()[0].column, city);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{amount, true}));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+    EXPECT_EQ(model.shown().filterRules[0].column, city);
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"Bursa", "1"}, {"Adana", "3"}, {"Ankara", "5"}, {"Van", "8"}}));
 }
 
@@ -334,27 +334,28 @@ TEST_F(SheetStudioSQLActionsTests, ASortStillComputedGoesOnOverAPromotionOrItsUn
         const SheetColumnId amount = model.store().columnId(1);
         run(c.sql);
         if (c.undone) {
-            ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
         }
-        ASSERT_EQ(model.sortSpec(), std::nullopt);
+        ASSERT_EQ(model.shown().sortSpec, std::nullopt);
 
         test::HeldProjections held;
-        const QFuture<void> sorted = model.toggleSort(amount);
+        const QFuture<void> sorted = model.perform(studioCommand::toggleSort(amount));
         ASSERT_TRUE(model.projectionWork().busy);
-        const QFuture<void> changed = c.undone ? model.undoEdit() : model.promoteSQLResultToSheet();
+        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo})
+                                               : model.perform({SheetStudioCommandKind::promoteQueryResult});
         held.release();
         ASSERT_TRUE(test::finish(sorted));
         ASSERT_TRUE(test::finish(changed));
         ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
 
         EXPECT_EQ(test::visibleRows(model), c.shown);
-        ASSERT_TRUE(model.toastMessage());
+        ASSERT_TRUE(model.toast().message());
         if (c.toldCleared) {
-            EXPECT_EQ(model.sortSpec(), std::nullopt);
-            EXPECT_NE(model.toastMessage()->find(c.toldCleared), std::string::npos) << *model.toastMessage();
+            EXPECT_EQ(model.shown().sortSpec, std::nullopt);
+            EXPECT_NE(model.toast().message()->find(c.toldCleared), std::string::npos) << *model.toast().message();
         } else {
-            EXPECT_EQ(model.sortSpec(), (SheetSortSpec{amount, true}));
-            EXPECT_EQ(model.toastMessage()->find("cleared"), std::string::npos) << *model.toastMessage();
+            EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{amount, true}));
+            EXPECT_EQ(model.toast().message()->find("cleared"), std::string::npos) << *model.toast().message();
         }
     }
 }
@@ -407,26 +408,26 @@ TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotion
 TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehind) {
     loadCities();
     run("SELECT city FROM sheet");
-    ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     assistant->reply = "Izmir twice.";
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     model.setRegexColumn(model.store().columnId(0));
     model.setSelectedRowIndex(1);
-    ASSERT_EQ(model.columnProfiles().size(), 1u);
-    ASSERT_EQ(model.aiInsightText(), "Izmir twice.");
+    ASSERT_EQ(model.session().columnProfiles.size(), 1u);
+    ASSERT_EQ(model.session().aiInsightText, "Izmir twice.");
 
-    ASSERT_TRUE(test::finish(model.undoEdit()));
-    ASSERT_EQ(model.columns().size(), 2u);
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_EQ(model.regexColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
+    ASSERT_EQ(model.shown().columns.size(), 2u);
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_EQ(model.session().aiInsightText, "");
+    EXPECT_EQ(model.session().regexColumn, model.store().columnId(0));
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
 
-    ASSERT_TRUE(test::finish(model.runColumnProfiling()));
-    ASSERT_EQ(model.columnProfiles().size(), 2u);
-    ASSERT_TRUE(test::finish(model.redoEdit()));
-    ASSERT_EQ(model.columns().size(), 1u);
-    EXPECT_TRUE(model.columnProfiles().empty());
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
+    ASSERT_EQ(model.session().columnProfiles.size(), 2u);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
+    ASSERT_EQ(model.shown().columns.size(), 1u);
+    EXPECT_TRUE(model.session().columnProfiles.empty());
 }
 
 // Undoing the promotion of a result drawn from a large sheet brings back rows whose order (every row in storage
@@ -441,26 +442,26 @@ TEST_F(SheetStudioSQLActionsTests, AnUndonePromotionShowsItsRowsOnceProjected) {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
                   test::rowsOf(cells));
         // Sorted by a column the result lacks: the order shown before the promotion is not the one to show again.
-        ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0))));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
         run("SELECT amount, COUNT(*) AS n FROM sheet GROUP BY amount");
-        ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
-        ASSERT_EQ(model.visibleRowCount(), 5u);
-        ASSERT_EQ(model.sortSpec(), std::nullopt);
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+        ASSERT_EQ(model.shown().visibleRowCount, 5u);
+        ASSERT_EQ(model.shown().sortSpec, std::nullopt);
 
         test::HeldProjections held;
-        const QFuture<void> undone = model.undoEdit();
+        const QFuture<void> undone = model.perform({SheetStudioCommandKind::undo});
         EXPECT_TRUE(model.store().projectionIsStale());
-        EXPECT_EQ(model.totalRowCount(), count);
-        EXPECT_EQ(model.visibleRowCount(), 0u) << "no row of the result is left on show";
+        EXPECT_EQ(model.shown().totalRowCount, count);
+        EXPECT_EQ(model.shown().visibleRowCount, 0u) << "no row of the result is left on show";
         EXPECT_TRUE(model.isWorking());
         QFuture<void> last = undone;
-        if (redoMeanwhile) last = model.redoEdit();
+        if (redoMeanwhile) last = model.perform({SheetStudioCommandKind::redo});
         held.release();
         ASSERT_TRUE(test::finish(undone));
         ASSERT_TRUE(test::finish(last));
         EXPECT_FALSE(model.store().projectionIsStale());
-        EXPECT_EQ(model.visibleRowCount(), redoMeanwhile ? 5u : count);
-        EXPECT_EQ(model.columns().front().name, redoMeanwhile ? "amount" : "city");
+        EXPECT_EQ(model.shown().visibleRowCount, redoMeanwhile ? 5u : count);
+        EXPECT_EQ(model.shown().columns.front().name, redoMeanwhile ? "amount" : "city");
         if (!redoMeanwhile) {
             EXPECT_EQ(model.store().value(0, 0), "c0");
         }
@@ -470,28 +471,28 @@ TEST_F(SheetStudioSQLActionsTests, AnUndonePromotionShowsItsRowsOnceProjected) {
 TEST_F(SheetStudioSQLActionsTests, AIWritesTheQueryAndRunsIt) {
     loadCities();
     model.setAIPromptText("  \n ");
-    EXPECT_TRUE(model.askAIToWriteSQL().isFinished());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::askAIToWriteSQL}).isFinished());
     EXPECT_TRUE(assistant->requests().empty());
 
     // A filter hides rows: the sample is still the sheet's first five rows.
     model.setNewFilterValue("Van");
-    model.addFilterRule();
+    model.perform({SheetStudioCommandKind::addFilterRule});
     assistant->reply = "SELECT city FROM sheet WHERE amount > 7";
     model.setAIPromptText("  big cities?\n");
-    const QFuture<void> asked = model.askAIToWriteSQL();
-    EXPECT_TRUE(model.isRunningAI());
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+    EXPECT_TRUE(model.session().isRunningAI);
     ASSERT_TRUE(test::finish(asked));
-    EXPECT_FALSE(model.isRunningAI());
-    EXPECT_EQ(model.sqlText(), assistant->reply);
+    EXPECT_FALSE(model.session().isRunningAI);
+    EXPECT_EQ(model.query().text, assistant->reply);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->rows.toVectors(), (Rows{{"Van"}}));  // run over the visible rows
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"Van"}}));  // run over the visible rows
 
     const auto requests = assistant->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, "sql");
     EXPECT_EQ(requests[0].question, "big cities?");
-    EXPECT_EQ(requests[0].columns, model.columns());
+    EXPECT_EQ(requests[0].columns, model.shown().columns);
     EXPECT_EQ(requests[0].sampleRows,
               (Rows{{"Izmir", "10"}, {"Ankara", "5"}, {"Izmir", "7"}, {"Bursa", "1"}, {"Adana", "3"}}));
     EXPECT_EQ(requests[0].settings, model.settings());
@@ -501,7 +502,7 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
     loadCities();
     assistant->failure = "Invalid AI endpoint URL.";
     model.setAIPromptText("q");
-    const std::string typed = model.sqlText();
+    const std::string typed = model.query().text;
     const struct {
         ZuvaAIProvider provider;
         ZuvaLanguage language;
@@ -517,18 +518,18 @@ TEST_F(SheetStudioSQLActionsTests, AIFailuresAreToastedByProvider) {
         settings.aiProvider = c.provider;
         model.updateSettings(settings);
         model.setLanguage(c.language);
-        ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
-        EXPECT_EQ(model.toastMessage(), c.toast);
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_FALSE(model.isRunningAI());
-        EXPECT_EQ(model.sqlText(), typed);
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIToWriteSQL})));
+        EXPECT_EQ(model.toast().message(), c.toast);
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_FALSE(model.session().isRunningAI);
+        EXPECT_EQ(model.query().text, typed);
         EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
     }
 
     // Insights never use the provider wording, and keep the previous text.
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
-    EXPECT_EQ(model.toastMessage(), "Invalid AI endpoint URL.");
-    EXPECT_EQ(model.aiInsightText(), "");
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
+    EXPECT_EQ(model.toast().message(), "Invalid AI endpoint URL.");
+    EXPECT_EQ(model.session().aiInsightText, "");
 }
 
 // A reply that comes after its document was replaced goes nowhere: no insights, no query over the new rows.
@@ -539,65 +540,66 @@ TEST_F(SheetStudioSQLActionsTests, AnAIReplyForAReplacedDocumentIsDropped) {
         assistant->hold();
         model.setAIPromptText("how many?");
         const std::size_t sent = assistant->requests().size();
-        const QFuture<void> asked = insights ? model.askAIForInsights() : model.askAIToWriteSQL();
+        const QFuture<void> asked = insights ? model.perform({SheetStudioCommandKind::askAIForInsights})
+                                             : model.perform({SheetStudioCommandKind::askAIToWriteSQL});
         ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() > sent; }));
-        model.createNewBlankSheet();
-        const std::string sqlText = model.sqlText();
+        model.perform({SheetStudioCommandKind::newBlankSheet});
+        const std::string sqlText = model.query().text;
         const SheetWorkspaceMode mode = model.workspaceMode();
         assistant->release();
         ASSERT_TRUE(test::finish(asked));
-        EXPECT_TRUE(model.aiInsightText().empty()) << insights;
-        EXPECT_EQ(model.sqlText(), sqlText) << insights;
+        EXPECT_TRUE(model.session().aiInsightText.empty()) << insights;
+        EXPECT_EQ(model.query().text, sqlText) << insights;
         EXPECT_EQ(model.workspaceMode(), mode) << insights;
-        EXPECT_FALSE(model.sqlResult()) << insights;
-        EXPECT_FALSE(model.isRunningAI()) << insights;
+        EXPECT_FALSE(model.query().result) << insights;
+        EXPECT_FALSE(model.session().isRunningAI) << insights;
     }
 }
 
 // Insights asked about a document that is replaced while it is profiled send nothing of the next document.
 TEST_F(SheetStudioSQLActionsTests, InsightsForADocumentReplacedWhileProfiledAreNotAsked) {
     loadCities();
-    ASSERT_TRUE(model.columnProfiles().empty());
+    ASSERT_TRUE(model.session().columnProfiles.empty());
     const std::size_t sent = assistant->requests().size();
-    const QFuture<void> asked = model.askAIForInsights();
-    model.createNewBlankSheet();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIForInsights});
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     ASSERT_TRUE(test::finish(asked));
     EXPECT_EQ(assistant->requests().size(), sent);
-    EXPECT_TRUE(model.aiInsightText().empty());
-    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_TRUE(model.session().aiInsightText.empty());
+    EXPECT_FALSE(model.session().isRunningAI);
 }
 
 TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     loadCities();
     model.setNewFilterOp(SheetFilterOperator::contains);
     model.setNewFilterValue("a");
-    model.addFilterRule();  // Ankara, Bursa, Adana, Van
+    model.perform({SheetStudioCommandKind::addFilterRule});  // Ankara, Bursa, Adana, Van
     assistant->reply = "- insight\n";
     assistant->hold();
-    const QFuture<void> first = model.askAIForInsights();
+    const QFuture<void> first = model.perform({SheetStudioCommandKind::askAIForInsights});
     // The flag covers profiling: clicks meanwhile send nothing more.
-    EXPECT_TRUE(model.isRunningAI());
-    EXPECT_TRUE(model.askAIForInsights().isFinished());
+    EXPECT_TRUE(model.session().isRunningAI);
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::askAIForInsights}).isFinished());
     model.setAIPromptText("q");
-    EXPECT_TRUE(model.askAIToWriteSQL().isFinished());
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::askAIToWriteSQL}).isFinished());
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
-    EXPECT_FALSE(model.isProfiling());
+    EXPECT_FALSE(model.session().isProfiling);
     assistant->release();
     ASSERT_TRUE(test::finish(first));
 
     const auto requests = assistant->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, "insights");
-    EXPECT_EQ(requests[0].profiles, model.columnProfiles());
+    EXPECT_EQ(requests[0].profiles, model.session().columnProfiles);
     ASSERT_EQ(requests[0].profiles.size(), 2u);
     EXPECT_EQ(requests[0].profiles[0].totalRows, 4u);
     EXPECT_EQ(requests[0].totalRows, 4);
     EXPECT_EQ(requests[0].language, ZuvaLanguage::en);
-    EXPECT_EQ(model.aiInsightText(), "- insight\n");  // untrimmed
-    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_EQ(model.session().aiInsightText, "- insight\n");  // untrimmed
+    EXPECT_FALSE(model.session().isRunningAI);
 
     // Profiles already there are sent as they are.
-    ASSERT_TRUE(test::finish(model.askAIForInsights()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     EXPECT_EQ(assistant->requests().size(), 2u);
 }
 
@@ -608,30 +610,30 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     loadCities();
     assistant->hold();
     model.setAIPromptText("q");
-    const std::string typed = model.sqlText();
-    const auto opened = model.toastMessage();
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const std::string typed = model.query().text;
+    const auto opened = model.toast().message();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
-    ASSERT_TRUE(model.isRunningAI());
-    model.cancelAIRequest();
-    EXPECT_FALSE(model.isRunningAI());
+    ASSERT_TRUE(model.session().isRunningAI);
+    model.perform({SheetStudioCommandKind::cancelAIRequest});
+    EXPECT_FALSE(model.session().isRunningAI);
     ASSERT_TRUE(test::finish(asked));
-    EXPECT_EQ(model.sqlText(), typed);
+    EXPECT_EQ(model.query().text, typed);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.toastMessage(), opened);
+    EXPECT_EQ(model.toast().message(), opened);
 
-    const QFuture<void> insights = model.askAIForInsights();
+    const QFuture<void> insights = model.perform({SheetStudioCommandKind::askAIForInsights});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
-    model.cancelAIRequest();
-    EXPECT_FALSE(model.isRunningAI());
+    model.perform({SheetStudioCommandKind::cancelAIRequest});
+    EXPECT_FALSE(model.session().isRunningAI);
     ASSERT_TRUE(test::finish(insights));
-    EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_EQ(model.toastMessage(), opened);
+    EXPECT_EQ(model.session().aiInsightText, "");
+    EXPECT_EQ(model.toast().message(), opened);
 
     assistant->release();
-    ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
-    EXPECT_EQ(model.sqlText(), "SELECT 1");
-    EXPECT_FALSE(model.isRunningAI());
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIToWriteSQL})));
+    EXPECT_EQ(model.query().text, "SELECT 1");
+    EXPECT_FALSE(model.session().isRunningAI);
 }
 
 // The Cancels of the query and of the assistant's request enter as every command does: text left in an open cell
@@ -644,29 +646,29 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
         const char* name;
         std::function<void()> cancel;
     } cases[] = {
-        {"assistant", [&] { model.cancelAIRequest(); }},
-        {"query", [&] { model.cancelSQLQuery(); }},
+        {"assistant", [&] { model.perform({SheetStudioCommandKind::cancelAIRequest}); }},
+        {"query", [&] { model.perform({SheetStudioCommandKind::cancelQuery}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = commits;
         c.cancel();
         EXPECT_EQ(commits, before + 1);
-        ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(*model.toastMessage(), "There was nothing to cancel: it had already ended.");
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_EQ(*model.toast().message(), "There was nothing to cancel: it had already ended.");
     }
     // A Cancel of a request that runs stores the typed text first too, and stops it without a word.
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     model.setToastDuration(std::chrono::milliseconds(1));
-    ASSERT_TRUE(test::spinUntil([&] { return !model.toastMessage(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !model.toast().message(); }));
     const int before = commits;
-    model.cancelAIRequest();
+    model.perform({SheetStudioCommandKind::cancelAIRequest});
     EXPECT_EQ(commits, before + 1);
-    EXPECT_FALSE(model.isRunningAI());
-    EXPECT_FALSE(model.toastMessage());
+    EXPECT_FALSE(model.session().isRunningAI);
+    EXPECT_FALSE(model.toast().message());
     ASSERT_TRUE(test::finish(asked));
     assistant->release();
 }
@@ -676,9 +678,9 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
 TEST_F(SheetStudioSQLActionsTests, QuitStopsOnlyTheRequestStillRunning) {
     loadCities();
     model.setAIPromptText("q");
-    ASSERT_TRUE(test::finish(model.askAIToWriteSQL()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIToWriteSQL})));
     assistant->hold();
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 2; }));
     const auto requests = assistant->requests();
     ASSERT_TRUE(requests[0].cancellation && requests[1].cancellation);
@@ -696,27 +698,27 @@ TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsTheRequestAskedForIt) 
     loadCities();
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
-    model.closeActiveDocument();
-    EXPECT_FALSE(model.isRunningAI());
+    model.perform({SheetStudioCommandKind::closeSheet});
+    EXPECT_FALSE(model.session().isRunningAI);
     EXPECT_TRUE(test::spinUntil([&] { return asked.isFinished(); }, 10000)) << "the held request stopped";
     assistant->release();
     ASSERT_TRUE(test::finish(asked));
-    EXPECT_NE(model.sqlText(), assistant->reply) << "its answer is not written in";
+    EXPECT_NE(model.query().text, assistant->reply) << "its answer is not written in";
 }
 
 // At quit the query stops, and work still running (an AI request held longer than anyone would wait) brings
 // nothing back; work asked for afterwards does not start.
 TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
     loadCities();
-    const auto opened = model.toastMessage();
+    const auto opened = model.toast().message();
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     model.setSQLText(endlessQuery);
-    const QFuture<void> endless = model.runSQLQuery();
+    const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
 
     model.cancelWorkAtQuit();
     EXPECT_TRUE(asked.isCanceled());
@@ -725,11 +727,11 @@ TEST_F(SheetStudioSQLActionsTests, AtQuitRunningWorkStopsAndBringsNothingBack) {
     // The endless query ends only because it was stopped.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model.sqlText(), endlessQuery);  // the AI's "SELECT 1" never arrived
+    EXPECT_EQ(model.query().text, endlessQuery);  // the AI's "SELECT 1" never arrived
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_FALSE(model.sqlResult());
-    EXPECT_EQ(model.toastMessage(), opened);
-    EXPECT_TRUE(model.runColumnProfiling().isCanceled());
+    EXPECT_FALSE(model.query().result);
+    EXPECT_EQ(model.toast().message(), opened);
+    EXPECT_TRUE(model.perform({SheetStudioCommandKind::profileColumns}).isCanceled());
     EXPECT_EQ(assistant->requests().size(), 1u);
 }
 
@@ -738,7 +740,7 @@ TEST_F(SheetStudioSQLActionsTests, ALateAnswerAfterTheControllerIsGoneIsDropped)
     loadSheet(*owned, test::textColumns({"a"}), test::rowsOf({{"x"}}));
     assistant->hold();
     owned->setAIPromptText("q");
-    const QFuture<void> asked = owned->askAIToWriteSQL();
+    const QFuture<void> asked = owned->perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     owned.reset();
     assistant->release();

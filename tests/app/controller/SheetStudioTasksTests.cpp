@@ -37,8 +37,8 @@ TEST(SheetStudioTasks, AWorkerThatThrowsFinishesItsFutureWithTheErrorShown) {
         ASSERT_TRUE(test::spinUntil([&] { return plain.isFinished(); }, 20000));
         EXPECT_FALSE(plain.isCanceled());
         EXPECT_FALSE(applied);
-        EXPECT_TRUE(model.toastIsError());
-        EXPECT_EQ(model.toastMessage(), c.shown);
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_EQ(model.toast().message(), c.shown);
 
         bool recovered = false;
         const QFuture<void> recovering = runThenApply(
@@ -96,8 +96,8 @@ TEST(SheetStudioTasks, AFollowUpThatFailsIsReportedOnTheControllersThread) {
         ASSERT_TRUE(test::finish(done));
         EXPECT_EQ(appliedOn, model.thread());
         EXPECT_FALSE(done.isCanceled());
-        EXPECT_EQ(model.toastMessage(), c.shown);
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_EQ(model.toast().message(), c.shown);
+        EXPECT_TRUE(model.toast().isError());
     }
 }
 
@@ -122,7 +122,7 @@ TEST(SheetStudioTasks, AFollowUpThatFailsAfterQuitReportsNothing) {
     followUp->finish();
     ASSERT_TRUE(test::finish(done));
     EXPECT_TRUE(done.isCanceled());
-    EXPECT_EQ(model.toastMessage(), "before");
+    EXPECT_EQ(model.toast().message(), "before");
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ protected:
     void openEdited() {
         test::storeOf(model).clear();
         test::syncFromStore(model);
-        ASSERT_TRUE(finish(model.openFile(sales)));
+        ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
         test::storeOf(model).updateCell(0, 0, "edited");
         test::syncFromStore(model);
-        ASSERT_TRUE(model.metadata().isDirty);
+        ASSERT_TRUE(model.shown().metadata.isDirty);
         events.clear();
     }
     bool stillEdited() const {
-        if (model.metadata().title != "sales.csv" || !model.metadata().isDirty) return false;
+        if (model.shown().metadata.title != "sales.csv" || !model.shown().metadata.isDirty) return false;
         const auto rows = model.store().allVisibleRows().toVectors();
         return !rows.empty() && !rows[0].empty() && rows[0][0] == "edited";
     }
@@ -60,13 +60,18 @@ protected:
         };
         const std::string path = other.string();
         return {
-            {"open", [this](SheetStudioViewModel& m) { return m.openFile(other); }, "other.csv"},
+            {"open", [this](SheetStudioViewModel& m) { return m.perform(studioCommand::openFile(other)); },
+             "other.csv"},
             {"reload in another dialect",
-             [](SheetStudioViewModel& m) { return m.reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon); },
+             [](SheetStudioViewModel& m) {
+                 return m.perform(studioCommand::reloadWithDialect(std::nullopt, SheetDelimiterKind::semicolon));
+             },
              "sales.csv"},
-            {"paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv"},
-            {"new sheet", ready([](SheetStudioViewModel& m) { m.createNewBlankSheet(); }), "Untitled.csv"},
-            {"close", ready([](SheetStudioViewModel& m) { m.closeActiveDocument(); }), ""},
+            {"paste", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::pasteTable}); },
+             "Clipboard.csv"},
+            {"new sheet", ready([](SheetStudioViewModel& m) { m.perform({SheetStudioCommandKind::newBlankSheet}); }),
+             "Untitled.csv"},
+            {"close", ready([](SheetStudioViewModel& m) { m.perform({SheetStudioCommandKind::closeSheet}); }), ""},
             {"link", ready([path](SheetStudioViewModel& m) { m.handleURLCommand(SheetURLCommand::openFile(path)); }),
              "other.csv"},
             {"suite command", ready([path](SheetStudioViewModel& m) {
@@ -81,8 +86,9 @@ protected:
     bool replacedBy(const Replacement& replacement) {
         return spinUntil(
             [&] {
-                if (replacement.titleAfter.empty()) return model.columns().empty();
-                return model.metadata().title == replacement.titleAfter && !stillEdited() && !model.isLoadingFile();
+                if (replacement.titleAfter.empty()) return model.shown().columns.empty();
+                return model.shown().metadata.title == replacement.titleAfter && !stillEdited() &&
+                       !model.openInFlight().isLoading();
             },
             20000);
     }
@@ -106,7 +112,7 @@ TEST_F(SheetStudioUnsavedEditsTests, CancelKeepsTheEditedDocumentWhateverWouldHa
         spinUntil([&] { return done.isFinished(); }, 2000);
         EXPECT_EQ(questions(), 1) << replacement.name;
         EXPECT_TRUE(stillEdited()) << replacement.name;
-        EXPECT_FALSE(model.showExportSheet()) << replacement.name;
+        EXPECT_FALSE(model.exportChoices().showSheet) << replacement.name;
         EXPECT_EQ(platform->textReads, 0) << replacement.name;  // a refused paste reads nothing
     }
 }
@@ -116,7 +122,7 @@ TEST_F(SheetStudioUnsavedEditsTests, DiscardGoesOnWithTheReplacement) {
     for (const Replacement& replacement : replacements()) {
         openEdited();
         replacement.run(model);
-        EXPECT_TRUE(replacedBy(replacement)) << replacement.name << ": " << model.metadata().title;
+        EXPECT_TRUE(replacedBy(replacement)) << replacement.name << ": " << model.shown().metadata.title;
         EXPECT_EQ(questions(), 1) << replacement.name;
         // Links and suite commands bring the window up before they ask.
         if (std::string(replacement.name) == "link" || std::string(replacement.name) == "suite command") {
@@ -130,63 +136,63 @@ TEST_F(SheetStudioUnsavedEditsTests, DiscardGoesOnWithTheReplacement) {
 TEST_F(SheetStudioUnsavedEditsTests, AReplacementThatFailsAfterTheAnswerSaysSoAndThrowsNothing) {
     openEdited();
     platform->clipboardFailure = "the clipboard went away";
-    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    const QFuture<void> pasted = model.perform({SheetStudioCommandKind::pasteTable});
     ASSERT_EQ(questions(), 1);
     ASSERT_TRUE(pendingReply);
     EXPECT_NO_THROW(pendingReply(SheetUnsavedEditsAnswer::discard));
     ASSERT_TRUE(finish(pasted));
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "The work stopped with an error: the clipboard went away");
-    EXPECT_TRUE(model.toastIsError());
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "The work stopped with an error: the clipboard went away");
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_TRUE(stillEdited());
 
     platform->clipboardFailure.reset();
     answer = SheetUnsavedEditsAnswer::discard;
-    ASSERT_TRUE(finish(model.pasteTableFromClipboard()));
-    EXPECT_EQ(model.metadata().title, "Clipboard.csv");
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::pasteTable})));
+    EXPECT_EQ(model.shown().metadata.title, "Clipboard.csv");
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, ACleanDocumentOrARunWithoutDesktopIsReplacedWithoutAQuestion) {
-    ASSERT_TRUE(finish(model.openFile(sales)));
-    ASSERT_TRUE(finish(model.openFile(other)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(other))));
     EXPECT_EQ(questions(), 0);
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
 
     // Nobody to ask: the controller replaces as it always did.
     openEdited();
     model.onUnsavedEditsQuestion = nullptr;
-    ASSERT_TRUE(finish(model.openFile(other)));
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(other))));
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
 }
 
 TEST_F(SheetStudioUnsavedEditsTests, ExportGoesOnWithTheReplacementAfterASaveAndClosingTheSheetDropsIt) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
-    QFuture<void> opened = model.openFile(other);
-    EXPECT_TRUE(model.showExportSheet());
+    QFuture<void> opened = model.perform(studioCommand::openFile(other));
+    EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(stillEdited());
 
     // The sheet's Cancel: nothing is replaced, and the next replacement asks again.
-    model.setShowExportSheet(false);
+    model.perform(studioCommand::showExportSheet(false));
     spinUntil([&] { return opened.isFinished(); }, 2000);
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_TRUE(stillEdited());
 
-    opened = model.openFile(other);
+    opened = model.perform(studioCommand::openFile(other));
     EXPECT_EQ(questions(), 2);
-    ASSERT_TRUE(model.showExportSheet());
+    ASSERT_TRUE(model.exportChoices().showSheet);
     // A failed save leaves the sheet and the waiting open as they are.
     platform->saveLocation = folder / "no-such-folder" / "sales.csv";
-    finish(model.exportActiveView());
-    EXPECT_TRUE(model.showExportSheet());
+    finish(model.perform(studioCommand::exportView()));
+    EXPECT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(stillEdited());
 
     platform->saveLocation = folder / "kept.csv";
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(finish(opened));
     EXPECT_FALSE(opened.isCanceled());
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
     EXPECT_NE(test::readFile(folder / "kept.csv").find("edited"), std::string::npos);
 }
 
@@ -201,27 +207,28 @@ TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExpor
     } cases[] = {
         {"close",
          [](SheetStudioViewModel& m) {
-             m.closeActiveDocument();
+             m.perform({SheetStudioCommandKind::closeSheet});
              return QtFuture::makeReadyFuture();
          }},
-        {"quit", [](SheetStudioViewModel& m) { return m.prepareToQuit(); }},
+        {"quit", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::quit}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openEdited();
         const QFuture<void> waiting = c.run(model);
-        ASSERT_TRUE(model.showExportSheet());
+        ASSERT_TRUE(model.exportChoices().showSheet);
         platform->saveLocation = folder / (std::string(c.name) + ".csv");
-        ASSERT_TRUE(finish(model.exportActiveView()));
+        ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
         ASSERT_TRUE(finish(waiting));
         EXPECT_FALSE(waiting.isCanceled());
-        EXPECT_FALSE(model.showExportSheet());
+        EXPECT_FALSE(model.exportChoices().showSheet);
         EXPECT_NE(test::readFile(folder / (std::string(c.name) + ".csv")).find("edited"), std::string::npos);
-        EXPECT_EQ(model.toastMessage(), "Exported to " + std::string(c.name) +
-                                            ".csv, but the file manager could not show it: the file manager went away");
-        EXPECT_TRUE(model.toastIsError());
+        EXPECT_EQ(model.toast().message(),
+                  "Exported to " + std::string(c.name) +
+                      ".csv, but the file manager could not show it: the file manager went away");
+        EXPECT_TRUE(model.toast().isError());
         if (std::string(c.name) == "close") {
-            EXPECT_TRUE(model.columns().empty());
+            EXPECT_TRUE(model.shown().columns.empty());
         }
     }
 }
@@ -235,17 +242,17 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
     test::storeOf(model).setSearchQuery("a");  // hides the edited row
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
-    ASSERT_LT(model.visibleRowCount(), model.totalRowCount());
+    ASSERT_LT(model.shown().visibleRowCount, model.shown().totalRowCount);
     EXPECT_FALSE(model.exportsWholeSheet());
 
-    const QFuture<void> opened = model.openFile(other);
-    ASSERT_TRUE(model.showExportSheet());
+    const QFuture<void> opened = model.perform(studioCommand::openFile(other));
+    ASSERT_TRUE(model.exportChoices().showSheet);
     EXPECT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(finish(opened));
     EXPECT_FALSE(opened.isCanceled());
-    EXPECT_EQ(model.metadata().title, "other.csv");
+    EXPECT_EQ(model.shown().metadata.title, "other.csv");
     EXPECT_FALSE(model.exportsWholeSheet());
     EXPECT_EQ(test::readFile(folder / "kept.csv"), "city,revenue,units,active,date\n"
                                                    "edited,1250.50,12,true,2024-01-05\n"
@@ -261,13 +268,13 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
     model.setExportFormat(SheetExportFormat::csvComma);
-    const QFuture<void> opened = model.openFile(other);
+    const QFuture<void> opened = model.perform(studioCommand::openFile(other));
     ASSERT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
     // The export waits behind the held worker while the user edits.
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
-    const QFuture<void> exported = model.exportActiveView();
+    const QFuture<void> exported = model.perform(studioCommand::exportView());
     test::storeOf(model).updateCell(1, 0, "later");
     test::syncFromStore(model);
     held.release();
@@ -276,9 +283,10 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_TRUE(stillEdited());
     EXPECT_EQ(model.store().allVisibleRows().toVectors()[1][0], "later");
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.toastMessage(), "Exported to kept.csv. The sheet changed while the file was written, so it stays "
-                                    "open: the file lacks those changes.")
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.toast().message(),
+              "Exported to kept.csv. The sheet changed while the file was written, so it stays "
+              "open: the file lacks those changes.")
         << "the open that does not go on is said not to";
 }
 
@@ -286,18 +294,18 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
 // user's answer decides, and Cancel keeps the studio and the edits.
 TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbout) {
     answer = SheetUnsavedEditsAnswer::cancel;
-    ASSERT_TRUE(finish(model.openFile(sales)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
     model.setExportFormat(SheetExportFormat::csvComma);
     platform->saveLocation = folder / "saved.csv";
     QFuture<void> saved, quit;
     {
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        saved = model.exportActiveView();
-        quit = model.prepareToQuit();
+        saved = model.perform(studioCommand::exportView());
+        quit = model.perform({SheetStudioCommandKind::quit});
         ASSERT_FALSE(quit.isFinished());
         ASSERT_EQ(questions(), 0) << "nothing was unsaved when the quit began";
-        model.editCell(0, 0, "edited");
+        model.perform(studioCommand::editCell(0, 0, "edited"));
     }
     ASSERT_TRUE(finish(saved));
     ASSERT_TRUE(spinUntil([&] { return quit.isFinished(); }, 20000));
@@ -307,7 +315,7 @@ TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbo
 
     // Given up, the quit goes on.
     answer = SheetUnsavedEditsAnswer::discard;
-    const QFuture<void> again = model.prepareToQuit();
+    const QFuture<void> again = model.perform({SheetStudioCommandKind::quit});
     ASSERT_TRUE(spinUntil([&] { return again.isFinished(); }, 20000));
     EXPECT_FALSE(again.isCanceled());
 }
@@ -316,35 +324,35 @@ TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbo
 // the next document's question, which stays open, and the Close waiting for it is neither run nor dropped.
 TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeavesTheNextQuestionOpen) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
-    ASSERT_TRUE(finish(model.openFile(sales)));
+    ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
     model.setExportFormat(SheetExportFormat::csvComma);
-    model.setShowExportSheet(true);
+    model.perform(studioCommand::showExportSheet(true));
     platform->saveLocation = folder / "first.csv";
     QFuture<void> first, closed;
     {
         // The first file is still being written while the user goes on.
         test::HeldPool held;
         ASSERT_TRUE(held.drained());
-        first = model.exportActiveView();
-        ASSERT_TRUE(model.isExporting());
-        model.createNewBlankSheet();
-        model.editCell(0, 0, "typed");
-        model.closeActiveDocument();
+        first = model.perform(studioCommand::exportView());
+        ASSERT_TRUE(model.session().isExporting);
+        model.perform({SheetStudioCommandKind::newBlankSheet});
+        model.perform(studioCommand::editCell(0, 0, "typed"));
+        model.perform({SheetStudioCommandKind::closeSheet});
         ASSERT_EQ(questions(), 1);
         ASSERT_TRUE(model.exportsWholeSheet());
     }
     ASSERT_TRUE(finish(first));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "first.csv"));
-    EXPECT_TRUE(model.showExportSheet()) << "the blank sheet's question is still asked";
+    EXPECT_TRUE(model.exportChoices().showSheet) << "the blank sheet's question is still asked";
     EXPECT_TRUE(model.exportsWholeSheet());
-    EXPECT_EQ(model.metadata().title, "Untitled.csv");
+    EXPECT_EQ(model.shown().metadata.title, "Untitled.csv");
 
     // Its own export closes the sheet, and the Close goes on.
     platform->saveLocation = folder / "second.csv";
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     EXPECT_NE(test::readFile(folder / "second.csv").find("typed"), std::string::npos);
-    EXPECT_TRUE(spinUntil([&] { return model.columns().empty(); }, 20000));
-    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_TRUE(spinUntil([&] { return model.shown().columns.empty(); }, 20000));
+    EXPECT_FALSE(model.exportChoices().showSheet);
 }
 
 // The question's Export… is for the document it asked about: one replaced while the save panel is open (here
@@ -353,20 +361,20 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportOfASheetReplacedWhileItsP
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
     model.setSQLText("SELECT 'promoted' AS x");
-    ASSERT_TRUE(finish(model.runSQLQuery()));
-    const QFuture<void> opened = model.openFile(other);
+    ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::runQuery})));
+    const QFuture<void> opened = model.perform(studioCommand::openFile(other));
     ASSERT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
-    platform->whileChoosingSaveLocation = [this] { model.promoteSQLResultToSheet(); };
-    ASSERT_TRUE(finish(model.exportActiveView()));
+    platform->whileChoosingSaveLocation = [this] { model.perform({SheetStudioCommandKind::promoteQueryResult}); };
+    ASSERT_TRUE(finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(spinUntil([&] { return opened.isFinished(); }, 20000));
     EXPECT_TRUE(opened.isCanceled());
     EXPECT_FALSE(std::filesystem::exists(folder / "kept.csv"));
-    EXPECT_EQ(model.toastMessage(), "The sheet was replaced before it was exported; nothing was written.");
+    EXPECT_EQ(model.toast().message(), "The sheet was replaced before it was exported; nothing was written.");
     EXPECT_FALSE(model.exportsWholeSheet());
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.metadata().title, "sales.csv");
-    EXPECT_EQ(model.columns().size(), 1u);  // the promoted result, with the edits one undo away
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.shown().metadata.title, "sales.csv");
+    EXPECT_EQ(model.shown().columns.size(), 1u);  // the promoted result, with the edits one undo away
     EXPECT_TRUE(model.store().canUndo());
 }
 
@@ -379,8 +387,9 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
         std::string titleAfter;
         int clipboardReads;
     } reads[] = {
-        {"open", [this](SheetStudioViewModel& m) { return m.openFile(other); }, "other.csv", 0},
-        {"paste", [](SheetStudioViewModel& m) { return m.pasteTableFromClipboard(); }, "Clipboard.csv", 1},
+        {"open", [this](SheetStudioViewModel& m) { return m.perform(studioCommand::openFile(other)); }, "other.csv", 0},
+        {"paste", [](SheetStudioViewModel& m) { return m.perform({SheetStudioCommandKind::pasteTable}); },
+         "Clipboard.csv", 1},
     };
     const struct {
         const char* name;
@@ -393,7 +402,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
          }},
         {"a promoted query",
          [](SheetStudioViewModel& m) {
-             ASSERT_TRUE(finish(m.promoteSQLResultToSheet()));
+             ASSERT_TRUE(finish(m.perform({SheetStudioCommandKind::promoteQueryResult})));
              test::storeOf(m).updateCell(0, 0, "edited");  // the edit checked after a cancel
              test::syncFromStore(m);
          }},
@@ -405,24 +414,24 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileAReadRunsIsAskedAboutBeforeT
                              (given == SheetUnsavedEditsAnswer::cancel ? ", cancel" : ", discard"));
                 test::storeOf(model).clear();
                 test::syncFromStore(model);
-                ASSERT_TRUE(finish(model.openFile(sales)));
+                ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
                 model.setSQLText("SELECT * FROM sheet");
-                ASSERT_TRUE(finish(model.runSQLQuery()));
-                ASSERT_FALSE(model.metadata().isDirty);
+                ASSERT_TRUE(finish(model.perform({SheetStudioCommandKind::runQuery})));
+                ASSERT_FALSE(model.shown().metadata.isDirty);
                 events.clear();
                 const int textReads = platform->textReads;
 
                 const QFuture<void> replaced = read.read(model);  // a clean sheet: no question yet
                 EXPECT_EQ(questions(), 0);
                 edit.edit(model);  // before the read's result is handled
-                ASSERT_TRUE(model.metadata().isDirty);
+                ASSERT_TRUE(model.shown().metadata.isDirty);
                 ASSERT_TRUE(spinUntil([&] { return questions() == 1; }, 20000));
                 ASSERT_TRUE(pendingReply);
-                EXPECT_FALSE(model.isLoadingFile());
+                EXPECT_FALSE(model.openInFlight().isLoading());
                 std::exchange(pendingReply, nullptr)(given);
                 ASSERT_TRUE(spinUntil([&] { return replaced.isFinished(); }, 20000));
                 EXPECT_EQ(replaced.isCanceled(), given == SheetUnsavedEditsAnswer::cancel);
-                EXPECT_EQ(model.metadata().title == read.titleAfter, given == SheetUnsavedEditsAnswer::discard);
+                EXPECT_EQ(model.shown().metadata.title == read.titleAfter, given == SheetUnsavedEditsAnswer::discard);
                 EXPECT_EQ(model.store().allVisibleRows().toVectors()[0][0] == "edited",
                           given == SheetUnsavedEditsAnswer::cancel);
                 EXPECT_EQ(questions(), 1);
@@ -439,11 +448,12 @@ TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedA
         SCOPED_TRACE(paste ? "paste" : "open");
         test::storeOf(model).clear();
         test::syncFromStore(model);
-        ASSERT_TRUE(finish(model.openFile(sales)));
-        ASSERT_FALSE(model.metadata().isDirty);
+        ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
+        ASSERT_FALSE(model.shown().metadata.isDirty);
         events.clear();
 
-        const QFuture<void> replaced = paste ? model.pasteTableFromClipboard() : model.openFile(other);
+        const QFuture<void> replaced =
+            paste ? model.perform({SheetStudioCommandKind::pasteTable}) : model.perform(studioCommand::openFile(other));
         int commits = 0;
         model.onCommitOpenEdits = [this, &commits] {
             if (commits++ > 0) return;
@@ -455,7 +465,7 @@ TEST_F(SheetStudioUnsavedEditsTests, TextLeftInACellEditorWhileAReadRunsIsAskedA
         ASSERT_TRUE(spinUntil([&] { return replaced.isFinished(); }, 20000));
         model.onCommitOpenEdits = nullptr;
         EXPECT_TRUE(replaced.isCanceled());
-        EXPECT_EQ(model.metadata().title, "sales.csv");
+        EXPECT_EQ(model.shown().metadata.title, "sales.csv");
         EXPECT_EQ(model.store().allVisibleRows().toVectors()[0][0], "typed");
     }
 }
@@ -464,8 +474,9 @@ TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsA
     for (const SheetUnsavedEditsAnswer given : {SheetUnsavedEditsAnswer::cancel, SheetUnsavedEditsAnswer::discard}) {
         openEdited();
         // Two files dropped at once, then a blank sheet asked for before the answer.
-        std::vector<QFuture<void>> futures{model.openFile(other), model.openFile(other)};
-        model.createNewBlankSheet();
+        std::vector<QFuture<void>> futures{model.perform(studioCommand::openFile(other)),
+                                           model.perform(studioCommand::openFile(other))};
+        model.perform({SheetStudioCommandKind::newBlankSheet});
         EXPECT_EQ(questions(), 1);
         ASSERT_TRUE(pendingReply);
         std::exchange(pendingReply, nullptr)(given);
@@ -473,7 +484,7 @@ TEST_F(SheetStudioUnsavedEditsTests, RequestsMadeWhileTheQuestionIsOpenShareItsA
             ASSERT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
             EXPECT_EQ(future.isCanceled(), given == SheetUnsavedEditsAnswer::cancel);
         }
-        ASSERT_TRUE(spinUntil([&] { return !model.isLoadingFile(); }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return !model.openInFlight().isLoading(); }, 20000));
         EXPECT_EQ(stillEdited(), given == SheetUnsavedEditsAnswer::cancel);
         EXPECT_EQ(questions(), 1);
     }

@@ -52,48 +52,48 @@ TEST_F(SheetStudioViewModelTests, InitialState) {
     EXPECT_EQ(model.language(), ZuvaLanguages::current());
     EXPECT_EQ(model.settings(), ZuvaTableSettings{});
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
-    EXPECT_EQ(model.dataRevision(), 0);
-    EXPECT_EQ(model.metadata().title, "ZuvaTable");
-    EXPECT_FALSE(model.metadata().sourceURL);
-    EXPECT_EQ(model.metadata().format, SheetFormatKind::csv);
-    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::utf8);
-    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma);
-    EXPECT_FALSE(model.metadata().isDirty);
-    EXPECT_TRUE(model.columns().empty());
-    EXPECT_EQ(model.totalRowCount(), 0u);
-    EXPECT_EQ(model.visibleRowCount(), 0u);
-    EXPECT_FALSE(model.sortSpec());
+    EXPECT_EQ(model.shown().revision, 0);
+    EXPECT_EQ(model.shown().metadata.title, "ZuvaTable");
+    EXPECT_FALSE(model.shown().metadata.sourceURL);
+    EXPECT_EQ(model.shown().metadata.format, SheetFormatKind::csv);
+    EXPECT_EQ(model.shown().metadata.encoding, SheetEncodingKind::utf8);
+    EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma);
+    EXPECT_FALSE(model.shown().metadata.isDirty);
+    EXPECT_TRUE(model.shown().columns.empty());
+    EXPECT_EQ(model.shown().totalRowCount, 0u);
+    EXPECT_EQ(model.shown().visibleRowCount, 0u);
+    EXPECT_FALSE(model.shown().sortSpec);
     EXPECT_EQ(model.searchText(), "");
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
-    EXPECT_FALSE(model.selectedRowIndex());
-    EXPECT_FALSE(model.isLoadingFile());
-    EXPECT_TRUE(model.filterRules().empty());
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::contains);
-    EXPECT_EQ(model.newFilterValue(), "");
-    EXPECT_TRUE(model.columnProfiles().empty());
-    EXPECT_FALSE(model.isProfiling());
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
+    EXPECT_FALSE(model.session().selectedRow.shownAt());
+    EXPECT_FALSE(model.openInFlight().isLoading());
+    EXPECT_TRUE(model.shown().filterRules.empty());
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
+    EXPECT_EQ(model.session().newFilterOp, SheetFilterOperator::contains);
+    EXPECT_EQ(model.session().newFilterValue, "");
+    EXPECT_TRUE(model.session().columnProfiles.empty());
+    EXPECT_FALSE(model.session().isProfiling);
     EXPECT_EQ(model.regexPattern(), "");
     EXPECT_EQ(model.regexReplacement(), "");
-    EXPECT_FALSE(model.regexColumn());
-    EXPECT_FALSE(model.dedupeColumn());
-    EXPECT_EQ(model.sqlText(), "SELECT *\nFROM sheet\nLIMIT 200;");
-    EXPECT_FALSE(model.sqlResult());
-    EXPECT_FALSE(model.isRunningSQL());
-    EXPECT_FALSE(model.sqlErrorText());
+    EXPECT_FALSE(model.session().regexColumn);
+    EXPECT_FALSE(model.session().dedupeColumn);
+    EXPECT_EQ(model.query().text, "SELECT *\nFROM sheet\nLIMIT 200;");
+    EXPECT_FALSE(model.query().result);
+    EXPECT_FALSE(model.session().isRunningSQL);
+    EXPECT_FALSE(model.query().errorText);
     EXPECT_EQ(model.aiPromptText(), "");
-    EXPECT_EQ(model.aiInsightText(), "");
-    EXPECT_FALSE(model.isRunningAI());
-    EXPECT_EQ(model.pivotChoice(), SheetPivotChoice{});
-    EXPECT_FALSE(model.pivotResult());
-    EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_TRUE(model.recentFileURLs().empty());
+    EXPECT_EQ(model.session().aiInsightText, "");
+    EXPECT_FALSE(model.session().isRunningAI);
+    EXPECT_EQ(model.session().pivotChoice, SheetPivotChoice{});
+    EXPECT_FALSE(model.session().pivotResult);
+    EXPECT_EQ(model.session().quickStats.text(), "");
+    EXPECT_TRUE(model.recentFiles().files().empty());
     EXPECT_FALSE(model.showSettingsSheet());
-    EXPECT_FALSE(model.showExportSheet());
-    EXPECT_EQ(model.exportFormat(), SheetExportFormat::csvSemicolon);
-    EXPECT_EQ(model.exportEncoding(), SheetEncodingKind::utf8);
-    EXPECT_FALSE(model.toastMessage());
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_FALSE(model.exportChoices().showSheet);
+    EXPECT_EQ(model.exportChoices().format, SheetExportFormat::csvSemicolon);
+    EXPECT_EQ(model.exportChoices().encoding, SheetEncodingKind::utf8);
+    EXPECT_FALSE(model.toast().message());
+    EXPECT_FALSE(model.toast().isError());
     EXPECT_FALSE(model.onHideDockIconChanged);
     EXPECT_FALSE(model.onOpenStudioRequested);
 }
@@ -139,45 +139,46 @@ TEST_F(SheetStudioViewModelTests, RecentFiles) {
         for (const auto& file : files) stored8 = test::recordRecentFileOf(model, file);
         // Newest first, eight kept; the stored list, once written, equals the shown one.
         const std::vector<std::filesystem::path> expected(files.rbegin(), files.rbegin() + 8);
-        EXPECT_EQ(model.recentFileURLs(), expected);
+        EXPECT_EQ(model.recentFiles().files(), expected);
         ASSERT_TRUE(test::finish(stored8));
         EXPECT_EQ(stored(), strings(expected));
 
         // already listed: moves to the front, no duplicate
         ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[4])));
-        EXPECT_EQ(model.recentFileURLs().front(), files[4]);
-        EXPECT_EQ(model.recentFileURLs().size(), 8u);
-        EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 1);
-        EXPECT_EQ(stored(), strings(model.recentFileURLs()));
+        EXPECT_EQ(model.recentFiles().files().front(), files[4]);
+        EXPECT_EQ(model.recentFiles().files().size(), 8u);
+        EXPECT_EQ(std::count(model.recentFiles().files().begin(), model.recentFiles().files().end(), files[4]), 1);
+        EXPECT_EQ(stored(), strings(model.recentFiles().files()));
 
         // The same file through a symbolic link is another entry.
         const auto link = folder / "link.csv";
         std::filesystem::create_symlink(files[8], link);
         ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, link)));
-        EXPECT_EQ(model.recentFileURLs()[0], link);
-        EXPECT_EQ(model.recentFileURLs()[1], files[4]);
+        EXPECT_EQ(model.recentFiles().files()[0], link);
+        EXPECT_EQ(model.recentFiles().files()[1], files[4]);
 
         // A name that is not UTF-8 keeps its bytes: stored (in a form the UTF-8 file can hold) with the others.
         const auto latin5 = folder / "\xDDzmir.csv";
         test::writeFile(latin5, "a\n1\n");
         ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, latin5)));
-        EXPECT_EQ(model.recentFileURLs()[0], latin5);
-        std::vector<std::filesystem::path> kept(model.recentFileURLs().begin() + 1, model.recentFileURLs().end());
+        EXPECT_EQ(model.recentFiles().files()[0], latin5);
+        std::vector<std::filesystem::path> kept(model.recentFiles().files().begin() + 1,
+                                                model.recentFiles().files().end());
         const std::vector<std::string> all = stored();
-        ASSERT_EQ(all.size(), model.recentFileURLs().size());
+        ASSERT_EQ(all.size(), model.recentFiles().files().size());
         EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.end()), strings(kept));
-        EXPECT_EQ(SheetStudioViewModel(assistant).recentFileURLs(), model.recentFileURLs());
+        EXPECT_EQ(SheetStudioViewModel(assistant).recentFiles().files(), model.recentFiles().files());
         std::filesystem::remove(latin5);
     }
     // A deleted file is hidden at the next start but stays stored until the next recording.
     const std::vector<std::string> before = stored();
     std::filesystem::remove(files[4]);
     SheetStudioViewModel model(assistant);
-    EXPECT_EQ(model.recentFileURLs().size(), 6u);
-    EXPECT_EQ(std::count(model.recentFileURLs().begin(), model.recentFileURLs().end(), files[4]), 0);
+    EXPECT_EQ(model.recentFiles().files().size(), 6u);
+    EXPECT_EQ(std::count(model.recentFiles().files().begin(), model.recentFiles().files().end(), files[4]), 0);
     EXPECT_EQ(stored(), before);
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[0])));
-    EXPECT_EQ(stored(), strings(model.recentFileURLs()));
+    EXPECT_EQ(stored(), strings(model.recentFiles().files()));
     EXPECT_EQ(stored().size(), 7u);
 }
 
@@ -227,9 +228,9 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
     changed.startInMenuBarOnly = true;
     EXPECT_NO_THROW(model.updateSettings(changed));
     EXPECT_EQ(model.settings(), changed);
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_NE(model.toastMessage()->find("Settings could not be saved"), std::string::npos);
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_NE(model.toast().message()->find("Settings could not be saved"), std::string::npos);
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[2])));
     EXPECT_TRUE(std::filesystem::is_symlink(defaultsFile)) << "written over";
 
@@ -264,8 +265,8 @@ TEST_F(SheetStudioViewModelTests, AFailedSettingsWriteIsToldOnceInTheStudiosLang
     ASSERT_TRUE(test::spinUntil([&] { return toasts > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts, 1);
-    ASSERT_TRUE(model.toastMessage());
-    EXPECT_EQ(*model.toastMessage(), "Ayarlar kaydedilemedi. Değişiklikleriniz uygulamadan çıkana dek geçerli.");
+    ASSERT_TRUE(model.toast().message());
+    EXPECT_EQ(*model.toast().message(), "Ayarlar kaydedilemedi. Değişiklikleriniz uygulamadan çıkana dek geçerli.");
     EXPECT_TRUE(model.settings().hideDockIcon);
     std::filesystem::remove(file);
     changed.aiModel = "next";
@@ -286,7 +287,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
     SheetStudioViewModel model(assistant);
     model.setToastDuration(std::chrono::minutes(1));
     int toasts = 0;
-    QObject::connect(&model, &SheetStudioViewModel::toastChanged, [&] { toasts += model.toastMessage() ? 1 : 0; });
+    QObject::connect(&model, &SheetStudioViewModel::toastChanged, [&] { toasts += model.toast().message() ? 1 : 0; });
     ZuvaTableSettings changed = model.settings();
     for (const bool remote : {true, false}) {
         changed.aiProvider = remote ? ZuvaAIProvider::openAI : ZuvaAIProvider::ollamaLocal;
@@ -296,7 +297,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[2])));
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts, 1);
-    EXPECT_EQ(model.recentFileURLs(), (std::vector<std::filesystem::path>{files[2]}));
+    EXPECT_EQ(model.recentFiles().files(), (std::vector<std::filesystem::path>{files[2]}));
 
     unloop();
     changed.hideDockIcon = true;
@@ -310,9 +311,10 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
 
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[3])));
     const std::vector<std::filesystem::path> whole{files[3], files[2], files[0], files[1]};
-    EXPECT_TRUE(test::spinUntil([&] { return model.recentFileURLs() == whole; }));
+    EXPECT_TRUE(test::spinUntil([&] { return model.recentFiles().files() == whole; }));
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[0])));
-    EXPECT_EQ(model.recentFileURLs(), (std::vector<std::filesystem::path>{files[0], files[3], files[2], files[1]}));
+    EXPECT_EQ(model.recentFiles().files(),
+              (std::vector<std::filesystem::path>{files[0], files[3], files[2], files[1]}));
     EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
               (std::vector<std::string>{files[0].string(), files[3].string(), files[2].string(), files[1].string()}));
     EXPECT_EQ(toasts, 1);
@@ -321,7 +323,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
 TEST_F(SheetStudioViewModelTests, MalformedRecentFilesReadAsNone) {
     ZuvaUserDefaults::standard().setString(SheetStudioViewModel::recentFilesKey, "/etc/hostname");
     SheetStudioViewModel model(assistant);
-    EXPECT_TRUE(model.recentFileURLs().empty());
+    EXPECT_TRUE(model.recentFiles().files().empty());
 }
 
 TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
@@ -332,10 +334,11 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
                                {"amount", SheetColumnType::integer},
                                {"price", SheetColumnType::decimal}}),
               test::rowsOf({{"a", "x", "1", "2.5"}, {"b", "y", "2", "3.5"}}));
-    EXPECT_EQ(model.dataRevision(), 1);
+    EXPECT_EQ(model.shown().revision, 1);
     model.setSelectedColumn(model.store().columnId(3));
     model.setNewFilterColumn(model.store().columnId(3));
-    model.setPivotChoice({model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20});
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20}));
     model.setSelectedRowIndex(1);
 
     // Two new columns: the choices of price go back to the first column; the value column falls back to the first
@@ -346,24 +349,26 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     test::SignalCounter documents(&model, &SheetStudioViewModel::documentChanged);
     test::syncFromStore(model);
     EXPECT_EQ(documents.count(), 1);
-    EXPECT_EQ(model.dataRevision(), 2);
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
-    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(0));
-    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);  // the row picked is gone with the rows replaced
-    EXPECT_EQ(model.columns().size(), 2u);
-    EXPECT_TRUE(model.metadata().isDirty);
+    EXPECT_EQ(model.shown().revision, 2);
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
+    EXPECT_EQ(model.session().pivotChoice.groupBy, model.store().columnId(0));
+    EXPECT_EQ(model.session().pivotChoice.value, model.store().columnId(0));
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);  // the row picked is gone with the rows replaced
+    EXPECT_EQ(model.shown().columns.size(), 2u);
+    EXPECT_TRUE(model.shown().metadata.isDirty);
 
     test::storeOf(model).replaceDataset(test::columnsOf({{"t", SheetColumnType::text}, {"u", SheetColumnType::text}}),
                                         test::rowsOf({{"1", "x"}}), true);
     test::syncFromStore(model);
-    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(0));
-    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));  // no numeric column
-    model.setPivotChoice({model.store().columnId(1), model.store().columnId(0), SheetAggregateKind::sum, 20});
-    model.setPivotChoice({SheetColumnId::fresh(), model.store().columnId(1), SheetAggregateKind::sum, 20});
-    EXPECT_EQ(model.pivotChoice().groupBy, model.store().columnId(1)) << "a column the sheet lacks is refused";
-    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(0));
+    EXPECT_EQ(model.session().pivotChoice.groupBy, model.store().columnId(0));
+    EXPECT_EQ(model.session().pivotChoice.value, model.store().columnId(0));  // no numeric column
+    model.perform(studioCommand::choosePivot(
+        {model.store().columnId(1), model.store().columnId(0), SheetAggregateKind::sum, 20}));
+    model.perform(
+        studioCommand::choosePivot({SheetColumnId::fresh(), model.store().columnId(1), SheetAggregateKind::sum, 20}));
+    EXPECT_EQ(model.session().pivotChoice.groupBy, model.store().columnId(1)) << "a column the sheet lacks is refused";
+    EXPECT_EQ(model.session().pivotChoice.value, model.store().columnId(0));
 
     // A column the sheet does not have is no choice; with no columns there is none and the statistics are empty.
     const SheetColumnId u = model.store().columnId(1);
@@ -371,18 +376,18 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     for (const SheetColumnId other : {SheetColumnId(), SheetColumnId::fresh()}) {
         model.setSelectedColumn(other);
         model.setNewFilterColumn(other);
-        EXPECT_EQ(model.selectedColumn(), u);
-        EXPECT_EQ(model.newFilterColumn(), model.store().columnId(0));
+        EXPECT_EQ(model.session().selectedColumn, u);
+        EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
     }
     model.setNewFilterColumn(u);
     test::storeOf(model).clear();
     test::syncFromStore(model);
-    EXPECT_FALSE(model.selectedColumn());
-    EXPECT_FALSE(model.newFilterColumn());
-    EXPECT_FALSE(model.pivotChoice().groupBy);
-    EXPECT_FALSE(model.pivotChoice().value);
-    EXPECT_EQ(model.quickStatsText(), "");
-    EXPECT_EQ(model.dataRevision(), 4);
+    EXPECT_FALSE(model.session().selectedColumn);
+    EXPECT_FALSE(model.session().newFilterColumn);
+    EXPECT_FALSE(model.session().pivotChoice.groupBy);
+    EXPECT_FALSE(model.session().pivotChoice.value);
+    EXPECT_EQ(model.session().quickStats.text(), "");
+    EXPECT_EQ(model.shown().revision, 4);
 }
 
 TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
@@ -390,8 +395,8 @@ TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
     constexpr int duration = 400;
     model.setToastDuration(std::chrono::milliseconds(duration));
     (void)model.perform({.kind = SheetStudioCommandKind::tellError, .text = "first"});
-    EXPECT_EQ(model.toastMessage(), "first");
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), "first");
+    EXPECT_TRUE(model.toast().isError());
     QElapsedTimer sinceFirst;
     sinceFirst.start();
     test::spinUntil([&] { return sinceFirst.elapsed() >= duration * 3 / 4; });
@@ -399,15 +404,15 @@ TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
     (void)model.perform({.kind = SheetStudioCommandKind::tell, .text = "second"});
     QElapsedTimer sinceSecond;
     sinceSecond.start();
-    EXPECT_EQ(model.toastMessage(), "second");
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), "second");
+    EXPECT_FALSE(model.toast().isError());
     // The first toast's dismissal never runs: the second stays past the first one's end.
     test::spinUntil([&] { return sinceFirst.elapsed() >= duration + duration / 4; });
-    EXPECT_EQ(model.toastMessage(), "second");
-    ASSERT_TRUE(test::spinUntil([&] { return !model.toastMessage(); }));
+    EXPECT_EQ(model.toast().message(), "second");
+    ASSERT_TRUE(test::spinUntil([&] { return !model.toast().message(); }));
     // A coarse timer may fire up to 5% early; the first toast's end would have come a quarter earlier still.
     EXPECT_GE(sinceSecond.elapsed(), duration * 9 / 10);
-    EXPECT_FALSE(model.toastIsError());
+    EXPECT_FALSE(model.toast().isError());
 }
 
 TEST_F(SheetStudioViewModelTests, QuickStatistics) {
@@ -452,11 +457,11 @@ TEST_F(SheetStudioViewModelTests, QuickStatistics) {
         model.setSelectedColumn(model.store().columnId(c.column));
         test::syncFromStore(model);
         if (c.expected) {
-            EXPECT_EQ(model.quickStatsText(), c.expected) << c.column << " " << c.search;
+            EXPECT_EQ(model.session().quickStats.text(), c.expected) << c.column << " " << c.search;
             continue;
         }
         // Arabic: Latin digits with the Latin forms of its separators, in the language's own words.
-        const std::string text = model.quickStatsText();
+        const std::string text = model.session().quickStats.text();
         for (const char* figure : {": 6 ", ": 1,007.75 ", ": 201.55 ", ": -3.00 ", ": 1,000.25"})
             EXPECT_NE(text.find(figure), std::string::npos) << figure << " in " << text;
         EXPECT_EQ(text.find("Sum"), std::string::npos) << text;
@@ -500,7 +505,7 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
 
     model.setNewFilterOp(SheetFilterOperator::equals);
     model.setNewFilterValue("odd");
-    model.addFilterRule();
+    model.perform({SheetStudioCommandKind::addFilterRule});
     // The visible rows, not all.
     EXPECT_TRUE(test::spinUntil([&] {
         published = tiles();
@@ -520,13 +525,13 @@ TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
     test::SignalCounter workspace(&model, &SheetStudioViewModel::workspaceModeChanged);
     model.setSQLText("SELECT 2");
     model.setSQLText("SELECT 2");
-    model.setShowExportSheet(true);
-    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
-    model.setWorkspaceMode(SheetWorkspaceMode::pivot);
+    model.perform(studioCommand::showExportSheet(true));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::pivot));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::pivot));
     EXPECT_EQ(sql.count(), 1);
     EXPECT_EQ(flags.count(), 1);
     EXPECT_EQ(workspace.count(), 1);
-    EXPECT_EQ(model.sqlText(), "SELECT 2");
+    EXPECT_EQ(model.query().text, "SELECT 2");
 }
 
 }  // namespace

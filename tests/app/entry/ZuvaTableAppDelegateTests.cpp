@@ -140,7 +140,7 @@ TEST_F(LaunchedStudioTests, WithUnsavedEditsEveryQuitAsksFirst) {
     launch();
     test::storeOf(model()).updateCell(0, 0, "edited");
     test::syncFromStore(model());
-    ASSERT_TRUE(model().metadata().isDirty);
+    ASSERT_TRUE(model().shown().metadata.isDirty);
     int questions = 0;
     std::function<void(SheetUnsavedEditsAnswer)> reply;
     model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)> given) {
@@ -252,7 +252,7 @@ TEST_F(LaunchedStudioTests, TextTypedIntoACellIsCountedBeforeAQuitAsks) {
     auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Ankara"));
-    ASSERT_FALSE(model().metadata().isDirty);
+    ASSERT_FALSE(model().shown().metadata.isDirty);
     int questions = 0;
     model().onUnsavedEditsQuestion = [&](std::function<void(SheetUnsavedEditsAnswer)> reply) {
         ++questions;
@@ -266,7 +266,7 @@ TEST_F(LaunchedStudioTests, TextTypedIntoACellIsCountedBeforeAQuitAsks) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(questions, 1);
-    EXPECT_TRUE(model().metadata().isDirty);
+    EXPECT_TRUE(model().shown().metadata.isDirty);
     EXPECT_EQ(model().store().value(0, 0), "Ankara");
 }
 
@@ -293,18 +293,18 @@ TEST_F(LaunchedStudioTests, TheTearDownAtQuitEndsAnAIRequestWaitingForItsReply) 
     never.stall = true;
     server.reply(never);
     launch(askingServer(server));
-    const auto opened = model().toastMessage();
+    const auto opened = model().toast().message();
     model().setAIPromptText("top cities?");
-    const QFuture<void> asked = model().askAIToWriteSQL();
+    const QFuture<void> asked = model().perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return server.requestCount() == 1; }, 20000));
-    ASSERT_TRUE(model().isRunningAI());
+    ASSERT_TRUE(model().session().isRunningAI);
 
     delegate->tearDown();
     EXPECT_TRUE(asked.isCanceled());
     // The request ends although the server still holds its reply.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(model().toastMessage(), opened);
+    EXPECT_EQ(model().toast().message(), opened);
     EXPECT_EQ(server.requestCount(), 1u);  // no fall-back request after a cancel
 }
 
@@ -317,7 +317,7 @@ TEST_F(LaunchedStudioTests, AnAIRequestStillQueuedAtQuitIsNeverSent) {
     test::HeldPool held;
     ASSERT_TRUE(held.drained());
     model().setAIPromptText("top cities?");
-    const QFuture<void> asked = model().askAIToWriteSQL();
+    const QFuture<void> asked = model().perform({SheetStudioCommandKind::askAIToWriteSQL});
 
     delegate->tearDown();
     held.release();
@@ -331,7 +331,7 @@ TEST_F(LaunchedStudioTests, AnAIRequestStillQueuedAtQuitIsNeverSent) {
 TEST_F(LaunchedStudioTests, AQueryRunningAtQuitStops) {
     launch();
     model().setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
-    const QFuture<void> endless = model().runSQLQuery();
+    const QFuture<void> endless = model().perform({SheetStudioCommandKind::runQuery});
     delegate->tearDown();
     EXPECT_TRUE(endless.isCanceled());
     // It ends only because it was stopped (its time limit is two minutes away and needs the event loop).
@@ -359,14 +359,15 @@ TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromAL
     ZuvaTableAppDelegate delegate;
     SheetStudioViewModel& model = delegate.viewModel();
     const auto opened = [&](const std::filesystem::path& file) {
-        return test::spinUntil([&] { return model.metadata().sourceURL == file && !model.isLoadingFile(); }, 30000);
+        return test::spinUntil(
+            [&] { return model.shown().metadata.sourceURL == file && !model.openInFlight().isLoading(); }, 30000);
     };
     char program[] = "ZuvaTable";
     std::string firstName = first.string();
     char* firstStart[] = {program, firstName.data()};
     delegate.launch(ZuvaTableHandOverRequest::ofThisProcess(2, firstStart).arguments, std::move(claim), socket);
-    EXPECT_TRUE(opened(first)) << model.toastMessage().value_or("");
-    EXPECT_EQ(model.totalRowCount(), 1u);
+    EXPECT_TRUE(opened(first)) << model.toast().message().value_or("");
+    EXPECT_EQ(model.shown().totalRowCount, 1u);
 
     // The later start is the launcher, run in the file's folder and naming it relative to it, as
     // `ZuvaTable şehir.csv` in a Latin-5 shell would. It waits for the studio's answer, so it runs beside the
@@ -380,8 +381,8 @@ TEST(ZuvaTableAppDelegateTests, AFileNamedInAnotherEncodingOpensAtStartAndFromAL
     // A launcher that did not hand over has become a studio of its own.
     if (!laterOpened) stop->cancel();
     const ZuvaProcessResult handedOver = laterStart.get();
-    EXPECT_TRUE(laterOpened) << model.toastMessage().value_or("");
-    EXPECT_EQ(model.totalRowCount(), 2u);
+    EXPECT_TRUE(laterOpened) << model.toast().message().value_or("");
+    EXPECT_EQ(model.shown().totalRowCount, 2u);
     EXPECT_EQ(handedOver.exitCode, 0) << handedOver.stderrString();
     delegate.tearDown();
     if (delegate.window().window()) delegate.window().window()->hide();

@@ -133,9 +133,9 @@ TEST_F(ZuvaTableMainMenuTests, EveryShippedLanguageSpeaksFromItsPack) {
         const auto translated = [&](const char* en) { return QString::fromStdString(strings.at(en)); };
         model.setLanguage(language);
         for (const MenuCase& c : menuCases()) EXPECT_EQ(title(c.name), translated(c.en)) << c.name;
-        model.createNewBlankSheet();
-        ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(QString::fromStdString(*model.toastMessage()),
+        model.perform({SheetStudioCommandKind::newBlankSheet});
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_EQ(QString::fromStdString(*model.toast().message()),
                   translated("Created new blank sheet (6 cols × 20 rows)."));
         ++languages;
     }
@@ -154,21 +154,21 @@ TEST_F(ZuvaTableMainMenuTests, DocumentItemsAreDisabledAndTheirShortcutsDoNothin
     press(Qt::Key_Return, Qt::ControlModifier);
     press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     action("actionRepairMojibake")->trigger();
-    EXPECT_FALSE(model.isRunningSQL());
-    EXPECT_FALSE(model.sqlResult().has_value());
-    EXPECT_FALSE(model.showExportSheet());
+    EXPECT_FALSE(model.session().isRunningSQL);
+    EXPECT_FALSE(model.query().result.has_value());
+    EXPECT_FALSE(model.exportChoices().showSheet);
 
     // With a document the same items act (the menu refreshes them as it opens); closing the sheet leaves the
     // window open.
     press(Qt::Key_N, Qt::ControlModifier);
-    ASSERT_FALSE(model.columns().empty());
+    ASSERT_FALSE(model.shown().columns.empty());
     for (const char* name : {"actionCloseSheet", "actionExport", "actionHandOver", "actionRunSQL"})
         EXPECT_TRUE(controller->validate(action(name))) << name;
     action("actionExport")->trigger();
-    EXPECT_TRUE(model.showExportSheet());
-    model.setShowExportSheet(false);
+    EXPECT_TRUE(model.exportChoices().showSheet);
+    model.perform(studioCommand::showExportSheet(false));
     action("actionCloseSheet")->trigger();
-    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(model.shown().columns.empty());
     EXPECT_TRUE(main.isVisible());
 }
 
@@ -177,12 +177,12 @@ TEST_F(ZuvaTableMainMenuTests, StudioFirstItemsShowTheWindowBeforeActing) {
     action("actionNewBlankSheet")->trigger();
     ASSERT_NE(window.window(), nullptr);
     EXPECT_TRUE(window.window()->isVisible());
-    EXPECT_FALSE(model.columns().empty());
+    EXPECT_FALSE(model.shown().columns.empty());
     EXPECT_EQ(window.window()->menuWidget(), controller->mainMenu());
 
     action("actionModePivot")->trigger();
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::pivot);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.pivotResult().has_value(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.session().pivotResult.has_value(); }));
     action("mainMenu.app.settings")->trigger();
     EXPECT_TRUE(model.showSettingsSheet());
     // Closing the sheet does not ask for the window.
@@ -194,7 +194,7 @@ TEST_F(ZuvaTableMainMenuTests, StudioFirstItemsShowTheWindowBeforeActing) {
 TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLine) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QMainWindow& main = shownWindow();
-    model.setWorkspaceMode(SheetWorkspaceMode::sql);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
     auto* editor = test::part<QPlainTextEdit>(main, "sqlWorkbench.editor");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));
@@ -211,7 +211,8 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
     model.setLanguage(ZuvaLanguage::en);
     const QString before = editor->toPlainText();
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.sqlResult().has_value() && !model.isRunningSQL(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.query().result.has_value() && !model.session().isRunningSQL; }, 60000));
     EXPECT_EQ(editor->toPlainText(), before);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::sql);
 }
@@ -219,7 +220,7 @@ TEST_F(ZuvaTableMainMenuTests, CtrlReturnRunsTheQueryFromTheEditorWithoutANewLin
 TEST_F(ZuvaTableMainMenuTests, CtrlZUndoesTypingInATextFieldAndSheetEditsElsewhere) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     QMainWindow& main = shownWindow();
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // one sheet edit to undo
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));  // one sheet edit to undo
     ASSERT_TRUE(model.store().canUndo());
     model.setToastDuration(std::chrono::minutes(1));
 
@@ -236,8 +237,8 @@ TEST_F(ZuvaTableMainMenuTests, CtrlZUndoesTypingInATextFieldAndSheetEditsElsewhe
     focusTable(main);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(model.store().canUndo());
-    ASSERT_TRUE(model.toastMessage().has_value());
-    EXPECT_EQ(*model.toastMessage(), "Undid last edit.");
+    ASSERT_TRUE(model.toast().message().has_value());
+    EXPECT_EQ(*model.toast().message(), "Undid last edit.");
     // Nothing left to undo: the item is disabled.
     EXPECT_FALSE(controller->validate(action("mainMenu.edit.undo")));
 }

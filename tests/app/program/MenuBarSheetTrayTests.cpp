@@ -69,7 +69,7 @@ TEST(MenuBarSheetTrayTests, TheItemAppearsClicksToggleThePopoverAndOpenTheMenu) 
     // "New Blank Sheet" asks for the studio, then makes the sheet; the icon follows the document.
     tray.menu()->findChild<QAction*>("trayMenuNew")->trigger();
     EXPECT_EQ(studioRequests, 1);
-    ASSERT_FALSE(model.columns().empty());
+    ASSERT_FALSE(model.shown().columns.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray.trayIcon()->toolTip() != "ZuvaTable"; }));
     EXPECT_EQ(tray.trayIcon()->toolTip().toStdString(), "ZuvaTable · Untitled.csv (20 rows)");
     EXPECT_EQ(tray.status().title, " 20");

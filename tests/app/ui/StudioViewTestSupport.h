@@ -25,7 +25,7 @@ struct StudioFixture {
         model.setLanguage(ZuvaLanguage::en);
         model.setToastDuration(std::chrono::minutes(1));
     }
-    bool open(const std::string& name) { return finish(model.openFile(studioFixture(name))); }
+    bool open(const std::string& name) { return finish(model.perform(studioCommand::openFile(studioFixture(name)))); }
 };
 
 template <typename T = QWidget>

@@ -58,7 +58,8 @@ protected:
         return test::requiredPart<T>(view, name);
     }
     void profile() {
-        ASSERT_TRUE(test::processEventsUntil([future = model.runColumnProfiling()] { return future.isFinished(); }));
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.perform({SheetStudioCommandKind::profileColumns})] { return future.isFinished(); }));
     }
     const SheetProfileCard* card(std::size_t index) { return view.profileGrid().cardAt(index); }
     QString cardText(std::size_t index, const char* name) {
@@ -127,12 +128,12 @@ TEST_F(SheetCleanAndProfileViewTests, ColumnMenusWriteTheIndexAndTitleTheChips) 
     auto* regex = find<SheetMenuChipButton>("cleanWorkspace.regexColumn");
     EXPECT_EQ(dedupe->content().title, "All Columns");
     find<QAction>("dedupeColumn.3")->trigger();
-    EXPECT_EQ(model.dedupeColumn(), model.store().columnId(3));
+    EXPECT_EQ(model.session().dedupeColumn, model.store().columnId(3));
     EXPECT_EQ(dedupe->content().title, "revenue");
     find<QAction>("dedupeColumn.all")->trigger();
-    EXPECT_FALSE(model.dedupeColumn());
+    EXPECT_FALSE(model.session().dedupeColumn);
     find<QAction>("regexColumn.0")->trigger();
-    EXPECT_EQ(model.regexColumn(), model.store().columnId(0));
+    EXPECT_EQ(model.session().regexColumn, model.store().columnId(0));
     EXPECT_EQ(regex->content().title, "region");
     // "All Columns", a separator, the five columns.
     EXPECT_EQ(regex->menu()->actions().size(), 7);
@@ -167,16 +168,16 @@ TEST_F(SheetCleanAndProfileViewTests, RegexFieldsAndTheReplaceButton) {
         EXPECT_EQ(replace->isEnabled(), entry.enabled);
     }
     QTest::mouseClick(replace, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.session().isCleaning; }));
     EXPECT_EQ(model.store().allVisibleRows().cell(0, 0), "north");
 }
 
 TEST_F(SheetCleanAndProfileViewTests, StepsChangeTheSheet) {
     find<QAction>("dedupeColumn.0")->trigger();
     QTest::mouseClick(find<ZuvaGlassButton>("cleanWorkspace.deduplicate"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }));
-    EXPECT_EQ(model.totalRowCount(), 4u);  // one row per region
-    EXPECT_EQ(model.toastMessage(), "Removed 4 duplicate rows.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.session().isCleaning; }));
+    EXPECT_EQ(model.shown().totalRowCount, 4u);  // one row per region
+    EXPECT_EQ(model.toast().message(), "Removed 4 duplicate rows.");
 }
 
 TEST_F(SheetCleanAndProfileViewTests, InsightsSpinnersAndTheInsightBox) {
@@ -188,15 +189,15 @@ TEST_F(SheetCleanAndProfileViewTests, InsightsSpinnersAndTheInsightBox) {
     assistant->held = true;
     QTest::mouseClick(insights, Qt::LeftButton);
     // No profiles yet: the insights action profiles first; the recompute button spins and stays enabled.
-    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(model.session().isRunningAI);
     EXPECT_FALSE(insights->isEnabled());
     EXPECT_FALSE(SheetSpinner::onButton(*insights)->isHidden());
-    if (model.isProfiling()) {
+    if (model.session().isProfiling) {
         EXPECT_TRUE(recompute->isEnabled());
         EXPECT_FALSE(SheetSpinner::onButton(*recompute)->isHidden());
     }
     assistant->held = false;
-    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.session().isRunningAI; }));
     EXPECT_TRUE(insights->isEnabled());
     EXPECT_EQ(insights->text(), "ZuvaSibyl AI Insights");
     EXPECT_FALSE(find<QWidget>("cleanWorkspace.insightBox")->isHidden());
@@ -211,7 +212,7 @@ TEST_F(SheetCleanAndProfileViewTests, InsightsSpinnersAndTheInsightBox) {
 
 TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
     profile();
-    ASSERT_EQ(model.columnProfiles().size(), 5u);
+    ASSERT_EQ(model.session().columnProfiles.size(), 5u);
     view.show();
     ASSERT_TRUE(test::processEventsUntil([&] { return card(3) != nullptr; }));
     // revenue: eight numbers, all distinct.
@@ -233,17 +234,17 @@ TEST_F(SheetCleanAndProfileViewTests, ProfileCards) {
 TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreComputed) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(model.columnProfiles().empty());
-    const QFuture<void> profiling = model.runColumnProfiling();
-    ASSERT_TRUE(model.isProfiling());
-    ASSERT_GT(model.columns().size(), SheetProfileGrid::cardsPerTurn);
-    for (std::size_t index = 0; index < model.columns().size(); ++index)
+    ASSERT_TRUE(model.session().columnProfiles.empty());
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
+    ASSERT_TRUE(model.session().isProfiling);
+    ASSERT_GT(model.shown().columns.size(), SheetProfileGrid::cardsPerTurn);
+    for (std::size_t index = 0; index < model.shown().columns.size(); ++index)
         EXPECT_TRUE(view.profileGrid().isPending(index)) << index;
     ASSERT_EQ(view.profileGrid().builtCardCount(), SheetProfileGrid::cardsPerTurn);
     for (std::size_t index = 0; index < SheetProfileGrid::cardsPerTurn; ++index) {
         EXPECT_EQ(card(index)->objectName(), "profileCard.pending") << index;
         EXPECT_EQ(card(index)->findChild<SheetElidedLabel*>("profileCard.name")->text().toStdString(),
-                  model.columns()[index].name);
+                  model.shown().columns[index].name);
         EXPECT_EQ(cardText(index, "profileCard.unique"), "…");
         EXPECT_EQ(card(index)->findChildren<QWidget*>("profileCard.placeholder").size(),
                   static_cast<qsizetype>(SheetProfileCard::placeholderRows));
@@ -255,7 +256,7 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsStandInWhileProfilesAreCom
     EXPECT_EQ(cardText(3, "profileCard.unique"), "8");
     EXPECT_TRUE(card(3)->findChildren<QWidget*>("profileCard.placeholder").isEmpty());
     // Recomputing keeps the computed cards until the new ones come.
-    const QFuture<void> again = model.runColumnProfiling();
+    const QFuture<void> again = model.perform({SheetStudioCommandKind::profileColumns});
     EXPECT_EQ(card(3)->objectName(), "profileCard");
     ASSERT_TRUE(test::processEventsUntil([&] { return again.isFinished(); }));
 }
@@ -306,8 +307,8 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsFillAsTheProfilesCome) {
     std::size_t mixedStates = 0;
     // Looked at as the controller says, after the view has followed.
     QObject::connect(&model, &SheetStudioViewModel::profilesChanged, &view, [&] {
-        if (!model.isProfiling()) return;
-        const auto& arriving = model.arrivingProfiles();
+        if (!model.session().isProfiling) return;
+        const auto& arriving = model.session().arrivingProfiles;
         std::size_t filled = 0;
         for (std::size_t index = 0; index < arriving.size(); ++index) {
             EXPECT_EQ(view.profileGrid().isPending(index), !arriving[index]) << index;
@@ -325,10 +326,11 @@ TEST_F(SheetCleanAndProfileViewTests, PlaceholderCardsFillAsTheProfilesCome) {
         }
         if (filled > 0 && filled < arriving.size()) ++mixedStates;
     });
-    const QFuture<void> profiling = model.runColumnProfiling();
+    const QFuture<void> profiling = model.perform({SheetStudioCommandKind::profileColumns});
     ASSERT_TRUE(test::processEventsUntil([&] { return profiling.isFinished(); }));
-    EXPECT_EQ(mixedStates, model.columns().size() - 1);  // each column but the last came while others were pending
-    for (std::size_t index = 0; index < model.columns().size(); ++index)
+    EXPECT_EQ(mixedStates,
+              model.shown().columns.size() - 1);  // each column but the last came while others were pending
+    for (std::size_t index = 0; index < model.shown().columns.size(); ++index)
         EXPECT_FALSE(view.profileGrid().isPending(index));
 }
 

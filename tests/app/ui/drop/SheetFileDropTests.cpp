@@ -42,7 +42,7 @@ protected:
     test::StudioFixture fixture;
 
     bool opened(const std::filesystem::path& file) const {
-        const auto& recent = fixture.model.recentFileURLs();
+        const auto& recent = fixture.model.recentFiles().files();
         return std::find(recent.begin(), recent.end(), file) != recent.end();
     }
 };
@@ -57,10 +57,10 @@ TEST_F(SheetFileDropOpenTests, EveryDroppedFileIsOpenedOnceOthersAreSkipped) {
     data.setText("a,b\n1,2");
     EXPECT_EQ(SheetFileDrop::localFiles(&data), files);
     ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &data));
-    ASSERT_TRUE(test::spinUntil([&] { return opened(files.back()) && !fixture.model.isLoadingFile(); }));
-    EXPECT_EQ(fixture.model.recentFileURLs(), std::vector<std::filesystem::path>{files.back()});
-    EXPECT_EQ(fixture.model.metadata().title, files.back().filename().string());
-    EXPECT_FALSE(fixture.model.toastIsError());
+    ASSERT_TRUE(test::spinUntil([&] { return opened(files.back()) && !fixture.model.openInFlight().isLoading(); }));
+    EXPECT_EQ(fixture.model.recentFiles().files(), std::vector<std::filesystem::path>{files.back()});
+    EXPECT_EQ(fixture.model.shown().metadata.title, files.back().filename().string());
+    EXPECT_FALSE(fixture.model.toast().isError());
 }
 
 TEST_F(SheetFileDropOpenTests, DropsWithoutALocalFileAreRefusedAndOpenNothing) {
@@ -81,10 +81,10 @@ TEST_F(SheetFileDropOpenTests, DropsWithoutALocalFileAreRefusedAndOpenNothing) {
         if (!c.text.isEmpty()) data.setText(c.text);
         EXPECT_FALSE(SheetFileDrop::carriesLocalFile(&data)) << c.name;
         EXPECT_FALSE(SheetFileDrop::openDroppedFiles(fixture.model, &data)) << c.name;
-        EXPECT_FALSE(fixture.model.isLoadingFile()) << c.name;
+        EXPECT_FALSE(fixture.model.openInFlight().isLoading()) << c.name;
     }
     EXPECT_FALSE(SheetFileDrop::carriesLocalFile(nullptr));
-    EXPECT_TRUE(fixture.model.recentFileURLs().empty());
+    EXPECT_TRUE(fixture.model.recentFiles().files().empty());
 }
 
 // The drop does not look at the type: the reader decides (an unknown name reads as delimited text, a folder
@@ -95,15 +95,16 @@ TEST_F(SheetFileDropOpenTests, FoldersAndUnknownTypesAreHandedToTheReader) {
     QMimeData unknownData;
     unknownData.setUrls({fileURL(unknown)});
     ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &unknownData));
-    ASSERT_TRUE(test::spinUntil([&] { return opened(unknown) && !fixture.model.isLoadingFile(); }));
-    EXPECT_EQ(fixture.model.metadata().title, "notes.unknownkind");
+    ASSERT_TRUE(test::spinUntil([&] { return opened(unknown) && !fixture.model.openInFlight().isLoading(); }));
+    EXPECT_EQ(fixture.model.shown().metadata.title, "notes.unknownkind");
 
     const auto folder = fixture.home.path() / "a-folder";
     std::filesystem::create_directory(folder);
     QMimeData folderData;
     folderData.setUrls({fileURL(folder)});
     ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &folderData));
-    ASSERT_TRUE(test::spinUntil([&] { return fixture.model.toastIsError() && !fixture.model.isLoadingFile(); }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return fixture.model.toast().isError() && !fixture.model.openInFlight().isLoading(); }));
     EXPECT_FALSE(opened(folder));
 }
 

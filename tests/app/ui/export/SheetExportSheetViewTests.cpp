@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<SheetExportSheetView> view;
 
     void SetUp() override {
-        fixture.model.setShowExportSheet(true);
+        fixture.model.perform(studioCommand::showExportSheet(true));
         reopen();
     }
     // The sheet as the host makes it at each opening.
@@ -83,7 +83,7 @@ TEST_F(SheetExportSheetViewTests, FromTheUnsavedEditsQuestionItSaysEveryRowIsSav
     fixture.model.onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {
         reply(SheetUnsavedEditsAnswer::exportFirst);
     };
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     ASSERT_TRUE(fixture.model.exportsWholeSheet());
     const struct {
         ZuvaLanguage language;
@@ -101,7 +101,7 @@ TEST_F(SheetExportSheetViewTests, FromTheUnsavedEditsQuestionItSaysEveryRowIsSav
         EXPECT_TRUE(shown("exportView.note"));
         EXPECT_GT(view->sizeHint().height(), plain.height());
     }
-    fixture.model.setShowExportSheet(false);  // Cancel: the question is over
+    fixture.model.perform(studioCommand::showExportSheet(false));  // Cancel: the question is over
     EXPECT_FALSE(shown("exportView.note"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(SheetExportSheetViewTests, TheEncodingRowIsOnlyThereForDelimitedFormatsAn
     EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("CSV (; Excel TR)"));
     EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("UTF-8"));
     choose("exportEncoding.windows1254");
-    EXPECT_EQ(fixture.model.exportEncoding(), SheetEncodingKind::windows1254);
+    EXPECT_EQ(fixture.model.exportChoices().encoding, SheetEncodingKind::windows1254);
 
     struct Case {
         const char* action;
@@ -130,14 +130,14 @@ TEST_F(SheetExportSheetViewTests, TheEncodingRowIsOnlyThereForDelimitedFormatsAn
     };
     for (const Case& c : cases) {
         choose(c.action);
-        EXPECT_EQ(fixture.model.exportFormat(), c.format) << c.action;
+        EXPECT_EQ(fixture.model.exportChoices().format, c.format) << c.action;
         EXPECT_EQ(chipTitle("exportView.format"), QString::fromUtf8(c.title)) << c.action;
         EXPECT_EQ(shown("exportView.encoding"), c.encodingRow) << c.action;
         // Left out, not disabled: the row takes no room at all.
         EXPECT_TRUE(part(*view, "exportView.encoding")->isEnabled()) << c.action;
         EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("Turkish (Windows-1254)")) << c.action;
     }
-    EXPECT_EQ(fixture.model.exportEncoding(), SheetEncodingKind::windows1254);
+    EXPECT_EQ(fixture.model.exportChoices().encoding, SheetEncodingKind::windows1254);
 }
 
 TEST_F(SheetExportSheetViewTests, CancelKeepsFormatEncodingAndTheGuardForTheNextOpening) {
@@ -152,10 +152,10 @@ TEST_F(SheetExportSheetViewTests, CancelKeepsFormatEncodingAndTheGuardForTheNext
     EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
 
     test::click(part<QAbstractButton>(*view, "exportView.cancel"));
-    EXPECT_FALSE(fixture.model.showExportSheet());
+    EXPECT_FALSE(fixture.model.exportChoices().showSheet);
     EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
 
-    fixture.model.setShowExportSheet(true);
+    fixture.model.perform(studioCommand::showExportSheet(true));
     reopen();
     EXPECT_EQ(chipTitle("exportView.format"), QStringLiteral("TSV (Tab)"));
     EXPECT_EQ(chipTitle("exportView.encoding"), QStringLiteral("UTF-16 LE"));
@@ -168,7 +168,8 @@ TEST_F(SheetExportSheetViewTests, SaveFileWritesTheChosenFormatAndClosesTheSheet
     fixture.platform->saveLocation = destination;
     choose("exportFormat.json");
     test::click(part<QAbstractButton>(*view, "exportView.save"));
-    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.showExportSheet() && fixture.platform->reveals == 1; }));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !fixture.model.exportChoices().showSheet && fixture.platform->reveals == 1; }));
     ASSERT_EQ(fixture.platform->proposedPaths.size(), 1u);
     EXPECT_EQ(fixture.platform->proposedPaths[0].filename(), "sales.json");
     const std::string written = test::readFile(destination);
@@ -184,9 +185,9 @@ TEST_F(SheetExportSheetViewTests, OpenInAlmanacWritesADatabaseWhateverTheFormatA
     const auto database = fixture.home.path() / "runtime" / "ZuvaTableExports" / "sales.sqlite";
     // No ZuvaAlmanac here: the controller tells where the file went.
     ASSERT_TRUE(test::spinUntil(
-        [&] { return fixture.model.toastMessage().value_or("").find(database.string()) != std::string::npos; }));
-    EXPECT_TRUE(fixture.model.showExportSheet());
-    EXPECT_EQ(fixture.model.exportFormat(), SheetExportFormat::markdown);
+        [&] { return fixture.model.toast().message().value_or("").find(database.string()) != std::string::npos; }));
+    EXPECT_TRUE(fixture.model.exportChoices().showSheet);
+    EXPECT_EQ(fixture.model.exportChoices().format, SheetExportFormat::markdown);
     EXPECT_TRUE(fixture.platform->proposedPaths.empty());  // no save dialog
     const std::string bytes = test::readFile(database);
     EXPECT_EQ(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
@@ -248,7 +249,7 @@ TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenTheSheetShowsItAndAClick
         test::HeldProjections held;
         const QFuture<void> searched = test::runnerOf(fixture.model).setSearchText("a");
         test::click(openInAlmanac);
-        ASSERT_TRUE(fixture.model.isExporting());
+        ASSERT_TRUE(fixture.model.session().isExporting);
         EXPECT_EQ(save->text(), QStringLiteral("Writing the file…"));
         const SheetSpinner* spinner = SheetSpinner::onButton(*qobject_cast<ZuvaPaintedButton*>(save));
         ASSERT_NE(spinner, nullptr);
@@ -258,15 +259,15 @@ TEST_F(SheetExportSheetViewTests, WhileAnExportIsWrittenTheSheetShowsItAndAClick
         for (QAbstractButton* button : {save, openInAlmanac}) {
             (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "before"});
             test::click(button);
-            EXPECT_TRUE(fixture.model.toastIsError()) << button->objectName().toStdString();
-            EXPECT_EQ(fixture.model.toastMessage(),
+            EXPECT_TRUE(fixture.model.toast().isError()) << button->objectName().toStdString();
+            EXPECT_EQ(fixture.model.toast().message(),
                       "Another export is still being written; try again once it is done.");
         }
         EXPECT_TRUE(fixture.platform->proposedPaths.empty()) << "no save panel";
         held.release();
         ASSERT_TRUE(test::finish(searched));
     }
-    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.isExporting(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !fixture.model.session().isExporting; }));
     EXPECT_EQ(save->text(), QStringLiteral("Save File…"));
     // The look comes back once the turns the finish posted have run.
     const auto looksIdle = [&] {

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
     }
 
-    void open(const std::filesystem::path& file) { ASSERT_TRUE(awaited(model.openFile(file))); }
+    void open(const std::filesystem::path& file) { ASSERT_TRUE(awaited(model.perform(studioCommand::openFile(file)))); }
     static std::filesystem::path citiesFile() {
         return std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "examples" / "cities.csv";
     }
@@ -151,35 +151,38 @@ TEST_F(WorkspaceFixture, DialectMenusOnlyForDelimitedFilesWithASource) {
         EXPECT_EQ(shown("gridWorkspace.encodingMenu"), c.menus) << c.file;
         EXPECT_EQ(shown("gridWorkspace.delimiterMenu"), c.menus) << c.file;
     }
-    model.createNewBlankSheet();
+    model.perform({SheetStudioCommandKind::newBlankSheet});
     EXPECT_FALSE(shown("gridWorkspace.encodingMenu")) << "a sheet without a source file";
 }
 
 TEST_F(WorkspaceFixture, DialectChoicesReadTheFileAgainKeepingTheOtherChoice) {
     menuAction("gridWorkspace.encodingMenu", "encoding.windows1252")->trigger();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.metadata().encoding == SheetEncodingKind::windows1252; }));
-    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma) << "the current delimiter, not detected again";
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return model.shown().metadata.encoding == SheetEncodingKind::windows1252; }));
+    EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma)
+        << "the current delimiter, not detected again";
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.encodingMenu")->content().title, QStringLiteral("Win-1252"));
 
     menuAction("gridWorkspace.delimiterMenu", "delimiter.semicolon")->trigger();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.metadata().delimiter == SheetDelimiterKind::semicolon; }));
-    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::windows1252);
-    EXPECT_EQ(model.columns().size(), 1u) << "read with semicolons, the comma file is one column";
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return model.shown().metadata.delimiter == SheetDelimiterKind::semicolon; }));
+    EXPECT_EQ(model.shown().metadata.encoding, SheetEncodingKind::windows1252);
+    EXPECT_EQ(model.shown().columns.size(), 1u) << "read with semicolons, the comma file is one column";
     // The current choice is read again too.
-    const auto revision = model.dataRevision();
+    const auto revision = model.shown().revision;
     menuAction("gridWorkspace.delimiterMenu", "delimiter.semicolon")->trigger();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.dataRevision() > revision; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.shown().revision > revision; }));
 }
 
 TEST_F(WorkspaceFixture, SearchProjectsEveryAwaitedKeystrokeAndClears) {
     auto* field = part<QLineEdit>("gridWorkspace.search");
     EXPECT_FALSE(shown("gridWorkspace.searchClear"));
-    const auto start = model.dataRevision();
+    const auto start = model.shown().revision;
     for (const char key : {'a', 'n'}) {
         QTest::keyClick(field, key);
         ASSERT_TRUE(projected());
     }
-    EXPECT_EQ(model.dataRevision(), start + 2);
+    EXPECT_EQ(model.shown().revision, start + 2);
     EXPECT_EQ(model.store().searchQuery(), "an");
     EXPECT_EQ(workspace->table().model()->rowCount(), 3) << "Istanbul, Ankara, Antalya";
     EXPECT_TRUE(shown("gridWorkspace.searchClear"));
@@ -227,14 +230,15 @@ TEST_F(WorkspaceFixture, ASlowSortOrSearchShowsACardWhoseCancelPutsItBack) {
             ASSERT_TRUE(projected()) << "the held work stops by itself";
         }
         EXPECT_FALSE(shown("gridWorkspace.busy"));
-        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(model.shown().sortSpec, std::nullopt);
         EXPECT_EQ(model.store().searchQuery(), "");
         EXPECT_EQ(model.store().visibleRowIndices(), rows) << "nothing applied";
     }
     // The next wish goes through, and a quick one shows no card.
     clickHeader(1);
     ASSERT_TRUE(projected());
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), true})) << "section 1 shows the first column";
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), true}))
+        << "section 1 shows the first column";
     EXPECT_FALSE(shown("gridWorkspace.busy"));
 }
 
@@ -273,7 +277,7 @@ TEST_F(WorkspaceFixture, ClosingTheSheetEndsTheSortCardAndTheSort) {
     clickHeader(1);
     ASSERT_TRUE(test::processEventsUntil([&] { return shown("gridWorkspace.busy"); }));
     ASSERT_TRUE(shown("gridWorkspace.busy.cancel"));
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     QCoreApplication::processEvents();
     EXPECT_FALSE(shown("gridWorkspace.busy")) << "the closed sheet's card over the next";
     EXPECT_TRUE(projected()) << "the closed sheet's sort still runs, holding back the next sheet's work";
@@ -283,9 +287,9 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("city"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
     menuAction("gridWorkspace.filterColumn", "filterColumn.1")->trigger();
-    EXPECT_EQ(model.newFilterColumn(), model.store().columnId(1));
+    EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(1));
     menuAction("gridWorkspace.filterOperator", "filterOperator.isEmpty")->trigger();
-    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::isEmpty);
+    EXPECT_EQ(model.session().newFilterOp, SheetFilterOperator::isEmpty);
     EXPECT_FALSE(shown("gridWorkspace.filterValue")) << "is-empty takes no value";
 
     QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
@@ -293,8 +297,8 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(workspace->table().model()->rowCount(), 1) << "Bursa";
 
     addFilter(0, SheetFilterOperator::contains, "");
-    EXPECT_EQ(model.toastMessage(), std::optional<std::string>("Enter a value or regex pattern to filter by."));
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), std::optional<std::string>("Enter a value or regex pattern to filter by."));
+    EXPECT_TRUE(model.toast().isError());
     EXPECT_EQ(chipTexts().size(), 1u);
 
     test::storeOf(model).setFilterRules({});
@@ -306,7 +310,7 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral(">"));
 
     // A column the sheet does not have: "?" on a chip; the builder refuses it and stays on its column.
-    auto rules = model.filterRules();
+    auto rules = model.shown().filterRules;
     rules.push_back({"outside", SheetColumnId::fresh(), SheetFilterOperator::notEmpty, ""});
     test::storeOf(model).setFilterRules(rules);
     test::syncFromStore(model);
@@ -322,8 +326,8 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     // A chip's cross removes its rule.
     QTest::mouseClick(workspace->findChildren<QWidget*>(QStringLiteral("gridWorkspace.filterChipRemove")).front(),
                       Qt::LeftButton);
-    EXPECT_EQ(model.filterRules().size(), 2u);
-    EXPECT_EQ(model.filterRules().front().id, "outside");
+    EXPECT_EQ(model.shown().filterRules.size(), 2u);
+    EXPECT_EQ(model.shown().filterRules.front().id, "outside");
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"? Dolu", "city Boş"}));
 }
 
@@ -331,15 +335,15 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
 TEST_F(WorkspaceFixture, AddFilterNeedsAColumnToFilterBy) {
     auto* add = part<QWidget>("gridWorkspace.addFilter");
     EXPECT_TRUE(add->isEnabled());
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_FALSE(add->isEnabled());
     auto* value = part<QLineEdit>("gridWorkspace.filterValue");
     QTest::keyClicks(value, QStringLiteral("x"));
     QTest::keyClick(value, Qt::Key_Return);
-    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_TRUE(model.shown().filterRules.empty());
     EXPECT_TRUE(chipTexts().empty());
-    EXPECT_EQ(model.toastMessage(), std::optional<std::string>("This sheet has no column to filter by."));
-    EXPECT_TRUE(model.toastIsError());
+    EXPECT_EQ(model.toast().message(), std::optional<std::string>("This sheet has no column to filter by."));
+    EXPECT_TRUE(model.toast().isError());
 
     open(test::salesFile());
     EXPECT_TRUE(add->isEnabled());
@@ -355,7 +359,7 @@ TEST_F(WorkspaceFixture, TheFilterBuilderStartsOverWhenAnotherFileLoads) {
     test::TemporaryFolder folder;
     test::writeFile(folder / "stock.csv", "item,count,shelf\nbolt,4,A\nnut,9,B\n");
     open(folder / "stock.csv");
-    EXPECT_EQ(model.newFilterOp(), SheetFilterOperator::contains);
+    EXPECT_EQ(model.session().newFilterOp, SheetFilterOperator::contains);
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("item"));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterOperator")->content().title, QStringLiteral("Contains"));
     EXPECT_TRUE(shown("gridWorkspace.filterValue"));
@@ -369,7 +373,7 @@ TEST_F(WorkspaceFixture, ResetShowsWithRulesOrSearchAndClearsBoth) {
     QTest::keyClick(part<QLineEdit>("gridWorkspace.search"), 'i');
     ASSERT_TRUE(projected());
     QTest::mouseClick(part<QWidget>("gridWorkspace.reset"), Qt::LeftButton);
-    EXPECT_TRUE(model.filterRules().empty());
+    EXPECT_TRUE(model.shown().filterRules.empty());
     EXPECT_EQ(model.searchText(), "");
     EXPECT_EQ(part<QLineEdit>("gridWorkspace.search")->text(), QString());
     EXPECT_FALSE(shown("gridWorkspace.reset"));
@@ -418,10 +422,10 @@ TEST_F(WorkspaceFixture, TheDeleteButtonFollowsTheSelectedRow) {
     EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
     VirtualizedSheetTableView& table = workspace->table();
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(1, 1)).center());
-    EXPECT_EQ(model.selectedRowIndex(), 1);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), 1);
     EXPECT_TRUE(shown("gridWorkspace.deleteRow"));
     QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
-    EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
     EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
     EXPECT_EQ(table.model()->rowCount(), 5);
     EXPECT_EQ(table.model()->index(1, 1).data().toString(), QStringLiteral("Izmir")) << "Ankara went";
@@ -472,7 +476,7 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
              ASSERT_TRUE(projected());
              clickHeader(3);
              ASSERT_TRUE(projected());
-             ASSERT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), false}));
+             ASSERT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(2), false}));
          },
          "Paris"},
         {"a search that leaves it out", nullptr, "Tokyo",
@@ -486,7 +490,7 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
          [this] {
              addFilter(1, SheetFilterOperator::contains, "France");
              ASSERT_TRUE(projected());
-             ASSERT_EQ(model.filterRules().size(), 1u);
+             ASSERT_EQ(model.shown().filterRules.size(), 1u);
          },
          "Paris"},
         {"an undo that brings back a row before it", deleteIstanbul, "Paris", [click] { click("gridWorkspace.undo"); },
@@ -507,26 +511,26 @@ TEST_F(WorkspaceFixture, DeleteRowRemovesTheRowPickedAfterASortOrASearch) {
         ASSERT_TRUE(picked.isValid());
         table.scrollTo(picked);
         QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(picked).center());
-        ASSERT_EQ(model.selectedRowIndex(), picked.row());
+        ASSERT_EQ(model.session().selectedRow.shownAt(), picked.row());
 
         c.change();
         const QModelIndexList selected = table.selectionModel()->selectedRows();
-        const std::size_t rows = model.totalRowCount();
+        const std::size_t rows = model.shown().totalRowCount;
         if (!c.highlighted) {
             EXPECT_TRUE(selected.isEmpty()) << "no other row is highlighted in its place";
-            EXPECT_EQ(model.selectedRowIndex(), std::nullopt);
+            EXPECT_EQ(model.session().selectedRow.shownAt(), std::nullopt);
             EXPECT_FALSE(shown("gridWorkspace.deleteRow"));
-            ASSERT_TRUE(awaited(model.deleteSelectedRow()));
-            EXPECT_EQ(model.totalRowCount(), rows) << "nothing to delete";
+            ASSERT_TRUE(awaited(model.perform({SheetStudioCommandKind::deleteSelectedRow})));
+            EXPECT_EQ(model.shown().totalRowCount, rows) << "nothing to delete";
             continue;
         }
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.front().row(), cityRow(c.highlighted));
-        EXPECT_EQ(model.selectedRowIndex(), cityRow(c.highlighted));
+        EXPECT_EQ(model.session().selectedRow.shownAt(), cityRow(c.highlighted));
         const std::vector<std::vector<std::string>> rowsChanged = model.store().rows().toVectors();
         QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
         ASSERT_TRUE(projected());
-        EXPECT_EQ(model.totalRowCount(), rows - 1);
+        EXPECT_EQ(model.shown().totalRowCount, rows - 1);
         // Every row but the one picked stays.
         std::vector<std::vector<std::string>> expected;
         for (const auto& row : rowsChanged)
@@ -550,12 +554,12 @@ TEST_F(WorkspaceFixture, DeleteRowWhileASortIsComputedRemovesTheRowPicked) {
     test::HeldProjections held;
     clickHeader(3);
     ASSERT_TRUE(model.projectionWork().busy);
-    EXPECT_EQ(model.selectedRowIndex(), 2);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), 2);
     QTest::mouseClick(part<QWidget>("gridWorkspace.deleteRow"), Qt::LeftButton);
     held.release();
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.store().rows().toVectors(), expected);
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(2), true})) << "the sort landed";
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(2), true})) << "the sort landed";
 }
 
 // A newly opened file starts at its first row, and its footer never shows the previous file's statistics, not even
@@ -566,7 +570,7 @@ TEST_F(WorkspaceFixture, ANewDocumentStartsAtItsTopWithoutThePreviousStatistics)
     table.scrollToBottom();
     ASSERT_GT(table.verticalScrollBar()->value(), 0);
     model.setSelectedColumn(model.store().columnId(2));
-    ASSERT_TRUE(test::processEventsUntil([&] { return !model.quickStatsText().empty(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.session().quickStats.text().empty(); }));
     const auto footer = [this] { return part<SheetElidedLabel>("gridWorkspace.quickStats")->text(); };
     const QString previous = footer();
     ASSERT_TRUE(previous.startsWith(QStringLiteral("population"))) << previous.toStdString();
@@ -601,14 +605,14 @@ TEST_F(WorkspaceFixture, RowNumbersFollowScrollingSortingAndANewDocument) {
 
     clickHeader(1);  // descending
     ASSERT_TRUE(projected());
-    ASSERT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), false}));
+    ASSERT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), false}));
     EXPECT_EQ(shownAt(0, 0), std::to_string(target + 1)) << "the scroll position stays";
     EXPECT_EQ(shownAt(0, 1), model.store().value(target, 0));
     EXPECT_NE(shownAt(0, 1), before);
 
     const QModelIndex third = table.model()->index(table.rowAt(0) + 2, 0);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(third).center());
-    EXPECT_EQ(model.selectedRowIndex(), target + 2);
+    EXPECT_EQ(model.session().selectedRow.shownAt(), target + 2);
     EXPECT_TRUE(shown("gridWorkspace.deleteRow"));
 
     open(test::salesFile());
@@ -626,14 +630,14 @@ TEST_F(WorkspaceFixture, ThreeHeaderClicksSortUpDownAndOffAndMoveTheStatistics) 
     for (int click = 0; click < 3; ++click) {
         clickHeader(3);
         ASSERT_TRUE(projected());
-        EXPECT_EQ(model.sortSpec(), expected[click]) << click;
+        EXPECT_EQ(model.shown().sortSpec, expected[click]) << click;
         EXPECT_EQ(workspace->table().model()->headerData(3, Qt::Horizontal).toString(), titles[click]);
-        EXPECT_EQ(model.selectedColumn(), model.store().columnId(2));
+        EXPECT_EQ(model.session().selectedColumn, model.store().columnId(2));
     }
     EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("units · ", 0), 0u);
     clickHeader(1);
     ASSERT_TRUE(projected());
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(0));
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(0));
     EXPECT_EQ(toUTF8(part<SheetElidedLabel>("gridWorkspace.quickStats")->text()).rfind("city · ", 0), 0u);
 }
 
@@ -652,8 +656,8 @@ TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
              ASSERT_TRUE(projected());
          },
          [&] {
-             EXPECT_EQ(model.sortSpec(), (SheetSortSpec{units, true}));
-             EXPECT_EQ(model.selectedColumn(), units);
+             EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{units, true}));
+             EXPECT_EQ(model.session().selectedColumn, units);
          }},
         {"filter builder",
          [&](int section) {
@@ -663,8 +667,8 @@ TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
              ASSERT_TRUE(projected());
          },
          [&] {
-             ASSERT_EQ(model.filterRules().size(), 1u);
-             EXPECT_EQ(model.filterRules()[0].column, units);
+             ASSERT_EQ(model.shown().filterRules.size(), 1u);
+             EXPECT_EQ(model.shown().filterRules[0].column, units);
          }},
     };
     for (const auto& c : cases) {
@@ -706,7 +710,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
         SCOPED_TRACE(closedAsItLands ? "closed as it lands" : "open");
         open(file);
         ASSERT_TRUE(test::processEventsUntil([&] { return workspace->table().model()->rowCount() == 3; }));
-        const QFuture<void> step = model.applyDropEmptyRows();
+        const QFuture<void> step = model.perform({SheetStudioCommandKind::dropEmptyRows});
         ASSERT_TRUE(typedIntoCell(2, 1, QStringLiteral("Edirne")));
         if (closedAsItLands) {
             QThreadPool::globalInstance()->waitForDone();  // the step's result is posted
@@ -719,8 +723,8 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileACleaningStepRunsIsKept) {
         for (std::size_t row = 0; row < model.store().visibleRowCount(); ++row)
             cities.emplace_back(model.store().value(row, 0));
         EXPECT_EQ(cities, (std::vector<std::string>{"", "Izmir", "Edirne"}));
-        ASSERT_TRUE(model.toastMessage());
-        EXPECT_EQ(*model.toastMessage(),
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_EQ(*model.toast().message(),
                   "The sheet changed before the step could be applied; nothing was changed. Run it again.");
     }
 }
@@ -741,7 +745,7 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhileASortIsComputedIsKept) {
     ASSERT_TRUE(awaited(sorted));
     ASSERT_TRUE(projected());
     EXPECT_EQ(model.store().rows().row(2)[0], "Edirne");
-    EXPECT_EQ(model.sortSpec(), (SheetSortSpec{model.store().columnId(0), true}));
+    EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{model.store().columnId(0), true}));
 }
 
 // A header click, a search keystroke and the search's clear are commands like any other: the text left in an open
@@ -756,7 +760,7 @@ TEST_F(WorkspaceFixture, ASortOrASearchStoresTheTextOfAnOpenEditorFirst) {
         SCOPED_TRACE(name);
         open(test::salesFile());
         if (std::string_view(name) == "search cleared") {
-            ASSERT_TRUE(awaited(model.search("an")));
+            ASSERT_TRUE(awaited(model.perform(studioCommand::search("an"))));
         }
         ASSERT_FALSE(model.store().canUndo());
         ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
@@ -793,9 +797,9 @@ TEST_F(WorkspaceFixture, TextLeftInACellEditorWhenAClickReloadsTheGridIsKept) {
         ASSERT_TRUE(typedIntoCell(0, 3, QStringLiteral("99")));
         QTest::mouseClick(clicked, Qt::LeftButton);
         ASSERT_TRUE(projected());
-        EXPECT_TRUE(model.filterRules().empty());
+        EXPECT_TRUE(model.shown().filterRules.empty());
         EXPECT_EQ(model.store().rows().row(0)[2], "99");
-        EXPECT_TRUE(model.metadata().isDirty);
+        EXPECT_TRUE(model.shown().metadata.isDirty);
     }
 }
 
@@ -849,11 +853,14 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
     };
     const std::vector<Case> cases{
         {"an is-empty filter", [](auto& model) { model.setNewFilterOp(SheetFilterOperator::isEmpty); },
-         [](auto& model) { return model.addFilterRule(); }, shown, Rows{}},
+         [](auto& model) { return model.perform({SheetStudioCommandKind::addFilterRule}); }, shown, Rows{}},
         // The row typed in, which the click into it selected.
-        {"delete row", [](auto&) {}, [](auto& model) { return model.deleteSelectedRow(); }, shown, Rows{{"Izmir"}}},
+        {"delete row", [](auto&) {},
+         [](auto& model) { return model.perform({SheetStudioCommandKind::deleteSelectedRow}); }, shown,
+         Rows{{"Izmir"}}},
         // The typed text is the last edit: Undo takes it back, and the edit before stays.
-        {"undo", edited, [](auto& model) { return model.undoEdit(); }, shown, Rows{{"Ankara"}, {""}}},
+        {"undo", edited, [](auto& model) { return model.perform({SheetStudioCommandKind::undo}); }, shown,
+         Rows{{"Ankara"}, {""}}},
         // The typed text is a new edit: nothing is left to redo.
         {"redo",
          [&edited](auto& model) {
@@ -861,19 +868,27 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
              test::storeOf(model).undo();
              test::syncFromStore(model);
          },
-         [](auto& model) { return model.redoEdit(); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
-        {"search", [](auto&) {}, [](auto& model) { return model.search("bur"); }, shown, Rows{{"Bursa"}}},
-        {"sort", [](auto&) {}, [](auto& model) { return model.toggleSort(model.store().columnId(0)); }, shown,
+         [](auto& model) { return model.perform({SheetStudioCommandKind::redo}); }, shown, Rows{{"Izmir"}, {"Bursa"}}},
+        {"search", [](auto&) {}, [](auto& model) { return model.perform(studioCommand::search("bur")); }, shown,
+         Rows{{"Bursa"}}},
+        {"sort", [](auto&) {},
+         [](auto& model) { return model.perform(studioCommand::toggleSort(model.store().columnId(0))); }, shown,
          Rows{{"Bursa"}, {"Izmir"}}},
         // Typed into the second row shown while sorted: Izmir's.
-        {"clear the sort", [](auto& model) { ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(0)))); },
-         [](auto& model) { return model.clearSort(); }, shown, Rows{{"Bursa"}, {""}}},
+        {"clear the sort",
+         [](auto& model) {
+             ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
+         },
+         [](auto& model) { return model.perform({SheetStudioCommandKind::clearSort}); }, shown, Rows{{"Bursa"}, {""}}},
         {"run the query", [](auto& model) { model.setSQLText("SELECT city FROM sheet"); },
-         [](auto& model) { return model.runSQLQuery(); },
-         [](auto& model) { return model.sqlResult() ? model.sqlResult()->rows.toVectors() : Rows{{"no result"}}; },
+         [](auto& model) { return model.perform({SheetStudioCommandKind::runQuery}); },
+         [](auto& model) {
+             return model.query().result ? model.query().result->rows.toVectors() : Rows{{"no result"}};
+         },
          Rows{{"Izmir"}, {"Bursa"}}},
-        {"export to SQLite and hand over", [](auto&) {}, [](auto& model) { return model.exportActiveView(true); },
-         handedOver, Rows{{"Izmir"}, {"Bursa"}}},
+        {"export to SQLite and hand over", [](auto&) {},
+         [](auto& model) { return model.perform(studioCommand::exportView(true)); }, handedOver,
+         Rows{{"Izmir"}, {"Bursa"}}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

@@ -96,10 +96,10 @@ protected:
     // Opens a sheet of one column, "kind", and shows the count of each kind.
     void countKinds(const std::vector<std::vector<std::string>>& rows) {
         test::loadSheet(model, test::textColumns({"kind"}), test::rowsOf(rows));
-        SheetPivotChoice choice = model.pivotChoice();
+        SheetPivotChoice choice = model.session().pivotChoice;
         choice.groupBy = model.store().columnId(0);
         choice.aggregate = SheetAggregateKind::count;
-        model.setPivotChoice(choice);
+        model.perform(studioCommand::choosePivot(choice));
         find<QAbstractButton>("pivotWorkspace.recalculate")->click();
         settle();
     }
@@ -138,7 +138,7 @@ TEST_F(SheetPivotAndChartsViewTests, ControlsRecomputeAndKeepTheOtherChoices) {
     EXPECT_EQ(rowTexts("pivotRow.value").front(), "3");
     find<QAbstractButton>("aggregate.sum")->click();
     settle();
-    EXPECT_EQ(model.pivotChoice().value, model.store().columnId(3));
+    EXPECT_EQ(model.session().pivotChoice.value, model.store().columnId(3));
     EXPECT_EQ(label("pivotWorkspace.title"), "region → SUM(revenue)");
     EXPECT_TRUE(find<QAbstractButton>("aggregate.sum")->isChecked());
     EXPECT_FALSE(find<QAbstractButton>("aggregate.count")->isChecked());
@@ -154,13 +154,13 @@ TEST_F(SheetPivotAndChartsViewTests, ChipsAndTheCardPastTheLastColumn) {
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->menu()->actions().size(), 5);
     // A column the sheet lacks is refused: the chip keeps its column.
     const QString shown = find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title;
-    SheetPivotChoice choice = model.pivotChoice();
+    SheetPivotChoice choice = model.session().pivotChoice;
     choice.groupBy = SheetColumnId::fresh();
-    model.setPivotChoice(choice);
-    EXPECT_NE(model.pivotChoice(), choice);
+    model.perform(studioCommand::choosePivot(choice));
+    EXPECT_NE(model.session().pivotChoice, choice);
     EXPECT_EQ(find<SheetMenuChipButton>("pivotWorkspace.groupBy")->content().title, shown);
 
-    model.closeActiveDocument();
+    model.perform({SheetStudioCommandKind::closeSheet});
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
     settle();
     EXPECT_TRUE(find<QWidget>("pivotWorkspace.resultCard")->isHidden());
@@ -199,7 +199,7 @@ TEST_F(SheetPivotAndChartsViewTests, ANewResultReusesTheRowsShown) {
     EXPECT_LT(shown[3]->findChild<QWidget*>("pivotRow.bar")->property("fraction").toDouble(), 1);
 
     // Fewer groups of the same sheet: the rows past them go.
-    ASSERT_TRUE(test::finish(model.search("th")));
+    ASSERT_TRUE(test::finish(model.perform(studioCommand::search("th"))));
     find<QAbstractButton>("pivotWorkspace.recalculate")->click();
     settle();
     EXPECT_EQ(rowTexts("pivotRow.key"), (std::vector<QString>{"North", "South"}));

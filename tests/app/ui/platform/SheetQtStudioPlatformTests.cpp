@@ -49,19 +49,19 @@ TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
     putOnClipboard({{"text/plain", "a\tb\n1\t2\n"}, {"x-kde-passwordManagerHint", "secret"}});
     const auto formats = platform->clipboardFormats();
     EXPECT_NE(std::find(formats.begin(), formats.end(), "x-kde-passwordManagerHint"), formats.end());
-    model.pasteTableFromClipboard();
-    EXPECT_EQ(model.toastMessage(), "Clipboard contains concealed/password data — skipped for safety.");
-    EXPECT_TRUE(model.columns().empty());
+    model.perform({SheetStudioCommandKind::pasteTable});
+    EXPECT_EQ(model.toast().message(), "Clipboard contains concealed/password data — skipped for safety.");
+    EXPECT_TRUE(model.shown().columns.empty());
 
     putOnClipboard({{"text/plain", "a\tb\n1\t2\n"}, {"org.nspasteboard.ConcealedType", ""}});
-    model.pasteTableFromClipboard();
-    EXPECT_TRUE(model.columns().empty());
+    model.perform({SheetStudioCommandKind::pasteTable});
+    EXPECT_TRUE(model.shown().columns.empty());
 
     putOnClipboard({{"text/plain", "name\tcount\nIzmir\t3\n"}});
     EXPECT_EQ(platform->clipboardText(), "name\tcount\nIzmir\t3\n");
-    const QFuture<void> pasted = model.pasteTableFromClipboard();
+    const QFuture<void> pasted = model.perform({SheetStudioCommandKind::pasteTable});
     ASSERT_TRUE(test::processEventsUntil([&] { return pasted.isFinished(); }));
-    EXPECT_EQ(model.toastMessage(), "Pasted 1 rows × 2 cols from clipboard.");
+    EXPECT_EQ(model.toast().message(), "Pasted 1 rows × 2 cols from clipboard.");
 
     putOnClipboard({{"image/png", "\x89PNG"}});
     EXPECT_EQ(platform->clipboardText(), std::nullopt);

@@ -47,7 +47,7 @@ TEST_F(MenuBarSheetPopoverViewTests, WithoutDocumentShowsTheHintAndNoPill) {
 
 TEST_F(MenuBarSheetPopoverViewTests, NewSheetShowsTitlePillAndCounts) {
     test::click(part<QAbstractButton>(popover, "popoverView.newSheet"));
-    ASSERT_FALSE(model.columns().empty());
+    ASSERT_FALSE(model.shown().columns.empty());
     EXPECT_TRUE(shown("popoverView.formatPill"));
     EXPECT_FALSE(shown("popoverView.hint"));
     EXPECT_EQ(part<SheetElidedLabel>(popover, "popoverView.title")->text(), "Untitled.csv");
@@ -60,11 +60,11 @@ TEST_F(MenuBarSheetPopoverViewTests, FollowsFilteredCountsAndTheLanguage) {
     EXPECT_EQ(counts(), "6 / 6 rows · 5 cols");
     test::storeOf(model).setSearchQuery("an");
     test::syncFromStore(model);
-    EXPECT_EQ(counts(), QString("%1 / 6 rows · 5 cols").arg(model.visibleRowCount()));
-    EXPECT_LT(model.visibleRowCount(), 6u);
+    EXPECT_EQ(counts(), QString("%1 / 6 rows · 5 cols").arg(model.shown().visibleRowCount));
+    EXPECT_LT(model.shown().visibleRowCount, 6u);
 
     model.setLanguage(ZuvaLanguage::tr);
-    EXPECT_EQ(counts(), QString("%1 / 6 satır · 5 sütun").arg(model.visibleRowCount()));
+    EXPECT_EQ(counts(), QString("%1 / 6 satır · 5 sütun").arg(model.shown().visibleRowCount));
     EXPECT_EQ(part<QAbstractButton>(popover, "popoverView.openFile")->text(), "Dosya Aç…");
     EXPECT_EQ(part<QAbstractButton>(popover, "popoverView.newSheet")->text(), "Boş Tablo");
     EXPECT_EQ(part<QAbstractButton>(popover, "popoverView.studio")->text(), "Stüdyo");

@@ -106,7 +106,7 @@ TEST(MenuBarSheetControllerTests, WithoutATrayNothingIsInstalledButThePopoverAnd
     EXPECT_FALSE(tray.isPopoverShown());
     test::storeOf(fixture.model).setSearchQuery("");
     test::syncFromStore(fixture.model);
-    ASSERT_GT(fixture.model.visibleRowCount(), 0u);
+    ASSERT_GT(fixture.model.shown().visibleRowCount, 0u);
     QCoreApplication::processEvents();
     EXPECT_EQ(tray.status().title, " 0");
 }

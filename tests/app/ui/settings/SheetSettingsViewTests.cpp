@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         if (std::getenv(noKeyringProbe) == nullptr) removeAllKeys();
         fixture.model.onHideDockIconChanged = [this](bool hide) { dockChanges.push_back(hide); };
-        fixture.model.setShowSettingsSheet(true);
+        fixture.model.perform(studioCommand::showSettingsSheet(true));
     }
     void TearDown() override {
         view.reset();
@@ -112,7 +112,7 @@ protected:
         ASSERT_NE(field, nullptr);
         field->setText(key);
     }
-    std::string toast() const { return fixture.model.toastMessage().value_or(""); }
+    std::string toast() const { return fixture.model.toast().message().value_or(""); }
 };
 
 TEST_F(SheetSettingsViewTests, EachToggleIsStoredAtOnceAndOnlyTheTaskbarOneIsAnnounced) {
@@ -163,7 +163,7 @@ TEST_F(SheetSettingsViewTests, TheLoginToggleShowsWhatTheSystemDid) {
     EXPECT_FALSE(ZuvaLaunchAtLogin::isEnabled());
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(view->uiState().launchAtLogin);
-    EXPECT_FALSE(fixture.model.toastMessage().has_value());
+    EXPECT_FALSE(fixture.model.toast().message().has_value());
 }
 
 TEST_F(SheetSettingsViewTests, ALoginEntryInPlaceShowsAtTheOpening) {
@@ -184,7 +184,7 @@ TEST_F(SheetSettingsViewTests, SavingAndClearingAKeyToastsAndTellsTheCard) {
     typeKey("  sk-sheet-test  ");
     clickInCard("apiKeySave");
     EXPECT_EQ(toast(), "Saved API key securely in the system keyring");
-    EXPECT_FALSE(fixture.model.toastIsError());
+    EXPECT_FALSE(fixture.model.toast().isError());
     EXPECT_EQ(view->uiState().keychainRevision, 1);
     EXPECT_TRUE(view->hasSavedAPIKey());
     EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), "sk-sheet-test");
@@ -194,7 +194,7 @@ TEST_F(SheetSettingsViewTests, SavingAndClearingAKeyToastsAndTellsTheCard) {
 
     clickInCard("apiKeyClear");
     EXPECT_EQ(toast(), "Removed API key from the system keyring");
-    EXPECT_FALSE(fixture.model.toastIsError());
+    EXPECT_FALSE(fixture.model.toast().isError());
     EXPECT_EQ(view->uiState().keychainRevision, 2);
     EXPECT_FALSE(view->hasSavedAPIKey());
     EXPECT_EQ(Service::loadAPIKey(ZuvaAIProvider::openAI), std::nullopt);
@@ -223,7 +223,7 @@ TEST_F(SheetSettingsViewTests, WithSettingsWritesFailingAKeyIsClearedAndNoneIsSa
     showOwnKeySection();
     typeKey("sk-second");
     clickInCard("apiKeySave");
-    EXPECT_TRUE(fixture.model.toastIsError());
+    EXPECT_TRUE(fixture.model.toast().isError());
     EXPECT_NE(toast().find("not saved"), std::string::npos) << toast();
     EXPECT_FALSE(view->hasSavedAPIKey());
     EXPECT_TRUE(card().uiState().apiKeyFeedbackFailed);
@@ -238,7 +238,7 @@ TEST_F(SheetSettingsViewTests, AFailedSaveShowsTheKeyringsTextAndChangesNothingE
         showOwnKeySection();
         typeKey("sk-lost");
         clickInCard("apiKeySave");
-        EXPECT_TRUE(fixture.model.toastIsError());
+        EXPECT_TRUE(fixture.model.toast().isError());
         EXPECT_NE(toast().find("system keyring"), std::string::npos) << toast();
         EXPECT_EQ(view->uiState().keychainRevision, 0);
         EXPECT_FALSE(view->hasSavedAPIKey());
@@ -274,7 +274,7 @@ TEST_F(SheetSettingsViewTests, AClearTheKeyringRefusesIsToldAndTheKeyStays) {
         ASSERT_TRUE(test::lockPrivateKeyring());
 
         clickInCard("apiKeyClear");
-        EXPECT_TRUE(fixture.model.toastIsError());
+        EXPECT_TRUE(fixture.model.toast().isError());
         EXPECT_NE(toast().find("not removed"), std::string::npos) << toast();
         EXPECT_EQ(view->uiState().keychainRevision, 1);
         EXPECT_TRUE(view->hasSavedAPIKey());
@@ -406,13 +406,13 @@ TEST(SheetSettingsViewKeyring, OneSaveOrRemovalOfTheKeyAtATime) {
     std::optional<bool> removed;
     view.storeAPIKey(std::nullopt, [&removed](bool done) { removed = done; });
     EXPECT_EQ(removed, false);
-    EXPECT_EQ(sheet.fixture.model.toastMessage(),
+    EXPECT_EQ(sheet.fixture.model.toast().message(),
               "The API key is still being saved or removed; try again once it is done.");
-    EXPECT_TRUE(sheet.fixture.model.toastIsError());
+    EXPECT_TRUE(sheet.fixture.model.toast().isError());
 
     keyring->release();
     ASSERT_TRUE(test::processEventsUntil([&] { return !view.isStoringAPIKey(); }));
-    EXPECT_EQ(sheet.fixture.model.toastMessage(), "Saved API key securely in the system keyring");
+    EXPECT_EQ(sheet.fixture.model.toast().message(), "Saved API key securely in the system keyring");
     EXPECT_EQ(sheet.card().uiState().apiKeyFeedback, "API key saved.");
     EXPECT_EQ(keyring->threads.size(), 1u) << "only the save reached the keyring";
     auto* clear = part<QAbstractButton>(sheet.card(), "apiKeyClear");
@@ -439,17 +439,17 @@ TEST(SheetSettingsViewKeyring, SavesAndRemovalsReachTheKeyringOffTheGUIThread) {
     test::click(part<QAbstractButton>(*view.aiCard(), "apiKeySave"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.isStoringAPIKey()) << "the GUI thread does not wait for the keyring";
-    EXPECT_FALSE(fixture.model.toastMessage());
+    EXPECT_FALSE(fixture.model.toast().message());
     keyring->release();
     ASSERT_TRUE(test::processEventsUntil([&] { return !view.isStoringAPIKey(); }));
-    EXPECT_EQ(fixture.model.toastMessage(), "Saved API key securely in the system keyring");
+    EXPECT_EQ(fixture.model.toast().message(), "Saved API key securely in the system keyring");
     EXPECT_EQ(view.uiState().keychainRevision, 1);
     EXPECT_FALSE(view.aiCard()->uiState().apiKeyFeedbackFailed);
 
     view.storeAPIKey(std::nullopt, [](bool) {});
     ASSERT_TRUE(test::processEventsUntil([&] { return !view.isStoringAPIKey(); }));
-    EXPECT_EQ(fixture.model.toastMessage(), "The key was not removed: the keyring is locked.");
-    EXPECT_TRUE(fixture.model.toastIsError());
+    EXPECT_EQ(fixture.model.toast().message(), "The key was not removed: the keyring is locked.");
+    EXPECT_TRUE(fixture.model.toast().isError());
     EXPECT_EQ(view.uiState().keychainRevision, 1);
     ASSERT_EQ(keyring->threads.size(), 2u);
     for (QThread* thread : keyring->threads) EXPECT_NE(thread, fixture.model.thread());
@@ -495,7 +495,7 @@ TEST_F(SheetSettingsViewTests, TheGatewayShortcutWorksFromEveryProvider) {
             EXPECT_EQ(settings.aiModel, "qwen2.5-coder:7b") << rawValue(c.provider);
         }
         EXPECT_EQ(toast(), "Connected to ZuvaSibyl Gateway (127.0.0.1:11439)") << rawValue(c.provider);
-        EXPECT_FALSE(fixture.model.toastIsError());
+        EXPECT_FALSE(fixture.model.toast().isError());
     }
 }
 

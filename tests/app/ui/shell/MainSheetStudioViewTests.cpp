@@ -51,7 +51,7 @@ protected:
 TEST_F(MainSheetStudioViewTests, WithoutADocumentEveryModeShowsTheWelcomeScreen) {
     for (SheetWorkspaceMode mode :
          {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
-        fixture.model.setWorkspaceMode(mode);
+        fixture.model.perform(studioCommand::showWorkspace(mode));
         EXPECT_TRUE(shown("welcomeView"));
         EXPECT_FALSE(shown("workspaceStack"));
         EXPECT_FALSE(shown("modeButton.grid"));
@@ -79,13 +79,13 @@ TEST_F(MainSheetStudioViewTests, ProfileAndCleanProfilesOnlyWithoutProfiles) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(part<QAbstractButton>(view, "modeButton.clean"));
     EXPECT_EQ(fixture.model.workspaceMode(), SheetWorkspaceMode::clean);
-    EXPECT_TRUE(fixture.model.isProfiling() || !fixture.model.columnProfiles().empty());
+    EXPECT_TRUE(fixture.model.session().isProfiling || !fixture.model.session().columnProfiles.empty());
 }
 
 TEST_F(MainSheetStudioViewTests, PivotRecomputesOnEveryClick) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(part<QAbstractButton>(view, "modeButton.pivot"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.pivotResult().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.model.session().pivotResult.has_value(); }));
     int recomputed = 0;
     QObject::connect(&fixture.model, &SheetStudioViewModel::pivotChanged, [&] { ++recomputed; });
     test::click(part<QAbstractButton>(view, "modeButton.pivot"));
@@ -170,13 +170,13 @@ TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpenedAndTheLastWins) {
     QCoreApplication::sendEvent(&view, &drop);
     EXPECT_TRUE(drop.isAccepted());
     const auto opened = [&](const std::filesystem::path& file) {
-        const auto& recent = fixture.model.recentFileURLs();
+        const auto& recent = fixture.model.recentFiles().files();
         return std::find(recent.begin(), recent.end(), file) != recent.end();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(second) && !fixture.model.isLoadingFile(); }));
-    EXPECT_EQ(fixture.model.metadata().title, second.filename().string());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened(second) && !fixture.model.openInFlight().isLoading(); }));
+    EXPECT_EQ(fixture.model.shown().metadata.title, second.filename().string());
     EXPECT_FALSE(opened(first));
-    EXPECT_FALSE(fixture.model.columns().empty());
+    EXPECT_FALSE(fixture.model.shown().columns.empty());
 }
 
 // Each sheet is a window-modal dialog while its flag is set; however it is closed, the flag follows.
@@ -187,19 +187,21 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         const char* dialog;
         const char* content;
         const char* closeButton;
-        bool (SheetStudioViewModel::*flag)() const;
-        void (SheetStudioViewModel::*setFlag)(bool);
+        bool (*flag)(const SheetStudioViewModel&);
+        SheetStudioCommand (*show)(bool);
         QDialog* (MainSheetStudioView::*shown)() const;
     };
     const std::vector<Case> cases = {
-        {"exportSheet", "exportView", "exportView.cancel", &SheetStudioViewModel::showExportSheet,
-         &SheetStudioViewModel::setShowExportSheet, &MainSheetStudioView::exportSheet},
-        {"settingsSheet", "settingsView", "settingsView.done", &SheetStudioViewModel::showSettingsSheet,
-         &SheetStudioViewModel::setShowSettingsSheet, &MainSheetStudioView::settingsSheet},
+        {"exportSheet", "exportView", "exportView.cancel",
+         [](const SheetStudioViewModel& m) { return m.exportChoices().showSheet; }, &studioCommand::showExportSheet,
+         &MainSheetStudioView::exportSheet},
+        {"settingsSheet", "settingsView", "settingsView.done",
+         [](const SheetStudioViewModel& m) { return m.showSettingsSheet(); }, &studioCommand::showSettingsSheet,
+         &MainSheetStudioView::settingsSheet},
     };
     for (const Case& c : cases) {
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
-        (fixture.model.*c.setFlag)(true);
+        fixture.model.perform(c.show(true));
         QDialog* dialog = (view.*c.shown)();
         ASSERT_NE(dialog, nullptr) << c.dialog;
         EXPECT_EQ(dialog->objectName(), QString::fromLatin1(c.dialog));
@@ -209,14 +211,14 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
         EXPECT_TRUE(dialog->isVisible()) << c.dialog;
         ASSERT_NE(part(*dialog, c.content), nullptr) << c.dialog;
         test::click(part<QAbstractButton>(*dialog, c.closeButton));
-        EXPECT_FALSE((fixture.model.*c.flag)()) << c.dialog;
+        EXPECT_FALSE(c.flag(fixture.model)) << c.dialog;
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
 
         // Escape or the window's close button.
-        (fixture.model.*c.setFlag)(true);
+        fixture.model.perform(c.show(true));
         ASSERT_NE((view.*c.shown)(), nullptr) << c.dialog;
         (view.*c.shown)()->reject();
-        EXPECT_FALSE((fixture.model.*c.flag)()) << c.dialog;
+        EXPECT_FALSE(c.flag(fixture.model)) << c.dialog;
         EXPECT_EQ((view.*c.shown)(), nullptr) << c.dialog;
     }
     ASSERT_TRUE(fixture.open("sales.csv"));
@@ -229,7 +231,7 @@ TEST_F(MainSheetStudioViewTests, SheetsAreWindowModalDialogsWhileTheirFlagIsSet)
 TEST_F(MainSheetStudioViewTests, FiguresFollowTheChosenLanguage) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     fixture.model.setSQLText("SELECT * FROM sheet;");
-    ASSERT_TRUE(test::finish(fixture.model.runSQLQuery()));
+    ASSERT_TRUE(test::finish(fixture.model.perform({SheetStudioCommandKind::runQuery})));
     const QRegularExpression decimalComma(QStringLiteral("\\d,\\d ms"));
     for (const auto& [language, comma] : {std::pair{ZuvaLanguage::de, true}, std::pair{ZuvaLanguage::en, false}}) {
         fixture.model.setLanguage(language);
@@ -276,13 +278,13 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
     for (std::size_t index = 0; index < SheetStudioViewModel::recentFileLimit; ++index) {
         const auto file = fixture.home.path() / ("recent-file-with-a-long-name-" + std::to_string(index) + ".csv");
         std::ofstream(file) << "a,b\n1,2\n";
-        ASSERT_TRUE(test::finish(fixture.model.openFile(file)));
+        ASSERT_TRUE(test::finish(fixture.model.perform(studioCommand::openFile(file))));
     }
-    ASSERT_EQ(fixture.model.recentFileURLs().size(), SheetStudioViewModel::recentFileLimit);
+    ASSERT_EQ(fixture.model.recentFiles().files().size(), SheetStudioViewModel::recentFileLimit);
     for (const ZuvaLanguage language : {ZuvaLanguage::en, ZuvaLanguage::tr, ZuvaLanguage::ar}) {
         fixture.model.setLanguage(language);
         applyZuvaLanguage(view, language);
-        fixture.model.closeActiveDocument();
+        fixture.model.perform({SheetStudioCommandKind::closeSheet});
         view.resize(minimum);
         QCoreApplication::processEvents();
         const QSize welcome = view.minimumSizeHint();
@@ -303,11 +305,11 @@ TEST_F(MainSheetStudioViewTests, EveryModeFitsTheMinimumWindowInEveryLanguage) {
 
         ASSERT_TRUE(fixture.open("sales.csv"));
         fixture.model.setSQLText("SELECT * FROM sheet;");
-        ASSERT_TRUE(test::finish(fixture.model.runSQLQuery()));
+        ASSERT_TRUE(test::finish(fixture.model.perform({SheetStudioCommandKind::runQuery})));
         for (const SheetWorkspaceMode mode : {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql,
                                               SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
-            fixture.model.setWorkspaceMode(mode);
-            test::processEventsUntil([&] { return !fixture.model.isProfiling(); });
+            fixture.model.perform(studioCommand::showWorkspace(mode));
+            test::processEventsUntil([&] { return !fixture.model.session().isProfiling; });
             QCoreApplication::processEvents();
             const QSize needed = view.minimumSizeHint();
             EXPECT_LE(needed.width(), minimum.width()) << rawValue(language) << " " << rawValue(mode);

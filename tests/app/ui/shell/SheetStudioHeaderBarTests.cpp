@@ -223,7 +223,7 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
     for (const auto& [language, caption] :
          {std::pair{ZuvaLanguage::en, "Opening"}, std::pair{ZuvaLanguage::tr, "Açılıyor"}}) {
         fixture.model.setLanguage(language);
-        const QFuture<void> opening = fixture.model.openFile(file);
+        const QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
         EXPECT_TRUE(shown("headerLoading"));
         ASSERT_TRUE(shown("loadingOverlay"));
         EXPECT_EQ(part<SheetElidedLabel>(view, "loadingOverlay.caption")->text(), QString::fromUtf8(caption));
@@ -241,7 +241,7 @@ TEST_F(StudioHeaderTests, TheSpinnerAndTheFileShowWhileAFileLoads) {
         EXPECT_TRUE(hit == part(view, "loadingOverlay") || part(view, "loadingOverlay")->isAncestorOf(hit));
         EXPECT_EQ(view.childAt(part(view, "headerOpen")->mapTo(&view, QPoint(4, 4))), part(view, "headerOpen"));
         ASSERT_TRUE(test::finish(opening));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
         EXPECT_FALSE(shown("headerLoading"));
         EXPECT_FALSE(shown("loadingOverlay"));
     }
@@ -260,19 +260,19 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
         QWidget* hit = view.childAt(card->mapTo(&view, card->rect().center()));
         EXPECT_TRUE(card == hit || card->isAncestorOf(hit)) << when;
     };
-    QFuture<void> opening = fixture.model.openFile(file);
+    QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
     expectAlone("opening");
     ASSERT_TRUE(test::finish(opening));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
     EXPECT_TRUE(shown("workspaceStack"));
 
-    opening = fixture.model.openFile(file);
+    opening = fixture.model.perform(studioCommand::openFile(file));
     ASSERT_TRUE(shown("loadingOverlay"));
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     ASSERT_TRUE(test::finish(opening));
-    EXPECT_FALSE(fixture.model.isLoadingFile());
+    EXPECT_FALSE(fixture.model.openInFlight().isLoading());
     EXPECT_FALSE(shown("loadingOverlay"));
-    EXPECT_TRUE(fixture.model.columns().empty());
+    EXPECT_TRUE(fixture.model.shown().columns.empty());
     for (const char* name : {"welcomeView.openFile", "welcomeView.paste", "welcomeSubtitle", "welcomeTitle"})
         EXPECT_TRUE(shown(name)) << name;
 }
@@ -281,16 +281,16 @@ TEST_F(StudioHeaderTests, TheLoadingCardStandsAloneOverTheWelcomeScreen) {
 // through the event loop, which does not turn between the open and the click, so the read may end on its worker
 // meanwhile: what it read is dropped all the same.
 TEST_F(StudioHeaderTests, TheLoadingCardsCancelStopsTheOpen) {
-    QFuture<void> opening = fixture.model.openFile(test::studioFixture("sales.csv"));
-    ASSERT_TRUE(fixture.model.isLoadingFile());
+    QFuture<void> opening = fixture.model.perform(studioCommand::openFile(test::studioFixture("sales.csv")));
+    ASSERT_TRUE(fixture.model.openInFlight().isLoading());
     ASSERT_TRUE(shown("loadingOverlay.cancel"));
     auto* cancel = part<QAbstractButton>(view, "loadingOverlay.cancel");
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
     test::click(cancel);
-    EXPECT_FALSE(fixture.model.isLoadingFile());
+    EXPECT_FALSE(fixture.model.openInFlight().isLoading());
     EXPECT_FALSE(shown("loadingOverlay"));
     ASSERT_TRUE(test::finish(opening));
-    EXPECT_TRUE(fixture.model.columns().empty());
+    EXPECT_TRUE(fixture.model.shown().columns.empty());
 }
 
 // Qt's own texts follow the studio's language with its locale, and every key hint in a text names its keys as
@@ -334,7 +334,7 @@ TEST_F(StudioHeaderTests, TheSidebarsFileSizeFollowsASwitchAtOnce) {
     std::string content = "id,name\n";
     while (content.size() < 1536) content += "1234567,abcdefghijklmnop\n";
     test::writeFile(file, content);
-    const QFuture<void> opening = fixture.model.openFile(file);
+    const QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
     ASSERT_TRUE(test::finish(opening));
     const QString english = toQString(ZuvaByteFormatter::format(static_cast<std::int64_t>(content.size())));
     ASSERT_TRUE(english.contains(QLatin1Char('.'))) << english.toStdString();
@@ -369,11 +369,11 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
         // Looked at as the controller says, after the card has followed.
         const auto connection =
             QObject::connect(&fixture.model, &SheetStudioViewModel::loadProgressChanged, &view, [&] {
-                if (!fixture.model.loadProgress()) return;
+                if (!fixture.model.openInFlight().progress()) return;
                 auto* percent = part<QLabel>(view, "loadingOverlay.percent");
                 EXPECT_TRUE(percent->isVisibleTo(&view));
                 percents << percent->text();
-                if (*fixture.model.loadProgress() < 1.0) return;
+                if (*fixture.model.openInFlight().progress() < 1.0) return;
                 QWidget* bar = part(view, "loadingOverlay.progress");
                 const QImage image = bar->grab().toImage();
                 const int y = image.height() / 2;
@@ -382,14 +382,14 @@ TEST_F(StudioHeaderTests, TheLoadingCardFillsItsBarAsTheReadGoesOn) {
                 filledAcross =
                     image.pixel(image.width() / 10, y) == accent && image.pixel(image.width() * 9 / 10, y) == accent;
             });
-        const QFuture<void> opening = fixture.model.openFile(file);
+        const QFuture<void> opening = fixture.model.perform(studioCommand::openFile(file));
         EXPECT_FALSE(part(view, "loadingOverlay.percent")->isVisibleTo(&view)) << "unknown before the read starts";
         EXPECT_TRUE(part<SheetElidedLabel>(view, "loadingOverlay.detail")
                         ->text()
                         .startsWith(QString(size).replace(QLatin1Char('.'), QLatin1String(point))))
             << part<SheetElidedLabel>(view, "loadingOverlay.detail")->text().toStdString();
         ASSERT_TRUE(test::finish(opening));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.isLoadingFile(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.model.openInFlight().isLoading(); }));
         QObject::disconnect(connection);
         ASSERT_FALSE(percents.isEmpty());
         EXPECT_EQ(percents.back(), QString::fromUtf8(whole));
@@ -420,7 +420,7 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
         fixture.model.setToastDuration(std::chrono::milliseconds(1));
         (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "Done"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
-        EXPECT_FALSE(fixture.model.toastMessage().has_value());
+        EXPECT_FALSE(fixture.model.toast().message().has_value());
     }
     EXPECT_TRUE(part(view, "welcomeView")->isVisibleTo(&view));
 }
@@ -437,7 +437,7 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
          {SheetWorkspaceMode::grid, SheetWorkspaceMode::sql, SheetWorkspaceMode::pivot, SheetWorkspaceMode::clean}) {
         for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
             fixture.model.setLanguage(language);
-            fixture.model.setWorkspaceMode(mode);
+            fixture.model.perform(studioCommand::showWorkspace(mode));
             fixture.model.setToastDuration(std::chrono::minutes(1));
             (void)fixture.model.perform(
                 {.kind = SheetStudioCommandKind::tell, .text = "Loaded 1,600 rows × 5 cols in 2 ms"});
@@ -501,7 +501,7 @@ TEST_F(StudioHeaderTests, TheDropOutlineRunsClearOfTheContent) {
     for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
         fixture.model.setLanguage(language);
         for (const bool document : {true, false}) {
-            if (!document) fixture.model.closeActiveDocument();
+            if (!document) fixture.model.perform({SheetStudioCommandKind::closeSheet});
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&view, &enter);
@@ -538,10 +538,10 @@ TEST_F(StudioHeaderTests, TheDropOutlineRunsClearOfTheContent) {
 }
 
 TEST_F(StudioHeaderTests, TheRecentFilesCardAppearsWithTheList) {
-    EXPECT_TRUE(fixture.model.recentFileURLs().empty());
+    EXPECT_TRUE(fixture.model.recentFiles().files().empty());
     EXPECT_FALSE(shown("welcomeRecentFiles"));
     ASSERT_TRUE(fixture.open("sales.csv"));
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_TRUE(shown("welcomeView"));
     EXPECT_TRUE(shown("welcomeRecentFiles"));
 }
@@ -552,7 +552,7 @@ TEST_F(StudioHeaderTests, WorkspacesAreMadeOnceAcrossDocumentsAndModes) {
     for (int i = 0; i < stack->count(); ++i) pages.push_back(stack->widget(i));
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::click(modeButton("modeButton.sql"));
-    fixture.model.closeActiveDocument();
+    fixture.model.perform({SheetStudioCommandKind::closeSheet});
     EXPECT_TRUE(shown("welcomeView"));
     ASSERT_TRUE(fixture.open("regional-sales.csv"));
     // A closed document returns the mode to the grid; the next one opens there.

@@ -63,7 +63,7 @@ TEST_F(StudioWindowTests, ClosingHidesAndShowBringsTheSameDocumentBack) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(part<QStackedWidget>(*window, "workspaceStack")->currentWidget(), page);
     EXPECT_FALSE(part(*window, "welcomeView")->isVisibleTo(window));
-    EXPECT_EQ(fixture.model.metadata().title, "sales.csv");
+    EXPECT_EQ(fixture.model.shown().metadata.title, "sales.csv");
 }
 
 // Edits `sales.csv`, opened in the fixture, so that closing or replacing it must ask first.
@@ -73,7 +73,7 @@ void edit(test::StudioFixture& fixture) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::storeOf(fixture.model).updateCell(0, 0, "edited");
     test::syncFromStore(fixture.model);
-    ASSERT_TRUE(fixture.model.metadata().isDirty);
+    ASSERT_TRUE(fixture.model.shown().metadata.isDirty);
 }
 
 QDialog* openQuestion(const QMainWindow& window) {
@@ -105,7 +105,7 @@ TEST_F(StudioWindowTests, WithoutATrayClosingQuitsAfterTheUnsavedEditsQuestion) 
     test::click(test::requiredPart<QAbstractButton>(*question, "unsavedEditsView.cancel"));
     EXPECT_EQ(quits.count(), 1);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(fixture.model.metadata().isDirty);
+    EXPECT_TRUE(fixture.model.shown().metadata.isDirty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openQuestion(*window) == nullptr; }));
 
     // Escape is Cancel too.
@@ -131,7 +131,7 @@ TEST_F(StudioWindowTests, WithoutATrayClosingQuitsAfterTheUnsavedEditsQuestion) 
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return openQuestion(*window) == nullptr; }));  // the answered one went
     EXPECT_EQ(quits.count(), 2);
-    EXPECT_TRUE(fixture.model.metadata().isDirty);
+    EXPECT_TRUE(fixture.model.shown().metadata.isDirty);
 }
 
 TEST_F(StudioWindowTests, TheUnsavedEditsQuestionBringsTheWindowUpAndEachButtonAnswers) {
@@ -149,7 +149,7 @@ TEST_F(StudioWindowTests, TheUnsavedEditsQuestionBringsTheWindowUpAndEachButtonA
     };
     for (const auto& c : cases) {
         edit(fixture);
-        fixture.model.setShowExportSheet(false);
+        fixture.model.perform(studioCommand::showExportSheet(false));
         if (controller.window()) controller.window()->hide();
         // A link while the window is hidden: the window comes up with the question over it.
         fixture.model.handleURLCommand(SheetURLCommand::openFile((fixture.home.path() / "other.csv").string()));
@@ -163,10 +163,11 @@ TEST_F(StudioWindowTests, TheUnsavedEditsQuestionBringsTheWindowUpAndEachButtonA
         test::click(test::requiredPart<QAbstractButton>(*question, c.button));
         EXPECT_TRUE(QTest::qWaitFor([&] { return openQuestion(*window) == nullptr; })) << c.button;
         if (c.replaced)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.model.metadata().title == "other.csv"; })) << c.button;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.model.shown().metadata.title == "other.csv"; }))
+                << c.button;
         else
-            EXPECT_EQ(fixture.model.metadata().title, "sales.csv") << c.button;
-        EXPECT_EQ(fixture.model.showExportSheet(), c.exportSheet) << c.button;
+            EXPECT_EQ(fixture.model.shown().metadata.title, "sales.csv") << c.button;
+        EXPECT_EQ(fixture.model.exportChoices().showSheet, c.exportSheet) << c.button;
     }
 }
 
@@ -393,8 +394,8 @@ TEST_F(StudioWindowTests, AFrameThatCannotBeSavedIsToldOnceAndTheWindowGoesOn) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts.count(), 1);
-    ASSERT_TRUE(fixture.model.toastMessage());
-    EXPECT_EQ(*fixture.model.toastMessage(), "Settings could not be saved. Your changes last until you quit.");
+    ASSERT_TRUE(fixture.model.toast().message());
+    EXPECT_EQ(*fixture.model.toast().message(), "Settings could not be saved. Your changes last until you quit.");
     EXPECT_TRUE(std::filesystem::is_symlink(file));
 }
 

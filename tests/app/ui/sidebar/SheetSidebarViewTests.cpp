@@ -72,17 +72,18 @@ TEST_F(SheetSidebarViewTests, DocumentCardShowsTitleSourceDirtyMarkAndClose) {
     EXPECT_EQ(text("sidebar.rowCounts"), "6 / 6");
     EXPECT_EQ(part(sidebar, "sidebar.close")->toolTip(), "Close Active Sheet (\u2066Ctrl+Shift+W\u2069)");
 
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));  // a cleaning step marks the document edited
-    ASSERT_TRUE(model.metadata().isDirty);
+    ASSERT_TRUE(test::finish(
+        model.perform({SheetStudioCommandKind::trimWhitespace})));  // a cleaning step marks the document edited
+    ASSERT_TRUE(model.shown().metadata.isDirty);
     EXPECT_TRUE(shown("sidebar.dirtyMark"));
     EXPECT_EQ(part(sidebar, "sidebar.dirtyMark")->toolTip(), "Unsaved edits");
 
     // Without a source file the title is its own tooltip.
-    model.createNewBlankSheet();
-    EXPECT_EQ(part(sidebar, "sidebar.title")->toolTip(), QString::fromStdString(model.metadata().title));
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    EXPECT_EQ(part(sidebar, "sidebar.title")->toolTip(), QString::fromStdString(model.shown().metadata.title));
 
     test::click(part<QAbstractButton>(sidebar, "sidebar.close"));
-    EXPECT_TRUE(model.columns().empty());
+    EXPECT_TRUE(model.shown().columns.empty());
 }
 
 TEST_F(SheetSidebarViewTests, LongTitleKeepsItsStartAndExtension) {
@@ -128,19 +129,19 @@ TEST_F(SheetSidebarViewTests, SheetButtonReloadsThatSheetIncludingTheActiveOne) 
     EXPECT_TRUE(sheetButton("Sales")->isActive());
 
     test::click(sheetButton("Regions"));
-    ASSERT_TRUE(
-        test::spinUntil([&] { return model.metadata().activeSheetName == "Regions" && !model.isLoadingFile(); }));
-    EXPECT_EQ(model.columns().front().name, "region");
-    EXPECT_EQ(model.metadata().encoding, SheetEncodingKind::utf8);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return model.shown().metadata.activeSheetName == "Regions" && !model.openInFlight().isLoading(); }));
+    EXPECT_EQ(model.shown().columns.front().name, "region");
+    EXPECT_EQ(model.shown().metadata.encoding, SheetEncodingKind::utf8);
     QCoreApplication::processEvents();
     EXPECT_TRUE(sheetButton("Regions")->isActive());
 
     // The active sheet reloads as well: the edited sheet comes back clean.
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
-    ASSERT_TRUE(model.metadata().isDirty);
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));
+    ASSERT_TRUE(model.shown().metadata.isDirty);
     test::click(sheetButton("Regions"));
-    ASSERT_TRUE(test::spinUntil([&] { return !model.metadata().isDirty && !model.isLoadingFile(); }));
-    EXPECT_EQ(model.metadata().activeSheetName, "Regions");
+    ASSERT_TRUE(test::spinUntil([&] { return !model.shown().metadata.isDirty && !model.openInFlight().isLoading(); }));
+    EXPECT_EQ(model.shown().metadata.activeSheetName, "Regions");
 }
 
 TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
@@ -150,13 +151,13 @@ TEST_F(SheetSidebarViewTests, ClearSortRemovesTheSortFromEitherDirection) {
     for (const int toggles : {1, 2}) {  // ascending, descending
         for (int i = 0; i < toggles; ++i) test::storeOf(model).toggleSort(model.store().columnId(1));
         test::syncFromStore(model);
-        ASSERT_TRUE(model.sortSpec());
-        EXPECT_EQ(model.sortSpec()->ascending, toggles == 1);
+        ASSERT_TRUE(model.shown().sortSpec);
+        EXPECT_EQ(model.shown().sortSpec->ascending, toggles == 1);
         EXPECT_TRUE(shown("sidebar.clearSort"));
         EXPECT_EQ(text("sidebar.clearSort"), "Clear Sort");
 
         test::click(part<QAbstractButton>(sidebar, "sidebar.clearSort"));
-        ASSERT_TRUE(test::spinUntil([&] { return !model.sortSpec(); }));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.shown().sortSpec; }));
         EXPECT_FALSE(model.store().sortSpec());
         EXPECT_EQ(test::visibleRows(model), unsorted);
         EXPECT_FALSE(shown("sidebar.clearSort"));
@@ -214,19 +215,19 @@ TEST_F(SheetSidebarViewTests, RowClickChangesOnlyTheSelectionAndStatistics) {
     sidebar.show();
     QCoreApplication::processEvents();
     const auto rows = test::visibleRows(model);
-    const auto sort = model.sortSpec();
-    const auto before = model.quickStatsText();
-    const auto revision = model.dataRevision();
+    const auto sort = model.shown().sortSpec;
+    const auto before = model.session().quickStats.text();
+    const auto revision = model.shown().revision;
 
     auto& list = columnList();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(1).center());
-    EXPECT_EQ(model.selectedColumn(), model.store().columnId(1));
+    EXPECT_EQ(model.session().selectedColumn, model.store().columnId(1));
     EXPECT_TRUE(list.rowState(1).selected);
     EXPECT_FALSE(list.rowState(0).selected);
-    EXPECT_NE(model.quickStatsText(), before);
-    EXPECT_EQ(model.sortSpec(), sort);
+    EXPECT_NE(model.session().quickStats.text(), before);
+    EXPECT_EQ(model.shown().sortSpec, sort);
     EXPECT_EQ(test::visibleRows(model), rows);
-    EXPECT_EQ(model.dataRevision(), revision);
+    EXPECT_EQ(model.shown().revision, revision);
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
 }
 
@@ -235,8 +236,8 @@ TEST_F(SheetSidebarViewTests, SearchKeystrokeUpdatesCountsWithoutRebuildingColum
     QSignalSpy resets(columnList().model(), &QAbstractItemModel::modelReset);
     test::storeOf(model).setSearchQuery("an");
     test::syncFromStore(model);
-    EXPECT_EQ(text("sidebar.rowCounts"), QString("%1 / 6").arg(model.visibleRowCount()));
-    EXPECT_LT(model.visibleRowCount(), 6u);
+    EXPECT_EQ(text("sidebar.rowCounts"), QString("%1 / 6").arg(model.shown().visibleRowCount));
+    EXPECT_LT(model.shown().visibleRowCount, 6u);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(text("sidebar.columnsHeader"), "COLUMNS (5)");
 }
@@ -281,7 +282,7 @@ TEST_F(SheetSidebarViewTests, LanguageMenuRelabelsEverythingButTheEncoding) {
     ASSERT_TRUE(fixture.open("sales.csv"));
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
-    ASSERT_TRUE(test::finish(model.applyTrimWhitespace()));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));
     auto* language = part<ZuvaLanguageMenuButton>(sidebar, "sidebar.language");
     language->rebuildMenu();
     QAction* turkish = language->menu()->findChild<QAction*>("language.tr");

@@ -51,9 +51,9 @@ class SheetSQLWorkbenchViewTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        ASSERT_TRUE(test::processEventsUntil(
-            [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
-        ASSERT_EQ(model.columns().size(), 5u);
+        ASSERT_TRUE(test::processEventsUntil([future = model.perform(studioCommand::openFile(test::fixturePath(
+                                                  "studio/regional-sales.csv")))] { return future.isFinished(); }));
+        ASSERT_EQ(model.shown().columns.size(), 5u);
         view.resize(900, 700);
     }
 
@@ -66,7 +66,8 @@ protected:
     bool shown(const char* name) { return find<QWidget>(name)->isVisibleTo(&view); }
     void runAndWait(const std::string& sql) {
         model.setSQLText(sql);
-        ASSERT_TRUE(test::processEventsUntil([future = model.runSQLQuery()] { return future.isFinished(); }));
+        ASSERT_TRUE(test::processEventsUntil(
+            [future = model.perform({SheetStudioCommandKind::runQuery})] { return future.isFinished(); }));
     }
 
     test::ScopedHome home;
@@ -94,18 +95,18 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
     // for its end.
     auto* promote = find<QWidget>("sqlWorkbench.promote");
     model.setSQLText("SELECT region FROM sheet;");
-    const QFuture<void> running = model.runSQLQuery();
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
     EXPECT_TRUE(shown("sqlWorkbench.promote"));
     EXPECT_FALSE(promote->isEnabled());
     ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
     EXPECT_TRUE(promote->isEnabled());
     assistant->held = true;
     model.setAIPromptText("regions");
-    const QFuture<void> asked = model.askAIToWriteSQL();
-    ASSERT_TRUE(model.isRunningAI());
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+    ASSERT_TRUE(model.session().isRunningAI);
     EXPECT_FALSE(promote->isEnabled());
     assistant->held = false;
-    ASSERT_TRUE(test::processEventsUntil([&] { return asked.isFinished() && !model.isRunningSQL(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return asked.isFinished() && !model.session().isRunningSQL; }));
     EXPECT_TRUE(promote->isEnabled());
 
     // A failing query keeps the last result under the banner; the banner text is the engine's, selectable.
@@ -113,7 +114,7 @@ TEST_F(SheetSQLWorkbenchViewTests, RegionsFollowTheResultAndTheError) {
     EXPECT_TRUE(shown("sqlWorkbench.errorBanner"));
     EXPECT_TRUE(shown("sqlWorkbench.resultTable"));
     auto* error = find<QLabel>("sqlWorkbench.errorText");
-    EXPECT_EQ(error->text().toStdString(), model.sqlErrorText().value_or(""));
+    EXPECT_EQ(error->text().toStdString(), model.query().errorText.value_or(""));
     EXPECT_TRUE(error->text().contains("nope"));
     EXPECT_TRUE(error->textInteractionFlags() & Qt::TextSelectableByMouse);
 
@@ -214,18 +215,18 @@ TEST_F(SheetSQLWorkbenchViewTests, ThePromptAndTheAIButton) {
     // Return on a blank prompt starts nothing.
     model.setAIPromptText("   ");
     QTest::keyClick(prompt, Qt::Key_Return);
-    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_FALSE(model.session().isRunningAI);
 
     assistant->held = true;
     model.setAIPromptText("regions");
     QTest::keyClick(prompt, Qt::Key_Return);
-    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(model.session().isRunningAI);
     EXPECT_FALSE(askAI->isEnabled());
     EXPECT_EQ(askAI->text(), "Generate & Run SQL") << "the label stays beside the spinner";
     ASSERT_NE(SheetSpinner::onButton(*askAI), nullptr);
     EXPECT_FALSE(SheetSpinner::onButton(*askAI)->isHidden());
     assistant->held = false;
-    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.session().isRunningAI; }));
     EXPECT_EQ(prompt->text(), "regions");  // never cleared
     EXPECT_EQ(find<QPlainTextEdit>("sqlWorkbench.editor")->toPlainText(), "SELECT region FROM sheet;");
     EXPECT_TRUE(SheetSpinner::onButton(*askAI)->isHidden());
@@ -235,31 +236,31 @@ TEST_F(SheetSQLWorkbenchViewTests, ThePromptAndTheAIButton) {
 TEST_F(SheetSQLWorkbenchViewTests, AChipReplacesTheTextAlsoWhileAQueryRuns) {
     auto* editor = find<QPlainTextEdit>("sqlWorkbench.editor");
     editor->setPlainText("SELECT product FROM sheet;");
-    EXPECT_EQ(model.sqlText(), "SELECT product FROM sheet;");
+    EXPECT_EQ(model.query().text, "SELECT product FROM sheet;");
 
     auto* run = find<ZuvaPrimaryButton>("sqlWorkbench.run");
     QTest::mouseClick(run, Qt::LeftButton);
     // The result arrives through the event loop, so the query still runs here.
-    ASSERT_TRUE(model.isRunningSQL());
+    ASSERT_TRUE(model.session().isRunningSQL);
     EXPECT_FALSE(run->isEnabled());
     EXPECT_FALSE(SheetSpinner::onButton(*run)->isHidden());
 
     find<QAbstractButton>("sqlWorkbench.quickChip2")->click();
     EXPECT_EQ(editor->toPlainText().toStdString(), SheetSQLWorkbenchView::quickQueries[1]);
-    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningSQL(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !model.session().isRunningSQL; }));
     // The run the chip asked for was ignored: the result is the typed query's.
-    ASSERT_TRUE(model.sqlResult());
-    EXPECT_EQ(model.sqlResult()->columns, std::vector<std::string>{"product"});
+    ASSERT_TRUE(model.query().result);
+    EXPECT_EQ(model.query().result->columns, std::vector<std::string>{"product"});
     EXPECT_TRUE(run->isEnabled());
 
     // With no result shown the chips are back (a new document clears it) and a chip runs its own query.
-    model.closeActiveDocument();
-    ASSERT_TRUE(test::processEventsUntil(
-        [future = model.openFile(test::fixturePath("studio/regional-sales.csv"))] { return future.isFinished(); }));
+    model.perform({SheetStudioCommandKind::closeSheet});
+    ASSERT_TRUE(test::processEventsUntil([future = model.perform(studioCommand::openFile(test::fixturePath(
+                                              "studio/regional-sales.csv")))] { return future.isFinished(); }));
     ASSERT_TRUE(shown("sqlWorkbench.emptyState"));
     find<QAbstractButton>("sqlWorkbench.quickChip2")->click();
-    ASSERT_TRUE(test::processEventsUntil([&] { return model.sqlResult().has_value(); }));
-    EXPECT_EQ(model.sqlResult()->columns, std::vector<std::string>{"total_rows"});
+    ASSERT_TRUE(test::processEventsUntil([&] { return model.query().result.has_value(); }));
+    EXPECT_EQ(model.query().result->columns, std::vector<std::string>{"total_rows"});
     EXPECT_EQ(view.resultModel().cellText(0, 1), "8");
 }
 
@@ -276,8 +277,8 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QRectF symbol = run->iconRect();
         model.setSQLText("SELECT region FROM sheet;");
-        const QFuture<void> running = model.runSQLQuery();
-        ASSERT_TRUE(model.isRunningSQL());
+        const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
+        ASSERT_TRUE(model.session().isRunningSQL);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         SheetSpinner* spinner = SheetSpinner::onButton(*run);
         ASSERT_NE(spinner, nullptr);
@@ -302,8 +303,8 @@ TEST_F(SheetSQLWorkbenchViewTests, TheBusyButtonShowsItsSpinnerInsideItAndKeepsI
 TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanBeCancelled) {
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
     model.setSQLText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
-    const QFuture<void> running = model.runSQLQuery();
-    ASSERT_TRUE(model.isRunningSQL());
+    const QFuture<void> running = model.perform({SheetStudioCommandKind::runQuery});
+    ASSERT_TRUE(model.session().isRunningSQL);
     EXPECT_TRUE(shown("sqlWorkbench.busy"));
     EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
     EXPECT_EQ(find<QLabel>("sqlWorkbench.busy.title")->text(), "Running the query on `sheet`…");
@@ -312,38 +313,39 @@ TEST_F(SheetSQLWorkbenchViewTests, TheWorkShowsInPlaceOfTheIdleCardAndAQueryCanB
     ASSERT_TRUE(cancel->isVisibleTo(&view));
     EXPECT_EQ(cancel->text(), "Cancel");
     cancel->click();
-    EXPECT_FALSE(model.isRunningSQL());
+    EXPECT_FALSE(model.session().isRunningSQL);
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
     EXPECT_TRUE(shown("sqlWorkbench.emptyState"));
     ASSERT_TRUE(test::processEventsUntil([&] { return running.isFinished(); }));
-    EXPECT_FALSE(model.sqlResult().has_value()) << "the stopped query left no result";
+    EXPECT_FALSE(model.query().result.has_value()) << "the stopped query left no result";
 
     assistant->held = true;
     model.setAIPromptText("regions");
-    QFuture<void> asked = model.askAIToWriteSQL();
-    ASSERT_TRUE(model.isRunningAI());
+    QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+    ASSERT_TRUE(model.session().isRunningAI);
     EXPECT_TRUE(shown("sqlWorkbench.busy"));
     EXPECT_FALSE(shown("sqlWorkbench.emptyState"));
     EXPECT_EQ(find<QLabel>("sqlWorkbench.busy.title")->text(), "ZuvaSibyl AI is writing the query…");
     ASSERT_TRUE(cancel->isVisibleTo(&view));
     cancel->click();
-    EXPECT_FALSE(model.isRunningAI());
+    EXPECT_FALSE(model.session().isRunningAI);
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
     // The request, still held, ends through its token; its failure is the user's Cancel and shows nothing.
     ASSERT_TRUE(test::processEventsUntil([&] { return asked.isFinished(); }));
-    EXPECT_FALSE(model.toastIsError()) << model.toastMessage().value_or("");
-    EXPECT_EQ(model.sqlText(),
+    EXPECT_FALSE(model.toast().isError()) << model.toast().message().value_or("");
+    EXPECT_EQ(model.query().text,
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
 
-    asked = model.askAIToWriteSQL();
-    ASSERT_TRUE(model.isRunningAI());
+    asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+    ASSERT_TRUE(model.session().isRunningAI);
     model.setLanguage(ZuvaLanguage::tr);
     EXPECT_TRUE(find<QLabel>("sqlWorkbench.busy.elapsed")->text().endsWith(" sn geçti"));
     EXPECT_EQ(cancel->text(), QString::fromUtf8("İptal"));
     assistant->held = false;
-    ASSERT_TRUE(test::processEventsUntil([&] { return !model.isRunningAI() && !model.isRunningSQL(); }));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return !model.session().isRunningAI && !model.session().isRunningSQL; }));
     EXPECT_FALSE(shown("sqlWorkbench.busy"));
-    EXPECT_EQ(model.sqlText(), "SELECT region FROM sheet;");
+    EXPECT_EQ(model.query().text, "SELECT region FROM sheet;");
 }
 
 // In a narrow workspace the engine line wraps beside the buttons rather than losing the table's name.

@@ -59,7 +59,7 @@ TEST_F(SheetWelcomePiecesTests, StartButtonsCallTheirActionsAndAreNeverDisabled)
     test::click(part<QAbstractButton>(buttons, "welcomeView.openFile"));
     EXPECT_EQ(fixture.platform->openDialogs, 1);
     test::click(part<QAbstractButton>(buttons, "welcomeView.newBlankSheet"));
-    EXPECT_EQ(model.columns().size(), 6u);
+    EXPECT_EQ(model.shown().columns.size(), 6u);
     test::click(part<QAbstractButton>(buttons, "welcomeView.paste"));
     EXPECT_EQ(fixture.platform->textReads, 1);
 
@@ -89,9 +89,9 @@ TEST_F(SheetWelcomePiecesTests, RecentRowOpensItsFile) {
     SheetRecentFilesCard card(model);
     ASSERT_EQ(card.rows().size(), 1u);
     test::click(card.rows().front());
-    ASSERT_TRUE(test::spinUntil([&] { return !model.columns().empty() && !model.isLoadingFile(); }));
-    EXPECT_EQ(model.metadata().sourceURL, path);
-    EXPECT_EQ(model.metadata().delimiter, SheetDelimiterKind::comma);
+    ASSERT_TRUE(test::spinUntil([&] { return !model.shown().columns.empty() && !model.openInFlight().isLoading(); }));
+    EXPECT_EQ(model.shown().metadata.sourceURL, path);
+    EXPECT_EQ(model.shown().metadata.delimiter, SheetDelimiterKind::comma);
 }
 
 TEST_F(SheetWelcomePiecesTests, LongFileNameKeepsItsStartAndExtension) {

@@ -95,7 +95,7 @@ TEST_F(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTh
         ASSERT_TRUE(server.isAbove(program, *window));
 
         controller.show();
-        fixture.model.openFile(other);
+        fixture.model.perform(studioCommand::openFile(other));
         QDialog* question = window->findChild<QDialog*>("unsavedEditsQuestion");
         ASSERT_NE(question, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
@@ -107,7 +107,7 @@ TEST_F(SheetUnsavedEditsQuestionX11Tests, TheQuestionComesUpAboveTheWindowWithTh
     }
     window->findChild<QDialog*>("unsavedEditsQuestion")->reject();  // Cancel
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QDialog*>("unsavedEditsQuestion") == nullptr; }));
-    EXPECT_EQ(fixture.model.metadata().title, "sales.csv");
+    EXPECT_EQ(fixture.model.shown().metadata.title, "sales.csv");
     // The keyboard is back with the studio window, for the next shortcut.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasFocus(*window); }));
     window->hide();
