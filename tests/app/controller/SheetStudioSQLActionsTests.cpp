@@ -121,18 +121,18 @@ TEST_F(SheetStudioSQLActionsTests, APromotionWhileTheAssistantAnswersIsRefusedWi
     run("SELECT city FROM sheet WHERE amount = 10");
     assistant->hold();
     model.setAIPromptText("q");
-    const QFuture<void> asked = model.askAIToWriteSQL();
+    const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
-    ASSERT_TRUE(model.isRunningAI());
+    ASSERT_TRUE(model.session().isRunningAI);
     EXPECT_TRUE(model.perform({.kind = SheetStudioCommandKind::promoteQueryResult}).isFinished());
-    EXPECT_TRUE(model.toastIsError());
-    EXPECT_EQ(model.toastMessage(), "The assistant is still answering; try again once it is done.");
-    EXPECT_EQ(model.columns().size(), 2u) << "the sheet stays";
-    EXPECT_TRUE(model.isRunningAI());
+    EXPECT_TRUE(model.toast().isError());
+    EXPECT_EQ(model.toast().message(), "The assistant is still answering; try again once it is done.");
+    EXPECT_EQ(model.shown().columns.size(), 2u) << "the sheet stays";
+    EXPECT_TRUE(model.session().isRunningAI);
     EXPECT_FALSE(assistant->requests()[0].cancellation->isCancelled()) << "the request goes on";
     assistant->release();
     ASSERT_TRUE(test::finish(asked));
-    EXPECT_EQ(model.sqlText(), assistant->reply) << "its answer is written in";
+    EXPECT_EQ(model.query().text, assistant->reply) << "its answer is written in";
 }
 
 TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
@@ -381,23 +381,23 @@ TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotion
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadCities();
-        ASSERT_TRUE(test::finish(model.toggleSort(model.store().columnId(1))));
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(1)))));
         run("SELECT city, amount FROM sheet WHERE amount > 4 ORDER BY amount DESC");
         if (c.undone) {
-            ASSERT_TRUE(test::finish(model.promoteSQLResultToSheet()));
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
         }
-        ASSERT_TRUE(model.sortSpec());
+        ASSERT_TRUE(model.shown().sortSpec);
 
         test::HeldProjections held;
-        const QFuture<void> cleared = model.clearSort();
+        const QFuture<void> cleared = model.perform({SheetStudioCommandKind::clearSort});
         ASSERT_TRUE(model.projectionWork().busy);
-        const QFuture<void> changed = c.undone ? model.undoEdit() : model.promoteSQLResultToSheet();
+        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo}) : model.perform({SheetStudioCommandKind::promoteQueryResult});
         held.release();
         ASSERT_TRUE(test::finish(cleared));
         ASSERT_TRUE(test::finish(changed));
         ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
 
-        EXPECT_EQ(model.sortSpec(), std::nullopt);
+        EXPECT_EQ(model.shown().sortSpec, std::nullopt);
         EXPECT_EQ(test::visibleRows(model), c.shown);
     }
 }
