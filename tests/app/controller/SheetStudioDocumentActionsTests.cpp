@@ -458,6 +458,7 @@ TEST_F(SheetStudioDocumentActionsTests, TheLastExportFolderOutlivesARestartWhile
     platform->saveLocation = exports / "first.csv";
     ASSERT_TRUE(test::finish(model.exportActiveView()));
     ASSERT_TRUE(std::filesystem::exists(exports / "first.csv"));
+    test::waitUntilSettingsWrittenOf(model);  // as at quit
 
     const auto proposedByALaterStudio = [&] {
         auto later = std::make_shared<test::RecordingPlatform>();
