@@ -8,14 +8,14 @@ namespace zuva {
 
 SheetStudioSettings::SheetStudioSettings(std::shared_ptr<SheetResultGate> gate, std::shared_ptr<ZuvaAppLogger> logger,
                                          std::function<void()> tell)
-    : logger_(std::move(logger)), tell_(std::move(tell)) {
+    : gate_(std::move(gate)), logger_(std::move(logger)), tell_(std::move(tell)) {
     current_ = ZuvaTableSettings::load(&unread_);
     if (unread_)
         logger_->log(ZuvaLogLevel::error, "io",
                      "The settings could not be read or decoded; they are not written until they are");
     failures_ = ZuvaNotificationCenter::shared().addObserver(
         std::string(ZuvaUserDefaults::writeFailedNotification),
-        [gate = std::move(gate), this](const ZuvaNotification& notification) {
+        [gate = gate_, this](const ZuvaNotification& notification) {
             const auto item = [&notification](const char* key) {
                 const auto found = notification.userInfo.find(key);
                 return found == notification.userInfo.end() ? std::string() : found->second;
@@ -25,6 +25,7 @@ SheetStudioSettings::SheetStudioSettings(std::shared_ptr<SheetResultGate> gate, 
 }
 
 SheetStudioSettings::~SheetStudioSettings() {
+    writer_.waitUntilWritten();
     ZuvaNotificationCenter::shared().removeObserver(failures_);
 }
 
@@ -45,8 +46,11 @@ void SheetStudioSettings::update(const ZuvaTableSettings& settings) {
     current_ = std::move(next);
     if (unread_)
         notSaved(unreadCause, "the stored settings could not be read or decoded, so they are not written over");
-    else if (current_.save())  // a failure is reported by the defaults
-        told_.reset();
+    else
+        writer_.submit([gate = gate_, settings = current_, this] {
+            // A failure is reported by the defaults, through the gate too, so both arrive in write order.
+            if (settings.save()) gate->postPartial([this] { told_.reset(); });
+        });
 }
 
 void SheetStudioSettings::notSaved(std::string_view cause, const std::string& reason) {

@@ -1,13 +1,15 @@
 #pragma once
 // The studio's settings as this run has them, and the bookkeeping of their failed writes. The settings load once;
-// every change is saved at once. A failed write, or one not made, is reported once per cause: a cause told is
-// not told again until a write succeeds, and the studio goes on with what it has in memory.
+// every change is theirs at once and is saved off the GUI thread (the write locks the defaults file, which another
+// process may hold, and syncs it), one write after another, the newest settings last. A failed write, or one not
+// made, is reported once per cause, in write order: a cause told is not told again until a write succeeds, and the
+// studio goes on with what it has in memory. The last write is waited for as this goes.
 //
 // Settings that were there but could not be read at start (or decoded: a newer version wrote them) are never
 // written over: until they read, the names
 // of the fields this run changed are kept (a field set back to its old value too), and once they read, only
-// those fields go onto them. GUI thread only, but for the defaults' failure reports, which arrive on the
-// writing thread and reach this through the result gate.
+// those fields go onto them. GUI thread only, but for the writes and the defaults' failure reports, which reach
+// this through the result gate.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/controller/SheetLatestWriter.h"
 #include "app/controller/SheetResultGate.h"
 #include "core/studio/ZuvaTableSettings.h"
 #include "kit/logging/ZuvaAppLogger.h"
@@ -36,12 +39,16 @@ public:
     SheetStudioSettings& operator=(const SheetStudioSettings&) = delete;
 
     const ZuvaTableSettings& current() const { return current_; }
-    // Replaces the settings and saves them (or, while the stored ones could not be read, tells why not).
+    // Replaces the settings and saves them off the GUI thread (or, while the stored ones could not be read, tells
+    // why not).
     void update(const ZuvaTableSettings& settings);
+    // Blocks until every write submitted so far has run; what it reports arrives later, through the gate.
+    void waitUntilWritten() { writer_.waitUntilWritten(); }
     // A write of `cause` failed, or was not made: logged each time, told once per cause.
     void notSaved(std::string_view cause, const std::string& reason);
 
 private:
+    std::shared_ptr<SheetResultGate> gate_;
     std::shared_ptr<ZuvaAppLogger> logger_;
     std::function<void()> tell_;
     ZuvaTableSettings current_;
@@ -49,6 +56,7 @@ private:
     std::set<std::string> changedUnread_;  // while unread_
     std::optional<std::string> told_;      // the cause told last, until a write succeeds
     ZuvaNotificationCenter::Token failures_ = 0;
+    SheetLatestWriter writer_;  // last, so it is destroyed first
 };
 
 }  // namespace zuva

@@ -1,6 +1,7 @@
 #pragma once
 // What the controller keeps from its views and the gallery, reached by its tests and benchmarks: the store
-// itself, the refresh from it, the projection runner, the way back from the workers and the recent files.
+// itself, the refresh from it, the projection runner, the way back from the workers, the recent files and the
+// settings' writes.
 #include <QFuture>
 #include <QThreadPool>
 #include <filesystem>
@@ -21,6 +22,7 @@ struct SheetStudioViewModelTesting {
     static QFuture<void> recordRecentFile(SheetStudioViewModel& model, const std::filesystem::path& file) {
         return model.recordRecentFile(file);
     }
+    static void waitUntilSettingsWritten(SheetStudioViewModel& model) { model.settings_.waitUntilWritten(); }
     static std::shared_ptr<SheetReadProgress> runningRead(SheetStudioViewModel& model) {
         return model.open_.runningRead();
     }
@@ -57,6 +59,10 @@ inline QThreadPool& keyringPoolOf(SheetStudioViewModel& model) {
 // Puts `file` first in the recent files, as an open of it does.
 inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::filesystem::path& file) {
     return SheetStudioViewModelTesting::recordRecentFile(model, file);
+}
+// Blocks until the settings' writes submitted so far are on disk; what they report arrives through the gate.
+inline void waitUntilSettingsWrittenOf(SheetStudioViewModel& model) {
+    SheetStudioViewModelTesting::waitUntilSettingsWritten(model);
 }
 
 }  // namespace zuva::test

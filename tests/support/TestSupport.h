@@ -60,6 +60,9 @@ private:
 
 void writeFile(const std::filesystem::path& path, std::string_view contents);
 std::string readFile(const std::filesystem::path& path);
+// Whether some descriptor waits for a flock on the file: /proc/locks lists each waiter with "->" and the
+// file as "major:minor:inode".
+bool someoneWaitsForTheLockOf(const std::filesystem::path& path);
 // tests/fixtures/<relative>
 std::filesystem::path fixturePath(const std::string& relative);
 // The folder of the built programs (build/bin).

@@ -465,6 +465,7 @@ TEST_F(SheetStudioDocumentActionsTests, TheLastExportFolderOutlivesARestartWhile
     platform->saveLocation = exports / "first.csv";
     ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     ASSERT_TRUE(std::filesystem::exists(exports / "first.csv"));
+    test::waitUntilSettingsWrittenOf(model);  // as at quit
 
     const auto proposedByALaterStudio = [&] {
         auto later = std::make_shared<test::RecordingPlatform>();

@@ -52,7 +52,9 @@ TEST_F(SheetStudioSettingsTests, EachCauseOfAFailureIsToldOnceUntilAWriteSucceed
     std::filesystem::remove(defaultsFile);
     changed.aiModel = "next";
     settings.update(changed);
+    settings.waitUntilWritten();
     EXPECT_EQ(ZuvaTableSettings::load(), changed);
+    QCoreApplication::processEvents();  // the success, which arrives through the gate
     settings.notSaved(SheetStudioSettings::unreadCause, "not read");
     EXPECT_EQ(told, 3);
 }

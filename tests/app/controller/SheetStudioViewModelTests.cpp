@@ -7,6 +7,7 @@
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 
 #include <QLocale>
+#include <atomic>
 #include <fcntl.h>
 #include <future>
 #include <sys/file.h>
@@ -112,6 +113,7 @@ TEST_F(SheetStudioViewModelTests, SettingsAreLoadedAtCreationAndSavedOnEveryEdit
     model.updateSettings(edited);
     edited.hideDockIcon = true;
     model.updateSettings(edited);
+    test::waitUntilSettingsWrittenOf(model);
     EXPECT_EQ(ZuvaTableSettings::load(), edited);
     EXPECT_EQ(dockChanges, std::vector<bool>{true});
 }
@@ -211,6 +213,44 @@ TEST_F(SheetStudioViewModelTests, TheRecentListIsStoredBeforeTheControllerGoes) 
     releaser.join();
 }
 
+// A settings change is the controller's at once and is written off the GUI thread: while another descriptor
+// holds the defaults file's lock (as another process would), the change returns, the controller reads it, its write
+// waits for the lock and the file keeps the old value; the write lands once the lock goes, before the controller is
+// gone. The lock is let go at the latest after a bound that only a change waiting for it reaches.
+TEST_F(SheetStudioViewModelTests, ASettingsChangeDoesNotWaitForTheDefaultsFileLock) {
+    ZuvaTableSettings stored;
+    ASSERT_TRUE(stored.save());
+    const auto lockPath = defaultsFile.parent_path() / ("." + defaultsFile.filename().string() + ".lock");
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::promise<void> going;
+    std::atomic<bool> letGoByTheBound = false;
+    std::thread releaser([&lock, &letGoByTheBound, going = going.get_future()] {
+        letGoByTheBound = going.wait_for(std::chrono::seconds(30)) == std::future_status::timeout;
+        ::close(lock);
+    });
+    ZuvaTableSettings changed = stored;
+    changed.lastExportFolder = sheets.path();
+    changed.aiModel = "changed";
+    {
+        SheetStudioViewModel model(assistant);
+        model.updateSettings(changed);
+        EXPECT_FALSE(letGoByTheBound) << "the change waited for the lock";
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool writeWaits = false;
+        while (!letGoByTheBound && !(writeWaits = test::someoneWaitsForTheLockOf(lockPath)) &&
+               std::chrono::steady_clock::now() < hang)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(writeWaits);
+        EXPECT_EQ(model.settings(), changed);
+        EXPECT_EQ(ZuvaTableSettings::load(), stored);
+        going.set_value();
+    }
+    EXPECT_EQ(ZuvaTableSettings::load(), changed);
+    releaser.join();
+}
+
 // Settings and recent files that are there but could not be read at start (here: a link loop at the file's
 // path, which fails for root too) are not written over with the defaults. A change made meanwhile holds in the
 // studio and is told; once the file reads again, the changes go onto what the user had.
@@ -241,6 +281,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
     expected.startInMenuBarOnly = true;
     expected.sanitizeCSVFormulasOnExport = false;
     EXPECT_EQ(model.settings(), expected);
+    test::waitUntilSettingsWrittenOf(model);
     EXPECT_EQ(ZuvaTableSettings::load(), expected);
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[3])));
     EXPECT_EQ(ZuvaUserDefaults::standard().stringList(SheetStudioViewModel::recentFilesKey),
@@ -271,6 +312,7 @@ TEST_F(SheetStudioViewModelTests, AFailedSettingsWriteIsToldOnceInTheStudiosLang
     std::filesystem::remove(file);
     changed.aiModel = "next";
     model.updateSettings(changed);
+    test::waitUntilSettingsWrittenOf(model);
     EXPECT_EQ(ZuvaTableSettings::load(), changed);
 }
 
@@ -307,6 +349,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
     expected.sanitizeCSVFormulasOnExport = true;
     expected.hideDockIcon = true;
     EXPECT_EQ(model.settings(), expected);
+    test::waitUntilSettingsWrittenOf(model);
     EXPECT_EQ(ZuvaTableSettings::load(), expected);
 
     ASSERT_TRUE(test::finish(test::recordRecentFileOf(model, files[3])));

@@ -25,22 +25,6 @@
 
 using namespace zuva;
 
-namespace {
-
-// Whether some descriptor waits for a flock on the file: /proc/locks lists each waiter with "->" and the
-// file as "major:minor:inode".
-bool someoneWaitsForTheLockOf(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return false;
-    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
-    return false;
-}
-
-}  // namespace
-
 TEST(ZuvaFolders, FollowXDGAndIgnoreRelativeValues) {
     test::ScopedHome home;
     EXPECT_EQ(ZuvaFolders::velquorixData(), home.path() / "data" / "Velquorix");
@@ -277,7 +261,7 @@ TEST(ZuvaUserDefaults, AReadDoesNotWaitForAWriterThatWaitsForTheFileLock) {
     std::thread writer([&defaults] { EXPECT_FALSE(defaults.setInteger("kept", 2)); });
     const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool writerWaits = false;
-    while (!(writerWaits = someoneWaitsForTheLockOf(lockPath)) && std::chrono::steady_clock::now() < hang)
+    while (!(writerWaits = test::someoneWaitsForTheLockOf(lockPath)) && std::chrono::steady_clock::now() < hang)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     auto read = std::async(std::launch::async,
                            [&defaults] { return std::pair(defaults.integer("kept"), defaults.checkedValue("kept")); });

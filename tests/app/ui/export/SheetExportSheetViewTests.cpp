@@ -149,10 +149,12 @@ TEST_F(SheetExportSheetViewTests, CancelKeepsFormatEncodingAndTheGuardForTheNext
     test::click(guard);
     EXPECT_FALSE(fixture.model.settings().sanitizeCSVFormulasOnExport);
     // Saved at once, before any export or Cancel.
+    test::waitUntilSettingsWrittenOf(fixture.model);
     EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
 
     test::click(part<QAbstractButton>(*view, "exportView.cancel"));
     EXPECT_FALSE(fixture.model.exportChoices().showSheet);
+    test::waitUntilSettingsWrittenOf(fixture.model);
     EXPECT_FALSE(ZuvaTableSettings::load().sanitizeCSVFormulasOnExport);
 
     fixture.model.perform(studioCommand::showExportSheet(true));

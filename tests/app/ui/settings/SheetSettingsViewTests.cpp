@@ -137,6 +137,7 @@ TEST_F(SheetSettingsViewTests, EachToggleIsStoredAtOnceAndOnlyTheTaskbarOneIsAnn
             dockChanges.clear();
             clickBox(box);
             EXPECT_EQ(fixture.model.settings().*c.field, expected) << c.name;
+            test::waitUntilSettingsWrittenOf(fixture.model);
             EXPECT_EQ(ZuvaTableSettings::load().*c.field, expected) << c.name;
             EXPECT_EQ(dockChanges, c.announced ? std::vector<bool>{expected} : std::vector<bool>{}) << c.name;
         }
@@ -463,6 +464,7 @@ TEST_F(SheetSettingsViewTests, SwitchingTheProviderAsksTheKeyringAgain) {
     EXPECT_FALSE(view->hasSavedAPIKey());
     clickInCard("providerTile.openAI");
     EXPECT_EQ(fixture.model.settings().aiProvider, ZuvaAIProvider::openAI);
+    test::waitUntilSettingsWrittenOf(fixture.model);
     EXPECT_EQ(ZuvaTableSettings::load().aiProvider, ZuvaAIProvider::openAI);
     EXPECT_TRUE(view->hasSavedAPIKey());
     ASSERT_NE(part(card(), "apiKeyClear"), nullptr);
@@ -489,6 +491,7 @@ TEST_F(SheetSettingsViewTests, TheGatewayShortcutWorksFromEveryProvider) {
         showOwnKeySection();
         (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "before"});
         clickInCard("connectZuvaSibyl");
+        test::waitUntilSettingsWrittenOf(fixture.model);
         for (const ZuvaTableSettings& settings : {fixture.model.settings(), ZuvaTableSettings::load()}) {
             EXPECT_EQ(settings.aiProvider, ZuvaAIProvider::ollamaLocal) << rawValue(c.provider);
             EXPECT_EQ(settings.aiEndpointURL, "http://127.0.0.1:11439/v1/chat/completions") << rawValue(c.provider);
@@ -512,6 +515,7 @@ TEST_F(SheetSettingsViewTests, TheCardReadsTheStoredConfigurationTrimmedAndWrite
 
     endpoint->end(false);
     QTest::keyClick(endpoint, Qt::Key_Space);
+    test::waitUntilSettingsWrittenOf(fixture.model);
     for (const ZuvaTableSettings& settings : {fixture.model.settings(), ZuvaTableSettings::load()})
         EXPECT_EQ(settings.aiEndpointURL, "https://llm.example.test/v1/chat/completions ");
     EXPECT_TRUE(dockChanges.empty());
