@@ -886,12 +886,27 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         placed, [](const Fresh* a, const Fresh* b) { return a->at != b->at ? a->at < b->at : a->row < b->row; }, runs,
         cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
-    // Rows placed at one position go by key, then by storage order.
-    std::vector<std::pair<std::size_t, std::size_t>> groups;
+    // Rows placed at one position go by key, then by storage order: a few rows each group by group side by side, the
+    // rows of a large group (a step that wrote one text into many cells) keyed and sorted in runs.
+    constexpr std::size_t largeGroup = 4096;
+    std::vector<std::pair<std::size_t, std::size_t>> groups, largeGroups;
     for (std::size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
         for (end = begin + 1; end < placed.size() && placed[end]->at == placed[begin]->at; ++end) {}
-        if (end - begin > 1) groups.emplace_back(begin, end);
+        if (end - begin >= largeGroup)
+            largeGroups.emplace_back(begin, end);
+        else if (end - begin > 1)
+            groups.emplace_back(begin, end);
     }
+    const auto byKey = [](const std::pair<Key, Fresh*>& a, const std::pair<Key, Fresh*>& b) {
+        const int order = compare(a.first, b.first);
+        return order < 0 || (order == 0 && a.second->row < b.second->row);
+    };
+    const auto takeOrder = [&](const std::vector<std::pair<Key, Fresh*>>& keyed, std::size_t begin) {
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            placed[begin + i] = keyed[i].second;
+            placed[begin + i]->tiedToPrevious = i > 0 && compare(keyed[i - 1].first, keyed[i].first) == 0;
+        }
+    };
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
         std::vector<std::pair<Key, Fresh*>> keyed;
@@ -899,17 +914,25 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
             const auto [begin, end] = groups[g];
             keyed.clear();
             for (std::size_t i = begin; i < end; ++i) keyed.emplace_back(key(placed[i]->row), placed[i]);
-            std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-                const int order = compare(a.first, b.first);
-                return order < 0 || (order == 0 && a.second->row < b.second->row);
-            });
-            for (std::size_t i = begin; i < end; ++i) {
-                placed[i] = keyed[i - begin].second;
-                placed[i]->tiedToPrevious =
-                    i > begin && compare(keyed[i - begin - 1].first, keyed[i - begin].first) == 0;
-            }
+            std::sort(keyed.begin(), keyed.end(), byKey);
+            takeOrder(keyed, begin);
         }
     });
+    for (const auto& group : largeGroups) {
+        const std::size_t begin = group.first;
+        std::vector<std::pair<Key, Fresh*>> keyed(group.second - begin);
+        eachPart(runs, [&](std::size_t part) {
+            auto& key = keyOf(part);
+            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs);
+                 ++i) {
+                keyed[i] = {key(placed[begin + i]->row), placed[begin + i]};
+                keyed[i].first.complete();  // read by other threads below
+            }
+        });
+        sortInRuns(keyed, byKey, runs, cancel);
+        if (ZuvaCancellationToken::cancelled(cancel)) return {};
+        takeOrder(keyed, begin);
+    }
 
     // The rows of `base` in `ranges` ranges, each written with the fresh rows placed before its rows, side by side:
     // a range begins with a fresh row tied as found or with its own first row, as one pass over all would.
