@@ -814,12 +814,15 @@ constexpr std::size_t sampledKeys = 4096;
 template <typename Key, typename KeyOf>
 SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::uint32_t>& freshRows,
                            const KeyOf& keyOf, std::size_t runs, const ZuvaCancellationToken* cancel) {
+    // A fresh row keeps no key once placed: only rows placed at the same position of `base` are keyed again, to be
+    // ordered among themselves, so that placing many rows holds few keys at once.
     struct Fresh {
-        Key key;
-        std::uint32_t row;
-        std::size_t at = 0;       // the first row of `base` after it
-        bool tiedBefore = false;  // its key equals that of the row of `base` before it
-        bool tiedAfter = false;   // ... of the row at `at`
+        std::uint32_t row = 0;
+        bool tiedBefore = false;      // its key equals that of the row of `base` before it
+        bool tiedAfter = false;       // ... of the row at `at`
+        bool tiedToPrevious = false;  // ... of the fresh row placed just before it at the same position
+        bool number = false;          // numeric keys: it holds a number
+        std::size_t at = 0;           // the first row of `base` after it
     };
     std::vector<Fresh> fresh(freshRows.size());
     const std::size_t count = base.ascending.size();
@@ -839,15 +842,16 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     });
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
+        Key mine;
         for (std::size_t i = partStart(fresh.size(), part, runs); i < partStart(fresh.size(), part + 1, runs); ++i) {
             if (SheetColumnOrder::cancelledAt(i, cancel)) return;
             Fresh& item = fresh[i];
-            item.key = key(freshRows[i]);
-            item.key.complete();  // read by other threads below
+            mine = key(freshRows[i]);
             item.row = freshRows[i];
+            if constexpr (std::is_same_v<Key, NumericKey>) item.number = !mine.text;
             // Whether the row at `position` of `base`, of key `at`, goes before this one.
             const auto goesBefore = [&](std::size_t position, const Key& at) {
-                const int order = compare(at, item.key);
+                const int order = compare(at, mine);
                 return order < 0 || (order == 0 && base.ascending[position] < item.row);
             };
             // The samples before this row, then the rows between the last of them and the next one.
@@ -869,24 +873,66 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
                     high = middle;
             }
             item.at = low;
-            item.tiedBefore = low > 0 && compare(key(base.ascending[low - 1]), item.key) == 0;
-            item.tiedAfter = low < count && compare(key(base.ascending[low]), item.key) == 0;
+            item.tiedBefore = low > 0 && compare(key(base.ascending[low - 1]), mine) == 0;
+            item.tiedAfter = low < count && compare(key(base.ascending[low]), mine) == 0;
         }
     });
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
     samples = {};
-    std::vector<const Fresh*> placed(fresh.size());
+    std::vector<Fresh*> placed(fresh.size());
     for (std::size_t i = 0; i < fresh.size(); ++i) placed[i] = &fresh[i];
     // A total order (rows differ): any split of the sort gives the one result.
     sortInRuns(
-        placed,
-        [](const Fresh* a, const Fresh* b) {
-            if (a->at != b->at) return a->at < b->at;
-            const int order = compare(a->key, b->key);
-            return order < 0 || (order == 0 && a->row < b->row);
-        },
-        runs, cancel);
+        placed, [](const Fresh* a, const Fresh* b) { return a->at != b->at ? a->at < b->at : a->row < b->row; }, runs,
+        cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
+    // Rows placed at one position go by key, then by storage order: a few rows each group by group side by side, the
+    // rows of a large group (a step that wrote one text into many cells) keyed and sorted in runs.
+    constexpr std::size_t largeGroup = 4096;
+    std::vector<std::pair<std::size_t, std::size_t>> groups, largeGroups;
+    for (std::size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
+        for (end = begin + 1; end < placed.size() && placed[end]->at == placed[begin]->at; ++end) {}
+        if (end - begin >= largeGroup)
+            largeGroups.emplace_back(begin, end);
+        else if (end - begin > 1)
+            groups.emplace_back(begin, end);
+    }
+    const auto byKey = [](const std::pair<Key, Fresh*>& a, const std::pair<Key, Fresh*>& b) {
+        const int order = compare(a.first, b.first);
+        return order < 0 || (order == 0 && a.second->row < b.second->row);
+    };
+    const auto takeOrder = [&](const std::vector<std::pair<Key, Fresh*>>& keyed, std::size_t begin) {
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            placed[begin + i] = keyed[i].second;
+            placed[begin + i]->tiedToPrevious = i > 0 && compare(keyed[i - 1].first, keyed[i].first) == 0;
+        }
+    };
+    eachPart(runs, [&](std::size_t part) {
+        auto& key = keyOf(part);
+        std::vector<std::pair<Key, Fresh*>> keyed;
+        for (std::size_t g = partStart(groups.size(), part, runs); g < partStart(groups.size(), part + 1, runs); ++g) {
+            const auto [begin, end] = groups[g];
+            keyed.clear();
+            for (std::size_t i = begin; i < end; ++i) keyed.emplace_back(key(placed[i]->row), placed[i]);
+            std::sort(keyed.begin(), keyed.end(), byKey);
+            takeOrder(keyed, begin);
+        }
+    });
+    for (const auto& group : largeGroups) {
+        const std::size_t begin = group.first;
+        std::vector<std::pair<Key, Fresh*>> keyed(group.second - begin);
+        eachPart(runs, [&](std::size_t part) {
+            auto& key = keyOf(part);
+            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs);
+                 ++i) {
+                keyed[i] = {key(placed[begin + i]->row), placed[begin + i]};
+                keyed[i].first.complete();  // read by other threads below
+            }
+        });
+        sortInRuns(keyed, byKey, runs, cancel);
+        if (ZuvaCancellationToken::cancelled(cancel)) return {};
+        takeOrder(keyed, begin);
+    }
 
     // The rows of `base` in `ranges` ranges, each written with the fresh rows placed before its rows, side by side:
     // a range begins with a fresh row tied as found or with its own first row, as one pass over all would.
@@ -896,7 +942,7 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     std::vector<std::uint8_t> tied(total);
     order.numberCount = base.numberCount;
     if constexpr (std::is_same_v<Key, NumericKey>)
-        for (const Fresh& item : fresh) order.numberCount += item.key.text ? 0 : 1;
+        for (const Fresh& item : fresh) order.numberCount += item.number ? 1 : 0;
     eachPart(ranges, [&](std::size_t part) {
         const std::size_t first = partStart(count, part, ranges);
         const std::size_t end = part + 1 == ranges ? count + 1 : partStart(count, part + 1, ranges);
@@ -918,7 +964,7 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         };
         for (; item != last; ++item) {
             takeBase((*item)->at);
-            tied[out] = previous ? compare(previous->key, (*item)->key) == 0 : (*item)->tiedBefore;
+            tied[out] = previous ? (*item)->tiedToPrevious : (*item)->tiedBefore;
             order.ascending[out++] = (*item)->row;
             previous = *item;
         }

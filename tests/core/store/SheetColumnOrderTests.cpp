@@ -411,7 +411,8 @@ TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
     }
 }
 
-// A step rewriting a large share of a long column (many rows placed, searches past the sampled rows) and one rewriting
+// A step rewriting a large share of a long column (many rows placed, searches past the sampled rows), one writing a
+// single text into as many cells (all placed at one position, or among the ties of one number), and one rewriting
 // the first rows of a run of ties in a short column, patched in one part and in many, more parts than rows among
 // them: the order made anew. Runs of ties cross the parts' borders, and in some parts every row is rewritten.
 TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAnew) {
@@ -422,17 +423,21 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
         SheetColumnOrder::Keys keys;
         std::vector<std::string> cells;
         std::vector<std::pair<std::size_t, std::string>> rewrites;
+        const char* written = nullptr;  // the text of every rewritten random cell, when given
     };
     // The kept row of the run "x" follows rewritten ones only: it ties with none kept before it. Ill-formed bytes
     // compare as U+FFFD does.
-    const std::vector<Case> cases{{"long column, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}},
-                                  {"long column, numeric", 140000, 9, SheetColumnOrder::Keys::numeric, {}, {}},
-                                  {"short column",
-                                   0,
-                                   0,
-                                   SheetColumnOrder::Keys::collated,
-                                   {"A 1", "x", "X", "x", "b", "x", "", "\xFFz", "a\xC3(", "x\xE2\x82"},
-                                   {{1, "z 9"}, {2, "a 0"}, {6, "x"}, {7, "b\xFF"}}}};
+    const std::vector<Case> cases{
+        {"long column, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}},
+        {"long column, numeric", 140000, 9, SheetColumnOrder::Keys::numeric, {}, {}},
+        {"one text written, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}, "zzzz"},
+        {"one number written", 140000, 10, SheetColumnOrder::Keys::numeric, {}, {}, "7"},
+        {"short column",
+         0,
+         0,
+         SheetColumnOrder::Keys::collated,
+         {"A 1", "x", "X", "x", "b", "x", "", "\xFFz", "a\xC3(", "x\xE2\x82"},
+         {{1, "z 9"}, {2, "a 0"}, {6, "x"}, {7, "b\xFF"}}}};
     for (const Case& c : cases) {
         std::mt19937 random(static_cast<unsigned>(c.rows + c.rewritten));
         const auto cellFor = [&](std::size_t row) -> std::string {
@@ -454,7 +459,7 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
         // Every row of a block in the middle, then one in `rewritten` elsewhere, as a regex over ids would.
         for (std::size_t row = 0; row < c.rows; ++row)
             if ((row >= c.rows / 2 && row < c.rows / 2 + c.rows / 200) || random() % (c.rewritten * 2) == 0)
-                rows.setCell(row, 1, cellFor(row) + (random() % 2 ? ";" : ""));
+                rows.setCell(row, 1, c.written ? std::string(c.written) : cellFor(row) + (random() % 2 ? ";" : ""));
         const std::vector<std::uint32_t> touched =
             SheetColumnBasis{0, before, 1, SheetRowChange::sameRows(), std::nullopt}.touchedRows(rows, 1, 3);
         const SheetColumnOrder expected = SheetColumnOrder::make(rows, 1, c.keys, 1);
