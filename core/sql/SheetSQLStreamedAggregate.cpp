@@ -301,6 +301,21 @@ void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std:
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
 constexpr std::uint32_t skipped = UINT32_MAX;
 
+// One step of a sum, total or average over an integer, or over a real.
+template <typename State>
+void addInteger(State& state, std::int64_t integer) {
+    ++state.count;
+    state.realSum += static_cast<double>(integer);
+    if (!state.approximate && !state.overflow && __builtin_add_overflow(state.integerSum, integer, &state.integerSum))
+        state.approximate = state.overflow = true;
+}
+template <typename State>
+void addReal(State& state, double real) {
+    ++state.count;
+    state.realSum += real;
+    state.approximate = true;
+}
+
 }  // namespace
 
 SQLiteTypedCell SheetSQLStreamedAggregate::held(const State& state) {
@@ -316,6 +331,7 @@ struct SheetSQLStreamedAggregate::Part {
     // -2^63) apart, for a group's key is the one of a certain row.
     std::vector<SQLiteTypedCell> keys;
     std::vector<std::size_t> hashes;
+    std::vector<std::uint32_t> rowsOfKey;  // how many of the rows hold each key
     std::size_t rowCount = 0;
     // For each row, the value of each argument column, then its key's place in `keys`: in memory earlier parts
     // used, so that their pages need not fault in again.
@@ -480,8 +496,9 @@ std::vector<char> SheetSQLStreamedAggregate::columnsRead() const {
 }
 
 std::size_t SheetSQLStreamedAggregate::bytesPerRowTaken() const {
-    // The cells and the key of each row, and its place while the part is put in storage order (twice).
-    return arguments_.size() * sizeof(SheetSQLReadAhead::Cell) + sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+    // The cells and the key of each row, its key's count of rows (one for each row at most), and its place while
+    // the part is put in storage order (twice).
+    return arguments_.size() * sizeof(SheetSQLReadAhead::Cell) + 2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
 }
 
 SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrderedRows& rows, std::size_t begin,
@@ -562,6 +579,9 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrde
                 throw Declined("A cell is too large to be read in parts.");
         return true;
     });
+    part.rowsOfKey.resize(part.hashes.size());
+    for (std::size_t r = 0; r < count; ++r)
+        if (part.keyOfRow[r] != skipped) ++part.rowsOfKey[part.keyOfRow[r]];
     return part;
 }
 
@@ -616,26 +636,54 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
             keyShown_.resize(groupCount_);
         }
         groupOf[local] = *group;
+        // A count of rows is the same added row by row or at once.
+        for (std::size_t i = 0; i < itemCount; ++i)
+            if (items_[i].function == Function::countAll)
+                states_[*group * itemCount + i].count += part.rowsOfKey[local];
         for (std::size_t k = 0; k < width; ++k) {
             SQLiteTypedCell value = key[k];
             if (value.kind == SQLiteTypedCell::Kind::text) value.text = keyValues_[*group * width + k].text;
             values[local * width + k] = value;
         }
     }
+    // The items that step, each with its argument's place in a row's cells.
+    struct Stepped {
+        std::size_t item;
+        Function function;
+        std::size_t slot;
+    };
+    std::vector<Stepped> stepped;
+    for (std::size_t i = 0; i < itemCount; ++i)
+        if (argumentOf_[i] >= 0) stepped.push_back({i, items_[i].function, static_cast<std::size_t>(argumentOf_[i])});
     for (std::size_t r = 0; r < part.rowCount; ++r) {
         const std::uint32_t local = part.keyOfRow[r];
         if (local == skipped) continue;
         const std::uint32_t group = groupOf[local];
         State* states = &states_[group * itemCount];
+        const SheetSQLReadAhead::Cell* cells = &part.cells[r * argumentCount];
         bool load = false;
-        for (std::size_t i = 0; i < itemCount; ++i) {
-            const int slot = argumentOf_[i];
-            if (items_[i].function == Function::countAll) {
-                ++states[i].count;
-            } else if (slot >= 0) {
-                const bool changed =
-                    step(items_[i], states[i], part.cells[r * argumentCount + static_cast<std::size_t>(slot)].typed());
-                if (i == static_cast<std::size_t>(lastMinMax_)) load = changed;
+        for (const Stepped& at : stepped) {
+            State& state = states[at.item];
+            const SheetSQLReadAhead::Cell& cell = cells[at.slot];
+            switch (at.function) {
+                case Function::count:
+                    if (cell.kind != SQLiteTypedCell::Kind::null) ++state.count;
+                    break;
+                case Function::sum:
+                case Function::total:
+                case Function::avg:
+                    // Numbers here, without the typed cell; text as step() reads it.
+                    if (cell.kind == SQLiteTypedCell::Kind::text)
+                        step(items_[at.item], state, cell.typed());
+                    else if (cell.kind == SQLiteTypedCell::Kind::integer)
+                        addInteger(state, cell.integer);
+                    else if (cell.kind == SQLiteTypedCell::Kind::real)
+                        addReal(state, cell.real);
+                    break;
+                default: {
+                    const bool changed = step(items_[at.item], state, cell.typed());
+                    if (at.item == static_cast<std::size_t>(lastMinMax_)) load = changed;
+                }
             }
         }
         // SQLite takes the keys it shows from the group's first row, or, beside a min() or max(), from the last
@@ -659,17 +707,13 @@ bool SheetSQLStreamedAggregate::step(const Item& item, State& state, const SQLit
         case Function::sum:
         case Function::total:
         case Function::avg:
-            ++state.count;
             if (value.kind == Kind::integer) {
-                state.realSum += static_cast<double>(value.integer);
-                if (!state.approximate && !state.overflow &&
-                    __builtin_add_overflow(state.integerSum, value.integer, &state.integerSum))
-                    state.approximate = state.overflow = true;
+                addInteger(state, value.integer);
             } else if (value.kind == Kind::real) {
-                state.realSum += value.real;
-                state.approximate = true;
+                addReal(state, value.real);
             } else {
                 // Text a numeric column holds reads as no number; SQLite adds the number it begins with.
+                ++state.count;
                 state.realSum += textValues_.real(value.text);
                 state.approximate = true;
             }
