@@ -391,7 +391,8 @@ TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotion
         test::HeldProjections held;
         const QFuture<void> cleared = model.perform({SheetStudioCommandKind::clearSort});
         ASSERT_TRUE(model.projectionWork().busy);
-        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo}) : model.perform({SheetStudioCommandKind::promoteQueryResult});
+        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo})
+                                               : model.perform({SheetStudioCommandKind::promoteQueryResult});
         held.release();
         ASSERT_TRUE(test::finish(cleared));
         ASSERT_TRUE(test::finish(changed));
