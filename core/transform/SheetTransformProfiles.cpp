@@ -4,9 +4,7 @@
 // before the others: when it meets more distinct values than are kept, its values are the column's, and the other
 // parts only count them. Columns go through in batches and their later parts in groups sized so that the tables
 // alive at once stay within a bound whatever the rows hold: a later part is given room for the values its column's
-// first part suggests. A column one of whose parts outgrows that room met few values first, most often because its
-// first rows repeat: its first part is read on in order, up to half the rows, until it meets more values than are
-// kept, the rows after it then only counting them; failing that, the column is read again, with room for every value
+// first part suggests, and a column one of whose parts outgrows that room is read again, with room for every value
 // kept, in a group of its own.
 #include "core/transform/SheetTransformEngine.h"
 
@@ -107,8 +105,6 @@ struct ColumnRead {
     SheetColumnProfile numericSummary;  // the numeric statistics, summed up once every part is read
     // The first part left values out: one pass keeps its values, which the other parts count.
     bool firstPartFull = false;
-    // Where a first part read on past its range ends: the later parts count only the rows from there.
-    std::size_t firstEnd = 0;
     // The other parts were read in storage order and none left a value out: values merge by the least position
     // they were met at (mergeByPosition).
     bool mergedByPosition = false;
@@ -639,50 +635,7 @@ private:
             column.outgrown = false;
             column.mergedByPosition = false;
         }
-        if (goOn()) forEachTask(outgrown.size(), [&](std::size_t i) { readFirstPartOn(outgrown[i]); });
         return outgrown;
-    }
-
-    // Reads the column's rows in order from the first until more values than are kept are met, up to half the rows;
-    // when they are, that reading is the column's first part, and the rows after it are only counted. A block of
-    // rows that meets no new value once values came again after the first part's rows ends it early: the column
-    // holds fewer values than are kept.
-    void readFirstPartOn(std::size_t c) {
-        const std::size_t end = totalRows_ / 2, firstRows = range(0).second;
-        if (end <= firstRows) return;
-        ColumnPart first;
-        std::size_t firstEnd = 0, metInFirstRows = 0;
-        bool noneNew = false;
-        std::string scratch;
-        BlockCells cells;
-        rows_.forEachBlock(0, end, [&](std::size_t from, std::span<const SheetRowView> block) {
-            const std::size_t before = first.values.size();
-            readRows(columns_[c].id, from, block, {}, first, cells, scratch);
-            firstEnd = from + block.size();
-            if (from < firstRows)
-                metInFirstRows = first.values.size();
-            else
-                noneNew = first.values.size() == before && before > metInFirstRows;
-            return !first.valuesLeftOut && !noneNew && goOn();
-        });
-        if (!first.valuesLeftOut || !goOn()) return;
-        ColumnRead& column = read_[c];
-        column.parts[0] = std::move(first);
-        column.firstPartFull = true;
-        column.firstEnd = firstEnd;
-    }
-
-    // The rows of a block a column counts: those after its first part when that was read on past its range.
-    std::span<const SheetRowView> countedRows(std::size_t c, std::size_t from, std::span<const SheetRowView> block,
-                                              std::span<const std::uint32_t> at,
-                                              std::vector<SheetRowView>& kept) const {
-        const std::size_t firstEnd = read_[c].firstEnd;
-        if (firstEnd == 0) return block;
-        if (at.empty()) return from >= firstEnd ? block : block.subspan(std::min(block.size(), firstEnd - from));
-        kept.clear();
-        for (std::size_t i = 0; i < block.size(); ++i)
-            if (at[i] >= firstEnd) kept.push_back(block[i]);
-        return kept;
     }
 
     bool ordered() const { return !positions_.empty(); }
@@ -707,15 +660,13 @@ private:
         }
         std::string scratch;
         BlockCells cells;
-        std::vector<SheetRowView> counted;
         const auto readBlock = [&](std::size_t from, std::span<const SheetRowView> block,
                                    std::span<const std::uint32_t> at) {
             for (const std::size_t c : columnsRead) {
                 if (!reading(c)) continue;
                 ColumnPart& target = read_[c].parts[part];
                 if (read_[c].firstPartFull) {
-                    countRows(columns_[c].id, countedRows(c, from, block, at, counted), read_[c].parts[0].values,
-                              target, cells, scratch);
+                    countRows(columns_[c].id, block, read_[c].parts[0].values, target, cells, scratch);
                 } else {
                     readRows(columns_[c].id, from, block, at, target, cells, scratch);
                     if (target.outgrown) read_[c].outgrown = true;
