@@ -30,6 +30,19 @@ protected:
         model.setSQLText(std::move(sql));
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
     }
+    // Gives `sortChange` while the projection is held, then, while it is still computed, the promotion (or, with
+    // `undone`, the undo of the promotion made before), and waits until both are shown.
+    void changeTheSheetWhileSorting(const SheetStudioCommand& sortChange, bool undone) {
+        test::HeldProjections held;
+        const QFuture<void> sorted = model.perform(sortChange);
+        ASSERT_TRUE(model.projectionWork().busy);
+        const QFuture<void> changed = undone ? model.perform({SheetStudioCommandKind::undo})
+                                             : model.perform({SheetStudioCommandKind::promoteQueryResult});
+        held.release();
+        ASSERT_TRUE(test::finish(sorted));
+        ASSERT_TRUE(test::finish(changed));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+    }
 
     test::ScopedHome home;
     std::shared_ptr<test::FakeAssistant> assistant = std::make_shared<test::FakeAssistant>();
@@ -338,15 +351,8 @@ TEST_F(SheetStudioSQLActionsTests, ASortStillComputedGoesOnOverAPromotionOrItsUn
         }
         ASSERT_EQ(model.shown().sortSpec, std::nullopt);
 
-        test::HeldProjections held;
-        const QFuture<void> sorted = model.perform(studioCommand::toggleSort(amount));
-        ASSERT_TRUE(model.projectionWork().busy);
-        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo})
-                                               : model.perform({SheetStudioCommandKind::promoteQueryResult});
-        held.release();
-        ASSERT_TRUE(test::finish(sorted));
-        ASSERT_TRUE(test::finish(changed));
-        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+        changeTheSheetWhileSorting(studioCommand::toggleSort(amount), c.undone);
+        if (HasFatalFailure()) return;
 
         EXPECT_EQ(test::visibleRows(model), c.shown);
         ASSERT_TRUE(model.toast().message());
@@ -388,15 +394,8 @@ TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotion
         }
         ASSERT_TRUE(model.shown().sortSpec);
 
-        test::HeldProjections held;
-        const QFuture<void> cleared = model.perform({SheetStudioCommandKind::clearSort});
-        ASSERT_TRUE(model.projectionWork().busy);
-        const QFuture<void> changed = c.undone ? model.perform({SheetStudioCommandKind::undo})
-                                               : model.perform({SheetStudioCommandKind::promoteQueryResult});
-        held.release();
-        ASSERT_TRUE(test::finish(cleared));
-        ASSERT_TRUE(test::finish(changed));
-        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+        changeTheSheetWhileSorting({SheetStudioCommandKind::clearSort}, c.undone);
+        if (HasFatalFailure()) return;
 
         EXPECT_EQ(model.shown().sortSpec, std::nullopt);
         EXPECT_EQ(test::visibleRows(model), c.shown);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "app/controller/ControllerTestSupport.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/ui/platform/SheetQtStudioPlatform.h"
 #include "kit-ui/qt/ZuvaQtString.h"
@@ -19,20 +20,6 @@
 namespace zuva {
 namespace {
 
-class NoAssistant final : public SheetAIAssistant {
-public:
-    std::string generateSQL(const std::string&, const std::vector<SheetColumnSchema>&, const SheetRows&,
-                            const ZuvaTableSettings&, ZuvaLanguage,
-                            const std::shared_ptr<ZuvaCancellationToken>&) override {
-        throw SheetAIAssistantFailure("unused");
-    }
-    std::string summarizeInsights(const std::vector<SheetColumnSchema>&, const std::vector<SheetColumnProfile>&,
-                                  std::int64_t, const ZuvaTableSettings&, ZuvaLanguage,
-                                  const std::shared_ptr<ZuvaCancellationToken>&) override {
-        throw SheetAIAssistantFailure("unused");
-    }
-};
-
 void putOnClipboard(const std::vector<std::pair<QString, QByteArray>>& formats) {
     auto* data = new QMimeData;
     for (const auto& [format, bytes] : formats) data->setData(format, bytes);
@@ -42,7 +29,7 @@ void putOnClipboard(const std::vector<std::pair<QString, QByteArray>>& formats) 
 TEST(SheetQtStudioPlatformTests, ClipboardMarkersRefuseThePaste) {
     test::ScopedHome home;
     auto platform = std::make_shared<SheetQtStudioPlatform>();
-    SheetStudioViewModel model(std::make_shared<NoAssistant>(), platform);
+    SheetStudioViewModel model(std::make_shared<test::KeyringOnlyAssistant>(), platform);
     model.setLanguage(ZuvaLanguage::en);
 
     // What a password manager on this desktop puts beside the secret.
