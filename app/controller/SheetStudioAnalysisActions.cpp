@@ -189,19 +189,29 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
         return text("The column chosen for this step is no longer in the sheet; nothing was changed.",
                     "Bu adım için seçilen sütun artık tabloda yok; hiçbir şey değiştirilmedi.");
     };
+    const auto changedText = [this] {
+        return text("The sheet changed before the step could be applied; nothing was changed. Run it again.",
+                    "Adım uygulanamadan tablo değişti; hiçbir şey değiştirilmedi. Yeniden çalıştırın.");
+    };
     // The step stands for the rows of its request: a change made since (an edit, an undo) stays, and the step's
     // result goes. Text still in an open cell editor counts: perform() stored it before the request, and the data
-    // version taken with the request is read after that.
+    // version taken with the request is read after that. A sheet replaced by an edit the history holds (a promotion
+    // or its undo) is such a change too; a sheet closed or replaced by another document takes the step with it.
+    const Session session = session_;
+    const auto tellReplaced = [this, changedText] {
+        if (store_.canUndo() || store_.canRedo()) showToast(changedText(), true);
+    };
     return runForDocument(
-        session_,
+        session,
         {.onDataChange = DocumentWork::OnDataChange::refuse,
+         .appliesToReplacedDocument = true,
          .refusal =
-             [this, columnGone, goneText] {
+             [columnGone, goneText, changedText] {
                  if (columnGone()) return goneText();
-                 return text("The sheet changed before the step could be applied; nothing was changed. Run it again.",
-                             "Adım uygulanamadan tablo değişti; hiçbir şey değiştirilmedi. Yeniden çalıştırın.");
+                 return changedText();
              },
-         .busy = &SheetDocumentSession::isCleaning},
+         .busy = &SheetDocumentSession::isCleaning,
+         .whenReplaced = tellReplaced},
         [this, column, columnGone, goneText, step = std::move(step)]() -> std::function<Attempt()> {
             if (columnGone()) return [refused = goneText()] { return Attempt{std::nullopt, refused}; };
             std::optional<int> position;
@@ -216,7 +226,11 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
                 }
             };
         },
-        [this](Attempt attempt) -> QFuture<void> {
+        [this, session, tellReplaced](Attempt attempt) -> QFuture<void> {
+            if (!isCurrent(session)) {
+                tellReplaced();
+                return QtFuture::makeReadyFuture();
+            }
             if (!attempt.outcome) {
                 showToast(attempt.errorText, true);
                 return QtFuture::makeReadyFuture();

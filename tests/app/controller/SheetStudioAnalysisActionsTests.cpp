@@ -509,6 +509,59 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
     }
 }
 
+// The same when a promotion, or its undo, replaces the sheet: the step asked over the sheet before neither changes
+// the next one nor goes without a word, whether it was still waiting to start or already running.
+TEST_F(SheetStudioAnalysisActionsTests, AStepWhoseSheetAPromotionOrItsUndoReplacedIsRefused) {
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
+        cells.push_back({" a" + std::to_string(i % 97) + " ", "b"});
+    const struct {
+        const char* name;
+        bool undone;   // the promotion is made first, and undone while the step runs
+        bool started;  // the step runs when its sheet is replaced; else it waits for a sort to be shown
+    } cases[] = {
+        {"a promotion while the step waits", false, false},
+        {"a promotion while the step runs", false, true},
+        {"the undo of a promotion while the step waits", true, false},
+        {"the undo of a promotion while the step runs", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells));
+        model.setSQLText("SELECT name FROM sheet WHERE note = 'b' LIMIT 3");
+        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
+        if (c.undone) {
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+        }
+        const auto replace = [&] {
+            return model.perform(c.undone ? SheetStudioCommand{SheetStudioCommandKind::undo}
+                                          : SheetStudioCommand{SheetStudioCommandKind::promoteQueryResult});
+        };
+        QFuture<void> step, replaced;
+        if (c.started) {
+            test::HeldPool held;
+            ASSERT_TRUE(held.drained());
+            step = model.perform({SheetStudioCommandKind::trimWhitespace});
+            replaced = replace();
+        } else {
+            test::HeldProjections held;
+            const QFuture<void> sorted = model.perform(studioCommand::toggleSort(model.store().columnId(0)));
+            ASSERT_TRUE(model.projectionWork().busy);
+            step = model.perform({SheetStudioCommandKind::trimWhitespace});
+            replaced = replace();
+        }
+        ASSERT_TRUE(test::finish(step));
+        ASSERT_TRUE(test::finish(replaced));
+        ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
+        EXPECT_EQ(model.store().rows().row(0)[0], " a0 ");
+        EXPECT_EQ(model.toast().message(),
+                  "The sheet changed before the step could be applied; nothing was changed. Run it again.");
+        EXPECT_TRUE(model.toast().isError());
+        EXPECT_FALSE(model.session().isCleaning);
+        EXPECT_FALSE(model.isWorking());
+    }
+}
+
 // A pivot computed over the rows shown while a search changes them is computed again, over the rows shown then.
 TEST_F(SheetStudioAnalysisActionsTests, APivotComputedWhileASearchChangesTheRowsIsComputedAgain) {
     loadSheet(model, test::columnsOf({{"region", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
