@@ -68,7 +68,14 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::search: return runner_->setSearchText(command.text);
         case K::toggleSort: return runner_->toggleSort(command.columnId);
         case K::clearSort: return runner_->clearSort();
-        case K::cancelProjection: runner_->cancel(); return QtFuture::makeReadyFuture();
+        case K::cancelProjection:
+            // A Cancel that lands once the sort or search has been shown says so; a second click while the first
+            // stops it needs no word.
+            if (runner_->canCancel())
+                runner_->cancel();
+            else if (!runner_->isCancelling())
+                tellNothingToCancel();
+            return QtFuture::makeReadyFuture();
         case K::editCell: doEditCell(command.row, command.column, command.text); return QtFuture::makeReadyFuture();
         case K::addRow: return doAppendEmptyRow();
         case K::addColumn: return doAppendColumn();

@@ -398,7 +398,10 @@ void SheetStudioViewModel::doCloseActiveDocument() {
 }
 
 void SheetStudioViewModel::doCancelOpen() {
-    if (!open_.isLoading()) return;
+    if (!open_.isLoading()) {
+        tellNothingToCancel();  // the document read is shown already
+        return;
+    }
     logger_->log(ZuvaLogLevel::info, "io", "An open was cancelled");
     open_.supersede();
 }

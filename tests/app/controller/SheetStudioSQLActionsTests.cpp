@@ -636,23 +636,31 @@ TEST_F(SheetStudioSQLActionsTests, TheAssistantsRequestStopsOnItsCancel) {
     EXPECT_FALSE(model.session().isRunningAI);
 }
 
-// The Cancels of the query and of the assistant's request enter as every command does: text left in an open cell
-// editor is stored first, and a Cancel that lands once the work has ended says there was nothing to cancel.
+// The Cancels of the query, of the assistant's request, of a sort or search and of an open enter as every command
+// does: text left in an open cell editor is stored first, and a Cancel that lands once the work has ended says there
+// was nothing to cancel.
 TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
     loadCities();
     int commits = 0;
     model.onCommitOpenEdits = [&] { ++commits; };
     const struct {
         const char* name;
-        std::function<void()> cancel;
+        SheetStudioCommand cancel;
+        std::optional<SheetStudioCommand> ended;  // the work that ends first, if any
     } cases[] = {
-        {"assistant", [&] { model.perform({SheetStudioCommandKind::cancelAIRequest}); }},
-        {"query", [&] { model.perform({SheetStudioCommandKind::cancelQuery}); }},
+        {"assistant", {SheetStudioCommandKind::cancelAIRequest}, std::nullopt},
+        {"query", {SheetStudioCommandKind::cancelQuery}, std::nullopt},
+        {"sort", {SheetStudioCommandKind::cancelProjection}, studioCommand::toggleSort(model.store().columnId(1))},
+        {"open", {SheetStudioCommandKind::cancelOpen}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.ended) {
+            ASSERT_TRUE(test::finish(model.perform(*c.ended)));
+        }
+        model.perform({.kind = SheetStudioCommandKind::tell, .text = "A message of before."});
         const int before = commits;
-        c.cancel();
+        model.perform(c.cancel);
         EXPECT_EQ(commits, before + 1);
         ASSERT_TRUE(model.toast().message());
         EXPECT_EQ(*model.toast().message(), "There was nothing to cancel: it had already ended.");
