@@ -670,7 +670,9 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
     model.setAIPromptText("q");
     const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
+    // The toast shown goes at once, not after its minute.
     model.setToastDuration(std::chrono::milliseconds(1));
+    model.perform({.kind = SheetStudioCommandKind::tell, .text = "A message that goes at once."});
     ASSERT_TRUE(test::spinUntil([&] { return !model.toast().message(); }));
     const int before = commits;
     model.perform({SheetStudioCommandKind::cancelAIRequest});
