@@ -510,53 +510,65 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
 }
 
 // The same when a promotion, or its undo, replaces the sheet: the step asked over the sheet before neither changes
-// the next one nor goes without a word, whether it was still waiting to start or already running.
+// the next one nor goes without a word, whether it was still waiting to start or already running. A step whose sheet
+// was closed goes with it, and says nothing over the next document.
 TEST_F(SheetStudioAnalysisActionsTests, AStepWhoseSheetAPromotionOrItsUndoReplacedIsRefused) {
     std::vector<std::vector<std::string>> cells;
     for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
         cells.push_back({" a" + std::to_string(i % 97) + " ", "b"});
+    using K = SheetStudioCommandKind;
+    const std::string refused =
+        "The sheet changed before the step could be applied; nothing was changed. Run it again.";
     const struct {
         const char* name;
-        bool undone;   // the promotion is made first, and undone while the step runs
+        bool promotedFirst;  // the promotion is made before the step
+        std::vector<SheetStudioCommand> replace;
         bool started;  // the step runs when its sheet is replaced; else it waits for a sort to be shown
+        std::string firstCell;
+        bool told;
     } cases[] = {
-        {"a promotion while the step waits", false, false},
-        {"a promotion while the step runs", false, true},
-        {"the undo of a promotion while the step waits", true, false},
-        {"the undo of a promotion while the step runs", true, true},
+        {"a promotion while the step waits", false, {{K::promoteQueryResult}}, false, " a0 ", true},
+        {"a promotion while the step runs", false, {{K::promoteQueryResult}}, true, " a0 ", true},
+        {"the undo of a promotion while the step waits", true, {{K::undo}}, false, " a0 ", true},
+        {"the undo of a promotion while the step runs", true, {{K::undo}}, true, " a0 ", true},
+        {"a close, a new sheet and an edit while the step runs",
+         false,
+         {{K::closeSheet}, {K::newBlankSheet}, studioCommand::editCell(0, 0, "new")},
+         true,
+         "new",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells));
         model.setSQLText("SELECT name FROM sheet WHERE note = 'b' LIMIT 3");
-        ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::runQuery})));
-        if (c.undone) {
-            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+        ASSERT_TRUE(test::finish(model.perform({K::runQuery})));
+        if (c.promotedFirst) {
+            ASSERT_TRUE(test::finish(model.perform({K::promoteQueryResult})));
         }
+        QFuture<void> step;
+        std::vector<QFuture<void>> replaced;
         const auto replace = [&] {
-            return model.perform(c.undone ? SheetStudioCommand{SheetStudioCommandKind::undo}
-                                          : SheetStudioCommand{SheetStudioCommandKind::promoteQueryResult});
+            for (const SheetStudioCommand& command : c.replace) replaced.push_back(model.perform(command));
         };
-        QFuture<void> step, replaced;
         if (c.started) {
             test::HeldPool held;
             ASSERT_TRUE(held.drained());
-            step = model.perform({SheetStudioCommandKind::trimWhitespace});
-            replaced = replace();
+            step = model.perform({K::trimWhitespace});
+            replace();
         } else {
             test::HeldProjections held;
             const QFuture<void> sorted = model.perform(studioCommand::toggleSort(model.store().columnId(0)));
             ASSERT_TRUE(model.projectionWork().busy);
-            step = model.perform({SheetStudioCommandKind::trimWhitespace});
-            replaced = replace();
+            step = model.perform({K::trimWhitespace});
+            replace();
         }
         ASSERT_TRUE(test::finish(step));
-        ASSERT_TRUE(test::finish(replaced));
+        for (const QFuture<void>& future : replaced) ASSERT_TRUE(test::finish(future));
         ASSERT_TRUE(test::spinUntil([&] { return !model.projectionWork().busy; }));
-        EXPECT_EQ(model.store().rows().row(0)[0], " a0 ");
-        EXPECT_EQ(model.toast().message(),
-                  "The sheet changed before the step could be applied; nothing was changed. Run it again.");
-        EXPECT_TRUE(model.toast().isError());
+        EXPECT_EQ(model.store().rows().row(0)[0], c.firstCell);
+        EXPECT_EQ(model.toast().message() == refused, c.told) << model.toast().message().value_or("<none>");
+        EXPECT_EQ(model.toast().isError(), c.told);
         EXPECT_FALSE(model.session().isCleaning);
         EXPECT_FALSE(model.isWorking());
     }
