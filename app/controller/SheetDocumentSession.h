@@ -86,6 +86,9 @@ struct SheetDocumentSession {
     // columns change.
     std::optional<SheetSortSpec> sortWish;
     std::optional<SheetSortSpec> sortWishBase;
+    // The search field's text, the runner's search wish: a new session over the same file (a promotion, or the
+    // undo or redo of one) takes it over, as the store keeps its search; another document starts without one.
+    std::string searchText;
 
     // Work running for this document: one cleaning step, one export and one query at a time, and the count of
     // whole-sheet work (pivots, cleaning, exports) for isWorking.

@@ -129,13 +129,14 @@ void SheetStudioViewModel::startNewSession() {
     const auto sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    session_->searchText = previous->searchText;
     // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
-    // the sort already applied does; so does a sort cleared, where the rows kept a sort.
-    if (sorting && (*sorting ? positionOfColumn(store_.columns(), (*sorting)->column).has_value()
-                             : store_.sortSpec().has_value())) {
-        session_->sortWish = *sorting;
-        (void)runner_->refresh();
-    }
+    // the sort already applied does; so does a sort cleared, where the rows kept a sort. A search still on its way
+    // goes on as the search applied does (the store keeps it): the field keeps the text typed.
+    const bool sortGoesOn = sorting && (*sorting ? positionOfColumn(store_.columns(), (*sorting)->column).has_value()
+                                                 : store_.sortSpec().has_value());
+    if (sortGoesOn) session_->sortWish = *sorting;
+    if (sortGoesOn || session_->searchText != store_.searchQuery()) (void)runner_->refresh();
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();
@@ -189,7 +190,7 @@ std::string SheetStudioViewModel::droppedViewNames(const SheetDroppedView& dropp
 }
 
 void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
-    searchText_.clear();
+    session_->searchText.clear();  // not taken over by the new document's session
     query_.forgetOutcome();
     if (resetWorkspaceAndQuery) {
         setWorkspaceMode(SheetWorkspaceMode::grid);

@@ -139,7 +139,7 @@ void SheetStudioViewModel::setWorkspaceMode(SheetWorkspaceMode mode) {
 
 void SheetStudioViewModel::setSearchText(std::string text) {
     requireGUIThread();
-    if (assign(searchText_, std::move(text))) emit searchTextChanged();
+    if (assign(session_->searchText, std::move(text))) emit searchTextChanged();
 }
 
 bool SheetStudioViewModel::choosesColumn(SheetColumnId column) const {

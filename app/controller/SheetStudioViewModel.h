@@ -123,7 +123,7 @@ public:
     ZuvaLanguage language() const { return language_; }
     const ZuvaTableSettings& settings() const { return settings_.current(); }
     SheetWorkspaceMode workspaceMode() const { return workspaceMode_; }
-    const std::string& searchText() const { return searchText_; }
+    const std::string& searchText() const { return session_->searchText; }
     // True while whole-sheet work other than a read runs (a projection, pivot, cleaning step or export).
     bool isWorking() const { return workInFlight_ > 0 || session_->workInFlight > 0; }
     // The projection computed off the GUI thread after a search, a sort or a change of the rows: whether it runs,
@@ -464,8 +464,6 @@ private:
     SheetWorkspaceMode workspaceMode_ = SheetWorkspaceMode::grid;
     // What the views show of the store, as of the last syncStateFromStore().
     SheetShownDocument shown_;
-    // The search field's text: the projection runner's search wish.
-    std::string searchText_;
     // The open or paste in flight: loading, its read and its progress, and the newest request.
     SheetOpenInFlight open_{{[this] { emit loadingChanged(); }, [this] { emit loadProgressChanged(); }}};
     // The regex replacement's inputs (the column it looks at is the document's, in the session).

@@ -402,6 +402,36 @@ TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotion
     }
 }
 
+// So does a search still computed, the search field's text with it: the sheet that follows shows the rows it finds.
+// Another document starts with none.
+TEST_F(SheetStudioSQLActionsTests, ASearchStillComputedGoesOnOverAPromotionOrItsUndo) {
+    const struct {
+        const char* name;
+        bool undone;  // the promotion is made first, and undone while the search is computed
+        Rows shown;
+    } cases[] = {
+        {"a promotion", false, Rows{{"Van", "8"}}},
+        {"the undo of a promotion", true, Rows{{"Ankara", "5"}, {"Bursa", "1"}, {"Adana", "3"}, {"Van", "8"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCities();
+        run("SELECT city, amount FROM sheet WHERE amount > 6");
+        if (c.undone) {
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+        }
+
+        changeTheSheetWhileSorting(studioCommand::search("a"), c.undone);
+        if (HasFatalFailure()) return;
+
+        EXPECT_EQ(model.searchText(), "a");
+        EXPECT_EQ(model.store().searchQuery(), "a");
+        EXPECT_EQ(test::visibleRows(model), c.shown);
+    }
+    model.perform({SheetStudioCommandKind::newBlankSheet});
+    EXPECT_EQ(model.searchText(), "");
+}
+
 // What was computed for a promoted result (profiles, insights) goes when the promotion is undone, and what was
 // computed for the sheet before goes when it is redone: each describes other rows. A column choice stays on its
 // column: the result's city is the sheet's.
