@@ -518,11 +518,14 @@ QFuture<void> SheetStudioViewModel::quitOnceWritten(std::uint64_t settled) {
         .then(this,
               [this, settled] {
                   // The window stays while the files are written: edits made meanwhile are asked about too, and a
-                  // file whose export began meanwhile is waited for as well.
-                  commitOpenEdits();
-                  if (store_.dataVersion() != settled) return doPrepareToQuit();
-                  if (!exportsWriting_.empty()) return quitOnceWritten(settled);
-                  return QtFuture::makeReadyFuture();
+                  // file whose export began meanwhile is waited for as well. An open editor that cannot hand on its
+                  // text is reported as in any command, and the quit goes on: a throw would leave it hanging.
+                  return runSaying([this, settled] {
+                      commitOpenEdits();
+                      if (store_.dataVersion() != settled) return doPrepareToQuit();
+                      if (!exportsWriting_.empty()) return quitOnceWritten(settled);
+                      return QtFuture::makeReadyFuture();
+                  });
               })
         .unwrap();
 }

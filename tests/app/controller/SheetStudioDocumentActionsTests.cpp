@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <random>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -634,20 +635,34 @@ TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsTol
 }
 
 // A quit asked while a Save File… is written waits for the file, a toast naming it, and goes on once it is there;
-// one that meets an export that writes no file does not go on, and the export's error shows.
+// one that meets an export that writes no file does not go on, and the export's error shows. An open cell editor
+// that cannot hand on its text once the file is there is reported, and the quit goes on, as any command's does.
 TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {"Bursa"}}));
+    bool editorGone = false;
+    model.onCommitOpenEdits = [&editorGone] {
+        if (editorGone) throw std::runtime_error("the editor went away");
+    };
+    const auto editorFailureLogged = [this] {
+        const auto entries = model.logger().recentEntries(10, ZuvaLogLevel::error);
+        return std::any_of(entries.begin(), entries.end(), [](const ZuvaLogEntry& entry) {
+            return entry.category == "command" && entry.message == "A command failed: the editor went away";
+        });
+    };
     const struct {
         const char* name;
         std::filesystem::path destination;
         bool written;
+        bool editorGone;  // once the quit waits
     } cases[] = {
-        {"written", folder / "saved.csv", true},
-        {"not written", folder / "missing-folder" / "saved.csv", false},
+        {"written", folder / "saved.csv", true, false},
+        {"not written", folder / "missing-folder" / "saved.csv", false, false},
+        {"written, the editor gone", folder / "saved.csv", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform->saveLocation = c.destination;
+        editorGone = false;
         QFuture<void> saved, quit;
         {
             test::HeldPool held;
@@ -658,13 +673,16 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
             EXPECT_FALSE(quit.isFinished()) << "the quit waits for the file";
             ASSERT_TRUE(model.toast().message());
             EXPECT_EQ(*model.toast().message(), "Quitting once saved.csv is written.");
+            editorGone = c.editorGone;
         }
         ASSERT_TRUE(test::finish(saved));
         ASSERT_TRUE(test::finish(quit));
         EXPECT_EQ(std::filesystem::is_regular_file(c.destination), c.written);
         EXPECT_EQ(quit.isCanceled(), !c.written) << "the studio stays when the file is not there";
         EXPECT_EQ(model.toast().isError(), !c.written);
+        EXPECT_EQ(editorFailureLogged(), c.editorGone);
     }
+    editorGone = false;
     // With nothing being written, a quit goes on at once.
     const QFuture<void> quit = model.perform({SheetStudioCommandKind::quit});
     EXPECT_TRUE(quit.isFinished() && !quit.isCanceled());
