@@ -28,7 +28,8 @@ struct SheetDocumentWork {
     bool counted = true;
     // Runs once the work ended, after the busy state went.
     std::function<void()> whenEnded{};
-    // Runs when the document was replaced before the result could apply.
+    // Runs, once the work ended, when the document was replaced before the work started, or before its result
+    // could apply (when it does not apply to a replaced document).
     std::function<void()> whenReplaced{};
 };
 

@@ -207,7 +207,6 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
     return runForDocument(
         session,
         {.onDataChange = DocumentWork::OnDataChange::refuse,
-         .appliesToReplacedDocument = true,
          .refusal =
              [columnGone, goneText, changedText] {
                  if (columnGone()) return goneText();
@@ -229,11 +228,7 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
                 }
             };
         },
-        [this, session, tellReplaced](Attempt attempt) -> QFuture<void> {
-            if (!isCurrent(session)) {
-                tellReplaced();
-                return QtFuture::makeReadyFuture();
-            }
+        [this](Attempt attempt) -> QFuture<void> {
             if (!attempt.outcome) {
                 showToast(attempt.errorText, true);
                 return QtFuture::makeReadyFuture();

@@ -14,7 +14,8 @@
 //   request's, and a change made before the work started refuses it then, unstarted), or the result applies all
 //   the same (OnDataChange::apply); a result that stands for the rows it read (a written file) is reported even
 //   when its document was replaced meanwhile;
-// - when the document is replaced before the work starts, runs `how.whenReplaced` instead;
+// - when the document is replaced before the work starts, or before its result applies (unless the result applies
+//   to a replaced document), runs `how.whenReplaced` instead;
 // - ends the busy state however the work ends (applied, dropped, refused or failed, its application throwing
 //   included), and reports a worker's failure through the result gate. Once the gate is closed at quit, nothing more
 //   runs; the work itself stops where it is, as its engine finds the controller's quit token cancelled
@@ -92,6 +93,7 @@ QFuture<void> SheetStudioViewModel::attemptForDocument(const Session& session, s
             [=, this](Result result) mutable -> QFuture<void> {
                 if (!isCurrent(session) && !how->appliesToReplacedDocument) {
                     (*ended)();
+                    if (how->whenReplaced) how->whenReplaced();
                     return QtFuture::makeReadyFuture();
                 }
                 if (isCurrent(session) && how->onDataChange != OnDataChange::apply) {
