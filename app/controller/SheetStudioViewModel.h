@@ -39,6 +39,7 @@
 #include "app/controller/SheetExportChoices.h"
 #include "app/controller/SheetExportRequest.h"
 #include "app/controller/SheetExportsWriting.h"
+#include "app/controller/SheetKeyringCalls.h"
 #include "app/controller/SheetLatestWriter.h"
 #include "app/controller/SheetOpenInFlight.h"
 #include "app/controller/SheetProjectionWork.h"
@@ -507,8 +508,9 @@ private:
     // controller goes (first, as declared last).
     QThreadPool revealing_;
     // Saves, removes and looks up the AI key in the keyring, a call on the session bus that may wait for the user to
-    // unlock it: threads of its own, for the same reasons.
-    QThreadPool keyring_;
+    // unlock it: a thread of its own, for the same reasons, the calls in the order asked; not waited for as the
+    // controller goes.
+    SheetKeyringCalls keyring_;
 };
 
 }  // namespace zuva

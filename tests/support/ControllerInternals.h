@@ -3,7 +3,6 @@
 // itself, the refresh from it, the projection runner, the way back from the workers, the recent files and the
 // settings' writes.
 #include <QFuture>
-#include <QThreadPool>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,7 +25,7 @@ struct SheetStudioViewModelTesting {
     static std::shared_ptr<SheetReadProgress> runningRead(SheetStudioViewModel& model) {
         return model.open_.runningRead();
     }
-    static QThreadPool& keyringPool(SheetStudioViewModel& model) { return model.keyring_; }
+    static SheetKeyringCalls& keyringCalls(SheetStudioViewModel& model) { return model.keyring_; }
 };
 
 }  // namespace zuva
@@ -52,9 +51,9 @@ inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
 inline std::shared_ptr<SheetReadProgress> runningReadOf(SheetStudioViewModel& model) {
     return SheetStudioViewModelTesting::runningRead(model);
 }
-// The threads the keyring is asked on.
-inline QThreadPool& keyringPoolOf(SheetStudioViewModel& model) {
-    return SheetStudioViewModelTesting::keyringPool(model);
+// The calls to the keyring, in the order asked.
+inline SheetKeyringCalls& keyringCallsOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::keyringCalls(model);
 }
 // Puts `file` first in the recent files, as an open of it does.
 inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::filesystem::path& file) {
