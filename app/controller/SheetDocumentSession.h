@@ -35,6 +35,8 @@
 
 namespace zuva {
 
+class SheetStudioViewModel;
+
 struct SheetDocumentSession {
     explicit SheetDocumentSession(std::uint64_t generation) : generation(generation) {}
 
@@ -48,10 +50,9 @@ struct SheetDocumentSession {
     std::vector<std::optional<SheetColumnProfile>> arrivingProfiles;
     QFuture<void> profiling;
     std::string aiInsightText;
-    // While the assistant answers a request (a query to write, insights): the flag, and the request's own token,
-    // which its Cancel and quit cancel.
+    // While the assistant answers a request (a query to write, insights); its own token, which its Cancel and quit
+    // cancel, is the controller's (below).
     bool isRunningAI = false;
-    std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
 
     // The pivot: the one asked for and its result, the one running (what was asked and the store's version) and
     // the newest asked. Its columns are chosen by identity; by default it groups by the first column and sums the
@@ -92,8 +93,14 @@ struct SheetDocumentSession {
     bool isCleaning = false;
     bool isExporting = false;
     bool isRunningSQL = false;
-    std::shared_ptr<ZuvaCancellationToken> runningQuery;
     std::size_t workInFlight = 0;
+
+private:
+    // The tokens that stop the running query and the assistant's request: the controller's alone. What reads the
+    // session sees whether they run (isRunningSQL, isRunningAI); only commands stop them.
+    friend class SheetStudioViewModel;
+    std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
+    std::shared_ptr<ZuvaCancellationToken> runningQuery;
 };
 
 }  // namespace zuva

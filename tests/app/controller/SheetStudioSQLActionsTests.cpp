@@ -163,6 +163,18 @@ TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
 constexpr const char* endlessQuery =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n";
 
+// What a view reads of the session cannot stop the work running for it: the running query and the assistant's
+// request stop only through their Cancel commands (and quit, and a replaced document).
+template <typename Session>
+concept StopsTheQuery = requires(const Session& session) {
+    session.runningQuery->cancel();
+};
+template <typename Session>
+concept StopsTheAssistant = requires(const Session& session) {
+    session.runningAIRequest->cancel();
+};
+static_assert(!StopsTheQuery<SheetDocumentSession> && !StopsTheAssistant<SheetDocumentSession>);
+
 TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGuard) {
     loadCities();
     model.setQueryTimeLimit(std::chrono::seconds(1));
