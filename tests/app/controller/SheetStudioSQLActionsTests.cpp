@@ -190,6 +190,32 @@ TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGua
     EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"7"}}));  // the stopped one brings nothing back
 }
 
+// The undo or redo of a promotion brings back another sheet: a query still running over the one that goes stops,
+// and the user is told, in the toast and where the query's error shows.
+TEST_F(SheetStudioSQLActionsTests, AnUndoOrRedoOfAPromotionThatStopsAQuerySaysSo) {
+    const std::string stopped = "The running query was stopped: the sheet it read was replaced.";
+    loadCities();
+    run("SELECT city FROM sheet WHERE amount > 5");
+    model.perform({SheetStudioCommandKind::promoteQueryResult});
+    ASSERT_EQ(model.shown().totalRowCount, 3u);
+    const std::vector<std::pair<SheetStudioCommandKind, std::string>> cases{
+        {SheetStudioCommandKind::undo, "Undid last edit."},
+        {SheetStudioCommandKind::redo, "Redid edit."},
+    };
+    for (const auto& [kind, said] : cases) {
+        SCOPED_TRACE(said);
+        model.setSQLText(endlessQuery);
+        const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
+        ASSERT_TRUE(model.session().isRunningSQL);
+        ASSERT_TRUE(test::finish(model.perform({kind})));
+        EXPECT_FALSE(model.session().isRunningSQL);
+        EXPECT_EQ(model.toast().message(), said + " " + stopped);
+        EXPECT_EQ(model.query().errorText, stopped);
+        ASSERT_TRUE(test::finish(endless));
+    }
+    EXPECT_EQ(model.shown().totalRowCount, 3u);
+}
+
 TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsItsQuery) {
     loadCities();
     model.setSQLText(endlessQuery);
