@@ -264,7 +264,7 @@ struct Session {
         for (const auto& [name, format, extension] : {std::tuple{"exportCSV", SheetExportFormat::csvComma, "csv"},
                                                       std::tuple{"exportJSON", SheetExportFormat::json, "json"}}) {
             platform->saveTo = folder / (std::string("view.") + extension);
-            m.setExportFormat(format);
+            m.perform(studioCommand::chooseExportFormat(format));
             measure(name, [&] { return m.perform(studioCommand::exportView()); });
         }
         // The sheet has unsaved edits: the user answers the question with Discard.

@@ -96,9 +96,9 @@ public:
                                   std::shared_ptr<SheetStudioPlatform> platform = nullptr, QObject* parent = nullptr);
     ~SheetStudioViewModel() override;
 
-    // Owned services. Views read the sheet; only the controller's commands change it.
+    // Owned services. Views read the sheet; only the controller's commands change it, and only they ask the
+    // assistant and the keyring.
     const SheetDataStore& store() const { return store_; }
-    SheetAIAssistant& aiService() const { return *aiService_; }
     ZuvaAppLogger& logger() const { return *logger_; }
 
     // State, read by the views from the types that own it; each one's signals are named below.
@@ -158,8 +158,6 @@ public:
     void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
-    void setExportFormat(SheetExportFormat format);
-    void setExportEncoding(SheetEncodingKind encoding);
 
     // Called when the Dock-icon (taskbar) setting changes, and when a link or command asks for the studio.
     std::function<void(bool hideDockIcon)> onHideDockIconChanged;
@@ -172,20 +170,6 @@ public:
     // Commits an edit still open in a view (text typed into a cell, not yet confirmed), before anything decides
     // whether there are unsaved edits to ask about.
     std::function<void()> onCommitOpenEdits;
-    void commitOpenEdits() {
-        if (onCommitOpenEdits) onCommitOpenEdits();
-    }
-    // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
-    // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
-    // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
-    // the question or its export sheet is open wait for the same answer. The future follows the action's, and is
-    // cancelled when the action is dropped. Opening, pasting, a blank sheet, closing the document and quitting
-    // all go through here.
-    QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
-
-    // For tests: how long a toast stays, and how long a query may run.
-    void setToastDuration(std::chrono::milliseconds duration) { toast_.setDuration(duration); }
-    void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
@@ -242,6 +226,17 @@ private:
     friend struct SheetStudioViewModelTesting;
     using Session = std::shared_ptr<SheetDocumentSession>;
 
+    void commitOpenEdits() {
+        if (onCommitOpenEdits) onCommitOpenEdits();
+    }
+    // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
+    // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
+    // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
+    // the question or its export sheet is open wait for the same answer. The future follows the action's, and is
+    // cancelled when the action is dropped. Opening, pasting, a blank sheet, closing the document and quitting
+    // all go through here.
+    QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
+
     void showToast(const std::string& message, bool isError = false);
     // The footer's statistics of the selected column, computed again when the column or the rows changed.
     void recomputeQuickStats();
@@ -260,6 +255,9 @@ private:
     void setShowSettingsSheet(bool show);
     void setShowExportSheet(bool show);
     void setPivotChoice(const SheetPivotChoice& choice);
+    // Through chooseExportFormat and chooseExportEncoding.
+    void setExportFormat(SheetExportFormat format);
+    void setExportEncoding(SheetEncodingKind encoding);
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
     // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread, if

@@ -18,7 +18,7 @@ class SheetStudioAnalysisActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     void loadCities() {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),

@@ -14,7 +14,7 @@ class SheetStudioCommandsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
         model.onOpenStudioRequested = [this] { ++studioRequests; };
     }
     static ZuvaSuiteCommandEnvelope envelope(ZuvaSuiteCommandKind kind, std::optional<std::string> payload) {
@@ -148,7 +148,7 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     auto platform = std::make_shared<test::RecordingPlatform>();
     SheetStudioViewModel exporting{std::make_shared<test::FakeAssistant>(), platform};
     exporting.setLanguage(ZuvaLanguage::en);
-    exporting.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(exporting, std::chrono::minutes(1));
     loadSheet(exporting, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
     platform->saveLocation = folder / "saved.csv";
     QFuture<void> handOver;

@@ -22,7 +22,7 @@ class SheetStudioDocumentActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     std::filesystem::path write(const std::string& name, const std::string& contents) {
         const auto path = folder / name;
@@ -371,14 +371,14 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     };
     for (const auto& c : cases) {
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), c.title);
-        model.setExportFormat(c.format);
+        model.perform(studioCommand::chooseExportFormat(c.format));
         ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back().filename(), c.proposed);
     }
 
     // A failing write keeps the sheet open.
     model.perform(studioCommand::showExportSheet(true));
-    model.setExportFormat(SheetExportFormat::csvComma);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     platform->saveLocation = folder / "missing-folder" / "out.csv";
     ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_TRUE(model.toast().isError());
@@ -406,7 +406,7 @@ TEST_F(SheetStudioDocumentActionsTests, AFileStillBeingShownWhenTheStudioGoesIsW
     slow->saveLocation = folder / "shown.csv";
     auto studio = std::make_unique<SheetStudioViewModel>(std::make_shared<test::FakeAssistant>(), slow);
     loadSheet(*studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
-    studio->setExportFormat(SheetExportFormat::csvComma);
+    studio->perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     (void)studio->perform(studioCommand::exportView());
     test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->session().isExporting; });
     studio->cancelWorkAtQuit();
@@ -448,7 +448,7 @@ TEST_F(SheetStudioDocumentActionsTests, TheSavePanelNeverProposesTheSourceItself
             ASSERT_TRUE(std::filesystem::exists(*c.savedTo));
             platform->saveLocation.reset();
         }
-        model.setExportFormat(c.format);
+        model.perform(studioCommand::chooseExportFormat(c.format));
         ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back(), c.proposed);
     }
@@ -846,8 +846,8 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
     model.perform(studioCommand::showExportSheet(true));
-    model.setExportFormat(SheetExportFormat::csvComma);
-    model.setExportEncoding(SheetEncodingKind::windows1254);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
+    model.perform(studioCommand::chooseExportEncoding(SheetEncodingKind::windows1254));
     ZuvaTableSettings settings;
     settings.sanitizeCSVFormulasOnExport = false;
     model.updateSettings(settings);

@@ -14,7 +14,7 @@ class SheetStudioSQLActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     void loadCities() {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
@@ -177,7 +177,7 @@ static_assert(!StopsTheQuery<SheetDocumentSession> && !StopsTheAssistant<SheetDo
 
 TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGuard) {
     loadCities();
-    model.setQueryTimeLimit(std::chrono::seconds(1));
+    test::setQueryTimeLimitOf(model, std::chrono::seconds(1));
     model.setSQLText(endlessQuery);
     const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
     ASSERT_TRUE(test::spinUntil([&] { return !model.session().isRunningSQL; }));
@@ -709,7 +709,7 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
     const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     // The toast shown goes at once, not after its minute.
-    model.setToastDuration(std::chrono::milliseconds(1));
+    test::setToastDurationOf(model, std::chrono::milliseconds(1));
     model.perform({.kind = SheetStudioCommandKind::tell, .text = "A message that goes at once."});
     ASSERT_TRUE(test::spinUntil([&] { return !model.toast().message(); }));
     const int before = commits;

@@ -47,9 +47,30 @@ protected:
     const std::filesystem::path defaultsFile = ZuvaUserDefaults::standard().filePath();
 };
 
+// Views act through perform(): the controller hands them no way around it to the assistant (and the keyring), to
+// the unsaved-edits question, to an open editor's text, or to the export sheet's choices.
+template <typename Controller>
+concept AsksTheAssistantDirectly = requires(const Controller& model) {
+    model.aiService();
+};
+template <typename Controller>
+concept SettlesEditsDirectly = requires(Controller& model) {
+    model.afterUnsavedEditsSettled(nullptr);
+};
+template <typename Controller>
+concept CommitsEditsDirectly = requires(Controller& model) {
+    model.commitOpenEdits();
+};
+template <typename Controller>
+concept ChoosesTheExportDirectly = requires(Controller& model) {
+    model.setExportFormat(SheetExportFormat::json);
+};
+static_assert(!AsksTheAssistantDirectly<SheetStudioViewModel> && !SettlesEditsDirectly<SheetStudioViewModel> &&
+              !CommitsEditsDirectly<SheetStudioViewModel> && !ChoosesTheExportDirectly<SheetStudioViewModel>);
+
 TEST_F(SheetStudioViewModelTests, InitialState) {
     SheetStudioViewModel model(assistant);
-    EXPECT_EQ(&model.aiService(), assistant.get());
+    EXPECT_EQ(test::assistantOf(model), assistant.get());
     EXPECT_EQ(model.language(), ZuvaLanguages::current());
     EXPECT_EQ(model.settings(), ZuvaTableSettings{});
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
@@ -262,7 +283,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
 
     SheetStudioViewModel model(assistant);
     model.setLanguage(ZuvaLanguage::en);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     EXPECT_EQ(model.settings(), ZuvaTableSettings{});
     ZuvaTableSettings changed = model.settings();
     changed.startInMenuBarOnly = true;
@@ -292,7 +313,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
 TEST_F(SheetStudioViewModelTests, AFailedSettingsWriteIsToldOnceInTheStudiosLanguage) {
     SheetStudioViewModel model(assistant);
     model.setLanguage(ZuvaLanguage::tr);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     const std::filesystem::path file = ZuvaUserDefaults::standard().filePath();
     std::filesystem::create_directories(file.parent_path());
     std::filesystem::create_symlink(file.filename(), file);
@@ -327,7 +348,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
     const auto files = storeThenLoop(users);
 
     SheetStudioViewModel model(assistant);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     int toasts = 0;
     QObject::connect(&model, &SheetStudioViewModel::toastChanged, [&] { toasts += model.toast().message() ? 1 : 0; });
     ZuvaTableSettings changed = model.settings();
@@ -436,7 +457,7 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
 TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
     SheetStudioViewModel model(assistant);
     constexpr int duration = 400;
-    model.setToastDuration(std::chrono::milliseconds(duration));
+    test::setToastDurationOf(model, std::chrono::milliseconds(duration));
     (void)model.perform({.kind = SheetStudioCommandKind::tellError, .text = "first"});
     EXPECT_EQ(model.toast().message(), "first");
     EXPECT_TRUE(model.toast().isError());
