@@ -645,12 +645,14 @@ QFuture<void> SheetStudioViewModel::showRestored(SheetDataStore::Restored restor
     const std::vector<SheetColumnSchema> before = shown_.columns;
     const Session previous = session_;
     const bool querying = previous->isRunningSQL;
+    const bool asking = previous->isRunningAI;
     followRestoredColumns(restored);
     session_->selectedRow.follow(restored.rowChange);
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
     toast = withDroppedView(std::move(toast), restored.dropped, before);
-    // Another sheet came back: the query over the one that went stopped with its session, and the user is told.
+    // Another sheet came back: the query and the assistant's request for the one that went stopped with its
+    // session, and the user is told.
     if (querying && !isCurrent(previous)) {
         const std::string stopped = text("The running query was stopped: the sheet it read was replaced.",
                                          "Çalışan sorgu durduruldu: okuduğu tablo değiştirildi.");
@@ -658,6 +660,10 @@ QFuture<void> SheetStudioViewModel::showRestored(SheetDataStore::Restored restor
         emit sqlChanged();
         toast = zuvaJoinedSentences(toast, stopped);
     }
+    if (asking && !isCurrent(previous))
+        toast =
+            zuvaJoinedSentences(toast, text("The assistant's request was stopped: the sheet it was about was replaced.",
+                                            "Asistana gönderilen istek durduruldu: ilgili olduğu tablo değiştirildi."));
     showToast(toast);
     return projected;
 }

@@ -190,29 +190,50 @@ TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGua
     EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"7"}}));  // the stopped one brings nothing back
 }
 
-// The undo or redo of a promotion brings back another sheet: a query still running over the one that goes stops,
-// and the user is told, in the toast and where the query's error shows.
-TEST_F(SheetStudioSQLActionsTests, AnUndoOrRedoOfAPromotionThatStopsAQuerySaysSo) {
-    const std::string stopped = "The running query was stopped: the sheet it read was replaced.";
+// The undo or redo of a promotion brings back another sheet: a query or an assistant's request still running for
+// the one that goes stops, and the user is told, in the toast and, for a query, where its error shows.
+TEST_F(SheetStudioSQLActionsTests, AnUndoOrRedoOfAPromotionThatStopsWorkSaysSo) {
+    const std::string queryStopped = "The running query was stopped: the sheet it read was replaced.";
+    const std::string requestStopped = "The assistant's request was stopped: the sheet it was about was replaced.";
     loadCities();
     run("SELECT city FROM sheet WHERE amount > 5");
     model.perform({SheetStudioCommandKind::promoteQueryResult});
     ASSERT_EQ(model.shown().totalRowCount, 3u);
-    const std::vector<std::pair<SheetStudioCommandKind, std::string>> cases{
-        {SheetStudioCommandKind::undo, "Undid last edit."},
-        {SheetStudioCommandKind::redo, "Redid edit."},
+    assistant->hold();
+    model.setAIPromptText("q");
+    const struct {
+        SheetStudioCommandKind kind;
+        bool querying;
+        std::string toast;
+    } cases[] = {
+        {SheetStudioCommandKind::undo, true, "Undid last edit. " + queryStopped},
+        {SheetStudioCommandKind::redo, true, "Redid edit. " + queryStopped},
+        {SheetStudioCommandKind::undo, false, "Undid last edit. " + requestStopped},
+        {SheetStudioCommandKind::redo, false, "Redid edit. " + requestStopped},
     };
-    for (const auto& [kind, said] : cases) {
-        SCOPED_TRACE(said);
-        model.setSQLText(endlessQuery);
-        const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
-        ASSERT_TRUE(model.session().isRunningSQL);
-        ASSERT_TRUE(test::finish(model.perform({kind})));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        QFuture<void> running;
+        if (c.querying) {
+            model.setSQLText(endlessQuery);
+            running = model.perform({SheetStudioCommandKind::runQuery});
+            ASSERT_TRUE(model.session().isRunningSQL);
+        } else {
+            const std::size_t asked = assistant->requests().size();
+            running = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+            ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == asked + 1; }));
+            ASSERT_TRUE(model.session().isRunningAI);
+        }
+        ASSERT_TRUE(test::finish(model.perform({c.kind})));
         EXPECT_FALSE(model.session().isRunningSQL);
-        EXPECT_EQ(model.toast().message(), said + " " + stopped);
-        EXPECT_EQ(model.query().errorText, stopped);
-        ASSERT_TRUE(test::finish(endless));
+        EXPECT_FALSE(model.session().isRunningAI);
+        EXPECT_EQ(model.toast().message(), c.toast);
+        if (c.querying) {
+            EXPECT_EQ(model.query().errorText, queryStopped);
+        }
+        ASSERT_TRUE(test::finish(running));
     }
+    assistant->release();
     EXPECT_EQ(model.shown().totalRowCount, 3u);
 }
 
