@@ -48,7 +48,6 @@ struct SheetDocumentSession {
     bool isProfiling = false;
     // While profiling: each column's profile once the run has it, none before.
     std::vector<std::optional<SheetColumnProfile>> arrivingProfiles;
-    QFuture<void> profiling;
     std::string aiInsightText;
     // While the assistant answers a request (a query to write, insights); its own token, which its Cancel and quit
     // cancel, is the controller's (below).
@@ -61,7 +60,6 @@ struct SheetDocumentSession {
     std::optional<SheetPivotResult> pivotResult;
     // The choice the result shown was computed for: the result goes when one of its own columns goes.
     SheetPivotChoice pivotResultChoice;
-    QFuture<void> pivot;
     std::optional<std::pair<SheetPivotChoice, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
 
@@ -96,11 +94,14 @@ struct SheetDocumentSession {
     std::size_t workInFlight = 0;
 
 private:
-    // The tokens that stop the running query and the assistant's request: the controller's alone. What reads the
-    // session sees whether they run (isRunningSQL, isRunningAI); only commands stop them.
+    // What stops or waits for the work running: the controller's alone. What reads the session sees whether it runs
+    // (isRunningSQL, isRunningAI, isProfiling, pivotRunning); only commands stop it. The tokens of the running query
+    // and the assistant's request, and the futures of the profiling and the pivot, which a second request joins.
     friend class SheetStudioViewModel;
     std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
     std::shared_ptr<ZuvaCancellationToken> runningQuery;
+    QFuture<void> profiling;
+    QFuture<void> pivot;
 };
 
 }  // namespace zuva

@@ -164,7 +164,8 @@ constexpr const char* endlessQuery =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n";
 
 // What a view reads of the session cannot stop the work running for it: the running query and the assistant's
-// request stop only through their Cancel commands (and quit, and a replaced document).
+// request stop only through their Cancel commands (and quit, and a replaced document), and the profiling and pivot
+// that a second request joins are not to be cancelled from outside.
 template <typename Session>
 concept StopsTheQuery = requires(const Session& session) {
     session.runningQuery->cancel();
@@ -173,7 +174,16 @@ template <typename Session>
 concept StopsTheAssistant = requires(const Session& session) {
     session.runningAIRequest->cancel();
 };
-static_assert(!StopsTheQuery<SheetDocumentSession> && !StopsTheAssistant<SheetDocumentSession>);
+template <typename Session>
+concept StopsTheProfiling = requires(const Session& session) {
+    QFuture<void>(session.profiling).cancel();
+};
+template <typename Session>
+concept StopsThePivot = requires(const Session& session) {
+    QFuture<void>(session.pivot).cancel();
+};
+static_assert(!StopsTheQuery<SheetDocumentSession> && !StopsTheAssistant<SheetDocumentSession> &&
+              !StopsTheProfiling<SheetDocumentSession> && !StopsThePivot<SheetDocumentSession>);
 
 TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGuard) {
     loadCities();
