@@ -103,13 +103,18 @@ enum class SheetStudioCommandKind : std::uint8_t {
     findSavedAPIKey,
     // What the user shows and picks: the workspace, the settings and export sheets (closing the export sheet
     // without a save drops what waited for its export; the edits stay), the pivot's columns (refused unless both
-    // are shown) and the export sheet's format and encoding.
+    // are shown), the export sheet's format and encoding, the filter rule's column and operator, and the columns
+    // the regex replacement and the deduplication look at (none: every column). A column not shown is refused.
     showWorkspace,
     showSettingsSheet,
     showExportSheet,
     choosePivot,
     chooseExportFormat,
     chooseExportEncoding,
+    chooseFilterColumn,
+    chooseFilterOperator,
+    chooseRegexColumn,
+    chooseDedupeColumn,
     // A message of a view's own in the toast, as news or as an error.
     tell,
     tellError,
@@ -199,8 +204,11 @@ struct SheetStudioCommand {
     // search: the text searched for. editCell: the cell's new text. saveAPIKey: the key. tell, tellError: the
     // message.
     std::string text{};
-    // toggleSort: the column, by the identity the header clicked showed.
+    // toggleSort: the column, by the identity the header clicked showed. chooseFilterColumn, chooseRegexColumn,
+    // chooseDedupeColumn: the column.
     SheetColumnId columnId{};
+    // chooseFilterOperator: the operator.
+    SheetFilterOperator filterOperator{};
     // showWorkspace: the workspace. showSettingsSheet, showExportSheet: shown or closed. choosePivot: the columns.
     // chooseExportFormat: the format (chooseExportEncoding: the encoding, below).
     SheetWorkspaceMode workspaceMode{};
@@ -285,6 +293,18 @@ inline SheetStudioCommand chooseExportFormat(SheetExportFormat format) {
 }
 inline SheetStudioCommand chooseExportEncoding(SheetEncodingKind encoding) {
     return {.kind = SheetStudioCommandKind::chooseExportEncoding, .encoding = encoding};
+}
+inline SheetStudioCommand chooseFilterColumn(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::chooseFilterColumn, .columnId = column};
+}
+inline SheetStudioCommand chooseFilterOperator(SheetFilterOperator op) {
+    return {.kind = SheetStudioCommandKind::chooseFilterOperator, .filterOperator = op};
+}
+inline SheetStudioCommand chooseRegexColumn(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::chooseRegexColumn, .columnId = column};
+}
+inline SheetStudioCommand chooseDedupeColumn(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::chooseDedupeColumn, .columnId = column};
 }
 inline SheetStudioCommand saveAPIKey(std::string key) {
     return {.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)};

@@ -138,24 +138,21 @@ public:
     // the sheet in sheet order, whatever the search, filters and sort show.
     bool exportsWholeSheet() const { return edits_.stage() == SheetUnsavedEditsQuestion::Stage::exporting; }
 
-    // What the views edit: the language, the settings, the grid's row and column picks and the fields a command then
-    // reads. Setters, not commands: they start no work, and perform() would store an open cell editor's text at each
-    // keystroke, and close the editor the grid picks a column for as it opens. Each announces its group's signal
-    // when the value changed. A column choice names a column of columns() (a regex or dedupe choice may be none:
-    // every column); another is refused. Choosing the selected column again brings its footer statistics up to date.
+    // What the views edit: the language, the settings, the grid's row and column picks and the text typed into the
+    // fields a command then reads (the choices picked from a menu are commands). Setters, not commands: they start no
+    // work, and perform() would store an open cell editor's text at each keystroke, and close the editor the grid
+    // picks a column for as it opens. Each announces its group's signal when the value changed. A column choice
+    // names a column of columns(); another is refused. Choosing the selected column again brings its footer
+    // statistics up to date.
     void setLanguage(ZuvaLanguage language);
     // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
     void updateSettings(const ZuvaTableSettings& settings);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
     void setSelectedColumn(SheetColumnId column);
-    void setNewFilterColumn(SheetColumnId column);
-    void setNewFilterOp(SheetFilterOperator op);
     void setNewFilterValue(std::string value);
     void setRegexPattern(std::string pattern);
     void setRegexReplacement(std::string replacement);
-    void setRegexColumn(SheetColumnId column);
-    void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
 
@@ -255,9 +252,14 @@ private:
     void setShowSettingsSheet(bool show);
     void setShowExportSheet(bool show);
     void setPivotChoice(const SheetPivotChoice& choice);
-    // Through chooseExportFormat and chooseExportEncoding.
+    // Through chooseExportFormat, chooseExportEncoding, chooseFilterColumn, chooseFilterOperator, chooseRegexColumn
+    // and chooseDedupeColumn.
     void setExportFormat(SheetExportFormat format);
     void setExportEncoding(SheetEncodingKind encoding);
+    void setNewFilterColumn(SheetColumnId column);
+    void setNewFilterOp(SheetFilterOperator op);
+    void setRegexColumn(SheetColumnId column);
+    void setDedupeColumn(SheetColumnId column);
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
     // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread, if

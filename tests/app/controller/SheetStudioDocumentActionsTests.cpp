@@ -485,8 +485,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
         cells.push_back({i % 2 == 0 ? "even" : "odd"});
     loadSheet(model, test::textColumns({"kind"}), test::rowsOf(cells));
-    model.setNewFilterColumn(model.store().columnId(0));
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("even");
     const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     ASSERT_TRUE(model.store().projectionIsStale());
@@ -803,8 +803,8 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     assistant->reply = "Izmir leads.";
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     ASSERT_EQ(model.session().aiInsightText, "Izmir leads.");
-    model.setRegexColumn(model.store().columnId(2));
-    model.setDedupeColumn(model.store().columnId(2));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(2)));
+    model.perform(studioCommand::chooseDedupeColumn(model.store().columnId(2)));
     platform->saveLocation = folder / "last.csv";
 
     test::HeldPool held;
@@ -943,7 +943,7 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_TRUE(model.session().pivotResult);
     model.setSelectedColumn(model.store().columnId(1));
-    model.setRegexColumn(model.store().columnId(1));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(1)));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     ASSERT_EQ(model.shown().columns.size(), 3u);
     for (const bool undo : {true, false}) {
@@ -965,11 +965,11 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     // A profile, a rule and the sort on the added column go with it, and so do the choices, but for the cleaning
     // step's, which stays to refuse its step.
     const SheetColumnId added = model.store().columnId(2);
-    model.setRegexColumn(added);
-    model.setNewFilterColumn(model.store().columnId(2));
+    model.perform(studioCommand::chooseRegexColumn(added));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(2)));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_EQ(model.session().columnProfiles.size(), 3u);
-    model.setNewFilterOp(SheetFilterOperator::isEmpty);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::isEmpty));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(2)))));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
@@ -1000,8 +1000,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
         SCOPED_TRACE(std::string(rawValue(c.language)));
         model.setLanguage(c.language);
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
-        model.setNewFilterColumn(model.store().columnId(2));
-        model.setNewFilterOp(SheetFilterOperator::isEmpty);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(2)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::isEmpty));
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
         EXPECT_EQ(model.toast().message(), c.toast);

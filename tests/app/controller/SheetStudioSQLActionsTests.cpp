@@ -56,8 +56,8 @@ TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
 
     loadCities();
     test::storeOf(model).toggleSort(model.store().columnId(1));
-    model.setNewFilterOp(SheetFilterOperator::greaterThan);
-    model.setNewFilterColumn(model.store().columnId(1));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::greaterThan));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
     model.setNewFilterValue("4");
     model.perform({SheetStudioCommandKind::addFilterRule});
     run("SELECT city, amount FROM sheet");
@@ -270,8 +270,8 @@ TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) 
                   test::rowsOf(cells));
     };
     const auto filterAndQuery = [&] {
-        model.setNewFilterColumn(model.store().columnId(0));
-        model.setNewFilterOp(SheetFilterOperator::equals);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
         model.setNewFilterValue("ten");
         model.perform({SheetStudioCommandKind::addFilterRule});
         EXPECT_TRUE(model.store().projectionIsStale());
@@ -343,8 +343,8 @@ TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
 TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClearsTheRest) {
     loadCities();
     for (const auto& [column, value] : {std::pair{0, "Izmir"}, std::pair{1, "1"}}) {
-        model.setNewFilterColumn(model.store().columnId(column));
-        model.setNewFilterOp(SheetFilterOperator::contains);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(column)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
         model.setNewFilterValue(value);
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     }
@@ -364,8 +364,8 @@ TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClears
 TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAndTheSortOnTheirColumns) {
     loadCities();
     const SheetColumnId city = model.store().columnId(0), amount = model.store().columnId(1);
-    model.setNewFilterColumn(model.store().columnId(0));
-    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
     model.setNewFilterValue("a");
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(1)))));
@@ -480,7 +480,7 @@ TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehi
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     assistant->reply = "Izmir twice.";
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
-    model.setRegexColumn(model.store().columnId(0));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(0)));
     model.setSelectedRowIndex(1);
     ASSERT_EQ(model.session().columnProfiles.size(), 1u);
     ASSERT_EQ(model.session().aiInsightText, "Izmir twice.");
@@ -640,7 +640,7 @@ TEST_F(SheetStudioSQLActionsTests, InsightsForADocumentReplacedWhileProfiledAreN
 
 TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     loadCities();
-    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
     model.setNewFilterValue("a");
     model.perform({SheetStudioCommandKind::addFilterRule});  // Ankara, Bursa, Adana, Van
     assistant->reply = "- insight\n";

@@ -48,7 +48,7 @@ protected:
 };
 
 // Views act through perform(): the controller hands them no way around it to the assistant (and the keyring), to
-// the unsaved-edits question, to an open editor's text, or to the export sheet's choices.
+// the unsaved-edits question, to an open editor's text, or to the choices picked from a menu.
 template <typename Controller>
 concept AsksTheAssistantDirectly = requires(const Controller& model) {
     model.aiService();
@@ -65,8 +65,27 @@ template <typename Controller>
 concept ChoosesTheExportDirectly = requires(Controller& model) {
     model.setExportFormat(SheetExportFormat::json);
 };
+template <typename Controller>
+concept PicksACleaningColumnDirectly = requires(Controller& model) {
+    model.setRegexColumn(SheetColumnId());
+};
+template <typename Controller>
+concept PicksADedupeColumnDirectly = requires(Controller& model) {
+    model.setDedupeColumn(SheetColumnId());
+};
+template <typename Controller>
+concept PicksAFilterColumnDirectly = requires(Controller& model) {
+    model.setNewFilterColumn(SheetColumnId());
+};
+template <typename Controller>
+concept PicksAFilterOperatorDirectly = requires(Controller& model) {
+    model.setNewFilterOp(SheetFilterOperator());
+};
 static_assert(!AsksTheAssistantDirectly<SheetStudioViewModel> && !SettlesEditsDirectly<SheetStudioViewModel> &&
-              !CommitsEditsDirectly<SheetStudioViewModel> && !ChoosesTheExportDirectly<SheetStudioViewModel>);
+              !CommitsEditsDirectly<SheetStudioViewModel> && !ChoosesTheExportDirectly<SheetStudioViewModel> &&
+              !PicksACleaningColumnDirectly<SheetStudioViewModel> &&
+              !PicksADedupeColumnDirectly<SheetStudioViewModel> && !PicksAFilterColumnDirectly<SheetStudioViewModel> &&
+              !PicksAFilterOperatorDirectly<SheetStudioViewModel>);
 
 TEST_F(SheetStudioViewModelTests, InitialState) {
     SheetStudioViewModel model(assistant);
@@ -400,7 +419,7 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
               test::rowsOf({{"a", "x", "1", "2.5"}, {"b", "y", "2", "3.5"}}));
     EXPECT_EQ(model.shown().revision, 1);
     model.setSelectedColumn(model.store().columnId(3));
-    model.setNewFilterColumn(model.store().columnId(3));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(3)));
     model.perform(studioCommand::choosePivot(
         {model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20}));
     model.setSelectedRowIndex(1);
@@ -439,11 +458,11 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     model.setSelectedColumn(u);
     for (const SheetColumnId other : {SheetColumnId(), SheetColumnId::fresh()}) {
         model.setSelectedColumn(other);
-        model.setNewFilterColumn(other);
+        model.perform(studioCommand::chooseFilterColumn(other));
         EXPECT_EQ(model.session().selectedColumn, u);
         EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
     }
-    model.setNewFilterColumn(u);
+    model.perform(studioCommand::chooseFilterColumn(u));
     test::storeOf(model).clear();
     test::syncFromStore(model);
     EXPECT_FALSE(model.session().selectedColumn);
@@ -567,7 +586,7 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
     EXPECT_FALSE(published[0].progress);
     EXPECT_EQ(published[0].symbolName, symbolName(ZuvaSuiteApp::zuvaTable));
 
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("odd");
     model.perform({SheetStudioCommandKind::addFilterRule});
     // The visible rows, not all.
