@@ -202,7 +202,7 @@ void BM_ExportVisibleRowsCSV(benchmark::State& state) {
     auto platform = std::make_shared<BenchPlatform>();
     platform->saveTo = std::filesystem::temp_directory_path() / "zuvatable-studio-bench-export.csv";
     auto model = loadedModel(platform);
-    model->setExportFormat(SheetExportFormat::csvComma);
+    model->perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     double stall = 0;
     for (auto _ : state) stall = std::max(stall, waitMeasuringStalls(model->perform(studioCommand::exportView())));
     const auto bytes = std::filesystem::file_size(platform->saveTo);

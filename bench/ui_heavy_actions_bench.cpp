@@ -264,7 +264,7 @@ struct Session {
         for (const auto& [name, format, extension] : {std::tuple{"exportCSV", SheetExportFormat::csvComma, "csv"},
                                                       std::tuple{"exportJSON", SheetExportFormat::json, "json"}}) {
             platform->saveTo = folder / (std::string("view.") + extension);
-            m.setExportFormat(format);
+            m.perform(studioCommand::chooseExportFormat(format));
             measure(name, [&] { return m.perform(studioCommand::exportView()); });
         }
         // The sheet has unsaved edits: the user answers the question with Discard.
@@ -350,8 +350,8 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.measure("search", [&] { return runner.setSearchText(plan.search); });
         if (plan.clearSearch) s.measure("clearSearch", [&] { return runner.setSearchText({}); });
         s.measure("addFilter", [&] {
-            m.setNewFilterColumn(m.store().columnId(plan.filter.column));
-            m.setNewFilterOp(plan.filter.op);
+            m.perform(studioCommand::chooseFilterColumn(m.store().columnId(plan.filter.column)));
+            m.perform(studioCommand::chooseFilterOperator(plan.filter.op));
             m.setNewFilterValue(plan.filter.value);
             return m.perform({SheetStudioCommandKind::addFilterRule});
         });
@@ -376,7 +376,7 @@ void runSession(benchmark::State& state, const SessionPlan& plan) {
         s.measure("regexReplace", [&] {
             m.setRegexPattern(plan.regexPattern);
             m.setRegexReplacement(plan.regexReplacement);
-            m.setRegexColumn(m.store().columnId(plan.regexColumn));
+            m.perform(studioCommand::chooseRegexColumn(m.store().columnId(plan.regexColumn)));
             return m.perform({SheetStudioCommandKind::regexReplace});
         });
         s.measure("undoStep", [&] { return m.perform({SheetStudioCommandKind::undo}); });

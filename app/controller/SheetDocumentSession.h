@@ -35,6 +35,8 @@
 
 namespace zuva {
 
+class SheetStudioViewModel;
+
 struct SheetDocumentSession {
     explicit SheetDocumentSession(std::uint64_t generation) : generation(generation) {}
 
@@ -46,12 +48,10 @@ struct SheetDocumentSession {
     bool isProfiling = false;
     // While profiling: each column's profile once the run has it, none before.
     std::vector<std::optional<SheetColumnProfile>> arrivingProfiles;
-    QFuture<void> profiling;
     std::string aiInsightText;
-    // While the assistant answers a request (a query to write, insights): the flag, and the request's own token,
-    // which its Cancel and quit cancel.
+    // While the assistant answers a request (a query to write, insights); its own token, which its Cancel and quit
+    // cancel, is the controller's (below).
     bool isRunningAI = false;
-    std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
 
     // The pivot: the one asked for and its result, the one running (what was asked and the store's version) and
     // the newest asked. Its columns are chosen by identity; by default it groups by the first column and sums the
@@ -60,7 +60,6 @@ struct SheetDocumentSession {
     std::optional<SheetPivotResult> pivotResult;
     // The choice the result shown was computed for: the result goes when one of its own columns goes.
     SheetPivotChoice pivotResultChoice;
-    QFuture<void> pivot;
     std::optional<std::pair<SheetPivotChoice, std::uint64_t>> pivotRunning;
     std::uint64_t pivotRequest = 0;
 
@@ -95,8 +94,17 @@ struct SheetDocumentSession {
     bool isCleaning = false;
     bool isExporting = false;
     bool isRunningSQL = false;
-    std::shared_ptr<ZuvaCancellationToken> runningQuery;
     std::size_t workInFlight = 0;
+
+private:
+    // What stops or waits for the work running: the controller's alone. What reads the session sees whether it runs
+    // (isRunningSQL, isRunningAI, isProfiling, pivotRunning); only commands stop it. The tokens of the running query
+    // and the assistant's request, and the futures of the profiling and the pivot, which a second request joins.
+    friend class SheetStudioViewModel;
+    std::shared_ptr<ZuvaCancellationToken> runningAIRequest;
+    std::shared_ptr<ZuvaCancellationToken> runningQuery;
+    QFuture<void> profiling;
+    QFuture<void> pivot;
 };
 
 }  // namespace zuva

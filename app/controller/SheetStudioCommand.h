@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/controller/SheetDocumentSession.h"
+#include "core/export/SheetExportFormat.h"
 #include "core/model/LoadedSheetPayload.h"
 #include "core/model/SheetColumnId.h"
 #include "core/model/SheetDelimiterKind.h"
@@ -101,12 +102,19 @@ enum class SheetStudioCommandKind : std::uint8_t {
     // tells the answer, unless a newer question was asked or the provider changed meanwhile.
     findSavedAPIKey,
     // What the user shows and picks: the workspace, the settings and export sheets (closing the export sheet
-    // without a save drops what waited for its export; the edits stay) and the pivot's columns (refused unless both
-    // are shown).
+    // without a save drops what waited for its export; the edits stay), the pivot's columns (refused unless both
+    // are shown), the export sheet's format and encoding, the filter rule's column and operator, and the columns
+    // the regex replacement and the deduplication look at (none: every column). A column not shown is refused.
     showWorkspace,
     showSettingsSheet,
     showExportSheet,
     choosePivot,
+    chooseExportFormat,
+    chooseExportEncoding,
+    chooseFilterColumn,
+    chooseFilterOperator,
+    chooseRegexColumn,
+    chooseDedupeColumn,
     // A message of a view's own in the toast, as news or as an error.
     tell,
     tellError,
@@ -196,17 +204,22 @@ struct SheetStudioCommand {
     // search: the text searched for. editCell: the cell's new text. saveAPIKey: the key. tell, tellError: the
     // message.
     std::string text{};
-    // toggleSort: the column, by the identity the header clicked showed.
+    // toggleSort: the column, by the identity the header clicked showed. chooseFilterColumn, chooseRegexColumn,
+    // chooseDedupeColumn: the column.
     SheetColumnId columnId{};
+    // chooseFilterOperator: the operator.
+    SheetFilterOperator filterOperator{};
     // showWorkspace: the workspace. showSettingsSheet, showExportSheet: shown or closed. choosePivot: the columns.
+    // chooseExportFormat: the format (chooseExportEncoding: the encoding, below).
     SheetWorkspaceMode workspaceMode{};
     bool show = false;
     SheetPivotChoice pivotChoice{};
+    SheetExportFormat exportFormat{};
     // editCell: the visible row and the column identifier.
     int column = 0;
     int row = 0;
     // openFile: the file. openFile and reloadWithDialect: the dialect chosen (none: the detected one, for a
-    // reload the document's own).
+    // reload the document's own). chooseExportEncoding: the encoding (none: nothing changes).
     std::filesystem::path file{};
     std::optional<SheetEncodingKind> encoding{};
     std::optional<SheetDelimiterKind> delimiter{};
@@ -274,6 +287,24 @@ inline SheetStudioCommand showExportSheet(bool show) {
 }
 inline SheetStudioCommand choosePivot(SheetPivotChoice choice) {
     return {.kind = SheetStudioCommandKind::choosePivot, .pivotChoice = choice};
+}
+inline SheetStudioCommand chooseExportFormat(SheetExportFormat format) {
+    return {.kind = SheetStudioCommandKind::chooseExportFormat, .exportFormat = format};
+}
+inline SheetStudioCommand chooseExportEncoding(SheetEncodingKind encoding) {
+    return {.kind = SheetStudioCommandKind::chooseExportEncoding, .encoding = encoding};
+}
+inline SheetStudioCommand chooseFilterColumn(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::chooseFilterColumn, .columnId = column};
+}
+inline SheetStudioCommand chooseFilterOperator(SheetFilterOperator op) {
+    return {.kind = SheetStudioCommandKind::chooseFilterOperator, .filterOperator = op};
+}
+inline SheetStudioCommand chooseRegexColumn(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::chooseRegexColumn, .columnId = column};
+}
+inline SheetStudioCommand chooseDedupeColumn(SheetColumnId column) {
+    return {.kind = SheetStudioCommandKind::chooseDedupeColumn, .columnId = column};
 }
 inline SheetStudioCommand saveAPIKey(std::string key) {
     return {.kind = SheetStudioCommandKind::saveAPIKey, .text = std::move(key)};

@@ -103,6 +103,14 @@ QFuture<void> SheetStudioViewModel::run(const SheetStudioCommand& command) {
         case K::showSettingsSheet: setShowSettingsSheet(command.show); return QtFuture::makeReadyFuture();
         case K::showExportSheet: setShowExportSheet(command.show); return QtFuture::makeReadyFuture();
         case K::choosePivot: setPivotChoice(command.pivotChoice); return QtFuture::makeReadyFuture();
+        case K::chooseExportFormat: setExportFormat(command.exportFormat); return QtFuture::makeReadyFuture();
+        case K::chooseExportEncoding:
+            if (command.encoding) setExportEncoding(*command.encoding);
+            return QtFuture::makeReadyFuture();
+        case K::chooseFilterColumn: setNewFilterColumn(command.columnId); return QtFuture::makeReadyFuture();
+        case K::chooseFilterOperator: setNewFilterOp(command.filterOperator); return QtFuture::makeReadyFuture();
+        case K::chooseRegexColumn: setRegexColumn(command.columnId); return QtFuture::makeReadyFuture();
+        case K::chooseDedupeColumn: setDedupeColumn(command.columnId); return QtFuture::makeReadyFuture();
         case K::tell:
         case K::tellError: showToast(command.text, command.kind == K::tellError); return QtFuture::makeReadyFuture();
     }

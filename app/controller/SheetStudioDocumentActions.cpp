@@ -647,11 +647,28 @@ QFuture<void> SheetStudioViewModel::doRedoEdit() {
 
 QFuture<void> SheetStudioViewModel::showRestored(SheetDataStore::Restored restored, std::string toast) {
     const std::vector<SheetColumnSchema> before = shown_.columns;
+    const Session previous = session_;
+    const bool querying = previous->isRunningSQL;
+    const bool asking = previous->isRunningAI;
     followRestoredColumns(restored);
     session_->selectedRow.follow(restored.rowChange);
     QFuture<void> projected = projectStoreLater();
     syncStateFromStore();
-    showToast(withDroppedView(std::move(toast), restored.dropped, before));
+    toast = withDroppedView(std::move(toast), restored.dropped, before);
+    // Another sheet came back: the query and the assistant's request for the one that went stopped with its
+    // session, and the user is told.
+    if (querying && !isCurrent(previous)) {
+        const std::string stopped = text("The running query was stopped: the sheet it read was replaced.",
+                                         "Çalışan sorgu durduruldu: okuduğu tablo değiştirildi.");
+        query_.errorText = stopped;
+        emit sqlChanged();
+        toast = zuvaJoinedSentences(toast, stopped);
+    }
+    if (asking && !isCurrent(previous))
+        toast =
+            zuvaJoinedSentences(toast, text("The assistant's request was stopped: the sheet it was about was replaced.",
+                                            "Asistana gönderilen istek durduruldu: ilgili olduğu tablo değiştirildi."));
+    showToast(toast);
     return projected;
 }
 

@@ -15,12 +15,15 @@ SheetStudioSettings::SheetStudioSettings(std::shared_ptr<SheetResultGate> gate, 
                      "The settings could not be read or decoded; they are not written until they are");
     failures_ = ZuvaNotificationCenter::shared().addObserver(
         std::string(ZuvaUserDefaults::writeFailedNotification),
-        [gate = gate_, this](const ZuvaNotification& notification) {
+        [gate = gate_, logger = logger_, this](const ZuvaNotification& notification) {
             const auto item = [&notification](const char* key) {
                 const auto found = notification.userInfo.find(key);
                 return found == notification.userInfo.end() ? std::string() : found->second;
             };
-            gate->postPartial([this, cause = item("cause"), reason = item("reason")] { notSaved(cause, reason); });
+            // Logged here, on the writing thread: a write that fails at quit, once the gate is closed, is still
+            // logged, though nobody is told any more.
+            logNotSaved(*logger, item("reason"));
+            gate->postPartial([this, cause = item("cause")] { tellNotSaved(cause); });
         });
 }
 
@@ -54,7 +57,15 @@ void SheetStudioSettings::update(const ZuvaTableSettings& settings) {
 }
 
 void SheetStudioSettings::notSaved(std::string_view cause, const std::string& reason) {
-    logger_->log(ZuvaLogLevel::error, "io", "A setting could not be saved: " + reason);
+    logNotSaved(*logger_, reason);
+    tellNotSaved(cause);
+}
+
+void SheetStudioSettings::logNotSaved(ZuvaAppLogger& logger, const std::string& reason) {
+    logger.log(ZuvaLogLevel::error, "io", "A setting could not be saved: " + reason);
+}
+
+void SheetStudioSettings::tellNotSaved(std::string_view cause) {
     if (told_ == cause) return;
     told_ = std::string(cause);
     tell_();

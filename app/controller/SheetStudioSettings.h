@@ -48,6 +48,10 @@ public:
     void notSaved(std::string_view cause, const std::string& reason);
 
 private:
+    static void logNotSaved(ZuvaAppLogger& logger, const std::string& reason);
+    // Tells the user, unless `cause` was told last.
+    void tellNotSaved(std::string_view cause);
+
     std::shared_ptr<SheetResultGate> gate_;
     std::shared_ptr<ZuvaAppLogger> logger_;
     std::function<void()> tell_;

@@ -27,16 +27,15 @@ namespace zuva {
 // future finishes once `apply` (and its follow-up) or `recover` is done, and is cancelled, with neither called,
 // when the gate is closed first (a follow-up that fails after, or outlives the receiver, cancels it too); on a
 // closed gate the work does not start.
-// The work runs on `pool`.
-template <typename Work, typename Apply, typename Recover>
-QFuture<void> runThenApply(QThreadPool* pool, const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
+// The work runs on `pool`: a QThreadPool, or anything that runs a copyable task with submit().
+template <typename Pool, typename Work, typename Apply, typename Recover>
+QFuture<void> runThenApply(Pool* pool, const std::shared_ptr<SheetResultGate>& gate, Work&& work, Apply&& apply,
                            Recover&& recover) {
     using Result = std::invoke_result_t<Work>;
     SheetResultGate::Ticket ticket = gate->open();
     if (ticket.future.isFinished()) return ticket.future;
-    (void)QtConcurrent::run(pool, [gate, id = ticket.id, work = std::forward<Work>(work),
-                                   apply = std::forward<Apply>(apply),
-                                   recover = std::forward<Recover>(recover)]() mutable {
+    auto task = [gate, id = ticket.id, work = std::forward<Work>(work), apply = std::forward<Apply>(apply),
+                 recover = std::forward<Recover>(recover)]() mutable {
         std::optional<Result> result;
         std::string failure;
         try {
@@ -81,7 +80,11 @@ QFuture<void> runThenApply(QThreadPool* pool, const std::shared_ptr<SheetResultG
                 }
             },
             std::move(recover));
-    });
+    };
+    if constexpr (std::is_same_v<Pool, QThreadPool>)
+        (void)QtConcurrent::run(pool, std::move(task));
+    else
+        pool->submit(std::move(task));
     return ticket.future;
 }
 

@@ -39,6 +39,7 @@
 #include "app/controller/SheetExportChoices.h"
 #include "app/controller/SheetExportRequest.h"
 #include "app/controller/SheetExportsWriting.h"
+#include "app/controller/SheetKeyringCalls.h"
 #include "app/controller/SheetLatestWriter.h"
 #include "app/controller/SheetOpenInFlight.h"
 #include "app/controller/SheetProjectionWork.h"
@@ -95,9 +96,9 @@ public:
                                   std::shared_ptr<SheetStudioPlatform> platform = nullptr, QObject* parent = nullptr);
     ~SheetStudioViewModel() override;
 
-    // Owned services. Views read the sheet; only the controller's commands change it.
+    // Owned services. Views read the sheet; only the controller's commands change it, and only they ask the
+    // assistant and the keyring.
     const SheetDataStore& store() const { return store_; }
-    SheetAIAssistant& aiService() const { return *aiService_; }
     ZuvaAppLogger& logger() const { return *logger_; }
 
     // State, read by the views from the types that own it; each one's signals are named below.
@@ -137,28 +138,23 @@ public:
     // the sheet in sheet order, whatever the search, filters and sort show.
     bool exportsWholeSheet() const { return edits_.stage() == SheetUnsavedEditsQuestion::Stage::exporting; }
 
-    // What the views edit: the language, the settings, the grid's row and column picks and the fields a command then
-    // reads. Setters, not commands: they start no work, and perform() would store an open cell editor's text at each
-    // keystroke, and close the editor the grid picks a column for as it opens. Each announces its group's signal
-    // when the value changed. A column choice names a column of columns() (a regex or dedupe choice may be none:
-    // every column); another is refused. Choosing the selected column again brings its footer statistics up to date.
+    // What the views edit: the language, the settings, the grid's row and column picks and the text typed into the
+    // fields a command then reads (the choices picked from a menu are commands). Setters, not commands: they start no
+    // work, and perform() would store an open cell editor's text at each keystroke, and close the editor the grid
+    // picks a column for as it opens. Each announces its group's signal when the value changed. A column choice
+    // names a column of columns(); another is refused. Choosing the selected column again brings its footer
+    // statistics up to date.
     void setLanguage(ZuvaLanguage language);
     // Replaces and saves the settings; tells onHideDockIconChanged when that setting changed.
     void updateSettings(const ZuvaTableSettings& settings);
     // Picks the row the grid shows at `index` (its visible position), none for no row.
     void setSelectedRowIndex(std::optional<int> index);
     void setSelectedColumn(SheetColumnId column);
-    void setNewFilterColumn(SheetColumnId column);
-    void setNewFilterOp(SheetFilterOperator op);
     void setNewFilterValue(std::string value);
     void setRegexPattern(std::string pattern);
     void setRegexReplacement(std::string replacement);
-    void setRegexColumn(SheetColumnId column);
-    void setDedupeColumn(SheetColumnId column);
     void setSQLText(std::string text);
     void setAIPromptText(std::string text);
-    void setExportFormat(SheetExportFormat format);
-    void setExportEncoding(SheetEncodingKind encoding);
 
     // Called when the Dock-icon (taskbar) setting changes, and when a link or command asks for the studio.
     std::function<void(bool hideDockIcon)> onHideDockIconChanged;
@@ -171,20 +167,6 @@ public:
     // Commits an edit still open in a view (text typed into a cell, not yet confirmed), before anything decides
     // whether there are unsaved edits to ask about.
     std::function<void()> onCommitOpenEdits;
-    void commitOpenEdits() {
-        if (onCommitOpenEdits) onCommitOpenEdits();
-    }
-    // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
-    // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
-    // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
-    // the question or its export sheet is open wait for the same answer. The future follows the action's, and is
-    // cancelled when the action is dropped. Opening, pasting, a blank sheet, closing the document and quitting
-    // all go through here.
-    QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
-
-    // For tests: how long a toast stays, and how long a query may run.
-    void setToastDuration(std::chrono::milliseconds duration) { toast_.setDuration(duration); }
-    void setQueryTimeLimit(std::chrono::milliseconds limit) { queryTimeLimit_ = limit; }
 
     // Lifecycle.
     // Writes this app's live tile for the suite (no announcement), or removes it when no document is open.
@@ -241,6 +223,17 @@ private:
     friend struct SheetStudioViewModelTesting;
     using Session = std::shared_ptr<SheetDocumentSession>;
 
+    void commitOpenEdits() {
+        if (onCommitOpenEdits) onCommitOpenEdits();
+    }
+    // Runs `action` now when the document has no unsaved edits (isDirty); otherwise asks first. Discard runs
+    // it; Export… opens the export sheet, which then writes every row (exportsWholeSheet), and runs it after the
+    // next successful save of them from there (closing the sheet drops it); Cancel drops it. Requests made while
+    // the question or its export sheet is open wait for the same answer. The future follows the action's, and is
+    // cancelled when the action is dropped. Opening, pasting, a blank sheet, closing the document and quitting
+    // all go through here.
+    QFuture<void> afterUnsavedEditsSettled(std::function<QFuture<void>()> action);
+
     void showToast(const std::string& message, bool isError = false);
     // The footer's statistics of the selected column, computed again when the column or the rows changed.
     void recomputeQuickStats();
@@ -259,6 +252,14 @@ private:
     void setShowSettingsSheet(bool show);
     void setShowExportSheet(bool show);
     void setPivotChoice(const SheetPivotChoice& choice);
+    // Through chooseExportFormat, chooseExportEncoding, chooseFilterColumn, chooseFilterOperator, chooseRegexColumn
+    // and chooseDedupeColumn.
+    void setExportFormat(SheetExportFormat format);
+    void setExportEncoding(SheetEncodingKind encoding);
+    void setNewFilterColumn(SheetColumnId column);
+    void setNewFilterOp(SheetFilterOperator op);
+    void setRegexColumn(SheetColumnId column);
+    void setDedupeColumn(SheetColumnId column);
     // The way back from the workers to the controller, for its helpers (which it outlives).
     const std::shared_ptr<SheetResultGate>& resultGate() const { return results_; }
     // After a change made with SheetDataStore::Projection::later: the projection is computed off this thread, if
@@ -505,8 +506,9 @@ private:
     // controller goes (first, as declared last).
     QThreadPool revealing_;
     // Saves, removes and looks up the AI key in the keyring, a call on the session bus that may wait for the user to
-    // unlock it: threads of its own, for the same reasons.
-    QThreadPool keyring_;
+    // unlock it: a thread of its own, for the same reasons, the calls in the order asked; not waited for as the
+    // controller goes.
+    SheetKeyringCalls keyring_;
 };
 
 }  // namespace zuva

@@ -1,9 +1,9 @@
 #pragma once
 // What the controller keeps from its views and the gallery, reached by its tests and benchmarks: the store
-// itself, the refresh from it, the projection runner, the way back from the workers, the recent files and the
-// settings' writes.
+// itself, the refresh from it, the projection runner, the way back from the workers, the recent files, the
+// settings' writes, the keyring's calls, the assistant and the toast's and query's time limits.
 #include <QFuture>
-#include <QThreadPool>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,7 +26,14 @@ struct SheetStudioViewModelTesting {
     static std::shared_ptr<SheetReadProgress> runningRead(SheetStudioViewModel& model) {
         return model.open_.runningRead();
     }
-    static QThreadPool& keyringPool(SheetStudioViewModel& model) { return model.keyring_; }
+    static SheetKeyringCalls& keyringCalls(SheetStudioViewModel& model) { return model.keyring_; }
+    static SheetAIAssistant* assistant(SheetStudioViewModel& model) { return model.aiService_.get(); }
+    static void setToastDuration(SheetStudioViewModel& model, std::chrono::milliseconds duration) {
+        model.toast_.setDuration(duration);
+    }
+    static void setQueryTimeLimit(SheetStudioViewModel& model, std::chrono::milliseconds limit) {
+        model.queryTimeLimit_ = limit;
+    }
 };
 
 }  // namespace zuva
@@ -52,9 +59,20 @@ inline void setSearchTextOf(SheetStudioViewModel& model, std::string text) {
 inline std::shared_ptr<SheetReadProgress> runningReadOf(SheetStudioViewModel& model) {
     return SheetStudioViewModelTesting::runningRead(model);
 }
-// The threads the keyring is asked on.
-inline QThreadPool& keyringPoolOf(SheetStudioViewModel& model) {
-    return SheetStudioViewModelTesting::keyringPool(model);
+// The calls to the keyring, in the order asked.
+inline SheetKeyringCalls& keyringCallsOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::keyringCalls(model);
+}
+// The assistant the controller asks.
+inline SheetAIAssistant* assistantOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::assistant(model);
+}
+// How long a toast stays, and how long a query may run.
+inline void setToastDurationOf(SheetStudioViewModel& model, std::chrono::milliseconds duration) {
+    SheetStudioViewModelTesting::setToastDuration(model, duration);
+}
+inline void setQueryTimeLimitOf(SheetStudioViewModel& model, std::chrono::milliseconds limit) {
+    SheetStudioViewModelTesting::setQueryTimeLimit(model, limit);
 }
 // Puts `file` first in the recent files, as an open of it does.
 inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::filesystem::path& file) {

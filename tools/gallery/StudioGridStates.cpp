@@ -48,8 +48,8 @@ GalleryScene workspace(const GalleryContext& context, bool filtered) {
     settle(model->perform(studioCommand::openDocument(salesPayload())));
     if (filtered) {
         settle(model->perform(studioCommand::search("a")));
-        model->setNewFilterColumn(model->store().columnId(1));
-        model->setNewFilterOp(SheetFilterOperator::greaterThan);
+        model->perform(studioCommand::chooseFilterColumn(model->store().columnId(1)));
+        model->perform(studioCommand::chooseFilterOperator(SheetFilterOperator::greaterThan));
         model->setNewFilterValue("500");
         settle(model->perform({SheetStudioCommandKind::addFilterRule}));
         settle(model->perform(studioCommand::toggleSort(model->store().columnId(1))));

@@ -69,8 +69,8 @@ GalleryState exportSheet(const char* name, SheetExportFormat format, const char*
     const QSize size = SheetExportSheetView::size + QSize(0, openChip ? openMenuRoom : 0);
     return {name, size, GalleryBackground::ground(), [format, openChip](const GalleryContext& context) {
                 auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
-                model->setExportFormat(format);
-                model->setExportEncoding(SheetEncodingKind::windows1254);
+                model->perform(studioCommand::chooseExportFormat(format));
+                model->perform(studioCommand::chooseExportEncoding(SheetEncodingKind::windows1254));
                 auto* view = new SheetExportSheetView(*model);
                 model->setParent(view);
                 auto* chip = openChip ? view->findChild<SheetMenuChipButton*>(openChip) : nullptr;
@@ -90,7 +90,7 @@ GalleryState wholeSheetExport(const char* name) {
     return {name, SheetExportSheetView::size + QSize(0, 40), GalleryBackground::ground(),
             [](const GalleryContext& context) {
                 auto* model = sampleController(nullptr, context, std::make_shared<KeyedAssistant>());
-                model->setExportFormat(SheetExportFormat::csvComma);
+                model->perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
                 settle(model->perform(studioCommand::search("North")));
                 model->perform(studioCommand::editCell(0, 1, "Widget Pro"));
                 model->onUnsavedEditsQuestion = [](std::function<void(SheetUnsavedEditsAnswer)> reply) {

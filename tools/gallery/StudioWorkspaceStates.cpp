@@ -64,7 +64,7 @@ GalleryScene cleanWorkspace(const GalleryContext& context, bool withInsight) {
     if (withInsight) {
         settle(model->perform({SheetStudioCommandKind::askAIForInsights}));
         model->setRegexPattern("\\s+$");
-        model->setDedupeColumn(model->store().columnId(0));
+        model->perform(studioCommand::chooseDedupeColumn(model->store().columnId(0)));
     } else {
         settle(model->perform({SheetStudioCommandKind::profileColumns}));
     }

@@ -216,17 +216,16 @@ QWidget* SheetCleanAndProfileView::buildCleaningCard(QWidget* page) {
 }
 
 void SheetCleanAndProfileView::fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix,
-                                              void (SheetStudioViewModel::*store)(SheetColumnId)) {
+                                              SheetStudioCommandKind choose) {
     QMenu* menu = chip.menu();
     menu->clear();
     const auto add = [&](const QString& title, const QString& name, SheetColumnId column) {
         QAction* action = menu->addAction(title);
         action->setObjectName(name);
         // The action lives in the view's menu and the view is the context, so the slot never outlives the view.
-        // It captures the view model itself: g++ 12's UndefinedBehaviorSanitizer reports a null `this` for a
-        // pointer-to-member call through `this->viewModel_` inside a slot lambda while the view is alive.
-        connect(action, &QAction::triggered, this,
-                [viewModel = &viewModel_, store, column] { (viewModel->*store)(column); });
+        connect(action, &QAction::triggered, this, [viewModel = &viewModel_, choose, column] {
+            viewModel->perform({.kind = choose, .columnId = column});
+        });
     };
     add(text("All Columns", "Tüm Sütunlar"), prefix + ".all", {});
     menu->addSeparator();
@@ -248,8 +247,8 @@ void SheetCleanAndProfileView::showTexts() {
 }
 
 void SheetCleanAndProfileView::showColumns() {
-    fillColumnMenu(*dedupeColumn_, "dedupeColumn", &SheetStudioViewModel::setDedupeColumn);
-    fillColumnMenu(*regexColumn_, "regexColumn", &SheetStudioViewModel::setRegexColumn);
+    fillColumnMenu(*dedupeColumn_, "dedupeColumn", SheetStudioCommandKind::chooseDedupeColumn);
+    fillColumnMenu(*regexColumn_, "regexColumn", SheetStudioCommandKind::chooseRegexColumn);
     showInputs();
 }
 

@@ -4,6 +4,7 @@
 // no state, binds the regex fields and the column choices, and calls the controller's cleaning, profiling
 // and AI actions (profiling and the AI request run off the GUI thread inside the controller).
 #include <QScrollArea>
+#include <cstdint>
 
 #include "core/model/SheetColumnId.h"
 
@@ -17,6 +18,7 @@ class SheetMenuChipButton;
 class SheetPanel;
 class SheetProfileGrid;
 class SheetStudioViewModel;
+enum class SheetStudioCommandKind : std::uint8_t;
 class ZuvaGlassButton;
 class ZuvaPrimaryButton;
 
@@ -31,9 +33,9 @@ public:
 private:
     QString text(std::string_view en, std::string_view tr) const;
     QWidget* buildCleaningCard(QWidget* page);
-    // Fills a column menu: "All Columns", a separator, one item per column, each storing its index.
-    void fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix,
-                        void (SheetStudioViewModel::*store)(SheetColumnId));
+    // Fills a column menu: "All Columns", a separator, one item per column, each choosing its column through the
+    // command `choose`.
+    void fillColumnMenu(SheetMenuChipButton& chip, const QString& prefix, SheetStudioCommandKind choose);
     void showTexts();
     void showColumns();
     void showInputs();

@@ -165,12 +165,14 @@ void SheetExportSheetView::buildMenus() {
     for (const SheetExportFormat format : allCases<SheetExportFormat>()) {
         QAction* action = format_->menu()->addAction(toQString(rawValue(format)));
         action->setObjectName(actionName("exportFormat", SheetCaseNames::of(format)));
-        connect(action, &QAction::triggered, this, [this, format] { viewModel_.setExportFormat(format); });
+        connect(action, &QAction::triggered, this,
+                [this, format] { viewModel_.perform(studioCommand::chooseExportFormat(format)); });
     }
     for (const SheetEncodingKind encoding : allCases<SheetEncodingKind>()) {
         QAction* action = encoding_->menu()->addAction(toQString(rawValue(encoding)));
         action->setObjectName(actionName("exportEncoding", SheetCaseNames::of(encoding)));
-        connect(action, &QAction::triggered, this, [this, encoding] { viewModel_.setExportEncoding(encoding); });
+        connect(action, &QAction::triggered, this,
+                [this, encoding] { viewModel_.perform(studioCommand::chooseExportEncoding(encoding)); });
     }
 }
 

@@ -481,7 +481,7 @@ void SheetGridWorkspaceView::rebuildFilterColumnMenu() {
         QAction* action = menu->addAction(toQString(column.name));
         action->setObjectName(actionName("filterColumn", std::to_string(column.id)));
         connect(action, &QAction::triggered, this,
-                [this, identity = column.identity] { model_.setNewFilterColumn(identity); });
+                [this, identity = column.identity] { model_.perform(studioCommand::chooseFilterColumn(identity)); });
     }
     showFilterBuilder();
 }
@@ -492,7 +492,8 @@ void SheetGridWorkspaceView::rebuildFilterOperatorMenu() {
     for (const SheetFilterOperator op : allCases<SheetFilterOperator>()) {
         QAction* action = menu->addAction(toQString(localizedTitle(op, model_.language())));
         action->setObjectName(actionName("filterOperator", operatorCaseNames[caseIndex(op)]));
-        connect(action, &QAction::triggered, this, [this, op] { model_.setNewFilterOp(op); });
+        connect(action, &QAction::triggered, this,
+                [this, op] { model_.perform(studioCommand::chooseFilterOperator(op)); });
     }
 }
 

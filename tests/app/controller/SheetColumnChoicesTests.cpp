@@ -27,9 +27,9 @@ public:
                         test::rowsOf({{"a", "Ä°zmir", "10", "x"}, {"b", "Ankara", "5", "y"}}));
         city = model.store().columnId(1);
         model.setSelectedColumn(city);
-        model.setNewFilterColumn(city);
-        model.setRegexColumn(city);
-        model.setDedupeColumn(city);
+        model.perform(studioCommand::chooseFilterColumn(city));
+        model.perform(studioCommand::chooseRegexColumn(city));
+        model.perform(studioCommand::chooseDedupeColumn(city));
         model.perform(studioCommand::choosePivot({city, model.store().columnId(2), SheetAggregateKind::sum, 20}));
     }
 
@@ -147,7 +147,7 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::regexReplace})));
     EXPECT_EQ(test::visibleRows(model), (Rows{{"10", "x", "Ä°zmir", "a"}, {"5", "y", "Ank_r_", "b"}}));
 
-    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
     model.setNewFilterValue("_");
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_EQ(model.shown().filterRules.size(), 1u);
@@ -160,8 +160,8 @@ TEST_F(SheetColumnChoicesTests, CommandsActOnTheChosenColumnWhereItNowStands) {
 TEST_F(SheetColumnChoicesTests, AStepsColumnAnUndoTookAwayStaysChosen) {
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     const SheetColumnId added = model.store().columnId(4);
-    model.setRegexColumn(added);
-    model.setDedupeColumn(added);
+    model.perform(studioCommand::chooseRegexColumn(added));
+    model.perform(studioCommand::chooseDedupeColumn(added));
     model.setRegexPattern("a");
     model.setRegexReplacement("_");
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));

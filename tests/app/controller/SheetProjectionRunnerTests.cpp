@@ -366,8 +366,8 @@ TEST(SheetProjectionRunnerTests, AProjectionTheStoreNeedsCannotBeCancelled) {
     QFuture<void> added;
     {
         test::HeldProjections held;
-        model.setNewFilterColumn(model.store().columnId(1));
-        model.setNewFilterOp(SheetFilterOperator::equals);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
         model.setNewFilterValue("3");
         added = model.perform({SheetStudioCommandKind::addFilterRule});
         ASSERT_TRUE(model.store().projectionIsStale());

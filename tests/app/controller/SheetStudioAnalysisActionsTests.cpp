@@ -18,7 +18,7 @@ class SheetStudioAnalysisActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     void loadCities() {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
@@ -42,7 +42,7 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
     EXPECT_EQ(model.session().pivotResult->entries.front().groupKey, "Izmir");
     EXPECT_EQ(model.session().pivotResult->entries.front().metricValue, 17);
 
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("Ankara");
     model.perform({SheetStudioCommandKind::addFilterRule});
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
@@ -55,7 +55,7 @@ TEST_F(SheetStudioAnalysisActionsTests, PivotOverTheVisibleRows) {
 TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKeepsTheSession) {
     loadSheet(model, test::columnsOf({{"Åžehir", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
               test::rowsOf({{"Ä°zmir", "10"}, {"Ankara", "5"}, {"Ä°zmir", "7"}, {"Bursa", "1"}, {"Konya", "3"}}));
-    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
     model.setNewFilterValue("a");
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
@@ -67,9 +67,9 @@ TEST_F(SheetStudioAnalysisActionsTests, ARepairedHeaderKeepsItsRulesAndItsUndoKe
         {model.store().columnId(0), model.store().columnId(1), SheetAggregateKind::sum, 20}));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::computePivot})));
     model.setSelectedColumn(model.store().columnId(1));
-    model.setNewFilterColumn(model.store().columnId(1));
-    model.setRegexColumn(model.store().columnId(0));
-    model.setDedupeColumn(model.store().columnId(1));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(0)));
+    model.perform(studioCommand::chooseDedupeColumn(model.store().columnId(1)));
 
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::repairTurkishMojibake})));
     EXPECT_EQ(model.shown().columns[0].name, "Şehir");
@@ -212,8 +212,8 @@ TEST_F(SheetStudioAnalysisActionsTests, FilterRules) {
     std::vector<std::string> ids;
     for (const auto& c : cases) {
         const std::size_t before = model.shown().filterRules.size();
-        model.setNewFilterColumn(model.store().columnId(1));
-        model.setNewFilterOp(c.op);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
+        model.perform(studioCommand::chooseFilterOperator(c.op));
         model.setNewFilterValue(c.value);
         model.perform({SheetStudioCommandKind::addFilterRule});
         if (!c.added) {
@@ -266,7 +266,7 @@ TEST_F(SheetStudioAnalysisActionsTests, NoFilterRuleWithoutAColumn) {
     for (const bool resultOfNoColumns : {false, true}) {
         SCOPED_TRACE(resultOfNoColumns ? "a sheet of no columns" : "no sheet");
         if (resultOfNoColumns) loadSheet(model, {}, test::rowsOf({}));
-        model.setNewFilterOp(SheetFilterOperator::notEmpty);
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::notEmpty));
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
         EXPECT_TRUE(model.shown().filterRules.empty());
         EXPECT_EQ(model.toast().message(), "This sheet has no column to filter by.");
@@ -351,7 +351,8 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          "Removed 1 duplicate rows.",
          "1 tekrarlayan satır kaldırıldı.",
          5},
-        {"dedupe by the second column", [](auto& m) { m.setDedupeColumn(m.store().columnId(1)); },
+        {"dedupe by the second column",
+         [](auto& m) { m.perform(studioCommand::chooseDedupeColumn(m.store().columnId(1))); },
          SheetStudioCommandKind::deduplicate, "Removed 2 duplicate rows.", "2 tekrarlayan satır kaldırıldı.", 4},
         {"drop empty", {}, SheetStudioCommandKind::dropEmptyRows, "Dropped 2 empty rows.", "2 boş satır silindi.", 4},
         {"regex over all columns",
@@ -364,7 +365,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
          [](auto& m) {
              m.setRegexPattern("y");
              m.setRegexReplacement("Y");
-             m.setRegexColumn(m.store().columnId(0));
+             m.perform(studioCommand::chooseRegexColumn(m.store().columnId(0)));
          },
          SheetStudioCommandKind::regexReplace, "Replaced 4 regex matches.", "4 regex eşleşmesi değiştirildi.", 6},
         {"mojibake",
@@ -385,7 +386,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningStepsWorkOnEveryRowWithOneUndoSt
             fresh.setLanguage(language);
             loadSheet(fresh, columns, test::rowsOf(rows));
             // A filter hides most rows; cleaning still covers all of them.
-            fresh.setNewFilterOp(SheetFilterOperator::equals);
+            fresh.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
             fresh.setNewFilterValue("Ayşe");
             fresh.perform({SheetStudioCommandKind::addFilterRule});
             if (c.configure) c.configure(fresh);
@@ -428,7 +429,7 @@ TEST_F(SheetStudioAnalysisActionsTests, CleaningLeavesProfilesAndPivotAsTheyWere
     const auto profiles = model.session().columnProfiles;
     const auto pivot = model.session().pivotResult;
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
-    model.setDedupeColumn(model.store().columnId(0));
+    model.perform(studioCommand::chooseDedupeColumn(model.store().columnId(0)));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::deduplicate})));
     EXPECT_EQ(model.shown().totalRowCount, 3u);
     EXPECT_EQ(model.session().columnProfiles, profiles);
@@ -488,7 +489,8 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
         model.setRegexPattern("a");
         model.setRegexReplacement("X");
-        model.setRegexColumn(c.onTheAddedColumn ? model.store().columnId(2) : SheetColumnId());
+        model.perform(
+            studioCommand::chooseRegexColumn(c.onTheAddedColumn ? model.store().columnId(2) : SheetColumnId()));
         QFuture<void> step;
         SheetRows changed;
         {
@@ -612,8 +614,8 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
         return copy.visibleRowIndices() == model.store().visibleRowIndices();
     };
 
-    model.setNewFilterColumn(model.store().columnId(0));
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("ten");
     const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     EXPECT_TRUE(model.store().projectionIsStale());
@@ -638,8 +640,8 @@ TEST_F(SheetStudioAnalysisActionsTests, ProjectionsOfALargeSheetComeFromTheRunne
 
     // Under other rules it is projected anew, off the GUI thread.
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::redo})));
-    model.setNewFilterColumn(model.store().columnId(1));
-    model.setNewFilterOp(SheetFilterOperator::notEmpty);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::notEmpty));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     const QFuture<void> undoneAnew = model.perform({SheetStudioCommandKind::undo});
     EXPECT_TRUE(model.store().projectionIsStale());
@@ -677,8 +679,8 @@ TEST_F(SheetStudioAnalysisActionsTests, UntilTheProjectionArrivesTheGridShowsThe
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::storeOf(model).toggleSort(model.store().columnId(0));  // descending
     test::syncFromStore(model);
-    model.setNewFilterColumn(model.store().columnId(1));
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("shown");
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     const Rows seen = test::visibleRows(model);

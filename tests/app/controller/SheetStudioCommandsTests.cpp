@@ -14,7 +14,7 @@ class SheetStudioCommandsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
         model.onOpenStudioRequested = [this] { ++studioRequests; };
     }
     static ZuvaSuiteCommandEnvelope envelope(ZuvaSuiteCommandKind kind, std::optional<std::string> payload) {
@@ -148,7 +148,7 @@ TEST_F(SheetStudioCommandsTests, AnExportWhileAnotherIsWrittenIsRefusedWithAToas
     auto platform = std::make_shared<test::RecordingPlatform>();
     SheetStudioViewModel exporting{std::make_shared<test::FakeAssistant>(), platform};
     exporting.setLanguage(ZuvaLanguage::en);
-    exporting.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(exporting, std::chrono::minutes(1));
     loadSheet(exporting, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
     platform->saveLocation = folder / "saved.csv";
     QFuture<void> handOver;
@@ -216,6 +216,75 @@ TEST_F(SheetStudioCommandsTests, TheKeyringIsAnsweredWhileTheSheetsWorkersAreBus
     }
     EXPECT_EQ(host, "llm.example.test");
     EXPECT_FALSE(held.blockerFinished());
+}
+
+// A keyring whose saves wait at its unlock prompt until the test lets them through; a look-up tells the host of the
+// key stored last.
+class UnlockPromptKeyring final : public test::KeyringOnlyAssistant {
+public:
+    std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider, std::string_view) override {
+        held_ = true;
+        unlockedFuture_.wait();
+        const std::lock_guard lock(mutex_);
+        stored_ = std::string(key);
+        return std::nullopt;
+    }
+    std::optional<std::string> deleteAPIKey(ZuvaAIProvider) override { return std::nullopt; }
+    std::optional<std::string> apiKeyHost(ZuvaAIProvider) override {
+        const std::lock_guard lock(mutex_);
+        return "host of " + stored_;
+    }
+    bool isHeld() const { return held_; }
+    bool isUnlocked() const { return unlocked_; }
+    void unlock() {
+        if (!unlocked_.exchange(true)) unlock_.set_value();
+    }
+    // Unlocks after `limit` unless unlocked before.
+    void unlockAfter(std::chrono::seconds limit) {
+        if (unlockedFuture_.wait_for(limit) == std::future_status::timeout) unlock();
+    }
+
+private:
+    std::mutex mutex_;
+    std::string stored_ = "sk-old";
+    std::atomic<bool> held_ = false;
+    std::atomic<bool> unlocked_ = false;
+    std::promise<void> unlock_;
+    std::shared_future<void> unlockedFuture_ = unlock_.get_future().share();
+};
+
+// The keyring is asked in the order the studio asked it: a look-up asked after a save, while the save waits at
+// the unlock prompt, reads the key that save stored.
+TEST_F(SheetStudioCommandsTests, AKeyringLookUpAskedAfterASaveReadsWhatTheSaveStored) {
+    const auto keyring = std::make_shared<UnlockPromptKeyring>();
+    SheetStudioViewModel studio{keyring, std::make_shared<test::RecordingPlatform>()};
+    std::vector<std::string> hosts;
+    QObject::connect(&studio, &SheetStudioViewModel::apiKeyHostFound, &studio,
+                     [&hosts](const std::string& found) { hosts.push_back(found); });
+    const QFuture<void> saved = studio.perform(studioCommand::saveAPIKey("sk-new"));
+    ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
+    const QFuture<void> found = studio.perform({SheetStudioCommandKind::findSavedAPIKey});
+    // Room for a look-up that overtakes the save to be answered before the unlock.
+    (void)test::spinUntil([&] { return found.isFinished(); }, 1000);
+    keyring->unlock();
+    ASSERT_TRUE(test::finish(saved));
+    ASSERT_TRUE(test::finish(found));
+    EXPECT_EQ(hosts, std::vector<std::string>{"host of sk-new"});
+}
+
+// Quit leaves a keyring call held at the unlock prompt behind: the controller goes without waiting for it.
+TEST_F(SheetStudioCommandsTests, QuitDoesNotWaitForAKeyringCallHeldAtTheUnlockPrompt) {
+    const auto keyring = std::make_shared<UnlockPromptKeyring>();
+    auto studio = std::make_unique<SheetStudioViewModel>(keyring, std::make_shared<test::RecordingPlatform>());
+    (void)studio->perform(studioCommand::saveAPIKey("sk-held"));
+    ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
+    // Lets a controller that waits go on at last, so the test fails rather than hangs.
+    std::thread unlocking([keyring] { keyring->unlockAfter(std::chrono::seconds(10)); });
+    studio->cancelWorkAtQuit();
+    studio.reset();
+    EXPECT_FALSE(keyring->isUnlocked()) << "the controller waited for the unlock prompt";
+    keyring->unlock();
+    unlocking.join();
 }
 
 // An open cell editor that cannot hand on its text fails the command it came with, which says so; nothing leaves

@@ -23,7 +23,7 @@ class SheetStudioDocumentActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     std::filesystem::path write(const std::string& name, const std::string& contents) {
         const auto path = folder / name;
@@ -372,14 +372,14 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     };
     for (const auto& c : cases) {
         loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), c.title);
-        model.setExportFormat(c.format);
+        model.perform(studioCommand::chooseExportFormat(c.format));
         ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back().filename(), c.proposed);
     }
 
     // A failing write keeps the sheet open.
     model.perform(studioCommand::showExportSheet(true));
-    model.setExportFormat(SheetExportFormat::csvComma);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     platform->saveLocation = folder / "missing-folder" / "out.csv";
     ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));
     EXPECT_TRUE(model.toast().isError());
@@ -407,7 +407,7 @@ TEST_F(SheetStudioDocumentActionsTests, AFileStillBeingShownWhenTheStudioGoesIsW
     slow->saveLocation = folder / "shown.csv";
     auto studio = std::make_unique<SheetStudioViewModel>(std::make_shared<test::FakeAssistant>(), slow);
     loadSheet(*studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}), "cities.csv");
-    studio->setExportFormat(SheetExportFormat::csvComma);
+    studio->perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     (void)studio->perform(studioCommand::exportView());
     test::spinUntil([&] { return std::filesystem::exists(folder / "shown.csv") && !studio->session().isExporting; });
     studio->cancelWorkAtQuit();
@@ -449,7 +449,7 @@ TEST_F(SheetStudioDocumentActionsTests, TheSavePanelNeverProposesTheSourceItself
             ASSERT_TRUE(std::filesystem::exists(*c.savedTo));
             platform->saveLocation.reset();
         }
-        model.setExportFormat(c.format);
+        model.perform(studioCommand::chooseExportFormat(c.format));
         ASSERT_TRUE(test::finish(model.perform(studioCommand::exportView())));  // cancelled
         EXPECT_EQ(platform->proposedPaths.back(), c.proposed);
     }
@@ -486,8 +486,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnExportWaitingForItsProjectionWritesNot
     for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
         cells.push_back({i % 2 == 0 ? "even" : "odd"});
     loadSheet(model, test::textColumns({"kind"}), test::rowsOf(cells));
-    model.setNewFilterColumn(model.store().columnId(0));
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("even");
     const QFuture<void> filtered = model.perform({SheetStudioCommandKind::addFilterRule});
     ASSERT_TRUE(model.store().projectionIsStale());
@@ -821,8 +821,8 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
     assistant->reply = "Izmir leads.";
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
     ASSERT_EQ(model.session().aiInsightText, "Izmir leads.");
-    model.setRegexColumn(model.store().columnId(2));
-    model.setDedupeColumn(model.store().columnId(2));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(2)));
+    model.perform(studioCommand::chooseDedupeColumn(model.store().columnId(2)));
     platform->saveLocation = folder / "last.csv";
 
     test::HeldPool held;
@@ -864,8 +864,8 @@ TEST_F(SheetStudioDocumentActionsTests, ANewDocumentInheritsNothingOfTheLastOne)
 TEST_F(SheetStudioDocumentActionsTests, HandOverToZuvaAlmanac) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"=cmd"}, {"Izmir"}}), "R&D plan.csv");
     model.perform(studioCommand::showExportSheet(true));
-    model.setExportFormat(SheetExportFormat::csvComma);
-    model.setExportEncoding(SheetEncodingKind::windows1254);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
+    model.perform(studioCommand::chooseExportEncoding(SheetEncodingKind::windows1254));
     ZuvaTableSettings settings;
     settings.sanitizeCSVFormulasOnExport = false;
     model.updateSettings(settings);
@@ -961,7 +961,7 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_TRUE(model.session().pivotResult);
     model.setSelectedColumn(model.store().columnId(1));
-    model.setRegexColumn(model.store().columnId(1));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(1)));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
     ASSERT_EQ(model.shown().columns.size(), 3u);
     for (const bool undo : {true, false}) {
@@ -983,11 +983,11 @@ TEST_F(SheetStudioDocumentActionsTests, UndoingAnAddedColumnKeepsTheSessionAndSa
     // A profile, a rule and the sort on the added column go with it, and so do the choices, but for the cleaning
     // step's, which stays to refuse its step.
     const SheetColumnId added = model.store().columnId(2);
-    model.setRegexColumn(added);
-    model.setNewFilterColumn(model.store().columnId(2));
+    model.perform(studioCommand::chooseRegexColumn(added));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(2)));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::profileColumns})));
     ASSERT_EQ(model.session().columnProfiles.size(), 3u);
-    model.setNewFilterOp(SheetFilterOperator::isEmpty);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::isEmpty));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(2)))));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
@@ -1018,8 +1018,8 @@ TEST_F(SheetStudioDocumentActionsTests, AnUndoThatClearsRulesJoinsItsSentencesAs
         SCOPED_TRACE(std::string(rawValue(c.language)));
         model.setLanguage(c.language);
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addColumn})));
-        model.setNewFilterColumn(model.store().columnId(2));
-        model.setNewFilterOp(SheetFilterOperator::isEmpty);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(2)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::isEmpty));
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::undo})));
         EXPECT_EQ(model.toast().message(), c.toast);

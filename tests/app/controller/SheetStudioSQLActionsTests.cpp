@@ -14,7 +14,7 @@ class SheetStudioSQLActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     void loadCities() {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
@@ -56,8 +56,8 @@ TEST_F(SheetStudioSQLActionsTests, QueryOverTheVisibleRowsInTheirOrder) {
 
     loadCities();
     test::storeOf(model).toggleSort(model.store().columnId(1));
-    model.setNewFilterOp(SheetFilterOperator::greaterThan);
-    model.setNewFilterColumn(model.store().columnId(1));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::greaterThan));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(1)));
     model.setNewFilterValue("4");
     model.perform({SheetStudioCommandKind::addFilterRule});
     run("SELECT city, amount FROM sheet");
@@ -163,9 +163,31 @@ TEST_F(SheetStudioSQLActionsTests, FilesAreRefused) {
 constexpr const char* endlessQuery =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n";
 
+// What a view reads of the session cannot stop the work running for it: the running query and the assistant's
+// request stop only through their Cancel commands (and quit, and a replaced document), and the profiling and pivot
+// that a second request joins are not to be cancelled from outside.
+template <typename Session>
+concept StopsTheQuery = requires(const Session& session) {
+    session.runningQuery->cancel();
+};
+template <typename Session>
+concept StopsTheAssistant = requires(const Session& session) {
+    session.runningAIRequest->cancel();
+};
+template <typename Session>
+concept StopsTheProfiling = requires(const Session& session) {
+    QFuture<void>(session.profiling).cancel();
+};
+template <typename Session>
+concept StopsThePivot = requires(const Session& session) {
+    QFuture<void>(session.pivot).cancel();
+};
+static_assert(!StopsTheQuery<SheetDocumentSession> && !StopsTheAssistant<SheetDocumentSession> &&
+              !StopsTheProfiling<SheetDocumentSession> && !StopsThePivot<SheetDocumentSession>);
+
 TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGuard) {
     loadCities();
-    model.setQueryTimeLimit(std::chrono::seconds(1));
+    test::setQueryTimeLimitOf(model, std::chrono::seconds(1));
     model.setSQLText(endlessQuery);
     const QFuture<void> endless = model.perform({SheetStudioCommandKind::runQuery});
     ASSERT_TRUE(test::spinUntil([&] { return !model.session().isRunningSQL; }));
@@ -176,6 +198,53 @@ TEST_F(SheetStudioSQLActionsTests, AQueryPastTheTimeLimitIsStoppedAndFreesTheGua
     EXPECT_FALSE(model.query().errorText);
     ASSERT_TRUE(test::finish(endless));
     EXPECT_EQ(model.query().result->rows.toVectors(), (Rows{{"7"}}));  // the stopped one brings nothing back
+}
+
+// The undo or redo of a promotion brings back another sheet: a query or an assistant's request still running for
+// the one that goes stops, and the user is told, in the toast and, for a query, where its error shows.
+TEST_F(SheetStudioSQLActionsTests, AnUndoOrRedoOfAPromotionThatStopsWorkSaysSo) {
+    const std::string queryStopped = "The running query was stopped: the sheet it read was replaced.";
+    const std::string requestStopped = "The assistant's request was stopped: the sheet it was about was replaced.";
+    loadCities();
+    run("SELECT city FROM sheet WHERE amount > 5");
+    model.perform({SheetStudioCommandKind::promoteQueryResult});
+    ASSERT_EQ(model.shown().totalRowCount, 3u);
+    assistant->hold();
+    model.setAIPromptText("q");
+    const struct {
+        SheetStudioCommandKind kind;
+        bool querying;
+        std::string toast;
+    } cases[] = {
+        {SheetStudioCommandKind::undo, true, "Undid last edit. " + queryStopped},
+        {SheetStudioCommandKind::redo, true, "Redid edit. " + queryStopped},
+        {SheetStudioCommandKind::undo, false, "Undid last edit. " + requestStopped},
+        {SheetStudioCommandKind::redo, false, "Redid edit. " + requestStopped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        QFuture<void> running;
+        if (c.querying) {
+            model.setSQLText(endlessQuery);
+            running = model.perform({SheetStudioCommandKind::runQuery});
+            ASSERT_TRUE(model.session().isRunningSQL);
+        } else {
+            const std::size_t asked = assistant->requests().size();
+            running = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
+            ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == asked + 1; }));
+            ASSERT_TRUE(model.session().isRunningAI);
+        }
+        ASSERT_TRUE(test::finish(model.perform({c.kind})));
+        EXPECT_FALSE(model.session().isRunningSQL);
+        EXPECT_FALSE(model.session().isRunningAI);
+        EXPECT_EQ(model.toast().message(), c.toast);
+        if (c.querying) {
+            EXPECT_EQ(model.query().errorText, queryStopped);
+        }
+        ASSERT_TRUE(test::finish(running));
+    }
+    assistant->release();
+    EXPECT_EQ(model.shown().totalRowCount, 3u);
 }
 
 TEST_F(SheetStudioSQLActionsTests, ClosingTheDocumentStopsItsQuery) {
@@ -201,8 +270,8 @@ TEST_F(SheetStudioSQLActionsTests, AQueryRightAfterAFilterReadsTheFilteredRows) 
                   test::rowsOf(cells));
     };
     const auto filterAndQuery = [&] {
-        model.setNewFilterColumn(model.store().columnId(0));
-        model.setNewFilterOp(SheetFilterOperator::equals);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
         model.setNewFilterValue("ten");
         model.perform({SheetStudioCommandKind::addFilterRule});
         EXPECT_TRUE(model.store().projectionIsStale());
@@ -274,8 +343,8 @@ TEST_F(SheetStudioSQLActionsTests, APromotionStartsWithNoSelection) {
 TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClearsTheRest) {
     loadCities();
     for (const auto& [column, value] : {std::pair{0, "Izmir"}, std::pair{1, "1"}}) {
-        model.setNewFilterColumn(model.store().columnId(column));
-        model.setNewFilterOp(SheetFilterOperator::contains);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(column)));
+        model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
         model.setNewFilterValue(value);
         ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     }
@@ -295,8 +364,8 @@ TEST_F(SheetStudioSQLActionsTests, APromotionKeepsFiltersOnColumnsItHasAndClears
 TEST_F(SheetStudioSQLActionsTests, APromotionWithReorderedColumnsKeepsFiltersAndTheSortOnTheirColumns) {
     loadCities();
     const SheetColumnId city = model.store().columnId(0), amount = model.store().columnId(1);
-    model.setNewFilterColumn(model.store().columnId(0));
-    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
     model.setNewFilterValue("a");
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::addFilterRule})));
     ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(1)))));
@@ -441,7 +510,7 @@ TEST_F(SheetStudioSQLActionsTests, UndoingAPromotionLeavesNothingOfTheResultBehi
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
     assistant->reply = "Izmir twice.";
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::askAIForInsights})));
-    model.setRegexColumn(model.store().columnId(0));
+    model.perform(studioCommand::chooseRegexColumn(model.store().columnId(0)));
     model.setSelectedRowIndex(1);
     ASSERT_EQ(model.session().columnProfiles.size(), 1u);
     ASSERT_EQ(model.session().aiInsightText, "Izmir twice.");
@@ -601,7 +670,7 @@ TEST_F(SheetStudioSQLActionsTests, InsightsForADocumentReplacedWhileProfiledAreN
 
 TEST_F(SheetStudioSQLActionsTests, InsightsProfileFirstAndSendTheVisibleCount) {
     loadCities();
-    model.setNewFilterOp(SheetFilterOperator::contains);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::contains));
     model.setNewFilterValue("a");
     model.perform({SheetStudioCommandKind::addFilterRule});  // Ankara, Bursa, Adana, Van
     assistant->reply = "- insight\n";
@@ -701,7 +770,7 @@ TEST_F(SheetStudioSQLActionsTests, TheCancelsAreCommands) {
     const QFuture<void> asked = model.perform({SheetStudioCommandKind::askAIToWriteSQL});
     ASSERT_TRUE(test::spinUntil([&] { return assistant->requests().size() == 1; }));
     // The toast shown goes at once, not after its minute.
-    model.setToastDuration(std::chrono::milliseconds(1));
+    test::setToastDurationOf(model, std::chrono::milliseconds(1));
     model.perform({.kind = SheetStudioCommandKind::tell, .text = "A message that goes at once."});
     ASSERT_TRUE(test::spinUntil([&] { return !model.toast().message(); }));
     const int before = commits;

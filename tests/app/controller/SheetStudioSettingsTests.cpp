@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -89,6 +90,28 @@ TEST_F(SheetStudioSettingsTests, NothingIsToldOnceTheGateIsClosed) {
     EXPECT_NO_THROW(settings.update(changed));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, 0);
+}
+
+// A write that fails at quit, once the way back from the workers is closed, tells nobody any more, and is in the
+// app's log all the same, as the other failures at quit are.
+TEST_F(SheetStudioSettingsTests, AWriteThatFailsAtQuitIsLogged) {
+    SheetStudioViewModel studio{std::make_shared<test::FakeAssistant>(), std::make_shared<test::RecordingPlatform>()};
+    const auto logged = [&studio] {
+        const auto entries = studio.logger().recentEntries(100000, ZuvaLogLevel::error);
+        return std::count_if(entries.begin(), entries.end(), [](const ZuvaLogEntry& entry) {
+            return entry.message.starts_with("A setting could not be saved");
+        });
+    };
+    breakWrites();
+    const auto before = logged();
+    studio.cancelWorkAtQuit();
+    ZuvaTableSettings changed = studio.settings();
+    changed.hideDockIcon = !changed.hideDockIcon;
+    studio.updateSettings(changed);
+    test::waitUntilSettingsWrittenOf(studio);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logged(), before + 1);
+    EXPECT_FALSE(studio.toast().message());
 }
 
 }  // namespace

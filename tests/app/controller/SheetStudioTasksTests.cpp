@@ -15,7 +15,7 @@ namespace {
 TEST(SheetStudioTasks, AWorkerThatThrowsFinishesItsFutureWithTheErrorShown) {
     test::ScopedHome home;
     SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     const struct {
         const char* name;
         std::function<int()> work;
@@ -69,7 +69,7 @@ TEST(SheetStudioTasks, AFollowUpThatFailsIsReportedOnTheControllersThread) {
     test::ScopedHome home;
     SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
     model.setLanguage(ZuvaLanguage::en);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     const struct {
         const char* name;
         std::exception_ptr failure;
@@ -105,7 +105,7 @@ TEST(SheetStudioTasks, AFollowUpThatFailsIsReportedOnTheControllersThread) {
 TEST(SheetStudioTasks, AFollowUpThatFailsAfterQuitReportsNothing) {
     test::ScopedHome home;
     SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     auto followUp = std::make_shared<QPromise<void>>();
     followUp->start();
     bool applied = false;

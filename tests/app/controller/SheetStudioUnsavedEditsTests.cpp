@@ -16,7 +16,7 @@ class SheetStudioUnsavedEditsTests : public ::testing::Test {
 protected:
     void SetUp() override {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
         model.onOpenStudioRequested = [this] { events.push_back("studio"); };
         model.onUnsavedEditsQuestion = [this](std::function<void(SheetUnsavedEditsAnswer)> reply) {
             events.push_back("question");
@@ -238,7 +238,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AFileManagerThatFailsAfterTheQuestionsExpor
 TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrder) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
-    model.setExportFormat(SheetExportFormat::csvComma);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     test::storeOf(model).setSearchQuery("a");  // hides the edited row
     test::storeOf(model).toggleSort(model.store().columnId(0));
     test::syncFromStore(model);
@@ -267,7 +267,7 @@ TEST_F(SheetStudioUnsavedEditsTests, TheQuestionsExportWritesEveryRowInSheetOrde
 TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSheet) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     openEdited();
-    model.setExportFormat(SheetExportFormat::csvComma);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     const QFuture<void> opened = model.perform(studioCommand::openFile(other));
     ASSERT_TRUE(model.exportsWholeSheet());
     platform->saveLocation = folder / "kept.csv";
@@ -295,7 +295,7 @@ TEST_F(SheetStudioUnsavedEditsTests, AnEditMadeWhileTheExportIsWrittenKeepsTheSh
 TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbout) {
     answer = SheetUnsavedEditsAnswer::cancel;
     ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
-    model.setExportFormat(SheetExportFormat::csvComma);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     platform->saveLocation = folder / "saved.csv";
     QFuture<void> saved, quit;
     {
@@ -325,7 +325,7 @@ TEST_F(SheetStudioUnsavedEditsTests, EditsMadeWhileAQuitWaitsForAFileAreAskedAbo
 TEST_F(SheetStudioUnsavedEditsTests, AnExportLandingAfterItsSheetWasReplacedLeavesTheNextQuestionOpen) {
     answer = SheetUnsavedEditsAnswer::exportFirst;
     ASSERT_TRUE(finish(model.perform(studioCommand::openFile(sales))));
-    model.setExportFormat(SheetExportFormat::csvComma);
+    model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
     model.perform(studioCommand::showExportSheet(true));
     platform->saveLocation = folder / "first.csv";
     QFuture<void> first, closed;

@@ -47,9 +47,49 @@ protected:
     const std::filesystem::path defaultsFile = ZuvaUserDefaults::standard().filePath();
 };
 
+// Views act through perform(): the controller hands them no way around it to the assistant (and the keyring), to
+// the unsaved-edits question, to an open editor's text, or to the choices picked from a menu.
+template <typename Controller>
+concept AsksTheAssistantDirectly = requires(const Controller& model) {
+    model.aiService();
+};
+template <typename Controller>
+concept SettlesEditsDirectly = requires(Controller& model) {
+    model.afterUnsavedEditsSettled(nullptr);
+};
+template <typename Controller>
+concept CommitsEditsDirectly = requires(Controller& model) {
+    model.commitOpenEdits();
+};
+template <typename Controller>
+concept ChoosesTheExportDirectly = requires(Controller& model) {
+    model.setExportFormat(SheetExportFormat::json);
+};
+template <typename Controller>
+concept PicksACleaningColumnDirectly = requires(Controller& model) {
+    model.setRegexColumn(SheetColumnId());
+};
+template <typename Controller>
+concept PicksADedupeColumnDirectly = requires(Controller& model) {
+    model.setDedupeColumn(SheetColumnId());
+};
+template <typename Controller>
+concept PicksAFilterColumnDirectly = requires(Controller& model) {
+    model.setNewFilterColumn(SheetColumnId());
+};
+template <typename Controller>
+concept PicksAFilterOperatorDirectly = requires(Controller& model) {
+    model.setNewFilterOp(SheetFilterOperator());
+};
+static_assert(!AsksTheAssistantDirectly<SheetStudioViewModel> && !SettlesEditsDirectly<SheetStudioViewModel> &&
+              !CommitsEditsDirectly<SheetStudioViewModel> && !ChoosesTheExportDirectly<SheetStudioViewModel> &&
+              !PicksACleaningColumnDirectly<SheetStudioViewModel> &&
+              !PicksADedupeColumnDirectly<SheetStudioViewModel> && !PicksAFilterColumnDirectly<SheetStudioViewModel> &&
+              !PicksAFilterOperatorDirectly<SheetStudioViewModel>);
+
 TEST_F(SheetStudioViewModelTests, InitialState) {
     SheetStudioViewModel model(assistant);
-    EXPECT_EQ(&model.aiService(), assistant.get());
+    EXPECT_EQ(test::assistantOf(model), assistant.get());
     EXPECT_EQ(model.language(), ZuvaLanguages::current());
     EXPECT_EQ(model.settings(), ZuvaTableSettings{});
     EXPECT_EQ(model.workspaceMode(), SheetWorkspaceMode::grid);
@@ -262,7 +302,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
 
     SheetStudioViewModel model(assistant);
     model.setLanguage(ZuvaLanguage::en);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     EXPECT_EQ(model.settings(), ZuvaTableSettings{});
     ZuvaTableSettings changed = model.settings();
     changed.startInMenuBarOnly = true;
@@ -292,7 +332,7 @@ TEST_F(SheetStudioViewModelTests, SettingsThatCouldNotBeReadAreNotWrittenOver) {
 TEST_F(SheetStudioViewModelTests, AFailedSettingsWriteIsToldOnceInTheStudiosLanguage) {
     SheetStudioViewModel model(assistant);
     model.setLanguage(ZuvaLanguage::tr);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     const std::filesystem::path file = ZuvaUserDefaults::standard().filePath();
     std::filesystem::create_directories(file.parent_path());
     std::filesystem::create_symlink(file.filename(), file);
@@ -327,7 +367,7 @@ TEST_F(SheetStudioViewModelTests, ChangesMadeWhileTheSettingsCouldNotBeReadGoOnt
     const auto files = storeThenLoop(users);
 
     SheetStudioViewModel model(assistant);
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
     int toasts = 0;
     QObject::connect(&model, &SheetStudioViewModel::toastChanged, [&] { toasts += model.toast().message() ? 1 : 0; });
     ZuvaTableSettings changed = model.settings();
@@ -379,7 +419,7 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
               test::rowsOf({{"a", "x", "1", "2.5"}, {"b", "y", "2", "3.5"}}));
     EXPECT_EQ(model.shown().revision, 1);
     model.setSelectedColumn(model.store().columnId(3));
-    model.setNewFilterColumn(model.store().columnId(3));
+    model.perform(studioCommand::chooseFilterColumn(model.store().columnId(3)));
     model.perform(studioCommand::choosePivot(
         {model.store().columnId(3), model.store().columnId(3), SheetAggregateKind::sum, 20}));
     model.setSelectedRowIndex(1);
@@ -418,11 +458,11 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
     model.setSelectedColumn(u);
     for (const SheetColumnId other : {SheetColumnId(), SheetColumnId::fresh()}) {
         model.setSelectedColumn(other);
-        model.setNewFilterColumn(other);
+        model.perform(studioCommand::chooseFilterColumn(other));
         EXPECT_EQ(model.session().selectedColumn, u);
         EXPECT_EQ(model.session().newFilterColumn, model.store().columnId(0));
     }
-    model.setNewFilterColumn(u);
+    model.perform(studioCommand::chooseFilterColumn(u));
     test::storeOf(model).clear();
     test::syncFromStore(model);
     EXPECT_FALSE(model.session().selectedColumn);
@@ -436,7 +476,7 @@ TEST_F(SheetStudioViewModelTests, RefreshSettlesChoicesWhoseColumnIsGone) {
 TEST_F(SheetStudioViewModelTests, ANewerToastGetsItsOwnFullTime) {
     SheetStudioViewModel model(assistant);
     constexpr int duration = 400;
-    model.setToastDuration(std::chrono::milliseconds(duration));
+    test::setToastDurationOf(model, std::chrono::milliseconds(duration));
     (void)model.perform({.kind = SheetStudioCommandKind::tellError, .text = "first"});
     EXPECT_EQ(model.toast().message(), "first");
     EXPECT_TRUE(model.toast().isError());
@@ -546,7 +586,7 @@ TEST_F(SheetStudioViewModelTests, LiveTileFollowsTheVisibleRowsAndGoesWithTheDoc
     EXPECT_FALSE(published[0].progress);
     EXPECT_EQ(published[0].symbolName, symbolName(ZuvaSuiteApp::zuvaTable));
 
-    model.setNewFilterOp(SheetFilterOperator::equals);
+    model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
     model.setNewFilterValue("odd");
     model.perform({SheetStudioCommandKind::addFilterRule});
     // The visible rows, not all.

@@ -121,7 +121,7 @@ TEST_F(ZuvaTableMainMenuTests, ItemsCarryTitlesInBothLanguagesAndTheirShortcuts)
 TEST_F(ZuvaTableMainMenuTests, EveryShippedLanguageSpeaksFromItsPack) {
     const auto packs =
         std::filesystem::path(ZUVA_TEST_FIXTURES_DIR).parent_path().parent_path() / "resources" / "Localizations";
-    model.setToastDuration(std::chrono::milliseconds(0));
+    test::setToastDurationOf(model, std::chrono::milliseconds(0));
     std::size_t languages = 0;
     for (const auto& [language, code] : ZuvaEnumCases<ZuvaLanguage>::cases) {
         if (language == ZuvaLanguage::en || language == ZuvaLanguage::tr) continue;
@@ -222,7 +222,7 @@ TEST_F(ZuvaTableMainMenuTests, CtrlZUndoesTypingInATextFieldAndSheetEditsElsewhe
     QMainWindow& main = shownWindow();
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::trimWhitespace})));  // one sheet edit to undo
     ASSERT_TRUE(model.store().canUndo());
-    model.setToastDuration(std::chrono::minutes(1));
+    test::setToastDurationOf(model, std::chrono::minutes(1));
 
     auto* search = main.findChild<QLineEdit*>("gridWorkspace.search");
     ASSERT_NE(search, nullptr);

@@ -23,7 +23,7 @@ struct StudioFixture {
     explicit StudioFixture(std::shared_ptr<SheetAIAssistant> assistant = std::make_shared<FakeAssistant>())
         : model(std::move(assistant), platform) {
         model.setLanguage(ZuvaLanguage::en);
-        model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(model, std::chrono::minutes(1));
     }
     bool open(const std::string& name) { return finish(model.perform(studioCommand::openFile(studioFixture(name)))); }
 };

@@ -139,7 +139,8 @@ TEST_F(SheetCleanAndProfileViewTests, ColumnMenusWriteTheIndexAndTitleTheChips) 
     EXPECT_EQ(regex->menu()->actions().size(), 7);
     EXPECT_TRUE(regex->menu()->actions()[1]->isSeparator());
 
-    model.setRegexColumn(SheetColumnId::fresh());  // a column the sheet does not have: refused
+    model.perform(
+        studioCommand::chooseRegexColumn(SheetColumnId::fresh()));  // a column the sheet does not have: refused
     EXPECT_EQ(regex->content().title, "region");
     find<QAction>("regexColumn.all")->trigger();
     EXPECT_EQ(regex->content().title, "All Columns");

@@ -92,8 +92,8 @@ protected:
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, header.height() / 2));
     }
     void addFilter(int column, SheetFilterOperator op, const char* value) {
-        model.setNewFilterColumn(model.store().columnId(column));
-        model.setNewFilterOp(op);
+        model.perform(studioCommand::chooseFilterColumn(model.store().columnId(column)));
+        model.perform(studioCommand::chooseFilterOperator(op));
         if (auto* field = part<QLineEdit>("gridWorkspace.filterValue"); field->isVisible()) {
             field->clear();
             QTest::keyClicks(field, QString::fromUtf8(value));
@@ -315,7 +315,7 @@ TEST_F(WorkspaceFixture, FilterBuilderAndItsChips) {
     test::storeOf(model).setFilterRules(rules);
     test::syncFromStore(model);
     EXPECT_EQ(chipTexts(), (std::vector<std::string>{"units > 5", "? Not Empty"}));
-    model.setNewFilterColumn(SheetColumnId::fresh());
+    model.perform(studioCommand::chooseFilterColumn(SheetColumnId::fresh()));
     EXPECT_EQ(part<SheetMenuChipButton>("gridWorkspace.filterColumn")->content().title, QStringLiteral("units"));
 
     model.setLanguage(ZuvaLanguage::tr);
@@ -662,7 +662,7 @@ TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
         {"filter builder",
          [&](int section) {
              part<SheetMenuChipButton>("gridWorkspace.filterColumn")->menu()->actions().at(section - 1)->trigger();
-             model.setNewFilterOp(SheetFilterOperator::notEmpty);
+             model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::notEmpty));
              QTest::mouseClick(part<QWidget>("gridWorkspace.addFilter"), Qt::LeftButton);
              ASSERT_TRUE(projected());
          },
@@ -852,7 +852,8 @@ TEST(GridWorkspaceCommands, EveryCommandStoresTheTextLeftInAnOpenEditorFirst) {
         test::syncFromStore(model);
     };
     const std::vector<Case> cases{
-        {"an is-empty filter", [](auto& model) { model.setNewFilterOp(SheetFilterOperator::isEmpty); },
+        {"an is-empty filter",
+         [](auto& model) { model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::isEmpty)); },
          [](auto& model) { return model.perform({SheetStudioCommandKind::addFilterRule}); }, shown, Rows{}},
         // The row typed in, which the click into it selected.
         {"delete row", [](auto&) {},

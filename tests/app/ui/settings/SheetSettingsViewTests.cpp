@@ -359,7 +359,8 @@ struct KeyringSheet {
 };
 
 // Whether a key is stored is asked off the GUI thread, at the opening and at a change of provider, and shown once
-// the keyring answered; an answer about a provider left meanwhile is dropped.
+// the keyring answered; an answer about a provider left meanwhile is dropped. The keyring answers in the order
+// asked: the question about ollamaLocal waits behind the one about openAI.
 TEST(SheetSettingsViewKeyring, WhetherAKeyIsStoredIsAskedOffTheGUIThreadAndAStaleAnswerIsDropped) {
     const auto keyring = std::make_shared<SlowKeyring>();
     keyring->hosts[ZuvaAIProvider::openAI] = "llm.example.test";
@@ -370,9 +371,10 @@ TEST(SheetSettingsViewKeyring, WhetherAKeyIsStoredIsAskedOffTheGUIThreadAndAStal
     EXPECT_FALSE(view.hasSavedAPIKey()) << "nothing is known before the keyring answers";
 
     sheet.card().selectProvider(ZuvaAIProvider::ollamaLocal);
-    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isAskingForSavedKey(); }));
+    EXPECT_TRUE(view.isAskingForSavedKey());
     keyring->releaseLookUps();
-    ASSERT_TRUE(test::keyringPoolOf(sheet.fixture.model).waitForDone(60000));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view.isAskingForSavedKey(); }));
+    ASSERT_TRUE(test::keyringCallsOf(sheet.fixture.model).waitUntilDone(std::chrono::minutes(1)));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.hasSavedAPIKey()) << "the answer about openAI came after ollamaLocal was chosen";
     EXPECT_EQ(part(sheet.card(), "apiKeyClear"), nullptr);

@@ -402,7 +402,7 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
     const QWidget* footer = part(view, "welcomeView.footer");
     ASSERT_TRUE(footer);
     for (const bool isError : {false, true}) {
-        fixture.model.setToastDuration(std::chrono::minutes(1));
+        test::setToastDurationOf(fixture.model, std::chrono::minutes(1));
         (void)fixture.model.perform({.kind = isError ? SheetStudioCommandKind::tellError : SheetStudioCommandKind::tell,
                                      .text = isError ? "Could not read" : "Saved"});
         auto* banner = part<ZuvaToastBanner>(view, "toastBanner");
@@ -417,7 +417,7 @@ TEST_F(StudioHeaderTests, AToastRisesAtTheBottomCentreAboveTheFooterAndGoesWhenT
         EXPECT_LE(std::abs(placed.center().x() - view.width() / 2), 1);
         EXPECT_FALSE(placed.intersects(QRect(footer->mapTo(&view, QPoint()), footer->size())));
         // The controller clears it (a short toast after this one); the view only follows.
-        fixture.model.setToastDuration(std::chrono::milliseconds(1));
+        test::setToastDurationOf(fixture.model, std::chrono::milliseconds(1));
         (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "Done"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
         EXPECT_FALSE(fixture.model.toast().message().has_value());
@@ -438,7 +438,7 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
         for (const auto language : {ZuvaLanguage::en, ZuvaLanguage::ar}) {
             fixture.model.setLanguage(language);
             fixture.model.perform(studioCommand::showWorkspace(mode));
-            fixture.model.setToastDuration(std::chrono::minutes(1));
+            test::setToastDurationOf(fixture.model, std::chrono::minutes(1));
             (void)fixture.model.perform(
                 {.kind = SheetStudioCommandKind::tell, .text = "Loaded 1,600 rows × 5 cols in 2 ms"});
             ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -455,7 +455,7 @@ TEST_F(StudioHeaderTests, WithoutABottomBarTheToastRestsInALaneItsWorkspaceGives
             EXPECT_GE(toast.left(), placed(stack).left());
             EXPECT_LE(toast.right(), placed(stack).right());
             EXPECT_LE(std::abs(toast.center().x() - view.width() / 2), 1);
-            fixture.model.setToastDuration(std::chrono::milliseconds(1));
+            test::setToastDurationOf(fixture.model, std::chrono::milliseconds(1));
             (void)fixture.model.perform({.kind = SheetStudioCommandKind::tell, .text = "Done"});
             ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->isVisibleTo(&view); }));
             EXPECT_EQ(stack->contentsMargins().bottom(), 0);

@@ -1,0 +1,54 @@
+#include "app/controller/SheetKeyringCalls.h"
+
+#include <thread>
+#include <utility>
+
+namespace zuva {
+
+SheetKeyringCalls::~SheetKeyringCalls() {
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard lock(line_->mutex);
+        line_->closed = true;
+        dropped.swap(line_->waiting);
+    }
+    line_->idle.notify_all();
+}
+
+void SheetKeyringCalls::submit(std::function<void()> call) {
+    {
+        const std::lock_guard lock(line_->mutex);
+        line_->waiting.push_back(std::move(call));
+        if (std::exchange(line_->running, true)) return;
+    }
+    // Detached: whoever quits never waits for a call held at the unlock prompt.
+    std::thread([line = line_] { drain(line); }).detach();
+}
+
+void SheetKeyringCalls::drain(const std::shared_ptr<Line>& line) {
+    for (;;) {
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(line->mutex);
+            if (line->waiting.empty() || line->closed) {
+                line->running = false;
+                line->idle.notify_all();
+                return;
+            }
+            call = std::move(line->waiting.front());
+            line->waiting.pop_front();
+        }
+        try {
+            call();
+        } catch (...) {
+            // Each call reports its own failures.
+        }
+    }
+}
+
+bool SheetKeyringCalls::waitUntilDone(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(line_->mutex);
+    return line_->idle.wait_for(lock, timeout, [this] { return !line_->running; });
+}
+
+}  // namespace zuva
