@@ -62,6 +62,9 @@ struct SheetTransformEngine {
     // Cuts the rows of profiles and pivots into parts of `rows` rows (0: as the sheet's size and the cores say),
     // so that tests reach the work in parts on small sheets.
     static void splitWorkForTesting(std::size_t rows);
+    // How many times profiles read the rows after their columns' first parts since the process started: once per
+    // batch of columns, and again for the columns that outgrew their room.
+    static std::size_t profilePassesForTesting();
 
     static TrimResult trimAllWhitespace(const SheetRows& rows, const ZuvaCancellationToken* cancel = nullptr);
     static MojibakeRepairResult repairTurkishMojibake(const std::vector<SheetColumnSchema>& columns,

@@ -13,6 +13,8 @@ namespace zuva::SheetTransformParts {
 
 // Rows per part set by SheetTransformEngine::splitWorkForTesting; 0: as the rows and the cores say.
 inline std::atomic<std::size_t> forcedPartRows = 0;
+// Passes of profiles over the rows after their first parts, for SheetTransformEngine::profilePassesForTesting.
+inline std::atomic<std::size_t> profilePasses = 0;
 
 // How many parts `rows` rows are cut into: one per core, none smaller than `minimumPerPart` (a thread costs more
 // to start than fewer rows take).

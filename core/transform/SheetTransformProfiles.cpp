@@ -4,8 +4,11 @@
 // before the others: when it meets more distinct values than are kept, its values are the column's, and the other
 // parts only count them. Columns go through in batches and their later parts in groups sized so that the tables
 // alive at once stay within a bound whatever the rows hold: a later part is given room for the values its column's
-// first part suggests, and a column one of whose parts outgrows that room is read again, with room for every value
-// kept, in a group of its own.
+// first part suggests, and takes more from what its group may hold besides as its table grows; a column one of whose
+// parts finds none left is read again, with room for every value kept, in a group of its own. A column whose first part
+// met fewer values than are kept is sampled, short runs of rows spread over the rows after it: when the runs say it
+// meets more values than are kept before half its rows (first rows that repeat, a block of defaults), its first part is
+// read on in order until it does, and the rows after that only count them.
 #include "core/transform/SheetTransformEngine.h"
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 #include "core/model/DialectNumberReading.h"
 #include "core/model/SheetWorkCancelled.h"
@@ -39,6 +43,23 @@ constexpr std::size_t firstPartRows = SheetColumnProfile::uniqueLimit + SheetCol
 // Values the tables of the columns being read may hold at once: eight full tables (some 45 MB). A column whose later
 // parts alone may hold more is read on its own.
 constexpr std::size_t tableBudget = 8 * SheetColumnProfile::uniqueLimit;
+// Of those, values the later parts' tables of a group may take between them beyond the room their first parts
+// suggest, as they fill: a quarter of a full table, enough for the columns of a few thousand values whose first part
+// met few (its rows repeating) not to be read again.
+constexpr std::size_t laterTableBudget = SheetColumnProfile::uniqueLimit / 4;
+// A column whose first part was not full is sampled in this many runs of rows, each of this many rows in order: few
+// enough to cost little beside the column's reading, long enough to tell a value that repeats on the rows next to it
+// (rows sorted by it) from one met once.
+constexpr std::size_t sampleRuns = 512, sampleRunRows = 16;
+// A first part read on gives up once it met fewer than half the values its sample expected by then, less this many.
+constexpr double behindValues = 4096;
+
+// A sampled cell's key, by its hash, and whether the column's first part holds it.
+struct SampledCell {
+    enum Kind : std::uint8_t { empty, inFirstPart, other };
+    std::uint64_t hash = 0;
+    Kind kind = empty;
+};
 
 struct ValueCount {
     double number = 0;        // the value read as a number, kept so repeated values are read once
@@ -88,8 +109,8 @@ struct ColumnPart {
     // In a part read in storage order: the least position in order each value it holds was met at (by index), the
     // value's text being the one met there.
     std::vector<std::uint32_t> firstAt;
-    // Values the part may hold; below uniqueLimit, meeting one more means the part outgrew its room, and its column
-    // is read again with room for uniqueLimit.
+    // Values the part may hold; below uniqueLimit, meeting one more takes more room from its group's pool, and when
+    // none is left the part outgrew its room: its column is read again with room for uniqueLimit.
     std::size_t room = SheetColumnProfile::uniqueLimit;
     bool outgrown = false;
 };
@@ -105,6 +126,8 @@ struct ColumnRead {
     SheetColumnProfile numericSummary;  // the numeric statistics, summed up once every part is read
     // The first part left values out: one pass keeps its values, which the other parts count.
     bool firstPartFull = false;
+    // Where a first part read on past its range ends: the later parts count only the rows from there.
+    std::size_t firstEnd = 0;
     // The other parts were read in storage order and none left a value out: values merge by the least position
     // they were met at (mergeByPosition).
     bool mergedByPosition = false;
@@ -161,10 +184,34 @@ private:
     bool prefetching_ = false;
 };
 
+// The values the later parts of a group of columns may still take room for, shared by the threads reading them: a
+// part takes room a share at a time as its table grows.
+class RoomPool {
+public:
+    explicit RoomPool(std::size_t values) : left_(values) {}
+
+    // More room for a part that holds `room` values, a quarter more, taken from what is left.
+    bool grow(std::size_t& room) {
+        const std::size_t more = std::min(SheetColumnProfile::uniqueLimit - room, std::max(std::size_t{64}, room / 4));
+        for (std::size_t left = left_.load(std::memory_order_relaxed);;) {
+            if (left < more) return false;
+            if (left_.compare_exchange_weak(left, left - more, std::memory_order_relaxed)) {
+                room += more;
+                return true;
+            }
+        }
+    }
+    void giveBack(std::size_t values) { left_.fetch_add(values, std::memory_order_relaxed); }
+
+private:
+    std::atomic<std::size_t> left_;
+};
+
 // Reads the cells at column k of a block of rows into the part; a part's blocks are read in order, or in storage
-// order with `at` giving the rows' positions in order (empty: in order). Stops when the part outgrows its room.
+// order with `at` giving the rows' positions in order (empty: in order). A part below room for every value kept takes
+// more from `pool` as it fills; it stops when it finds none.
 void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> block, std::span<const std::uint32_t> at,
-              ColumnPart& part, BlockCells& cells, std::string& scratch) {
+              ColumnPart& part, BlockCells& cells, std::string& scratch, RoomPool* pool = nullptr) {
     cells.read(k, block, part.values, scratch);
     part.nonEmptyCount += cells.size();
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -184,7 +231,8 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
         // Texts under one key read as the same number (a number holds no character that composes or decomposes),
         // so a value read here reads as in one pass, whichever text came first.
         const std::optional<double> number = DialectDetector::parseNumericValue(value);
-        if (part.values.size() == part.room && part.room < SheetColumnProfile::uniqueLimit) {
+        if (part.values.size() == part.room && part.room < SheetColumnProfile::uniqueLimit &&
+            !(pool && pool->grow(part.room))) {
             part.outgrown = true;
             return;
         }
@@ -525,6 +573,8 @@ public:
             readFirstParts(batch);
             throwIfCancelled(cancel_);
             if (parts_ == 1) continue;  // every column is done
+            readFirstPartsOn(batch);
+            throwIfCancelled(cancel_);
             for (std::deque<std::size_t> pending(batch.begin(), batch.end()); !pending.empty();) {
                 const std::vector<std::size_t> group = takeGroup(pending);
                 const std::vector<std::size_t> outgrown = readLaterParts(group);
@@ -583,9 +633,130 @@ private:
         });
     }
 
+    // Reads on the first parts of the batch's columns that were not full where a sample of the rows after them says
+    // they meet more values than are kept before half the rows.
+    void readFirstPartsOn(std::span<const std::size_t> batch) {
+        std::vector<std::size_t> sampled;
+        for (const std::size_t c : batch)
+            if (readable(c) && !read_[c].firstPartFull) sampled.push_back(c);
+        const std::size_t from = range(0).second, cap = totalRows_ / 2;
+        if (sampled.empty() || cap < from + sampleRunRows) return;
+        const RunSample sample = sampleRows(sampled, from, cap);
+        if (!goOn()) return;
+        forEachTask(sampled.size(), [&](std::size_t i) {
+            const std::vector<double> expected = expectedValues(sample, i, read_[sampled[i]].parts[0].values.size());
+            if (expected.empty() || expected.back() <= static_cast<double>(SheetColumnProfile::uniqueLimit)) return;
+            // Half as far again: the sample tells the rows it stands for only about.
+            const std::size_t end = from + expected.size() * sample.gap;
+            readFirstPartOn(sampled[i], std::min(cap, end + (end - from) / 2), sample, expected);
+        });
+    }
+
+    // Runs of sampleRunRows rows in order, `gap` rows apart from `from`, the cells of each run column by column.
+    struct RunSample {
+        std::size_t from, gap, runs, columns;
+        std::vector<SampledCell> cells;
+        std::size_t at(std::size_t run, std::size_t column, std::size_t row) const {
+            return (run * columns + column) * sampleRunRows + row;
+        }
+    };
+
+    // Samples the columns over [from, cap) in sampleRuns runs at most, each row fetched once for every column.
+    RunSample sampleRows(std::span<const std::size_t> sampled, std::size_t from, std::size_t cap) const {
+        const std::size_t gap = std::max(sampleRunRows, (cap - from) / sampleRuns);
+        RunSample sample{from, gap, (cap - from - sampleRunRows) / gap + 1, sampled.size(), {}};
+        sample.cells.resize(sample.runs * sample.columns * sampleRunRows);
+        constexpr std::size_t runsPerTask = 64;
+        forEachTask((sample.runs + runsPerTask - 1) / runsPerTask, [&](std::size_t task) {
+            std::string scratch;
+            for (std::size_t run = task * runsPerTask; run < std::min(sample.runs, (task + 1) * runsPerTask); ++run) {
+                for (std::size_t row = 0; row < sampleRunRows; ++row) {
+                    const SheetRowView view = rows_.row(from + run * gap + row);
+                    for (std::size_t i = 0; i < sampled.size(); ++i) {
+                        const std::string_view value = ZuvaUnicode::trimmedView(view[columns_[sampled[i]].id]);
+                        if (value.empty()) continue;
+                        const std::string_view key = SheetCellText::canonical(value, scratch);
+                        const std::uint64_t hash = ValueTable::hashOf(key);
+                        const bool known = read_[sampled[i]].parts[0].values.indexOf(key, hash) != ValueTable::notFound;
+                        sample.cells[sample.at(run, i, row)] = {hash,
+                                                                known ? SampledCell::inFirstPart : SampledCell::other};
+                    }
+                }
+            }
+        });
+        return sample;
+    }
+
+    // The values sampled column i meets by the end of each run's rows, from the `first` its first part met, up to
+    // the first run past uniqueLimit. Each run stands for the rows up to the next: they meet as many new values as
+    // it met, in the share of its rows that both held a value not met before and followed a row holding another (a
+    // value repeated on the rows next to it, as over rows sorted by it, is met once).
+    static std::vector<double> expectedValues(const RunSample& sample, std::size_t i, std::size_t first) {
+        std::unordered_set<std::uint64_t> seen;
+        std::vector<double> expected;
+        double met = static_cast<double>(first);
+        for (std::size_t run = 0; run < sample.runs; ++run) {
+            std::size_t fresh = 0, changes = 0;
+            std::uint64_t previous = 0;
+            bool any = false;
+            for (std::size_t row = 0; row < sampleRunRows; ++row) {
+                const SampledCell& cell = sample.cells[sample.at(run, i, row)];
+                if (cell.kind == SampledCell::empty) continue;
+                if (any && cell.hash != previous) ++changes;
+                previous = cell.hash;
+                any = true;
+                if (cell.kind == SampledCell::other && seen.insert(cell.hash).second) ++fresh;
+            }
+            met += static_cast<double>(std::min(fresh, changes) * sample.gap) / (sampleRunRows - 1);
+            expected.push_back(met);
+            if (met > static_cast<double>(SheetColumnProfile::uniqueLimit)) break;
+        }
+        return expected;
+    }
+
+    // Reads the column's rows in order from the first, up to `bound`, until more values than are kept are met; when
+    // they are, that reading is the column's first part, and the rows after it are only counted. Gives up where the
+    // values met fall well behind those the sample expected by the end of a run's rows: it took values met again for
+    // new ones (a few values met in any order).
+    void readFirstPartOn(std::size_t c, std::size_t bound, const RunSample& sample, std::span<const double> expected) {
+        ColumnPart first;
+        first.values.reserve(SheetColumnProfile::uniqueLimit);  // address space only
+        std::size_t firstEnd = 0;
+        std::string scratch;
+        BlockCells cells;
+        rows_.forEachBlock(0, bound, [&](std::size_t blockFrom, std::span<const SheetRowView> block) {
+            readRows(columns_[c].id, blockFrom, block, {}, first, cells, scratch);
+            firstEnd = blockFrom + block.size();
+            if (firstEnd >= sample.from + sample.gap) {
+                const double met = expected[std::min(expected.size(), (firstEnd - sample.from) / sample.gap) - 1];
+                if (static_cast<double>(first.values.size()) < met / 2 - behindValues) return false;
+            }
+            return !first.valuesLeftOut && goOn();
+        });
+        if (!first.valuesLeftOut || !goOn()) return;
+        ColumnRead& column = read_[c];
+        column.parts[0] = std::move(first);
+        column.firstPartFull = true;
+        column.firstEnd = firstEnd;
+    }
+
+    // The rows of a block a column counts: those after its first part when that was read on past its range.
+    std::span<const SheetRowView> countedRows(std::size_t c, std::size_t from, std::span<const SheetRowView> block,
+                                              std::span<const std::uint32_t> at,
+                                              std::vector<SheetRowView>& kept) const {
+        const std::size_t firstEnd = read_[c].firstEnd;
+        if (firstEnd == 0) return block;
+        if (at.empty()) return from >= firstEnd ? block : block.subspan(std::min(block.size(), firstEnd - from));
+        kept.clear();
+        for (std::size_t i = 0; i < block.size(); ++i)
+            if (at[i] >= firstEnd) kept.push_back(block[i]);
+        return kept;
+    }
+
     // Pending columns whose later parts' tables fit the budget together, the first always: a column whose first part
-    // was full holds counts, a fraction of a table, in each later part; another holds a table of up to its room.
-    std::vector<std::size_t> takeGroup(std::deque<std::size_t>& pending) const {
+    // was full holds counts, a fraction of a table, in each later part; another holds a table of up to its room, and
+    // more as it fills from laterTableBudget or what the others leave of the budget (groupRoom_).
+    std::vector<std::size_t> takeGroup(std::deque<std::size_t>& pending) {
         std::vector<std::size_t> group;
         std::size_t values = 0;
         for (auto c = pending.begin(); c != pending.end();) {
@@ -600,6 +771,7 @@ private:
             group.push_back(*c);
             c = pending.erase(c);
         }
+        groupRoom_ = std::min(laterTableBudget, tableBudget - std::min(tableBudget, values));
         return group;
     }
 
@@ -608,8 +780,11 @@ private:
     // was first met under. A column one of whose later parts leaves a value out is read again in order. Returns the
     // columns that outgrew their room, made ready to be read again with room for every value kept.
     std::vector<std::size_t> readLaterParts(std::span<const std::size_t> group) {
+        RoomPool pool(groupRoom_);
         const auto readAll = [&](std::span<const std::size_t> columnsRead, bool inStorageOrder) {
-            forEachTask(parts_ - 1, [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, inStorageOrder); });
+            ++SheetTransformParts::profilePasses;
+            forEachTask(parts_ - 1,
+                        [&](std::size_t task) { readLaterPart(columnsRead, 1 + task, inStorageOrder, pool); });
         };
         readAll(group, ordered());
         std::vector<std::size_t> outgrown, again;
@@ -622,7 +797,10 @@ private:
                                                        [](const ColumnPart& part) { return part.valuesLeftOut; });
                 if (column.mergedByPosition) continue;
                 again.push_back(c);
-                for (std::size_t part = 1; part < parts_; ++part) column.parts[part] = {};
+                for (std::size_t part = 1; part < parts_; ++part) {
+                    pool.giveBack(column.parts[part].room - std::min(column.parts[part].room, column.room));
+                    column.parts[part] = {};
+                }
             }
         }
         if (!again.empty() && goOn()) readAll(again, false);
@@ -640,8 +818,10 @@ private:
 
     bool ordered() const { return !positions_.empty(); }
 
-    // Reads part `part` of the columns, in order or in storage order; a column another part found outgrown is left.
-    void readLaterPart(std::span<const std::size_t> columnsRead, std::size_t part, bool inStorageOrder) {
+    // Reads part `part` of the columns, in order or in storage order, the tables taking more room from `pool` as they
+    // fill; a column another part found outgrown is left.
+    void readLaterPart(std::span<const std::size_t> columnsRead, std::size_t part, bool inStorageOrder,
+                       RoomPool& pool) {
         const auto [begin, end] = inStorageOrder
                                       ? SheetTransformParts::partRange(rows_.storageRowCount(), part - 1, parts_ - 1)
                                       : range(part);
@@ -655,20 +835,21 @@ private:
                 target.counts.assign(read_[c].parts[0].values.size(), 0);
             } else {
                 target.room = read_[c].room;
-                target.values.reserve(std::min(end - begin, target.room));
             }
         }
         std::string scratch;
         BlockCells cells;
+        std::vector<SheetRowView> counted;
         const auto readBlock = [&](std::size_t from, std::span<const SheetRowView> block,
                                    std::span<const std::uint32_t> at) {
             for (const std::size_t c : columnsRead) {
                 if (!reading(c)) continue;
                 ColumnPart& target = read_[c].parts[part];
                 if (read_[c].firstPartFull) {
-                    countRows(columns_[c].id, block, read_[c].parts[0].values, target, cells, scratch);
+                    countRows(columns_[c].id, countedRows(c, from, block, at, counted), read_[c].parts[0].values,
+                              target, cells, scratch);
                 } else {
-                    readRows(columns_[c].id, from, block, at, target, cells, scratch);
+                    readRows(columns_[c].id, from, block, at, target, cells, scratch, &pool);
                     if (target.outgrown) read_[c].outgrown = true;
                 }
             }
@@ -764,6 +945,7 @@ private:
     const ZuvaCancellationToken* cancel_;
     const std::size_t totalRows_;
     std::size_t parts_ = 1, cut_ = 0;
+    std::size_t groupRoom_ = 0;  // values the taken group's later tables may take beyond their rooms
     std::unique_ptr<ColumnRead[]> read_;
     std::vector<SheetColumnProfile> profiles_;
     SheetOrderedRows::StoragePositions positions_;  // over rows in an order, where each stored row stands in it
@@ -785,6 +967,10 @@ std::vector<SheetColumnProfile> SheetTransformEngine::profileColumns(const Sheet
 
 void SheetTransformEngine::splitWorkForTesting(std::size_t rows) {
     SheetTransformParts::forcedPartRows = rows;
+}
+
+std::size_t SheetTransformEngine::profilePassesForTesting() {
+    return SheetTransformParts::profilePasses;
 }
 
 }  // namespace zuva

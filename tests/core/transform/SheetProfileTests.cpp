@@ -437,7 +437,8 @@ TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
 
 // The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
 // first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
-// what a table per column and part would (some 420 MB here), the profiles those of the plain pass.
+// what a table per column and part would (some 420 MB here), the profiles those of the plain pass. The rows after
+// the first parts are read once for each batch of eight columns: no column is read again on its own.
 TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
     constexpr std::size_t count = 260000, columnCount = 24;
     std::vector<SheetColumnSchema> columns;
@@ -454,9 +455,11 @@ TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
     const std::string plain = test::described(test::referenceProfiles(view));
     const test::SplitWork split(count / 8);
     const test::PeakMemory memory;
+    const std::size_t passes = SheetTransformEngine::profilePassesForTesting();
     const std::string profiles = test::described(SheetTransformEngine::profileColumns(view));
     EXPECT_EQ(profiles, plain);
     EXPECT_LT(memory.peakMB(), 150u);
+    EXPECT_EQ(SheetTransformEngine::profilePassesForTesting() - passes, columnCount / 8);
 }
 
 }  // namespace
