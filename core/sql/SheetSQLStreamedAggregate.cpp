@@ -667,24 +667,16 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::uint64_t exactMagnitude = std::uint64_t{1} << 53;
     constexpr std::size_t minimumRangeRows = std::size_t{1} << 14, rowsBetweenLooks = 4096;
 
-    // Where each row is shown, or `skipped`; a row named twice is found where the order does not name it back.
+    // Where each row is shown, or `skipped`. A row named twice is shown once here, so fewer rows are found shown.
     const auto positionOf = std::make_unique_for_overwrite<std::uint32_t[]>(storageRows);
     ZuvaParallel::forRanges(storageRows, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::fill(&positionOf[begin], &positionOf[end], skipped);
     });
-    const auto eachShownRow = [&](const auto& visit) {
-        ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t p = begin; p < end; ++p) visit(p, std::atomic_ref(positionOf[rows.storageIndex(p)]));
-        });
-    };
-    eachShownRow([](std::size_t p, std::atomic_ref<std::uint32_t> at) {
-        at.store(static_cast<std::uint32_t>(p), std::memory_order_relaxed);
+    ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p)
+            std::atomic_ref(positionOf[rows.storageIndex(p)])
+                .store(static_cast<std::uint32_t>(p), std::memory_order_relaxed);
     });
-    std::atomic<bool> twice = false;
-    eachShownRow([&](std::size_t p, std::atomic_ref<std::uint32_t> at) {
-        if (at.load(std::memory_order_relaxed) != p) twice.store(true, std::memory_order_relaxed);
-    });
-    if (twice) throw Declined("The order names a row twice.");
 
     // Each shown row's key, its range's number in the high byte and the key's below, then its group, and its reals
     // (NaN for NULL: a real read from a cell is finite): in the rows' order, which a sum of reals follows.
@@ -706,20 +698,25 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         reals = std::make_unique_for_overwrite<double[]>(count * realCount);
     }
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
-    std::vector<Range> ranges(ZuvaParallel::partsFor(storageRows, minimumRangeRows));
-    if (ranges.size() > (std::size_t{1} << (32 - keyBits))) throw Declined("Too many ranges.");
-    ZuvaParallel::forRanges(storageRows, minimumRangeRows, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
+    // not hold up the answer.
+    constexpr std::size_t mostRanges = std::size_t{1} << (32 - keyBits);
+    const std::size_t rangeRows = std::max(4 * minimumRangeRows, storageRows / mostRanges + 1);
+    std::vector<Range> ranges(std::max<std::size_t>(1, (storageRows + rangeRows - 1) / rangeRows));
+    // Reads the rows [begin, end) into ranges[part]; returns how many of them are shown.
+    const auto readRange = [&](std::size_t part, std::size_t begin, std::size_t end, RowReader& reader) {
         Range& range = ranges[part];
-        RowReader reader(*this);
+        std::size_t shownRows = 0;
         rows.storage().forEachRow(begin, end, [&](std::size_t at, const SheetRowView& row) {
             if ((at - begin) % rowsBetweenLooks == 0) {
                 look();
                 // Groups of a few rows each are answered in parts, whose memory stays bounded.
-                if (range.hashes.size() > std::max<std::size_t>(minimumRangeRows, (at - begin) / 4))
+                if (at - begin >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > at - begin)
                     throw Declined("Too many groups.");
             }
             const std::uint32_t position = positionOf[at];
             if (position == skipped) return true;
+            ++shownRows;
             if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
                 throw Declined("A row is too large to be read at once.");
             if (!reader.literals.empty() && !reader.meets(row)) {
@@ -756,7 +753,25 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             }
             return true;
         });
-    });
+        return shownRows;
+    };
+    std::atomic<std::size_t> nextRange = 0, rowsShown = 0;
+    std::atomic<bool> stopped = false;
+    ZuvaParallel::forRanges(
+        std::min(ranges.size(), ZuvaParallel::threadCount()), 1, [&](std::size_t, std::size_t, std::size_t) {
+            RowReader reader(*this);
+            for (std::size_t part; !stopped.load(std::memory_order_relaxed) && (part = nextRange++) < ranges.size();) {
+                try {
+                    reader.index = {};
+                    rowsShown +=
+                        readRange(part, part * rangeRows, std::min(storageRows, (part + 1) * rangeRows), reader);
+                } catch (...) {
+                    stopped = true;
+                    throw;
+                }
+            }
+        });
+    if (rowsShown != count) throw Declined("The order names a row twice.");
 
     // The ranges' keys become groups: their counts and integer sums add up in any order.
     std::vector<std::int64_t> rowsOfGroup(groupCount_);
