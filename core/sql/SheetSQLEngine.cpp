@@ -521,9 +521,9 @@ SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetCol
     const SheetOrderedRows ordered(rows, order);
     const std::size_t count = ordered.rowCount(), threads = ZuvaParallel::threadCount();
     const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
-    // A good share of the rows shown: read them all where they lie, one after the other, rather than each part's
-    // scattered ones (a row not shown costs little more than its place).
-    if (forced == 0 && 4 * count >= rows.rowCount() && aggregate->readsWhole()) {
+    // Most rows shown: read them all where they lie, one after the other, rather than each part's scattered ones
+    // (over fewer, the parts read no more time than the whole sheet takes).
+    if (forced == 0 && 2 * count >= rows.rowCount() && aggregate->readsWhole()) {
         try {
             aggregate->takeWhole(ordered, cancellation, deadline);
             return answer(query, columns, *aggregate, maxResultRows, startSeconds, cancellation, deadline);

@@ -103,14 +103,14 @@ public:
 
     // Whether takeWhole() may answer the query: no min() or max(), and something of each row read.
     bool readsWhole() const;
-    // Takes every row at once on every thread instead of in parts, `rows` naming each row at most once (a good
-    // share of its storage's, for every row is visited): the rows are read where they lie, one after the other,
-    // grouped, and their counts and integer sums added in any order (they are exact); each sum of reals is then
-    // added up in the rows' order by the thread that owns its group. Declines (throws Declined) where that would
-    // not be exact: a real or a text where an integer sum is kept, a text summed, integers whose sum might not be
-    // exact as a double, keys of a group that differ in kind, or too many groups; call on a new aggregate only,
-    // and answer from another one once it declined. Throws SheetSQLError::cancelled() or timedOut() once
-    // `cancellation` is cancelled or `deadline` has passed.
+    // Takes every row at once on every thread instead of in parts, `rows` naming each row at most once (most of its
+    // storage's, for every row is visited): the rows are read where they lie, one after the other, grouped, and
+    // their counts and integer sums added in any order (they are exact); each sum of reals is then added up in the
+    // rows' order by the thread that owns its group. Declines (throws Declined) where that would not be exact: a
+    // real or a text where an integer sum is kept, a text summed, integers whose sum might not be exact as a
+    // double, keys of a group that differ in kind, or too many groups; call on a new aggregate only, and answer
+    // from another one once it declined. Throws SheetSQLError::cancelled() or timedOut() once `cancellation` is
+    // cancelled or `deadline` has passed.
     void takeWhole(const SheetOrderedRows& rows, const std::shared_ptr<ZuvaCancellationToken>& cancellation,
                    std::optional<std::chrono::steady_clock::time_point> deadline);
 

@@ -201,17 +201,17 @@ TEST(SheetSQLStreamed, SumsOfRealsAddInRowOrder) {
               held(Strategy::copying, overflowing, sheet, 100));
 }
 
-// A query over a good share of the sheet's rows reads every row at once where it lies: over no order, the whole
-// sheet shuffled, a share of it, and an order that names a row twice, every query answers as over the copied table.
-TEST(SheetSQLStreamed, QueriesOverAShareOfTheRowsReadAtOnceAnswerAsTheCopiedTable) {
+// A query over most of the sheet's rows reads every row at once where it lies: over no order, the whole sheet
+// shuffled, most of it, and an order that names a row twice, every query answers as over the copied table.
+TEST(SheetSQLStreamed, QueriesOverMostRowsReadAtOnceAnswerAsTheCopiedTable) {
     const auto sheet = test::differentialSheet(700);
     std::vector<std::uint32_t> all(sheet.cells.size());
     std::iota(all.begin(), all.end(), 0);
     std::shuffle(all.begin(), all.end(), std::mt19937(5));
-    std::vector<std::uint32_t> share(all.begin(), all.begin() + 300), twice = share;
-    twice.push_back(share[7]);
+    std::vector<std::uint32_t> most(all.begin(), all.begin() + 400), twice = most;
+    twice.push_back(most[7]);
     const std::vector<std::pair<const char*, std::optional<std::vector<std::uint32_t>>>> orders = {
-        {"no order", std::nullopt}, {"shuffled", all}, {"a share", share}, {"a row twice", twice}};
+        {"no order", std::nullopt}, {"shuffled", all}, {"most rows", most}, {"a row twice", twice}};
     const SheetSQLEngine engine;
     for (const auto& query : test::streamedQueries(sheet.columns)) {
         for (const auto& [name, order] : orders) {
