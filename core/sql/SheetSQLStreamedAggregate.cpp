@@ -825,7 +825,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 keyShown[p] = groupOfKey[keyShown[p] >> keyBits][keyShown[p] & ((1u << keyBits) - 1)];
     });
     const std::size_t threads = std::min<std::size_t>(ZuvaParallel::threadCount(), groupCount_);
-    std::vector<std::uint32_t> owner(groupCount_);
+    std::vector<std::uint32_t> owner(groupCount_), slot(groupCount_);  // its place among its owner's groups
+    std::vector<std::size_t> owned(threads);
     {
         std::vector<std::uint32_t> byRows(groupCount_);
         std::iota(byRows.begin(), byRows.end(), 0);
@@ -834,20 +835,25 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         for (const std::uint32_t group : byRows) {
             const auto least = static_cast<std::size_t>(std::ranges::min_element(load) - load.begin());
             owner[group] = static_cast<std::uint32_t>(least);
+            slot[group] = static_cast<std::uint32_t>(owned[least]++);
             load[least] += rowsOfGroup[group];
         }
     }
     std::vector<double> sums(groupCount_ * realCount, 0.0);
     ZuvaParallel::forRanges(threads, 1, [&](std::size_t thread, std::size_t, std::size_t) {
+        // The thread's own sums: beside other threads' groups, they would go back and forth between cores.
+        std::vector<double> own(owned[thread] * realCount, 0.0);
         for (std::size_t p = 0; p < count; ++p) {
             if (p % (rowsBetweenLooks * 16) == 0) look();
             const std::uint32_t group = keyShown[p];
             if (group == skipped || owner[group] != thread) continue;
             for (std::size_t r = 0; r < realCount; ++r) {
                 const double value = reals[p * realCount + r];
-                if (!std::isnan(value)) sums[group * realCount + r] += value;
+                if (!std::isnan(value)) own[slot[group] * realCount + r] += value;
             }
         }
+        for (std::size_t group = 0; group < groupCount_; ++group)
+            if (owner[group] == thread) std::copy_n(&own[slot[group] * realCount], realCount, &sums[group * realCount]);
     });
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
