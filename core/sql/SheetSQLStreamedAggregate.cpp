@@ -714,6 +714,14 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (at - begin >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > at - begin)
                     throw Declined("Too many groups.");
             }
+            // Where a row some way on writes is asked for now: the rows' places in the order lie scattered, and a
+            // write that waits for memory holds up the reads after it.
+            constexpr std::size_t ahead = 16;
+            if (realCount > 0 && at + ahead < end)
+                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) {
+                    __builtin_prefetch(&keyShown[later], 1);
+                    __builtin_prefetch(&reals[later * realCount], 1);
+                }
             const std::uint32_t position = positionOf[at];
             if (position == skipped) return true;
             ++shownRows;
