@@ -529,6 +529,7 @@ SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetCol
             return answer(query, columns, *aggregate, maxResultRows, startSeconds, cancellation, deadline);
         } catch (const SheetSQLStreamedAggregate::Declined&) {
             aggregate = streamedAggregate(query, columns);  // the declined one holds some of the rows
+            if (!aggregate) return std::nullopt;
         }
     }
     // More than one part for each thread, taken in turn, so that the first parts' values are added to the groups

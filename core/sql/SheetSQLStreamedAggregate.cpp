@@ -824,7 +824,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             state.approximate = uses[a] == Use::reals && totals.count > 0;
         }
     }
-    if (realCount == 0) return;
+    if (realCount == 0 || groupCount_ == 0) return;
 
     // Each sum of reals in the rows' order, by the thread that owns its group; the groups dealt out by their rows.
     ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {

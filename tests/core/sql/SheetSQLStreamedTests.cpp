@@ -255,6 +255,7 @@ TEST(SheetSQLStreamed, SumsOfRealsOverEveryRowReadAtOnceAddInTheShownOrder) {
         "SELECT g, sum(x), avg(x), total(x), count(x), count(*), sum(n), avg(n), total(n) FROM sheet GROUP BY g",
         "SELECT round(sum(x), 2) AS t, g, count(n) FROM sheet WHERE n > 100 GROUP BY g ORDER BY t DESC",
         "SELECT sum(x), avg(n) FROM sheet",
+        "SELECT g, sum(x) FROM sheet WHERE n > 5000 GROUP BY g",  // no group
     };
     const std::vector<std::string> inParts = {
         "SELECT k, count(*), sum(x) FROM sheet GROUP BY k",
