@@ -177,6 +177,25 @@ void BM_SQLGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_SQLGroupByOverASortByATextColumnAfterTwoSteps)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond);
 
+// The session's query over the rows of a filter that keeps about half of them, sorted.
+void BM_SQLGroupByOverHalfTheRowsSorted(benchmark::State& state) {
+    const auto& [rows, sorted] = sortedOrders(static_cast<std::size_t>(state.range(0)));
+    constexpr int quantity = 6;
+    std::vector<std::uint32_t> order;
+    for (const std::uint32_t row : sorted)
+        if (const auto value = rows.cell(row, quantity); value.size() > 1 && value > "25") order.push_back(row);
+    const SheetSQLEngine engine;
+    const double cpuBefore = bench::processCPUms();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            engine.execute("SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total FROM sheet GROUP BY city",
+                           orderColumns(), rows, order, 50000));
+    state.counters["processCPUms"] =
+        benchmark::Counter((bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations()));
+    state.counters["shown"] = static_cast<double>(order.size()) / static_cast<double>(rows.rowCount());
+}
+BENCHMARK(BM_SQLGroupByOverHalfTheRowsSorted)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond);
+
 void BM_SQLFilterOrderLimit(benchmark::State& state) {
     runQuery(state, "SELECT id, region, amount FROM sheet WHERE paid = 'true' ORDER BY amount DESC LIMIT 20");
 }

@@ -520,9 +520,20 @@ SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetCol
     if (!aggregate) return std::nullopt;
     const SheetOrderedRows ordered(rows, order);
     const std::size_t count = ordered.rowCount(), threads = ZuvaParallel::threadCount();
+    const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
+    // Most rows shown: read them all where they lie, one after the other, rather than each part's scattered ones
+    // (over fewer, the parts read no more time than the whole sheet takes).
+    if (forced == 0 && 2 * count >= rows.rowCount() && aggregate->readsWhole()) {
+        try {
+            aggregate->takeWhole(ordered, cancellation, deadline);
+            return answer(query, columns, *aggregate, maxResultRows, startSeconds, cancellation, deadline);
+        } catch (const SheetSQLStreamedAggregate::Declined&) {
+            aggregate = streamedAggregate(query, columns);  // the declined one holds some of the rows
+            if (!aggregate) return std::nullopt;
+        }
+    }
     // More than one part for each thread, taken in turn, so that the first parts' values are added to the groups
     // while the later ones are still grouped.
-    const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
     const std::size_t largestPart =
         std::max(streamedPartsBytes, count * streamedPartsBytesPerRow) / (2 * threads * aggregate->bytesPerRowTaken());
     const std::size_t partRows =

@@ -4,7 +4,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "core/model/SheetRowSlab.h"
@@ -12,6 +15,8 @@
 #include "core/sql/SheetSQLTable.h"
 #include "core/sql/SheetSQLValueOrder.h"
 #include "core/sqlite/SheetSQLError.h"
+#include "kit/platform/ZuvaParallel.h"
+#include "kit/platform/ZuvaParallelSort.h"
 
 namespace zuva {
 namespace {
@@ -202,7 +207,7 @@ std::optional<Function> aggregate(std::string_view name) {
     return std::nullopt;
 }
 
-std::string quoted(std::string_view name) {
+std::string sheetColumn(std::string_view name) {
     return "sheet." + SQLiteSchema::quotedIdentifier(name);
 }
 
@@ -227,7 +232,7 @@ std::pair<std::optional<Item>, std::string> readItem(Reader& reader, const std::
     item.function = Function::key;
     if (const auto column = reader.column()) {
         item.column = *column;
-        return {item, quoted(columns[*column].name)};
+        return {item, sheetColumn(columns[*column].name)};
     }
     auto name = reader.name();
     if (name && Reader::same(*name, "round") && reader.mark('(')) {
@@ -245,7 +250,7 @@ std::pair<std::optional<Item>, std::string> readItem(Reader& reader, const std::
         const auto column = reader.column();
         if (!column) return {};
         item.column = *column;
-        text = functionName(*function) + "(" + quoted(columns[*column].name) + ")";
+        text = functionName(*function) + "(" + sheetColumn(columns[*column].name) + ")";
     }
     if (!reader.mark(')')) return {};
     if (item.rounded) {
@@ -340,6 +345,60 @@ struct SheetSQLStreamedAggregate::Part {
     std::uint32_t* keyOfRow = nullptr;
 };
 
+struct SheetSQLStreamedAggregate::RowReader {
+    explicit RowReader(const SheetSQLStreamedAggregate& aggregate) : aggregate(aggregate), key(aggregate.keys_.size()) {
+        for (const Condition& condition : aggregate.conditions_) {
+            SQLiteTypedCell value = condition.value;
+            if (value.kind == SQLiteTypedCell::Kind::text) value.text = condition.text;
+            const std::string_view op = condition.comparison;
+            // Bit 0: less, bit 1: equal, bit 2: greater.
+            const int matches = op == "=" ? 2 : op == "<>" ? 5 : op == "<" ? 1 : op == "<=" ? 3 : op == ">" ? 4 : 6;
+            literals.emplace_back(value, matches);
+        }
+    }
+
+    SQLiteTypedCell stored(const SheetRowView& row, std::size_t column) {
+        const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
+        return values.stored(aggregate.affinities_[column], SQLiteTypedCell::of(aggregate.columns_[column].inferredType,
+                                                                                cell, SQLiteBindingRules::query));
+    }
+    // Whether the row meets every condition: a comparison with NULL is no match.
+    bool meets(const SheetRowView& row) {
+        for (std::size_t c = 0; c < literals.size(); ++c) {
+            const SQLiteTypedCell cell = stored(row, aggregate.conditions_[c].column);
+            const auto& [value, matches] = literals[c];
+            if (cell.kind == SQLiteTypedCell::Kind::null || value.kind == SQLiteTypedCell::Kind::null) return false;
+            const int order = SheetSQLValueOrder::compare(cell, value);
+            if (!(matches & (order < 0 ? 1 : order == 0 ? 2 : 4))) return false;
+        }
+        return true;
+    }
+    // The number of the row's key among `keys` (each key's values one after the other, their hashes in `hashes`),
+    // added when new. Equal keys of another kind (the integer and the real -2^63) are apart.
+    std::uint32_t keyOf(const SheetRowView& row, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        const std::size_t width = key.size();
+        for (std::size_t k = 0; k < width; ++k) key[k] = stored(row, aggregate.keys_[k]);
+        const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
+        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
+            const Key other = Key(keys).subspan(at * width, width);
+            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
+        });
+        if (!found) {
+            found = static_cast<std::uint32_t>(hashes.size());
+            keys.insert(keys.end(), key.begin(), key.end());
+            hashes.push_back(hash);
+            index.add(hash, *found);
+        }
+        return *found;
+    }
+
+    const SheetSQLStreamedAggregate& aggregate;
+    SheetSQLStoredValue values;                             // this thread's own
+    std::vector<std::pair<SQLiteTypedCell, int>> literals;  // each condition's value, and the orders that match
+    std::vector<SQLiteTypedCell> key;
+    SheetSQLGroupKeys::GroupIndex index;
+};
+
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
                                                      std::vector<std::size_t> keys, std::vector<Condition> conditions,
                                                      std::vector<Ordering> ordering, std::string canonicalSQL)
@@ -427,9 +486,10 @@ SheetSQLStreamedAggregate::parse(std::string_view sql, const std::vector<SheetCo
     for (std::size_t i = 0; i < texts.size(); ++i) sqlText += (i ? ", " : "") + texts[i];
     sqlText += " FROM sheet";
     for (std::size_t i = 0; i < conditions.size(); ++i)
-        sqlText += (i ? " AND " : " WHERE ") + quoted(columns[conditions[i].column].name) + " " +
+        sqlText += (i ? " AND " : " WHERE ") + sheetColumn(columns[conditions[i].column].name) + " " +
                    conditions[i].comparison + " " + conditions[i].literal;
-    for (std::size_t i = 0; i < keys.size(); ++i) sqlText += (i ? ", " : " GROUP BY ") + quoted(columns[keys[i]].name);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sqlText += (i ? ", " : " GROUP BY ") + sheetColumn(columns[keys[i]].name);
     // Each term of the ORDER BY names an item: by its alias first, as SQLite reads a bare name there, else as
     // written in the list. The canonical query writes the item out in full.
     std::vector<Ordering> ordering;
@@ -508,35 +568,8 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrde
     begin = std::min(begin, end);
     const std::size_t width = keys_.size(), count = end - begin, argumentCount = arguments_.size();
     part.rowCount = count;
-    SheetSQLStoredValue values;  // this thread's own
-    SheetSQLGroupKeys::GroupIndex index;
-    std::vector<SQLiteTypedCell> key(width);
+    RowReader reader(*this);
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
-    const auto stored = [&](const SheetRowView& row, std::size_t column) {
-        const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
-        return values.stored(affinities_[column],
-                             SQLiteTypedCell::of(columns_[column].inferredType, cell, SQLiteBindingRules::query));
-    };
-    // Whether a row meets every condition: a comparison with NULL is no match.
-    std::vector<std::pair<SQLiteTypedCell, int>> literals;  // each condition's value, and the orders that match
-    for (const Condition& condition : conditions_) {
-        SQLiteTypedCell value = condition.value;
-        if (value.kind == SQLiteTypedCell::Kind::text) value.text = condition.text;
-        const std::string_view op = condition.comparison;
-        // Bit 0: less, bit 1: equal, bit 2: greater.
-        const int matches = op == "=" ? 2 : op == "<>" ? 5 : op == "<" ? 1 : op == "<=" ? 3 : op == ">" ? 4 : 6;
-        literals.emplace_back(value, matches);
-    }
-    const auto meets = [&](const SheetRowView& row) {
-        for (std::size_t c = 0; c < literals.size(); ++c) {
-            const SQLiteTypedCell cell = stored(row, conditions_[c].column);
-            const auto& [value, matches] = literals[c];
-            if (cell.kind == SQLiteTypedCell::Kind::null || value.kind == SQLiteTypedCell::Kind::null) return false;
-            const int order = SheetSQLValueOrder::compare(cell, value);
-            if (!(matches & (order < 0 ? 1 : order == 0 ? 2 : 4))) return false;
-        }
-        return true;
-    };
     if (width == 0 && argumentCount == 0 && conditions_.empty()) {
         // Nothing of a row is read (counts of rows only): the part's rows are one key's, and fold() adds their number.
         if (mayBeTooLarge)
@@ -557,25 +590,13 @@ SheetSQLStreamedAggregate::Part SheetSQLStreamedAggregate::group(const SheetOrde
     forEachRowWhereItLies(rows, begin, end, [&](std::size_t r, const SheetRowView& row) {
         if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
             throw Declined("A row is too large to be read in parts.");
-        if (!literals.empty() && !meets(row)) {
+        if (!reader.literals.empty() && !reader.meets(row)) {
             part.keyOfRow[r] = skipped;
             return true;
         }
-        for (std::size_t k = 0; k < width; ++k) key[k] = stored(row, keys_[k]);
-        const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
-        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
-            const Key other = Key(part.keys).subspan(at * width, width);
-            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
-        });
-        if (!found) {
-            found = static_cast<std::uint32_t>(part.hashes.size());
-            part.keys.insert(part.keys.end(), key.begin(), key.end());
-            part.hashes.push_back(hash);
-            index.add(hash, *found);
-        }
-        part.keyOfRow[r] = *found;
+        part.keyOfRow[r] = reader.keyOf(row, part.keys, part.hashes);
         for (std::size_t a = 0; a < argumentCount; ++a)
-            if (!part.cells[r * argumentCount + a].hold(stored(row, arguments_[a])))
+            if (!part.cells[r * argumentCount + a].hold(reader.stored(row, arguments_[a])))
                 throw Declined("A cell is too large to be read in parts.");
         return true;
     });
@@ -609,6 +630,247 @@ void SheetSQLStreamedAggregate::take(std::size_t number, std::shared_ptr<Part> p
     }
 }
 
+bool SheetSQLStreamedAggregate::readsWhole() const {
+    const bool minOrMax = std::ranges::any_of(
+        items_, [](const Item& item) { return item.function == Function::min || item.function == Function::max; });
+    return !minOrMax && !(keys_.empty() && arguments_.empty() && conditions_.empty());
+}
+
+void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
+                                          const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                                          std::optional<std::chrono::steady_clock::time_point> deadline) {
+    using Kind = SQLiteTypedCell::Kind;
+    const std::size_t count = rows.rowCount(), storageRows = rows.storage().rowCount(), width = keys_.size(),
+                      argumentCount = arguments_.size();
+    if (!readsWhole() || storageRows >= skipped) throw Declined("The rows are not read at once.");
+    const auto look = [&] {
+        if (cancellation && cancellation->isCancelled()) throw SheetSQLError::cancelled();
+        if (deadline && std::chrono::steady_clock::now() > *deadline) throw SheetSQLError::timedOut();
+    };
+    // How each argument is added: counted only; summed as integers, whose sums are exact in any order while no
+    // sum of their sizes passes 2^53 (every partial sum, and so its double, is then exact); or as reals, in the
+    // rows' order.
+    enum class Use { counted, integers, reals };
+    std::vector<Use> uses(argumentCount, Use::counted);
+    std::vector<std::size_t> realSlot(argumentCount, 0);
+    std::size_t realCount = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Function function = items_[i].function;
+        if (function != Function::sum && function != Function::total && function != Function::avg) continue;
+        const auto a = static_cast<std::size_t>(argumentOf_[i]);
+        const bool real = affinities_[arguments_[a]] == SheetSQLStoredValue::Affinity::real;
+        if (uses[a] == Use::counted) {
+            uses[a] = real ? Use::reals : Use::integers;
+            if (real) realSlot[a] = realCount++;
+        }
+    }
+    constexpr std::uint64_t exactMagnitude = std::uint64_t{1} << 53;
+    constexpr std::size_t minimumRangeRows = std::size_t{1} << 14, rowsBetweenLooks = 4096;
+
+    // Where each row is shown, or `skipped`. A row named twice is shown once here, so fewer rows are found shown.
+    const auto positionOf = std::make_unique_for_overwrite<std::uint32_t[]>(storageRows);
+    ZuvaParallel::forRanges(storageRows, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::fill(&positionOf[begin], &positionOf[end], skipped);
+    });
+    ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p)
+            std::atomic_ref(positionOf[rows.storageIndex(p)])
+                .store(static_cast<std::uint32_t>(p), std::memory_order_relaxed);
+    });
+
+    // Each shown row's key, its range's number in the high byte and the key's below, then its group, and its reals
+    // (NaN for NULL: a real read from a cell is finite): in the rows' order, which a sum of reals follows.
+    constexpr unsigned keyBits = 24;
+    struct Totals {
+        std::int64_t count = 0, sum = 0;
+        std::uint64_t magnitude = 0;
+    };
+    struct Range {
+        std::vector<SQLiteTypedCell> keys;  // texts point into the rows
+        std::vector<std::size_t> hashes;
+        std::vector<std::int64_t> rowsOfKey;
+        std::vector<Totals> totals;  // for each key, each argument's
+    };
+    std::unique_ptr<std::uint32_t[]> keyShown;
+    std::unique_ptr<double[]> reals;
+    if (realCount > 0) {
+        keyShown = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+        reals = std::make_unique_for_overwrite<double[]>(count * realCount);
+    }
+    const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
+    // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
+    // not hold up the answer.
+    constexpr std::size_t mostRanges = std::size_t{1} << (32 - keyBits);
+    const std::size_t rangeRows = std::max(4 * minimumRangeRows, storageRows / mostRanges + 1);
+    std::vector<Range> ranges(std::max<std::size_t>(1, (storageRows + rangeRows - 1) / rangeRows));
+    // Reads the rows [begin, end) into ranges[part]; returns how many of them are shown.
+    const auto readRange = [&](std::size_t part, std::size_t begin, std::size_t end, RowReader& reader) {
+        Range& range = ranges[part];
+        std::size_t shownRows = 0;
+        rows.storage().forEachRow(begin, end, [&](std::size_t at, const SheetRowView& row) {
+            if ((at - begin) % rowsBetweenLooks == 0) {
+                look();
+                // Groups of a few rows each are answered in parts, whose memory stays bounded.
+                if (at - begin >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > at - begin)
+                    throw Declined("Too many groups.");
+            }
+            // Where a row some way on writes is asked for now: the rows' places in the order lie scattered, and a
+            // write that waits for memory holds up the reads after it.
+            constexpr std::size_t ahead = 16;
+            if (realCount > 0 && at + ahead < end)
+                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) {
+                    __builtin_prefetch(&keyShown[later], 1);
+                    __builtin_prefetch(&reals[later * realCount], 1);
+                }
+            const std::uint32_t position = positionOf[at];
+            if (position == skipped) return true;
+            ++shownRows;
+            if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
+                throw Declined("A row is too large to be read at once.");
+            if (!reader.literals.empty() && !reader.meets(row)) {
+                if (realCount > 0) keyShown[position] = skipped;
+                return true;
+            }
+            const std::uint32_t key = reader.keyOf(row, range.keys, range.hashes);
+            if (key == range.rowsOfKey.size()) {
+                if (key >> keyBits) throw Declined("Too many groups.");
+                range.rowsOfKey.push_back(0);
+                range.totals.resize(range.totals.size() + argumentCount);
+            }
+            ++range.rowsOfKey[key];
+            if (realCount > 0) keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | key;
+            for (std::size_t a = 0; a < argumentCount; ++a) {
+                const SQLiteTypedCell value = reader.stored(row, arguments_[a]);
+                Totals& totals = range.totals[key * argumentCount + a];
+                if (uses[a] == Use::reals) {
+                    if (value.kind != Kind::null && value.kind != Kind::real)
+                        throw Declined("A sum of reals meets another value.");
+                    reals[position * realCount + realSlot[a]] =
+                        value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real;
+                }
+                if (value.kind == Kind::null) continue;
+                ++totals.count;
+                if (uses[a] == Use::integers) {
+                    if (value.kind != Kind::integer) throw Declined("A sum of integers meets another value.");
+                    const auto size = value.integer < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value.integer)
+                                                        : static_cast<std::uint64_t>(value.integer);
+                    if (size > exactMagnitude || (totals.magnitude += size) > exactMagnitude)
+                        throw Declined("A sum of integers may not be exact.");
+                    totals.sum += value.integer;
+                }
+            }
+            return true;
+        });
+        return shownRows;
+    };
+    std::atomic<std::size_t> nextRange = 0, rowsShown = 0;
+    std::atomic<bool> stopped = false;
+    ZuvaParallel::forRanges(
+        std::min(ranges.size(), ZuvaParallel::threadCount()), 1, [&](std::size_t, std::size_t, std::size_t) {
+            RowReader reader(*this);
+            for (std::size_t part; !stopped.load(std::memory_order_relaxed) && (part = nextRange++) < ranges.size();) {
+                try {
+                    reader.index = {};
+                    rowsShown +=
+                        readRange(part, part * rangeRows, std::min(storageRows, (part + 1) * rangeRows), reader);
+                } catch (...) {
+                    stopped = true;
+                    throw;
+                }
+            }
+        });
+    if (rowsShown != count) throw Declined("The order names a row twice.");
+
+    // The ranges' keys become groups: their counts and integer sums add up in any order.
+    std::vector<std::int64_t> rowsOfGroup(groupCount_);
+    std::vector<Totals> groupTotals(groupCount_ * argumentCount);
+    std::vector<std::vector<std::uint32_t>> groupOfKey(ranges.size());
+    for (std::size_t part = 0; part < ranges.size(); ++part) {
+        const Range& range = ranges[part];
+        for (std::size_t key = 0; key < range.hashes.size(); ++key) {
+            const Key values = Key(range.keys).subspan(key * width, width);
+            const std::uint32_t group = groupOf(range.hashes[key], values);
+            // A group shows the keys of its first row: the same in each row here.
+            if (!SheetSQLGroupKeys::identicalKey(Key(keyValues_).subspan(group * width, width), values))
+                throw Declined("A group's keys differ in kind.");
+            groupOfKey[part].push_back(group);
+            rowsOfGroup.resize(groupCount_);
+            groupTotals.resize(groupCount_ * argumentCount);
+            rowsOfGroup[group] += range.rowsOfKey[key];
+            for (std::size_t a = 0; a < argumentCount; ++a) {
+                Totals& to = groupTotals[group * argumentCount + a];
+                const Totals& from = range.totals[key * argumentCount + a];
+                to.count += from.count;
+                to.sum += from.sum;
+                if ((to.magnitude += from.magnitude) > exactMagnitude)
+                    throw Declined("A sum of integers may not be exact.");
+            }
+        }
+    }
+    const std::size_t itemCount = items_.size();
+    for (std::size_t group = 0; group < groupCount_; ++group) {
+        std::copy_n(&keyValues_[group * width], width, &shownKeys_[group * width]);
+        keyShown_[group] = 1;
+        for (std::size_t i = 0; i < itemCount; ++i) {
+            State& state = states_[group * itemCount + i];
+            if (items_[i].function == Function::countAll) state.count = rowsOfGroup[group];
+            if (argumentOf_[i] < 0) continue;
+            const auto a = static_cast<std::size_t>(argumentOf_[i]);
+            const Totals& totals = groupTotals[group * argumentCount + a];
+            state.count = totals.count;
+            if (items_[i].function == Function::count) continue;
+            state.integerSum = totals.sum;
+            state.realSum = static_cast<double>(totals.sum);
+            state.approximate = uses[a] == Use::reals && totals.count > 0;
+        }
+    }
+    if (realCount == 0 || groupCount_ == 0) return;
+
+    // Each sum of reals in the rows' order, by the thread that owns its group; the groups dealt out by their rows.
+    ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p)
+            if (keyShown[p] != skipped)
+                keyShown[p] = groupOfKey[keyShown[p] >> keyBits][keyShown[p] & ((1u << keyBits) - 1)];
+    });
+    const std::size_t threads = std::min<std::size_t>(ZuvaParallel::threadCount(), groupCount_);
+    std::vector<std::uint32_t> owner(groupCount_), slot(groupCount_);  // its place among its owner's groups
+    std::vector<std::size_t> owned(threads);
+    {
+        std::vector<std::uint32_t> byRows(groupCount_);
+        std::iota(byRows.begin(), byRows.end(), 0);
+        std::ranges::sort(byRows, [&](std::uint32_t a, std::uint32_t b) { return rowsOfGroup[a] > rowsOfGroup[b]; });
+        std::vector<std::int64_t> load(threads);
+        for (const std::uint32_t group : byRows) {
+            const auto least = static_cast<std::size_t>(std::ranges::min_element(load) - load.begin());
+            owner[group] = static_cast<std::uint32_t>(least);
+            slot[group] = static_cast<std::uint32_t>(owned[least]++);
+            load[least] += rowsOfGroup[group];
+        }
+    }
+    std::vector<double> sums(groupCount_ * realCount, 0.0);
+    ZuvaParallel::forRanges(threads, 1, [&](std::size_t thread, std::size_t, std::size_t) {
+        // The thread's own sums: beside other threads' groups, they would go back and forth between cores.
+        std::vector<double> own(owned[thread] * realCount, 0.0);
+        for (std::size_t p = 0; p < count; ++p) {
+            if (p % (rowsBetweenLooks * 16) == 0) look();
+            const std::uint32_t group = keyShown[p];
+            if (group == skipped || owner[group] != thread) continue;
+            for (std::size_t r = 0; r < realCount; ++r) {
+                const double value = reals[p * realCount + r];
+                if (!std::isnan(value)) own[slot[group] * realCount + r] += value;
+            }
+        }
+        for (std::size_t group = 0; group < groupCount_; ++group)
+            if (owner[group] == thread) std::copy_n(&own[slot[group] * realCount], realCount, &sums[group * realCount]);
+    });
+    for (std::size_t group = 0; group < groupCount_; ++group)
+        for (std::size_t i = 0; i < itemCount; ++i)
+            if (argumentOf_[i] >= 0 && uses[static_cast<std::size_t>(argumentOf_[i])] == Use::reals &&
+                items_[i].function != Function::count)
+                states_[group * itemCount + i].realSum =
+                    sums[group * realCount + realSlot[static_cast<std::size_t>(argumentOf_[i])]];
+}
+
 void SheetSQLStreamedAggregate::fold(const Part& part) {
     const std::size_t width = keys_.size(), argumentCount = arguments_.size(), itemCount = items_.size();
     if (width == 0 && argumentCount == 0 && conditions_.empty()) {
@@ -617,32 +879,18 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
     }
     const std::size_t partKeys = part.hashes.size();
     // Each of the part's keys: its group, and its values with the texts the group holds (the same bytes).
-    std::vector<std::uint32_t> groupOf(partKeys);
+    std::vector<std::uint32_t> groupOfKey(partKeys);
     std::vector<SQLiteTypedCell> values(partKeys * width);
     for (std::size_t local = 0; local < partKeys; ++local) {
         const Key key = Key(part.keys).subspan(local * width, width);
-        std::optional<std::uint32_t> group = index_.find(part.hashes[local], [&](std::uint32_t found) {
-            return SheetSQLGroupKeys::sameKey(Key(keyValues_).subspan(found * width, width), key);
-        });
-        if (!group) {
-            group = static_cast<std::uint32_t>(groupCount_++);
-            for (SQLiteTypedCell value : key) {
-                if (value.kind == SQLiteTypedCell::Kind::text) value.text = texts_.emplace_back(value.text);
-                keyValues_.push_back(value);
-            }
-            index_.add(part.hashes[local], *group);
-            states_.resize(groupCount_ * itemCount);
-            shownKeys_.resize(groupCount_ * width);
-            keyShown_.resize(groupCount_);
-        }
-        groupOf[local] = *group;
+        const std::uint32_t group = groupOf(part.hashes[local], key);
+        groupOfKey[local] = group;
         // A count of rows is the same added row by row or at once.
         for (std::size_t i = 0; i < itemCount; ++i)
-            if (items_[i].function == Function::countAll)
-                states_[*group * itemCount + i].count += part.rowsOfKey[local];
+            if (items_[i].function == Function::countAll) states_[group * itemCount + i].count += part.rowsOfKey[local];
         for (std::size_t k = 0; k < width; ++k) {
             SQLiteTypedCell value = key[k];
-            if (value.kind == SQLiteTypedCell::Kind::text) value.text = keyValues_[*group * width + k].text;
+            if (value.kind == SQLiteTypedCell::Kind::text) value.text = keyValues_[group * width + k].text;
             values[local * width + k] = value;
         }
     }
@@ -658,7 +906,7 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
     for (std::size_t r = 0; r < part.rowCount; ++r) {
         const std::uint32_t local = part.keyOfRow[r];
         if (local == skipped) continue;
-        const std::uint32_t group = groupOf[local];
+        const std::uint32_t group = groupOfKey[local];
         State* states = &states_[group * itemCount];
         const SheetSQLReadAhead::Cell* cells = &part.cells[r * argumentCount];
         bool load = false;
@@ -694,6 +942,24 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
             keyShown_[group] = 1;
         }
     }
+}
+
+std::uint32_t SheetSQLStreamedAggregate::groupOf(std::size_t hash, Key key) {
+    const std::size_t width = keys_.size();
+    if (const auto group = index_.find(hash, [&](std::uint32_t found) {
+            return SheetSQLGroupKeys::sameKey(Key(keyValues_).subspan(found * width, width), key);
+        }))
+        return *group;
+    const auto group = static_cast<std::uint32_t>(groupCount_++);
+    for (SQLiteTypedCell value : key) {
+        if (value.kind == SQLiteTypedCell::Kind::text) value.text = texts_.emplace_back(value.text);
+        keyValues_.push_back(value);
+    }
+    index_.add(hash, group);
+    states_.resize(groupCount_ * items_.size());
+    shownKeys_.resize(groupCount_ * width);
+    keyShown_.resize(groupCount_);
+    return group;
 }
 
 bool SheetSQLStreamedAggregate::step(const Item& item, State& state, const SQLiteTypedCell& value) {

@@ -16,6 +16,7 @@
 // parse() reads only that form, and SheetSQLEngine checks that SQLite compiles the query to the very program
 // of the query parse() understood (canonicalSQL()), so a query is answered here only when its meaning is the
 // one computed.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -100,6 +101,19 @@ public:
     void take(std::size_t part, const SheetOrderedRows& rows, std::size_t begin, std::size_t end,
               const std::shared_ptr<ZuvaCancellationToken>& cancellation = nullptr);
 
+    // Whether takeWhole() may answer the query: no min() or max(), and something of each row read.
+    bool readsWhole() const;
+    // Takes every row at once on every thread instead of in parts, `rows` naming each row at most once (most of its
+    // storage's, for every row is visited): the rows are read where they lie, one after the other, grouped, and
+    // their counts and integer sums added in any order (they are exact); each sum of reals is then added up in the
+    // rows' order by the thread that owns its group. Declines (throws Declined) where that would not be exact: a
+    // real or a text where an integer sum is kept, a text summed, integers whose sum might not be exact as a
+    // double, keys of a group that differ in kind, or too many groups; call on a new aggregate only, and answer
+    // from another one once it declined. Throws SheetSQLError::cancelled() or timedOut() once `cancellation` is
+    // cancelled or `deadline` has passed.
+    void takeWhole(const SheetOrderedRows& rows, const std::shared_ptr<ZuvaCancellationToken>& cancellation,
+                   std::optional<std::chrono::steady_clock::time_point> deadline);
+
     // The answer's rows in order, each the values of the items, once every part has been taken: at most
     // `maxRows`. Throws SheetSQLError::queryFailed for a sum that overflows, as SQLite fails on it.
     std::vector<std::vector<SQLiteTypedCell>> rows(std::int64_t maxRows) const;
@@ -129,12 +143,16 @@ private:
     static SQLiteTypedCell held(const State& state);
     // A part grouped and read, waiting for the parts before it.
     struct Part;
+    // Reads rows as the copied table holds them: their keys, numbered as met, and whether they meet the WHERE.
+    struct RowReader;
 
     // `pooled`: the part's memory is from SheetRowSlab::reused(), for a next part to write over.
     Part group(const SheetOrderedRows& rows, std::size_t begin, std::size_t end, bool pooled) const;
     void take(std::size_t number, std::shared_ptr<Part> part);
     // Adds a part to the groups; called in part order, under lock_.
     void fold(const Part& part);
+    // The group of `key` (of hash `hash`), made when there is none.
+    std::uint32_t groupOf(std::size_t hash, SheetSQLGroupKeys::Key key);
     // Whether a min() or max() took the value or, holding none, met a NULL (SQLite then reads the keys it shows
     // from the row); false for the others.
     bool step(const Item& item, State& state, const SQLiteTypedCell& value);

@@ -41,9 +41,8 @@ struct SQLiteTypedCell {
         SQLiteTypedCell typed;
         if (cell.empty()) return typed;
         if (type == SheetColumnType::integer) {
-            if (const auto value = wholeNumber(cell, rules.integerTrim)) {
+            if (wholeNumber(cell, rules.integerTrim, typed.integer)) {
                 typed.kind = Kind::integer;
-                typed.integer = *value;
                 return typed;
             }
         } else if (type == SheetColumnType::decimal) {
@@ -62,14 +61,17 @@ struct SQLiteTypedCell {
     }
 
 private:
-    // The cell as a whole number once the rules' spaces around it are gone.
-    static std::optional<std::int64_t> wholeNumber(std::string_view cell, ZuvaTrimSet trim) {
+    // The cell as a whole number once the rules' spaces around it are gone, into `number`. Not an optional: copied,
+    // it goes through memory, and its load waits for every store before it.
+    static bool wholeNumber(std::string_view cell, ZuvaTrimSet trim, std::int64_t& number) {
         // Visible ASCII at both ends needs no trimming under any set.
         const auto visible = [](unsigned char byte) { return byte > 0x20 && byte < 0x80; };
         if (!visible(static_cast<unsigned char>(cell.front())) || !visible(static_cast<unsigned char>(cell.back())))
             cell = ZuvaUnicode::trimmedView(cell, trim);
-        if (cell.empty()) return std::nullopt;
-        return ZuvaNumbers::parseInt64(cell);
+        if (cell.empty()) return false;
+        const auto parsed = ZuvaNumbers::parseInt64(cell);
+        number = parsed.value_or(0);
+        return parsed.has_value();
     }
 };
 

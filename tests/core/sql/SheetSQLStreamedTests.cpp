@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -198,6 +199,103 @@ TEST(SheetSQLStreamed, SumsOfRealsAddInRowOrder) {
     const std::string overflowing = "SELECT g, sum(n) FROM sheet GROUP BY g";
     EXPECT_EQ(streamed(SheetSQLEngine(), overflowing, sheet, 13, 100),
               held(Strategy::copying, overflowing, sheet, 100));
+}
+
+// A query over most of the sheet's rows reads every row at once where it lies: over no order, the whole sheet
+// shuffled, most of it, and an order that names a row twice, every query answers as over the copied table.
+TEST(SheetSQLStreamed, QueriesOverMostRowsReadAtOnceAnswerAsTheCopiedTable) {
+    const auto sheet = test::differentialSheet(700);
+    std::vector<std::uint32_t> all(sheet.cells.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::shuffle(all.begin(), all.end(), std::mt19937(5));
+    std::vector<std::uint32_t> most(all.begin(), all.begin() + 400), twice = most;
+    twice.push_back(most[7]);
+    const std::vector<std::pair<const char*, std::optional<std::vector<std::uint32_t>>>> orders = {
+        {"no order", std::nullopt}, {"shuffled", all}, {"most rows", most}, {"a row twice", twice}};
+    const SheetSQLEngine engine;
+    for (const auto& query : test::streamedQueries(sheet.columns)) {
+        for (const auto& [name, order] : orders) {
+            const auto run = [&](const SheetSQLEngine& by) {
+                return test::answerOf([&] {
+                    return order ? by.execute(query, sheet.columns, sheet.rows, *order, 50000)
+                                 : by.execute(query, sheet.columns, sheet.rows, 50000);
+                });
+            };
+            EXPECT_EQ(run(engine), run(SheetSQLEngine(Strategy::copying))) << query << ", " << name;
+        }
+        if (HasFailure()) break;
+    }
+}
+
+// Read at once, on several threads, each group's reals are still added in the order the rows are shown; counts
+// and sums of integers, which any order gives alike, are added as they are met. Where that would not be exact (a
+// group's keys of two kinds, integers summed past 2^53), the query is answered in parts instead.
+TEST(SheetSQLStreamed, SumsOfRealsOverEveryRowReadAtOnceAddInTheShownOrder) {
+    test::DifferentialSheet sheet;
+    sheet.columns = {
+        SheetColumnSchema{0, "g", SheetColumnType::text}, SheetColumnSchema{1, "x", SheetColumnType::decimal},
+        SheetColumnSchema{2, "n", SheetColumnType::integer}, SheetColumnSchema{3, "k", SheetColumnType::integer},
+        SheetColumnSchema{4, "m", SheetColumnType::integer}};
+    const std::vector<std::string> small = {"0.5", "0.25", "1.5", "3", "0.1", ""};
+    std::mt19937 random(9);
+    for (std::size_t r = 0; r < 60000; ++r) {
+        const std::string x = r % 3 == 0 ? "1e16" : r % 3 == 1 ? "-1e16" : small[random() % small.size()];
+        sheet.cells.push_back({std::string(1, static_cast<char>('a' + random() % 5)), x,
+                               random() % 10 == 0 ? "" : std::to_string(random() % 1000),
+                               r % 2 ? "-9223372036854775808" : "-9223372036854775808.0",
+                               r % 1000 == 0 ? "4503599627370496" : "1"});
+    }
+    std::shuffle(sheet.cells.begin(), sheet.cells.end(), random);
+    sheet.rows = SheetRows::fromVectors(sheet.cells, sheet.columns.size());
+    std::vector<std::uint32_t> shown(sheet.cells.size());
+    std::iota(shown.begin(), shown.end(), 0);
+    std::shuffle(shown.begin(), shown.end(), random);
+    const std::vector<std::uint32_t> most(shown.begin(), shown.begin() + 50000);
+    const std::vector<std::string> readAtOnce = {
+        "SELECT g, sum(x), avg(x), total(x), count(x), count(*), sum(n), avg(n), total(n) FROM sheet GROUP BY g",
+        "SELECT round(sum(x), 2) AS t, g, count(n) FROM sheet WHERE n > 100 GROUP BY g ORDER BY t DESC",
+        "SELECT sum(x), avg(n) FROM sheet",
+        "SELECT g, sum(x) FROM sheet WHERE n > 5000 GROUP BY g",  // no group
+    };
+    const std::vector<std::string> inParts = {
+        "SELECT k, count(*), sum(x) FROM sheet GROUP BY k",
+        "SELECT g, sum(m), avg(m) FROM sheet GROUP BY g",
+    };
+    const SheetSQLEngine engine;
+    for (const auto& order : {shown, most}) {
+        const SheetOrderedRows ordered(sheet.rows, order);
+        for (const auto& query : readAtOnce) {
+            const Answer copied = test::answerOf([&] {
+                return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, order, 100);
+            });
+            ASSERT_FALSE(copied.failed) << copied.message;
+            const auto aggregate = engine.streamedAggregate(query, sheet.columns);
+            ASSERT_NE(aggregate, nullptr) << query;
+            ASSERT_NO_THROW(aggregate->takeWhole(ordered, nullptr, std::nullopt)) << query;
+            EXPECT_EQ(test::answerOf([&] { return engine.answer(query, sheet.columns, *aggregate, 100, 0); }), copied)
+                << query << ", " << order.size() << " rows";
+            EXPECT_EQ(test::answerOf([&] { return engine.execute(query, sheet.columns, sheet.rows, order, 100); }),
+                      copied)
+                << query << ", " << order.size() << " rows";
+        }
+        // The order matters: the sums over the rows in storage order differ.
+        EXPECT_NE(test::answerOf([&] {
+                      return SheetSQLEngine(Strategy::copying).execute(readAtOnce[0], sheet.columns, sheet.rows, 100);
+                  }),
+                  test::answerOf([&] { return engine.execute(readAtOnce[0], sheet.columns, sheet.rows, order, 100); }));
+    }
+    for (const auto& query : inParts) {
+        const auto aggregate = engine.streamedAggregate(query, sheet.columns);
+        ASSERT_NE(aggregate, nullptr) << query;
+        EXPECT_THROW(aggregate->takeWhole(SheetOrderedRows(sheet.rows, shown), nullptr, std::nullopt),
+                     SheetSQLStreamedAggregate::Declined)
+            << query;
+        EXPECT_EQ(test::answerOf([&] { return engine.execute(query, sheet.columns, sheet.rows, shown, 100); }),
+                  test::answerOf([&] {
+                      return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, shown, 100);
+                  }))
+            << query;
+    }
 }
 
 // The sheet's cells as JSON values of every kind: a number or a boolean where the text is one (on alternate rows),
