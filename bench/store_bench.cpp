@@ -3,9 +3,11 @@
 // the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
 // alike), a search typed and a filter added while that sort is on; and the first and second (descending) sorts of a
 // sheet of orders whose customers nearly all differ, then with the sort by those on, a customer edited and a step
-// that rewrites and removes rows, each with its projection.
+// that rewrites and removes rows, each with its projection; and the kept order patched alone after the regex step.
 #include "core/model/SheetOrderedRows.h"
+#include "core/store/SheetColumnOrder.h"
 #include "core/store/SheetDataStore.h"
+#include "kit/platform/ZuvaParallel.h"
 
 #include "bench/ProcessCPU.h"
 
@@ -413,6 +415,44 @@ void BM_DistinctOrdersRegexStepOnSortedColumn(benchmark::State& state) {
     regexStepOnSortedColumn(state, distinctOrdersStore());
 }
 BENCHMARK(BM_DistinctOrdersRegexStepOnSortedColumn)->Unit(benchmark::kMillisecond);
+
+// The order kept for the customers patched after the session's regex step (", " becomes "; " in the tenth written
+// "Last, First M."): only the rewritten rows placed among the others, without the step's projection around it. With
+// the argument 1 the step writes one text into those cells instead, so that all are placed at one position.
+void regexStepPatchesOrder(benchmark::State& state, SheetDataStore& store) {
+    const SheetRows before = store.rows();
+    SheetRows after = before;
+    std::vector<std::uint32_t> touched;
+    for (std::size_t row = 0; row < after.rowCount(); ++row) {
+        std::string customer(after.cell(row, ordersCustomer));
+        if (const auto comma = customer.find(", "); comma != std::string::npos) {
+            customer.replace(comma, 2, "; ");
+            after.setCell(row, ordersCustomer, state.range(0) ? std::string("Z\xC3\xA9 Unknown") : customer);
+            touched.push_back(static_cast<std::uint32_t>(row));
+        }
+    }
+    const std::size_t runs = ZuvaParallel::threadCount();
+    const SheetColumnOrder order =
+        SheetColumnOrder::make(before, ordersCustomer, SheetColumnOrder::Keys::collated, runs);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = bench::processCPUms();
+        const auto patched = SheetColumnOrder::patched(order, after, ordersCustomer, SheetColumnOrder::Keys::collated,
+                                                       SheetRowChange::sameRows(), touched, runs);
+        cpu += bench::processCPUms() - start;
+        if (!patched) state.SkipWithError("the order was not patched");
+        benchmark::DoNotOptimize(patched);
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+void BM_OrdersRegexStepPatchesOrder(benchmark::State& state) {
+    regexStepPatchesOrder(state, ordersStore());
+}
+BENCHMARK(BM_OrdersRegexStepPatchesOrder)->Arg(0)->Arg(1)->ArgNames({"oneText"})->Unit(benchmark::kMillisecond);
+void BM_DistinctOrdersRegexStepPatchesOrder(benchmark::State& state) {
+    regexStepPatchesOrder(state, distinctOrdersStore());
+}
+BENCHMARK(BM_DistinctOrdersRegexStepPatchesOrder)->Arg(0)->Arg(1)->ArgNames({"oneText"})->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {

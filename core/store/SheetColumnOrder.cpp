@@ -646,6 +646,7 @@ struct NumericKey {
         if (const auto number = DialectDetector::parseNumericValue(cell)) return {false, *number, {}};
         return {true, 0, cell};
     }
+    friend bool sameText(const NumericKey& a, const NumericKey& b) { return compare(a, b) == 0; }
     friend int compare(const NumericKey& a, const NumericKey& b) {
         if (a.text != b.text) return a.text ? 1 : -1;
         if (!a.text) return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
@@ -669,12 +670,17 @@ public:
         made_ = ascii ? ascii->append(text, short_) : Made::nothing;
     }
     void complete() const { collated(); }
+    // The short key, read on any thread; none for a text without one.
+    const char* shortKey() const { return made_ == Made::nothing ? nullptr : short_.c_str(); }
+    // Whether both keys are of the same bytes, so equal; read on any thread.
+    friend bool sameText(const CollatedKey& a, const CollatedKey& b) { return a.text_ == b.text_; }
 
     friend int compare(const CollatedKey& a, const CollatedKey& b) {
         if (a.made_ != Made::nothing && b.made_ != Made::nothing) {
             const int order = std::strcmp(a.short_.c_str(), b.short_.c_str());
             if (order != 0 || (a.made_ == Made::exact && b.made_ == Made::exact)) return order;
         }
+        if (a.text_ == b.text_) return 0;  // the same bytes: no need of the collator
         return std::strcmp(a.collated().c_str(), b.collated().c_str());
     }
 
@@ -886,8 +892,8 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         placed, [](const Fresh* a, const Fresh* b) { return a->at != b->at ? a->at < b->at : a->row < b->row; }, runs,
         cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
-    // Rows placed at one position go by key, then by storage order: a few rows each group by group side by side, the
-    // rows of a large group (a step that wrote one text into many cells) keyed and sorted in runs.
+    // Rows placed at one position go by key, then by storage order: small groups group by group side by side, each
+    // large one (a step that wrote one text into many cells, or rewrote texts alike) on every core in turn.
     constexpr std::size_t largeGroup = 4096;
     std::vector<std::pair<std::size_t, std::size_t>> groups, largeGroups;
     for (std::size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
@@ -907,6 +913,77 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
             placed[begin + i]->tiedToPrevious = i > 0 && compare(keyed[i - 1].first, keyed[i].first) == 0;
         }
     };
+    // A large group's keys are made side by side. One text throughout (a step that wrote it into every cell) is tied
+    // throughout; collated keys that all have short keys go by those first, which any thread may read, so that the
+    // collator's own keys (some microseconds a text) are only made where short keys tie, each run of such rows a
+    // group of its own (a large one keyed whole); any other large group is keyed whole and sorted in runs.
+    struct Large {
+        std::size_t begin, end;
+        bool byShortKeys;
+    };
+    std::vector<Large> large;
+    for (const auto& group : largeGroups) large.push_back({group.first, group.second, true});
+    for (std::size_t l = 0; l < large.size(); ++l) {
+        const std::size_t begin = large[l].begin;
+        std::vector<std::pair<Key, Fresh*>> keyed(large[l].end - begin);
+        // Per part: whether each of its keys has a short key, and whether each is of the group's first text.
+        std::vector<std::uint8_t> shortKeys(runs, 1), oneText(runs, 1);
+        eachPart(runs, [&](std::size_t part) {
+            auto& key = keyOf(part);
+            const Key first = key(placed[begin]->row);
+            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs);
+                 ++i) {
+                keyed[i] = {key(placed[begin + i]->row), placed[begin + i]};
+                if (!sameText(keyed[i].first, first)) oneText[part] = 0;
+                if constexpr (std::is_same_v<Key, CollatedKey>)
+                    if (!keyed[i].first.shortKey()) shortKeys[part] = 0;
+            }
+        });
+        const auto all = [](const std::vector<std::uint8_t>& flags) {
+            return std::ranges::all_of(flags, [](std::uint8_t flag) { return flag != 0; });
+        };
+        if (all(oneText)) {
+            for (std::size_t i = 0; i < keyed.size(); ++i) placed[begin + i]->tiedToPrevious = i > 0;
+            continue;
+        }
+        if constexpr (std::is_same_v<Key, CollatedKey>) {
+            if (large[l].byShortKeys && all(shortKeys)) {
+                // The short keys stay where `keyed` holds them; only pointers to them move.
+                std::vector<std::pair<const char*, Fresh*>> byShortKey(keyed.size());
+                for (std::size_t i = 0; i < keyed.size(); ++i)
+                    byShortKey[i] = {keyed[i].first.shortKey(), keyed[i].second};
+                sortInRuns(
+                    byShortKey,
+                    [](const std::pair<const char*, Fresh*>& a, const std::pair<const char*, Fresh*>& b) {
+                        const int order = std::strcmp(a.first, b.first);
+                        return order < 0 || (order == 0 && a.second->row < b.second->row);
+                    },
+                    runs, cancel);
+                if (ZuvaCancellationToken::cancelled(cancel)) return {};
+                for (std::size_t first = 0, end = 0; first < byShortKey.size(); first = end) {
+                    for (end = first + 1;
+                         end < byShortKey.size() && std::strcmp(byShortKey[first].first, byShortKey[end].first) == 0;
+                         ++end) {}
+                    for (std::size_t i = first; i < end; ++i) {
+                        placed[begin + i] = byShortKey[i].second;
+                        placed[begin + i]->tiedToPrevious = false;  // set below within a run
+                    }
+                    if (end - first >= largeGroup)
+                        large.push_back({begin + first, begin + end, false});
+                    else if (end - first > 1)
+                        groups.emplace_back(begin + first, begin + end);
+                }
+                continue;
+            }
+        }
+        eachPart(runs, [&](std::size_t part) {
+            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs); ++i)
+                keyed[i].first.complete();  // read by other threads below
+        });
+        sortInRuns(keyed, byKey, runs, cancel);
+        if (ZuvaCancellationToken::cancelled(cancel)) return {};
+        takeOrder(keyed, begin);
+    }
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
         std::vector<std::pair<Key, Fresh*>> keyed;
@@ -914,25 +991,10 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
             const auto [begin, end] = groups[g];
             keyed.clear();
             for (std::size_t i = begin; i < end; ++i) keyed.emplace_back(key(placed[i]->row), placed[i]);
-            std::sort(keyed.begin(), keyed.end(), byKey);
+            if (!std::is_sorted(keyed.begin(), keyed.end(), byKey)) std::sort(keyed.begin(), keyed.end(), byKey);
             takeOrder(keyed, begin);
         }
     });
-    for (const auto& group : largeGroups) {
-        const std::size_t begin = group.first;
-        std::vector<std::pair<Key, Fresh*>> keyed(group.second - begin);
-        eachPart(runs, [&](std::size_t part) {
-            auto& key = keyOf(part);
-            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs);
-                 ++i) {
-                keyed[i] = {key(placed[begin + i]->row), placed[begin + i]};
-                keyed[i].first.complete();  // read by other threads below
-            }
-        });
-        sortInRuns(keyed, byKey, runs, cancel);
-        if (ZuvaCancellationToken::cancelled(cancel)) return {};
-        takeOrder(keyed, begin);
-    }
 
     // The rows of `base` in `ranges` ranges, each written with the fresh rows placed before its rows, side by side:
     // a range begins with a fresh row tied as found or with its own first row, as one pass over all would.
@@ -974,12 +1036,23 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     return order;
 }
 
+// A slot of a cache of keys by text, from the text's length and its first and last eight bytes: placing a row reads
+// some ten cells, and a hash of every byte of each costs more than the look-up saves. The slot's text is compared.
+constexpr int textSlotBits = 12;
+std::size_t textSlot(std::string_view text) {
+    std::uint64_t head = 0, tail = 0;
+    if (!text.empty()) std::memcpy(&head, text.data(), std::min<std::size_t>(text.size(), 8));
+    if (text.size() > 8) std::memcpy(&tail, text.data() + text.size() - 8, 8);
+    const std::uint64_t mixed = (head * 0x9E3779B97F4A7C15ULL ^ tail) * 0xC2B2AE3D27D4EB4FULL + text.size();
+    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> (64 - textSlotBits));
+}
+
 // `base` with the rows at `freshRows` placed among its rows by their collated keys.
 SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& rows, std::size_t column,
                                const std::vector<std::uint32_t>& freshRows, const icu::Collator& collator,
                                std::size_t runs, const ZuvaCancellationToken* cancel) {
     const std::shared_ptr<const ZuvaCollation::AsciiSortKeys> ascii = ZuvaCollation::AsciiSortKeys::of(collator);
-    // The key of each text met lately, kept by a hash of its bytes: where a step rewrote many rows of few distinct
+    // The key of each text met lately, kept in its text's slot: where a step rewrote many rows of few distinct
     // texts (a regex over customers' names), each of them is keyed once, not some ten times per placed row.
     // A key read is valid until the next read; placeRows() holds none longer.
     struct Reader {
@@ -992,10 +1065,10 @@ SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& ro
             CollatedKey key;
             bool made = false;
         };
-        std::vector<Known> known = std::vector<Known>(4096);
+        std::vector<Known> known = std::vector<Known>(std::size_t{1} << textSlotBits);
         const CollatedKey& operator()(std::uint32_t row) {
             const std::string_view text = rows.cell(row, column);
-            Known& slot = known[std::hash<std::string_view>{}(text) % known.size()];
+            Known& slot = known[textSlot(text)];
             if (!slot.made || slot.text != text) {
                 slot.key.reset(text, ascii, keys);
                 slot.text = text;

@@ -412,7 +412,9 @@ TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
 }
 
 // A step rewriting a large share of a long column (many rows placed, searches past the sampled rows), one writing a
-// single text into as many cells (all placed at one position, or among the ties of one number), and one rewriting
+// single text into as many cells (all placed at one position, or among the ties of one number), one writing a few
+// texts there (equal under the collator in other bytes, or at its primary level only, or with no short key), and
+// one rewriting
 // the first rows of a run of ties in a short column, patched in one part and in many, more parts than rows among
 // them: the order made anew. Runs of ties cross the parts' borders, and in some parts every row is rewritten.
 TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAnew) {
@@ -423,21 +425,36 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
         SheetColumnOrder::Keys keys;
         std::vector<std::string> cells;
         std::vector<std::pair<std::size_t, std::string>> rewrites;
-        const char* written = nullptr;  // the text of every rewritten random cell, when given
+        std::vector<std::string> written;  // the texts of the rewritten random cells, one at random, when given
     };
     // The kept row of the run "x" follows rewritten ones only: it ties with none kept before it. Ill-formed bytes
     // compare as U+FFFD does.
     const std::vector<Case> cases{
-        {"long column, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}},
-        {"long column, numeric", 140000, 9, SheetColumnOrder::Keys::numeric, {}, {}},
-        {"one text written, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}, "zzzz"},
-        {"one number written", 140000, 10, SheetColumnOrder::Keys::numeric, {}, {}, "7"},
+        {"long column, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}, {}},
+        {"long column, numeric", 140000, 9, SheetColumnOrder::Keys::numeric, {}, {}, {}},
+        {"one text written, collated", 140000, 10, SheetColumnOrder::Keys::collated, {}, {}, {"zzzz"}},
+        {"one number written", 140000, 10, SheetColumnOrder::Keys::numeric, {}, {}, {"7"}},
+        {"texts alike written, collated",
+         140000,
+         5,
+         SheetColumnOrder::Keys::collated,
+         {},
+         {},
+         {"zzzz 1", "ZZZZ 1", "zzzz 01", "zz\xC5\xBAz 1", "zzz\xC3\xA9 2", "zzze 2", "zzzz 10", "zzzz 9", "zzzz;"}},
+        {"texts without short keys written, collated",
+         140000,
+         10,
+         SheetColumnOrder::Keys::collated,
+         {},
+         {},
+         {"zzzz \xCE\xA9 1", "ZZZZ \xCF\x89 1", "zzzz 1", "zzzz \xCE\xA9 01", "zzzz 2"}},
         {"short column",
          0,
          0,
          SheetColumnOrder::Keys::collated,
          {"A 1", "x", "X", "x", "b", "x", "", "\xFFz", "a\xC3(", "x\xE2\x82"},
-         {{1, "z 9"}, {2, "a 0"}, {6, "x"}, {7, "b\xFF"}}}};
+         {{1, "z 9"}, {2, "a 0"}, {6, "x"}, {7, "b\xFF"}},
+         {}}};
     for (const Case& c : cases) {
         std::mt19937 random(static_cast<unsigned>(c.rows + c.rewritten));
         const auto cellFor = [&](std::size_t row) -> std::string {
@@ -459,7 +476,9 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
         // Every row of a block in the middle, then one in `rewritten` elsewhere, as a regex over ids would.
         for (std::size_t row = 0; row < c.rows; ++row)
             if ((row >= c.rows / 2 && row < c.rows / 2 + c.rows / 200) || random() % (c.rewritten * 2) == 0)
-                rows.setCell(row, 1, c.written ? std::string(c.written) : cellFor(row) + (random() % 2 ? ";" : ""));
+                rows.setCell(row, 1,
+                             c.written.empty() ? cellFor(row) + (random() % 2 ? ";" : "")
+                                               : c.written[random() % c.written.size()]);
         const std::vector<std::uint32_t> touched =
             SheetColumnBasis{0, before, 1, SheetRowChange::sameRows(), std::nullopt}.touchedRows(rows, 1, 3);
         const SheetColumnOrder expected = SheetColumnOrder::make(rows, 1, c.keys, 1);
