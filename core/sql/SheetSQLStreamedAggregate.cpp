@@ -809,7 +809,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     }
     const std::size_t itemCount = items_.size();
     for (std::size_t group = 0; group < groupCount_; ++group) {
-        std::copy_n(&keyValues_[group * width], width, &shownKeys_[group * width]);
+        std::copy_n(keyValues_.begin() + group * width, width, shownKeys_.begin() + group * width);
         keyShown_[group] = 1;
         for (std::size_t i = 0; i < itemCount; ++i) {
             State& state = states_[group * itemCount + i];
