@@ -129,6 +129,7 @@ void SheetStudioViewModel::startNewSession() {
     const auto sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    session_->document = previous->document;
     session_->searchText = previous->searchText;
     // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
     // the sort already applied does; so does a sort cleared, where the rows kept a sort. A search still on its way
@@ -198,6 +199,7 @@ void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     }
     emit searchTextChanged();
     startNewSession();
+    session_->document = session_->generation;
 }
 
 void SheetStudioViewModel::deriveDefaultAnalysis() {
