@@ -42,6 +42,9 @@ struct SheetDocumentSession {
 
     // Counts the controller's sessions: 1 for the first.
     const std::uint64_t generation;
+    // The document the rows belong to: the generation of the session it began with. A promotion, or the undo or
+    // redo of one, goes on with the same document in a new session.
+    std::uint64_t document = generation;
 
     // Profiles and the insights written from them; a second profiling request joins the running one.
     std::vector<SheetColumnProfile> columnProfiles;

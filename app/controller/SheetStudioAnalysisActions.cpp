@@ -195,14 +195,11 @@ QFuture<void> SheetStudioViewModel::runCleaningStep(SheetColumnId column, Cleani
     };
     // The step stands for the rows of its request: a change made since (an edit, an undo) stays, and the step's
     // result goes. Text still in an open cell editor counts: perform() stored it before the request, and the data
-    // version taken with the request is read after that. A sheet replaced by an edit the history holds (a promotion
-    // or its undo: the same file, with a history) is such a change too; a sheet closed or replaced by another
-    // document takes the step with it.
+    // version taken with the request is read after that. A sheet replaced within its document (a promotion or its
+    // undo) is such a change too; a sheet closed or replaced by another document takes the step with it.
     const Session session = session_;
-    const auto tellReplaced = [this, changedText, title = shown_.metadata.title, file = shown_.metadata.sourceURL] {
-        const SheetDocumentMetadata& now = store_.metadata();
-        if ((store_.canUndo() || store_.canRedo()) && now.title == title && now.sourceURL == file)
-            showToast(changedText(), true);
+    const auto tellReplaced = [this, changedText, document = session_->document] {
+        if (session_->document == document) showToast(changedText(), true);
     };
     return runForDocument(
         session,

@@ -129,6 +129,7 @@ void SheetStudioViewModel::startNewSession() {
     const auto sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());
+    session_->document = previous->document;
     session_->searchText = previous->searchText;
     // A sort still on its way goes on over rows that keep its column (a promotion, or the undo or redo of one), as
     // the sort already applied does; so does a sort cleared, where the rows kept a sort. A search still on its way
@@ -198,6 +199,7 @@ void SheetStudioViewModel::resetForNewDocument(bool resetWorkspaceAndQuery) {
     }
     emit searchTextChanged();
     startNewSession();
+    session_->document = session_->generation;
 }
 
 void SheetStudioViewModel::deriveDefaultAnalysis() {
@@ -514,18 +516,32 @@ QFuture<void> SheetStudioViewModel::doPrepareToQuit() {
 }
 
 QFuture<void> SheetStudioViewModel::quitOnceWritten(std::uint64_t settled) {
-    return afterExportsWritten()
+    // Once files were written, goes on in the turn after their own word (saved or failed) was shown.
+    const bool writing = !exportsWriting_.empty();
+    QFuture<void> written = afterExportsWritten();
+    if (writing) written = written.then(this, [this] { return inNextTurn(this, [] {}); }).unwrap();
+    return written
         .then(this,
               [this, settled] {
                   // The window stays while the files are written: edits made meanwhile are asked about too, and a
                   // file whose export began meanwhile is waited for as well. An open editor that cannot hand on its
-                  // text is reported as in any command, and the quit goes on: a throw would leave it hanging.
-                  return runSaying([this, settled] {
+                  // text fails the quit, as it fails any command: it is reported, and the studio stays.
+                  bool handedOn = false;
+                  (void)runSaying([this, &handedOn] {
                       commitOpenEdits();
-                      if (store_.dataVersion() != settled) return doPrepareToQuit();
-                      if (!exportsWriting_.empty()) return quitOnceWritten(settled);
+                      handedOn = true;
                       return QtFuture::makeReadyFuture();
                   });
+                  if (!handedOn) {
+                      QPromise<void> stopped;
+                      stopped.start();
+                      stopped.future().cancel();
+                      stopped.finish();
+                      return stopped.future();
+                  }
+                  if (store_.dataVersion() != settled) return doPrepareToQuit();
+                  if (!exportsWriting_.empty()) return quitOnceWritten(settled);
+                  return QtFuture::makeReadyFuture();
               })
         .unwrap();
 }

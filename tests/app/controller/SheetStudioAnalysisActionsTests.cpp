@@ -513,7 +513,7 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepAskedBeforeAChangeOfItsSheetIsRefus
 
 // The same when a promotion, or its undo, replaces the sheet: the step asked over the sheet before neither changes
 // the next one nor goes without a word, whether it was still waiting to start or already running. A step whose sheet
-// was closed goes with it, and says nothing over the next document.
+// was closed goes with it, and says nothing over the next document, whatever that one is called.
 TEST_F(SheetStudioAnalysisActionsTests, AStepWhoseSheetAPromotionOrItsUndoReplacedIsRefused) {
     std::vector<std::vector<std::string>> cells;
     for (std::size_t i = 0; i < SheetDataStore::immediateProjectionRows + 1000; ++i)
@@ -528,6 +528,7 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepWhoseSheetAPromotionOrItsUndoReplac
         bool started;  // the step runs when its sheet is replaced; else it waits for a sort to be shown
         std::string firstCell;
         bool told;
+        std::string title = "sales.csv";  // the step's sheet's file
     } cases[] = {
         {"a promotion while the step waits", false, {{K::promoteQueryResult}}, false, " a0 ", true},
         {"a promotion while the step runs", false, {{K::promoteQueryResult}}, true, " a0 ", true},
@@ -539,10 +540,17 @@ TEST_F(SheetStudioAnalysisActionsTests, AStepWhoseSheetAPromotionOrItsUndoReplac
          true,
          "new",
          false},
+        {"a close, a new sheet of the same name and an edit while the step runs",
+         false,
+         {{K::closeSheet}, {K::newBlankSheet}, studioCommand::editCell(0, 0, "new")},
+         true,
+         "new",
+         false,
+         "Untitled.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells));
+        loadSheet(model, test::textColumns({"name", "note"}), test::rowsOf(cells), c.title);
         model.setSQLText("SELECT name FROM sheet WHERE note = 'b' LIMIT 3");
         ASSERT_TRUE(test::finish(model.perform({K::runQuery})));
         if (c.promotedFirst) {

@@ -636,17 +636,19 @@ TEST_F(SheetStudioDocumentActionsTests, AFileManagerThatCannotShowTheExportIsTol
 
 // A quit asked while a Save File… is written waits for the file, a toast naming it, and goes on once it is there;
 // one that meets an export that writes no file does not go on, and the export's error shows. An open cell editor
-// that cannot hand on its text once the file is there is reported, and the quit goes on, as any command's does.
+// that cannot hand on its text once the file is there fails the quit, as it fails any command: the studio stays,
+// and says so after the file's word.
 TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
     loadSheet(model, test::textColumns({"city"}), test::rowsOf({{"Izmir"}, {"Bursa"}}));
     bool editorGone = false;
     model.onCommitOpenEdits = [&editorGone] {
-        if (editorGone) throw std::runtime_error("the editor went away");
+        if (editorGone) throw std::runtime_error("the editor went away as the quit waited");
     };
     const auto editorFailureLogged = [this] {
         const auto entries = model.logger().recentEntries(10, ZuvaLogLevel::error);
         return std::any_of(entries.begin(), entries.end(), [](const ZuvaLogEntry& entry) {
-            return entry.category == "command" && entry.message == "A command failed: the editor went away";
+            return entry.category == "command" &&
+                   entry.message == "A command failed: the editor went away as the quit waited";
         });
     };
     const struct {
@@ -678,8 +680,9 @@ TEST_F(SheetStudioDocumentActionsTests, AQuitWaitsForTheFileBeingSaved) {
         ASSERT_TRUE(test::finish(saved));
         ASSERT_TRUE(test::finish(quit));
         EXPECT_EQ(std::filesystem::is_regular_file(c.destination), c.written);
-        EXPECT_EQ(quit.isCanceled(), !c.written) << "the studio stays when the file is not there";
-        EXPECT_EQ(model.toast().isError(), !c.written);
+        const bool stays = !c.written || c.editorGone;
+        EXPECT_EQ(quit.isCanceled(), stays) << "the studio stays when the file or the typed text is not stored";
+        EXPECT_EQ(model.toast().isError(), stays) << model.toast().message().value_or("<none>");
         EXPECT_EQ(editorFailureLogged(), c.editorGone);
     }
     editorGone = false;
