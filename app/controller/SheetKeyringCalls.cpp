@@ -22,7 +22,18 @@ void SheetKeyringCalls::submit(std::function<void()> call) {
         if (std::exchange(line_->running, true)) return;
     }
     // Detached: whoever quits never waits for a call held at the unlock prompt.
-    std::thread([line = line_] { drain(line); }).detach();
+    try {
+        std::thread([line = line_] { drain(line); }).detach();
+    } catch (...) {
+        // No thread to run it: the call is not left queued, or every later one would wait behind it.
+        {
+            const std::lock_guard lock(line_->mutex);
+            line_->waiting.clear();
+            line_->running = false;
+        }
+        line_->idle.notify_all();
+        throw;
+    }
 }
 
 void SheetKeyringCalls::drain(const std::shared_ptr<Line>& line) {
