@@ -5,8 +5,9 @@
 namespace zuva {
 
 ZuvaNotificationCenter& ZuvaNotificationCenter::shared() {
-    static ZuvaNotificationCenter center;
-    return center;
+    // Never destroyed: a detached thread may still post while the process exits.
+    static auto* center = new ZuvaNotificationCenter();
+    return *center;
 }
 
 ZuvaNotificationCenter::Token ZuvaNotificationCenter::addObserver(std::string name, Observer observer) {

@@ -59,8 +59,9 @@ __attribute__((no_sanitize("vptr"))) std::string causeText(const std::error_code
 ZuvaUserDefaults::ZuvaUserDefaults(std::string domain) : domain_(std::move(domain)) {}
 
 ZuvaUserDefaults& ZuvaUserDefaults::standard() {
-    static ZuvaUserDefaults defaults(ZuvaBundle::main().identifier);
-    return defaults;
+    // Never destroyed: a detached thread (a keyring call ending at exit) may still write a setting.
+    static auto* defaults = new ZuvaUserDefaults(ZuvaBundle::main().identifier);
+    return *defaults;
 }
 
 std::filesystem::path ZuvaUserDefaults::filePath() const {
