@@ -313,6 +313,18 @@ void BM_Pivot(benchmark::State& state) {
 }
 BENCHMARK(BM_Pivot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The studio's first pivot over the orders whose customers nearly all differ, as its session shows them (sorted by
+// customer, those with a quantity): the sum of the ids by customer, nearly every row its own group.
+void BM_PivotDistinctOrders(benchmark::State& state) {
+    const auto rowCount = static_cast<std::size_t>(state.range(0));
+    const ShownSheet& sheet = distinctOrdersShown(rowCount);
+    const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
+    const SheetPivotSpec spec(1, 0, SheetAggregateKind::sum, 20);
+    const MemoryCounter memory{state, sheet.fileMB};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
+}
+BENCHMARK(BM_PivotDistinctOrders)->Arg(millionRows)->Arg(5 * millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_TrimAllWhitespace(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(millionRows);
     const CPUCounter cpu{state};

@@ -134,6 +134,7 @@ private:
     static constexpr std::size_t rangeGroupLimit = std::size_t{1} << 16;
     // Rows of a bucket, and so at most its groups: a table of them stays small beside the rows.
     static constexpr std::size_t bucketRows = std::size_t{1} << 14;
+    static constexpr std::size_t blockRows = SheetOrderedRows::blockRows;
 
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
@@ -307,11 +308,25 @@ private:
             groups.reserve(end - begin);
             std::vector<std::uint32_t> firstAt;  // per group, the position it first appears at
             std::string scratch;
-            for (std::size_t i = begin; i < end && goesOnAt(i, cancel_); ++i) {
-                const std::uint32_t position = inBuckets[i];
-                const SheetRowView row = rows_.row(position);
-                const auto [value, key] = keyOf(row, scratch);
-                if (add(groups, row, value, key, hashes_[position]).isNew) firstAt.push_back(position);
+            // A bucket's rows lie scattered over all the rows: they are fetched a block at a time, many requests to
+            // memory under way at once, as a pass in order fetches them.
+            std::vector<std::uint32_t> stored;
+            std::vector<SheetRowView> views;
+            for (std::size_t from = begin; from < end && !ZuvaCancellationToken::cancelled(cancel_);
+                 from += blockRows) {
+                const std::size_t count = std::min(end - from, blockRows);
+                stored.resize(count);
+                views.resize(count);
+                for (std::size_t i = 0; i < count; ++i) {
+                    stored[i] = rows_.storageIndex(inBuckets[from + i]);
+                    __builtin_prefetch(&hashes_[inBuckets[from + i]]);
+                }
+                rows_.storage().rowsAt(stored, views);
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::uint32_t position = inBuckets[from + i];
+                    const auto [value, key] = keyOf(views[i], scratch);
+                    if (add(groups, views[i], value, key, hashes_[position]).isNew) firstAt.push_back(position);
+                }
             }
             TopGroups top(limit);
             for (std::size_t g = 0; g < groups.size(); ++g) {

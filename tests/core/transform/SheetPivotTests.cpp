@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,27 +274,37 @@ TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
 }
 
 // Very many groups split among tables by their keys' hashes: the totals are added in the order the groups first
-// appear, as one pass and the plain pass add them.
+// appear, as one pass and the plain pass add them, over every row and over shuffled visible rows (a bucket's rows
+// then lie scattered in storage).
 TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
     const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "1e-9", "-7.25", "x"};
     std::vector<std::vector<std::string>> cells;
     for (int i = 0; i < 140000; ++i)
         cells.push_back({(i % 5 == 0 ? " g" : "g") + std::to_string(i % 70001), amounts[i % 7]});
     const SheetRows rows = rowsOf(cells);
-    for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average, SheetAggregateKind::max}) {
-        const SheetPivotSpec spec(0, 1, aggregate, 5);
-        std::string onePass;
-        {
-            const auto split = test::SplitWork::onePass();
-            onePass = test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec));
+    std::vector<std::uint32_t> shuffled;
+    for (std::uint32_t row = 0; row < cells.size(); ++row)
+        if (row % 9 != 4) shuffled.push_back(row);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(79));
+    const SheetStoreSnapshot views[] = {
+        {cityColumns, rows, nullptr, 0},
+        {cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(std::move(shuffled)), 0}};
+    for (const auto& view : views)
+        for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average, SheetAggregateKind::max}) {
+            const SheetPivotSpec spec(0, 1, aggregate, 5);
+            std::string onePass;
+            {
+                const auto split = test::SplitWork::onePass();
+                onePass = test::described(SheetTransformEngine::computePivot(view, spec));
+            }
+            EXPECT_EQ(onePass, test::described(test::referencePivot(view, spec)));
+            for (const std::size_t rowsPerPart : {35000, 70001}) {
+                const test::SplitWork split(rowsPerPart);
+                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), onePass)
+                    << rawValue(aggregate) << " in parts of " << rowsPerPart << " over " << view.visibleRowCount()
+                    << " rows";
+            }
         }
-        EXPECT_EQ(onePass, test::described(test::referencePivot({cityColumns, rows, nullptr, 0}, spec)));
-        for (const std::size_t rowsPerPart : {35000, 70001}) {
-            const test::SplitWork split(rowsPerPart);
-            EXPECT_EQ(test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec)), onePass)
-                << rawValue(aggregate) << " in parts of " << rowsPerPart;
-        }
-    }
 }
 
 // A column of a distinct value per row holds only a bucket of its groups per thread at once, not a table of them all
