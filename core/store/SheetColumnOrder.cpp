@@ -176,9 +176,9 @@ struct PartKeys {
     struct Item {
         std::uint64_t prefix;  // the key's first eight bytes
         std::uint32_t text;
-        std::uint32_t offset;  // where the key begins in `keys`
+        std::uint32_t offset;  // where the rest of the key begins in `keys`
     };
-    std::string keys;         // back to back, each with its closing zero byte
+    std::string keys;         // the keys past their prefixes, back to back, each with its closing zero byte
     std::vector<Item> items;  // one per text
     std::size_t begin = 0;
     std::size_t tableEnd = 0;              // rows [begin, tableEnd) were numbered through the table
@@ -203,8 +203,8 @@ struct PartKeys {
     const char* key(const Item& item) const { return keys.data() + item.offset; }
 };
 
-// A text's key met across the parts: its first eight bytes from some depth on, the key, and the text's number across
-// the parts (part p's text t is first[p] + t, which is storage order).
+// A text's key met across the parts: its first eight bytes from some depth on, the key past its first eight bytes,
+// and the text's number across the parts (part p's text t is first[p] + t, which is storage order).
 struct RankedKey {
     std::uint64_t prefix;
     const char* key;
@@ -216,7 +216,7 @@ struct RankedKey {
 bool goesBefore(const RankedKey& a, const RankedKey& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if ((a.prefix & 0xFF) != 0) {  // the keys go on past the prefix
-        const int order = std::strcmp(a.key + 8, b.key + 8);
+        const int order = std::strcmp(a.key, b.key);
         if (order != 0) return order < 0;
     }
     return a.text < b.text;
@@ -231,7 +231,7 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
     if (end - begin < shortRun) {
         const auto compare = [&](const RankedKey& a, const RankedKey& b) {
             if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-            return (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(a.key + depth + 8, b.key + depth + 8);
+            return (a.prefix & 0xFF) == 0 ? 0 : std::strcmp(a.key + depth, b.key + depth);
         };
         std::sort(begin, end, [&](const RankedKey& a, const RankedKey& b) {
             const int order = compare(a, b);
@@ -279,8 +279,8 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
             // The keys lie anywhere in the parts' keys: each asked for a few items ahead.
             constexpr std::ptrdiff_t ahead = 8;
             for (auto item = run; item != runEnd; ++item) {
-                if (runEnd - item > ahead) __builtin_prefetch((item + ahead)->key + depth + 8);
-                item->prefix = keyPrefix(item->key, depth + 8);
+                if (runEnd - item > ahead) __builtin_prefetch((item + ahead)->key + depth);
+                item->prefix = keyPrefix(item->key, depth);
             }
             sortKeys(run, runEnd, depth + 8);
         }
@@ -330,8 +330,11 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
             part.primaryOnly.push_back(made == ZuvaCollation::AsciiSortKeys::Made::primary);
             part.outside.push_back(!keyed);
         }
-        part.items.push_back({keyPrefix(part.keys.data() + offset, 0), static_cast<std::uint32_t>(part.items.size()),
-                              static_cast<std::uint32_t>(offset)});
+        // The prefix holds the key's first eight bytes: only the rest is kept.
+        const char* const key = part.keys.data() + offset;
+        part.items.push_back(
+            {keyPrefix(key, 0), static_cast<std::uint32_t>(part.items.size()), static_cast<std::uint32_t>(offset)});
+        part.keys.erase(offset, std::min<std::size_t>(std::strlen(key), 8));
         return keyed;
     };
     // Whether to go on after the row at `index` was found outside the short keys.
@@ -460,15 +463,18 @@ void sortAcrossParts(std::vector<PartKeys>& parts, const std::vector<std::size_t
                 bucketStart[part * (buckets + 1) + bucket + 1] - bucketStart[part * (buckets + 1) + bucket];
     }
     // Each bucket's first and last key, for the keys at the bounds.
-    std::vector<const char*> firstKey(buckets, nullptr), lastKey(buckets, nullptr);
+    std::vector<std::optional<RankedKey>> firstKey(buckets), lastKey(buckets);
+    const auto eachKeyOf = [&](std::size_t bucket, const auto& take) {
+        for (std::size_t part = 0; part < partCount; ++part)
+            for (std::size_t i = bucketStart[part * (buckets + 1) + bucket];
+                 i < bucketStart[part * (buckets + 1) + bucket + 1]; ++i)
+                take(ranked(part, parts[part].items[i]));
+    };
     eachPart(buckets, [&](std::size_t bucket) {
         if (ZuvaCancellationToken::cancelled(cancel) || outStart[bucket] == outStart[bucket + 1]) return;
         std::vector<RankedKey> keys;
         keys.reserve(outStart[bucket + 1] - outStart[bucket]);
-        for (std::size_t part = 0; part < partCount; ++part)
-            for (std::size_t i = bucketStart[part * (buckets + 1) + bucket];
-                 i < bucketStart[part * (buckets + 1) + bucket + 1]; ++i)
-                keys.push_back(ranked(part, parts[part].items[i]));
+        eachKeyOf(bucket, [&](const RankedKey& key) { keys.push_back(key); });
         sortKeys(keys.begin(), keys.end(), 0);
         std::uint32_t* const texts = textAt + outStart[bucket];
         std::uint8_t* const fresh = newKey + outStart[bucket];
@@ -476,14 +482,20 @@ void sortAcrossParts(std::vector<PartKeys>& parts, const std::vector<std::size_t
             texts[i] = keys[i].text;
             fresh[i] = i == 0 || !keys[i].tied;
         }
-        firstKey[bucket] = keys.front().key;
-        lastKey[bucket] = keys.back().key;
+        // The bounds with their first eight bytes (the sort left deeper ones), found by their texts.
+        eachKeyOf(bucket, [&](const RankedKey& key) {
+            if (key.text == keys.front().text) firstKey[bucket] = key;
+            if (key.text == keys.back().text) lastKey[bucket] = key;
+        });
     });
-    const char* previous = nullptr;  // the last key of the buckets before
+    const auto sameKey = [](const RankedKey& a, const RankedKey& b) {
+        return a.prefix == b.prefix && ((a.prefix & 0xFF) == 0 || std::strcmp(a.key, b.key) == 0);
+    };
+    const RankedKey* previous = nullptr;  // the last key of the buckets before
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
         if (!firstKey[bucket]) continue;
-        if (previous) newKey[outStart[bucket]] = std::strcmp(previous, firstKey[bucket]) != 0;
-        previous = lastKey[bucket];
+        if (previous) newKey[outStart[bucket]] = !sameKey(*previous, *firstKey[bucket]);
+        previous = &*lastKey[bucket];
     }
 }
 

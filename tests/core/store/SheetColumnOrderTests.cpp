@@ -160,6 +160,14 @@ std::vector<Column> columns() {
                  if ((r * 48271 >> bit) & 1) word[bit] = static_cast<char>(word[bit] - 'a' + 'A');
              return word;
          }},
+        {"a few keys of about eight bytes in many forms",
+         [](std::size_t r) {
+             // Words of six to ten letters in each row's case pattern: long runs of equal keys, short and long.
+             std::string word = std::string("abcdefghij").substr(0, 6 + r % 5);
+             for (std::size_t bit = 0; bit < word.size(); ++bit)
+                 if ((r * 48271 >> bit) & 1) word[bit] = static_cast<char>(word[bit] - 'a' + 'A');
+             return word;
+         }},
         {"names with letters but the last text",
          [](std::size_t r) { return r + 1 == rowCount ? "5 \xE2\x82\xAC" : latinName(r * 48271 % 40009); }},
         {"names with letters and a few others, ties among both",
