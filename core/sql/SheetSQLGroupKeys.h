@@ -5,36 +5,18 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
+#include "core/model/SheetTextHash.h"
 #include "core/sql/SheetSQLValueOrder.h"
 #include "core/sqlite/SQLiteTypedCell.h"
 
 namespace zuva::SheetSQLGroupKeys {
 
 using Key = std::span<const SQLiteTypedCell>;
-
-// A text's hash, a word at a time: keys are mostly short, and every row's key is hashed.
-inline std::size_t textHash(std::string_view text) {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
-    const char* at = text.data();
-    std::size_t left = text.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t last = 0;
-    for (std::size_t i = 0; i < left; ++i) last |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-    hash = (hash ^ last) * 0x94D049BB133111EBULL;
-    return hash ^ (hash >> 31);
-}
 
 // Equal keys hash alike: a real equal to an integer hashes as that integer.
 inline std::size_t hashOf(Key key) {
@@ -49,7 +31,7 @@ inline std::size_t hashOf(Key key) {
             one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
                         : std::hash<double>()(value.real);
         } else if (value.kind == SQLiteTypedCell::Kind::text) {
-            one = textHash(value.text);
+            one = sheetTextHash(value.text);
         }
         hash = hash * 0x100000001B3ULL ^ one;
     }
