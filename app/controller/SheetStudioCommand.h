@@ -128,7 +128,7 @@ enum class SheetStudioCommandConflict : std::uint8_t {
     cleaning,  // refused with a message while a cleaning step runs
     query,     // refused with a message while a query runs
     keyring,   // refused with a message while the AI key is saved or removed
-    assistant  // refused with a message while a request to the assistant runs
+    assistant  // refused with a message while a request to the assistant runs, or the AI key is saved or removed
 };
 
 // Work the studio runs for no document: it goes on across a change of document.

@@ -21,7 +21,13 @@ QFuture<void> SheetStudioViewModel::perform(const SheetStudioCommand& command) {
         // closes the editor, but its text may still be on its way when the release lands in the same turn. An
         // editor that cannot hand it on fails the command.
         commitOpenEdits();
-        if (const auto refused = refusal(conflictOf(command.kind))) {
+        const SheetStudioCommandConflict conflict = conflictOf(command.kind);
+        auto refused = refusal(conflict);
+        // A request to the assistant reads the AI key on a worker of its own: it would overtake a save or removal
+        // of the key still waiting at the keyring, and send the old key.
+        if (!refused && conflict == SheetStudioCommandConflict::assistant)
+            refused = refusal(SheetStudioCommandConflict::keyring);
+        if (refused) {
             showToast(*refused, true);
             return QtFuture::makeReadyFuture();
         }

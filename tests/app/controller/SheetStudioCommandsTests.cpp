@@ -272,6 +272,27 @@ TEST_F(SheetStudioCommandsTests, AKeyringLookUpAskedAfterASaveReadsWhatTheSaveSt
     EXPECT_EQ(hosts, std::vector<std::string>{"host of sk-new"});
 }
 
+// A request to the assistant reads the key from the keyring on its own worker: while a save waits at the unlock
+// prompt it would overtake it and send the old key, to the host already recorded for the new one. It is refused.
+TEST_F(SheetStudioCommandsTests, AnAssistantRequestWhileTheKeyIsSavedIsRefused) {
+    const auto keyring = std::make_shared<UnlockPromptKeyring>();
+    SheetStudioViewModel studio{keyring, std::make_shared<test::RecordingPlatform>()};
+    studio.setLanguage(ZuvaLanguage::en);
+    loadSheet(studio, test::textColumns({"city"}), test::rowsOf({{"Izmir"}}));
+    studio.setAIPromptText("cities");
+    const QFuture<void> saved = studio.perform(studioCommand::saveAPIKey("sk-new"));
+    ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
+    for (const auto kind : {SheetStudioCommandKind::askAIToWriteSQL, SheetStudioCommandKind::askAIForInsights}) {
+        const QFuture<void> asked = studio.perform({kind});
+        EXPECT_TRUE(asked.isFinished());
+        EXPECT_FALSE(studio.session().isRunningAI);
+        EXPECT_EQ(studio.toast().message(), "The API key is still being saved or removed; try again once it is done.");
+        ASSERT_TRUE(test::finish(asked));
+    }
+    keyring->unlock();
+    ASSERT_TRUE(test::finish(saved));
+}
+
 // Quit leaves a keyring call held at the unlock prompt behind: the controller goes without waiting for it.
 TEST_F(SheetStudioCommandsTests, QuitDoesNotWaitForAKeyringCallHeldAtTheUnlockPrompt) {
     const auto keyring = std::make_shared<UnlockPromptKeyring>();
