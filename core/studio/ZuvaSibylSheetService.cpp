@@ -1,5 +1,7 @@
 #include "core/studio/ZuvaSibylSheetService.h"
 
+#include <mutex>
+
 #include "kit/account/ZuvaCreditsAccountManager.h"
 #include "kit/keychain/ZuvaKeychainStore.h"
 #include "kit/net/ZuvaHTTPClient.h"
@@ -17,6 +19,17 @@ constexpr std::size_t maxProfileLines = 16;
 constexpr std::string_view fence = "```";
 // The default endpoint of the maker's local AI gateway app; a failure there is retried once at Ollama.
 constexpr std::string_view localGatewayPort = "11439";
+
+// A key and its host record are written and read together, so a request never pairs a key with another's host.
+std::mutex& keyRecordMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()>& hostRecordedStep() {
+    static std::function<void()> step;
+    return step;
+}
 
 std::string hostKey(ZuvaAIProvider provider) {
     return std::string(ZuvaSibylSheetService::apiKeyHostDefaultsPrefix) + std::string(rawValue(provider));
@@ -77,6 +90,18 @@ std::string profileLine(const SheetColumnProfile& profile) {
     return line;
 }
 
+std::optional<std::string> deleteKeyAndRecord(ZuvaAIProvider provider) {
+    try {
+        ZuvaKeychainStore::remove(ZuvaSibylSheetService::keychainService, rawValue(provider));
+    } catch (const std::exception& error) {
+        // The key may still be there, so its host record stays with it.
+        return zuvaText("The API key was not removed: " + std::string(error.what()),
+                        "API anahtarı silinmedi: " + std::string(error.what()));
+    }
+    (void)ZuvaUserDefaults::standard().remove(hostKey(provider));
+    return std::nullopt;
+}
+
 }  // namespace
 
 ZuvaSibylSheetService::ZuvaSibylSheetService()
@@ -89,12 +114,14 @@ std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view ke
                                                              std::string_view endpointURL) {
     const std::string trimmed = ZuvaUnicode::trimmed(key);
     if (trimmed.empty()) return deleteAPIKey(provider);
+    const std::lock_guard lock(keyRecordMutex());
     auto& defaults = ZuvaUserDefaults::standard();
     const std::string record = hostKey(provider);
     const std::optional<std::string> previousHost = defaults.string(record);
     if (const auto failure = defaults.setString(record, hostOf(endpointURL)))
         return zuvaText("The API key was not saved: " + failure->reason,
                         "API anahtarı kaydedilmedi: " + failure->reason);
+    if (hostRecordedStep()) hostRecordedStep()();
     try {
         ZuvaKeychainStore::save(trimmed, keychainService, rawValue(provider));
         return std::nullopt;
@@ -121,15 +148,8 @@ std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider prov
 }
 
 std::optional<std::string> ZuvaSibylSheetService::deleteAPIKey(ZuvaAIProvider provider) {
-    try {
-        ZuvaKeychainStore::remove(keychainService, rawValue(provider));
-    } catch (const std::exception& error) {
-        // The key may still be there, so its host record stays with it.
-        return zuvaText("The API key was not removed: " + std::string(error.what()),
-                        "API anahtarı silinmedi: " + std::string(error.what()));
-    }
-    (void)ZuvaUserDefaults::standard().remove(hostKey(provider));
-    return std::nullopt;
+    const std::lock_guard lock(keyRecordMutex());
+    return deleteKeyAndRecord(provider);
 }
 
 bool ZuvaSibylSheetService::hasSavedAPIKey(ZuvaAIProvider provider) {
@@ -141,8 +161,14 @@ std::optional<std::string> ZuvaSibylSheetService::savedAPIKeyHost(ZuvaAIProvider
 }
 
 std::optional<std::string> ZuvaSibylSheetService::apiKeyHost(ZuvaAIProvider provider) {
+    const std::lock_guard lock(keyRecordMutex());
     if (!hasSavedAPIKey(provider)) return std::nullopt;
     return hostOfStoredKey(provider);
+}
+
+void ZuvaSibylSheetService::onHostRecordedForTesting(std::function<void()> step) {
+    const std::lock_guard lock(keyRecordMutex());
+    hostRecordedStep() = std::move(step);
 }
 
 std::string ZuvaSibylSheetService::buildSchemaContext(const std::vector<SheetColumnSchema>& columns,
@@ -229,6 +255,7 @@ std::optional<std::string> ZuvaSibylSheetService::apiKeyFor(const ZuvaAIConfig& 
     // Keys stored for the local server or the credits gateway are never sent: the gateway gets the account's
     // token from the client, the local server nothing.
     if (config.provider != ZuvaAIProvider::openAI) return std::nullopt;
+    const std::lock_guard lock(keyRecordMutex());
     auto key = loadAPIKey(config.provider);
     if (!key) return std::nullopt;
     // A catalog pick or a typed endpoint can move the provider to another host; the key stays with the host

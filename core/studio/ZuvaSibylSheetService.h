@@ -8,6 +8,7 @@
 // sheet calls the key operations on it. Failures are the chat client's errors (ZuvaAIClientError, or the
 // HTTP client's ZuvaHTTPError) passed on unchanged.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ public:
     // The host the stored key is sent to: the recorded one, else the provider's default endpoint's host (a key
     // saved without a record). None when no key is stored.
     static std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);
+    // A save, a removal, apiKeyHost and a request's read of the key take the key and its host record as one: a
+    // request sends the key saved before a save or the one it saved, each only to its own host.
+    // Tests: runs `step` inside a save, after the host is recorded and before the key is stored.
+    static void onHostRecordedForTesting(std::function<void()> step);
 
     // `sampleRows`: the sheet's first rows (only five are sent). `cancellation` ends the request early with the
     // HTTP client's cancelled error, and no fall-back request follows.

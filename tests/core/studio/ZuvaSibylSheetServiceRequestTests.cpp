@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -218,6 +219,41 @@ TEST_F(ZuvaSibylSheetServiceRequestTests, AnOwnKeyGoesOnlyToItsHostAndOnlyForThe
     service.saveAPIKey("sk-5", ZuvaAIProvider::ollamaLocal, ollama.endpoint());
     EXPECT_EQ(ask(settings(ZuvaAIProvider::ollamaLocal, ollama.endpoint())), "SELECT 2");
     EXPECT_FALSE(ollama.requests().back().header("Authorization"));
+}
+
+// A request racing a save sends the key saved before to its host, or the new key to the new host; never one key
+// to the other's host. The save is held after it recorded the new host, before it stores the new key.
+TEST_F(ZuvaSibylSheetServiceRequestTests, ARequestRacingASaveNeverPairsAKeyWithAnotherHost) {
+    chat.reply(test::FakeChatServer::openAIReply("SELECT 1"));
+    // The same server under a second host name.
+    std::string otherHostEndpoint = chat.endpoint();
+    otherHostEndpoint.replace(otherHostEndpoint.find("127.0.0.1"), 9, "localhost");
+    ASSERT_FALSE(service.saveAPIKey("sk-old", ZuvaAIProvider::openAI, chat.endpoint()));
+
+    std::promise<void> held;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Service::onHostRecordedForTesting([&held, released] {
+        held.set_value();
+        released.wait();
+    });
+    std::thread saving([&] { (void)Service::saveAPIKey("sk-new", ZuvaAIProvider::openAI, otherHostEndpoint); });
+    held.get_future().wait();
+    auto asked = std::async(std::launch::async, [&] {
+        try {
+            (void)ask(settings(ZuvaAIProvider::openAI, otherHostEndpoint));
+        } catch (const std::exception&) {}
+    });
+    // Room for a request that overtakes the save to be sent before the save goes on.
+    (void)asked.wait_for(std::chrono::seconds(1));
+    release.set_value();
+    saving.join();
+    asked.get();
+    Service::onHostRecordedForTesting(nullptr);
+
+    ASSERT_EQ(chat.requestCount(), 1u);
+    EXPECT_EQ(chat.requests().back().header("Authorization"), "Bearer sk-new");
+    EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), "sk-new");
 }
 
 TEST_F(ZuvaSibylSheetServiceRequestTests, KeysInTheKeyring) {
