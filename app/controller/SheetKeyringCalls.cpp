@@ -6,19 +6,26 @@
 namespace zuva {
 
 SheetKeyringCalls::~SheetKeyringCalls() {
-    std::deque<std::function<void()>> dropped;
+    std::deque<Line::Call> dropped;
     {
         const std::lock_guard lock(line_->mutex);
         line_->closed = true;
         dropped.swap(line_->waiting);
     }
     line_->idle.notify_all();
+    for (const Line::Call& call : dropped) {
+        try {
+            if (call.ifDropped) call.ifDropped();
+        } catch (...) {
+            // A word that cannot be said is not the end's failure.
+        }
+    }
 }
 
-void SheetKeyringCalls::submit(std::function<void()> call) {
+void SheetKeyringCalls::submit(std::function<void()> call, std::function<void()> ifDropped) {
     {
         const std::lock_guard lock(line_->mutex);
-        line_->waiting.push_back(std::move(call));
+        line_->waiting.push_back({std::move(call), std::move(ifDropped)});
         if (std::exchange(line_->running, true)) return;
     }
     // Detached: whoever quits never waits for a call held at the unlock prompt.
@@ -46,7 +53,7 @@ void SheetKeyringCalls::drain(const std::shared_ptr<Line>& line) {
                 line->idle.notify_all();
                 return;
             }
-            call = std::move(line->waiting.front());
+            call = std::move(line->waiting.front().run);
             line->waiting.pop_front();
         }
         try {

@@ -2,13 +2,15 @@
 // The keyring calls of one controller: run one at a time, in the order asked, on a thread of their own, so a
 // look-up asked after a save reads what the save stored, and neither waits behind the sheet's work. A call may wait
 // long at the keyring's unlock prompt (up to the keychain's own time limit): the owner's end does not wait for it.
-// Calls not yet started then are dropped; the one running ends on its own, its thread with it.
+// Calls not yet started then are dropped, each with its word of what was not done; the one running ends on its own,
+// its thread with it.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace zuva {
 
@@ -19,8 +21,9 @@ public:
     SheetKeyringCalls(const SheetKeyringCalls&) = delete;
     SheetKeyringCalls& operator=(const SheetKeyringCalls&) = delete;
 
-    // Runs `call` after every call submitted before it.
-    void submit(std::function<void()> call);
+    // Runs `call` after every call submitted before it. `ifDropped`, when given, runs at this one's end instead of a
+    // call that never started.
+    void submit(std::function<void()> call, std::function<void()> ifDropped = {});
     // Tests: waits up to `timeout` until no call runs or waits; returns whether none does.
     bool waitUntilDone(std::chrono::milliseconds timeout);
 
@@ -28,7 +31,11 @@ private:
     struct Line {
         std::mutex mutex;
         std::condition_variable idle;
-        std::deque<std::function<void()>> waiting;
+        struct Call {
+            std::function<void()> run;
+            std::function<void()> ifDropped;
+        };
+        std::deque<Call> waiting;
         bool running = false;  // a thread takes calls off `waiting`
         bool closed = false;
     };
@@ -36,6 +43,18 @@ private:
 
     // Shared with the thread, which may outlive this.
     std::shared_ptr<Line> line_ = std::make_shared<Line>();
+};
+
+// Submits to `calls` with what a call dropped at their end leaves undone: the shape runThenApply submits to.
+class SheetKeyringCallNoting {
+public:
+    SheetKeyringCallNoting(SheetKeyringCalls& calls, std::function<void()> ifDropped)
+        : calls_(calls), ifDropped_(std::move(ifDropped)) {}
+    void submit(std::function<void()> call) { calls_.submit(std::move(call), ifDropped_); }
+
+private:
+    SheetKeyringCalls& calls_;
+    std::function<void()> ifDropped_;
 };
 
 }  // namespace zuva

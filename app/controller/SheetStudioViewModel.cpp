@@ -90,8 +90,16 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
 QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key) {
     requireGUIThread();
     const ZuvaAIConfig config = settings().aiConfig();
+    // Dropped at quit while an earlier keyring call waits at the unlock prompt: the log says so.
+    SheetKeyringCallNoting noted(keyring_, [logger = logger_, saving = key.has_value()] {
+        logger->log(ZuvaLogLevel::error, "keyring",
+                    saving ? "The API key was not saved: the studio quit while an earlier keyring call waited. "
+                             "Nothing was written to the keyring."
+                           : "The API key was not removed: the studio quit while an earlier keyring call waited. "
+                             "Nothing was removed from the keyring.");
+    });
     QFuture<void> stored = runThenApply(
-        &keyring_, results_,
+        &noted, results_,
         [assistant = aiService_, key, provider = config.provider, endpoint = config.endpointURL] {
             return key ? assistant->saveAPIKey(*key, provider, endpoint) : assistant->deleteAPIKey(provider);
         },

@@ -218,19 +218,20 @@ TEST_F(SheetStudioCommandsTests, TheKeyringIsAnsweredWhileTheSheetsWorkersAreBus
     EXPECT_FALSE(held.blockerFinished());
 }
 
-// A keyring whose saves wait at its unlock prompt until the test lets them through; a look-up tells the host of the
-// key stored last.
+// A keyring whose saves (and, when asked, look-ups) wait at its unlock prompt until the test lets them through; a
+// look-up tells the host of the key stored last.
 class UnlockPromptKeyring final : public test::KeyringOnlyAssistant {
 public:
+    explicit UnlockPromptKeyring(bool holdsLookUps = false) : holdsLookUps_(holdsLookUps) {}
     std::optional<std::string> saveAPIKey(std::string_view key, ZuvaAIProvider, std::string_view) override {
-        held_ = true;
-        unlockedFuture_.wait();
+        waitForUnlock();
         const std::lock_guard lock(mutex_);
         stored_ = std::string(key);
         return std::nullopt;
     }
     std::optional<std::string> deleteAPIKey(ZuvaAIProvider) override { return std::nullopt; }
     std::optional<std::string> apiKeyHost(ZuvaAIProvider) override {
+        if (holdsLookUps_) waitForUnlock();
         const std::lock_guard lock(mutex_);
         return "host of " + stored_;
     }
@@ -245,6 +246,12 @@ public:
     }
 
 private:
+    void waitForUnlock() {
+        held_ = true;
+        unlockedFuture_.wait();
+    }
+
+    const bool holdsLookUps_;
     std::mutex mutex_;
     std::string stored_ = "sk-old";
     std::atomic<bool> held_ = false;
@@ -306,6 +313,23 @@ TEST_F(SheetStudioCommandsTests, QuitDoesNotWaitForAKeyringCallHeldAtTheUnlockPr
     EXPECT_FALSE(keyring->isUnlocked()) << "the controller waited for the unlock prompt";
     keyring->unlock();
     unlocking.join();
+}
+
+// A save asked while a look-up waits at the unlock prompt is dropped at quit; the log says that nothing was written.
+TEST_F(SheetStudioCommandsTests, ASaveDroppedAtQuitBehindAHeldKeyringCallIsLogged) {
+    const auto keyring = std::make_shared<UnlockPromptKeyring>(true);
+    auto studio = std::make_unique<SheetStudioViewModel>(keyring, std::make_shared<test::RecordingPlatform>());
+    (void)studio->perform({SheetStudioCommandKind::findSavedAPIKey});
+    ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
+    (void)studio->perform(studioCommand::saveAPIKey("sk-dropped"));
+    studio->cancelWorkAtQuit();
+    studio.reset();
+    keyring->unlock();
+    const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::error);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].category, "keyring");
+    EXPECT_EQ(entries[0].message, "The API key was not saved: the studio quit while an earlier keyring call waited. "
+                                  "Nothing was written to the keyring.");
 }
 
 // An open cell editor that cannot hand on its text fails the command it came with, which says so; nothing leaves
