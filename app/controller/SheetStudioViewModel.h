@@ -96,10 +96,10 @@ public:
                                   std::shared_ptr<SheetStudioPlatform> platform = nullptr, QObject* parent = nullptr);
     ~SheetStudioViewModel() override;
 
-    // Owned services. Views read the sheet; only the controller's commands change it, and only they ask the
-    // assistant and the keyring.
+    // Owned services. Views read the sheet and the log; only the controller's commands change the sheet, and only
+    // they ask the assistant and the keyring.
     const SheetDataStore& store() const { return store_; }
-    ZuvaAppLogger& logger() const { return *logger_; }
+    const ZuvaAppLogger& logger() const { return *logger_; }
 
     // State, read by the views from the types that own it; each one's signals are named below.
     // The open document's session: its generation (a new session for each document shown: an open, a paste, a

@@ -205,7 +205,7 @@ void ZuvaAppLogger::mirror(ZuvaLogLevel level, std::string_view category, std::s
     sendToSystemLog(priority, systemLogIdentifier_, text);
 }
 
-void ZuvaAppLogger::log(ZuvaLogLevel level, std::string_view category, std::string_view message) noexcept {
+void ZuvaAppLogger::log(ZuvaLogLevel level, std::string_view category, std::string_view message) const noexcept {
     try {
         const ZuvaAppVersion version = versionProvider_();
         ZuvaLogEntry entry;
@@ -230,21 +230,21 @@ void ZuvaAppLogger::log(ZuvaLogLevel level, std::string_view category, std::stri
     }
 }
 
-void ZuvaAppLogger::debug(std::string_view message, std::string_view category) noexcept {
+void ZuvaAppLogger::debug(std::string_view message, std::string_view category) const noexcept {
     log(ZuvaLogLevel::debug, category, message);
 }
-void ZuvaAppLogger::info(std::string_view message, std::string_view category) noexcept {
+void ZuvaAppLogger::info(std::string_view message, std::string_view category) const noexcept {
     log(ZuvaLogLevel::info, category, message);
 }
-void ZuvaAppLogger::warn(std::string_view message, std::string_view category) noexcept {
+void ZuvaAppLogger::warn(std::string_view message, std::string_view category) const noexcept {
     log(ZuvaLogLevel::warn, category, message);
 }
-void ZuvaAppLogger::error(std::string_view message, std::string_view category) noexcept {
+void ZuvaAppLogger::error(std::string_view message, std::string_view category) const noexcept {
     log(ZuvaLogLevel::error, category, message);
 }
 
 // Under the lock.
-void ZuvaAppLogger::append(const std::string& line) {
+void ZuvaAppLogger::append(const std::string& line) const {
     fs::create_directories(logDirectoryURL_);
     rotateIfNeeded();
     std::error_code ignored;
@@ -260,7 +260,7 @@ void ZuvaAppLogger::append(const std::string& line) {
 }
 
 // Under the lock. Every failure here is ignored: the write that follows reports its own.
-void ZuvaAppLogger::rotateIfNeeded() {
+void ZuvaAppLogger::rotateIfNeeded() const {
     std::error_code error;
     const auto size = fs::file_size(currentLogFileURL_, error);
     if (error || size < maxFileBytes_) return;

@@ -41,12 +41,13 @@ public:
     ZuvaAppLogger(const ZuvaAppLogger&) = delete;
     ZuvaAppLogger& operator=(const ZuvaAppLogger&) = delete;
 
-    // Never throws: a failed write prints one line to standard error and the entry is lost.
-    void log(ZuvaLogLevel level, std::string_view category, std::string_view message) noexcept;
-    void debug(std::string_view message, std::string_view category) noexcept;
-    void info(std::string_view message, std::string_view category) noexcept;
-    void warn(std::string_view message, std::string_view category) noexcept;
-    void error(std::string_view message, std::string_view category) noexcept;
+    // Never throws: a failed write prints one line to standard error and the entry is lost. Adding a line needs no
+    // more than a const logger; only clear() takes lines away.
+    void log(ZuvaLogLevel level, std::string_view category, std::string_view message) const noexcept;
+    void debug(std::string_view message, std::string_view category) const noexcept;
+    void info(std::string_view message, std::string_view category) const noexcept;
+    void warn(std::string_view message, std::string_view category) const noexcept;
+    void error(std::string_view message, std::string_view category) const noexcept;
 
     // Newest first, from the current file only; lines that do not decode are skipped.
     std::vector<ZuvaLogEntry> recentEntries(int limit, ZuvaLogLevel minimumLevel) const;
@@ -74,8 +75,8 @@ public:
 
 private:
     void mirror(ZuvaLogLevel level, std::string_view category, std::string_view message) const;
-    void rotateIfNeeded();
-    void append(const std::string& line);
+    void rotateIfNeeded() const;
+    void append(const std::string& line) const;
 
     std::string appName_;
     std::filesystem::path logDirectoryURL_;

@@ -132,10 +132,9 @@ SheetStudioHeaderBar::SheetStudioHeaderBar(SheetStudioViewModel& viewModel, Zuva
 }
 
 QWidget* SheetStudioHeaderBar::makeVersionBadge() {
-    // The logger is the controller's, which outlives the header.
-    std::shared_ptr<ZuvaAppLogger> logger(&viewModel_.logger(), [](ZuvaAppLogger*) {});
+    // No logger given: the app's shared one, whose logs view the user may clear.
     return new ZuvaVersionBadgeButton(std::string(SheetStudioViewModel::appName),
-                                      ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100"), std::move(logger),
+                                      ZuvaAppVersion::current(ZuvaBundle::main(), "1.0.0", "100"), nullptr,
                                       ZuvaProductPalette::deepCyan, viewModel_.language(), false, true, brand_);
 }
 

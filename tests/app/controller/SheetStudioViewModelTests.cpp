@@ -81,6 +81,12 @@ template <typename Controller>
 concept PicksAFilterOperatorDirectly = requires(Controller& model) {
     model.setNewFilterOp(SheetFilterOperator());
 };
+// Views read the log; they get no way to clear it.
+template <typename Controller>
+concept ClearsTheLog = requires(Controller& model) {
+    model.logger().clear();
+};
+static_assert(!ClearsTheLog<SheetStudioViewModel>);
 static_assert(!AsksTheAssistantDirectly<SheetStudioViewModel> && !SettlesEditsDirectly<SheetStudioViewModel> &&
               !CommitsEditsDirectly<SheetStudioViewModel> && !ChoosesTheExportDirectly<SheetStudioViewModel> &&
               !PicksACleaningColumnDirectly<SheetStudioViewModel> &&
