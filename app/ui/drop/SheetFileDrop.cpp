@@ -5,6 +5,7 @@
 
 #include "app/controller/SheetStudioViewModel.h"
 #include "app/launch/ZuvaTableLaunchRoute.h"
+#include "kit/text/ZuvaText.h"
 
 namespace zuva::SheetFileDrop {
 
@@ -27,8 +28,25 @@ bool carriesLocalFile(const QMimeData* data) {
 
 bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data) {
     const auto files = localFiles(data);
-    for (const auto& file : files) viewModel.perform(studioCommand::openFile(file));
-    return !files.empty();
+    if (files.empty()) return false;
+    // Each open replaces the document, so only the last file's would stay: it alone is opened.
+    const std::filesystem::path& last = files.back();
+    QFuture<void> opened = viewModel.perform(studioCommand::openFile(last));
+    if (files.size() == 1) return true;
+    std::string others;
+    for (std::size_t i = 0; i + 1 < files.size(); ++i)
+        others += (others.empty() ? "" : ", ") + files[i].filename().string();
+    // Said once the file shows: its own toast would hide a word said sooner.
+    (void)opened.then(&viewModel, [&viewModel, last, others] {
+        if (viewModel.shown().metadata.sourceURL != last) return;
+        const std::string name = last.filename().string();
+        (void)viewModel.perform(
+            {.kind = SheetStudioCommandKind::tell,
+             .text = zuvaText("Only " + name + " was opened: one file opens at a time. Not opened: " + others + ".",
+                              "Yalnızca " + name + " açıldı: aynı anda tek dosya açılır. Açılmayanlar: " + others + ".",
+                              {}, viewModel.language())});
+    });
+    return true;
 }
 
 }  // namespace zuva::SheetFileDrop

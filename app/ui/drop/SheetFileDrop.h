@@ -1,8 +1,9 @@
 #pragma once
 // Files dropped on the studio window. A drag is taken when it carries at least one local file; dropping it opens
-// every local file in list order through the controller, with the format, encoding and delimiter detected as
-// for any opened file. Other links and plain text are skipped. Folders and unknown types are handed on like any
-// file: the reader decides. The opens run side by side, and each replaces the document when it finishes.
+// the last local file in list order through the controller, with the format, encoding and delimiter detected as
+// for any opened file: each open would replace the document, and the last would stay. Once it shows, a toast names
+// the other files, which were not opened. Other links and plain text are skipped. Folders and unknown types are
+// handed on like any file: the reader decides.
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -21,7 +22,7 @@ std::optional<std::filesystem::path> localFile(const QUrl& url);
 // The local files the data carries, in its order.
 std::vector<std::filesystem::path> localFiles(const QMimeData* data);
 bool carriesLocalFile(const QMimeData* data);
-// Starts one open per local file; false, opening nothing, when the data carries none.
+// Starts the open of the last local file; false, opening nothing, when the data carries none.
 bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data);
 
 }  // namespace SheetFileDrop

@@ -47,8 +47,9 @@ protected:
     }
 };
 
-// Every file starts an open, others are skipped; the newest open, the last file's, wins however the reads end.
-TEST_F(SheetFileDropOpenTests, EveryDroppedFileIsOpenedOnceOthersAreSkipped) {
+// Each open would replace the document: the last file is opened, once, and a toast names the files that were not;
+// links that are no local file are skipped.
+TEST_F(SheetFileDropOpenTests, TheLastDroppedFileIsOpenedAndTheOthersAreNamed) {
     const std::vector<std::filesystem::path> files = {test::studioFixture("sales.csv"),
                                                       test::studioFixture("regional-sales.csv"),
                                                       test::studioFixture("workbook.xlsx")};
@@ -60,6 +61,10 @@ TEST_F(SheetFileDropOpenTests, EveryDroppedFileIsOpenedOnceOthersAreSkipped) {
     ASSERT_TRUE(test::spinUntil([&] { return opened(files.back()) && !fixture.model.openInFlight().isLoading(); }));
     EXPECT_EQ(fixture.model.recentFiles().files(), std::vector<std::filesystem::path>{files.back()});
     EXPECT_EQ(fixture.model.shown().metadata.title, files.back().filename().string());
+    const std::string told =
+        "Only workbook.xlsx was opened: one file opens at a time. Not opened: sales.csv, regional-sales.csv.";
+    EXPECT_TRUE(test::spinUntil([&] { return fixture.model.toast().message() == told; }))
+        << fixture.model.toast().message().value_or("");
     EXPECT_FALSE(fixture.model.toast().isError());
 }
 

@@ -157,8 +157,8 @@ TEST_F(MainSheetStudioViewTests, TheDropOutlineKeepsClearOfTheHeaderAndTheFooter
     }
 }
 
-// Every dropped file starts an open; the newest, the last one dropped, wins however the reads end.
-TEST_F(MainSheetStudioViewTests, EveryDroppedFileIsOpenedAndTheLastWins) {
+// A drop on the window opens the last file dropped; the others are not opened.
+TEST_F(MainSheetStudioViewTests, ADropOnTheWindowOpensTheLastFile) {
     const auto first = test::studioFixture("regional-sales.csv");
     const auto second = test::studioFixture("sales.csv");
     QMimeData data;
