@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/model/SheetOrderedRows.h"
@@ -85,21 +86,31 @@ void createSheetTable(sqlite3* db, const std::vector<SheetColumnSchema>& columns
         throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
 }
 
-// The table `sheet`, filled in one transaction. A row SQLite refuses is left out; the query still runs.
+// The table `sheet`, filled in one transaction. A row SQLite refuses is left out; the query still runs. A failure
+// that ends the transaction (out of memory) took the rows before it as well: it is the query's.
 void loadSheet(sqlite3* db, const std::vector<SheetColumnSchema>& columns, const SheetRows& rows, const RowOrder& order,
                SQLiteInterrupter& interrupter) {
     createSheetTable(db, columns);
     SQLiteSheetInsert insert(db, "sheet", columns, SQLiteBindingRules::query);
     if (!insert.prepared()) throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
 
-    sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
+    std::optional<std::string> rolledBack;
     const auto insertRow = [&](std::size_t index, const SheetRowView& row) {
-        insert.insertRow([&](std::size_t i) { return i < row.size() ? row[i] : std::string_view{}; });
+        if (insert.insertRow([&](std::size_t i) { return i < row.size() ? row[i] : std::string_view{}; }) !=
+                SQLITE_DONE &&
+            sqlite3_get_autocommit(db)) {
+            rolledBack = SQLiteText::errorMessage(db);
+            return false;
+        }
         return index % rowsBetweenLooks != 0 || interrupter.check() == SQLiteInterrupter::Reason::none;
     };
     SheetOrderedRows(rows, order).forEachRow(insertRow);
     if (interrupter.reason() != SQLiteInterrupter::Reason::none) throwStopped(interrupter.reason());
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    if (rolledBack) throw SheetSQLError::engineInitFailed(*rolledBack);
+    if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
 }
 
 // The query compiled under the authorizer; only its first statement. Empty when it does not compile.
@@ -401,7 +412,8 @@ void fillTable(sqlite3* db, const char* name, std::size_t width, std::size_t row
     if (sqlite3_exec(db, (create + ");").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
     const SQLiteStatementHandle add = prepareQuery(db, insert + ")");
-    sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
     for (std::size_t r = 0; r < rowCount; ++r) {
         if (r % rowsBetweenLooks == rowsBetweenLooks - 1 && interrupter.check() != SQLiteInterrupter::Reason::none)
             throwStopped(interrupter.reason());
@@ -409,7 +421,8 @@ void fillTable(sqlite3* db, const char* name, std::size_t width, std::size_t row
         if (sqlite3_step(add.get()) != SQLITE_DONE) throw SheetSQLError::queryFailed(SQLiteText::errorMessage(db));
         sqlite3_reset(add.get());
     }
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SheetSQLError::engineInitFailed(SQLiteText::errorMessage(db));
 }
 
 // A sum that overflowed is held as a blob, which no other value is; SQLite fails on it as on the sum itself.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +322,36 @@ TEST_P(SheetSQLEngineTests, AResultOfTooMuchTextFailsInsteadOfExhaustingMemory) 
     // Under the cap the same kind of query is answered.
     const auto result = engine().execute("SELECT length(printf('%.*c', 1000000, 'x')) FROM sheet", columns, rows, 10);
     EXPECT_EQ(result.rows.rowCount(), 4u);
+}
+
+// SQLite out of memory while the sheet is copied rolls its whole transaction back, and the rows after it go in
+// alone: the query fails rather than answer over what was left of the table.
+TEST(SheetSQLEngineMemoryTests, ACopyOfTheSheetSQLiteRolledBackFailsTheQuery) {
+    const auto columns = schema({{"n", SheetColumnType::text}});
+    constexpr int rowCount = 200000;
+    SheetRowsBuilder builder(1);
+    for (int i = 0; i < rowCount; ++i) {
+        builder.appendCell("row " + std::to_string(i) + " of a sheet too large for the memory SQLite may use");
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    const sqlite3_int64 before = sqlite3_hard_heap_limit64(sqlite3_memory_used() + (std::int64_t{4} << 20));
+    std::optional<std::string> answer;
+    std::optional<SheetSQLError> error;
+    try {
+        answer = SheetSQLEngine(Strategy::copying)
+                     .execute("SELECT COUNT(*) FROM sheet", columns, rows, 1)
+                     .rows.toVectors()
+                     .at(0)
+                     .at(0);
+    } catch (const SheetSQLError& failure) {
+        error = failure;
+    }
+    sqlite3_hard_heap_limit64(before);
+    EXPECT_FALSE(answer) << "answered " << *answer << " of " << rowCount << " rows";
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), SheetSQLErrorCode::engineInitFailed);
+    EXPECT_EQ(error->errorDescription(), "out of memory");
 }
 
 }  // namespace
