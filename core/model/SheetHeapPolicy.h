@@ -3,11 +3,13 @@
 // its own to that of the largest mapped block freed (and the trim threshold to twice that): after the first sort of
 // a million rows, the keys, orders and result buffers of every later step came from the heap, and what they left
 // free there (11–30 MB) stayed resident. With both fixed, a block of a megabyte or more is mapped on its own and
-// goes back when freed; a heap keeps at most two megabytes free at its top, and malloc_trim() hands back the free
-// pages inside every heap. Nothing but a free trims the top of a worker's arena (malloc_trim() reaches only the main
-// one's), so each arena kept up to the threshold: with 16 MB, a million orders' session held 40–50 MB more than it
-// used, a tenth of its peak. Two megabytes keep that peak within a few percent of one megabyte's while the arenas
-// give back and take again less often.
+// goes back when freed; a heap keeps at most a quarter of a megabyte free at its top, and malloc_trim() hands back
+// the free pages inside every heap. Nothing but a free trims the top of a worker's arena (malloc_trim() reaches only
+// the main one's), so each of a session's twenty or so arenas (the GUI thread's, the pool's, Qt's) keeps up to the
+// threshold: with 16 MB, a million orders' session held 40–50 MB more than it used, a tenth of its peak; with two
+// megabytes still 13–22 MB, which took the peak of a million orders past 2.5 times the file in some runs. A quarter
+// of a megabyte keeps 5–6 MB: the arenas give back and take again more often, a third more page faults over such a
+// session, for no time measured beside the machine's noise.
 //
 // Each thread keeps the arena glibc gives it. With one arena for the whole process, every worker's malloc and free
 // took the lock the GUI thread's painting needs too, and the GUI thread's next malloc consolidated the small
@@ -27,7 +29,7 @@ public:
     static constexpr bool active = !builtWithSanitizerAllocator;
 
     static constexpr std::size_t mappedBlockBytes = std::size_t{1} << 20;
-    static constexpr std::size_t keptTopBytes = std::size_t{2} << 20;
+    static constexpr std::size_t keptTopBytes = std::size_t{256} << 10;
 
     // At the start of main, before any other thread runs.
     static void apply();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -90,13 +91,46 @@ constexpr auto countBefore = [](const NumberCount& a, const NumberCount& b) {
     return numberBefore(a.number, b.number);
 };
 
+// Numbers met once per cell, as many as the cells of a column of distinct numbers. Whole numbers and amounts in
+// cents, most of those, take four bytes each, from which the number is read back to the same bits; others eight.
+struct SingleNumbers {
+    static constexpr double wholeBound = 2147483648.0;  // 2^31
+    std::vector<std::int32_t> whole;
+    std::vector<std::int32_t> cents;  // a hundred times the number
+    std::vector<double> other;
+
+    static double fromCents(std::int32_t cents) { return static_cast<double>(cents) / 100; }
+
+    void add(double number) {
+        if (number != 0 || !std::signbit(number)) {  // -0 would be read back as 0
+            if (std::abs(number) < wholeBound && std::trunc(number) == number) {
+                whole.push_back(static_cast<std::int32_t>(number));
+                return;
+            }
+            if (const double scaled = std::nearbyint(number * 100);
+                std::abs(scaled) < wholeBound && fromCents(static_cast<std::int32_t>(scaled)) == number) {
+                cents.push_back(static_cast<std::int32_t>(scaled));
+                return;
+            }
+        }
+        other.push_back(number);
+    }
+    std::size_t size() const { return whole.size() + cents.size() + other.size(); }
+    // Each kind in order: integers in order read back as numbers in order, no two of them equal.
+    void sort() {
+        std::sort(whole.begin(), whole.end());
+        std::sort(cents.begin(), cents.end());
+        std::sort(other.begin(), other.end(), numberBefore);
+    }
+};
+
 // What a part of a column's rows holds.
 struct ColumnPart {
     ValueTable values;  // the first uniqueLimit values of the part, as first seen in it
     // The part's numeric cells, sorted (numberBefore): a value the table holds once with its count, a value left
-    // out of it once per cell, in `singles`, in half the room.
+    // out of it once per cell, in `singles`, in a quarter or half the room.
     std::vector<NumberCount> numbers;
-    std::vector<double> singles;
+    SingleNumbers singles;
     std::size_t nonEmptyCount = 0;
     // A value found no room in `values`: the part's count of a value it does not hold is then not known.
     bool valuesLeftOut = false;
@@ -246,7 +280,7 @@ void readRows(std::size_t k, std::size_t first, std::span<const SheetRowView> bl
         } else {
             if (!part.valuesLeftOut) part.leftOutFrom = first;
             part.valuesLeftOut = true;
-            if (number) part.singles.push_back(*number);
+            if (number) part.singles.add(*number);
         }
     }
 }
@@ -262,7 +296,7 @@ void countRows(std::size_t k, std::span<const SheetRowView> block, const ValueTa
             index != ValueTable::notFound)
             ++part.counts[index];
         else if (const std::optional<double> number = DialectDetector::parseNumericValue(cells.value(i)))
-            part.singles.push_back(*number);
+            part.singles.add(*number);
     }
 }
 
@@ -281,7 +315,7 @@ void sortNumbers(ColumnPart& part) {
     for (const auto& entry : part.values.entries())
         if (entry.value.isNumber) part.numbers.push_back({entry.value.number, entry.value.count});
     std::sort(part.numbers.begin(), part.numbers.end(), countBefore);
-    std::sort(part.singles.begin(), part.singles.end(), numberBefore);
+    part.singles.sort();
 }
 
 // The parts' values in the order of their first appearance, the first uniqueLimit of them: one pass's values. A
@@ -378,13 +412,19 @@ void recount(std::size_t k, const SheetOrderedRows& rows, std::size_t begin, std
     });
 }
 
-// A sorted run of a part's numbers: with their counts, or met once each.
+// A sorted run of a part's numbers: with their counts, or met once each, whole, in cents or as they are.
 struct NumberRun {
     const NumberCount* counted = nullptr;
     const double* single = nullptr;
+    const std::int32_t* whole = nullptr;
+    const std::int32_t* cents = nullptr;
     std::size_t size = 0;
 
-    double number(std::size_t i) const { return counted ? counted[i].number : single[i]; }
+    double number(std::size_t i) const {
+        if (counted) return counted[i].number;
+        if (single) return single[i];
+        return whole ? static_cast<double>(whole[i]) : SingleNumbers::fromCents(cents[i]);
+    }
     std::size_t count(std::size_t i) const { return counted ? counted[i].count : 1; }
     // The first of the run's numbers not before `bound`.
     std::size_t lowerBound(double bound) const {
@@ -478,9 +518,12 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
     for (const ColumnPart& part : parts) {
         for (const NumberCount& number : part.numbers) n += number.count;
         n += part.singles.size();
-        if (!part.numbers.empty()) runs.push_back({part.numbers.data(), nullptr, part.numbers.size()});
-        if (!part.singles.empty()) runs.push_back({nullptr, part.singles.data(), part.singles.size()});
-        total += part.numbers.size() + part.singles.size();
+        const SingleNumbers& singles = part.singles;
+        if (!part.numbers.empty()) runs.push_back({.counted = part.numbers.data(), .size = part.numbers.size()});
+        if (!singles.other.empty()) runs.push_back({.single = singles.other.data(), .size = singles.other.size()});
+        if (!singles.whole.empty()) runs.push_back({.whole = singles.whole.data(), .size = singles.whole.size()});
+        if (!singles.cents.empty()) runs.push_back({.cents = singles.cents.data(), .size = singles.cents.size()});
+        total += part.numbers.size() + singles.size();
     }
     profile.numericCount = n;
     if (n == 0) return;

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +30,17 @@ long residentMB() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+// Without allocating: a block allocated between others would stand between them and the free space of its heap.
+long residentKBWithoutAllocating() {
+    char text[128] = {};
+    const int file = ::open("/proc/self/statm", O_RDONLY);
+    const ssize_t read = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    long size = 0, resident = 0;
+    if (read <= 0 || std::sscanf(text, "%ld %ld", &size, &resident) != 2) return 0;
+    return resident * ::sysconf(_SC_PAGESIZE) / 1024;
 }
 
 // Runs `measure` in a process of its own, since the policy holds for a whole process: its result (0 to 255), or
@@ -67,38 +82,47 @@ TEST(SheetHeapPolicyTests, WhatWorkersFreedGoesBackAtTheNextTrim) {
     EXPECT_LE(growth, 8);
 }
 
+// Runs `work` on a thread that then lives on, as a pool's threads do, until `measure` has run on this one.
+void whileAWorkerLivesOn(const std::function<void()>& work, const std::function<void()>& measure) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool worked = false, measured = false;
+    std::thread worker([&] {
+        work();
+        std::unique_lock lock(mutex);
+        worked = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return measured; });
+    });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return worked; });
+    measure();
+    measured = true;
+    changed.notify_all();
+    lock.unlock();
+    worker.join();
+}
+
 // In a process of its own: a worker that lives on, as a pool's threads do, allocates 12 MB in small blocks (a
 // profile's or a sort's pieces) and frees them. Returns how many MB of them stay resident while it lives on, after
 // the trim that follows large work (100 and more: the blocks were never resident).
 int residentLeftByALiveWorker() {
     SheetHeapPolicy::apply();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool freed = false, measured = false;
-    long held = 0;
+    long held = 0, stayed = 0;
     const long before = residentMB();
-    std::thread worker([&] {
-        {
+    whileAWorkerLivesOn(
+        [&] {
             std::vector<std::unique_ptr<char[]>> blocks;
             for (int i = 0; i < 12 * 1024; ++i) {
                 blocks.emplace_back(new char[1024]);
                 std::memset(blocks.back().get(), 1, 1024);
             }
             held = residentMB();
-        }
-        std::unique_lock lock(mutex);
-        freed = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return measured; });
-    });
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return freed; });
-    SheetHeapPolicy::giveBackFreedMemory();
-    const long stayed = std::max(0L, residentMB() - before);
-    measured = true;
-    changed.notify_all();
-    lock.unlock();
-    worker.join();
+        },
+        [&] {
+            SheetHeapPolicy::giveBackFreedMemory();
+            stayed = std::max(0L, residentMB() - before);
+        });
     return static_cast<int>(stayed) + (held - before < 11 ? 100 : 0);
 }
 
@@ -108,6 +132,43 @@ TEST(SheetHeapPolicyTests, WhatALiveWorkerFreedGoesBack) {
     ASSERT_GE(stayed, 0);
     // What a worker's arena keeps free at its top, no trim reaches: a little at most.
     EXPECT_LE(stayed, 3);
+}
+
+// In a process of its own: a worker that lives on allocates eight blocks of 224 kB (too large for a thread's cache,
+// too small to be mapped on their own: a part's table or buffer), then frees them last first, so that each joins the
+// free space at the top of its arena, which no trim reaches. Returns how much of the blocks' 1,792 kB stays resident
+// while the worker lives on, in 16 kB (255: they were never resident).
+int blocksLeftResidentByALiveWorker() {
+    SheetHeapPolicy::apply();
+    constexpr long blockKB = 224, blocksKB = 8 * blockKB;
+    long held = 0, ownKB = 0, stayed = 0;
+    const long before = residentKBWithoutAllocating();
+    whileAWorkerLivesOn(
+        [&] {
+            std::array<void*, blocksKB / blockKB> blocks{};
+            for (void*& block : blocks) {
+                block = std::memset(std::malloc(blockKB << 10), 1, blockKB << 10);
+                asm volatile("" : : "r"(block) : "memory");
+            }
+            held = residentKBWithoutAllocating();
+            for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) std::free(*block);
+        },
+        [&] {
+            // The worker's own pages (its stack, its arena's first ones) were resident with the blocks and stay.
+            ownKB = held - before - blocksKB;
+            stayed = std::max(0L, residentKBWithoutAllocating() - before - ownKB);
+        });
+    return ownKB < 0 ? 255 : static_cast<int>(std::min(254L, stayed / 16));
+}
+
+// A pool's worker lives as long as the program and keeps its arena: what the arena keeps free at its top stays
+// resident, once per worker.
+TEST(SheetHeapPolicyTests, AWorkersArenaKeepsLittleFreeAtItsTop) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    const int stayed = inOwnProcess(blocksLeftResidentByALiveWorker);
+    ASSERT_GE(stayed, 0);
+    ASSERT_NE(stayed, 255) << "the blocks were never resident";
+    EXPECT_LE(stayed * 16, 512) << "kB of the blocks stayed resident";
 }
 
 // In a process of its own: after a large block came and went (which, left to glibc, raises the size from which

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <span>
 #include <string>
@@ -460,6 +462,31 @@ TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
     EXPECT_EQ(profiles, plain);
     EXPECT_LT(memory.peakMB(), 150u);
     EXPECT_EQ(SheetTransformEngine::profilePassesForTesting() - passes, columnCount / 8);
+}
+
+// Numbers left out of the tables are kept once per cell until their column's statistics are summed up: two columns
+// of two million distinct whole numbers and amounts in cents (every thousandth with three decimals) take four bytes
+// a cell for them rather than eight, the profiles those of the plain pass.
+TEST(SheetProfileTests, DistinctWholeNumbersAndCentsTakeHalfTheRoom) {
+    constexpr std::size_t count = 2'000'000;
+    const auto columns = columnsOf({{"whole", SheetColumnType::integer}, {"amount", SheetColumnType::decimal}});
+    SheetRowsBuilder builder(columns.size());
+    for (std::size_t row = 0; row < count; ++row) {
+        const long scattered = static_cast<long>(row * 7919 % 2000003) - 1000000;
+        builder.appendCell(std::to_string(scattered));
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%s%ld.%02ld%s", scattered < 0 ? "-" : "", std::labs(scattered) / 100,
+                      std::labs(scattered) % 100, row % 1000 == 9 ? "5" : "");
+        builder.appendCell(amount);
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    const SheetStoreSnapshot view{columns, rows, nullptr, 0};
+    const std::string plain = test::described(test::referenceProfiles(view));
+    const test::PeakMemory memory;
+    EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), plain);
+    // At eight bytes a cell, the numbers alone took 31 MB, and the profiling 47–60 MB in all.
+    EXPECT_LT(memory.peakMB(), 44u);
 }
 
 }  // namespace
