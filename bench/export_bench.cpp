@@ -2,7 +2,7 @@
 // bytes written per second; and sqlite3's own CSV import of the same rows for the SQLite file. The CSV and JSON
 // exports of the generated orders (ZUVA_BENCH_ROWS rows, 1,000,000 by default) seen through a shuffled order, as a
 // sorted view is, with the process's CPU time and the load average beside the wall time; and the same texts made
-// without a file.
+// without a file; and the same bytes streamed to a file without being made.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -127,6 +127,30 @@ BENCHMARK(BM_MakeOrdersView)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// Bytes made beforehand streamed to a file as an export streams them, in pieces of the size its batches of JSON
+// have, ZUVA_BENCH_STREAM_MB mebibytes (1024 by default): what the file alone costs, beside BM_ExportOrdersView and
+// BM_MakeOrdersView, and against `dd` of the same size on the same disk.
+void BM_StreamFile(benchmark::State& state) {
+    const char* size = std::getenv("ZUVA_BENCH_STREAM_MB");
+    const std::size_t megabytes = size && *size ? std::strtoull(size, nullptr, 10) : 1024;
+    const std::string piece(700 * 1024, 'x');
+    const std::size_t pieces = (megabytes << 20) / piece.size();
+    const auto path = benchFile("stream.bin");
+    const double load = bench::loadAverage();
+    const double cpuBefore = bench::processCPUms();
+    for (auto _ : state)
+        ZuvaAtomicFile::streamDocument(path, [&](const ZuvaAtomicFile::Write& write) {
+            for (std::size_t i = 0; i < pieces; ++i) write(piece);
+        });
+    state.counters["processCPUMsPerRun"] =
+        (bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["loadAvg.before"] = load;
+    state.counters["loadAvg.after"] = bench::loadAverage();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pieces * piece.size()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_StreamFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The text formats rendered in memory only, without the file write.
 void BM_Render(benchmark::State& state) {

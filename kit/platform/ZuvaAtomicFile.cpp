@@ -90,6 +90,8 @@ std::atomic<std::size_t> forcedWritebackBytes = 0;
 // A large file's written pages sent to the disk while later ones are still being made, instead of all at the
 // final sync: the disk works beside the writer, and the pages waiting for it stay a few stretches, so the
 // kernel neither holds the writer back at its limit of unwritten pages nor leaves the whole file to the sync.
+// A stretch on the disk leaves the page cache too: with a cache holding gigabytes of the file, each later
+// write cost the kernel more, and a large file went out at a fifth of the disk's rate.
 class Writeback {
 public:
     Writeback(int fd, const fs::path& path) : fd_(fd), path_(path) {
@@ -103,9 +105,12 @@ public:
             rangeSync(sent_, SYNC_FILE_RANGE_WRITE);
             sent_ += stretch_;
             // Waits for the stretch this far behind, long since sent.
-            if (sent_ >= stretchesInFlight * stretch_)
-                rangeSync(sent_ - stretchesInFlight * stretch_,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            if (sent_ >= stretchesInFlight * stretch_) {
+                const std::size_t done = sent_ - stretchesInFlight * stretch_;
+                rangeSync(done, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+                if (supported_)
+                    ::posix_fadvise(fd_, static_cast<off_t>(done), static_cast<off_t>(stretch_), POSIX_FADV_DONTNEED);
+            }
         }
     }
 

@@ -7,16 +7,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <thread>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/export/SheetExportEngine.h"
+#include "core/export/SheetExportRows.h"
 #include "core/model/SheetWorkCancelled.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SheetSQLError.h"
@@ -454,6 +458,41 @@ TEST(SheetExportFileTests, ThePipelineWritesTheBytesOfOnePass) {
         exported(views[0].second, SheetExportFormat::csvComma, SheetEncodingKind::windows1254, true).find("Şükrü"),
         std::string::npos)
         << "in UTF-8";
+}
+
+// A thread paused inside a batch (as the system pauses one on a busy machine) holds no other back: they go on to
+// the batches after the ones they made, and the text is still that of one pass.
+TEST(SheetExportFileTests, AThreadPausedInABatchHoldsNoOtherBack) {
+    const std::size_t threads = ZuvaParallel::threadCount();
+    if (threads < 2) GTEST_SKIP() << "one thread";
+    const SheetRows rows = manyRows(8 * threads);
+    std::mutex lock;
+    std::condition_variable madeMore;
+    std::size_t furthest = 0;
+    bool othersWentOn = false;
+    const auto makeRowWriter = [&] {
+        return [&](std::string& text, std::size_t index, const std::vector<std::string_view>& values) {
+            std::unique_lock guard(lock);
+            if (index == 0) {
+                // A guard against waiting for ever where the others stop; they need no time to go on.
+                othersWentOn = madeMore.wait_for(guard, std::chrono::seconds(30), [&] { return furthest > threads; });
+            } else {
+                furthest = std::max(furthest, index);
+                madeMore.notify_all();
+            }
+            text.append(values[0]).append(",").append(values[1]).push_back('\n');
+        };
+    };
+    std::string onePass;
+    for (std::size_t i = 0; i < rows.rowCount(); ++i)
+        onePass += std::to_string(i) + ",a row of text long enough to make the database grow quickly " +
+                   std::to_string(i) + "\n";
+    SheetExportEngine::splitWorkForTesting(1);
+    SheetExportOutput out;
+    SheetExportRows::writeRows(2, SheetOrderedRows(rows), out, makeRowWriter);
+    SheetExportEngine::splitWorkForTesting(0);
+    EXPECT_TRUE(othersWentOn) << "the others stopped at the paused batch";
+    EXPECT_TRUE(out.text() == onePass);
 }
 
 // A full disk (here a file size limit) stops a text export after its first pieces are written: it fails with

@@ -17,9 +17,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +192,40 @@ TEST(ZuvaAtomicFile, AStreamedDocumentSentToTheDiskInStretchesKeepsEveryByte) {
     EXPECT_GT(expected.size(), std::size_t{100} * 4096);
     EXPECT_EQ(test::readFile(path), expected);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// The stretches already on the disk leave the page cache while the rest is written, so a file of gigabytes never
+// fills it; only the last few stretches may still be there. Stretches of 2 MiB hold whole pages of the cache,
+// which the kernel may make that large.
+TEST(ZuvaAtomicFile, AStreamedDocumentsStretchesOnTheDiskLeaveThePageCache) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "export.json";
+    struct statfs where {};
+    ASSERT_EQ(::statfs(folder.path().c_str(), &where), 0);
+    if (where.f_type == TMPFS_MAGIC) GTEST_SKIP() << "a memory file system has no disk to send pages to";
+    const std::size_t stretch = std::size_t{2} << 20;
+    ZuvaAtomicFile::setWritebackBytesForTesting(stretch);
+    const std::string piece(stretch / 2, 'p');
+    ZuvaAtomicFile::streamDocument(path, [&](const ZuvaAtomicFile::Write& write) {
+        for (int i = 0; i < 32; ++i) write(piece);
+    });
+    ZuvaAtomicFile::setWritebackBytesForTesting(0);
+
+    const std::size_t bytes = piece.size() * 32;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const auto pageBytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident(bytes / pageBytes);
+    ASSERT_EQ(::mincore(mapped, bytes, resident.data()), 0);
+    ::munmap(mapped, bytes);
+    // Of the 16 stretches the last 8 were sent but not waited for, and may stay.
+    const std::size_t older = 8 * stretch / pageBytes;
+    std::size_t cached = 0;
+    for (std::size_t i = 0; i < older; ++i) cached += resident[i] & 1;
+    EXPECT_EQ(cached, 0u) << "of " << older << " pages";
 }
 
 // 255 bytes is the longest file name; the temporary name may not grow past it.
