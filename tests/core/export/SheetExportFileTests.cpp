@@ -15,6 +15,8 @@
 
 #include <filesystem>
 #include <mutex>
+#include <numeric>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -489,7 +491,10 @@ TEST(SheetExportFileTests, AThreadPausedInABatchHoldsNoOtherBack) {
                    std::to_string(i) + "\n";
     SheetExportEngine::splitWorkForTesting(1);
     SheetExportOutput out;
-    SheetExportRows::writeRows(2, SheetOrderedRows(rows), out, makeRowWriter);
+    std::vector<std::uint32_t> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0u);
+    const SheetOrderedRows ordered(rows, std::span<const std::uint32_t>(order));
+    SheetExportRows::writeRows(2, ordered, out, makeRowWriter);
     SheetExportEngine::splitWorkForTesting(0);
     EXPECT_TRUE(othersWentOn) << "the others stopped at the paused batch";
     EXPECT_TRUE(out.text() == onePass);
