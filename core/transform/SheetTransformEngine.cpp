@@ -129,7 +129,8 @@ class PivotGrouping {
 public:
     PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
                   SheetAggregateKind aggregate, const ZuvaCancellationToken* cancel)
-        : rows_(snapshot.visibleInPlace()), groupIndex_(groupIndex), valueIndex_(valueIndex), aggregate_(aggregate),
+        : rows_(snapshot.visibleInPlace()), scattered_(snapshot.visible != nullptr), groupIndex_(groupIndex),
+          valueIndex_(valueIndex), aggregate_(aggregate),
           readsNumbers_(aggregate != SheetAggregateKind::count && valueIndex < snapshot.rows.columnCount()),
           visibleCount_(groupIndex < snapshot.rows.columnCount() ? snapshot.visibleRowCount() : 0),
           partCount_(SheetTransformParts::partCount(visibleCount_, rangeGroupLimit)),
@@ -204,19 +205,26 @@ private:
 
     // Groups each range of rows into a table of its own, hashing every row's key once and keeping every row's number;
     // with sums, keeps each row's group. Stops grouping once the ranges found more than rangeGroupLimit groups
-    // between them, and then only hashes.
+    // between them, and then only hashes: rows shown in another order than stored are then read where they are
+    // stored (hashRest), not scattered.
     void groupRanges() {
         keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
         if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
+        std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
         std::atomic<std::size_t> groupsFound = 0;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            stops[part] = end;
             GroupTable& groups = ranges_[part];
             // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
             groups.reserve(std::min(end - begin, rangeGroupLimit));
             std::string scratch;
             rows_.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
+                if (scattered_ && manyGroups_.load(std::memory_order_relaxed)) {
+                    stops[part] = position;
+                    return false;
+                }
                 const auto [value, key] = keyOf(row, scratch);
                 const std::uint64_t hash = GroupTable::hashOf(key);
                 keys_[position].hash = hash;
@@ -230,6 +238,35 @@ private:
                 if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
                     manyGroups_ = true;
                 return goesOnAt(position, cancel_);
+            });
+        });
+        if (scattered_ && manyGroups_ && !ZuvaCancellationToken::cancelled(cancel_)) hashRest(stops);
+    }
+
+    // Hashes the rows of each range from its stop on, and keeps their numbers, reading them in storage order: a
+    // scattered read of every row would wait on memory row after row.
+    void hashRest(const std::vector<std::size_t>& stops) {
+        rowGroups_.reset();  // the buckets need no range's groups
+        const SheetRows& storage = rows_.storage();
+        constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+        const auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(storage.rowCount());  // per stored row
+        ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(positions.get() + begin, positions.get() + end, none);
+        });
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const std::size_t end = SheetTransformParts::partRange(visibleCount_, part, partCount_).second;
+            for (std::size_t position = stops[part]; position < end; ++position)
+                positions[rows_.storageIndex(position)] = static_cast<std::uint32_t>(position);
+        });
+        ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::string scratch;
+            storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
+                const std::uint32_t position = positions[stored];
+                if (position != none) {
+                    keys_[position].hash = GroupTable::hashOf(keyOf(row, scratch).second);
+                    if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
+                }
+                return goesOnAt(stored, cancel_);
             });
         });
     }
@@ -556,6 +593,7 @@ private:
     }
 
     const SheetOrderedRows rows_;
+    const bool scattered_;  // whether rows are shown in another order than stored, or some hidden
     const std::size_t groupIndex_, valueIndex_;
     const SheetAggregateKind aggregate_;
     const bool readsNumbers_;  // a count needs no numbers
