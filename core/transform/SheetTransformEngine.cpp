@@ -514,9 +514,12 @@ private:
                 firstRows.resize(first.size());
                 rows_.storage().rowsAt(later, laterRows);
                 rows_.storage().rowsAt(first, firstRows);
-                for (std::size_t i = 0; i < later.size(); ++i)
+                for (std::size_t i = 0; i < later.size(); ++i) {
+                    // Texts alike hold one key; only texts that differ are made keys to be compared.
+                    if (laterRows[i][groupIndex_] == firstRows[i][groupIndex_]) continue;
                     if (keyOf(laterRows[i], laterScratch).second != keyOf(firstRows[i], firstScratch).second)
                         shared = true;
+                }
                 later.clear();
                 first.clear();
             };
