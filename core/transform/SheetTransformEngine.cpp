@@ -155,6 +155,15 @@ private:
     static constexpr std::size_t bucketRows = std::size_t{1} << 14;
     static constexpr std::size_t blockRows = SheetOrderedRows::blockRows;
 
+    // A key's hash. The table's own mixes a text's size in with its last bytes, so that texts of different sizes
+    // may share it ("2" and "12" do); mixed in again apart, they share one only by chance, as the buckets' groups,
+    // told apart by their hashes alone, want.
+    static std::uint64_t keyHash(std::string_view key) {
+        std::uint64_t hash = GroupTable::hashOf(key) ^ (key.size() + 1) * 0x9E3779B97F4A7C15ull;
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return hash ^ (hash >> 31);
+    }
+
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
         const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex_]);
@@ -226,7 +235,7 @@ private:
                     return false;
                 }
                 const auto [value, key] = keyOf(row, scratch);
-                const std::uint64_t hash = GroupTable::hashOf(key);
+                const std::uint64_t hash = keyHash(key);
                 keys_[position].hash = hash;
                 if (manyGroups_.load(std::memory_order_relaxed)) {
                     if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
@@ -263,7 +272,7 @@ private:
             storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
                 const std::uint32_t position = positions[stored];
                 if (position != none) {
-                    keys_[position].hash = GroupTable::hashOf(keyOf(row, scratch).second);
+                    keys_[position].hash = keyHash(keyOf(row, scratch).second);
                     if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
                 }
                 return goesOnAt(stored, cancel_);
@@ -280,7 +289,7 @@ private:
         for (std::size_t part = 1; part < partCount_; ++part) {
             // The merged table keeps views of the other tables' keys; they all live as long as the grouping.
             for (const auto& entry : ranges_[part].entries()) {
-                const std::uint64_t hash = GroupTable::hashOf(entry.key);
+                const std::uint64_t hash = keyHash(entry.key);
                 std::size_t index = groups.indexOf(entry.key, hash);
                 if (sums_) merged[part].push_back(static_cast<std::uint32_t>(index));
                 if (index == GroupTable::notFound) {
@@ -541,7 +550,7 @@ private:
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             std::string scratch;
             rows_.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
-                keys_[position].hash = GroupTable::hashOf(keyOf(row, scratch).second);
+                keys_[position].hash = keyHash(keyOf(row, scratch).second);
                 return goesOnAt(position, cancel_);
             });
         });
