@@ -323,7 +323,12 @@ void BM_PivotDistinctOrders(benchmark::State& state) {
     const MemoryCounter memory{state, sheet.fileMB};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
 }
-BENCHMARK(BM_PivotDistinctOrders)->Arg(millionRows)->Arg(5 * millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PivotDistinctOrders)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Arg(20 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_TrimAllWhitespace(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(millionRows);

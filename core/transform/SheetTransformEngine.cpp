@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -57,38 +59,51 @@ struct RankedGroup {
     std::uint32_t count;
     double metric;
 };
+// A ranked group that holds its own texts.
+struct KeptGroup {
+    std::string key, display;
+    std::uint32_t count;
+    double metric;
+};
 
 // Higher metric first, then by key (keys are unique: the order is total).
-bool ranksHigher(const RankedGroup& a, const RankedGroup& b) {
+template <typename A, typename B>
+bool ranksHigher(const A& a, const B& b) {
     if (a.metric != b.metric) return a.metric > b.metric;
-    return a.key < b.key;
+    return std::string_view(a.key) < std::string_view(b.key);
 }
 
 // The best `limit` groups offered, in a heap whose front is the lowest of them: a column of a million distinct
 // values needs no list of them all.
+template <typename Group>
 class TopGroups {
 public:
     explicit TopGroups(std::size_t limit) : limit_(limit) { top_.reserve(limit); }
 
-    void offer(const RankedGroup& group) {
+    // Whether a group offered now would be kept.
+    template <typename Offered>
+    bool keeps(const Offered& group) const {
+        return top_.size() < limit_ || (limit_ > 0 && ranksHigher(group, top_.front()));
+    }
+    void offer(Group group) {
         if (top_.size() < limit_) {
-            top_.push_back(group);
-            std::push_heap(top_.begin(), top_.end(), ranksHigher);
+            top_.push_back(std::move(group));
+            std::push_heap(top_.begin(), top_.end(), ranksHigher<Group, Group>);
         } else if (limit_ > 0 && ranksHigher(group, top_.front())) {
-            std::pop_heap(top_.begin(), top_.end(), ranksHigher);
-            top_.back() = group;
-            std::push_heap(top_.begin(), top_.end(), ranksHigher);
+            std::pop_heap(top_.begin(), top_.end(), ranksHigher<Group, Group>);
+            top_.back() = std::move(group);
+            std::push_heap(top_.begin(), top_.end(), ranksHigher<Group, Group>);
         }
     }
     // The groups kept, best first; the heap is spent.
-    std::vector<RankedGroup> ranked() {
-        std::sort_heap(top_.begin(), top_.end(), ranksHigher);
+    std::vector<Group> ranked() {
+        std::sort_heap(top_.begin(), top_.end(), ranksHigher<Group, Group>);
         return std::move(top_);
     }
 
 private:
     std::size_t limit_;
-    std::vector<RankedGroup> top_;
+    std::vector<Group> top_;
 };
 
 // The result's entries, with their shares of `base`, the sum of the absolute metrics of every group.
@@ -107,11 +122,15 @@ void writeEntries(const std::vector<RankedGroup>& top, double base, SheetPivotRe
 // merged; once the ranges have found more than `rangeGroupLimit` groups between them, the rows are instead sorted
 // out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only, and
 // the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
+// How many of the keys' hashes' bits tell the buckets' groups apart: fewer only in tests, for hashes to collide.
+std::atomic<unsigned> pivotHashBits = 64;
+
 class PivotGrouping {
 public:
     PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
                   SheetAggregateKind aggregate, const ZuvaCancellationToken* cancel)
-        : rows_(snapshot.visibleInPlace()), groupIndex_(groupIndex), valueIndex_(valueIndex), aggregate_(aggregate),
+        : rows_(snapshot.visibleInPlace()), scattered_(snapshot.visible != nullptr), groupIndex_(groupIndex),
+          valueIndex_(valueIndex), aggregate_(aggregate),
           readsNumbers_(aggregate != SheetAggregateKind::count && valueIndex < snapshot.rows.columnCount()),
           visibleCount_(groupIndex < snapshot.rows.columnCount() ? snapshot.visibleRowCount() : 0),
           partCount_(SheetTransformParts::partCount(visibleCount_, rangeGroupLimit)),
@@ -136,11 +155,27 @@ private:
     static constexpr std::size_t bucketRows = std::size_t{1} << 14;
     static constexpr std::size_t blockRows = SheetOrderedRows::blockRows;
 
+    // A key's hash. The table's own mixes a text's size in with its last bytes, so that texts of different sizes
+    // may share it ("2" and "12" do); mixed in again apart, they share one only by chance, as the buckets' groups,
+    // told apart by their hashes alone, want.
+    static std::uint64_t keyHash(std::string_view key) {
+        std::uint64_t hash = GroupTable::hashOf(key) ^ (key.size() + 1) * 0x9E3779B97F4A7C15ull;
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return hash ^ (hash >> 31);
+    }
+
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
         const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex_]);
         return {value, value.empty() ? SheetTransformEngine::emptyGroupKey : SheetCellText::canonical(value, scratch)};
     }
+
+    // The row's number in the value column, NaN for none (numbers read are finite).
+    double numberOf(const SheetRowView& row) const {
+        const auto number = DialectDetector::parseNumericValue(row[valueIndex_]);
+        return number ? *number : std::numeric_limits<double>::quiet_NaN();
+    }
+    double numberAt(std::size_t position) const { return std::bit_cast<double>(keys_[position].word); }
 
     // Counts the row into its group, whose trimmed value, key (keyOf) and hashed key are given; gives the group's
     // index in `groups`, whether it is new, and the row's number (NaN for none: numbers read are finite).
@@ -159,53 +194,88 @@ private:
             index = groups.size() - 1;
         }
         GroupBucket& bucket = groups.entries()[index].value;
+        const double number = readsNumbers_ ? numberOf(row) : std::numeric_limits<double>::quiet_NaN();
+        count(bucket, number);
+        return Added{index, isNew, number};
+    }
+
+    static void count(GroupBucket& bucket, double number) {
         ++bucket.count;
-        double read = std::numeric_limits<double>::quiet_NaN();
-        if (readsNumbers_) {
-            if (const auto number = DialectDetector::parseNumericValue(row[valueIndex_])) {
-                ++bucket.numCount;
-                bucket.sum += *number;
-                bucket.minVal = std::min(bucket.minVal, *number);
-                bucket.maxVal = std::max(bucket.maxVal, *number);
-                read = *number;
-            }
-        }
-        return Added{index, isNew, read};
+        if (std::isnan(number)) return;
+        ++bucket.numCount;
+        bucket.sum += number;
+        bucket.minVal = std::min(bucket.minVal, number);
+        bucket.maxVal = std::max(bucket.maxVal, number);
     }
 
     RankedGroup ranked(const GroupTable::Entry& entry) const {
         return {entry.key, entry.display, entry.value.count, metricOf(entry.value, aggregate_)};
     }
 
-    // Groups each range of rows into a table of its own, hashing every row's key once; with sums, keeps each row's
-    // group and number. Stops grouping once the ranges found more than rangeGroupLimit groups between them.
+    // Groups each range of rows into a table of its own, hashing every row's key once and keeping every row's number;
+    // with sums, keeps each row's group. Stops grouping once the ranges found more than rangeGroupLimit groups
+    // between them, and then only hashes: rows shown in another order than stored are then read where they are
+    // stored (hashRest), not scattered.
     void groupRanges() {
-        hashes_ = std::make_unique_for_overwrite<std::uint64_t[]>(visibleCount_);
-        if (sums_) {
-            rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
-            rowNumbers_ = std::make_unique_for_overwrite<double[]>(visibleCount_);
-        }
+        keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
+        if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
+        std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
         std::atomic<std::size_t> groupsFound = 0;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            stops[part] = end;
             GroupTable& groups = ranges_[part];
             // Address space only: pages are touched as groups appear, so a sheet of few groups pays nothing.
             groups.reserve(std::min(end - begin, rangeGroupLimit));
             std::string scratch;
             rows_.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
-                const auto [value, key] = keyOf(row, scratch);
-                const std::uint64_t hash = GroupTable::hashOf(key);
-                hashes_[position] = hash;
-                if (manyGroups_.load(std::memory_order_relaxed)) return true;
-                const Added added = add(groups, row, value, key, hash);
-                if (sums_) {
-                    rowGroups_[position] = static_cast<std::uint32_t>(added.index);
-                    rowNumbers_[position] = added.number;
+                if (scattered_ && manyGroups_.load(std::memory_order_relaxed)) {
+                    stops[part] = position;
+                    return false;
                 }
+                const auto [value, key] = keyOf(row, scratch);
+                const std::uint64_t hash = keyHash(key);
+                keys_[position].hash = hash;
+                if (manyGroups_.load(std::memory_order_relaxed)) {
+                    if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
+                    return true;
+                }
+                const Added added = add(groups, row, value, key, hash);
+                if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(added.number);
+                if (sums_) rowGroups_[position] = static_cast<std::uint32_t>(added.index);
                 if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
                     manyGroups_ = true;
                 return goesOnAt(position, cancel_);
+            });
+        });
+        if (scattered_ && manyGroups_ && !ZuvaCancellationToken::cancelled(cancel_)) hashRest(stops);
+    }
+
+    // Hashes the rows of each range from its stop on, and keeps their numbers, reading them in storage order: a
+    // scattered read of every row would wait on memory row after row.
+    void hashRest(const std::vector<std::size_t>& stops) {
+        rowGroups_.reset();  // the buckets need no range's groups
+        const SheetRows& storage = rows_.storage();
+        constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+        const auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(storage.rowCount());  // per stored row
+        ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(positions.get() + begin, positions.get() + end, none);
+        });
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const std::size_t end = SheetTransformParts::partRange(visibleCount_, part, partCount_).second;
+            for (std::size_t position = stops[part]; position < end; ++position)
+                positions[rows_.storageIndex(position)] = static_cast<std::uint32_t>(position);
+        });
+        ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::string scratch;
+            storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
+                const std::uint32_t position = positions[stored];
+                if (position != none) {
+                    keys_[position].hash = keyHash(keyOf(row, scratch).second);
+                    if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
+                }
+                return goesOnAt(stored, cancel_);
             });
         });
     }
@@ -219,7 +289,7 @@ private:
         for (std::size_t part = 1; part < partCount_; ++part) {
             // The merged table keeps views of the other tables' keys; they all live as long as the grouping.
             for (const auto& entry : ranges_[part].entries()) {
-                const std::uint64_t hash = GroupTable::hashOf(entry.key);
+                const std::uint64_t hash = keyHash(entry.key);
                 std::size_t index = groups.indexOf(entry.key, hash);
                 if (sums_) merged[part].push_back(static_cast<std::uint32_t>(index));
                 if (index == GroupTable::notFound) {
@@ -235,7 +305,7 @@ private:
             }
         }
         if (sums_) retakeSums(merged);
-        TopGroups top(limit);
+        TopGroups<RankedGroup> top(limit);
         double base = 0, total = 0;
         for (const auto& entry : groups.entries()) {
             const RankedGroup group = ranked(entry);
@@ -255,80 +325,262 @@ private:
         for (std::size_t part = 0; part < partCount_; ++part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             for (std::size_t position = begin; position < end; ++position) {
-                if (std::isnan(rowNumbers_[position])) continue;
+                const double number = numberAt(position);
+                if (std::isnan(number)) continue;
                 const std::uint32_t local = rowGroups_[position];
-                groups.entries()[part == 0 ? local : merged[part][local]].value.sum += rowNumbers_[position];
+                groups.entries()[part == 0 ? local : merged[part][local]].value.sum += number;
             }
         }
     }
 
-    // Sorts the rows out into buckets by their key's hash, each bucket's rows in row order, and groups each bucket on
-    // its own (a group keeps the text first seen, and its sum is taken in row order). A bucket's best groups are kept
-    // with copies of their texts, and each group's metric at the row where it first appears, so that the totals add
-    // up in that order, as one pass adds them; the bucket's table then goes.
-    void rankBuckets(std::size_t limit, SheetPivotResult& result) {
-        ranges_.clear();  // neither the ranges' tables nor the rows' groups and numbers are needed
-        rowGroups_.reset();
-        rowNumbers_.reset();
+    // The rows' positions sorted out into buckets by their key's hash, each bucket's in row order: bucket b's lie at
+    // rows[begin(b), end(b)).
+    struct Buckets {
+        std::size_t count, parts;
+        std::vector<std::size_t> starts;  // per bucket, then per range of rows: where its rows end
+        std::unique_ptr<std::uint32_t[]> rows;
+        std::size_t begin(std::size_t bucket) const { return bucket == 0 ? 0 : starts[bucket * parts - 1]; }
+        std::size_t end(std::size_t bucket) const { return starts[(bucket + 1) * parts - 1]; }
+    };
+    Buckets sortIntoBuckets() const {
         const std::size_t forced = SheetTransformParts::forcedPartRows;
-        const std::size_t buckets =
-            std::max((visibleCount_ + bucketRows - 1) / bucketRows, forced ? partCount_ : ZuvaParallel::threadCount());
-        // The bucket of a hash, from its high bits (its low bits pick the slot within the table).
-        const auto bucketOf = [buckets](std::uint64_t hash) { return ((hash >> 32) * buckets) >> 32; };
-
-        // The rows' positions bucket by bucket, each range of rows counting and then placing its own.
-        std::vector<std::size_t> starts(partCount_ * buckets + 1);  // per bucket, then per range: where rows go
+        Buckets buckets{
+            std::max((visibleCount_ + bucketRows - 1) / bucketRows, forced ? partCount_ : ZuvaParallel::threadCount()),
+            partCount_,
+            {},
+            {}};
+        // The bucket of a hash, from its high bits (its low bits pick the slot within a table).
+        const auto bucketOf = [count = buckets.count](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
+        // Each range of rows counts and then places its own.
+        buckets.starts.assign(partCount_ * buckets.count + 1, 0);
+        std::vector<std::size_t>& starts = buckets.starts;
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             for (std::size_t position = begin; position < end; ++position)
-                ++starts[bucketOf(hashes_[position]) * partCount_ + part + 1];
+                ++starts[bucketOf(keys_[position].hash) * partCount_ + part + 1];
         });
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        const auto inBuckets = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
+        buckets.rows = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             for (std::size_t position = begin; position < end; ++position)
-                inBuckets[starts[bucketOf(hashes_[position]) * partCount_ + part]++] =
+                buckets.rows[starts[bucketOf(keys_[position].hash) * partCount_ + part]++] =
                     static_cast<std::uint32_t>(position);
         });
         // `starts` moved on by a range: a bucket's rows now begin where its first range's ended.
+        return buckets;
+    }
 
+    // Calls visit(positions, rows) for the rows at `positions` (each a row's position, as many as blockRows), fetched
+    // together; stops once `cancel_` is cancelled.
+    template <typename Visit>
+    void visitRows(std::span<const std::uint32_t> positions, Visit&& visit) const {
+        std::vector<std::uint32_t> stored;
+        std::vector<SheetRowView> views;
+        for (std::size_t from = 0; from < positions.size() && !ZuvaCancellationToken::cancelled(cancel_);
+             from += blockRows) {
+            const std::size_t count = std::min(positions.size() - from, blockRows);
+            stored.resize(count);
+            views.resize(count);
+            for (std::size_t i = 0; i < count; ++i) stored[i] = rows_.storageIndex(positions[from + i]);
+            rows_.storage().rowsAt(stored, views);
+            visit(positions.subspan(from, count), std::span<const SheetRowView>(views));
+        }
+    }
+
+    // A row's word once the buckets are grouped (rankBuckets): the first row of its group holds firstRow and the
+    // group's row count, and its metric in place of its hash; every later row holds the position of its group's first.
+    static constexpr std::uint64_t firstRow = std::uint64_t{1} << 63;
+
+    // Groups each bucket by the hashes alone, reading no text (a bucket's rows lie scattered over all the rows), its
+    // rows' numbers added up in row order. The texts are then read only for the groups' first rows whose metric may
+    // rank (that reaches the limit-th best metric), and for every later row of a group beside its first, to check
+    // that they share its key: if two keys share a hash, the rows are grouped again by their texts
+    // (rankBucketsByText). The totals add up every group's metric in the order the groups first appear.
+    void rankBuckets(std::size_t limit, SheetPivotResult& result) {
+        ranges_.clear();  // neither the ranges' tables nor the rows' groups are needed
+        rowGroups_.reset();
+        const unsigned bits = pivotHashBits;
+        const std::uint64_t told = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        std::vector<std::vector<double>> best;  // per bucket, its best `limit` metrics
+        {
+            const Buckets buckets = sortIntoBuckets();
+            best.resize(buckets.count);
+            SheetTransformParts::forEachTask(buckets.count, [&](std::size_t bucket) {
+                if (ZuvaCancellationToken::cancelled(cancel_)) return;
+                const std::size_t begin = buckets.begin(bucket), end = buckets.end(bucket);
+                struct Group {
+                    std::uint64_t hash;
+                    std::uint32_t first;
+                    GroupBucket stats;
+                };
+                std::vector<Group> groups;
+                groups.reserve(end - begin);
+                const std::size_t mask = std::bit_ceil(std::max<std::size_t>(2 * (end - begin), 64)) - 1;
+                std::vector<std::uint32_t> slots(mask + 1, 0);  // a group's index + 1
+                constexpr std::size_t ahead = 16;
+                for (std::size_t i = begin; i < end; ++i) {
+                    if (i + ahead < end) __builtin_prefetch(&keys_[buckets.rows[i + ahead]], 1);
+                    const std::uint32_t position = buckets.rows[i];
+                    RowKey& row = keys_[position];
+                    const std::uint64_t hash = row.hash & told;
+                    std::size_t slot = hash & mask;
+                    while (slots[slot] != 0 && groups[slots[slot] - 1].hash != hash) slot = (slot + 1) & mask;
+                    if (slots[slot] == 0) {
+                        groups.push_back({hash, position, {}});
+                        slots[slot] = static_cast<std::uint32_t>(groups.size());
+                    }
+                    Group& group = groups[slots[slot] - 1];
+                    // The row's number is read before its link is written in its place.
+                    count(group.stats,
+                          readsNumbers_ ? std::bit_cast<double>(row.word) : std::numeric_limits<double>::quiet_NaN());
+                    if (group.first != position) row.word = group.first;
+                }
+                std::vector<double>& metrics = best[bucket];
+                metrics.reserve(groups.size());
+                for (const Group& group : groups) {
+                    const double metric = metricOf(group.stats, aggregate_);
+                    keys_[group.first] = {std::bit_cast<std::uint64_t>(metric), firstRow | group.stats.count};
+                    metrics.push_back(metric);
+                }
+                if (metrics.size() > limit) {
+                    std::nth_element(metrics.begin(), metrics.begin() + static_cast<std::ptrdiff_t>(limit),
+                                     metrics.end(), std::greater<>());
+                    metrics.resize(limit);
+                    metrics.shrink_to_fit();
+                }
+            });
+        }
+        throwIfCancelled(cancel_);
+
+        const bool shared = sharedHash();
+        throwIfCancelled(cancel_);
+        if (shared) {
+            hashRows();
+            rankBucketsByText(limit, result);
+            return;
+        }
+
+        // Only a group whose metric reaches the limit-th best may rank.
+        std::vector<double> metrics;
+        for (const auto& bucket : best) metrics.insert(metrics.end(), bucket.begin(), bucket.end());
+        best = {};
+        double least = -std::numeric_limits<double>::infinity();
+        if (limit > 0 && metrics.size() > limit) {
+            std::nth_element(metrics.begin(), metrics.begin() + static_cast<std::ptrdiff_t>(limit - 1), metrics.end(),
+                             std::greater<>());
+            least = metrics[limit - 1];
+        }
+        metrics = {};
+        std::vector<std::uint32_t> candidates;
+        double base = 0, total = 0;
+        for (std::size_t position = 0; position < visibleCount_; ++position) {
+            if (!(keys_[position].word & firstRow)) continue;
+            const double metric = std::bit_cast<double>(keys_[position].hash);
+            base += std::fabs(metric);
+            total += metric;
+            if (limit > 0 && metric >= least) candidates.push_back(static_cast<std::uint32_t>(position));
+        }
+
+        std::vector<std::vector<KeptGroup>> kept(ZuvaParallel::threadCount());  // per range of candidates
+        ZuvaParallel::forRanges(
+            candidates.size(), blockRows, [&](std::size_t part, std::size_t begin, std::size_t end) {
+                TopGroups<KeptGroup> top(limit);
+                std::string scratch;
+                visitRows(std::span<const std::uint32_t>(candidates).subspan(begin, end - begin),
+                          [&](std::span<const std::uint32_t> positions, std::span<const SheetRowView> views) {
+                              for (std::size_t i = 0; i < positions.size(); ++i) {
+                                  const auto [value, key] = keyOf(views[i], scratch);
+                                  const RankedGroup group{key,
+                                                          value.empty() ? SheetTransformEngine::emptyGroupKey : value,
+                                                          static_cast<std::uint32_t>(keys_[positions[i]].word),
+                                                          std::bit_cast<double>(keys_[positions[i]].hash)};
+                                  if (top.keeps(group))
+                                      top.offer({std::string(group.key), std::string(group.display), group.count,
+                                                 group.metric});
+                              }
+                          });
+                kept[part] = top.ranked();
+            });
+        throwIfCancelled(cancel_);
+        TopGroups<RankedGroup> top(limit);
+        for (const auto& part : kept)
+            for (const KeptGroup& group : part) top.offer({group.key, group.display, group.count, group.metric});
+        writeEntries(top.ranked(), base, result);
+        result.grandTotalValue = total;
+    }
+
+    // Whether a row after its group's first (linked as rankBuckets leaves them) holds another key than that first.
+    bool sharedHash() const {
+        std::atomic<bool> shared = false;
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            std::vector<std::uint32_t> later, first;  // where the rows are stored
+            std::vector<SheetRowView> laterRows, firstRows;
+            std::string laterScratch, firstScratch;
+            const auto check = [&] {
+                laterRows.resize(later.size());
+                firstRows.resize(first.size());
+                rows_.storage().rowsAt(later, laterRows);
+                rows_.storage().rowsAt(first, firstRows);
+                for (std::size_t i = 0; i < later.size(); ++i) {
+                    // Texts alike hold one key; only texts that differ are made keys to be compared.
+                    if (laterRows[i][groupIndex_] == firstRows[i][groupIndex_]) continue;
+                    if (keyOf(laterRows[i], laterScratch).second != keyOf(firstRows[i], firstScratch).second)
+                        shared = true;
+                }
+                later.clear();
+                first.clear();
+            };
+            for (std::size_t position = begin; position < end && !shared && goesOnAt(position, cancel_); ++position) {
+                const std::uint64_t link = keys_[position].word;
+                if (link & firstRow) continue;
+                later.push_back(rows_.storageIndex(position));
+                first.push_back(rows_.storageIndex(static_cast<std::uint32_t>(link)));
+                if (later.size() == blockRows) check();
+            }
+            if (!later.empty() && !shared) check();
+        });
+        return shared;
+    }
+
+    // Every row's key hashed again into `keys_`.
+    void hashRows() {
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            std::string scratch;
+            rows_.forEachRow(begin, end, [&](std::size_t position, const SheetRowView& row) {
+                keys_[position].hash = keyHash(keyOf(row, scratch).second);
+                return goesOnAt(position, cancel_);
+            });
+        });
+        throwIfCancelled(cancel_);
+    }
+
+    // Groups each bucket on its own by the keys' texts (a group keeps the text first seen, and its sum is taken in
+    // row order). A bucket's best groups are kept with copies of their texts, and each group's metric at the row
+    // where it first appears, so that the totals add up in that order, as one pass adds them; the bucket's table
+    // then goes.
+    void rankBucketsByText(std::size_t limit, SheetPivotResult& result) {
+        const Buckets buckets = sortIntoBuckets();
         const auto firstOfGroup = std::make_unique<char[]>(visibleCount_);                 // zeroed
         const auto firstMetric = std::make_unique_for_overwrite<double[]>(visibleCount_);  // where firstOfGroup
-        struct Kept {
-            std::string key, display;
-            std::uint32_t count;
-            double metric;
-        };
-        std::vector<std::vector<Kept>> kept(buckets);  // per bucket, its best groups
-        SheetTransformParts::forEachTask(buckets, [&](std::size_t bucket) {
-            const std::size_t begin = bucket == 0 ? 0 : starts[bucket * partCount_ - 1];
-            const std::size_t end = starts[(bucket + 1) * partCount_ - 1];
+        std::vector<std::vector<KeptGroup>> kept(buckets.count);  // per bucket, its best groups
+        SheetTransformParts::forEachTask(buckets.count, [&](std::size_t bucket) {
+            const std::size_t begin = buckets.begin(bucket), end = buckets.end(bucket);
             GroupTable groups;
             groups.reserve(end - begin);
             std::vector<std::uint32_t> firstAt;  // per group, the position it first appears at
             std::string scratch;
-            // A bucket's rows lie scattered over all the rows: they are fetched a block at a time, many requests to
-            // memory under way at once, as a pass in order fetches them.
-            std::vector<std::uint32_t> stored;
-            std::vector<SheetRowView> views;
-            for (std::size_t from = begin; from < end && !ZuvaCancellationToken::cancelled(cancel_);
-                 from += blockRows) {
-                const std::size_t count = std::min(end - from, blockRows);
-                stored.resize(count);
-                views.resize(count);
-                for (std::size_t i = 0; i < count; ++i) {
-                    stored[i] = rows_.storageIndex(inBuckets[from + i]);
-                    __builtin_prefetch(&hashes_[inBuckets[from + i]]);
-                }
-                rows_.storage().rowsAt(stored, views);
-                for (std::size_t i = 0; i < count; ++i) {
-                    const std::uint32_t position = inBuckets[from + i];
-                    const auto [value, key] = keyOf(views[i], scratch);
-                    if (add(groups, views[i], value, key, hashes_[position]).isNew) firstAt.push_back(position);
-                }
-            }
-            TopGroups top(limit);
+            visitRows(std::span<const std::uint32_t>(buckets.rows.get() + begin, end - begin),
+                      [&](std::span<const std::uint32_t> positions, std::span<const SheetRowView> views) {
+                          for (std::size_t i = 0; i < positions.size(); ++i) {
+                              const auto [value, key] = keyOf(views[i], scratch);
+                              if (add(groups, views[i], value, key, keys_[positions[i]].hash).isNew)
+                                  firstAt.push_back(positions[i]);
+                          }
+                      });
+            TopGroups<RankedGroup> top(limit);
             for (std::size_t g = 0; g < groups.size(); ++g) {
                 const RankedGroup group = ranked(groups.entries()[g]);
                 firstOfGroup[firstAt[g]] = 1;
@@ -339,9 +591,9 @@ private:
                 kept[bucket].push_back({std::string(group.key), std::string(group.display), group.count, group.metric});
         });
         throwIfCancelled(cancel_);
-        TopGroups top(limit);
+        TopGroups<RankedGroup> top(limit);
         for (const auto& bucket : kept)
-            for (const Kept& group : bucket) top.offer({group.key, group.display, group.count, group.metric});
+            for (const KeptGroup& group : bucket) top.offer({group.key, group.display, group.count, group.metric});
         double base = 0, total = 0;
         for (std::size_t position = 0; position < visibleCount_; ++position)
             if (firstOfGroup[position]) {
@@ -353,15 +605,19 @@ private:
     }
 
     const SheetOrderedRows rows_;
+    const bool scattered_;  // whether rows are shown in another order than stored, or some hidden
     const std::size_t groupIndex_, valueIndex_;
     const SheetAggregateKind aggregate_;
     const bool readsNumbers_;  // a count needs no numbers
     const std::size_t visibleCount_, partCount_;
     const bool sums_;  // sums taken again in row order, the ranges' sums rounding otherwise
     const ZuvaCancellationToken* cancel_;
-    std::unique_ptr<std::uint64_t[]> hashes_;     // per row, its key's hash
+    // Per row, its key's hash and the bits of its number (NaN for none), side by side for a reader of scattered rows.
+    struct RowKey {
+        std::uint64_t hash, word;
+    };
+    std::unique_ptr<RowKey[]> keys_;
     std::unique_ptr<std::uint32_t[]> rowGroups_;  // per row, its group's index in its range's table
-    std::unique_ptr<double[]> rowNumbers_;        // per row, its number or NaN
     std::vector<GroupTable> ranges_;              // per range of rows, its groups
     std::atomic<bool> manyGroups_ = false;
 };
@@ -665,6 +921,10 @@ SheetPivotResult SheetTransformEngine::computePivot(const SheetStoreSnapshot& sn
     PivotGrouping(snapshot, groupIndex, valueIndex, spec.aggregate, cancel)
         .rank(static_cast<std::size_t>(std::max(spec.topLimit, 0)), result);
     return result;
+}
+
+void SheetTransformEngine::narrowPivotHashesForTesting(unsigned bits) {
+    pivotHashBits = bits;
 }
 
 // - Cleaning

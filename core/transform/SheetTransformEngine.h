@@ -62,6 +62,9 @@ struct SheetTransformEngine {
     // Cuts the rows of profiles and pivots into parts of `rows` rows (0: as the sheet's size and the cores say),
     // so that tests reach the work in parts on small sheets.
     static void splitWorkForTesting(std::size_t rows);
+    // Pivots of very many groups tell them apart by only the low `bits` of their keys' hashes (64: all), so that
+    // tests reach keys that share a hash.
+    static void narrowPivotHashesForTesting(unsigned bits);
     // How many times profiles read the rows after their columns' first parts since the process started: once per
     // batch of columns, and again for the columns that outgrew their room.
     static std::size_t profilePassesForTesting();

@@ -275,12 +275,17 @@ TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
 
 // Very many groups split among tables by their keys' hashes: the totals are added in the order the groups first
 // appear, as one pass and the plain pass add them, over every row and over shuffled visible rows (a bucket's rows
-// then lie scattered in storage).
+// then lie scattered in storage), with empty cells, the text shown for them, keys equal once trimmed or composed,
+// and metrics that tie. Grouped by the hashes alone, keys that share a hash are found and grouped by their texts.
 TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
     const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "1e-9", "-7.25", "x"};
     std::vector<std::vector<std::string>> cells;
-    for (int i = 0; i < 140000; ++i)
-        cells.push_back({(i % 5 == 0 ? " g" : "g") + std::to_string(i % 70001), amounts[i % 7]});
+    for (int i = 0; i < 140000; ++i) {
+        std::string group = (i % 5 == 0 ? " g" : "g") + std::to_string(i % 70001);
+        if (i % 997 == 0) group = i % 2 == 0 ? "" : "(Empty)";
+        if (i % 1009 == 0) group = i % 2 == 0 ? "C\u0327orum" : "Çorum";
+        cells.push_back({group, amounts[i % 7]});
+    }
     const SheetRows rows = rowsOf(cells);
     std::vector<std::uint32_t> shuffled;
     for (std::uint32_t row = 0; row < cells.size(); ++row)
@@ -289,20 +294,28 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
     const SheetStoreSnapshot views[] = {
         {cityColumns, rows, nullptr, 0},
         {cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(std::move(shuffled)), 0}};
+    struct NarrowHashes {
+        explicit NarrowHashes(unsigned bits) { SheetTransformEngine::narrowPivotHashesForTesting(bits); }
+        ~NarrowHashes() { SheetTransformEngine::narrowPivotHashesForTesting(64); }
+    };
     for (const auto& view : views)
-        for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average, SheetAggregateKind::max}) {
+        for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average, SheetAggregateKind::max,
+                                     SheetAggregateKind::count}) {
             const SheetPivotSpec spec(0, 1, aggregate, 5);
-            std::string onePass;
-            {
-                const auto split = test::SplitWork::onePass();
-                onePass = test::described(SheetTransformEngine::computePivot(view, spec));
-            }
-            EXPECT_EQ(onePass, test::described(test::referencePivot(view, spec)));
-            for (const std::size_t rowsPerPart : {35000, 70001}) {
-                const test::SplitWork split(rowsPerPart);
-                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), onePass)
-                    << rawValue(aggregate) << " in parts of " << rowsPerPart << " over " << view.visibleRowCount()
-                    << " rows";
+            const std::string plain = test::described(test::referencePivot(view, spec));
+            for (const unsigned hashBits : {64u, 12u}) {
+                const NarrowHashes narrow(hashBits);
+                {
+                    const auto split = test::SplitWork::onePass();
+                    EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                        << rawValue(aggregate) << " in one pass, hashes of " << hashBits << " bits";
+                }
+                for (const std::size_t rowsPerPart : {35000, 70001}) {
+                    const test::SplitWork split(rowsPerPart);
+                    EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                        << rawValue(aggregate) << " in parts of " << rowsPerPart << " over " << view.visibleRowCount()
+                        << " rows, hashes of " << hashBits << " bits";
+                }
             }
         }
 }
