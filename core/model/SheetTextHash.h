@@ -9,7 +9,9 @@
 namespace zuva {
 
 inline std::uint64_t sheetTextHash(std::string_view text) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    // The size spread over the whole word: xored into the low bits, it cancelled the last byte's difference ("2"
+    // and "12" shared a hash).
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size() * 0xD6E8FEB86659FD93ull;
     const char* p = text.data();
     std::size_t n = text.size();
     for (; n > 8; p += 8, n -= 8) {

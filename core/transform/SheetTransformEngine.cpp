@@ -155,14 +155,8 @@ private:
     static constexpr std::size_t bucketRows = std::size_t{1} << 14;
     static constexpr std::size_t blockRows = SheetOrderedRows::blockRows;
 
-    // A key's hash. The table's own mixes a text's size in with its last bytes, so that texts of different sizes
-    // may share it ("2" and "12" do); mixed in again apart, they share one only by chance, as the buckets' groups,
-    // told apart by their hashes alone, want.
-    static std::uint64_t keyHash(std::string_view key) {
-        std::uint64_t hash = GroupTable::hashOf(key) ^ (key.size() + 1) * 0x9E3779B97F4A7C15ull;
-        hash *= 0xBF58476D1CE4E5B9ull;
-        return hash ^ (hash >> 31);
-    }
+    // A key's hash; the buckets' groups are told apart by their hashes alone.
+    static std::uint64_t keyHash(std::string_view key) { return GroupTable::hashOf(key); }
 
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
