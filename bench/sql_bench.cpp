@@ -2,6 +2,7 @@
 // limit; the second argument 0 reads the rows in place, 1 copies them into a fresh table first (the way every
 // query once went, where loading dominated).
 #include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLParsedColumns.h"
 #include "core/transform/SheetTransformEngine.h"
 
 #include "bench/ProcessCPU.h"
@@ -176,6 +177,27 @@ void BM_SQLGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
 }
 BENCHMARK(BM_SQLGroupByOverASortByATextColumnAfterTwoSteps)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond);
+
+// The same query the first time its columns are read: nothing kept of them from an earlier query.
+void BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
+    const auto& [rows, order] = sortedOrders(static_cast<std::size_t>(state.range(0)));
+    const SheetSQLEngine engine;
+    const double cpuBefore = bench::processCPUms();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SheetSQLParsedColumns::shared().clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(engine.execute("SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, "
+                                                "AVG(quantity) AS q FROM sheet GROUP BY city ORDER BY total DESC;",
+                                                orderColumns(), rows, order, 50000));
+    }
+    state.counters["processCPUms"] =
+        benchmark::Counter((bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps)
+    ->Arg(1000000)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond);
 
 // The session's query over the rows of a filter that keeps about half of them, sorted.
 void BM_SQLGroupByOverHalfTheRowsSorted(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "app/controller/SheetStudioDocumentWork.h"
 #include "app/controller/SheetStudioTasks.h"
 #include "core/model/SheetHeapPolicy.h"
+#include "core/sql/SheetSQLParsedColumns.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
 #include "kit/text/ZuvaText.h"
@@ -338,7 +339,9 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giv
     // Freeing a million rows takes a while, and glibc keeps freed pages unless asked to give them back.
     (void)QtConcurrent::run([held = std::move(held), giveBack]() mutable {
         held.reset();
-        if (giveBack) SheetHeapPolicy::giveBackFreedMemory();
+        if (!giveBack) return;
+        SheetSQLParsedColumns::shared().dropGone();
+        SheetHeapPolicy::giveBackFreedMemory();
     });
 }
 

@@ -148,6 +148,8 @@ public:
     SheetRows selecting(std::span<const std::uint32_t> rowIndices) const;
     // First row of each chunk, ascending; selecting() a whole chunk's rows in order shares that chunk.
     const std::vector<std::size_t>& chunkStarts() const { return chunkStarts_; }
+    // The chunks themselves, for readers that keep what they learn of a chunk while it lives.
+    const std::vector<std::shared_ptr<const SheetRowChunk>>& chunks() const { return chunks_; }
     // Appends chunk `chunk` of `source` (same column count) with the columns that have an entry in
     // `replaced` (one entry per column, null for an unchanged one) read from that entry, which holds one cell
     // per row of the chunk, or a sparse one for some rows (the others keep their cells). The unchanged columns

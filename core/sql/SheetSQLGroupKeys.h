@@ -18,23 +18,28 @@ namespace zuva::SheetSQLGroupKeys {
 
 using Key = std::span<const SQLiteTypedCell>;
 
-// Equal keys hash alike: a real equal to an integer hashes as that integer.
+// One value's part of a key's hash: a real equal to an integer hashes as that integer.
+inline std::size_t valueHash(const SQLiteTypedCell& value) {
+    if (value.kind == SQLiteTypedCell::Kind::integer) return std::hash<std::int64_t>()(value.integer);
+    if (value.kind == SQLiteTypedCell::Kind::real) {
+        // [-2^63, 2^63): -2^63 is an integer too.
+        const bool whole = value.real == std::trunc(value.real) && value.real >= -0x1p63 && value.real < 0x1p63;
+        return whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
+                     : std::hash<double>()(value.real);
+    }
+    if (value.kind == SQLiteTypedCell::Kind::text) return sheetTextHash(value.text);
+    return 0x9E3779B9;  // NULL
+}
+
+// A key's hash from its values' ones, one after the other from 0.
+inline std::size_t nextHash(std::size_t hash, std::size_t valueHash) {
+    return hash * 0x100000001B3ULL ^ valueHash;
+}
+
+// Equal keys hash alike.
 inline std::size_t hashOf(Key key) {
     std::size_t hash = 0;
-    for (const SQLiteTypedCell& value : key) {
-        std::size_t one = 0x9E3779B9;  // NULL
-        if (value.kind == SQLiteTypedCell::Kind::integer) {
-            one = std::hash<std::int64_t>()(value.integer);
-        } else if (value.kind == SQLiteTypedCell::Kind::real) {
-            // [-2^63, 2^63): -2^63 is an integer too.
-            const bool whole = value.real == std::trunc(value.real) && value.real >= -0x1p63 && value.real < 0x1p63;
-            one = whole ? std::hash<std::int64_t>()(static_cast<std::int64_t>(value.real))
-                        : std::hash<double>()(value.real);
-        } else if (value.kind == SQLiteTypedCell::Kind::text) {
-            one = sheetTextHash(value.text);
-        }
-        hash = hash * 0x100000001B3ULL ^ one;
-    }
+    for (const SQLiteTypedCell& value : key) hash = nextHash(hash, valueHash(value));
     return hash;
 }
 

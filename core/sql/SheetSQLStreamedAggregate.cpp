@@ -4,13 +4,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
 
+#include "core/model/SheetRowChunk.h"
 #include "core/model/SheetRowSlab.h"
+#include "core/sql/SheetSQLParsedColumns.h"
 #include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLTable.h"
 #include "core/sql/SheetSQLValueOrder.h"
@@ -306,6 +309,9 @@ void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std:
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
 constexpr std::uint32_t skipped = UINT32_MAX;
 
+// The most the values kept for a sheet's columns between queries take: this share of its text.
+constexpr std::size_t parsedShare = 6;
+
 // One step of a sum, total or average over an integer, or over a real.
 template <typename State>
 void addInteger(State& state, std::int64_t integer) {
@@ -346,7 +352,9 @@ struct SheetSQLStreamedAggregate::Part {
 };
 
 struct SheetSQLStreamedAggregate::RowReader {
-    explicit RowReader(const SheetSQLStreamedAggregate& aggregate) : aggregate(aggregate), key(aggregate.keys_.size()) {
+    explicit RowReader(const SheetSQLStreamedAggregate& aggregate)
+        : aggregate(aggregate), key(aggregate.keys_.size()), keyValues(key.size()),
+          numbers(aggregate.arguments_.size()) {
         for (const Condition& condition : aggregate.conditions_) {
             SQLiteTypedCell value = condition.value;
             if (value.kind == SQLiteTypedCell::Kind::text) value.text = condition.text;
@@ -376,9 +384,121 @@ struct SheetSQLStreamedAggregate::RowReader {
     // The number of the row's key among `keys` (each key's values one after the other, their hashes in `hashes`),
     // added when new. Equal keys of another kind (the integer and the real -2^63) are apart.
     std::uint32_t keyOf(const SheetRowView& row, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        for (std::size_t k = 0; k < key.size(); ++k) key[k] = stored(row, aggregate.keys_[k]);
+        return numberOfKey(SheetSQLGroupKeys::hashOf(key), keys, hashes);
+    }
+    // The same for row `row` of the chunk findKept() last found.
+    std::uint32_t parsedKeyOf(std::size_t row, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        if (key.size() == 1) {
+            const SheetSQLParsedColumns::Keys& values = *keyValues[0];
+            const std::uint8_t code = values.codes[row];
+            if (keyOfCode[code] == skipped) {
+                key[0] = values.values[code];
+                keyOfCode[code] = numberOfKey(values.hashes[code], keys, hashes);
+            }
+            return keyOfCode[code];
+        }
+        std::size_t hash = 0;
+        for (std::size_t k = 0; k < key.size(); ++k) {
+            const std::uint8_t code = keyValues[k]->codes[row];
+            key[k] = keyValues[k]->values[code];
+            hash = SheetSQLGroupKeys::nextHash(hash, keyValues[k]->hashes[code]);
+        }
+        return numberOfKey(hash, keys, hashes);
+    }
+    // Whether the values of the columns the answer reads are kept for `chunk` (keyValues, numbers). The keys'
+    // values are added to `held`, which keeps their texts.
+    bool findKept(const std::shared_ptr<const SheetRowChunk>& chunk,
+                  std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>& held) {
+        SheetSQLParsedColumns& kept = SheetSQLParsedColumns::shared();
+        const auto& columns = aggregate.columns_;
+        for (std::size_t k = 0; k < key.size(); ++k)
+            if (!(keyValues[k] = kept.keys(chunk, aggregate.keys_[k], columns[aggregate.keys_[k]].inferredType)))
+                return false;
+        for (std::size_t a = 0; a < numbers.size(); ++a) {
+            const std::size_t column = aggregate.arguments_[a];
+            if (!(numbers[a] = kept.numbers(chunk, column, columns[column].inferredType))) return false;
+        }
+        held.insert(held.end(), keyValues.begin(), keyValues.end());
+        std::ranges::fill(keyOfCode, skipped);
+        return true;
+    }
+    // Begins to note the values of a chunk of `rowCount` rows as they are read (note()), to keep them once every
+    // row has been (keepNoted()).
+    void startNoting(std::size_t rowCount) {
+        notedKeys.resize(rowCount);
+        hiddenKeys.clear();
+        hiddenHashes.clear();
+        notedKinds.resize(numbers.size() * rowCount);
+        notedBits.resize(numbers.size());
+        for (auto& bits : notedBits) bits.resize(rowCount);
+    }
+    void note(std::size_t row, std::size_t argument, const SQLiteTypedCell& value) {
+        notedKinds[argument * notedKeys.size() + row] = value.kind;
+        notedBits[argument][row] = value.kind == SQLiteTypedCell::Kind::real ? std::bit_cast<std::int64_t>(value.real)
+                                   : value.kind == SQLiteTypedCell::Kind::integer ? value.integer
+                                                                                  : 0;
+    }
+    // Notes the values of row `row` of the chunk, `shown` not: its key is numbered apart when no shown row has had
+    // it, so that it makes no group.
+    void noteHidden(const SheetRowView& shown, std::size_t row, const std::vector<SQLiteTypedCell>& keys) {
         const std::size_t width = key.size();
-        for (std::size_t k = 0; k < width; ++k) key[k] = stored(row, aggregate.keys_[k]);
+        for (std::size_t k = 0; k < width; ++k) key[k] = stored(shown, aggregate.keys_[k]);
         const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
+        const auto same = [&](Key other) {
+            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
+        };
+        std::optional<std::uint32_t> found =
+            index.find(hash, [&](std::uint32_t at) { return same(Key(keys).subspan(at * width, width)); });
+        for (std::size_t h = 0; !found && h < hiddenHashes.size(); ++h)
+            if (hiddenHashes[h] == hash && same(Key(hiddenKeys).subspan(h * width, width)))
+                found = hiddenKey | static_cast<std::uint32_t>(h);
+        if (!found) {
+            found = hiddenKey | static_cast<std::uint32_t>(hiddenHashes.size());
+            hiddenKeys.insert(hiddenKeys.end(), key.begin(), key.end());
+            hiddenHashes.push_back(hash);
+        }
+        notedKeys[row] = *found;
+        for (std::size_t a = 0; a < numbers.size(); ++a) note(row, a, stored(shown, aggregate.arguments_[a]));
+    }
+    // Keeps the values noted of every row of `chunk`, its keys' numbers among `keys` (hashes in `hashes`), within
+    // `budgetBytes`; keys of too many values in one chunk are not kept.
+    void keepNoted(const std::shared_ptr<const SheetRowChunk>& chunk, const std::vector<SQLiteTypedCell>& keys,
+                   const std::vector<std::size_t>& hashes, std::size_t budgetBytes) {
+        SheetSQLParsedColumns& kept = SheetSQLParsedColumns::shared();
+        const auto& columns = aggregate.columns_;
+        const std::size_t rowCount = notedKeys.size(), width = key.size();
+        const auto keyOf = [&](std::uint32_t number) {
+            return number & hiddenKey ? Key(hiddenKeys).subspan((number & ~hiddenKey) * width, width)
+                                      : Key(keys).subspan(number * width, width);
+        };
+        if (width == 1) {
+            // Keys of one column are numbered as their values are told apart: a number is a value.
+            if (auto made = SheetSQLParsedColumns::Keys::ofNumbered(notedKeys, [&](std::uint32_t number) {
+                    return std::pair(keyOf(number)[0],
+                                     number & hiddenKey ? hiddenHashes[number & ~hiddenKey] : hashes[number]);
+                }))
+                kept.keep(chunk, aggregate.keys_[0], columns[aggregate.keys_[0]].inferredType, std::move(made),
+                          budgetBytes);
+        } else {
+            std::vector<SQLiteTypedCell> values(rowCount);
+            for (std::size_t k = 0; k < width; ++k) {
+                for (std::size_t r = 0; r < rowCount; ++r) values[r] = keyOf(notedKeys[r])[k];
+                if (auto made = SheetSQLParsedColumns::Keys::of(values))
+                    kept.keep(chunk, aggregate.keys_[k], columns[aggregate.keys_[k]].inferredType, std::move(made),
+                              budgetBytes);
+            }
+        }
+        for (std::size_t a = 0; a < numbers.size(); ++a) {
+            const std::size_t column = aggregate.arguments_[a];
+            kept.keep(chunk, column, columns[column].inferredType,
+                      std::make_shared<const SheetSQLParsedColumns::Numbers>(SheetSQLParsedColumns::Numbers::of(
+                          std::span(notedKinds).subspan(a * rowCount, rowCount), std::move(notedBits[a]))),
+                      budgetBytes);
+        }
+    }
+    std::uint32_t numberOfKey(std::size_t hash, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        const std::size_t width = key.size();
         std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
             const Key other = Key(keys).subspan(at * width, width);
             return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
@@ -397,6 +517,18 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::vector<std::pair<SQLiteTypedCell, int>> literals;  // each condition's value, and the orders that match
     std::vector<SQLiteTypedCell> key;
     SheetSQLGroupKeys::GroupIndex index;
+    // The values findKept() found for the chunk at hand, and the key's number of each of a lone key column's values.
+    std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>> keyValues;
+    std::vector<std::shared_ptr<const SheetSQLParsedColumns::Numbers>> numbers;
+    std::array<std::uint32_t, SheetSQLParsedColumns::Keys::mostValues> keyOfCode{};
+    // The values noted of the chunk at hand: each row's key's number, each argument's kind and bits; the keys of
+    // rows not shown that no shown row has had, numbered from hiddenKey on.
+    static constexpr std::uint32_t hiddenKey = std::uint32_t{1} << 31;
+    std::vector<std::uint32_t> notedKeys;
+    std::vector<SQLiteTypedCell> hiddenKeys;
+    std::vector<std::size_t> hiddenHashes;
+    std::vector<SQLiteTypedCell::Kind> notedKinds;
+    std::vector<std::vector<std::int64_t>> notedBits;
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
@@ -703,19 +835,31 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::size_t mostRanges = std::size_t{1} << (32 - keyBits);
     const std::size_t rangeRows = std::max(4 * minimumRangeRows, storageRows / mostRanges + 1);
     std::vector<Range> ranges(std::max<std::size_t>(1, (storageRows + rangeRows - 1) / rangeRows));
-    // Reads the rows [begin, end) into ranges[part]; returns how many of them are shown.
-    const auto readRange = [&](std::size_t part, std::size_t begin, std::size_t end, RowReader& reader) {
+    // The columns' values kept between queries, when the rows are read for nothing else, within a sixth of the
+    // sheet's text.
+    const bool parsed = conditions_.empty() && !mayBeTooLarge;
+    std::size_t parsedBudget = 0;
+    if (parsed)
+        for (const auto& chunk : rows.storage().chunks()) parsedBudget += chunk->textBytes() / parsedShare;
+    std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> heldKeys(ranges.size());
+    // Reads rows [from, to) of `rowsOfChunk`, which starts at row `start`, into ranges[part], which reads the rows
+    // [begin, end): from the values kept (`cached`), or from the cells, noting their values (`noting`). Returns how
+    // many of them are shown.
+    const auto readRows = [&]<bool cached, bool noting>(std::size_t part, std::size_t begin, std::size_t end,
+                                                        RowReader& reader, const SheetRowChunk& rowsOfChunk,
+                                                        std::size_t start, std::size_t from, std::size_t to) {
         Range& range = ranges[part];
         std::size_t shownRows = 0;
-        rows.storage().forEachRow(begin, end, [&](std::size_t at, const SheetRowView& row) {
+        for (std::size_t r = from; r < to; ++r) {
+            const std::size_t at = start + r;
             if ((at - begin) % rowsBetweenLooks == 0) {
                 look();
                 // Groups of a few rows each are answered in parts, whose memory stays bounded.
                 if (at - begin >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > at - begin)
                     throw Declined("Too many groups.");
             }
-            // Where a row some way on writes is asked for now: the rows' places in the order lie scattered, and a
-            // write that waits for memory holds up the reads after it.
+            // Where a row some way on writes is asked for now: the rows' places in the order lie scattered, and
+            // a write that waits for memory holds up the reads after it.
             constexpr std::size_t ahead = 16;
             if (realCount > 0 && at + ahead < end)
                 if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) {
@@ -723,15 +867,26 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                     __builtin_prefetch(&reals[later * realCount], 1);
                 }
             const std::uint32_t position = positionOf[at];
-            if (position == skipped) return true;
-            ++shownRows;
-            if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
-                throw Declined("A row is too large to be read at once.");
-            if (!reader.literals.empty() && !reader.meets(row)) {
-                if (realCount > 0) keyShown[position] = skipped;
-                return true;
+            if (position == skipped) {
+                if constexpr (noting) reader.noteHidden(rowsOfChunk.row(r), r, range.keys);
+                continue;
             }
-            const std::uint32_t key = reader.keyOf(row, range.keys, range.hashes);
+            ++shownRows;
+            SheetRowView row;
+            if constexpr (!cached) {
+                row = rowsOfChunk.row(r);
+                if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
+                    throw Declined("A row is too large to be read at once.");
+                if (!reader.literals.empty() && !reader.meets(row)) {
+                    if (realCount > 0) keyShown[position] = skipped;
+                    continue;
+                }
+            }
+            std::uint32_t key;
+            if constexpr (cached)
+                key = reader.parsedKeyOf(r, range.keys, range.hashes);
+            else
+                key = reader.keyOf(row, range.keys, range.hashes);
             if (key == range.rowsOfKey.size()) {
                 if (key >> keyBits) throw Declined("Too many groups.");
                 range.rowsOfKey.push_back(0);
@@ -739,8 +894,14 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             }
             ++range.rowsOfKey[key];
             if (realCount > 0) keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | key;
+            if constexpr (noting) reader.notedKeys[r] = key;
             for (std::size_t a = 0; a < argumentCount; ++a) {
-                const SQLiteTypedCell value = reader.stored(row, arguments_[a]);
+                SQLiteTypedCell value;
+                if constexpr (cached)
+                    value = reader.numbers[a]->at(r);
+                else
+                    value = reader.stored(row, arguments_[a]);
+                if constexpr (noting) reader.note(r, a, value);
                 Totals& totals = range.totals[key * argumentCount + a];
                 if (uses[a] == Use::reals) {
                     if (value.kind != Kind::null && value.kind != Kind::real)
@@ -759,8 +920,33 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                     totals.sum += value.integer;
                 }
             }
-            return true;
-        });
+        }
+        return shownRows;
+    };
+    // Reads the rows [begin, end) into ranges[part]; returns how many of them are shown.
+    const auto readRange = [&](std::size_t part, std::size_t begin, std::size_t end, RowReader& reader) {
+        std::size_t shownRows = 0;
+        const auto& chunks = rows.storage().chunks();
+        const auto& starts = rows.storage().chunkStarts();
+        auto chunk = static_cast<std::size_t>(std::ranges::upper_bound(starts, begin) - starts.begin()) - 1;
+        for (; chunk < chunks.size() && starts[chunk] < end; ++chunk) {
+            const SheetRowChunk& rowsOfChunk = *chunks[chunk];
+            const std::size_t start = starts[chunk], from = begin > start ? begin - start : 0,
+                              to = std::min(rowsOfChunk.rowCount(), end - start);
+            if (parsed && reader.findKept(chunks[chunk], heldKeys[part])) {
+                shownRows +=
+                    readRows.template operator()<true, false>(part, begin, end, reader, rowsOfChunk, start, from, to);
+            } else if (parsed && from == 0 && to == rowsOfChunk.rowCount()) {
+                // The values of a chunk read whole are noted as they are read, and kept.
+                reader.startNoting(to);
+                shownRows +=
+                    readRows.template operator()<false, true>(part, begin, end, reader, rowsOfChunk, start, from, to);
+                reader.keepNoted(chunks[chunk], ranges[part].keys, ranges[part].hashes, parsedBudget);
+            } else {
+                shownRows +=
+                    readRows.template operator()<false, false>(part, begin, end, reader, rowsOfChunk, start, from, to);
+            }
+        }
         return shownRows;
     };
     std::atomic<std::size_t> nextRange = 0, rowsShown = 0;

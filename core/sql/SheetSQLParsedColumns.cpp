@@ -1,0 +1,332 @@
+#include "core/sql/SheetSQLParsedColumns.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+#include <list>
+#include <mutex>
+#include <type_traits>
+#include <unordered_map>
+
+#include "core/model/SheetRowChunk.h"
+#include "core/sql/SheetSQLGroupKeys.h"
+
+namespace zuva {
+namespace {
+
+// What a column's cells in a chunk are read from, and how they are kept.
+struct Key {
+    const void* source = nullptr;  // the plain chunk
+    const void* overlay = nullptr;
+    std::size_t rows = 0, column = 0;
+    SheetColumnType type{};
+    bool keys = false;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+        std::size_t hash = std::bit_cast<std::uintptr_t>(key.source);
+        for (const std::size_t more : {std::bit_cast<std::uintptr_t>(key.overlay), key.rows, key.column,
+                                       static_cast<std::size_t>(key.type), std::size_t{key.keys}})
+            hash = (hash ^ more) * 0x100000001B3ULL;
+        return hash;
+    }
+};
+
+// The chunk and overlay the cells of `column` are read from, held weakly.
+struct Sources {
+    std::weak_ptr<const SheetRowChunk> source;
+    std::weak_ptr<const SheetColumnCells> overlay;
+    Key key;
+};
+
+Sources sourcesOf(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column, SheetColumnType type,
+                  bool keys) {
+    Sources found;
+    const std::shared_ptr<const SheetRowChunk>& plain = chunk->overlaid() ? chunk->base() : chunk;
+    found.source = plain;
+    found.key.source = plain.get();
+    if (chunk->overlaid() && column < chunk->overlays().size() && chunk->overlays()[column]) {
+        found.overlay = chunk->overlays()[column];
+        found.key.overlay = chunk->overlays()[column].get();
+    }
+    found.key.rows = plain->rowCount();
+    found.key.column = column;
+    found.key.type = type;
+    found.key.keys = keys;
+    return found;
+}
+
+}  // namespace
+
+SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::of(std::span<const SQLiteTypedCell::Kind> kinds,
+                                                                  std::vector<std::int64_t> bits) {
+    using Kind = SQLiteTypedCell::Kind;
+    const std::size_t rows = kinds.size();
+    Numbers numbers;
+    bool reals = false, integers = false, nulls = false, oneKind = true;
+    std::int64_t least = 0, most = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const Kind kind = kinds[row];
+        if (kind == Kind::null) {
+            nulls = true;
+            continue;
+        }
+        oneKind = oneKind && (numbers.kind == Kind::null || numbers.kind == kind);
+        numbers.kind = kind;
+        if (kind == Kind::real) {
+            reals = true;
+        } else {
+            integers = integers || kind == Kind::integer;
+            least = std::min(least, bits[row]);
+            most = std::max(most, bits[row]);
+        }
+    }
+    const auto kindOf = [&](std::size_t row) { return kinds[row]; };
+    if (!oneKind) {
+        numbers.kinds.assign(kinds.begin(), kinds.end());
+    } else if (nulls) {
+        numbers.nulls.resize((rows + 63) / 64);
+        for (std::size_t row = 0; row < rows; ++row)
+            if (kindOf(row) == Kind::null) numbers.nulls[row / 64] |= std::uint64_t{1} << (row % 64);
+    }
+    // Reals (decimals of a few places) kept as integers they read back from exactly, over a divisor.
+    bool exact = !reals;
+    if (reals && !integers)
+        for (const double divisor : {1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+            exact = true;
+            least = most = 0;
+            for (std::size_t row = 0; row < rows && exact; ++row) {
+                if (kindOf(row) != Kind::real) continue;
+                const double times = std::bit_cast<double>(bits[row]) * divisor;
+                if (!(std::fabs(times) < 0x1p31)) {
+                    exact = false;
+                    break;
+                }
+                const auto scaled = static_cast<std::int64_t>(times + (times < 0 ? -0.5 : 0.5));
+                exact = std::bit_cast<std::int64_t>(static_cast<double>(scaled) / divisor) == bits[row];
+                least = std::min(least, scaled);
+                most = std::max(most, scaled);
+            }
+            if (exact) {
+                numbers.divisor = divisor;
+                break;
+            }
+        }
+    if (!exact) {
+        numbers.wide = std::move(bits);
+        return numbers;
+    }
+    const auto keep = [&](auto& into) {
+        using Narrow = std::remove_reference_t<decltype(into[0])>;
+        if (least < std::numeric_limits<Narrow>::min() || most > std::numeric_limits<Narrow>::max()) return false;
+        into.resize(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            const double times = std::bit_cast<double>(bits[row]) * numbers.divisor;
+            into[row] = static_cast<Narrow>(numbers.divisor == 0 || kindOf(row) != Kind::real
+                                                ? bits[row]
+                                                : static_cast<std::int64_t>(times + (times < 0 ? -0.5 : 0.5)));
+        }
+        return true;
+    };
+    if (!keep(numbers.narrow1) && !keep(numbers.narrow2) && !keep(numbers.narrow4)) numbers.wide = std::move(bits);
+    return numbers;
+}
+
+std::shared_ptr<const SheetSQLParsedColumns::Keys>
+SheetSQLParsedColumns::Keys::of(std::span<const SQLiteTypedCell> values) {
+    using Kind = SQLiteTypedCell::Kind;
+    // Each different value numbered once: of one kind, the same bits, the same bytes.
+    std::vector<SQLiteTypedCell> distinct;
+    std::vector<std::size_t> hashes;
+    std::vector<std::uint32_t> numbers(values.size());
+    constexpr std::size_t slots = 2 * mostValues, none = SIZE_MAX;
+    std::vector<std::size_t> slot(slots, none);
+    const auto same = [&](const SQLiteTypedCell& a, const SQLiteTypedCell& b) {
+        if (a.kind != b.kind) return false;
+        if (a.kind == Kind::real) return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
+        return a.kind == Kind::integer ? a.integer == b.integer : a.kind == Kind::null || a.text == b.text;
+    };
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const SQLiteTypedCell& value = values[row];
+        const std::size_t hash = SheetSQLGroupKeys::valueHash(value);
+        std::size_t at = SheetSQLGroupKeys::mixed(hash) >> (64 - std::countr_zero(slots));
+        while (slot[at] != none && !(hashes[slot[at]] == hash && same(distinct[slot[at]], value)))
+            at = (at + 1) & (slots - 1);
+        if (slot[at] == none) {
+            if (distinct.size() == mostValues) return nullptr;
+            slot[at] = distinct.size();
+            distinct.push_back(value);
+            hashes.push_back(hash);
+        }
+        numbers[row] = static_cast<std::uint32_t>(slot[at]);
+    }
+    return ofNumbered(numbers, [&](std::uint32_t number) { return std::pair(distinct[number], hashes[number]); });
+}
+
+std::shared_ptr<const SheetSQLParsedColumns::Keys> SheetSQLParsedColumns::Keys::ofNumbered(
+    std::span<const std::uint32_t> numbers,
+    const std::function<std::pair<SQLiteTypedCell, std::size_t>(std::uint32_t)>& valueOf) {
+    const auto made = std::make_shared<Keys>();
+    Keys& keys = *made;
+    keys.codes.resize(numbers.size());
+    // Each number's code, found by the number (open addressing).
+    constexpr std::size_t slots = 2 * mostValues;
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::array<std::uint32_t, slots> numberAt, codeAt;
+    numberAt.fill(none);
+    for (std::size_t row = 0; row < numbers.size(); ++row) {
+        const std::uint32_t number = numbers[row];
+        std::size_t at = number & (slots - 1);
+        while (numberAt[at] != none && numberAt[at] != number) at = (at + 1) & (slots - 1);
+        if (numberAt[at] == none) {
+            if (keys.values.size() == mostValues) return nullptr;
+            numberAt[at] = number;
+            codeAt[at] = static_cast<std::uint32_t>(keys.values.size());
+            const auto [value, hash] = valueOf(number);
+            keys.values.push_back(value);
+            keys.hashes.push_back(hash);
+        }
+        keys.codes[row] = static_cast<std::uint8_t>(codeAt[at]);
+    }
+    std::vector<std::size_t> textStarts;
+    for (const SQLiteTypedCell& value : keys.values) {
+        textStarts.push_back(keys.texts.size());
+        if (value.kind == SQLiteTypedCell::Kind::text) keys.texts += value.text;
+    }
+    for (std::size_t v = 0; v < keys.values.size(); ++v)
+        if (keys.values[v].kind == SQLiteTypedCell::Kind::text)
+            keys.values[v].text = std::string_view(keys.texts).substr(textStarts[v], keys.values[v].text.size());
+    return made;
+}
+
+struct SheetSQLParsedColumns::State {
+    struct Entry {
+        std::weak_ptr<const SheetRowChunk> source;
+        std::weak_ptr<const SheetColumnCells> overlay;
+        std::shared_ptr<const void> values;
+        std::size_t bytes = 0;
+        std::list<Key>::iterator used;
+    };
+
+    // The entry of `key` when what it was made from still lives; dropped when not.
+    std::shared_ptr<const void> find(const Sources& sources) {
+        const auto found = entries.find(sources.key);
+        if (found == entries.end()) return nullptr;
+        const Entry& entry = found->second;
+        const bool alive = entry.source.lock().get() == sources.key.source &&
+                           (!sources.key.overlay || entry.overlay.lock().get() == sources.key.overlay);
+        if (!alive) {
+            drop(found);
+            return nullptr;
+        }
+        usage.splice(usage.end(), usage, entry.used);
+        return entry.values;
+    }
+
+    void keep(Sources sources, std::shared_ptr<const void> values, std::size_t valueBytes, std::size_t budget) {
+        if (const auto old = entries.find(sources.key); old != entries.end()) drop(old);
+        // Entries of chunks gone first (looked for once the entries have doubled since the last look), then the
+        // least recently used.
+        if (total + valueBytes > budget && entries.size() >= 2 * entriesAfterSweep) dropGone();
+        while (total + valueBytes > budget && !usage.empty()) drop(entries.find(usage.front()));
+        if (valueBytes > budget) return;
+        usage.push_back(sources.key);
+        entries.emplace(sources.key, Entry{std::move(sources.source), std::move(sources.overlay), std::move(values),
+                                           valueBytes, std::prev(usage.end())});
+        total += valueBytes;
+    }
+
+    void dropGone() {
+        for (auto at = entries.begin(); at != entries.end();)
+            at = at->second.source.expired() || (at->first.overlay && at->second.overlay.expired()) ? drop(at)
+                                                                                                    : std::next(at);
+        entriesAfterSweep = entries.size();
+    }
+
+    std::unordered_map<Key, Entry, KeyHash>::iterator drop(std::unordered_map<Key, Entry, KeyHash>::iterator at) {
+        total -= at->second.bytes;
+        usage.erase(at->second.used);
+        return entries.erase(at);
+    }
+
+    mutable std::mutex lock;
+    std::unordered_map<Key, Entry, KeyHash> entries;
+    std::list<Key> usage;  // least recently used first
+    std::size_t total = 0;
+    std::size_t entriesAfterSweep = 0;
+};
+
+SheetSQLParsedColumns::SheetSQLParsedColumns() : state_(std::make_unique<State>()) {}
+SheetSQLParsedColumns::~SheetSQLParsedColumns() = default;
+
+SheetSQLParsedColumns& SheetSQLParsedColumns::shared() {
+    static SheetSQLParsedColumns table;
+    return table;
+}
+
+std::shared_ptr<const void> SheetSQLParsedColumns::find(const std::shared_ptr<const SheetRowChunk>& chunk,
+                                                        std::size_t column, SheetColumnType type, bool keys) {
+    const Sources sources = sourcesOf(chunk, column, type, keys);
+    const std::lock_guard locked(state_->lock);
+    return state_->find(sources);
+}
+
+void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
+                                 SheetColumnType type, bool keys, std::shared_ptr<const void> values,
+                                 std::size_t valueBytes, std::size_t budgetBytes) {
+    Sources sources = sourcesOf(chunk, column, type, keys);
+    const std::lock_guard locked(state_->lock);
+    state_->keep(std::move(sources), std::move(values), valueBytes, budgetBytes);
+}
+
+std::shared_ptr<const SheetSQLParsedColumns::Numbers>
+SheetSQLParsedColumns::numbers(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
+                               SheetColumnType type) {
+    return std::static_pointer_cast<const Numbers>(find(chunk, column, type, false));
+}
+
+std::shared_ptr<const SheetSQLParsedColumns::Keys>
+SheetSQLParsedColumns::keys(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
+                            SheetColumnType type) {
+    return std::static_pointer_cast<const Keys>(find(chunk, column, type, true));
+}
+
+void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
+                                 SheetColumnType type, std::shared_ptr<const Numbers> numbers,
+                                 std::size_t budgetBytes) {
+    const std::size_t bytes = numbers->bytes();
+    keep(chunk, column, type, false, std::move(numbers), bytes, budgetBytes);
+}
+
+void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
+                                 SheetColumnType type, std::shared_ptr<const Keys> keys, std::size_t budgetBytes) {
+    const std::size_t bytes = keys->bytes();
+    keep(chunk, column, type, true, std::move(keys), bytes, budgetBytes);
+}
+
+void SheetSQLParsedColumns::dropGone() {
+    const std::lock_guard locked(state_->lock);
+    state_->dropGone();
+}
+
+std::size_t SheetSQLParsedColumns::bytes() const {
+    const std::lock_guard locked(state_->lock);
+    return state_->total;
+}
+
+std::size_t SheetSQLParsedColumns::entryCount() const {
+    const std::lock_guard locked(state_->lock);
+    return state_->entries.size();
+}
+
+void SheetSQLParsedColumns::clear() {
+    const std::lock_guard locked(state_->lock);
+    state_->entries.clear();
+    state_->usage.clear();
+    state_->total = state_->entriesAfterSweep = 0;
+}
+
+}  // namespace zuva

@@ -1,0 +1,233 @@
+// A grouped query read at once keeps the values it parsed from a column's cells for the next query; whatever way
+// the sheet then changes, the next answer is SQLite's over the copied table of the changed sheet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/model/SheetRowChunk.h"
+#include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLParsedColumns.h"
+#include "core/store/SheetDataStore.h"
+#include "core/transform/SheetTransformEngine.h"
+#include "tests/core/sql/SheetSQLDifferentialCases.h"
+
+namespace zuva {
+namespace {
+
+using Strategy = SheetSQLEngine::Strategy;
+using test::Answer;
+
+Answer answer(Strategy strategy, const std::string& query, const std::vector<SheetColumnSchema>& columns,
+              const SheetRows& rows, const std::vector<std::uint32_t>& order) {
+    return test::answerOf([&] { return SheetSQLEngine(strategy).execute(query, columns, rows, order, 1000); });
+}
+
+std::vector<std::uint32_t> everyRow(const SheetRows& rows) {
+    std::vector<std::uint32_t> order(rows.rowCount());
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+// Keys that compare equal but differ in kind or bytes, NULL, numbers that read back only from all their bits, text
+// in a numeric column, the integers at the ends of their range.
+TEST(SheetSQLParsedColumns, KeptValuesAnswerAsTheCopiedTable) {
+    const std::vector<SheetColumnSchema> columns = {{0, "g", SheetColumnType::text},
+                                                    {1, "k", SheetColumnType::decimal},
+                                                    {2, "d", SheetColumnType::decimal},
+                                                    {3, "i", SheetColumnType::integer},
+                                                    {4, "n", SheetColumnType::integer}};
+    const std::vector<std::string> g = {"Porto", "porto", "", "Évora", "Evora", "a\nb", " Porto"};
+    const std::vector<std::string> k = {"1", "1.0", " 1 ", "2", "x", "", "-0", "0", "1e3", "-9223372036854775808"};
+    const std::vector<std::string> d = {"0.1", "2.5", "-3.25", "", "1e16", "-1e16", "12.345", "7", "0.3333333333"};
+    const std::vector<std::string> i = {"1", "-9223372036854775808", "", "7", " 8 ", "120", "-40000", "3000000000"};
+    std::mt19937 random(17);
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t r = 0; r < 5000; ++r) {
+        // The first chunks hold few of the values, so that some keep each kind of column's compact form.
+        const std::size_t spread = r < 2048 ? 2 : 100;
+        cells.push_back({g[random() % std::min(spread, g.size())], k[random() % std::min(spread, k.size())],
+                         r < 1024 ? "2.5" : d[random() % d.size()], i[random() % std::min(spread + 1, i.size())],
+                         r % 3 ? "5" : ""});
+    }
+    const SheetRows rows = SheetRows::fromVectors(cells, columns.size());
+    std::vector<std::uint32_t> shuffled = everyRow(rows);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const std::vector<std::string> queries = {
+        "SELECT g, count(*), sum(d), avg(d), total(i), count(k), sum(n) FROM sheet GROUP BY g",
+        "SELECT k, count(*), sum(d), sum(i), avg(n) FROM sheet GROUP BY k",
+        "SELECT g, k, count(*), total(d) FROM sheet GROUP BY g, k ORDER BY 4 DESC",
+        "SELECT i, round(sum(d), 2) AS t FROM sheet GROUP BY i ORDER BY t",
+        "SELECT count(*), sum(d), sum(n) FROM sheet",
+    };
+    SheetSQLParsedColumns::shared().clear();
+    for (const auto& order : {everyRow(rows), shuffled})
+        for (const auto& query : queries) {
+            const Answer copied = answer(Strategy::copying, query, columns, rows, order);
+            // Parsed on the first run, read from what it kept on the second.
+            EXPECT_EQ(answer(Strategy::automatic, query, columns, rows, order), copied) << query;
+            EXPECT_EQ(answer(Strategy::automatic, query, columns, rows, order), copied) << query;
+        }
+    EXPECT_GT(SheetSQLParsedColumns::shared().entryCount(), 0u);
+}
+
+// Every road by which a sheet's cells, columns or types change: a query before it keeps values, and the query
+// after it answers as the copied table of the sheet as it now is.
+TEST(SheetSQLParsedColumns, EveryChangeOfTheSheetIsSeenByTheNextQuery) {
+    // Notes long enough that the values of every chunk are kept.
+    std::string csv = "note,city,amount,qty\n";
+    const std::vector<std::string> cities = {"Porto", "Lisbon", "Faro", "Braga"};
+    std::mt19937 random(5);
+    for (std::size_t r = 0; r < 3000; ++r)
+        csv += "a note of some length as notes are number " + std::to_string(r % 7) + "," +
+               cities[random() % cities.size()] + "," + std::to_string(random() % 1000) + "." +
+               std::to_string(10 + random() % 90) + "," + std::to_string(1 + random() % 9) + "\n";
+    const std::vector<std::string> queries = {
+        "SELECT city, count(*), sum(amount), avg(amount), sum(qty) FROM sheet GROUP BY city",
+        "SELECT qty, count(*), total(amount) FROM sheet GROUP BY qty"};
+    using Change = std::function<void(SheetDataStore&)>;
+    const auto withColumns = [](SheetDataStore& store,
+                                const std::function<void(std::vector<SheetColumnSchema>&)>& change) {
+        auto columns = store.columns();
+        change(columns);
+        store.replaceDataset(columns, store.rows(), true);
+    };
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"an edit of a number", [](SheetDataStore& s) { s.updateCell(5, 2, "1000.75"); }},
+        {"an edit of a key", [](SheetDataStore& s) { s.updateCell(7, 1, "Coimbra"); }},
+        {"a step rewriting the keys",
+         [](SheetDataStore& s) {
+             s.replaceDataset(s.columns(), SheetTransformEngine::regexReplace(s.rows(), "o", "0", 1).rows, true);
+         }},
+        {"a step rewriting the numbers",
+         [](SheetDataStore& s) {
+             s.replaceDataset(s.columns(), SheetTransformEngine::regexReplace(s.rows(), "5", "7", 2).rows, true);
+         }},
+        {"an undo",
+         [](SheetDataStore& s) {
+             s.updateCell(9, 2, "5000.5");
+             s.undo();
+         }},
+        {"a redo",
+         [](SheetDataStore& s) {
+             s.updateCell(9, 2, "5000.5");
+             s.undo();
+             s.redo();
+         }},
+        {"a row added", [](SheetDataStore& s) { s.appendEmptyRow(); }},
+        {"a row deleted", [](SheetDataStore& s) { s.deleteVisibleRow(3); }},
+        {"a column added", [](SheetDataStore& s) { s.appendColumn(); }},
+        {"a column removed",
+         [](SheetDataStore& s) {
+             auto columns = s.columns();
+             columns.erase(columns.begin());
+             SheetRows rows = s.rows();
+             rows.removeColumn(0);
+             s.replaceDataset(columns, rows, true);
+         }},
+        {"columns renamed",
+         [&](SheetDataStore& s) {
+             withColumns(s, [](auto& columns) { std::swap(columns[2].name, columns[3].name); });
+         }},
+        {"a type changed",
+         [&](SheetDataStore& s) {
+             withColumns(s, [](auto& columns) { columns[3].inferredType = SheetColumnType::decimal; });
+         }},
+        {"new rows of the same shape",
+         [](SheetDataStore& s) {
+             SheetRows rows = s.rows();
+             for (std::size_t r = 0; r < rows.rowCount(); r += 2) rows.setCell(r, 3, "42");
+             s.replaceDataset(s.columns(), rows, true);
+         }},
+    };
+    // Where the answer stays, values read from the wrong column or chunk would change it.
+    const std::vector<std::string> sameAnswer = {"an undo", "a column added", "a column removed"};
+    for (const auto& [name, change] : changes) {
+        SheetDataStore store;
+        ASSERT_TRUE(store.loadDelimitedText(csv, "orders"));
+        ASSERT_EQ(store.columns()[2].inferredType, SheetColumnType::decimal);
+        ASSERT_EQ(store.columns()[3].inferredType, SheetColumnType::integer);
+        const auto run = [&](Strategy strategy) {
+            std::vector<Answer> answers;
+            for (const auto& query : queries)
+                answers.push_back(answer(strategy, query, store.columns(), store.rows(), store.visibleRowIndices()));
+            return answers;
+        };
+        SheetSQLParsedColumns::shared().clear();
+        EXPECT_EQ(run(Strategy::automatic), run(Strategy::copying)) << name;
+        EXPECT_EQ(SheetSQLParsedColumns::shared().entryCount(), 4 * store.rows().chunks().size()) << name;
+        const auto before = run(Strategy::copying);
+        change(store);
+        const auto after = run(Strategy::copying);
+        EXPECT_EQ(run(Strategy::automatic), after) << name;
+        if (std::ranges::find(sameAnswer, name) == sameAnswer.end())
+            EXPECT_NE(after, before) << name << " changes no answer";
+        else
+            EXPECT_EQ(after, before) << name;
+    }
+}
+
+// Rows added to a sheet's last chunk in place, and a new sheet in the memory of one let go, are not read from the
+// values kept for the chunk before.
+TEST(SheetSQLParsedColumns, ValuesOfAChunkGrownOrGoneAreNotRead) {
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text}, {1, "x", SheetColumnType::decimal}, {2, "note", SheetColumnType::text}};
+    const std::string query = "SELECT g, count(*), sum(x) FROM sheet GROUP BY g";
+    // Notes long enough that the values of every chunk are kept.
+    const auto sheet = [](std::size_t rows, const std::string& x) {
+        SheetRows made(3);
+        for (std::size_t r = 0; r < rows; ++r)
+            made.appendRow(std::vector<std::string>{r % 2 ? "a" : "b", x, std::string(60, 'n')});
+        return made;
+    };
+    const auto same = [&](const SheetRows& rows) {
+        return answer(Strategy::automatic, query, columns, rows, everyRow(rows)) ==
+               answer(Strategy::copying, query, columns, rows, everyRow(rows));
+    };
+    SheetSQLParsedColumns::shared().clear();
+    SheetRows grown = sheet(1500, "1.5");
+    EXPECT_TRUE(same(grown));
+    EXPECT_EQ(SheetSQLParsedColumns::shared().entryCount(), 2 * grown.chunks().size());
+    const SheetRowChunk* last = grown.chunks().back().get();
+    grown.appendRow(std::vector<std::string>{"a", "100.25", ""});
+    ASSERT_EQ(grown.chunks().back().get(), last);
+    EXPECT_TRUE(same(grown));
+
+    for (const char* x : {"1.5", "2.75", "3.125", "4.5", "5.25"}) {
+        const SheetRows rows = sheet(3072, x);
+        EXPECT_TRUE(same(rows)) << x;
+    }
+}
+
+// The values kept stay within the share of the sheet's text they are given, and go with the sheet.
+TEST(SheetSQLParsedColumns, KeptValuesStayWithinTheirShareOfTheSheet) {
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text}, {1, "x", SheetColumnType::decimal}, {2, "note", SheetColumnType::text}};
+    SheetSQLParsedColumns::shared().clear();
+    std::size_t textBytes = 0;
+    {
+        SheetRows rows(3);
+        for (std::size_t r = 0; r < 20000; ++r) {
+            const std::vector<std::string> cells = {std::to_string(r % 9), std::to_string(r) + ".5",
+                                                    "some words of a note"};
+            for (const auto& cell : cells) textBytes += cell.size();
+            rows.appendRow(cells);
+        }
+        EXPECT_EQ(answer(Strategy::automatic, "SELECT g, sum(x) FROM sheet GROUP BY g", columns, rows, everyRow(rows)),
+                  answer(Strategy::copying, "SELECT g, sum(x) FROM sheet GROUP BY g", columns, rows, everyRow(rows)));
+        EXPECT_GT(SheetSQLParsedColumns::shared().bytes(), 0u);
+        EXPECT_LE(SheetSQLParsedColumns::shared().bytes(), textBytes / 6);
+    }
+    // A later sheet's values take the place of those of the sheet gone.
+    const SheetRows other = SheetRows::fromVectors({{"a", "1", ""}, {"b", "2", ""}}, 3);
+    EXPECT_EQ(answer(Strategy::automatic, "SELECT g, sum(x) FROM sheet GROUP BY g", columns, other, everyRow(other)),
+              answer(Strategy::copying, "SELECT g, sum(x) FROM sheet GROUP BY g", columns, other, everyRow(other)));
+    EXPECT_LE(SheetSQLParsedColumns::shared().bytes(), 64u);
+}
+
+}  // namespace
+}  // namespace zuva
