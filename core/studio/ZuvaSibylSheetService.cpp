@@ -118,13 +118,14 @@ std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view ke
     auto& defaults = ZuvaUserDefaults::standard();
     const std::string record = hostKey(provider);
     const std::optional<std::string> previousHost = defaults.string(record);
-    if (const auto failure = defaults.setString(record, hostOf(endpointURL)))
+    // While the keyring is written, the record names no host: a save cut off there (the process ended at the
+    // unlock prompt) leaves whichever key the keyring holds sent nowhere, rather than to the other key's host.
+    if (const auto failure = defaults.setString(record, ""))
         return zuvaText("The API key was not saved: " + failure->reason,
                         "API anahtarı kaydedilmedi: " + failure->reason);
     if (hostRecordedStep()) hostRecordedStep()();
     try {
         ZuvaKeychainStore::save(trimmed, keychainService, rawValue(provider));
-        return std::nullopt;
     } catch (const std::exception& error) {
         // The keyring kept what it held: a key saved before goes back to the host it was saved for, or goes.
         const auto restored = previousHost ? defaults.setString(record, *previousHost) : defaults.remove(record);
@@ -137,6 +138,17 @@ std::optional<std::string> ZuvaSibylSheetService::saveAPIKey(std::string_view ke
         }
         return std::string(error.what());
     }
+    if (const auto failure = defaults.setString(record, hostOf(endpointURL))) {
+        // The key is bound to no host: it goes, so that nothing says it is saved.
+        try {
+            ZuvaKeychainStore::remove(keychainService, rawValue(provider));
+        } catch (const std::exception&) {
+            // Left under a record of no host, it is sent nowhere.
+        }
+        return zuvaText("The API key was not saved: " + failure->reason,
+                        "API anahtarı kaydedilmedi: " + failure->reason);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ZuvaSibylSheetService::loadAPIKey(ZuvaAIProvider provider) {

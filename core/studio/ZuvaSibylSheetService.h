@@ -40,10 +40,12 @@ public:
 
     // Keys, one per provider, in the system keyring (they need no service object); the keyring item's account
     // is the provider's raw value.
-    // Saving trims the key; a blank key deletes the item. The host of `endpointURL` is recorded first, then the
-    // key goes into the keyring: the key is only ever sent to that host. Neither throws. A save that fails returns
+    // Saving trims the key; a blank key deletes the item. The host record is first set to name no host, then the
+    // key goes into the keyring, then the host of `endpointURL` is recorded: the key is only ever sent to that host,
+    // and a save cut off between the writes leaves no key sent anywhere. Neither throws. A save that fails returns
     // the reason, ready to show: the new key is then in no store, and a key saved before stays bound to the host
-    // it was saved for (or, when that record cannot be put back, goes too). The key is never written anywhere
+    // it was saved for (or, when that record cannot be put back, goes too; a host that cannot be recorded once the
+    // key is stored takes that key with it). The key is never written anywhere
     // else. Deleting removes the key, and returns the reason, ready to show, when the keyring refuses it (the key
     // and its host record then stay); a host record that cannot be removed is told by the defaults and binds
     // nothing, as it is only read beside a key. A blank key saved is a deletion, with its result.
@@ -59,7 +61,7 @@ public:
     static std::optional<std::string> apiKeyHost(ZuvaAIProvider provider);
     // A save, a removal, apiKeyHost and a request's read of the key take the key and its host record as one: a
     // request sends the key saved before a save or the one it saved, each only to its own host.
-    // Tests: runs `step` inside a save, after the host is recorded and before the key is stored.
+    // Tests: runs `step` inside a save, after the record is set to name no host and before the key is stored.
     static void onHostRecordedForTesting(std::function<void()> step);
 
     // `sampleRows`: the sheet's first rows (only five are sent). `cancellation` ends the request early with the

@@ -256,6 +256,33 @@ TEST_F(ZuvaSibylSheetServiceRequestTests, ARequestRacingASaveNeverPairsAKeyWithA
     EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), "sk-new");
 }
 
+// A save cut off between its two writes (the studio quit while the keyring's unlock prompt held it, and the
+// process ended) leaves the key saved before bound to no host it was not saved for: no request carries it.
+TEST_F(ZuvaSibylSheetServiceRequestTests, ASaveCutOffBetweenItsWritesSendsNoKeyToAnotherHost) {
+    std::string otherHostEndpoint = chat.endpoint();
+    otherHostEndpoint.replace(otherHostEndpoint.find("127.0.0.1"), 9, "localhost");
+    ASSERT_FALSE(service.saveAPIKey("sk-old", ZuvaAIProvider::openAI, chat.endpoint()));
+
+    struct CutOff {};
+    Service::onHostRecordedForTesting([] { throw CutOff{}; });
+    EXPECT_THROW((void)Service::saveAPIKey("sk-new", ZuvaAIProvider::openAI, otherHostEndpoint), CutOff);
+    Service::onHostRecordedForTesting(nullptr);
+
+    for (const std::string& endpoint : {otherHostEndpoint, chat.endpoint()}) {
+        chat.reply(test::FakeChatServer::openAIReply("SELECT 1"));
+        try {
+            (void)ask(settings(ZuvaAIProvider::openAI, endpoint));
+        } catch (const std::exception&) {}
+    }
+    for (const auto& request : chat.requests())
+        EXPECT_FALSE(request.header("Authorization")) << *request.header("Authorization");
+    // A save that completes binds the key again.
+    ASSERT_FALSE(service.saveAPIKey("sk-new", ZuvaAIProvider::openAI, otherHostEndpoint));
+    chat.reply(test::FakeChatServer::openAIReply("SELECT 1"));
+    (void)ask(settings(ZuvaAIProvider::openAI, otherHostEndpoint));
+    EXPECT_EQ(chat.requests().back().header("Authorization"), "Bearer sk-new");
+}
+
 TEST_F(ZuvaSibylSheetServiceRequestTests, KeysInTheKeyring) {
     service.saveAPIKey("  sk-abc \n", ZuvaAIProvider::openAI, "https://API.example.com:8443/v1/chat");
     EXPECT_EQ(service.loadAPIKey(ZuvaAIProvider::openAI), "sk-abc");
