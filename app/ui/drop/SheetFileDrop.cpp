@@ -34,8 +34,11 @@ bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data) {
     QFuture<void> opened = viewModel.perform(studioCommand::openFile(last));
     if (files.size() == 1) return true;
     std::string others;
-    for (std::size_t i = 0; i + 1 < files.size(); ++i)
-        others += (others.empty() ? "" : ", ") + files[i].filename().string();
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        // A folder's path ends in a slash, after which its name is empty.
+        const std::filesystem::path& file = files[i].has_filename() ? files[i] : files[i].parent_path();
+        others += (others.empty() ? "" : ", ") + file.filename().string();
+    }
     // Said once the file shows: its own toast would hide a word said sooner.
     (void)opened.then(&viewModel, [&viewModel, last, others] {
         if (viewModel.shown().metadata.sourceURL != last) return;

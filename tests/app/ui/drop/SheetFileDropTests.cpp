@@ -50,19 +50,22 @@ protected:
 // Each open would replace the document: the last file is opened, once, and a toast names the files that were not;
 // links that are no local file are skipped.
 TEST_F(SheetFileDropOpenTests, TheLastDroppedFileIsOpenedAndTheOthersAreNamed) {
-    const std::vector<std::filesystem::path> files = {test::studioFixture("sales.csv"),
+    // A folder comes with a slash at its end, and is named by its own name.
+    const std::filesystem::path folder = test::studioFixture("sales.csv").parent_path() / "";
+    const std::vector<std::filesystem::path> files = {test::studioFixture("sales.csv"), folder,
                                                       test::studioFixture("regional-sales.csv"),
                                                       test::studioFixture("workbook.xlsx")};
     QMimeData data;
-    data.setUrls({QUrl("https://example.com/skipped.csv"), fileURL(files[0]), fileURL(files[1]), fileURL(files[2])});
+    data.setUrls({QUrl("https://example.com/skipped.csv"), fileURL(files[0]), fileURL(files[1]), fileURL(files[2]),
+                  fileURL(files[3])});
     data.setText("a,b\n1,2");
     EXPECT_EQ(SheetFileDrop::localFiles(&data), files);
     ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &data));
     ASSERT_TRUE(test::spinUntil([&] { return opened(files.back()) && !fixture.model.openInFlight().isLoading(); }));
     EXPECT_EQ(fixture.model.recentFiles().files(), std::vector<std::filesystem::path>{files.back()});
     EXPECT_EQ(fixture.model.shown().metadata.title, files.back().filename().string());
-    const std::string told =
-        "Only workbook.xlsx was opened: one file opens at a time. Not opened: sales.csv, regional-sales.csv.";
+    const std::string told = "Only workbook.xlsx was opened: one file opens at a time. Not opened: sales.csv, " +
+                             folder.parent_path().filename().string() + ", regional-sales.csv.";
     EXPECT_TRUE(test::spinUntil([&] { return fixture.model.toast().message() == told; }))
         << fixture.model.toast().message().value_or("");
     EXPECT_FALSE(fixture.model.toast().isError());
