@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "core/export/SheetExportRows.h"
@@ -56,6 +57,37 @@ bool quotedAsItStands(std::string_view text) {
         high |= c;
     }
     return high < 0x80 || ZuvaUnicode::isValidUTF8(text);
+}
+
+// Whether the text starts and ends with a visible ASCII character, so that trimming leaves it as it is: most cells.
+bool visibleAtBothEnds(std::string_view text) {
+    if (text.empty()) return false;
+    const auto first = static_cast<unsigned char>(text.front());
+    const auto last = static_cast<unsigned char>(text.back());
+    return first > 0x20 && first < 0x7F && last > 0x20 && last < 0x7F;
+}
+
+// memcpy without a call for the few bytes most cells and keys hold: two copies of a word that may overlap.
+void copySmall(char* to, std::string_view bytes) {
+    const char* from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size);
+    }
 }
 
 // Appends the JSON value of a cell of a column of `type`, as the writer writes it.
@@ -132,7 +164,7 @@ public:
         for (const Member& member : members_) room += values[member.column].size();
         out.resize(at + room);
         const auto put = [&](std::string_view bytes) {
-            std::memcpy(out.data() + at, bytes.data(), bytes.size());
+            copySmall(out.data() + at, bytes);
             at += bytes.size();
         };
         put(lead);
@@ -140,7 +172,7 @@ public:
             put(member.before);
             const std::string_view cell = values[member.column];
             const SheetColumnType type = columns_[member.column].inferredType;
-            const std::string_view trimmed = ZuvaUnicode::trimmedView(cell);
+            const std::string_view trimmed = visibleAtBothEnds(cell) ? cell : ZuvaUnicode::trimmedView(cell);
             if (trimmed.empty()) {
                 put("null");
             } else if ((type == SheetColumnType::integer || type == SheetColumnType::decimal) &&

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +26,39 @@ void forEachPaddedRow(std::size_t columnCount, const SheetOrderedRows& rows, std
                       Visit&& visit) {
     std::vector<std::string_view> values(columnCount);
     const std::size_t available = std::min(columnCount, rows.columnCount());
-    rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+    const auto visitRow = [&](std::size_t index, const SheetRowView& row) {
         for (std::size_t j = 0; j < available; ++j) values[j] = row[j];
         visit(index, values);
-        return true;
-    });
+    };
+    end = std::min(end, rows.rowCount());
+    if (!rows.isOrdered()) {
+        rows.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+            visitRow(index, row);
+            return true;
+        });
+        return;
+    }
+    // Scattered rows: a group's rows are asked of memory while the group before is written, so that what a row
+    // needs has come by the time it is written, and is still in the cache.
+    constexpr std::size_t group = 64;
+    std::uint32_t indices[group];
+    SheetRowView views[2][group];
+    const auto fetch = [&](std::size_t from, SheetRowView* into) {
+        const std::size_t count = std::min(group, end - from);
+        for (std::size_t i = 0; i < count; ++i) indices[i] = rows.storageIndex(from + i);
+        rows.storage().rowsAt(std::span(indices, count), std::span(into, count));
+        // A read of each row's cell ends, all under way at once: measured, with the prefetch alone the row's first
+        // cell still waited on memory when it was written.
+        std::size_t touched = 0;
+        for (std::size_t i = 0; i < count; ++i) touched += into[i].cellEndInText(0);
+        asm volatile("" : : "r"(touched));
+    };
+    if (begin < end) fetch(begin, views[0]);
+    for (std::size_t from = begin, turn = 0; from < end; from += group, turn ^= 1) {
+        if (from + group < end) fetch(from + group, views[turn ^ 1]);
+        const std::size_t count = std::min(group, end - from);
+        for (std::size_t i = 0; i < count; ++i) visitRow(from + i, views[turn][i]);
+    }
 }
 
 // Rows a batch of the pipeline holds, set by SheetExportEngine::splitWorkForTesting; 0: batchRows.

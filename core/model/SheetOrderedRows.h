@@ -37,6 +37,8 @@ public:
     void prefetchStorageIndex(std::size_t position) const {
         if (order_) __builtin_prefetch(order_->data() + position);
     }
+    // Whether an order names the rows (else every row is visited in storage order).
+    bool isOrdered() const { return order_.has_value(); }
     // The rows the order names.
     const SheetRows& storage() const { return *rows_; }
     // The text the rows hold, about: all of it, or the ordered rows' share of it.

@@ -398,8 +398,8 @@ SheetRows hostileRows(std::size_t count, std::size_t invalidFrom) {
 }
 
 // The pipeline that formats batches of rows side by side writes the bytes of one pass, in every text format and
-// encoding, over every row and through an order, with and without the formula guard; a code page that fails
-// partway through gives the file of one pass in UTF-8.
+// encoding, over every row and through an order (the bytes of its rows gathered into a sheet of their own), with
+// and without the formula guard; a code page that fails partway through gives the file of one pass in UTF-8.
 TEST(SheetExportFileTests, ThePipelineWritesTheBytesOfOnePass) {
     test::TemporaryFolder folder;
     const auto columns = columnsOf({{"n", SheetColumnType::integer},
@@ -411,13 +411,18 @@ TEST(SheetExportFileTests, ThePipelineWritesTheBytesOfOnePass) {
                                     {"past the rows", SheetColumnType::text}});
     constexpr std::size_t count = 1500;
     const SheetRows rows = hostileRows(count, 1000);
-    std::vector<std::uint32_t> backwards, encodable;
+    std::vector<std::uint32_t> backwards, encodable, shuffled;
     for (std::size_t i = count; i-- > 0;) backwards.push_back(static_cast<std::uint32_t>(i));
     for (std::size_t i = 0; i < 1000; i += 2) encodable.push_back(static_cast<std::uint32_t>(999 - i));
+    for (std::size_t i = 0; i < count; ++i) shuffled.push_back(static_cast<std::uint32_t>(i * 577 % count));
     const std::vector<std::pair<const char*, SheetOrderedRows>> views = {
         {"every row", SheetOrderedRows(rows)},
         {"backwards", SheetOrderedRows(rows, backwards)},
-        {"encodable", SheetOrderedRows(rows, encodable)}};
+        {"encodable", SheetOrderedRows(rows, encodable)},
+        {"shuffled", SheetOrderedRows(rows, shuffled)}};
+    // Each view's rows gathered into a sheet of their own, read in storage order.
+    const std::vector<SheetRows> gathered = {rows, rows.selecting(backwards), rows.selecting(encodable),
+                                             rows.selecting(shuffled)};
     const auto exported = [&](const SheetOrderedRows& view, SheetExportFormat format, SheetEncodingKind encoding,
                               bool guard) {
         const auto path = folder / "out";
@@ -432,13 +437,17 @@ TEST(SheetExportFileTests, ThePipelineWritesTheBytesOfOnePass) {
             delimited
                 ? std::vector{SheetEncodingKind::utf8BOM, SheetEncodingKind::windows1254, SheetEncodingKind::utf16LE}
                 : std::vector{SheetEncodingKind::utf8};
-        for (const auto& [name, view] : views)
+        for (std::size_t v = 0; v < views.size(); ++v)
             for (const auto encoding : encodings)
                 for (const bool guard : {true, false}) {
                     if (!delimited && !guard) continue;
+                    const auto& [name, view] = views[v];
                     std::string onePass;
                     SheetExportEngine::splitWorkForTesting(SIZE_MAX);
                     onePass = exported(view, format, encoding, guard);
+                    EXPECT_TRUE(exported(SheetOrderedRows(gathered[v]), format, encoding, guard) == onePass)
+                        << rawValue(format) << ", " << name << ", " << rawValue(encoding) << ", guard " << guard
+                        << ", gathered";
                     for (const std::size_t batchRows : {1, 7, 500}) {
                         SheetExportEngine::splitWorkForTesting(batchRows);
                         EXPECT_TRUE(exported(view, format, encoding, guard) == onePass)
