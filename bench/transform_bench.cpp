@@ -330,6 +330,27 @@ BENCHMARK(BM_PivotDistinctOrders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A pivot of few groups over the same sorted view: the sum of the amounts by city, the rows read in view order
+// lying scattered over the store.
+void BM_PivotFewGroupsSortedView(benchmark::State& state) {
+    const auto rowCount = static_cast<std::size_t>(state.range(0));
+    if (rowCount > 5 * millionRows && !std::getenv("ZUVA_BENCH_TWENTY_MILLION")) {
+        state.SkipWithError("set ZUVA_BENCH_TWENTY_MILLION=1 for 20M rows (about 1.7 GB of text)");
+        return;
+    }
+    const ShownSheet& sheet = distinctOrdersShown(rowCount);
+    const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
+    const SheetPivotSpec spec(2, 5, SheetAggregateKind::sum, 20);
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
+}
+BENCHMARK(BM_PivotFewGroupsSortedView)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Arg(20 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_TrimAllWhitespace(benchmark::State& state) {
     const auto& sheet = bench::benchmarkSheet(millionRows);
     const CPUCounter cpu{state};

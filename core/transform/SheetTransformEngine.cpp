@@ -141,10 +141,17 @@ public:
     // Ranks the groups into `result`: the first `limit` of them and the grand total, which adds up every group's
     // metric in the order the groups first appear. Throws SheetWorkCancelled once `cancel` is cancelled.
     void rank(std::size_t limit, SheetPivotResult& result) {
-        groupRanges();
+        // Rows shown scattered over the store, most of it, are read where they are stored; a few are fetched.
+        const bool inStorageOrder = scattered_ && visibleCount_ * 16 >= rows_.storageRowCount();
+        if (inStorageOrder)
+            groupInStorageOrder();
+        else
+            groupRanges();
         throwIfCancelled(cancel_);
         if (manyGroups_)
             rankBuckets(limit, result);
+        else if (inStorageOrder)
+            rankInStorageOrder(limit, result);
         else
             rankMerged(limit, result);
     }
@@ -250,28 +257,129 @@ private:
     // scattered read of every row would wait on memory row after row.
     void hashRest(const std::vector<std::size_t>& stops) {
         rowGroups_.reset();  // the buckets need no range's groups
-        const SheetRows& storage = rows_.storage();
-        constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-        const auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(storage.rowCount());  // per stored row
-        ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
-            std::fill(positions.get() + begin, positions.get() + end, none);
+        hashInStorageOrder(positionsFrom(stops).get());
+    }
+
+    // Per stored row, its position in order when that lies in a range of rows from its stop on, else notShown.
+    static constexpr std::uint32_t notShown = std::numeric_limits<std::uint32_t>::max();
+    std::unique_ptr<std::uint32_t[]> positionsFrom(const std::vector<std::size_t>& stops) const {
+        const std::size_t stored = rows_.storageRowCount();
+        auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(stored);
+        ZuvaParallel::forRanges(stored, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(positions.get() + begin, positions.get() + end, notShown);
         });
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const std::size_t end = SheetTransformParts::partRange(visibleCount_, part, partCount_).second;
             for (std::size_t position = stops[part]; position < end; ++position)
                 positions[rows_.storageIndex(position)] = static_cast<std::uint32_t>(position);
         });
+        return positions;
+    }
+
+    // Hashes the rows at `positions` (positionsFrom) and keeps their numbers, reading them in storage order.
+    void hashInStorageOrder(const std::uint32_t* positions) {
+        const SheetRows& storage = rows_.storage();
         ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::string scratch;
             storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
                 const std::uint32_t position = positions[stored];
-                if (position != none) {
-                    keys_[position].hash = keyHash(keyOf(row, scratch).second);
-                    if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
-                }
+                if (position != notShown)
+                    keys_[position] = {keyHash(keyOf(row, scratch).second),
+                                       readsNumbers_ ? std::bit_cast<std::uint64_t>(numberOf(row)) : 0};
                 return goesOnAt(stored, cancel_);
             });
         });
+    }
+
+    // Groups rows shown in another order than stored, reading them where they are stored: each range of the storage
+    // finds its groups in a table of its own, with the position each first appears at in order and the text shown
+    // there, and keeps every row's range and group in its table (in place of its hash) and its number, written
+    // together. Once more than rangeGroupLimit groups are found the ranges stop, and every row is hashed instead.
+    void groupInStorageOrder() {
+        const SheetRows& storage = rows_.storage();
+        std::vector<std::size_t> starts(partCount_);
+        for (std::size_t part = 0; part < partCount_; ++part)
+            starts[part] = SheetTransformParts::partRange(visibleCount_, part, partCount_).first;
+        const auto positions = positionsFrom(starts);
+        const std::size_t stored = storage.rowCount();
+        const std::size_t parts = SheetTransformParts::partCount(stored, rangeGroupLimit);
+        keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
+        // Its pages faulted in a range per thread, in order: faulted in by scattered writes from every thread at once
+        // they cost several times more.
+        ZuvaParallel::forRanges(visibleCount_, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(keys_.get() + begin, keys_.get() + end, RowKey{});
+        });
+        ranges_.resize(parts);
+        firstSeen_.resize(parts);
+        std::atomic<std::size_t> groupsFound = 0;
+        SheetTransformParts::forEachTask(visibleCount_ > 0 ? parts : 0, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(stored, part, parts);
+            GroupTable& groups = ranges_[part];
+            groups.reserve(std::min(end - begin, rangeGroupLimit));
+            std::vector<FirstSeen>& firsts = firstSeen_[part];
+            std::string scratch;
+            storage.forEachRow(begin, end, [&](std::size_t index, const SheetRowView& row) {
+                const std::uint32_t position = positions[index];
+                if (position == notShown) return true;
+                if (manyGroups_.load(std::memory_order_relaxed)) return false;
+                const auto [value, key] = keyOf(row, scratch);
+                const std::uint64_t hash = keyHash(key);
+                std::size_t group = groups.indexOf(key, hash);
+                if (group != GroupTable::notFound) {
+                    if (position < firsts[group].position) firsts[group] = {position, value};
+                } else if (groups.size() >= rangeGroupLimit ||
+                           groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit) {
+                    manyGroups_ = true;
+                    return false;
+                } else {
+                    // Keys copied into the table side by side: a row's key compared with its group's would otherwise
+                    // be read where that group's first row lies, anywhere in the storage.
+                    groups.insert(key, value.empty(), key, value.empty(), hash);
+                    group = groups.size() - 1;
+                    firsts.push_back({position, value});
+                }
+                keys_[position] = {std::uint64_t{part} << 32 | group,
+                                   readsNumbers_ ? std::bit_cast<std::uint64_t>(numberOf(row)) : 0};
+                return goesOnAt(index, cancel_);
+            });
+        });
+        if (manyGroups_ && !ZuvaCancellationToken::cancelled(cancel_)) hashInStorageOrder(positions.get());
+    }
+
+    // Merges the storage ranges' tables (groupInStorageOrder) into one whose groups stand in the order they first
+    // appear, each shown by its text there, then counts every row into its group in order, as one pass does.
+    void rankInStorageOrder(std::size_t limit, SheetPivotResult& result) {
+        struct Found {
+            std::uint32_t position, part, index;
+        };
+        std::vector<Found> found;
+        for (std::size_t part = 0; part < firstSeen_.size(); ++part)
+            for (std::size_t index = 0; index < firstSeen_[part].size(); ++index)
+                found.push_back({firstSeen_[part][index].position, static_cast<std::uint32_t>(part),
+                                 static_cast<std::uint32_t>(index)});
+        std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.position < b.position; });
+        GroupTable groups;
+        std::vector<std::vector<std::uint32_t>> merged(ranges_.size());  // per range, its groups' indices in `groups`
+        for (std::size_t part = 0; part < ranges_.size(); ++part) merged[part].resize(ranges_[part].size());
+        for (const Found& first : found) {
+            // The merged table keeps views of the ranges' keys; they live as long as the grouping.
+            const std::string_view key = ranges_[first.part].entries()[first.index].key;
+            const std::uint64_t hash = keyHash(key);
+            std::size_t index = groups.indexOf(key, hash);
+            if (index == GroupTable::notFound) {
+                const std::string_view value = firstSeen_[first.part][first.index].display;
+                groups.insert(key, true, value.empty() ? SheetTransformEngine::emptyGroupKey : value, true, hash);
+                index = groups.size() - 1;
+            }
+            merged[first.part][first.index] = static_cast<std::uint32_t>(index);
+        }
+        for (std::size_t position = 0; position < visibleCount_ && goesOnAt(position, cancel_); ++position) {
+            const std::uint64_t group = keys_[position].hash;
+            count(groups.entries()[merged[group >> 32][static_cast<std::uint32_t>(group)]].value,
+                  readsNumbers_ ? numberAt(position) : std::numeric_limits<double>::quiet_NaN());
+        }
+        throwIfCancelled(cancel_);
+        rankTable(groups, limit, result);
     }
 
     // Merges the ranges' tables into the first in the order of the ranges: groups keep the order in which they first
@@ -299,6 +407,11 @@ private:
             }
         }
         if (sums_) retakeSums(merged);
+        rankTable(groups, limit, result);
+    }
+
+    // Ranks the groups of `groups`, whose totals add up in the order of its entries.
+    void rankTable(const GroupTable& groups, std::size_t limit, SheetPivotResult& result) const {
         TopGroups<RankedGroup> top(limit);
         double base = 0, total = 0;
         for (const auto& entry : groups.entries()) {
@@ -606,13 +719,21 @@ private:
     const std::size_t visibleCount_, partCount_;
     const bool sums_;  // sums taken again in row order, the ranges' sums rounding otherwise
     const ZuvaCancellationToken* cancel_;
-    // Per row, its key's hash and the bits of its number (NaN for none), side by side for a reader of scattered rows.
+    // Per row, its key's hash (or, read in storage order with few groups, its range and group there) and the bits of
+    // its number (NaN for none), side by side for a reader of scattered rows.
     struct RowKey {
         std::uint64_t hash, word;
     };
     std::unique_ptr<RowKey[]> keys_;
     std::unique_ptr<std::uint32_t[]> rowGroups_;  // per row, its group's index in its range's table
     std::vector<GroupTable> ranges_;              // per range of rows, its groups
+    // Read in storage order: per range of the storage, per group of its table, the position where the group first
+    // appears in order and its trimmed text there.
+    struct FirstSeen {
+        std::uint32_t position;
+        std::string_view display;
+    };
+    std::vector<std::vector<FirstSeen>> firstSeen_;
     std::atomic<bool> manyGroups_ = false;
 };
 

@@ -273,6 +273,42 @@ TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
                 }
 }
 
+// Few groups over rows shown shuffled or reversed, read where they are stored: each group shown by its text first
+// seen in the order shown (not in storage), its rows counted and its numbers added up in that order, bit for bit,
+// with sums that round otherwise in another order, zeros of either sign, empty cells and keys equal once trimmed or
+// composed.
+TEST(SheetPivotTests, FewGroupsOverAShuffledViewAnswerAsOnePass) {
+    const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "1e-9", "-7.25", "x", "-0", "0"};
+    const std::string groups[] = {"Ankara", " Ankara", "Izmir", "", "Bursa", "C\u0327orum", "Çorum", "Van"};
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 60000; ++i) cells.push_back({groups[(i * 7 + i / 13) % 8], amounts[(i * 5 + i / 11) % 9]});
+    cells.push_back({"Late", "1"});
+    const SheetRows rows = rowsOf(cells);
+    std::vector<std::uint32_t> shuffled, reversed(cells.size());
+    for (std::uint32_t row = 0; row < cells.size(); ++row)
+        if (row % 9 != 4) shuffled.push_back(row);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(80));
+    std::iota(reversed.rbegin(), reversed.rend(), 0u);
+    const auto viewOf = [&](std::vector<std::uint32_t> order) {
+        return SheetStoreSnapshot{cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(order), 0};
+    };
+    for (const auto& view : {viewOf(shuffled), viewOf(reversed)})
+        for (const auto aggregate : allCases<SheetAggregateKind>()) {
+            const SheetPivotSpec spec(0, 1, aggregate, 20);
+            const std::string plain = test::described(test::referencePivot(view, spec));
+            {
+                const auto split = test::SplitWork::onePass();
+                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                    << rawValue(aggregate) << " in one pass";
+            }
+            for (const std::size_t rowsPerPart : {1000, 7001}) {
+                const test::SplitWork split(rowsPerPart);
+                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                    << rawValue(aggregate) << " in parts of " << rowsPerPart;
+            }
+        }
+}
+
 // Very many groups split among tables by their keys' hashes: the totals are added in the order the groups first
 // appear, as one pass and the plain pass add them, over every row and over shuffled visible rows (a bucket's rows
 // then lie scattered in storage), with empty cells, the text shown for them, keys equal once trimmed or composed,
