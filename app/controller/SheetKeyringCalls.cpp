@@ -7,22 +7,26 @@ namespace zuva {
 
 SheetKeyringCalls::~SheetKeyringCalls() {
     std::deque<Line::Call> dropped;
+    IfDropped running;
     {
         const std::lock_guard lock(line_->mutex);
         line_->closed = true;
         dropped.swap(line_->waiting);
+        running = std::move(line_->runningIfDropped);
     }
     line_->idle.notify_all();
-    for (const Line::Call& call : dropped) {
+    const auto tell = [](const IfDropped& ifDropped, bool started) {
         try {
-            if (call.ifDropped) call.ifDropped();
+            if (ifDropped) ifDropped(started);
         } catch (...) {
             // A word that cannot be said is not the end's failure.
         }
-    }
+    };
+    tell(running, true);
+    for (const Line::Call& call : dropped) tell(call.ifDropped, false);
 }
 
-void SheetKeyringCalls::submit(std::function<void()> call, std::function<void()> ifDropped) {
+void SheetKeyringCalls::submit(std::function<void()> call, IfDropped ifDropped) {
     {
         const std::lock_guard lock(line_->mutex);
         line_->waiting.push_back({std::move(call), std::move(ifDropped)});
@@ -48,12 +52,14 @@ void SheetKeyringCalls::drain(const std::shared_ptr<Line>& line) {
         std::function<void()> call;
         {
             const std::lock_guard lock(line->mutex);
+            line->runningIfDropped = nullptr;  // the call before ended
             if (line->waiting.empty() || line->closed) {
                 line->running = false;
                 line->idle.notify_all();
                 return;
             }
             call = std::move(line->waiting.front().run);
+            line->runningIfDropped = std::move(line->waiting.front().ifDropped);
             line->waiting.pop_front();
         }
         try {

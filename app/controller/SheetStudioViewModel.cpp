@@ -91,13 +91,21 @@ void SheetStudioViewModel::updateSettings(const ZuvaTableSettings& settings) {
 QFuture<void> SheetStudioViewModel::doStoreAPIKey(std::optional<std::string> key) {
     requireGUIThread();
     const ZuvaAIConfig config = settings().aiConfig();
-    // Dropped at quit while an earlier keyring call waits at the unlock prompt: the log says so.
-    SheetKeyringCallNoting noted(keyring_, [logger = logger_, saving = key.has_value()] {
-        logger->log(ZuvaLogLevel::error, "keyring",
-                    saving ? "The API key was not saved: the studio quit while an earlier keyring call waited. "
-                             "Nothing was written to the keyring."
-                           : "The API key was not removed: the studio quit while an earlier keyring call waited. "
-                             "Nothing was removed from the keyring.");
+    // Dropped at quit while an earlier keyring call waits at the unlock prompt, or cut off there itself: the log
+    // says so.
+    SheetKeyringCallNoting noted(keyring_, [logger = logger_, saving = key.has_value()](bool started) {
+        if (started)
+            logger->log(ZuvaLogLevel::error, "keyring",
+                        saving ? "The API key may not have been saved: the studio quit before the keyring answered. "
+                                 "Save it again after the next start."
+                               : "The API key may not have been removed: the studio quit before the keyring "
+                                 "answered. Remove it again after the next start.");
+        else
+            logger->log(ZuvaLogLevel::error, "keyring",
+                        saving ? "The API key was not saved: the studio quit while an earlier keyring call waited. "
+                                 "Nothing was written to the keyring."
+                               : "The API key was not removed: the studio quit while an earlier keyring call waited. "
+                                 "Nothing was removed from the keyring.");
     });
     QFuture<void> stored = runThenApply(
         &noted, results_,

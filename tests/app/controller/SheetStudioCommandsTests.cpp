@@ -315,21 +315,37 @@ TEST_F(SheetStudioCommandsTests, QuitDoesNotWaitForAKeyringCallHeldAtTheUnlockPr
     unlocking.join();
 }
 
-// A save asked while a look-up waits at the unlock prompt is dropped at quit; the log says that nothing was written.
-TEST_F(SheetStudioCommandsTests, ASaveDroppedAtQuitBehindAHeldKeyringCallIsLogged) {
-    const auto keyring = std::make_shared<UnlockPromptKeyring>(true);
-    auto studio = std::make_unique<SheetStudioViewModel>(keyring, std::make_shared<test::RecordingPlatform>());
-    (void)studio->perform({SheetStudioCommandKind::findSavedAPIKey});
-    ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
-    (void)studio->perform(studioCommand::saveAPIKey("sk-dropped"));
-    studio->cancelWorkAtQuit();
-    studio.reset();
-    keyring->unlock();
-    const auto entries = model.logger().recentEntries(1, ZuvaLogLevel::error);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].category, "keyring");
-    EXPECT_EQ(entries[0].message, "The API key was not saved: the studio quit while an earlier keyring call waited. "
-                                  "Nothing was written to the keyring.");
+// A save left undone at quit is logged: one asked while a look-up waits at the unlock prompt is dropped, nothing
+// written; one waiting there itself is cut off with the process, and may not be in the keyring.
+TEST_F(SheetStudioCommandsTests, ASaveLeftUndoneAtQuitIsLogged) {
+    const struct {
+        bool behindALookUp;
+        std::string logged;
+    } cases[] = {
+        {true, "The API key was not saved: the studio quit while an earlier keyring call waited. "
+               "Nothing was written to the keyring."},
+        {false, "The API key may not have been saved: the studio quit before the keyring answered. "
+                "Save it again after the next start."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        const std::size_t before = model.logger().recentEntries(100, ZuvaLogLevel::error).size();
+        const auto keyring = std::make_shared<UnlockPromptKeyring>(c.behindALookUp);
+        auto studio = std::make_unique<SheetStudioViewModel>(keyring, std::make_shared<test::RecordingPlatform>());
+        if (c.behindALookUp) {
+            (void)studio->perform({SheetStudioCommandKind::findSavedAPIKey});
+            ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
+        }
+        (void)studio->perform(studioCommand::saveAPIKey("sk-undone"));
+        ASSERT_TRUE(test::spinUntil([&] { return keyring->isHeld(); }));
+        studio->cancelWorkAtQuit();
+        studio.reset();
+        keyring->unlock();
+        const auto entries = model.logger().recentEntries(100, ZuvaLogLevel::error);
+        ASSERT_EQ(entries.size(), before + 1);
+        EXPECT_EQ(entries[0].category, "keyring");
+        EXPECT_EQ(entries[0].message, c.logged);
+    }
 }
 
 // An open cell editor that cannot hand on its text fails the command it came with, which says so; nothing leaves
