@@ -72,7 +72,7 @@ inline constexpr std::size_t batchRows = 2048;
 // order: a thread that ends the batch next in turn hands it on with those after it that are made, while the others
 // go on to later batches, so no thread waits on another that the system has paused. At most `batchesAhead` batches
 // a thread are begun and not yet handed on. The first failure stops every thread and passes on.
-inline constexpr std::size_t batchesAhead = 4;
+inline constexpr std::size_t batchesAhead = 2;
 template <typename MakeRowWriter>
 void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExportOutput& output,
                MakeRowWriter&& makeRowWriter) {
