@@ -154,13 +154,19 @@ Produce whole(std::string_view contents) {
     return [contents](const ZuvaAtomicFile::Write& write) { write(contents); };
 }
 
-// Puts the written file at `target` through a named temporary, removed again on failure.
+// Puts the written file at `target` through a named temporary, removed again on failure. The folder is synced
+// after the rename: until then a crash could bring back the old file, or none where there was none.
 void renameInto(const fs::path& temporary, const fs::path& target) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
         fail(saved, "Cannot replace", target);
     }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    ZuvaFileDescriptor entries(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that cannot be opened for reading, or a file system that cannot sync one (EINVAL), keeps the
+    // rename as safe as it can.
+    if (entries && ::fsync(entries.get()) != 0 && errno != EINVAL) fail(errno, "Cannot write", target);
 }
 
 // The contents in an unnamed file of `folder`, then linked under a temporary name and renamed over the target.
