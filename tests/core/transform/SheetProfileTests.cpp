@@ -11,6 +11,7 @@
 #include "ReferenceProfiles.h"
 #include "SheetTransformDifferentialCases.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "kit/platform/ZuvaSanitizers.h"
 #include "support/SheetTestData.h"
 
 namespace zuva {
@@ -485,8 +486,11 @@ TEST(SheetProfileTests, DistinctWholeNumbersAndCentsTakeHalfTheRoom) {
     const std::string plain = test::described(test::referenceProfiles(view));
     const test::PeakMemory memory;
     EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(view)), plain);
-    // At eight bytes a cell, the numbers alone took 31 MB, and the profiling 47–60 MB in all.
-    EXPECT_LT(memory.peakMB(), 44u);
+    // At eight bytes a cell, the numbers alone took 31 MB, and the profiling 47–60 MB in all. A sanitizer's
+    // allocator pads every block and keeps freed ones aside, so the bound holds for glibc's alone.
+    if (!builtWithSanitizerAllocator) {
+        EXPECT_LT(memory.peakMB(), 44u);
+    }
 }
 
 }  // namespace
