@@ -31,6 +31,7 @@ bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data) {
     if (files.empty()) return false;
     // Each open replaces the document, so only the last file's would stay: it alone is opened.
     const std::filesystem::path& last = files.back();
+    const std::uint64_t before = viewModel.session().document;
     QFuture<void> opened = viewModel.perform(studioCommand::openFile(last));
     if (files.size() == 1) return true;
     std::string others;
@@ -40,8 +41,9 @@ bool openDroppedFiles(SheetStudioViewModel& viewModel, const QMimeData* data) {
         others += (others.empty() ? "" : ", ") + file.filename().string();
     }
     // Said once the file shows: its own toast would hide a word said sooner.
-    (void)opened.then(&viewModel, [&viewModel, last, others] {
-        if (viewModel.shown().metadata.sourceURL != last) return;
+    // Only when the file became the document: a failed open of the file already shown leaves it, unopened.
+    (void)opened.then(&viewModel, [&viewModel, last, others, before] {
+        if (viewModel.session().document == before || viewModel.shown().metadata.sourceURL != last) return;
         const std::string name = last.filename().string();
         (void)viewModel.perform(
             {.kind = SheetStudioCommandKind::tell,

@@ -71,6 +71,23 @@ TEST_F(SheetFileDropOpenTests, TheLastDroppedFileIsOpenedAndTheOthersAreNamed) {
     EXPECT_FALSE(fixture.model.toast().isError());
 }
 
+// A last file that fails to open names no other as not opened, though it was the document before.
+TEST_F(SheetFileDropOpenTests, ALastFileThatFailsToOpenIsNotSaidOpened) {
+    test::TemporaryFolder folder;
+    const auto gone = folder / "gone.csv";
+    test::writeFile(gone, "a,b\n1,2\n");
+    (void)fixture.model.perform(studioCommand::openFile(gone));
+    ASSERT_TRUE(test::spinUntil([&] { return opened(gone) && !fixture.model.openInFlight().isLoading(); }));
+    std::filesystem::remove(gone);
+    QMimeData data;
+    data.setUrls({fileURL(test::studioFixture("sales.csv")), fileURL(gone)});
+    ASSERT_TRUE(SheetFileDrop::openDroppedFiles(fixture.model, &data));
+    ASSERT_TRUE(test::spinUntil([&] { return fixture.model.toast().isError(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture.model.toast().isError()) << fixture.model.toast().message().value_or("");
+    EXPECT_EQ(fixture.model.shown().metadata.sourceURL, gone);
+}
+
 TEST_F(SheetFileDropOpenTests, DropsWithoutALocalFileAreRefusedAndOpenNothing) {
     struct Case {
         const char* name;
