@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/model/SheetRowChunk.h"
+#include "core/model/SheetScaledNumber.h"
 #include "core/sql/SheetSQLGroupKeys.h"
 
 namespace zuva {
@@ -100,15 +101,10 @@ SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::of(std::span<cons
             least = most = 0;
             for (std::size_t row = 0; row < rows && exact; ++row) {
                 if (kindOf(row) != Kind::real) continue;
-                const double times = std::bit_cast<double>(bits[row]) * divisor;
-                if (!(std::fabs(times) < 0x1p31)) {
-                    exact = false;
-                    break;
-                }
-                const auto scaled = static_cast<std::int64_t>(times + (times < 0 ? -0.5 : 0.5));
-                exact = std::bit_cast<std::int64_t>(static_cast<double>(scaled) / divisor) == bits[row];
-                least = std::min(least, scaled);
-                most = std::max(most, scaled);
+                std::int32_t scaled = 0;
+                exact = scaledExactly(std::bit_cast<double>(bits[row]), divisor, scaled);
+                least = std::min<std::int64_t>(least, scaled);
+                most = std::max<std::int64_t>(most, scaled);
             }
             if (exact) {
                 numbers.divisor = divisor;
@@ -124,10 +120,11 @@ SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::of(std::span<cons
         if (least < std::numeric_limits<Narrow>::min() || most > std::numeric_limits<Narrow>::max()) return false;
         into.resize(rows);
         for (std::size_t row = 0; row < rows; ++row) {
-            const double times = std::bit_cast<double>(bits[row]) * numbers.divisor;
-            into[row] = static_cast<Narrow>(numbers.divisor == 0 || kindOf(row) != Kind::real
-                                                ? bits[row]
-                                                : static_cast<std::int64_t>(times + (times < 0 ? -0.5 : 0.5)));
+            auto scaled = static_cast<std::int32_t>(bits[row]);
+            // Exact: every real was found so above.
+            if (numbers.divisor != 0 && kindOf(row) == Kind::real)
+                (void)scaledExactly(std::bit_cast<double>(bits[row]), numbers.divisor, scaled);
+            into[row] = static_cast<Narrow>(scaled);
         }
         return true;
     };

@@ -24,6 +24,7 @@
 #include <unordered_set>
 
 #include "core/model/DialectNumberReading.h"
+#include "core/model/SheetScaledNumber.h"
 #include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
@@ -94,7 +95,6 @@ constexpr auto countBefore = [](const NumberCount& a, const NumberCount& b) {
 // Numbers met once per cell, as many as the cells of a column of distinct numbers. Whole numbers and amounts in
 // cents, most of those, take four bytes each, from which the number is read back to the same bits; others eight.
 struct SingleNumbers {
-    static constexpr double wholeBound = 2147483648.0;  // 2^31
     std::vector<std::int32_t> whole;
     std::vector<std::int32_t> cents;  // a hundred times the number
     std::vector<double> other;
@@ -102,18 +102,14 @@ struct SingleNumbers {
     static double fromCents(std::int32_t cents) { return static_cast<double>(cents) / 100; }
 
     void add(double number) {
-        if (number != 0 || !std::signbit(number)) {  // -0 would be read back as 0
-            if (std::abs(number) < wholeBound && std::trunc(number) == number) {
-                whole.push_back(static_cast<std::int32_t>(number));
-                return;
-            }
-            if (const double scaled = std::nearbyint(number * 100);
-                std::abs(scaled) < wholeBound && fromCents(static_cast<std::int32_t>(scaled)) == number) {
-                cents.push_back(static_cast<std::int32_t>(scaled));
-                return;
-            }
+        std::int32_t scaled;
+        if (scaledExactly(number, 1, scaled)) {
+            whole.push_back(scaled);
+        } else if (scaledExactly(number, 100, scaled)) {
+            cents.push_back(scaled);
+        } else {
+            other.push_back(number);
         }
-        other.push_back(number);
     }
     std::size_t size() const { return whole.size() + cents.size() + other.size(); }
     // Each kind in order: integers in order read back as numbers in order, no two of them equal.
