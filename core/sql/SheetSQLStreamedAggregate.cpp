@@ -839,8 +839,11 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     // sheet's text.
     const bool parsed = conditions_.empty() && !mayBeTooLarge;
     std::size_t parsedBudget = 0;
-    if (parsed)
+    if (parsed) {
         for (const auto& chunk : rows.storage().chunks()) parsedBudget += chunk->textBytes() / parsedShare;
+        // Values of rows let go since go first: a sheet closed while work still read it left them past its release.
+        SheetSQLParsedColumns::shared().dropGone();
+    }
     std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> heldKeys(ranges.size());
     // Reads rows [from, to) of `rowsOfChunk`, which starts at row `start`, into ranges[part], which reads the rows
     // [begin, end): from the values kept (`cached`), or from the cells, noting their values (`noting`). Returns how

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +202,34 @@ TEST(SheetSQLParsedColumns, ValuesOfAChunkGrownOrGoneAreNotRead) {
         const SheetRows rows = sheet(3072, x);
         EXPECT_TRUE(same(rows)) << x;
     }
+}
+
+// Values of a sheet let go while something else still read its rows (a document closed while work on it ran) are
+// not kept beside those of the next sheet queried, though the two would fit within its share.
+TEST(SheetSQLParsedColumns, ValuesOfASheetLetGoGoBeforeTheNextQuery) {
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text}, {1, "x", SheetColumnType::decimal}, {2, "note", SheetColumnType::text}};
+    const std::string query = "SELECT g, count(*), sum(x) FROM sheet GROUP BY g";
+    const auto sheet = [](std::size_t rows, std::size_t noteBytes) {
+        SheetRows made(3);
+        for (std::size_t r = 0; r < rows; ++r)
+            made.appendRow(std::vector<std::string>{r % 2 ? "a" : "b", "2.5", std::string(noteBytes, 'n')});
+        return made;
+    };
+    SheetSQLParsedColumns::shared().clear();
+    {
+        const SheetRows closed = sheet(1500, 60);
+        auto stillRead = std::make_optional(closed);
+        (void)answer(Strategy::automatic, query, columns, closed, everyRow(closed));
+        ASSERT_EQ(SheetSQLParsedColumns::shared().entryCount(), 2 * closed.chunks().size());
+        // Let go where work still reads it: nothing is dropped yet.
+        SheetSQLParsedColumns::shared().dropGone();
+        stillRead.reset();
+    }
+    const SheetRows next = sheet(3072, 600);
+    EXPECT_EQ(answer(Strategy::automatic, query, columns, next, everyRow(next)),
+              answer(Strategy::copying, query, columns, next, everyRow(next)));
+    EXPECT_EQ(SheetSQLParsedColumns::shared().entryCount(), 2 * next.chunks().size());
 }
 
 // The values kept stay within the share of the sheet's text they are given, and go with the sheet.
