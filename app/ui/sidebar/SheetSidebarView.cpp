@@ -48,6 +48,12 @@ SheetPanel* makeCard(qreal radius, QWidget* parent) {
     return card;
 }
 
+// Grouped as the language writes numbers, and isolated in a right-to-left one.
+QString rowCountsOf(const SheetStudioViewModel& viewModel) {
+    return SheetSidebarText::rowCounts(viewModel.shown().visibleRowCount, viewModel.shown().totalRowCount,
+                                       viewModel.language());
+}
+
 // The unsaved-edits dot: a warning-coloured circle.
 class DirtyMark : public QWidget {
 public:
@@ -218,8 +224,7 @@ void SheetSidebarView::refreshDocument() {
     title_->setToolTip(toQString(SheetSidebarText::titleTooltip(metadata)));
     dirtyMark_->setVisible(metadata.isDirty);
     formatPill_->setFormat(metadata.format);
-    rowCounts_->setText(SheetSidebarText::rowCounts(viewModel_.shown().visibleRowCount,
-                                                    viewModel_.shown().totalRowCount, viewModel_.language()));
+    rowCounts_->setText(rowCountsOf(viewModel_));
     refreshSheets();
     columnsHeader_->setText(
         toQString(SheetSidebarText::columnsHeader(viewModel_.shown().columns.size(), viewModel_.language())));
@@ -277,7 +282,8 @@ void SheetSidebarView::relabel() {
     encoding_.label->setText(text("Encoding", "Kodlama"));
     delimiter_.label->setText(text("Delimiter", "Ayırıcı"));
     columnsHeader_->setText(toQString(SheetSidebarText::columnsHeader(viewModel_.shown().columns.size(), language)));
-    // Sizes and times are written as the language writes numbers.
+    // Counts, sizes and times are written as the language writes numbers.
+    rowCounts_->setText(rowCountsOf(viewModel_));
     showFacts();
     language_->setLanguage(language);
 }

@@ -242,6 +242,27 @@ TEST_F(SheetSidebarViewTests, SearchKeystrokeUpdatesCountsWithoutRebuildingColum
     EXPECT_EQ(text("sidebar.columnsHeader"), "COLUMNS (5)");
 }
 
+TEST_F(SheetSidebarViewTests, RowCountsFollowTheLanguageWithoutAnotherChange) {
+    ASSERT_TRUE(fixture.open("sales.csv"));
+    test::storeOf(model).setSearchQuery("an");
+    test::syncFromStore(model);
+    const std::size_t visible = model.shown().visibleRowCount;
+    ASSERT_LT(visible, 6u);
+    const QString counts = QString("%1 / 6").arg(visible);
+    // The visible count reads first in a right-to-left language too, and the isolate goes with it.
+    const struct {
+        ZuvaLanguage language;
+        QString expected;
+    } cases[] = {
+        {ZuvaLanguage::ar, QChar(0x2066) + counts + QChar(0x2069)},
+        {ZuvaLanguage::en, counts},
+    };
+    for (const auto& c : cases) {
+        model.setLanguage(c.language);
+        EXPECT_EQ(text("sidebar.rowCounts"), c.expected) << static_cast<int>(c.language);
+    }
+}
+
 TEST_F(SheetSidebarViewTests, FactsCardShowsSizeLoadEncodingAndDelimiter) {
     const struct {
         std::int64_t bytes;
