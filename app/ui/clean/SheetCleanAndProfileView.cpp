@@ -55,6 +55,9 @@ QLineEdit* regexField(const char* name, QWidget* parent) {
     palette.setColor(QPalette::PlaceholderText, ZuvaGlassTokens::textMuted);
     field->setPalette(palette);
     field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A pattern and its replacement read left to right in every layout, as SQL does: a right-to-left one shows
+    // " [0-9]+$", which has no letter to set its direction, as "$+[0-9] ".
+    field->setLayoutDirection(Qt::LeftToRight);
     return field;
 }
 

@@ -2,6 +2,7 @@
 #include <set>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -171,6 +172,24 @@ TEST_F(SheetCleanAndProfileViewTests, RegexFieldsAndTheReplaceButton) {
     QTest::mouseClick(replace, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !model.session().isCleaning; }));
     EXPECT_EQ(model.store().allVisibleRows().cell(0, 0), "north");
+}
+
+TEST_F(SheetCleanAndProfileViewTests, RegexFieldsReadLeftToRightInARightToLeftLayout) {
+    view.show();
+    const auto shown = [&](const char* name, Qt::LayoutDirection direction) {
+        QGuiApplication::setLayoutDirection(direction);
+        QCoreApplication::processEvents();
+        auto* field = find<QLineEdit>(name);
+        field->setText(" [0-9]+$");
+        field->home(false);
+        return field->grab().toImage();
+    };
+    for (const char* name : {"cleanWorkspace.regexPattern", "cleanWorkspace.regexReplacement"}) {
+        SCOPED_TRACE(name);
+        const QImage leftToRight = shown(name, Qt::LeftToRight);
+        EXPECT_EQ(shown(name, Qt::RightToLeft), leftToRight);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(SheetCleanAndProfileViewTests, StepsChangeTheSheet) {
