@@ -86,8 +86,15 @@ void SheetCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->fillRect(QRect(rightToLeft ? cell.left() : cell.right(), cell.top(), 1, cell.height() - 1), gridColor);
     painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), gridColor);
 
-    const QString text = index.data(Qt::DisplayRole).toString();
+    QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty()) return;
+    // A line break reads as the editor shows it, a space: on one line it is drawn as nothing, and "3\n4" would
+    // read as "34".
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
     const bool gutter = isGutter(index);
     const QFont font = gutter ? gutterFont() : cellFont();
     const QFontMetricsF metrics(font);

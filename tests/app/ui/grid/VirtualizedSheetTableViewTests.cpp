@@ -458,6 +458,31 @@ TEST(SheetCellDelegateTests, TextIsCentredVerticallyInsideTheInsets) {
     for (const Case& c : cases) EXPECT_EQ(SheetCellDelegate::textRect(c.cell, c.inset, c.textHeight), c.expected);
 }
 
+// A data cell painted by the delegate over black: the text white and aligned to the left.
+QImage paintedCell(const QString& text) {
+    QStandardItemModel model(1, 2);
+    const QModelIndex index = model.index(0, 1);
+    model.setData(index, text);
+    model.setData(index, QColor(Qt::white), Qt::ForegroundRole);
+    model.setData(index, QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)), Qt::TextAlignmentRole);
+    QImage image(200, SheetCellDelegate::rowHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    SheetCellDelegate().paint(&painter, option, index);
+    return image;
+}
+
+TEST(SheetCellDelegateTests, ALineBreakShowsAsTheSpaceTheEditorShows) {
+    const QImage spaced = paintedCell("multi line");
+    for (const char* broken : {"multi\nline", "multi\r\nline", "multi\rline"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_EQ(paintedCell(broken), spaced);
+    }
+    EXPECT_NE(paintedCell("multiline"), spaced);
+}
+
 TEST(SheetTableModelTests, WithNoColumnsOnlyTheGutterShowsAndRowsStillCount) {
     SheetDataStore store;
     store.createBlankSheet(1, 3, "blank");
@@ -806,21 +831,6 @@ namespace {
 // column's title sit on the baseline of their fonts whatever the script.
 TEST(SheetGridTextTests, CellsAndTitlesInEveryScriptShareOneBaseline) {
     QStandardItemModel model(1, 2);
-    SheetCellDelegate delegate;
-    const auto cell = [&](const QString& text) {
-        const QModelIndex index = model.index(0, 1);
-        model.setData(index, text);
-        model.setData(index, QColor(Qt::white), Qt::ForegroundRole);
-        model.setData(index, QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)),
-                      Qt::TextAlignmentRole);
-        QImage image(200, SheetCellDelegate::rowHeight, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.rect = image.rect();
-        delegate.paint(&painter, option, index);
-        return image;
-    };
     SheetHeaderView header;
     header.setModel(&model);
     header.resize(400, SheetHeaderView::headerHeight);
@@ -834,8 +844,8 @@ TEST(SheetGridTextTests, CellsAndTitlesInEveryScriptShareOneBaseline) {
         std::function<QImage(const QString&)> draw;
         QFont font;
     };
-    for (const Drawn& drawn :
-         {Drawn{"cell", cell, SheetCellDelegate::cellFont()}, Drawn{"title", title, SheetHeaderView::titleFont()}}) {
+    for (const Drawn& drawn : {Drawn{"cell", paintedCell, SheetCellDelegate::cellFont()},
+                               Drawn{"title", title, SheetHeaderView::titleFont()}}) {
         EXPECT_EQ(test::textsOffTheBaseline(drawn.draw, drawn.font), "") << drawn.name;
     }
 }
