@@ -33,7 +33,13 @@ SheetQuickStats::Step SheetQuickStats::want(Key key, bool small) {
     return small ? Step::computeHere : Step::startWork;
 }
 
+void SheetQuickStats::forget() {
+    wanted_.reset();
+    if (running_) stop_->cancel();
+}
+
 void SheetQuickStats::started() {
+    stop_ = ZuvaCancellationToken::make();
     running_ = true;
     arrivedSinceStart_ = false;
 }
@@ -48,7 +54,7 @@ bool SheetQuickStats::arrived(Key key, SheetQuickColumnSummary summary) {
 
 bool SheetQuickStats::ended(bool replaced) {
     running_ = false;
-    if (!arrivedSinceStart_ && !replaced) {
+    if (!arrivedSinceStart_ && !replaced && !(stop_ && stop_->isCancelled())) {
         wanted_.reset();  // the work failed (which is shown): the next wish tries again
         return false;
     }

@@ -1,12 +1,14 @@
 #pragma once
 // The grid footer's one line about the selected column, over the visible rows.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/store/SheetDataStore.h"
+#include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/text/ZuvaLanguage.h"
 
 namespace zuva {
@@ -19,7 +21,7 @@ std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSu
 // The footer's summary of the selected column: the one wanted (its column and the store's version), the newest
 // one computed, and the text shown. It is computed only when the column or the store changed, one at a time: a
 // summary wanted while another is computed waits for it, and the newest wish starts once it ends. A failed run
-// forgets what was wanted, so the next wish tries again. GUI thread only.
+// forgets what was wanted, so the next wish tries again; a run whose footer went stops. GUI thread only.
 class SheetQuickStats {
 public:
     using Key = std::pair<int, std::uint64_t>;  // the column and the store's version
@@ -36,13 +38,16 @@ public:
     const SheetQuickColumnSummary& summary() const { return summary_; }
 
     Step want(Key key, bool small);
-    // No column: nothing is wanted.
-    void forget() { wanted_.reset(); }
+    // No column, or no footer: nothing is wanted, and a run going on stops, which would take the processor from
+    // the work asked for instead.
+    void forget();
     void started();
+    // The token of the run started last, cancelled when its summary is no longer wanted.
+    const std::shared_ptr<ZuvaCancellationToken>& stop() const { return stop_; }
     // The summary of `key` arrived; true when it is still the one wanted (then kept).
     bool arrived(Key key, SheetQuickColumnSummary summary);
     // The work ended; `replaced`: its document went before its summary arrived. True when the newest wish is not
-    // yet computed and a run must start for it.
+    // yet computed and a run must start for it (a run stopped is no failure).
     bool ended(bool replaced);
     // True when the text changed.
     bool setText(std::string text);
@@ -52,6 +57,7 @@ private:
     std::optional<Key> wanted_;
     std::optional<Key> computed_;  // the last summary's, wanted or not
     SheetQuickColumnSummary summary_;
+    std::shared_ptr<ZuvaCancellationToken> stop_;
     bool running_ = false;
     bool arrivedSinceStart_ = false;
 };

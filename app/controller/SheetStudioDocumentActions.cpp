@@ -126,6 +126,7 @@ void SheetStudioViewModel::startNewSession() {
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.
     if (previous->runningAIRequest) previous->runningAIRequest->cancel();
+    previous->quickStats.forget();  // so does its footer's summary
     const auto sorting = SheetSessionColumns::sortOnItsWay(*previous, runner_->isBusy());
     runner_->dropWishes();
     SheetSessionColumns::carryChoices(*previous, *session_, store_.columns());

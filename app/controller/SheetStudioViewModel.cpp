@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <unistd.h>
 
 #include "app/controller/SheetProjectionRunner.h"
@@ -60,6 +61,7 @@ void SheetStudioViewModel::cancelWorkAtQuit() {
     cancelRunningQuery(session_);
     if (session_->runningAIRequest) session_->runningAIRequest->cancel();
     quitting_->cancel();
+    session_->quickStats.forget();
 }
 
 void SheetStudioViewModel::requireGUIThread() const {
@@ -413,12 +415,21 @@ void SheetStudioViewModel::runQuickStats(const Session& session) {
         [this, session] {
             // Nothing wanted any more: whatever this computes is not kept.
             const SheetQuickStats::Key key = session->quickStats.wanted().value_or(SheetQuickStats::Key{0, 0});
-            return [snapshot = store_.snapshot(), key, stop = quitting_] {
-                return std::make_pair(key, SheetDataStore::quickColumnSummary(snapshot, key.first, stop.get()));
+            return [snapshot = store_.snapshot(), key, stop = session->quickStats.stop(), quit = quitting_] {
+                if (quit->isCancelled()) throw SheetWorkCancelled();
+                try {
+                    return std::make_pair(
+                        key, std::optional(SheetDataStore::quickColumnSummary(snapshot, key.first, stop.get())));
+                } catch (const SheetWorkCancelled&) {
+                    // The footer went: the run stops quietly, unlike one stopped at quit.
+                    if (quit->isCancelled()) throw;
+                    return std::make_pair(key, std::optional<SheetQuickColumnSummary>());
+                }
             };
         },
-        [this, session](std::pair<SheetQuickStats::Key, SheetQuickColumnSummary> computed) {
-            if (session->quickStats.arrived(computed.first, std::move(computed.second))) showQuickStats();
+        [this, session](std::pair<SheetQuickStats::Key, std::optional<SheetQuickColumnSummary>> computed) {
+            if (computed.second && session->quickStats.arrived(computed.first, std::move(*computed.second)))
+                showQuickStats();
         });
 }
 

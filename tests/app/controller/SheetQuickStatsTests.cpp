@@ -98,6 +98,27 @@ TEST(SheetQuickStats, ARunThatBroughtNothingBack) {
     EXPECT_EQ(stats.want({0, 5}, false), Step::startWork);
 }
 
+// A run whose footer went is stopped through its token, and brought nothing back without failing: a wish made
+// since starts a run of its own. Forgetting with no run going on stops nothing.
+TEST(SheetQuickStats, ARunWhoseFooterWentStops) {
+    SheetQuickStats stats;
+    ASSERT_EQ(stats.want({0, 5}, false), Step::startWork);
+    stats.started();
+    const auto first = stats.stop();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isCancelled());
+    stats.forget();
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_EQ(stats.want({0, 5}, false), Step::none);  // back on the grid before the run ended
+    EXPECT_TRUE(stats.ended(false));
+    stats.started();
+    EXPECT_NE(stats.stop(), first);
+    EXPECT_TRUE(stats.arrived({0, 5}, counted(4)));
+    EXPECT_FALSE(stats.ended(false));
+    stats.forget();
+    EXPECT_FALSE(stats.stop()->isCancelled());
+}
+
 // The footer's line: figures when the column holds numbers, else how many cells are filled; counts grouped and
 // figures with two decimals as the default locale writes them, the words in the language asked for.
 TEST(SheetQuickStats, TheLineSaysWhatTheColumnHolds) {

@@ -5,8 +5,11 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "ControllerTestSupport.h"
+#include "kit/platform/ZuvaParallel.h"
 
 namespace zuva {
 namespace {
@@ -762,6 +765,41 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
         return model.session().quickStats.text() ==
                "a · Count: 17,384 · Sum: 17,384.00 · Avg: 1.00 · Min: 1.00 · Max: 1.00";
     }));
+}
+
+// A summary whose footer went (the grid left for another view) stops where it is, instead of taking the
+// processor from the work asked for there; it is no failure, and back on the grid the summary is computed again.
+// The run's workers are held at their first look at its token until the grid is left: each may look once more,
+// where a run that went on would look again at each of its blocks of rows.
+TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryStopsWhenTheGridIsLeft) {
+    const std::size_t blocks = 5 * ZuvaParallel::threadCount(), rows = blocks * 16384;
+    loadSheet(model, test::columnsOf({{"a", SheetColumnType::integer}, {"b", SheetColumnType::text}}),
+              test::rowsOf(std::vector<std::vector<std::string>>(rows, {"1", "x"})));
+    ASSERT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("a · Count", 0) == 0; }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    model.setSelectedColumn(model.store().columnId(1));
+    const auto stop = model.session().quickStats.stop();
+    ASSERT_TRUE(stop);
+    std::atomic<bool> looking = false, left = false;
+    std::atomic<std::size_t> looks = 0;
+    const auto gui = std::this_thread::get_id();
+    stop->onEachCheckForTesting([&] {
+        if (std::this_thread::get_id() == gui) return;
+        looking = true;
+        while (!left) std::this_thread::yield();
+        ++looks;
+    });
+    ASSERT_TRUE(test::spinUntil([&] { return looking.load(); }));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
+    left = true;
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stop->isCancelled());
+    EXPECT_LE(looks, ZuvaParallel::threadCount());
+    EXPECT_EQ(model.session().quickStats.text(), "");
+    EXPECT_FALSE(model.toast().isError());
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::grid));
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("b · Non-empty", 0) == 0; }));
 }
 
 // At quit every piece of work on a document stops where it is, through the token its engine was given: profiles,
