@@ -11,7 +11,7 @@ std::vector<std::string> SheetTableSync::columnSignature(const std::vector<Sheet
     signature.reserve(columns.size());
     for (const auto& column : columns)
         signature.push_back(std::to_string(column.id) + ":" + column.name + ":" +
-                            std::string(rawValue(column.inferredType)));
+                            std::string(rawValue(column.inferredType)) + ":" + std::to_string(column.identity.value));
     return signature;
 }
 

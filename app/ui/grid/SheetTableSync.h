@@ -31,7 +31,8 @@ public:
         bool operator==(const Decision&) const = default;
     };
 
-    // One text per column: identifier, name and type label ("2:city:TEXT").
+    // One text per column: identifier, name, type label and identity ("2:city:TEXT:14"). A sheet whose columns
+    // look the same has columns of its own, which the header's clicks must name.
     static std::vector<std::string> columnSignature(const std::vector<SheetColumnSchema>& columns);
     // "none", or the column index and the direction ("2:false").
     static std::string sortSignature(const std::optional<SheetSortSpec>& sort);

@@ -16,6 +16,7 @@
 #include "app/ui/grid/SheetGridWorkspaceView.h"
 #include "app/ui/grid/SheetHeaderView.h"
 #include "app/ui/grid/SheetTableModel.h"
+#include "app/ui/grid/SheetTableSync.h"
 #include "app/ui/grid/VirtualizedSheetTableView.h"
 #include "app/ui/look/SheetBusyCard.h"
 #include "app/ui/look/SheetElidedLabel.h"
@@ -682,6 +683,50 @@ TEST_F(WorkspaceFixture, AHeaderClickAndTheFilterMenuPickTheColumnDrawnThere) {
         ASSERT_EQ(positionOfColumn(model.store().columns(), units), *drawn + 1);
         c.pick(static_cast<int>(*drawn) + 1);
         c.check();
+    }
+}
+
+// A sheet that comes in with columns named and typed as those shown has columns of its own: a header click picks
+// them, not those of the sheet that went (which the controller no longer knows, and would ignore).
+TEST_F(WorkspaceFixture, AHeaderClickPicksTheColumnsOfASheetLikeTheOneBefore) {
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"the same file opened again", [&] { open(test::salesFile()); }},
+        {"the same file read again",
+         [&] {
+             const auto revision = model.shown().revision;
+             menuAction("gridWorkspace.encodingMenu", "encoding.utf8")->trigger();
+             ASSERT_TRUE(test::processEventsUntil([&] { return model.shown().revision > revision; }));
+         }},
+    };
+    // The columns as the header draws them, without their identities.
+    const auto looks = [&] {
+        std::vector<std::string> titles;
+        for (const SheetColumnSchema& column : model.shown().columns)
+            titles.push_back(SheetTableSync::headerTitle(column, std::nullopt));
+        return titles;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = looks();
+        const SheetColumnId unitsBefore = model.store().columnId(2);
+        c.replace();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(looks(), before);
+        ASSERT_EQ(model.shown().sortSpec, std::nullopt);
+        const SheetColumnId units = model.store().columnId(2);
+        ASSERT_NE(units, unitsBefore);
+        clickHeader(3);
+        ASSERT_TRUE(projected());
+        EXPECT_EQ(model.shown().sortSpec, (SheetSortSpec{units, true}));
+        EXPECT_EQ(model.session().selectedColumn, units);
+        // Back to no sort for the next case.
+        clickHeader(3);
+        clickHeader(3);
+        ASSERT_TRUE(projected());
+        ASSERT_EQ(model.shown().sortSpec, std::nullopt);
     }
 }
 

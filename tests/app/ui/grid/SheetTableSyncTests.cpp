@@ -13,10 +13,12 @@ const std::vector<SheetColumnSchema> salesColumns = {
 
 TEST(SheetTableSyncTests, Signatures) {
     EXPECT_EQ(SheetTableSync::columnSignature({{2, "city", SheetColumnType::text}}),
-              std::vector<std::string>{"2:city:TEXT"});
-    EXPECT_EQ(
-        SheetTableSync::columnSignature(salesColumns),
-        (std::vector<std::string>{"0:city:TEXT", "1:revenue:NUM", "2:units:INT", "3:active:BOOL", "4:date:DATE"}));
+              std::vector<std::string>{"2:city:TEXT:0"});
+    EXPECT_EQ(SheetTableSync::columnSignature(salesColumns),
+              (std::vector<std::string>{"0:city:TEXT:0", "1:revenue:NUM:0", "2:units:INT:0", "3:active:BOOL:0",
+                                        "4:date:DATE:0"}));
+    EXPECT_EQ(SheetTableSync::columnSignature({{2, "city", SheetColumnType::text, SheetColumnId(14)}}),
+              std::vector<std::string>{"2:city:TEXT:14"});
     EXPECT_TRUE(SheetTableSync::columnSignature({}).empty());
     EXPECT_EQ(SheetTableSync::sortSignature(std::nullopt), "none");
     EXPECT_EQ(SheetTableSync::sortSignature(SheetSortSpec{SheetColumnId(2), false}), "2:false");
@@ -74,6 +76,8 @@ TEST(SheetTableSyncTests, RebuildAndReloadDecisions) {
     renamed[0].name = "town";
     auto retyped = salesColumns;
     retyped[2].inferredType = SheetColumnType::decimal;
+    auto reidentified = retyped;
+    reidentified[4].identity = SheetColumnId(9);
     struct Step {
         const char* what;
         std::int64_t revision;
@@ -92,6 +96,7 @@ TEST(SheetTableSyncTests, RebuildAndReloadDecisions) {
         {"a retyped column", 2, retyped, SheetSortSpec{SheetColumnId(1), false}, D{true, false}},
         {"a revision going down", 1, retyped, SheetSortSpec{SheetColumnId(1), false}, D{false, true}},
         {"no sort any more", 1, retyped, std::nullopt, D{true, false}},
+        {"a column of another sheet, named and typed alike", 1, reidentified, std::nullopt, D{true, false}},
     };
     SheetTableSync sync;
     for (const Step& step : steps)
