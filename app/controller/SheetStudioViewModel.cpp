@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include "app/controller/SheetAfterRepaint.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
@@ -314,6 +315,7 @@ void SheetStudioViewModel::endWork() {
     const bool was = isWorking();
     if (workInFlight_ > 0) --workInFlight_;
     if (was != isWorking()) emit workingChanged();
+    giveBackOnceIdle();
 }
 
 void SheetStudioViewModel::beginWork(const Session& session) {
@@ -350,6 +352,16 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giv
         if (!giveBack) return;
         SheetSQLParsedColumns::shared().dropGone();
         SheetHeapPolicy::giveBackFreedMemory();
+    });
+}
+
+void SheetStudioViewModel::giveBackOnceIdle() {
+    if (!SheetHeapPolicy::active || giveBackPending_ || isWorking()) return;
+    giveBackPending_ = true;
+    // Also when the next work has started meanwhile: what this one left goes back before that one's peak.
+    SheetAfterRepaint::run(*this, [this] {
+        giveBackPending_ = false;
+        releaseOffThread(nullptr);
     });
 }
 
