@@ -51,6 +51,7 @@ QFuture<void> SheetStudioViewModel::runForDocument(const Session& session, Docum
                 if (isCurrent(session)) emit workingChanged();
             }
             if (whenEnded) whenEnded();
+            giveBackOnceIdle();
         });
     how.whenEnded = nullptr;
     return attemptForDocument(session, std::make_shared<DocumentWork>(std::move(how)), std::move(prepare),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "app/controller/SheetAfterRepaint.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
@@ -316,6 +317,7 @@ void SheetStudioViewModel::endWork() {
     const bool was = isWorking();
     if (workInFlight_ > 0) --workInFlight_;
     if (was != isWorking()) emit workingChanged();
+    giveBackOnceIdle();
 }
 
 void SheetStudioViewModel::beginWork(const Session& session) {
@@ -352,6 +354,16 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giv
         if (!giveBack) return;
         SheetSQLParsedColumns::shared().dropGone();
         SheetHeapPolicy::giveBackFreedMemory();
+    });
+}
+
+void SheetStudioViewModel::giveBackOnceIdle() {
+    if (!SheetHeapPolicy::active || giveBackPending_ || isWorking()) return;
+    giveBackPending_ = true;
+    // Also when the next work has started meanwhile: what this one left goes back before that one's peak.
+    SheetAfterRepaint::run(*this, [this] {
+        giveBackPending_ = false;
+        releaseOffThread(nullptr);
     });
 }
 

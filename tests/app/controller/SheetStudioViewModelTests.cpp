@@ -3,11 +3,14 @@
 #include <QElapsedTimer>
 
 #include "ControllerTestSupport.h"
+#include "core/model/SheetHeapPolicy.h"
 #include "kit/platform/ZuvaUserDefaults.h"
 #include "kit/suite/bus/ZuvaSuiteTelemetryBus.h"
+#include "support/ResidentMemory.h"
 
 #include <QLocale>
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <sys/file.h>
@@ -621,6 +624,42 @@ TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
     EXPECT_EQ(flags.count(), 1);
     EXPECT_EQ(workspace.count(), 1);
     EXPECT_EQ(model.query().text, "SELECT 2");
+}
+
+// Blocks a thread freed inside its heap, below one it still holds, stay resident until a trim: after a larger
+// sheet was closed, the next one's work allocates in that free space, and each action left what it freed there
+// resident. Once a piece of work has ended and the window shows it, that memory goes back, whatever the work.
+TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheWorkIsShown) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    SheetStudioViewModel model(assistant);
+    loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
+              test::rowsOf({{"Izmir", "3"}, {"Ankara", "1"}, {"Bursa", "2"}}));
+    const struct {
+        const char* work;
+        std::function<QFuture<void>()> start;
+    } cases[] = {
+        {"a sort", [&] { return test::runnerOf(model).toggleSort(model.store().columnId(0)); }},
+        {"profiles", [&] { return model.perform({SheetStudioCommandKind::profileColumns}); }},
+    };
+    constexpr long freedMB = 48;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.work);
+        QThreadPool::globalInstance()->waitForDone();
+        SheetHeapPolicy::giveBackFreedMemory();
+        const auto residentMB = [] { return test::residentKB() / 1024; };
+        const long before = residentMB();
+        std::unique_ptr<char[]> held;
+        std::thread([&] {
+            std::vector<std::unique_ptr<char[]>> blocks(freedMB * 1024);
+            for (auto& block : blocks) std::memset((block = std::make_unique<char[]>(1024)).get(), 1, 1024);
+            held = std::make_unique<char[]>(1024);
+        }).join();
+        ASSERT_GE(residentMB() - before, freedMB / 2) << "the freed blocks are resident";
+        ASSERT_TRUE(test::finish(c.start()));
+        QCoreApplication::processEvents();  // the window's repaint, then what follows it
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_LE(residentMB() - before, 8);
+    }
 }
 
 }  // namespace

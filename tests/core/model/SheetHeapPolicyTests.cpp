@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "core/model/SheetHeapPolicy.h"
+#include "support/ResidentMemory.h"
 
 namespace zuva {
 namespace {
@@ -30,17 +30,6 @@ long residentMB() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
-
-// Without allocating: a block allocated between others would stand between them and the free space of its heap.
-long residentKBWithoutAllocating() {
-    char text[128] = {};
-    const int file = ::open("/proc/self/statm", O_RDONLY);
-    const ssize_t read = ::read(file, text, sizeof text - 1);
-    ::close(file);
-    long size = 0, resident = 0;
-    if (read <= 0 || std::sscanf(text, "%ld %ld", &size, &resident) != 2) return 0;
-    return resident * ::sysconf(_SC_PAGESIZE) / 1024;
 }
 
 // Runs `measure` in a process of its own, since the policy holds for a whole process: its result (0 to 255), or
@@ -142,7 +131,7 @@ int blocksLeftResidentByALiveWorker() {
     SheetHeapPolicy::apply();
     constexpr long blockKB = 224, blocksKB = 8 * blockKB;
     long held = 0, ownKB = 0, stayed = 0;
-    const long before = residentKBWithoutAllocating();
+    const long before = test::residentKB();
     whileAWorkerLivesOn(
         [&] {
             std::array<void*, blocksKB / blockKB> blocks{};
@@ -150,13 +139,13 @@ int blocksLeftResidentByALiveWorker() {
                 block = std::memset(std::malloc(blockKB << 10), 1, blockKB << 10);
                 asm volatile("" : : "r"(block) : "memory");
             }
-            held = residentKBWithoutAllocating();
+            held = test::residentKB();
             for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) std::free(*block);
         },
         [&] {
             // The worker's own pages (its stack, its arena's first ones) were resident with the blocks and stay.
             ownKB = held - before - blocksKB;
-            stayed = std::max(0L, residentKBWithoutAllocating() - before - ownKB);
+            stayed = std::max(0L, test::residentKB() - before - ownKB);
         });
     return ownKB < 0 ? 255 : static_cast<int>(std::min(254L, stayed / 16));
 }
