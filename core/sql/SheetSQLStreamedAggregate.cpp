@@ -2,6 +2,7 @@
 #include "core/sqlite/SQLiteSchema.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <numeric>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowChunk.h"
 #include "core/model/SheetRowSlab.h"
 #include "core/sql/SheetSQLParsedColumns.h"
@@ -305,6 +307,33 @@ void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std:
             if (!visit(static_cast<std::uint32_t>(places[from + i]), views[i])) return;
     }
 }
+
+// `count` items, uninitialised, whose pages can be given back while the buffer is still held.
+template <typename T>
+class ReleasableBuffer {
+public:
+    explicit ReleasableBuffer(std::size_t count)
+        : count_(count), data_(count ? LargeBufferAllocator<T>().allocate(count) : nullptr) {}
+    ~ReleasableBuffer() {
+        if (data_) LargeBufferAllocator<T>().deallocate(data_, count_);
+    }
+    ReleasableBuffer(const ReleasableBuffer&) = delete;
+    ReleasableBuffer& operator=(const ReleasableBuffer&) = delete;
+
+    T& operator[](std::size_t at) const { return data_[at]; }
+    // Gives back the whole pages of items [begin, end), which are not read again (a mapped block's only).
+    void release(std::size_t begin, std::size_t end) const {
+        if (count_ * sizeof(T) < LargeBufferAllocator<T>::mappedFrom) return;
+        constexpr std::uintptr_t page = 4096;
+        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data_ + begin) + page - 1) & ~(page - 1);
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data_ + end) & ~(page - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+
+private:
+    std::size_t count_;
+    T* data_;
+};
 
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
 constexpr std::uint32_t skipped = UINT32_MAX;
@@ -832,12 +861,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         std::vector<std::int64_t> rowsOfKey;
         std::vector<Totals> totals;  // for each key, each argument's
     };
-    std::unique_ptr<std::uint32_t[]> keyShown;
-    std::unique_ptr<double[]> reals;
-    if (realCount > 0) {
-        keyShown = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-        reals = std::make_unique_for_overwrite<double[]>(count * realCount);
-    }
+    const ReleasableBuffer<std::uint32_t> keyShown(realCount > 0 ? count : 0);
+    const ReleasableBuffer<double> reals(count * realCount);
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
     // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
     // not hold up the answer.
@@ -1210,6 +1235,10 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (keyShown[p] == skipped) continue;
                 std::copy_n(&reals[p * realCount], realCount, &byGroup[at[keyShown[p]]++ * realCount]);
             }
+            // Their pages go as the groups' take their place, so that the two are not held at once.
+            const std::size_t begin = range * rowsPerRange, end = std::min(count, begin + rowsPerRange);
+            keyShown.release(begin, end);
+            reals.release(begin * realCount, end * realCount);
         }
     });
     std::vector<double> sums(groupCount_ * realCount, 0.0);
