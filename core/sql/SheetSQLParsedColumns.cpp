@@ -271,6 +271,33 @@ std::shared_ptr<const void> SheetSQLParsedColumns::find(const std::shared_ptr<co
     return state_->find(sources);
 }
 
+template <typename Values>
+std::vector<std::shared_ptr<const Values>>
+SheetSQLParsedColumns::find(std::span<const std::shared_ptr<const SheetRowChunk>> chunks, std::size_t column,
+                            SheetColumnType type, bool keys) {
+    // One lock for them all: the threads of a query look up a chunk's values each.
+    std::vector<Sources> sources;
+    sources.reserve(chunks.size());
+    for (const auto& chunk : chunks) sources.push_back(sourcesOf(chunk, column, type, keys));
+    std::vector<std::shared_ptr<const Values>> found(chunks.size());
+    const std::lock_guard locked(state_->lock);
+    for (std::size_t c = 0; c < chunks.size(); ++c)
+        found[c] = std::static_pointer_cast<const Values>(state_->find(sources[c]));
+    return found;
+}
+
+std::vector<std::shared_ptr<const SheetSQLParsedColumns::Numbers>>
+SheetSQLParsedColumns::numbers(std::span<const std::shared_ptr<const SheetRowChunk>> chunks, std::size_t column,
+                               SheetColumnType type) {
+    return find<Numbers>(chunks, column, type, false);
+}
+
+std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>
+SheetSQLParsedColumns::keys(std::span<const std::shared_ptr<const SheetRowChunk>> chunks, std::size_t column,
+                            SheetColumnType type) {
+    return find<Keys>(chunks, column, type, true);
+}
+
 void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
                                  SheetColumnType type, bool keys, std::shared_ptr<const void> values,
                                  std::size_t valueBytes, std::size_t budgetBytes) {

@@ -94,6 +94,11 @@ public:
                                            SheetColumnType type);
     std::shared_ptr<const Keys> keys(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
                                      SheetColumnType type);
+    // The same for each of `chunks` (null where none are kept), found at once.
+    std::vector<std::shared_ptr<const Numbers>> numbers(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
+                                                        std::size_t column, SheetColumnType type);
+    std::vector<std::shared_ptr<const Keys>> keys(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
+                                                  std::size_t column, SheetColumnType type);
     // Keeps values made from `chunk`'s cells, dropping the least recently used entries (and those of chunks gone)
     // until all of them take at most `budgetBytes`.
     void keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column, SheetColumnType type,
@@ -118,6 +123,9 @@ public:
 private:
     std::shared_ptr<const void> find(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
                                      SheetColumnType type, bool keys);
+    template <typename Values>
+    std::vector<std::shared_ptr<const Values>> find(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
+                                                    std::size_t column, SheetColumnType type, bool keys);
     void keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column, SheetColumnType type, bool keys,
               std::shared_ptr<const void> values, std::size_t valueBytes, std::size_t budgetBytes);
 

@@ -2,6 +2,7 @@
 #include "core/sqlite/SQLiteSchema.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <numeric>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowChunk.h"
 #include "core/model/SheetRowSlab.h"
 #include "core/sql/SheetSQLParsedColumns.h"
@@ -306,6 +308,33 @@ void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std:
     }
 }
 
+// `count` items, uninitialised, whose pages can be given back while the buffer is still held.
+template <typename T>
+class ReleasableBuffer {
+public:
+    explicit ReleasableBuffer(std::size_t count)
+        : count_(count), data_(count ? LargeBufferAllocator<T>().allocate(count) : nullptr) {}
+    ~ReleasableBuffer() {
+        if (data_) LargeBufferAllocator<T>().deallocate(data_, count_);
+    }
+    ReleasableBuffer(const ReleasableBuffer&) = delete;
+    ReleasableBuffer& operator=(const ReleasableBuffer&) = delete;
+
+    T& operator[](std::size_t at) const { return data_[at]; }
+    // Gives back the whole pages of items [begin, end), which are not read again (a mapped block's only).
+    void release(std::size_t begin, std::size_t end) const {
+        if (count_ * sizeof(T) < LargeBufferAllocator<T>::mappedFrom) return;
+        constexpr std::uintptr_t page = 4096;
+        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data_ + begin) + page - 1) & ~(page - 1);
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data_ + end) & ~(page - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+
+private:
+    std::size_t count_;
+    T* data_;
+};
+
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
 constexpr std::uint32_t skipped = UINT32_MAX;
 
@@ -406,19 +435,26 @@ struct SheetSQLStreamedAggregate::RowReader {
         }
         return numberOfKey(hash, keys, hashes);
     }
-    // Whether the values of the columns the answer reads are kept for `chunk` (keyValues, numbers). The keys'
-    // values are added to `held`, which keeps their texts.
-    bool findKept(const std::shared_ptr<const SheetRowChunk>& chunk,
-                  std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>& held) {
+    // Finds the values kept of `chunks` for findKept().
+    void lookUpKept(std::span<const std::shared_ptr<const SheetRowChunk>> chunks) {
         SheetSQLParsedColumns& kept = SheetSQLParsedColumns::shared();
         const auto& columns = aggregate.columns_;
+        keptKeys.resize(key.size());
         for (std::size_t k = 0; k < key.size(); ++k)
-            if (!(keyValues[k] = kept.keys(chunk, aggregate.keys_[k], columns[aggregate.keys_[k]].inferredType)))
-                return false;
+            keptKeys[k] = kept.keys(chunks, aggregate.keys_[k], columns[aggregate.keys_[k]].inferredType);
+        keptNumbers.resize(numbers.size());
         for (std::size_t a = 0; a < numbers.size(); ++a) {
             const std::size_t column = aggregate.arguments_[a];
-            if (!(numbers[a] = kept.numbers(chunk, column, columns[column].inferredType))) return false;
+            keptNumbers[a] = kept.numbers(chunks, column, columns[column].inferredType);
         }
+    }
+    // Whether the values of the columns the answer reads are kept for chunk `chunk` of those lookUpKept() was
+    // given (keyValues, numbers). The keys' values are added to `held`, which keeps their texts.
+    bool findKept(std::size_t chunk, std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>& held) {
+        for (std::size_t k = 0; k < key.size(); ++k)
+            if (!(keyValues[k] = keptKeys[k][chunk])) return false;
+        for (std::size_t a = 0; a < numbers.size(); ++a)
+            if (!(numbers[a] = keptNumbers[a][chunk])) return false;
         held.insert(held.end(), keyValues.begin(), keyValues.end());
         std::ranges::fill(keyOfCode, skipped);
         return true;
@@ -521,6 +557,8 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>> keyValues;
     std::vector<std::shared_ptr<const SheetSQLParsedColumns::Numbers>> numbers;
     std::array<std::uint32_t, SheetSQLParsedColumns::Keys::mostValues> keyOfCode{};
+    std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> keptKeys;
+    std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Numbers>>> keptNumbers;
     // The values noted of the chunk at hand: each row's key's number, each argument's kind and bits; the keys of
     // rows not shown that no shown row has had, numbered from hiddenKey on.
     static constexpr std::uint32_t hiddenKey = std::uint32_t{1} << 31;
@@ -800,7 +838,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::size_t minimumRangeRows = std::size_t{1} << 14, rowsBetweenLooks = 4096;
 
     // Where each row is shown, or `skipped`. A row named twice is shown once here, so fewer rows are found shown.
-    const auto positionOf = std::make_unique_for_overwrite<std::uint32_t[]>(storageRows);
+    auto positionOf = std::make_unique_for_overwrite<std::uint32_t[]>(storageRows);
     ZuvaParallel::forRanges(storageRows, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::fill(&positionOf[begin], &positionOf[end], skipped);
     });
@@ -823,12 +861,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         std::vector<std::int64_t> rowsOfKey;
         std::vector<Totals> totals;  // for each key, each argument's
     };
-    std::unique_ptr<std::uint32_t[]> keyShown;
-    std::unique_ptr<double[]> reals;
-    if (realCount > 0) {
-        keyShown = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-        reals = std::make_unique_for_overwrite<double[]>(count * realCount);
-    }
+    const ReleasableBuffer<std::uint32_t> keyShown(realCount > 0 ? count : 0);
+    const ReleasableBuffer<double> reals(count * realCount);
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
     // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
     // not hold up the answer.
@@ -926,19 +960,166 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         }
         return shownRows;
     };
+    // A block of rows of one chunk read from the values kept: each row's code of its key, or `hiddenSlot`, and
+    // place; the rows, counts and integer sums of each code, and the reals of each row.
+    constexpr std::size_t blockRows = 1024, hiddenSlot = SheetSQLParsedColumns::Keys::mostValues;
+    struct Block {
+        std::array<std::uint16_t, blockRows> slot;
+        std::array<std::uint32_t, blockRows> position;
+        std::array<std::uint32_t, hiddenSlot> keyOfSlot;
+        std::vector<std::uint16_t> firstRows;  // the first row of each code shown, in row order
+        std::vector<std::int64_t> rowsOf = std::vector<std::int64_t>(hiddenSlot + 1);
+        std::vector<Totals> totals;
+        std::vector<double> reals;
+    };
+    // Reads rows [from, to) of the chunk that starts at row `start`, whose values findKept() found, a block at a
+    // time when its one key column and each argument's numbers are of one kind: the rows are added up by code
+    // first, and then to the range's keys. Returns how many of them are shown, or nothing when they must be read
+    // one by one.
+    const auto readKeptBlocks = [&](std::size_t part, std::size_t begin, RowReader& reader, Block& block,
+                                    std::size_t start, std::size_t from, std::size_t to) -> std::optional<std::size_t> {
+        if (width != 1) return std::nullopt;
+        for (std::size_t a = 0; a < argumentCount; ++a) {
+            const SheetSQLParsedColumns::Numbers& numbers = *reader.numbers[a];
+            if (!numbers.kinds.empty() || numbers.kind == Kind::null) {
+                if (numbers.kinds.empty()) continue;
+                return std::nullopt;
+            }
+            if (uses[a] == Use::reals && numbers.kind != Kind::real) return std::nullopt;
+            if (uses[a] == Use::integers && (numbers.kind != Kind::integer || !numbers.wide.empty()))
+                return std::nullopt;
+        }
+        Range& range = ranges[part];
+        const std::uint8_t* codes = reader.keyValues[0]->codes.data();
+        block.totals.resize((hiddenSlot + 1) * argumentCount);
+        block.reals.resize(blockRows * realCount);
+        std::size_t shownRows = 0;
+        for (std::size_t first = from; first < to; first += blockRows) {
+            look();
+            const std::size_t n = std::min(blockRows, to - first);
+            block.firstRows.clear();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint32_t position = positionOf[start + first + i];
+                const bool shown = position != skipped;
+                const std::size_t slot = shown ? codes[first + i] : hiddenSlot;
+                block.slot[i] = static_cast<std::uint16_t>(slot);
+                block.position[i] = position;
+                if (block.rowsOf[slot]++ == 0 && shown) block.firstRows.push_back(static_cast<std::uint16_t>(i));
+            }
+            shownRows += n - static_cast<std::size_t>(block.rowsOf[hiddenSlot]);
+            for (std::size_t a = 0; a < argumentCount; ++a) {
+                const SheetSQLParsedColumns::Numbers& numbers = *reader.numbers[a];
+                if (numbers.kind == Kind::null) {
+                    if (uses[a] == Use::reals)
+                        for (std::size_t i = 0; i < n; ++i)
+                            block.reals[i * realCount + realSlot[a]] = std::numeric_limits<double>::quiet_NaN();
+                    continue;
+                }
+                // A NULL adds nothing.
+                const auto add = [&]<Use use>(const auto* values) {
+                    Totals* totals = &block.totals[a];
+                    const std::uint64_t* nulls = numbers.nulls.empty() ? nullptr : numbers.nulls.data();
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const std::size_t row = first + i;
+                        const bool null = nulls && (nulls[row / 64] >> (row % 64) & 1);
+                        Totals& into = totals[block.slot[i] * argumentCount];
+                        into.count += !null;
+                        if constexpr (use == Use::integers) {
+                            const std::int64_t number = null ? 0 : values[row];
+                            into.sum += number;
+                            into.magnitude += static_cast<std::uint64_t>(number < 0 ? -number : number);
+                        } else if constexpr (use == Use::reals) {
+                            double real;
+                            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(values[0])>, std::int64_t>)
+                                real = std::bit_cast<double>(values[row]);
+                            else
+                                real = static_cast<double>(values[row]) / numbers.divisor;
+                            block.reals[i * realCount + realSlot[a]] =
+                                null ? std::numeric_limits<double>::quiet_NaN() : real;
+                        }
+                    }
+                };
+                const auto addAll = [&](const auto* values) {
+                    if (uses[a] == Use::integers)
+                        add.template operator()<Use::integers>(values);
+                    else if (uses[a] == Use::reals)
+                        add.template operator()<Use::reals>(values);
+                    else
+                        add.template operator()<Use::counted>(values);
+                };
+                if (!numbers.narrow1.empty())
+                    addAll(numbers.narrow1.data());
+                else if (!numbers.narrow2.empty())
+                    addAll(numbers.narrow2.data());
+                else if (!numbers.narrow4.empty())
+                    addAll(numbers.narrow4.data());
+                else
+                    addAll(numbers.wide.data());
+            }
+            // The codes become the range's keys, numbered as their first rows come.
+            for (const std::uint16_t i : block.firstRows) {
+                const std::size_t slot = block.slot[i];
+                const std::uint32_t key = reader.parsedKeyOf(first + i, range.keys, range.hashes);
+                if (key == range.rowsOfKey.size()) {
+                    if (key >> keyBits) throw Declined("Too many groups.");
+                    range.rowsOfKey.push_back(0);
+                    range.totals.resize(range.totals.size() + argumentCount);
+                }
+                block.keyOfSlot[slot] = key;
+                range.rowsOfKey[key] += std::exchange(block.rowsOf[slot], 0);
+                for (std::size_t a = 0; a < argumentCount; ++a) {
+                    Totals& into = range.totals[key * argumentCount + a];
+                    const Totals from = std::exchange(block.totals[slot * argumentCount + a], {});
+                    into.count += from.count;
+                    into.sum += from.sum;
+                    if (from.magnitude > exactMagnitude || (into.magnitude += from.magnitude) > exactMagnitude)
+                        throw Declined("A sum of integers may not be exact.");
+                }
+            }
+            block.rowsOf[hiddenSlot] = 0;
+            std::fill_n(&block.totals[hiddenSlot * argumentCount], argumentCount, Totals{});
+            if (const std::size_t read = start + first + n - begin;
+                read >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > read)
+                throw Declined("Too many groups.");
+            if (realCount == 0) continue;
+            for (std::size_t i = 0; i < n; ++i) {
+                // Where a row some way on writes is asked for now: the rows' places in the order lie scattered,
+                // and a write that waits for memory holds up the reads after it.
+                constexpr std::size_t ahead = 16;
+                if (i + ahead < n)
+                    if (const std::uint32_t later = block.position[i + ahead]; later != skipped) {
+                        __builtin_prefetch(&keyShown[later], 1);
+                        __builtin_prefetch(&reals[later * realCount], 1);
+                    }
+                const std::size_t slot = block.slot[i];
+                if (slot == hiddenSlot) continue;
+                const std::uint32_t position = block.position[i];
+                keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot];
+                std::copy_n(&block.reals[i * realCount], realCount, &reals[position * realCount]);
+            }
+        }
+        return shownRows;
+    };
     // Reads the rows [begin, end) into ranges[part]; returns how many of them are shown.
-    const auto readRange = [&](std::size_t part, std::size_t begin, std::size_t end, RowReader& reader) {
+    const auto readRange = [&](std::size_t part, std::size_t begin, std::size_t end, RowReader& reader, Block& block) {
         std::size_t shownRows = 0;
         const auto& chunks = rows.storage().chunks();
         const auto& starts = rows.storage().chunkStarts();
         auto chunk = static_cast<std::size_t>(std::ranges::upper_bound(starts, begin) - starts.begin()) - 1;
+        std::size_t past = chunk;
+        while (past < chunks.size() && starts[past] < end) ++past;
+        if (parsed) reader.lookUpKept(std::span(chunks).subspan(chunk, past - chunk));
+        const std::size_t firstChunk = chunk;
         for (; chunk < chunks.size() && starts[chunk] < end; ++chunk) {
             const SheetRowChunk& rowsOfChunk = *chunks[chunk];
             const std::size_t start = starts[chunk], from = begin > start ? begin - start : 0,
                               to = std::min(rowsOfChunk.rowCount(), end - start);
-            if (parsed && reader.findKept(chunks[chunk], heldKeys[part])) {
-                shownRows +=
-                    readRows.template operator()<true, false>(part, begin, end, reader, rowsOfChunk, start, from, to);
+            if (parsed && reader.findKept(chunk - firstChunk, heldKeys[part])) {
+                if (const auto shown = readKeptBlocks(part, begin, reader, block, start, from, to))
+                    shownRows += *shown;
+                else
+                    shownRows += readRows.template operator()<true, false>(part, begin, end, reader, rowsOfChunk, start,
+                                                                           from, to);
             } else if (parsed && from == 0 && to == rowsOfChunk.rowCount()) {
                 // The values of a chunk read whole are noted as they are read, and kept.
                 reader.startNoting(to);
@@ -957,11 +1138,12 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     ZuvaParallel::forRanges(
         std::min(ranges.size(), ZuvaParallel::threadCount()), 1, [&](std::size_t, std::size_t, std::size_t) {
             RowReader reader(*this);
+            const auto block = std::make_unique<Block>();
             for (std::size_t part; !stopped.load(std::memory_order_relaxed) && (part = nextRange++) < ranges.size();) {
                 try {
                     reader.index = {};
-                    rowsShown +=
-                        readRange(part, part * rangeRows, std::min(storageRows, (part + 1) * rangeRows), reader);
+                    rowsShown += readRange(part, part * rangeRows, std::min(storageRows, (part + 1) * rangeRows),
+                                           reader, *block);
                 } catch (...) {
                     stopped = true;
                     throw;
@@ -1015,43 +1197,65 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     }
     if (realCount == 0 || groupCount_ == 0) return;
 
-    // Each sum of reals in the rows' order, by the thread that owns its group; the groups dealt out by their rows.
-    ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t p = begin; p < end; ++p)
-            if (keyShown[p] != skipped)
-                keyShown[p] = groupOfKey[keyShown[p] >> keyBits][keyShown[p] & ((1u << keyBits) - 1)];
-    });
-    const std::size_t threads = std::min<std::size_t>(ZuvaParallel::threadCount(), groupCount_);
-    std::vector<std::uint32_t> owner(groupCount_), slot(groupCount_);  // its place among its owner's groups
-    std::vector<std::size_t> owned(threads);
-    {
-        std::vector<std::uint32_t> byRows(groupCount_);
-        std::iota(byRows.begin(), byRows.end(), 0);
-        std::ranges::sort(byRows, [&](std::uint32_t a, std::uint32_t b) { return rowsOfGroup[a] > rowsOfGroup[b]; });
-        std::vector<std::int64_t> load(threads);
-        for (const std::uint32_t group : byRows) {
-            const auto least = static_cast<std::size_t>(std::ranges::min_element(load) - load.begin());
-            owner[group] = static_cast<std::uint32_t>(least);
-            slot[group] = static_cast<std::uint32_t>(owned[least]++);
-            load[least] += rowsOfGroup[group];
-        }
-    }
-    std::vector<double> sums(groupCount_ * realCount, 0.0);
-    ZuvaParallel::forRanges(threads, 1, [&](std::size_t thread, std::size_t, std::size_t) {
-        // The thread's own sums: beside other threads' groups, they would go back and forth between cores.
-        std::vector<double> own(owned[thread] * realCount, 0.0);
-        for (std::size_t p = 0; p < count; ++p) {
-            if (p % (rowsBetweenLooks * 16) == 0) look();
-            const std::uint32_t group = keyShown[p];
-            if (group == skipped || owner[group] != thread) continue;
-            for (std::size_t r = 0; r < realCount; ++r) {
-                const double value = reals[p * realCount + r];
-                if (!std::isnan(value)) own[slot[group] * realCount + r] += value;
+    // Each sum of reals in the rows' order: the rows' reals put group by group, each group's in the rows' order
+    // (ranges of rows counted, then written, in parallel), and each group's added up by one thread.
+    positionOf.reset();
+    std::size_t rangeCount = std::clamp<std::size_t>(count / minimumRangeRows, 1, 4 * ZuvaParallel::threadCount());
+    // The ranges' counts of each group's rows take no more than a row's place in eight.
+    rangeCount = std::max<std::size_t>(1, std::min(rangeCount, count / (8 * groupCount_)));
+    const std::size_t rowsPerRange = (count + rangeCount - 1) / rangeCount;
+    std::vector<std::uint32_t> groupRowsOfRange(rangeCount * groupCount_);
+    ZuvaParallel::forRanges(rangeCount, 1, [&](std::size_t, std::size_t first, std::size_t past) {
+        for (std::size_t range = first; range < past; ++range) {
+            std::uint32_t* rowsOf = &groupRowsOfRange[range * groupCount_];
+            for (std::size_t p = range * rowsPerRange, end = std::min(count, p + rowsPerRange); p < end; ++p) {
+                if (p % (rowsBetweenLooks * 16) == 0) look();
+                if (keyShown[p] == skipped) continue;
+                const std::uint32_t group = groupOfKey[keyShown[p] >> keyBits][keyShown[p] & ((1u << keyBits) - 1)];
+                keyShown[p] = group;
+                ++rowsOf[group];
             }
         }
-        for (std::size_t group = 0; group < groupCount_; ++group)
-            if (owner[group] == thread) std::copy_n(&own[slot[group] * realCount], realCount, &sums[group * realCount]);
     });
+    // Where each range's rows of each group go, and where each group's begin.
+    std::vector<std::size_t> groupStart(groupCount_ + 1);
+    for (std::size_t group = 0, at = 0; group < groupCount_; ++group) {
+        groupStart[group] = at;
+        for (std::size_t range = 0; range < rangeCount; ++range)
+            at += std::exchange(groupRowsOfRange[range * groupCount_ + group], static_cast<std::uint32_t>(at));
+        groupStart[group + 1] = at;
+    }
+    const auto byGroup = std::make_unique_for_overwrite<double[]>(groupStart[groupCount_] * realCount);
+    ZuvaParallel::forRanges(rangeCount, 1, [&](std::size_t, std::size_t first, std::size_t past) {
+        for (std::size_t range = first; range < past; ++range) {
+            const std::uint32_t* next = &groupRowsOfRange[range * groupCount_];
+            std::vector<std::size_t> at(next, next + groupCount_);
+            for (std::size_t p = range * rowsPerRange, end = std::min(count, p + rowsPerRange); p < end; ++p) {
+                if (p % (rowsBetweenLooks * 16) == 0) look();
+                if (keyShown[p] == skipped) continue;
+                std::copy_n(&reals[p * realCount], realCount, &byGroup[at[keyShown[p]]++ * realCount]);
+            }
+            // Their pages go as the groups' take their place, so that the two are not held at once.
+            const std::size_t begin = range * rowsPerRange, end = std::min(count, begin + rowsPerRange);
+            keyShown.release(begin, end);
+            reals.release(begin * realCount, end * realCount);
+        }
+    });
+    std::vector<double> sums(groupCount_ * realCount, 0.0);
+    std::atomic<std::size_t> nextGroup = 0;
+    ZuvaParallel::forRanges(std::min<std::size_t>(ZuvaParallel::threadCount(), groupCount_), 1,
+                            [&](std::size_t, std::size_t, std::size_t) {
+                                for (std::size_t group; (group = nextGroup++) < groupCount_;) {
+                                    look();
+                                    for (std::size_t r = 0; r < realCount; ++r) {
+                                        double sum = 0.0;
+                                        for (std::size_t i = groupStart[group]; i < groupStart[group + 1]; ++i)
+                                            if (const double value = byGroup[i * realCount + r]; !std::isnan(value))
+                                                sum += value;
+                                        sums[group * realCount + r] = sum;
+                                    }
+                                }
+                            });
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
             if (argumentOf_[i] >= 0 && uses[static_cast<std::size_t>(argumentOf_[i])] == Use::reals &&

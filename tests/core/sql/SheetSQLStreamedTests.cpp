@@ -17,6 +17,7 @@
 #include "core/read/TabularFileReader.h"
 
 #include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLParsedColumns.h"
 #include "core/sqlite/SheetSQLError.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "tests/core/sql/SheetSQLDifferentialCases.h"
@@ -295,6 +296,68 @@ TEST(SheetSQLStreamed, SumsOfRealsOverEveryRowReadAtOnceAddInTheShownOrder) {
                       return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, shown, 100);
                   }))
             << query;
+    }
+}
+
+// Read again from the values the first query kept, over many chunks and several threads' ranges, the answers
+// are still the copied table's: NULLs, groups of one row, many groups, ties in the order, a shuffled view, and
+// sums of reals that the order of their rows changes.
+TEST(SheetSQLStreamed, QueriesReadFromTheValuesKeptAnswerAsTheCopiedTable) {
+    test::DifferentialSheet sheet;
+    sheet.columns = {SheetColumnSchema{0, "g", SheetColumnType::text}, SheetColumnSchema{1, "h", SheetColumnType::text},
+                     SheetColumnSchema{2, "x", SheetColumnType::decimal},
+                     SheetColumnSchema{3, "q", SheetColumnType::integer},
+                     SheetColumnSchema{4, "w", SheetColumnType::decimal}};
+    std::mt19937 random(21);
+    constexpr std::size_t rowCount = 140000;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        // Reals of up to ten digits: their sums in another order differ within the digits shown.
+        const auto cents = static_cast<std::int64_t>(random() % 4000000000U) - 2000000000;
+        const std::string x =
+            random() % 20 == 0 ? "" : std::to_string(cents / 100) + "." + std::to_string(std::abs(cents % 100));
+        sheet.cells.push_back({r % 9973 == 0 ? "one " + std::to_string(r) : "g" + std::to_string(random() % 40),
+                               "h" + std::to_string(random() % 200), x,
+                               random() % 20 == 0 ? "" : std::to_string(random() % 50),
+                               random() % 2 ? "1e16" : std::to_string(random() % 1000) + ".125"});
+    }
+    sheet.rows = SheetRows::fromVectors(sheet.cells, sheet.columns.size());
+    std::vector<std::uint32_t> shuffled(rowCount);
+    std::iota(shuffled.begin(), shuffled.end(), 0);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    // Sorted by q, ties in storage order, without the rows that have none.
+    std::vector<std::uint32_t> byQ;
+    for (std::uint32_t r = 0; r < rowCount; ++r)
+        if (!sheet.cells[r][3].empty()) byQ.push_back(r);
+    std::ranges::stable_sort(byQ, [&](std::uint32_t a, std::uint32_t b) {
+        return std::stoi(sheet.cells[a][3]) < std::stoi(sheet.cells[b][3]);
+    });
+    const std::vector<std::uint32_t> most(shuffled.begin(), shuffled.begin() + rowCount * 9 / 10);
+    const std::vector<std::pair<const char*, const std::vector<std::uint32_t>*>> orders = {
+        {"shuffled", &shuffled}, {"by q", &byQ}, {"most rows", &most}};
+    const std::vector<std::string> queries = {
+        "SELECT g, count(*), sum(x), avg(x), total(x), count(x), sum(q), avg(q), count(q) FROM sheet GROUP BY g",
+        "SELECT g, COUNT(*) AS n, ROUND(SUM(x), 2) AS total, AVG(q) AS q FROM sheet GROUP BY g ORDER BY total DESC",
+        "SELECT h, sum(w), sum(x), sum(q) FROM sheet GROUP BY h",
+    };
+    const SheetSQLEngine engine;
+    for (const auto& [name, order] : orders) {
+        for (const auto& query : queries) {
+            SheetSQLParsedColumns::shared().clear();
+            const Answer copied = test::answerOf([&] {
+                return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, *order, 1000);
+            });
+            ASSERT_FALSE(copied.failed) << copied.message;
+            const auto run = [&] {
+                return test::answerOf([&] { return engine.execute(query, sheet.columns, sheet.rows, *order, 1000); });
+            };
+            EXPECT_EQ(run(), copied) << query << ", " << name << ", first";
+            EXPECT_GT(SheetSQLParsedColumns::shared().entryCount(), 0U);
+            EXPECT_EQ(run(), copied) << query << ", " << name << ", kept";
+        }
+        // The order matters: the sums over the rows in storage order differ.
+        EXPECT_NE(test::answerOf([&] { return engine.execute(queries[0], sheet.columns, sheet.rows, 1000); }),
+                  test::answerOf([&] { return engine.execute(queries[0], sheet.columns, sheet.rows, *order, 1000); }))
+            << name;
     }
 }
 
