@@ -18,6 +18,7 @@
 
 #include "core/model/DialectMojibakeRepair.h"
 #include "core/model/DialectNumberReading.h"
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowSlab.h"
 #include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
@@ -168,6 +169,25 @@ private:
     struct RowKey {
         std::uint64_t hash, word;
     };
+    // Keys of very many rows lie in huge pages, where writes and reads scattered over them miss the address cache
+    // far less; a block that large the heap would map on its own anyway. Fewer keys come from the heap.
+    static constexpr std::size_t hugeKeysFrom = (std::size_t{32} << 20) / sizeof(RowKey);
+    struct FreeKeys {
+        std::size_t count;
+        void operator()(RowKey* keys) const noexcept {
+            if (count >= hugeKeysFrom)
+                LargeBufferAllocator<RowKey>().deallocate(keys, count);
+            else
+                delete[] keys;
+        }
+    };
+    using Keys = std::unique_ptr<RowKey[], FreeKeys>;
+    // A key per row shown, not yet written.
+    Keys newKeys() const {
+        return Keys(visibleCount_ >= hugeKeysFrom ? LargeBufferAllocator<RowKey>().allocate(visibleCount_)
+                                                  : new RowKey[visibleCount_],
+                    FreeKeys{visibleCount_});
+    }
 
     // A key's hash; the buckets' groups are told apart by their hashes alone.
     static std::uint64_t keyHash(std::string_view key) { return GroupTable::hashOf(key); }
@@ -225,7 +245,7 @@ private:
     // between them, and then only hashes: rows shown in another order than stored are then read where they are
     // stored (hashRest), not scattered.
     void groupRanges() {
-        keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
+        keys_ = newKeys();
         if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
         std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
@@ -323,7 +343,7 @@ private:
         const bool addsNumbers = readsNumbers_ && addsUp();
         // Every row's key is written once a sum depends on the order, or once the groups are too many: pages never
         // written cost nothing.
-        if (addsNumbers) keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
+        if (addsNumbers) keys_ = newKeys();
         // No sum of as many whole numbers of at most this size reaches 2^53: each partial sum is exact.
         const double exactWhole = std::ldexp(1.0, 53) / static_cast<double>(std::max<std::size_t>(visibleCount_, 1));
         std::vector<std::size_t> keptFrom(parts);  // per range, where it began to keep its rows' numbers
@@ -410,7 +430,7 @@ private:
     // scattered writes from every thread at once they cost several times more.
     void makeKeys() {
         keys_.reset();
-        keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
+        keys_ = newKeys();
         ZuvaParallel::forRanges(visibleCount_, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::fill(keys_.get() + begin, keys_.get() + end, RowKey{});
         });
@@ -833,7 +853,7 @@ private:
     const std::size_t visibleCount_, partCount_;
     const bool sums_;  // sums taken again in row order, the ranges' sums rounding otherwise
     const ZuvaCancellationToken* cancel_;
-    std::unique_ptr<RowKey[]> keys_;
+    Keys keys_;
     std::unique_ptr<std::uint32_t[]> rowGroups_;  // per row, its group's index in its range's table
     std::vector<GroupTable> ranges_;              // per range of rows, its groups
     // Read in storage order: per range of the storage, per group of its table, the position where the group first
