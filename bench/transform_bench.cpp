@@ -335,21 +335,21 @@ BENCHMARK(BM_PivotDistinctOrders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A pivot of few groups over the same sorted view: the sum of the amounts by city, the rows read in view order
-// lying scattered over the store.
+// A pivot of few groups over the same sorted view, the rows read in view order lying scattered over the store: by
+// city, the sum of the amounts (5), whose order counts, of the ids (0), whole numbers, and the rows counted (-1).
 void BM_PivotFewGroupsSortedView(benchmark::State& state) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
     if (skipsTwentyMillion(state, rowCount)) return;
     const ShownSheet& sheet = distinctOrdersShown(rowCount);
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
-    const SheetPivotSpec spec(2, 5, SheetAggregateKind::sum, 20);
+    const auto value = static_cast<int>(state.range(1));
+    const SheetPivotSpec spec(2, std::max(value, 0), value < 0 ? SheetAggregateKind::count : SheetAggregateKind::sum,
+                              20);
     const CPUCounter cpu{state};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
 }
 BENCHMARK(BM_PivotFewGroupsSortedView)
-    ->Arg(millionRows)
-    ->Arg(5 * millionRows)
-    ->Arg(20 * millionRows)
+    ->ArgsProduct({{millionRows, 5 * millionRows, 20 * millionRows}, {5, 0, -1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -18,6 +18,7 @@
 
 #include "core/model/DialectMojibakeRepair.h"
 #include "core/model/DialectNumberReading.h"
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowSlab.h"
 #include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
@@ -161,6 +162,32 @@ private:
     // Rows of a bucket, and so at most its groups: a table of them stays small beside the rows.
     static constexpr std::size_t bucketRows = std::size_t{1} << 14;
     static constexpr std::size_t blockRows = SheetOrderedRows::blockRows;
+    // How many rows ahead a scattered write is asked for.
+    static constexpr std::size_t writeAhead = 16;
+    // Per row, its key's hash (or, read in storage order with few groups, its range and group there) and the bits of
+    // its number (NaN for none), side by side for a reader of scattered rows.
+    struct RowKey {
+        std::uint64_t hash, word;
+    };
+    // Keys of very many rows lie in huge pages, where writes and reads scattered over them miss the address cache
+    // far less; a block that large the heap would map on its own anyway. Fewer keys come from the heap.
+    static constexpr std::size_t hugeKeysFrom = (std::size_t{32} << 20) / sizeof(RowKey);
+    struct FreeKeys {
+        std::size_t count;
+        void operator()(RowKey* keys) const noexcept {
+            if (count >= hugeKeysFrom)
+                LargeBufferAllocator<RowKey>().deallocate(keys, count);
+            else
+                delete[] keys;
+        }
+    };
+    using Keys = std::unique_ptr<RowKey[], FreeKeys>;
+    // A key per row shown, not yet written.
+    Keys newKeys() const {
+        return Keys(visibleCount_ >= hugeKeysFrom ? LargeBufferAllocator<RowKey>().allocate(visibleCount_)
+                                                  : new RowKey[visibleCount_],
+                    FreeKeys{visibleCount_});
+    }
 
     // A key's hash; the buckets' groups are told apart by their hashes alone.
     static std::uint64_t keyHash(std::string_view key) { return GroupTable::hashOf(key); }
@@ -218,7 +245,7 @@ private:
     // between them, and then only hashes: rows shown in another order than stored are then read where they are
     // stored (hashRest), not scattered.
     void groupRanges() {
-        keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
+        keys_ = newKeys();
         if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
         std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
@@ -270,8 +297,12 @@ private:
         });
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const std::size_t end = SheetTransformParts::partRange(visibleCount_, part, partCount_).second;
-            for (std::size_t position = stops[part]; position < end; ++position)
+            for (std::size_t position = stops[part]; position < end; ++position) {
+                // The writes land anywhere in the storage: asked for well ahead, they do not hold up the next ones.
+                if (position + writeAhead < end)
+                    __builtin_prefetch(positions.get() + rows_.storageIndex(position + writeAhead), 1);
                 positions[rows_.storageIndex(position)] = static_cast<std::uint32_t>(position);
+            }
         });
         return positions;
     }
@@ -283,6 +314,8 @@ private:
             std::string scratch;
             storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
                 const std::uint32_t position = positions[stored];
+                if (stored + writeAhead < end && positions[stored + writeAhead] != notShown)
+                    __builtin_prefetch(keys_.get() + positions[stored + writeAhead], 1);
                 if (position != notShown)
                     keys_[position] = {keyHash(keyOf(row, scratch).second),
                                        readsNumbers_ ? std::bit_cast<std::uint64_t>(numberOf(row)) : 0};
@@ -293,8 +326,12 @@ private:
 
     // Groups rows shown in another order than stored, reading them where they are stored: each range of the storage
     // finds its groups in a table of its own, with the position each first appears at in order and the text shown
-    // there, and keeps every row's range and group in its table (in place of its hash) and its number, written
-    // together. Once more than rangeGroupLimit groups are found the ranges stop, and every row is hashed instead.
+    // there, and counts its rows there, with their least and greatest numbers, each kept with the first position it
+    // is met at in order (zeros of either sign are equal). Only sums can depend on the order the numbers come in:
+    // whole numbers small enough that no partial sum rounds add up alike in any order, and are added up in the
+    // ranges; once another number is met, every row keeps its range, its group in that table and its number at its
+    // position, written together, and the rows the ranges passed before are read again for theirs. Once more than
+    // rangeGroupLimit groups are found the ranges stop, and every row is hashed instead.
     void groupInStorageOrder() {
         const SheetRows& storage = rows_.storage();
         std::vector<std::size_t> starts(partCount_);
@@ -303,17 +340,20 @@ private:
         const auto positions = positionsFrom(starts);
         const std::size_t stored = storage.rowCount();
         const std::size_t parts = SheetTransformParts::partCount(stored, rangeGroupLimit);
-        keys_ = std::make_unique_for_overwrite<RowKey[]>(visibleCount_);
-        // Its pages faulted in a range per thread, in order: faulted in by scattered writes from every thread at once
-        // they cost several times more.
-        ZuvaParallel::forRanges(visibleCount_, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
-            std::fill(keys_.get() + begin, keys_.get() + end, RowKey{});
-        });
+        const bool addsNumbers = readsNumbers_ && addsUp();
+        // Every row's key is written once a sum depends on the order, or once the groups are too many: pages never
+        // written cost nothing.
+        if (addsNumbers) keys_ = newKeys();
+        // No sum of as many whole numbers of at most this size reaches 2^53: each partial sum is exact.
+        const double exactWhole = std::ldexp(1.0, 53) / static_cast<double>(std::max<std::size_t>(visibleCount_, 1));
+        std::vector<std::size_t> keptFrom(parts);  // per range, where it began to keep its rows' numbers
         ranges_.resize(parts);
         firstSeen_.resize(parts);
         std::atomic<std::size_t> groupsFound = 0;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? parts : 0, [&](std::size_t part) {
-            const auto [begin, end] = SheetTransformParts::partRange(stored, part, parts);
+            const std::pair<std::size_t, std::size_t> range = SheetTransformParts::partRange(stored, part, parts);
+            const std::size_t begin = range.first, end = range.second;  // named, not bound: the rows' lambda takes them
+            keptFrom[part] = end;
             GroupTable& groups = ranges_[part];
             groups.reserve(std::min(end - begin, rangeGroupLimit));
             std::vector<FirstSeen>& firsts = firstSeen_[part];
@@ -326,7 +366,10 @@ private:
                 const std::uint64_t hash = keyHash(key);
                 std::size_t group = groups.indexOf(key, hash);
                 if (group != GroupTable::notFound) {
-                    if (position < firsts[group].position) firsts[group] = {position, value};
+                    if (position < firsts[group].position) {
+                        firsts[group].position = position;
+                        firsts[group].display = value;
+                    }
                 } else if (groups.size() >= rangeGroupLimit ||
                            groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit) {
                     manyGroups_ = true;
@@ -336,18 +379,85 @@ private:
                     // be read where that group's first row lies, anywhere in the storage.
                     groups.insert(key, value.empty(), key, value.empty(), hash);
                     group = groups.size() - 1;
-                    firsts.push_back({position, value});
+                    firsts.push_back({position, value, position, position});
                 }
-                keys_[position] = {std::uint64_t{part} << 32 | group,
-                                   readsNumbers_ ? std::bit_cast<std::uint64_t>(numberOf(row)) : 0};
+                GroupBucket& bucket = groups.entries()[group].value;
+                ++bucket.count;
+                if (!readsNumbers_) return goesOnAt(index, cancel_);
+                const double number = numberOf(row);
+                if (!std::isnan(number)) {
+                    ++bucket.numCount;
+                    FirstSeen& first = firsts[group];
+                    if (number < bucket.minVal || (number == bucket.minVal && position < first.leastAt)) {
+                        bucket.minVal = number;
+                        first.leastAt = position;
+                    }
+                    if (number > bucket.maxVal || (number == bucket.maxVal && position < first.greatestAt)) {
+                        bucket.maxVal = number;
+                        first.greatestAt = position;
+                    }
+                }
+                if (!addsNumbers) return goesOnAt(index, cancel_);
+                if (keptFrom[part] == end) {
+                    if (!std::isnan(number) && (number != std::trunc(number) || std::fabs(number) > exactWhole))
+                        sumsInOrder_ = true;
+                    if (!sumsInOrder_.load(std::memory_order_relaxed)) {
+                        if (!std::isnan(number)) bucket.sum += number;
+                        return goesOnAt(index, cancel_);
+                    }
+                    keptFrom[part] = index;
+                }
+                // A write anywhere in the rows shown: asked for well ahead, it does not hold up the reading.
+                if (index + writeAhead < end && positions[index + writeAhead] != notShown)
+                    __builtin_prefetch(keys_.get() + positions[index + writeAhead], 1);
+                keys_[position] = {std::uint64_t{part} << 32 | group, std::bit_cast<std::uint64_t>(number)};
                 return goesOnAt(index, cancel_);
             });
         });
-        if (manyGroups_ && !ZuvaCancellationToken::cancelled(cancel_)) hashInStorageOrder(positions.get());
+        if (ZuvaCancellationToken::cancelled(cancel_)) return;
+        if (manyGroups_) {
+            makeKeys();
+            hashInStorageOrder(positions.get());
+        } else if (sumsInOrder_) {
+            keepNumbersBefore(keptFrom, positions.get());
+        }
+    }
+
+    // Whether the aggregate adds numbers up.
+    bool addsUp() const { return aggregate_ == SheetAggregateKind::sum || aggregate_ == SheetAggregateKind::average; }
+
+    // A key per row, any keys before let go first. Its pages faulted in a range per thread, in order: faulted in by
+    // scattered writes from every thread at once they cost several times more.
+    void makeKeys() {
+        keys_.reset();
+        keys_ = newKeys();
+        ZuvaParallel::forRanges(visibleCount_, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(keys_.get() + begin, keys_.get() + end, RowKey{});
+        });
+    }
+
+    // Keeps the range, group and number of each row shown that the storage ranges (groupInStorageOrder) passed before
+    // `keptFrom`, reading them again where they are stored.
+    void keepNumbersBefore(const std::vector<std::size_t>& keptFrom, const std::uint32_t* positions) {
+        const SheetRows& storage = rows_.storage();
+        SheetTransformParts::forEachTask(ranges_.size(), [&](std::size_t part) {
+            const std::size_t begin = SheetTransformParts::partRange(storage.rowCount(), part, ranges_.size()).first;
+            const GroupTable& groups = ranges_[part];
+            std::string scratch;
+            storage.forEachRow(begin, keptFrom[part], [&](std::size_t index, const SheetRowView& row) {
+                const std::uint32_t position = positions[index];
+                if (position == notShown) return true;
+                const std::string_view key = keyOf(row, scratch).second;
+                keys_[position] = {std::uint64_t{part} << 32 | groups.indexOf(key, keyHash(key)),
+                                   std::bit_cast<std::uint64_t>(numberOf(row))};
+                return goesOnAt(index, cancel_);
+            });
+        });
     }
 
     // Merges the storage ranges' tables (groupInStorageOrder) into one whose groups stand in the order they first
-    // appear, each shown by its text there, then counts every row into its group in order, as one pass does.
+    // appear, each shown by its text there, with their counts, their least and greatest numbers first met in order
+    // and their sums of whole numbers; other sums are taken over the rows' numbers in order, as one pass adds them.
     void rankInStorageOrder(std::size_t limit, SheetPivotResult& result) {
         struct Found {
             std::uint32_t position, part, index;
@@ -359,26 +469,50 @@ private:
                                  static_cast<std::uint32_t>(index)});
         std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.position < b.position; });
         GroupTable groups;
+        std::vector<FirstSeen> extremes;  // per group of `groups`, where its least and greatest numbers are first met
         std::vector<std::vector<std::uint32_t>> merged(ranges_.size());  // per range, its groups' indices in `groups`
         for (std::size_t part = 0; part < ranges_.size(); ++part) merged[part].resize(ranges_[part].size());
         for (const Found& first : found) {
             // The merged table keeps views of the ranges' keys; they live as long as the grouping.
-            const std::string_view key = ranges_[first.part].entries()[first.index].key;
-            const std::uint64_t hash = keyHash(key);
-            std::size_t index = groups.indexOf(key, hash);
+            const GroupTable::Entry& entry = ranges_[first.part].entries()[first.index];
+            const FirstSeen& seen = firstSeen_[first.part][first.index];
+            const std::uint64_t hash = keyHash(entry.key);
+            std::size_t index = groups.indexOf(entry.key, hash);
             if (index == GroupTable::notFound) {
-                const std::string_view value = firstSeen_[first.part][first.index].display;
-                groups.insert(key, true, value.empty() ? SheetTransformEngine::emptyGroupKey : value, true, hash);
-                index = groups.size() - 1;
+                groups.insert(entry.key, true,
+                              seen.display.empty() ? SheetTransformEngine::emptyGroupKey : seen.display, true, hash) =
+                    entry.value;
+                extremes.push_back(seen);
+                merged[first.part][first.index] = static_cast<std::uint32_t>(groups.size() - 1);
+                continue;
             }
             merged[first.part][first.index] = static_cast<std::uint32_t>(index);
+            GroupBucket& bucket = groups.entries()[index].value;
+            FirstSeen& at = extremes[index];
+            bucket.count += entry.value.count;
+            bucket.numCount += entry.value.numCount;
+            bucket.sum += entry.value.sum;
+            if (entry.value.minVal < bucket.minVal ||
+                (entry.value.minVal == bucket.minVal && seen.leastAt < at.leastAt)) {
+                bucket.minVal = entry.value.minVal;
+                at.leastAt = seen.leastAt;
+            }
+            if (entry.value.maxVal > bucket.maxVal ||
+                (entry.value.maxVal == bucket.maxVal && seen.greatestAt < at.greatestAt)) {
+                bucket.maxVal = entry.value.maxVal;
+                at.greatestAt = seen.greatestAt;
+            }
         }
-        for (std::size_t position = 0; position < visibleCount_ && goesOnAt(position, cancel_); ++position) {
-            const std::uint64_t group = keys_[position].hash;
-            count(groups.entries()[merged[group >> 32][static_cast<std::uint32_t>(group)]].value,
-                  readsNumbers_ ? numberAt(position) : std::numeric_limits<double>::quiet_NaN());
+        if (sumsInOrder_) {
+            for (auto& entry : groups.entries()) entry.value.sum = 0;
+            for (std::size_t position = 0; position < visibleCount_ && goesOnAt(position, cancel_); ++position) {
+                const double number = numberAt(position);
+                if (std::isnan(number)) continue;
+                const std::uint64_t group = keys_[position].hash;
+                groups.entries()[merged[group >> 32][static_cast<std::uint32_t>(group)]].value.sum += number;
+            }
+            throwIfCancelled(cancel_);
         }
-        throwIfCancelled(cancel_);
         rankTable(groups, limit, result);
     }
 
@@ -719,12 +853,7 @@ private:
     const std::size_t visibleCount_, partCount_;
     const bool sums_;  // sums taken again in row order, the ranges' sums rounding otherwise
     const ZuvaCancellationToken* cancel_;
-    // Per row, its key's hash (or, read in storage order with few groups, its range and group there) and the bits of
-    // its number (NaN for none), side by side for a reader of scattered rows.
-    struct RowKey {
-        std::uint64_t hash, word;
-    };
-    std::unique_ptr<RowKey[]> keys_;
+    Keys keys_;
     std::unique_ptr<std::uint32_t[]> rowGroups_;  // per row, its group's index in its range's table
     std::vector<GroupTable> ranges_;              // per range of rows, its groups
     // Read in storage order: per range of the storage, per group of its table, the position where the group first
@@ -732,9 +861,11 @@ private:
     struct FirstSeen {
         std::uint32_t position;
         std::string_view display;
+        std::uint32_t leastAt, greatestAt;  // where the group's least and greatest numbers are first met
     };
     std::vector<std::vector<FirstSeen>> firstSeen_;
     std::atomic<bool> manyGroups_ = false;
+    std::atomic<bool> sumsInOrder_ = false;  // read in storage order, the sums are taken again in order
 };
 
 // - Rewriting cells

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PeakMemory.h"
@@ -21,6 +23,18 @@ using test::rowsOf;
 using test::textColumns;
 
 const auto cityColumns = textColumns({"city", "amount", "note"});
+
+// Orders of `count` rows shown: all but every ninth row shuffled by `seed`, and every row reversed.
+std::pair<std::shared_ptr<const std::vector<std::uint32_t>>, std::shared_ptr<const std::vector<std::uint32_t>>>
+shuffledAndReversed(std::size_t count, unsigned seed) {
+    std::vector<std::uint32_t> shuffled, reversed(count);
+    for (std::uint32_t row = 0; row < count; ++row)
+        if (row % 9 != 4) shuffled.push_back(row);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
+    std::iota(reversed.rbegin(), reversed.rend(), 0u);
+    return {std::make_shared<const std::vector<std::uint32_t>>(std::move(shuffled)),
+            std::make_shared<const std::vector<std::uint32_t>>(std::move(reversed))};
+}
 
 TEST(SheetPivotTests, AggregateRawValuesAreExact) {
     EXPECT_EQ(rawValue(SheetAggregateKind::average), "AVG");
@@ -275,23 +289,23 @@ TEST(SheetPivotTests, PivotsInPartsAnswerAsOnePass) {
 
 // Few groups over rows shown shuffled or reversed, read where they are stored: each group shown by its text first
 // seen in the order shown (not in storage), its rows counted and its numbers added up in that order, bit for bit,
-// with sums that round otherwise in another order, zeros of either sign, empty cells and keys equal once trimmed or
-// composed.
+// with sums that round otherwise in another order, zeros of either sign (also as a group's least or greatest
+// number: the one first met in the order shown), empty cells and keys equal once trimmed or composed.
 TEST(SheetPivotTests, FewGroupsOverAShuffledViewAnswerAsOnePass) {
     const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "1e-9", "-7.25", "x", "-0", "0"};
     const std::string groups[] = {"Ankara", " Ankara", "Izmir", "", "Bursa", "C\u0327orum", "Çorum", "Van"};
+    const char* const zeros[] = {"-0", "0", "0", "-0", "x"};
     std::vector<std::vector<std::string>> cells;
     for (int i = 0; i < 60000; ++i) cells.push_back({groups[(i * 7 + i / 13) % 8], amounts[(i * 5 + i / 11) % 9]});
+    for (int i = 0; i < 6000; ++i)
+        cells.push_back(
+            {i % 2 == 0 ? "Kars" : "Sivas", i % 20 < 2 ? zeros[(i / 20 + i % 2) % 5] : (i % 2 == 0 ? "2.5" : "-2.5")});
     cells.push_back({"Late", "1"});
     const SheetRows rows = rowsOf(cells);
-    std::vector<std::uint32_t> shuffled, reversed(cells.size());
-    for (std::uint32_t row = 0; row < cells.size(); ++row)
-        if (row % 9 != 4) shuffled.push_back(row);
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(80));
-    std::iota(reversed.rbegin(), reversed.rend(), 0u);
-    const auto viewOf = [&](std::vector<std::uint32_t> order) {
-        return SheetStoreSnapshot{cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(order), 0};
+    const auto viewOf = [&](std::shared_ptr<const std::vector<std::uint32_t>> order) {
+        return SheetStoreSnapshot{cityColumns, rows, std::move(order), 0};
     };
+    const auto [shuffled, reversed] = shuffledAndReversed(cells.size(), 80);
     for (const auto& view : {viewOf(shuffled), viewOf(reversed)})
         for (const auto aggregate : allCases<SheetAggregateKind>()) {
             const SheetPivotSpec spec(0, 1, aggregate, 20);
@@ -307,6 +321,57 @@ TEST(SheetPivotTests, FewGroupsOverAShuffledViewAnswerAsOnePass) {
                     << rawValue(aggregate) << " in parts of " << rowsPerPart;
             }
         }
+}
+
+// Sums over rows shown shuffled or reversed, read where they are stored, as one pass adds them in the order shown:
+// of whole numbers (added up in any order alike), of whole numbers that then give way to decimals (the rows read
+// before are read again for their numbers), and of whole numbers so large that a sum of them rounds.
+TEST(SheetPivotTests, SumsOverAShuffledViewOfWholeNumbersAnswerAsOnePass) {
+    const auto columns = textColumns({"city", "whole", "mixed", "large"});
+    const std::string cities[] = {"Ankara", "Izmir", " Izmir", "Bursa", "Van"};
+    const char* const decimals[] = {"0.1", "0.2", "12345678.91", "-7.25", "x", "-0"};
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string whole = std::to_string((i * 37) % 1001 - 300);
+        cells.push_back({cities[(i * 3 + i / 7) % 5], i % 13 == 0 ? "" : whole,
+                         i < 20000 ? whole : decimals[(i * 7 + i / 5) % 6],
+                         i % 5 == 0 ? (i % 10 == 0 ? "9007199254740992" : "-9007199254740992") : "1"});
+    }
+    const SheetRows rows = rowsOf(cells);
+    const auto [shuffled, reversed] = shuffledAndReversed(cells.size(), 79);
+    for (const auto& order : {shuffled, reversed}) {
+        const SheetStoreSnapshot view{columns, rows, order, 0};
+        for (const int value : {1, 2, 3})
+            for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average}) {
+                const SheetPivotSpec spec(0, value, aggregate, 20);
+                const std::string plain = test::described(test::referencePivot(view, spec));
+                for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{1000}, std::size_t{7001}}) {
+                    const test::SplitWork split =
+                        rowsPerPart == 0 ? test::SplitWork::onePass() : test::SplitWork(rowsPerPart);
+                    EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                        << "column " << value << " " << rawValue(aggregate) << " in parts of " << rowsPerPart;
+                }
+            }
+    }
+}
+
+// A group's least or greatest number met as zeros of either sign in ranges of the storage read side by side: the
+// zero first met in the order shown, whichever range first shows the group.
+TEST(SheetPivotTests, ZerosOfEitherSignAsLeastOrGreatestAsFirstShown) {
+    // The greatest amount and the least note are zeros; the second range of two rows shows the group first and its
+    // zero last.
+    const SheetRows rows = rowsOf({{"Kars", "-1", "1"}, {"Kars", "0", "0"}, {"Kars", "-1", "1"}, {"Kars", "-0", "-0"}});
+    const SheetStoreSnapshot view{
+        cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(std::vector<std::uint32_t>{2, 1, 3, 0}),
+        0};
+    const test::SplitWork split(2);
+    for (const auto& spec :
+         {SheetPivotSpec(0, 1, SheetAggregateKind::max, 5), SheetPivotSpec(0, 2, SheetAggregateKind::min, 5)}) {
+        const auto pivot = SheetTransformEngine::computePivot(view, spec);
+        ASSERT_EQ(pivot.entries.size(), 1u);
+        EXPECT_FALSE(std::signbit(pivot.entries[0].metricValue)) << rawValue(spec.aggregate);
+        EXPECT_EQ(test::described(pivot), test::described(test::referencePivot(view, spec)));
+    }
 }
 
 // Very many groups split among tables by their keys' hashes: the totals are added in the order the groups first
