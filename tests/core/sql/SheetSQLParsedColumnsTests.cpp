@@ -35,31 +35,36 @@ std::vector<std::uint32_t> everyRow(const SheetRows& rows) {
 }
 
 // Keys that compare equal but differ in kind or bytes, NULL, numbers that read back only from all their bits, text
-// in a numeric column, the integers at the ends of their range.
+// in a numeric column, the integers at the ends of their range. The reals summed are small, so that a kept real
+// that read back as another number would change the sums; the large ones have a column of their own.
 TEST(SheetSQLParsedColumns, KeptValuesAnswerAsTheCopiedTable) {
-    const std::vector<SheetColumnSchema> columns = {{0, "g", SheetColumnType::text},
-                                                    {1, "k", SheetColumnType::decimal},
-                                                    {2, "d", SheetColumnType::decimal},
-                                                    {3, "i", SheetColumnType::integer},
-                                                    {4, "n", SheetColumnType::integer}};
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text},    {1, "k", SheetColumnType::decimal}, {2, "d", SheetColumnType::decimal},
+        {3, "i", SheetColumnType::integer}, {4, "n", SheetColumnType::integer}, {5, "w", SheetColumnType::decimal},
+        {6, "note", SheetColumnType::text}};
     const std::vector<std::string> g = {"Porto", "porto", "", "Évora", "Evora", "a\nb", " Porto"};
     const std::vector<std::string> k = {"1", "1.0", " 1 ", "2", "x", "", "-0", "0", "1e3", "-9223372036854775808"};
-    const std::vector<std::string> d = {"0.1", "2.5", "-3.25", "", "1e16", "-1e16", "12.345", "7", "0.3333333333"};
+    const std::vector<std::string> d = {"0.1", "2.5", "-3.25", "", "12.345", "7", "-0.004", "0.3333333333", "1e-7"};
     const std::vector<std::string> i = {"1", "-9223372036854775808", "", "7", " 8 ", "120", "-40000", "3000000000"};
+    const std::vector<std::string> w = {"1e16", "-1e16", "0.5", "", "3000000000.25"};
     std::mt19937 random(17);
     std::vector<std::vector<std::string>> cells;
     for (std::size_t r = 0; r < 5000; ++r) {
-        // The first chunks hold few of the values, so that some keep each kind of column's compact form.
+        // The first chunks hold few of the values, so that some keep each kind of column's compact form (a chunk
+        // of reals of one, two and three places); the note makes the sheet's text large enough for every chunk's
+        // values to be kept.
         const std::size_t spread = r < 2048 ? 2 : 100;
-        cells.push_back({g[random() % std::min(spread, g.size())], k[random() % std::min(spread, k.size())],
-                         r < 1024 ? "2.5" : d[random() % d.size()], i[random() % std::min(spread + 1, i.size())],
-                         r % 3 ? "5" : ""});
+        const std::size_t chunk = r / SheetRowsBuilder::chunkRows;
+        const std::string& real = chunk == 0 ? d[1] : d[random() % (chunk == 1 ? 3 : chunk == 2 ? 7 : d.size())];
+        cells.push_back({g[random() % std::min(spread, g.size())], k[random() % std::min(spread, k.size())], real,
+                         i[random() % std::min(spread + 1, i.size())], r % 3 ? "5" : "", w[random() % w.size()],
+                         std::string(60, 'n')});
     }
     const SheetRows rows = SheetRows::fromVectors(cells, columns.size());
     std::vector<std::uint32_t> shuffled = everyRow(rows);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     const std::vector<std::string> queries = {
-        "SELECT g, count(*), sum(d), avg(d), total(i), count(k), sum(n) FROM sheet GROUP BY g",
+        "SELECT g, count(*), sum(d), avg(d), total(i), count(k), sum(n), total(w) FROM sheet GROUP BY g",
         "SELECT k, count(*), sum(d), sum(i), avg(n) FROM sheet GROUP BY k",
         "SELECT g, k, count(*), total(d) FROM sheet GROUP BY g, k ORDER BY 4 DESC",
         "SELECT i, round(sum(d), 2) AS t FROM sheet GROUP BY i ORDER BY t",
