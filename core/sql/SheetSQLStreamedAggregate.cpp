@@ -429,15 +429,11 @@ struct SheetSQLStreamedAggregate::RowReader {
         notedKeys.resize(rowCount);
         hiddenKeys.clear();
         hiddenHashes.clear();
-        notedKinds.resize(numbers.size() * rowCount);
-        notedBits.resize(numbers.size());
-        for (auto& bits : notedBits) bits.resize(rowCount);
+        notedNumbers.resize(numbers.size());
+        for (auto& noted : notedNumbers) noted.start(rowCount);
     }
     void note(std::size_t row, std::size_t argument, const SQLiteTypedCell& value) {
-        notedKinds[argument * notedKeys.size() + row] = value.kind;
-        notedBits[argument][row] = value.kind == SQLiteTypedCell::Kind::real ? std::bit_cast<std::int64_t>(value.real)
-                                   : value.kind == SQLiteTypedCell::Kind::integer ? value.integer
-                                                                                  : 0;
+        notedNumbers[argument].note(row, value);
     }
     // Notes the values of row `row` of the chunk, `shown` not: its key is numbered apart when no shown row has had
     // it, so that it makes no group.
@@ -492,9 +488,7 @@ struct SheetSQLStreamedAggregate::RowReader {
         for (std::size_t a = 0; a < numbers.size(); ++a) {
             const std::size_t column = aggregate.arguments_[a];
             kept.keep(chunk, column, columns[column].inferredType,
-                      std::make_shared<const SheetSQLParsedColumns::Numbers>(SheetSQLParsedColumns::Numbers::of(
-                          std::span(notedKinds).subspan(a * rowCount, rowCount), std::move(notedBits[a]))),
-                      budgetBytes);
+                      std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), budgetBytes);
         }
     }
     std::uint32_t numberOfKey(std::size_t hash, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
@@ -521,14 +515,13 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>> keyValues;
     std::vector<std::shared_ptr<const SheetSQLParsedColumns::Numbers>> numbers;
     std::array<std::uint32_t, SheetSQLParsedColumns::Keys::mostValues> keyOfCode{};
-    // The values noted of the chunk at hand: each row's key's number, each argument's kind and bits; the keys of
-    // rows not shown that no shown row has had, numbered from hiddenKey on.
+    // The values noted of the chunk at hand: each row's key's number, each argument's values; the keys of rows not
+    // shown that no shown row has had, numbered from hiddenKey on.
     static constexpr std::uint32_t hiddenKey = std::uint32_t{1} << 31;
     std::vector<std::uint32_t> notedKeys;
     std::vector<SQLiteTypedCell> hiddenKeys;
     std::vector<std::size_t> hiddenHashes;
-    std::vector<SQLiteTypedCell::Kind> notedKinds;
-    std::vector<std::vector<std::int64_t>> notedBits;
+    std::vector<SheetSQLParsedColumns::Numbers::Noted> notedNumbers;
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -79,6 +80,60 @@ TEST(SheetSQLParsedColumns, KeptValuesAnswerAsTheCopiedTable) {
             EXPECT_EQ(answer(Strategy::automatic, query, columns, rows, order), copied) << query;
         }
     EXPECT_GT(SheetSQLParsedColumns::shared().entryCount(), 0u);
+}
+
+// A chunk's numbers are kept in the fewest bytes that read back every value bit for bit: reals over the smallest
+// divisor that keeps each exactly, whichever row first needs a larger one.
+TEST(SheetSQLParsedColumns, NumbersAreKeptInTheirMostCompactExactForm) {
+    using Kind = SQLiteTypedCell::Kind;
+    struct Case {
+        std::vector<std::string> values;  // "" for NULL, "t" for text, a number with a point for a real
+        double divisor;
+        std::size_t bytesPerRow;
+    };
+    const std::vector<Case> cases = {
+        {{"5", "", "-7", "t"}, 0, 1},
+        {{"5", "40000"}, 0, 4},
+        {{"5", "-300"}, 0, 2},
+        {{"3000000000", "1"}, 0, 8},
+        {{"2.0", "7.0"}, 1, 1},
+        {{"2.5", "1.25", "0.125"}, 1000, 2},
+        {{"0.125", "2.5", "1.25"}, 1000, 2},
+        {{"7.0", "7.0", "0.5", "", "1.75"}, 100, 2},
+        {{"214748.3647", "0.5"}, 10000, 4},
+        {{"0.3333333333", "2.5"}, 0, 8},
+        {{"2.5", "3000000.5"}, 10, 4},
+        {{"2.5", "300000000.5"}, 0, 8},
+        {{"2.5", "-0.0"}, 0, 8},
+        {{"2.5", "3"}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        std::vector<Kind> kinds;
+        std::vector<std::int64_t> bits;
+        for (const std::string& value : c.values) {
+            kinds.push_back(value.empty()                          ? Kind::null
+                            : value == "t"                         ? Kind::text
+                            : value.find('.') != std::string::npos ? Kind::real
+                                                                   : Kind::integer);
+            bits.push_back(kinds.back() == Kind::real      ? std::bit_cast<std::int64_t>(std::stod(value))
+                           : kinds.back() == Kind::integer ? std::stoll(value)
+                                                           : 0);
+        }
+        const auto numbers = SheetSQLParsedColumns::Numbers::of(kinds, bits);
+        const std::string name = testing::PrintToString(c.values);
+        EXPECT_EQ(numbers.divisor, c.divisor) << name;
+        const std::size_t kindBytes =
+            numbers.kinds.size() * sizeof(Kind) + numbers.nulls.size() * sizeof(std::uint64_t);
+        EXPECT_EQ(numbers.bytes() - kindBytes, c.bytesPerRow * c.values.size()) << name;
+        for (std::size_t row = 0; row < kinds.size(); ++row) {
+            const SQLiteTypedCell value = numbers.at(row);
+            ASSERT_EQ(value.kind, kinds[row]) << name << " row " << row;
+            const std::int64_t read = value.kind == Kind::real      ? std::bit_cast<std::int64_t>(value.real)
+                                      : value.kind == Kind::integer ? value.integer
+                                                                    : 0;
+            EXPECT_EQ(read, bits[row]) << name << " row " << row;
+        }
+    }
 }
 
 // Every road by which a sheet's cells, columns or types change: a query before it keeps values, and the query
