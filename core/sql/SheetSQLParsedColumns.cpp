@@ -130,23 +130,17 @@ SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::Noted::finish() {
 
 std::shared_ptr<const SheetSQLParsedColumns::Keys>
 SheetSQLParsedColumns::Keys::of(std::span<const SQLiteTypedCell> values) {
-    using Kind = SQLiteTypedCell::Kind;
     // Each different value numbered once: of one kind, the same bits, the same bytes.
     std::vector<SQLiteTypedCell> distinct;
     std::vector<std::size_t> hashes;
     std::vector<std::uint32_t> numbers(values.size());
     constexpr std::size_t slots = 2 * mostValues, none = SIZE_MAX;
     std::vector<std::size_t> slot(slots, none);
-    const auto same = [&](const SQLiteTypedCell& a, const SQLiteTypedCell& b) {
-        if (a.kind != b.kind) return false;
-        if (a.kind == Kind::real) return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
-        return a.kind == Kind::integer ? a.integer == b.integer : a.kind == Kind::null || a.text == b.text;
-    };
     for (std::size_t row = 0; row < values.size(); ++row) {
         const SQLiteTypedCell& value = values[row];
         const std::size_t hash = SheetSQLGroupKeys::valueHash(value);
         std::size_t at = SheetSQLGroupKeys::mixed(hash) >> (64 - std::countr_zero(slots));
-        while (slot[at] != none && !(hashes[slot[at]] == hash && same(distinct[slot[at]], value)))
+        while (slot[at] != none && !(hashes[slot[at]] == hash && SQLiteTypedCell::identical(distinct[slot[at]], value)))
             at = (at + 1) & (slots - 1);
         if (slot[at] == none) {
             if (distinct.size() == mostValues) return nullptr;

@@ -441,14 +441,9 @@ struct SheetSQLStreamedAggregate::RowReader {
         const std::size_t width = key.size();
         for (std::size_t k = 0; k < width; ++k) key[k] = stored(shown, aggregate.keys_[k]);
         const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
-        const auto same = [&](Key other) {
-            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
-        };
-        std::optional<std::uint32_t> found =
-            index.find(hash, [&](std::uint32_t at) { return same(Key(keys).subspan(at * width, width)); });
+        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) { return isKey(keys, at); });
         for (std::size_t h = 0; !found && h < hiddenHashes.size(); ++h)
-            if (hiddenHashes[h] == hash && same(Key(hiddenKeys).subspan(h * width, width)))
-                found = hiddenKey | static_cast<std::uint32_t>(h);
+            if (hiddenHashes[h] == hash && isKey(hiddenKeys, h)) found = hiddenKey | static_cast<std::uint32_t>(h);
         if (!found) {
             found = hiddenKey | static_cast<std::uint32_t>(hiddenHashes.size());
             hiddenKeys.insert(hiddenKeys.end(), key.begin(), key.end());
@@ -491,12 +486,16 @@ struct SheetSQLStreamedAggregate::RowReader {
                       std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), budgetBytes);
         }
     }
-    std::uint32_t numberOfKey(std::size_t hash, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+    // Whether key `at` of `keys` is the very key at hand, value for value: equal keys of another kind (the integer
+    // and the real -2^63) are apart.
+    bool isKey(const std::vector<SQLiteTypedCell>& keys, std::size_t at) const {
         const std::size_t width = key.size();
-        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
-            const Key other = Key(keys).subspan(at * width, width);
-            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
-        });
+        for (std::size_t k = 0; k < width; ++k)
+            if (!SQLiteTypedCell::identical(keys[at * width + k], key[k])) return false;
+        return true;
+    }
+    std::uint32_t numberOfKey(std::size_t hash, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) { return isKey(keys, at); });
         if (!found) {
             found = static_cast<std::uint32_t>(hashes.size());
             keys.insert(keys.end(), key.begin(), key.end());
