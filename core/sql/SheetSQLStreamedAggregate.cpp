@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -354,7 +355,7 @@ struct SheetSQLStreamedAggregate::Part {
 struct SheetSQLStreamedAggregate::RowReader {
     explicit RowReader(const SheetSQLStreamedAggregate& aggregate)
         : aggregate(aggregate), key(aggregate.keys_.size()), keyValues(key.size()),
-          numbers(aggregate.arguments_.size()) {
+          numbers(aggregate.arguments_.size()), recentCells(key.size() == 1 ? 1024 : 0) {
         for (const Condition& condition : aggregate.conditions_) {
             SQLiteTypedCell value = condition.value;
             if (value.kind == SQLiteTypedCell::Kind::text) value.text = condition.text;
@@ -384,7 +385,47 @@ struct SheetSQLStreamedAggregate::RowReader {
     // The number of the row's key among `keys` (each key's values one after the other, their hashes in `hashes`),
     // added when new. Equal keys of another kind (the integer and the real -2^63) are apart.
     std::uint32_t keyOf(const SheetRowView& row, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        if (key.size() == 1) {
+            // A lone key is its cell's value, so the same short cell has the same number: found by its bytes
+            // among those met lately, without reading it as a value, hashing the value and looking it up. The
+            // numbers met are among `keys`: met for other keys, they are forgotten.
+            const std::size_t column = aggregate.keys_[0];
+            const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
+            if (&keys != recentKeys) {
+                std::ranges::fill(recentCells, RecentCell{});
+                recentKeys = &keys;
+            }
+            if (cell.empty() || cell.size() > 16) return numberOfCell(row, column, keys, hashes);
+            RecentCell seen;
+            seen.size = static_cast<std::uint32_t>(cell.size());
+            if (cell.size() >= 8) {
+                std::memcpy(&seen.head, cell.data(), 8);
+                std::memcpy(&seen.tail, cell.data() + cell.size() - 8, 8);
+            } else if (cell.size() >= 4) {
+                std::uint32_t head, tail;
+                std::memcpy(&head, cell.data(), 4);
+                std::memcpy(&tail, cell.data() + cell.size() - 4, 4);
+                seen.head = head;
+                seen.tail = tail;
+            } else {
+                seen.head = static_cast<unsigned char>(cell[0]) |
+                            static_cast<unsigned char>(cell[cell.size() / 2]) << 8 |
+                            static_cast<unsigned char>(cell[cell.size() - 1]) << 16;
+            }
+            RecentCell& recent =
+                recentCells[SheetSQLGroupKeys::mixed(seen.head ^ seen.tail * 0xBF58476D1CE4E5B9ULL ^ seen.size) >>
+                            (64 - std::countr_zero(recentCells.size()))];
+            if (recent.size == seen.size && recent.head == seen.head && recent.tail == seen.tail) return recent.key;
+            seen.key = numberOfCell(row, column, keys, hashes);
+            recent = seen;
+            return seen.key;
+        }
         for (std::size_t k = 0; k < key.size(); ++k) key[k] = stored(row, aggregate.keys_[k]);
+        return numberOfKey(SheetSQLGroupKeys::hashOf(key), keys, hashes);
+    }
+    std::uint32_t numberOfCell(const SheetRowView& row, std::size_t column, std::vector<SQLiteTypedCell>& keys,
+                               std::vector<std::size_t>& hashes) {
+        key[0] = stored(row, column);
         return numberOfKey(SheetSQLGroupKeys::hashOf(key), keys, hashes);
     }
     // The same for row `row` of the chunk findKept() last found.
@@ -521,6 +562,15 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::vector<SQLiteTypedCell> hiddenKeys;
     std::vector<std::size_t> hiddenHashes;
     std::vector<SheetSQLParsedColumns::Numbers::Noted> notedNumbers;
+    // The cells of a lone key column of 16 bytes at most met lately, by their bytes (the first and last eight, or
+    // four, or three bytes of a shorter one), with their keys' numbers.
+    struct RecentCell {
+        std::uint64_t head = 0, tail = 0;
+        std::uint32_t size = 0;  // 0: none
+        std::uint32_t key = 0;
+    };
+    std::vector<RecentCell> recentCells;
+    const std::vector<SQLiteTypedCell>* recentKeys = nullptr;  // the keys their numbers are among
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,
