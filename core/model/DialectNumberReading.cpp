@@ -64,42 +64,10 @@ std::optional<double> readWithCommas(const std::string& value) {
     return readFloatingPoint(replacingAll(value, ',', '.'));
 }
 
-// A plain decimal ("-12", "1234.56"): an optional minus, digits, and a point followed by digits, nineteen digits
-// at most. When the digits as a whole number are at most 2^53 and there are at most 22 after the point, both that
-// number and the power of ten are exact doubles, so their quotient, rounded once, is the nearest double to the
-// text: the very reading from_chars gives, without its general machinery, into `number`. False for every other
-// text. Not an optional: copied, it goes through memory, and its load waits for every store before it.
-bool readPlainDecimal(std::string_view text, double& number) {
-    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t largestExact = std::uint64_t{1} << 53;
-    constexpr std::size_t mostDigits = 19;
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    const bool negative = at != end && *at == '-';
-    if (negative) ++at;
-    std::uint64_t digits = 0;
-    std::size_t count = 0, fraction = 0;
-    const char* const integerStart = at;
-    for (; at != end && *at >= '0' && *at <= '9'; ++at, ++count)
-        digits = digits * 10 + static_cast<unsigned>(*at - '0');
-    if (at == integerStart || count > mostDigits) return false;
-    if (at != end) {
-        if (*at != '.' || ++at == end) return false;
-        for (; at != end && *at >= '0' && *at <= '9'; ++at, ++count, ++fraction)
-            digits = digits * 10 + static_cast<unsigned>(*at - '0');
-        if (at != end || count > mostDigits) return false;
-    }
-    if (digits > largestExact || fraction >= std::size(powersOfTen)) return false;
-    const double value = static_cast<double>(digits) / powersOfTen[fraction];
-    number = negative ? -value : value;
-    return true;
-}
-
 }  // namespace
 
 std::optional<double> DialectDetector::parseNumericValue(std::string_view text) {
-    if (double plain; readPlainDecimal(text, plain)) return plain;
+    if (double plain; DialectDetector::readPlainDecimal(text, plain)) return plain;
     const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
     if (trimmed.empty()) return std::nullopt;
     // Plain numbers need no copy. A letter no finite literal holds (only hexadecimal digits, "x" and "p" of the

@@ -64,93 +64,83 @@ Sources sourcesOf(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t
 
 SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::of(std::span<const SQLiteTypedCell::Kind> kinds,
                                                                   std::vector<std::int64_t> bits) {
-    using Kind = SQLiteTypedCell::Kind;
-    const std::size_t rows = kinds.size();
-    Numbers numbers;
-    bool reals = false, integers = false, nulls = false, oneKind = true;
-    std::int64_t least = 0, most = 0;
-    for (std::size_t row = 0; row < rows; ++row) {
-        const Kind kind = kinds[row];
-        if (kind == Kind::null) {
-            nulls = true;
-            continue;
-        }
-        oneKind = oneKind && (numbers.kind == Kind::null || numbers.kind == kind);
-        numbers.kind = kind;
-        if (kind == Kind::real) {
-            reals = true;
-        } else {
-            integers = integers || kind == Kind::integer;
-            least = std::min(least, bits[row]);
-            most = std::max(most, bits[row]);
-        }
+    Noted noted(kinds.size());
+    for (std::size_t row = 0; row < kinds.size(); ++row) {
+        SQLiteTypedCell value;
+        value.kind = kinds[row];
+        if (value.kind == SQLiteTypedCell::Kind::real)
+            value.real = std::bit_cast<double>(bits[row]);
+        else
+            value.integer = bits[row];
+        noted.note(row, value);
     }
-    const auto kindOf = [&](std::size_t row) { return kinds[row]; };
-    if (!oneKind) {
-        numbers.kinds.assign(kinds.begin(), kinds.end());
-    } else if (nulls) {
-        numbers.nulls.resize((rows + 63) / 64);
-        for (std::size_t row = 0; row < rows; ++row)
-            if (kindOf(row) == Kind::null) numbers.nulls[row / 64] |= std::uint64_t{1} << (row % 64);
+    return noted.finish();
+}
+
+std::int32_t SheetSQLParsedColumns::Numbers::Noted::rescaled(std::size_t row) {
+    const double real = std::bit_cast<double>(bits_[row]);
+    std::int32_t scaled = 0;
+    for (++divisor_; divisor_ < divisors.size(); ++divisor_) {
+        const double divisor = divisors[divisor_];
+        if (!scaledExactly(real, divisor, scaled)) continue;
+        scaledLeast_ = scaledMost_ = 0;
+        bool exact = true;
+        for (std::size_t before = 0; before < row && exact; ++before) {
+            if (kinds_[before] != SQLiteTypedCell::Kind::real) continue;
+            exact = scaledExactly(std::bit_cast<double>(bits_[before]), divisor, scaled_[before]);
+            scaledLeast_ = std::min<std::int64_t>(scaledLeast_, scaled_[before]);
+            scaledMost_ = std::max<std::int64_t>(scaledMost_, scaled_[before]);
+        }
+        if (exact) return scaled;
+    }
+    return 0;
+}
+
+SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::Noted::finish() {
+    using Kind = SQLiteTypedCell::Kind;
+    Numbers numbers;
+    numbers.kind = last_;
+    if (!oneKind_) {
+        numbers.kinds.assign(kinds_.begin(), kinds_.begin() + static_cast<std::ptrdiff_t>(rows_));
+    } else if (nulls_) {
+        numbers.nulls.resize((rows_ + 63) / 64);
+        for (std::size_t row = 0; row < rows_; ++row)
+            if (kinds_[row] == Kind::null) numbers.nulls[row / 64] |= std::uint64_t{1} << (row % 64);
     }
     // Reals (decimals of a few places) kept as integers they read back from exactly, over a divisor.
-    bool exact = !reals;
-    if (reals && !integers)
-        for (const double divisor : {1.0, 10.0, 100.0, 1000.0, 10000.0}) {
-            exact = true;
-            least = most = 0;
-            for (std::size_t row = 0; row < rows && exact; ++row) {
-                if (kindOf(row) != Kind::real) continue;
-                std::int32_t scaled = 0;
-                exact = scaledExactly(std::bit_cast<double>(bits[row]), divisor, scaled);
-                least = std::min<std::int64_t>(least, scaled);
-                most = std::max<std::int64_t>(most, scaled);
-            }
-            if (exact) {
-                numbers.divisor = divisor;
-                break;
-            }
-        }
-    if (!exact) {
-        numbers.wide = std::move(bits);
+    const bool scaled = reals_ && !integers_ && divisor_ < divisors.size();
+    bits_.resize(rows_);
+    if (reals_ && !scaled) {
+        numbers.wide = std::move(bits_);
         return numbers;
     }
+    if (scaled) numbers.divisor = divisors[divisor_];
+    const std::int64_t least = scaled ? scaledLeast_ : least_, most = scaled ? scaledMost_ : most_;
     const auto keep = [&](auto& into) {
         using Narrow = std::remove_reference_t<decltype(into[0])>;
         if (least < std::numeric_limits<Narrow>::min() || most > std::numeric_limits<Narrow>::max()) return false;
-        into.resize(rows);
-        for (std::size_t row = 0; row < rows; ++row) {
-            auto scaled = static_cast<std::int32_t>(bits[row]);
-            // Exact: every real was found so above.
-            if (numbers.divisor != 0 && kindOf(row) == Kind::real)
-                (void)scaledExactly(std::bit_cast<double>(bits[row]), numbers.divisor, scaled);
-            into[row] = static_cast<Narrow>(scaled);
-        }
+        into.resize(rows_);
+        for (std::size_t row = 0; row < rows_; ++row)
+            into[row] = static_cast<Narrow>(scaled ? scaled_[row] : static_cast<std::int32_t>(bits_[row]));
         return true;
     };
-    if (!keep(numbers.narrow1) && !keep(numbers.narrow2) && !keep(numbers.narrow4)) numbers.wide = std::move(bits);
+    if (!keep(numbers.narrow1) && !keep(numbers.narrow2) && !keep(numbers.narrow4)) numbers.wide = std::move(bits_);
     return numbers;
 }
 
 std::shared_ptr<const SheetSQLParsedColumns::Keys>
 SheetSQLParsedColumns::Keys::of(std::span<const SQLiteTypedCell> values) {
-    using Kind = SQLiteTypedCell::Kind;
     // Each different value numbered once: of one kind, the same bits, the same bytes.
     std::vector<SQLiteTypedCell> distinct;
     std::vector<std::size_t> hashes;
     std::vector<std::uint32_t> numbers(values.size());
     constexpr std::size_t slots = 2 * mostValues, none = SIZE_MAX;
     std::vector<std::size_t> slot(slots, none);
-    const auto same = [&](const SQLiteTypedCell& a, const SQLiteTypedCell& b) {
-        if (a.kind != b.kind) return false;
-        if (a.kind == Kind::real) return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
-        return a.kind == Kind::integer ? a.integer == b.integer : a.kind == Kind::null || a.text == b.text;
-    };
     for (std::size_t row = 0; row < values.size(); ++row) {
         const SQLiteTypedCell& value = values[row];
         const std::size_t hash = SheetSQLGroupKeys::valueHash(value);
         std::size_t at = SheetSQLGroupKeys::mixed(hash) >> (64 - std::countr_zero(slots));
-        while (slot[at] != none && !(hashes[slot[at]] == hash && same(distinct[slot[at]], value)))
+        while (slot[at] != none && !(hashes[slot[at]] == hash && SQLiteTypedCell::identical(distinct[slot[at]], value)))
             at = (at + 1) & (slots - 1);
         if (slot[at] == none) {
             if (distinct.size() == mostValues) return nullptr;

@@ -8,6 +8,8 @@
 // its type, and holds these only weakly: it is never used once any of them is gone, and is dropped at the next
 // look-up. The entries together stay within a budget the caller gives (a fraction of the sheet's text); the least
 // recently used go first.
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "core/model/SheetColumnType.h"
+#include "core/model/SheetScaledNumber.h"
 #include "core/sqlite/SQLiteTypedCell.h"
 
 namespace zuva {
@@ -59,12 +62,18 @@ public:
         }
         // The values of a chunk's rows: each one's kind, and its integer or its real's bits (0 for another kind).
         static Numbers of(std::span<const SQLiteTypedCell::Kind> kinds, std::vector<std::int64_t> bits);
+        // Makes the same as of() from the values noted one row after the other, weighing their form as they come
+        // rather than in passes over them all once noted.
+        class Noted;
         std::size_t bytes() const {
             return nulls.size() * sizeof(nulls[0]) + kinds.size() * sizeof(kinds[0]) + narrow1.size() +
                    narrow2.size() * sizeof(narrow2[0]) + narrow4.size() * sizeof(narrow4[0]) +
                    wide.size() * sizeof(wide[0]);
         }
     };
+    // The divisors a real may be kept over, the smallest first.
+    static constexpr std::array<double, 5> divisors = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+
     // A column's different values in one chunk, as keys of groups: each once, with its hash
     // (SheetSQLGroupKeys::valueHash), and each row's value's place among them.
     struct Keys {
@@ -131,6 +140,71 @@ private:
 
     struct State;
     std::unique_ptr<State> state_;
+};
+
+class SheetSQLParsedColumns::Numbers::Noted {
+public:
+    explicit Noted(std::size_t rows = 0) { start(rows); }
+    // Begins again for a chunk of `rows` rows.
+    void start(std::size_t rows) {
+        rows_ = rows;
+        kinds_.resize(rows);
+        bits_.resize(rows);
+        scaled_.resize(rows);
+        first_ = last_ = SQLiteTypedCell::Kind::null;
+        oneKind_ = true;
+        nulls_ = reals_ = integers_ = false;
+        divisor_ = 0;
+        least_ = most_ = scaledLeast_ = scaledMost_ = 0;
+    }
+    // Row `row`'s value; rows come in order, each once.
+    void note(std::size_t row, const SQLiteTypedCell& value) {
+        using Kind = SQLiteTypedCell::Kind;
+        const Kind kind = value.kind;
+        kinds_[row] = kind;
+        if (kind == Kind::null) {
+            nulls_ = true;
+            bits_[row] = 0;
+            scaled_[row] = 0;
+            return;
+        }
+        if (first_ == Kind::null) first_ = kind;
+        oneKind_ = oneKind_ && kind == first_;
+        last_ = kind;
+        if (kind == Kind::real) {
+            reals_ = true;
+            bits_[row] = std::bit_cast<std::int64_t>(value.real);
+            std::int32_t scaled = 0;
+            if (divisor_ < divisors.size() && !scaledExactly(value.real, divisors[divisor_], scaled))
+                scaled = rescaled(row);
+            scaled_[row] = scaled;
+            scaledLeast_ = std::min<std::int64_t>(scaledLeast_, scaled);
+            scaledMost_ = std::max<std::int64_t>(scaledMost_, scaled);
+            return;
+        }
+        const std::int64_t number = kind == Kind::integer ? value.integer : 0;
+        integers_ = integers_ || kind == Kind::integer;
+        bits_[row] = number;
+        scaled_[row] = 0;
+        least_ = std::min(least_, number);
+        most_ = std::max(most_, number);
+    }
+    // The values of the rows noted (every row of the chunk).
+    Numbers finish();
+
+private:
+    // The smallest divisor past the one at hand over which every real noted up to `row` is kept exactly (none
+    // past the last); their scaled forms and bounds made again over it. Row `row`'s own scaled form.
+    std::int32_t rescaled(std::size_t row);
+
+    std::size_t rows_ = 0;
+    std::vector<SQLiteTypedCell::Kind> kinds_;
+    std::vector<std::int64_t> bits_;    // each integer, or each real's bits (0 for another kind)
+    std::vector<std::int32_t> scaled_;  // each real over divisors[divisor_] (0 for another kind)
+    SQLiteTypedCell::Kind first_ = SQLiteTypedCell::Kind::null, last_ = SQLiteTypedCell::Kind::null;
+    bool oneKind_ = true, nulls_ = false, reals_ = false, integers_ = false;
+    std::size_t divisor_ = 0;  // divisors.size() once no divisor keeps every real
+    std::int64_t least_ = 0, most_ = 0, scaledLeast_ = 0, scaledMost_ = 0;
 };
 
 }  // namespace zuva

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -383,7 +384,7 @@ struct SheetSQLStreamedAggregate::Part {
 struct SheetSQLStreamedAggregate::RowReader {
     explicit RowReader(const SheetSQLStreamedAggregate& aggregate)
         : aggregate(aggregate), key(aggregate.keys_.size()), keyValues(key.size()),
-          numbers(aggregate.arguments_.size()) {
+          numbers(aggregate.arguments_.size()), recentCells(key.size() == 1 ? 1024 : 0) {
         for (const Condition& condition : aggregate.conditions_) {
             SQLiteTypedCell value = condition.value;
             if (value.kind == SQLiteTypedCell::Kind::text) value.text = condition.text;
@@ -413,7 +414,47 @@ struct SheetSQLStreamedAggregate::RowReader {
     // The number of the row's key among `keys` (each key's values one after the other, their hashes in `hashes`),
     // added when new. Equal keys of another kind (the integer and the real -2^63) are apart.
     std::uint32_t keyOf(const SheetRowView& row, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        if (key.size() == 1) {
+            // A lone key is its cell's value, so the same short cell has the same number: found by its bytes
+            // among those met lately, without reading it as a value, hashing the value and looking it up. The
+            // numbers met are among `keys`: met for other keys, they are forgotten.
+            const std::size_t column = aggregate.keys_[0];
+            const std::string_view cell = column < row.size() ? row[column] : std::string_view{};
+            if (&keys != recentKeys) {
+                std::ranges::fill(recentCells, RecentCell{});
+                recentKeys = &keys;
+            }
+            if (cell.empty() || cell.size() > 16) return numberOfCell(row, column, keys, hashes);
+            RecentCell seen;
+            seen.size = static_cast<std::uint32_t>(cell.size());
+            if (cell.size() >= 8) {
+                std::memcpy(&seen.head, cell.data(), 8);
+                std::memcpy(&seen.tail, cell.data() + cell.size() - 8, 8);
+            } else if (cell.size() >= 4) {
+                std::uint32_t head, tail;
+                std::memcpy(&head, cell.data(), 4);
+                std::memcpy(&tail, cell.data() + cell.size() - 4, 4);
+                seen.head = head;
+                seen.tail = tail;
+            } else {
+                seen.head = static_cast<unsigned char>(cell[0]) |
+                            static_cast<unsigned char>(cell[cell.size() / 2]) << 8 |
+                            static_cast<unsigned char>(cell[cell.size() - 1]) << 16;
+            }
+            RecentCell& recent =
+                recentCells[SheetSQLGroupKeys::mixed(seen.head ^ seen.tail * 0xBF58476D1CE4E5B9ULL ^ seen.size) >>
+                            (64 - std::countr_zero(recentCells.size()))];
+            if (recent.size == seen.size && recent.head == seen.head && recent.tail == seen.tail) return recent.key;
+            seen.key = numberOfCell(row, column, keys, hashes);
+            recent = seen;
+            return seen.key;
+        }
         for (std::size_t k = 0; k < key.size(); ++k) key[k] = stored(row, aggregate.keys_[k]);
+        return numberOfKey(SheetSQLGroupKeys::hashOf(key), keys, hashes);
+    }
+    std::uint32_t numberOfCell(const SheetRowView& row, std::size_t column, std::vector<SQLiteTypedCell>& keys,
+                               std::vector<std::size_t>& hashes) {
+        key[0] = stored(row, column);
         return numberOfKey(SheetSQLGroupKeys::hashOf(key), keys, hashes);
     }
     // The same for row `row` of the chunk findKept() last found.
@@ -465,15 +506,11 @@ struct SheetSQLStreamedAggregate::RowReader {
         notedKeys.resize(rowCount);
         hiddenKeys.clear();
         hiddenHashes.clear();
-        notedKinds.resize(numbers.size() * rowCount);
-        notedBits.resize(numbers.size());
-        for (auto& bits : notedBits) bits.resize(rowCount);
+        notedNumbers.resize(numbers.size());
+        for (auto& noted : notedNumbers) noted.start(rowCount);
     }
     void note(std::size_t row, std::size_t argument, const SQLiteTypedCell& value) {
-        notedKinds[argument * notedKeys.size() + row] = value.kind;
-        notedBits[argument][row] = value.kind == SQLiteTypedCell::Kind::real ? std::bit_cast<std::int64_t>(value.real)
-                                   : value.kind == SQLiteTypedCell::Kind::integer ? value.integer
-                                                                                  : 0;
+        notedNumbers[argument].note(row, value);
     }
     // Notes the values of row `row` of the chunk, `shown` not: its key is numbered apart when no shown row has had
     // it, so that it makes no group.
@@ -481,14 +518,9 @@ struct SheetSQLStreamedAggregate::RowReader {
         const std::size_t width = key.size();
         for (std::size_t k = 0; k < width; ++k) key[k] = stored(shown, aggregate.keys_[k]);
         const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
-        const auto same = [&](Key other) {
-            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
-        };
-        std::optional<std::uint32_t> found =
-            index.find(hash, [&](std::uint32_t at) { return same(Key(keys).subspan(at * width, width)); });
+        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) { return isKey(keys, at); });
         for (std::size_t h = 0; !found && h < hiddenHashes.size(); ++h)
-            if (hiddenHashes[h] == hash && same(Key(hiddenKeys).subspan(h * width, width)))
-                found = hiddenKey | static_cast<std::uint32_t>(h);
+            if (hiddenHashes[h] == hash && isKey(hiddenKeys, h)) found = hiddenKey | static_cast<std::uint32_t>(h);
         if (!found) {
             found = hiddenKey | static_cast<std::uint32_t>(hiddenHashes.size());
             hiddenKeys.insert(hiddenKeys.end(), key.begin(), key.end());
@@ -528,17 +560,19 @@ struct SheetSQLStreamedAggregate::RowReader {
         for (std::size_t a = 0; a < numbers.size(); ++a) {
             const std::size_t column = aggregate.arguments_[a];
             kept.keep(chunk, column, columns[column].inferredType,
-                      std::make_shared<const SheetSQLParsedColumns::Numbers>(SheetSQLParsedColumns::Numbers::of(
-                          std::span(notedKinds).subspan(a * rowCount, rowCount), std::move(notedBits[a]))),
-                      budgetBytes);
+                      std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), budgetBytes);
         }
     }
-    std::uint32_t numberOfKey(std::size_t hash, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+    // Whether key `at` of `keys` is the very key at hand, value for value: equal keys of another kind (the integer
+    // and the real -2^63) are apart.
+    bool isKey(const std::vector<SQLiteTypedCell>& keys, std::size_t at) const {
         const std::size_t width = key.size();
-        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) {
-            const Key other = Key(keys).subspan(at * width, width);
-            return SheetSQLGroupKeys::sameKey(other, key) && SheetSQLGroupKeys::identicalKey(other, key);
-        });
+        for (std::size_t k = 0; k < width; ++k)
+            if (!SQLiteTypedCell::identical(keys[at * width + k], key[k])) return false;
+        return true;
+    }
+    std::uint32_t numberOfKey(std::size_t hash, std::vector<SQLiteTypedCell>& keys, std::vector<std::size_t>& hashes) {
+        std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) { return isKey(keys, at); });
         if (!found) {
             found = static_cast<std::uint32_t>(hashes.size());
             keys.insert(keys.end(), key.begin(), key.end());
@@ -559,14 +593,22 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::array<std::uint32_t, SheetSQLParsedColumns::Keys::mostValues> keyOfCode{};
     std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> keptKeys;
     std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Numbers>>> keptNumbers;
-    // The values noted of the chunk at hand: each row's key's number, each argument's kind and bits; the keys of
-    // rows not shown that no shown row has had, numbered from hiddenKey on.
+    // The values noted of the chunk at hand: each row's key's number, each argument's values; the keys of rows not
+    // shown that no shown row has had, numbered from hiddenKey on.
     static constexpr std::uint32_t hiddenKey = std::uint32_t{1} << 31;
     std::vector<std::uint32_t> notedKeys;
     std::vector<SQLiteTypedCell> hiddenKeys;
     std::vector<std::size_t> hiddenHashes;
-    std::vector<SQLiteTypedCell::Kind> notedKinds;
-    std::vector<std::vector<std::int64_t>> notedBits;
+    std::vector<SheetSQLParsedColumns::Numbers::Noted> notedNumbers;
+    // The cells of a lone key column of 16 bytes at most met lately, by their bytes (the first and last eight, or
+    // four, or three bytes of a shorter one), with their keys' numbers.
+    struct RecentCell {
+        std::uint64_t head = 0, tail = 0;
+        std::uint32_t size = 0;  // 0: none
+        std::uint32_t key = 0;
+    };
+    std::vector<RecentCell> recentCells;
+    const std::vector<SQLiteTypedCell>* recentKeys = nullptr;  // the keys their numbers are among
 };
 
 SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSchema> columns, std::vector<Item> items,

@@ -2,6 +2,7 @@
 // What one sheet cell is to SQLite, by its column's type: an empty cell is NULL; an integer column's whole
 // number is an integer, a decimal column's number (DialectDetector::parseNumericValue) a double; every other
 // cell is text. The copied table binds this value; the in-place table returns it (after the column's affinity).
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,11 @@ struct SQLiteTypedCell {
                 return typed;
             }
         } else if (type == SheetColumnType::decimal) {
+            // Most cells are plain decimals, read here without the general reading's call.
+            if (DialectDetector::readPlainDecimal(cell, typed.real)) {
+                typed.kind = Kind::real;
+                return typed;
+            }
             if (const auto value = DialectDetector::parseNumericValue(cell)) {
                 typed.kind = Kind::real;
                 typed.real = *value;
@@ -60,6 +66,19 @@ struct SQLiteTypedCell {
         return typed;
     }
 
+    // Whether two values are the very same: of one kind, and the same integer, the same real bit for bit, or the
+    // same bytes.
+    static bool identical(const SQLiteTypedCell& a, const SQLiteTypedCell& b) {
+        if (a.kind != b.kind) return false;
+        switch (a.kind) {
+            case Kind::null: return true;
+            case Kind::integer: return a.integer == b.integer;
+            case Kind::real: return std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real);
+            case Kind::text: return a.text == b.text;
+        }
+        return false;
+    }
+
 private:
     // The cell as a whole number once the rules' spaces around it are gone, into `number`. Not an optional: copied,
     // it goes through memory, and its load waits for every store before it.
@@ -69,6 +88,19 @@ private:
         if (!visible(static_cast<unsigned char>(cell.front())) || !visible(static_cast<unsigned char>(cell.back())))
             cell = ZuvaUnicode::trimmedView(cell, trim);
         if (cell.empty()) return false;
+        // Up to 18 digits, after a minus or not, read here: no such number overflows, and it reads as parseInt64
+        // reads it.
+        if (cell.size() <= 18) {
+            const bool negative = cell.front() == '-';
+            std::int64_t digits = 0;
+            std::size_t at = negative ? 1 : 0;
+            for (; at < cell.size() && cell[at] >= '0' && cell[at] <= '9'; ++at)
+                digits = digits * 10 + (cell[at] - '0');
+            if (at == cell.size() && at > (negative ? 1u : 0u)) {
+                number = negative ? -digits : digits;
+                return true;
+            }
+        }
         const auto parsed = ZuvaNumbers::parseInt64(cell);
         number = parsed.value_or(0);
         return parsed.has_value();

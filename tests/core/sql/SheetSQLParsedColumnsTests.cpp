@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -35,31 +36,36 @@ std::vector<std::uint32_t> everyRow(const SheetRows& rows) {
 }
 
 // Keys that compare equal but differ in kind or bytes, NULL, numbers that read back only from all their bits, text
-// in a numeric column, the integers at the ends of their range.
+// in a numeric column, the integers at the ends of their range. The reals summed are small, so that a kept real
+// that read back as another number would change the sums; the large ones have a column of their own.
 TEST(SheetSQLParsedColumns, KeptValuesAnswerAsTheCopiedTable) {
-    const std::vector<SheetColumnSchema> columns = {{0, "g", SheetColumnType::text},
-                                                    {1, "k", SheetColumnType::decimal},
-                                                    {2, "d", SheetColumnType::decimal},
-                                                    {3, "i", SheetColumnType::integer},
-                                                    {4, "n", SheetColumnType::integer}};
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text},    {1, "k", SheetColumnType::decimal}, {2, "d", SheetColumnType::decimal},
+        {3, "i", SheetColumnType::integer}, {4, "n", SheetColumnType::integer}, {5, "w", SheetColumnType::decimal},
+        {6, "note", SheetColumnType::text}};
     const std::vector<std::string> g = {"Porto", "porto", "", "Évora", "Evora", "a\nb", " Porto"};
     const std::vector<std::string> k = {"1", "1.0", " 1 ", "2", "x", "", "-0", "0", "1e3", "-9223372036854775808"};
-    const std::vector<std::string> d = {"0.1", "2.5", "-3.25", "", "1e16", "-1e16", "12.345", "7", "0.3333333333"};
+    const std::vector<std::string> d = {"0.1", "2.5", "-3.25", "", "12.345", "7", "-0.004", "0.3333333333", "1e-7"};
     const std::vector<std::string> i = {"1", "-9223372036854775808", "", "7", " 8 ", "120", "-40000", "3000000000"};
+    const std::vector<std::string> w = {"1e16", "-1e16", "0.5", "", "3000000000.25"};
     std::mt19937 random(17);
     std::vector<std::vector<std::string>> cells;
     for (std::size_t r = 0; r < 5000; ++r) {
-        // The first chunks hold few of the values, so that some keep each kind of column's compact form.
+        // The first chunks hold few of the values, so that some keep each kind of column's compact form (a chunk
+        // of reals of one, two and three places); the note makes the sheet's text large enough for every chunk's
+        // values to be kept.
         const std::size_t spread = r < 2048 ? 2 : 100;
-        cells.push_back({g[random() % std::min(spread, g.size())], k[random() % std::min(spread, k.size())],
-                         r < 1024 ? "2.5" : d[random() % d.size()], i[random() % std::min(spread + 1, i.size())],
-                         r % 3 ? "5" : ""});
+        const std::size_t chunk = r / SheetRowsBuilder::chunkRows;
+        const std::string& real = chunk == 0 ? d[1] : d[random() % (chunk == 1 ? 3 : chunk == 2 ? 7 : d.size())];
+        cells.push_back({g[random() % std::min(spread, g.size())], k[random() % std::min(spread, k.size())], real,
+                         i[random() % std::min(spread + 1, i.size())], r % 3 ? "5" : "", w[random() % w.size()],
+                         std::string(60, 'n')});
     }
     const SheetRows rows = SheetRows::fromVectors(cells, columns.size());
     std::vector<std::uint32_t> shuffled = everyRow(rows);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
     const std::vector<std::string> queries = {
-        "SELECT g, count(*), sum(d), avg(d), total(i), count(k), sum(n) FROM sheet GROUP BY g",
+        "SELECT g, count(*), sum(d), avg(d), total(i), count(k), sum(n), total(w) FROM sheet GROUP BY g",
         "SELECT k, count(*), sum(d), sum(i), avg(n) FROM sheet GROUP BY k",
         "SELECT g, k, count(*), total(d) FROM sheet GROUP BY g, k ORDER BY 4 DESC",
         "SELECT i, round(sum(d), 2) AS t FROM sheet GROUP BY i ORDER BY t",
@@ -74,6 +80,60 @@ TEST(SheetSQLParsedColumns, KeptValuesAnswerAsTheCopiedTable) {
             EXPECT_EQ(answer(Strategy::automatic, query, columns, rows, order), copied) << query;
         }
     EXPECT_GT(SheetSQLParsedColumns::shared().entryCount(), 0u);
+}
+
+// A chunk's numbers are kept in the fewest bytes that read back every value bit for bit: reals over the smallest
+// divisor that keeps each exactly, whichever row first needs a larger one.
+TEST(SheetSQLParsedColumns, NumbersAreKeptInTheirMostCompactExactForm) {
+    using Kind = SQLiteTypedCell::Kind;
+    struct Case {
+        std::vector<std::string> values;  // "" for NULL, "t" for text, a number with a point for a real
+        double divisor;
+        std::size_t bytesPerRow;
+    };
+    const std::vector<Case> cases = {
+        {{"5", "", "-7", "t"}, 0, 1},
+        {{"5", "40000"}, 0, 4},
+        {{"5", "-300"}, 0, 2},
+        {{"3000000000", "1"}, 0, 8},
+        {{"2.0", "7.0"}, 1, 1},
+        {{"2.5", "1.25", "0.125"}, 1000, 2},
+        {{"0.125", "2.5", "1.25"}, 1000, 2},
+        {{"7.0", "7.0", "0.5", "", "1.75"}, 100, 2},
+        {{"214748.3647", "0.5"}, 10000, 4},
+        {{"0.3333333333", "2.5"}, 0, 8},
+        {{"2.5", "3000000.5"}, 10, 4},
+        {{"2.5", "300000000.5"}, 0, 8},
+        {{"2.5", "-0.0"}, 0, 8},
+        {{"2.5", "3"}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        std::vector<Kind> kinds;
+        std::vector<std::int64_t> bits;
+        for (const std::string& value : c.values) {
+            kinds.push_back(value.empty()                          ? Kind::null
+                            : value == "t"                         ? Kind::text
+                            : value.find('.') != std::string::npos ? Kind::real
+                                                                   : Kind::integer);
+            bits.push_back(kinds.back() == Kind::real      ? std::bit_cast<std::int64_t>(std::stod(value))
+                           : kinds.back() == Kind::integer ? std::stoll(value)
+                                                           : 0);
+        }
+        const auto numbers = SheetSQLParsedColumns::Numbers::of(kinds, bits);
+        const std::string name = testing::PrintToString(c.values);
+        EXPECT_EQ(numbers.divisor, c.divisor) << name;
+        const std::size_t kindBytes =
+            numbers.kinds.size() * sizeof(Kind) + numbers.nulls.size() * sizeof(std::uint64_t);
+        EXPECT_EQ(numbers.bytes() - kindBytes, c.bytesPerRow * c.values.size()) << name;
+        for (std::size_t row = 0; row < kinds.size(); ++row) {
+            const SQLiteTypedCell value = numbers.at(row);
+            ASSERT_EQ(value.kind, kinds[row]) << name << " row " << row;
+            const std::int64_t read = value.kind == Kind::real      ? std::bit_cast<std::int64_t>(value.real)
+                                      : value.kind == Kind::integer ? value.integer
+                                                                    : 0;
+            EXPECT_EQ(read, bits[row]) << name << " row " << row;
+        }
+    }
 }
 
 // Every road by which a sheet's cells, columns or types change: a query before it keeps values, and the query

@@ -228,6 +228,38 @@ TEST(SheetSQLStreamed, QueriesOverMostRowsReadAtOnceAnswerAsTheCopiedTable) {
     }
 }
 
+// Read at once, the rows go in ranges, and a lone key column's cells are numbered anew in each: a cell met first in
+// another order in the next range, by a thread that read the range before, still counts in its own group. More
+// ranges than threads, so that some thread reads two; the cells of each key column differ in bytes where their
+// values are the same ("1.5" and "1.50", "7" and "07").
+TEST(SheetSQLStreamed, KeysMetInAnotherOrderInEachRangeAnswerAsTheCopiedTable) {
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text}, {1, "n", SheetColumnType::integer}, {2, "k", SheetColumnType::decimal}};
+    const std::vector<std::string> g = {"Porto", "Lisbon", "Faro", "a name longer than sixteen bytes", "", "7"};
+    const std::vector<std::string> n = {"7", "07", "-3", "", "123456", "+7"};
+    const std::vector<std::string> k = {"1.5", "1.50", "", "-2.25", "2", "1e3"};
+    constexpr std::size_t rowCount = 10 * 65536;
+    SheetRowsBuilder builder(columns.size());
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        // The order in which the cells are first met turns every 4,096 rows.
+        const std::size_t turn = r / 4096 + r;
+        builder.appendCell(g[turn % g.size()]);
+        builder.appendCell(n[(turn + 1) % n.size()]);
+        builder.appendCell(k[(turn + 2) % k.size()]);
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    for (const char* key : {"g", "n", "k"}) {
+        const std::string query =
+            std::string("SELECT ") + key + ", count(*), sum(n), total(k) FROM sheet GROUP BY " + key;
+        SheetSQLParsedColumns::shared().clear();
+        const auto run = [&](Strategy strategy) {
+            return test::answerOf([&] { return SheetSQLEngine(strategy).execute(query, columns, rows, 50000); });
+        };
+        EXPECT_EQ(run(Strategy::automatic), run(Strategy::copying)) << query;
+    }
+}
+
 // Read at once, on several threads, each group's reals are still added in the order the rows are shown; counts
 // and sums of integers, which any order gives alike, are added as they are met. Where that would not be exact (a
 // group's keys of two kinds, integers summed past 2^53), the query is answered in parts instead.
