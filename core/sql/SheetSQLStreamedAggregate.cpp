@@ -1119,7 +1119,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 }
             }
             block.rowsOf[hiddenSlot] = 0;
-            std::fill_n(&block.totals[hiddenSlot * argumentCount], argumentCount, Totals{});
+            std::fill_n(block.totals.begin() + static_cast<std::ptrdiff_t>(hiddenSlot * argumentCount), argumentCount,
+                        Totals{});
             if (const std::size_t read = start + first + n - begin;
                 read >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > read)
                 throw Declined("Too many groups.");
