@@ -592,21 +592,28 @@ private:
             {}};
         // The bucket of a hash, from its high bits (its low bits pick the slot within a table).
         const auto bucketOf = [count = buckets.count](std::uint64_t hash) { return ((hash >> 32) * count) >> 32; };
-        // Each range of rows counts and then places its own.
+        // Each range of rows counts and then places its own, in counters of its own: the ranges' counters of a
+        // bucket lie side by side in `starts`, and written there row by row they would share cache lines.
         buckets.starts.assign(partCount_ * buckets.count + 1, 0);
         std::vector<std::size_t>& starts = buckets.starts;
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
-            for (std::size_t position = begin; position < end; ++position)
-                ++starts[bucketOf(keys_[position].hash) * partCount_ + part + 1];
+            std::vector<std::size_t> counts(buckets.count, 0);
+            for (std::size_t position = begin; position < end; ++position) ++counts[bucketOf(keys_[position].hash)];
+            for (std::size_t bucket = 0; bucket < buckets.count; ++bucket)
+                starts[bucket * partCount_ + part + 1] = counts[bucket];
         });
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
         buckets.rows = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            std::vector<std::size_t> next(buckets.count);
+            for (std::size_t bucket = 0; bucket < buckets.count; ++bucket)
+                next[bucket] = starts[bucket * partCount_ + part];
             for (std::size_t position = begin; position < end; ++position)
-                buckets.rows[starts[bucketOf(keys_[position].hash) * partCount_ + part]++] =
-                    static_cast<std::uint32_t>(position);
+                buckets.rows[next[bucketOf(keys_[position].hash)]++] = static_cast<std::uint32_t>(position);
+            for (std::size_t bucket = 0; bucket < buckets.count; ++bucket)
+                starts[bucket * partCount_ + part] = next[bucket];
         });
         // `starts` moved on by a range: a bucket's rows now begin where its first range's ended.
         return buckets;
@@ -715,13 +722,7 @@ private:
         metrics = {};
         std::vector<std::uint32_t> candidates;
         double base = 0, total = 0;
-        for (std::size_t position = 0; position < visibleCount_; ++position) {
-            if (!(keys_[position].word & firstRow)) continue;
-            const double metric = std::bit_cast<double>(keys_[position].hash);
-            base += std::fabs(metric);
-            total += metric;
-            if (limit > 0 && metric >= least) candidates.push_back(static_cast<std::uint32_t>(position));
-        }
+        totalFirstRows(limit, least, candidates, base, total);
 
         std::vector<std::vector<KeptGroup>> kept(ZuvaParallel::threadCount());  // per range of candidates
         ZuvaParallel::forRanges(
@@ -749,6 +750,50 @@ private:
             for (const KeptGroup& group : part) top.offer({group.key, group.display, group.count, group.metric});
         writeEntries(top.ranked(), base, result);
         result.grandTotalValue = total;
+    }
+
+    // Over the groups' first rows as rankBuckets leaves them, in row order: the sum of their metrics' absolute values
+    // (`base`) and of their metrics (`total`), as one pass adds them, and with a `limit`, the positions of those whose
+    // metric reaches `least`. Ranges of rows are read side by side; their sums stand for the one pass's only when every
+    // metric is whole and the absolute values add up to less than 2^53 (no sum in any order then rounds), else the
+    // metrics are added up again in row order.
+    void totalFirstRows(std::size_t limit, double least, std::vector<std::uint32_t>& candidates, double& base,
+                        double& total) const {
+        struct Range {
+            double base = 0, total = 0;
+            bool whole = true;
+            std::vector<std::uint32_t> candidates;
+        };
+        const auto addUp = [&](std::size_t begin, std::size_t end, Range& range, bool findsCandidates) {
+            for (std::size_t position = begin; position < end; ++position) {
+                if (!(keys_[position].word & firstRow)) continue;
+                const double metric = std::bit_cast<double>(keys_[position].hash);
+                range.base += std::fabs(metric);
+                range.total += metric;
+                range.whole = range.whole && metric == std::trunc(metric);
+                if (findsCandidates && metric >= least)
+                    range.candidates.push_back(static_cast<std::uint32_t>(position));
+            }
+        };
+        std::vector<Range> ranges(partCount_);
+        SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
+            const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
+            addUp(begin, end, ranges[part], limit > 0);
+        });
+        bool whole = true;
+        base = 0;
+        total = 0;
+        for (const Range& range : ranges) {
+            whole = whole && range.whole;
+            base += range.base;
+            total += range.total;
+            candidates.insert(candidates.end(), range.candidates.begin(), range.candidates.end());
+        }
+        if (whole && base < std::ldexp(1.0, 53)) return;
+        Range inOrder;
+        addUp(0, visibleCount_, inOrder, false);
+        base = inOrder.base;
+        total = inOrder.total;
     }
 
     // Whether a row after its group's first (linked as rankBuckets leaves them) holds another key than that first.

@@ -421,6 +421,40 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
         }
 }
 
+// The totals of very many groups, their first rows read in ranges side by side: as one pass adds them, whether the
+// groups' metrics are whole and small, whole but adding up past 2^53 (a group of 2^53 first, then groups of 1, which
+// one pass adds without a change), or fractions.
+TEST(SheetPivotTests, VeryManyGroupsTotalsAddUpAsOnePass) {
+    struct Case {
+        const char* name;
+        std::string first, early, late;  // the first row's amount, then the other rows' up to 70001 and from there on
+    };
+    const Case cases[] = {
+        {"small whole numbers", "-5", "3", "-2"},
+        {"whole numbers past 2^53", "9007199254740992", "1", "0"},
+        {"fractions", "0.1", "0.2", "0.30000000000000004"},
+    };
+    for (const Case& amounts : cases) {
+        std::vector<std::vector<std::string>> cells;
+        for (int i = 0; i < 140002; ++i)
+            cells.push_back(
+                {"g" + std::to_string(i % 70001), i == 0 ? amounts.first : (i < 70001 ? amounts.early : amounts.late)});
+        const SheetRows rows = rowsOf(cells);
+        const auto shuffled = shuffledAndReversed(cells.size(), 79).first;
+        for (const auto& view :
+             {SheetStoreSnapshot{cityColumns, rows, nullptr, 0}, SheetStoreSnapshot{cityColumns, rows, shuffled, 0}}) {
+            const SheetPivotSpec spec(0, 1, SheetAggregateKind::sum, 5);
+            const std::string plain = test::described(test::referencePivot(view, spec));
+            for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{35000}, std::size_t{70001}}) {
+                const test::SplitWork split =
+                    rowsPerPart == 0 ? test::SplitWork::onePass() : test::SplitWork(rowsPerPart);
+                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                    << amounts.name << " in parts of " << rowsPerPart << " over " << view.visibleRowCount() << " rows";
+            }
+        }
+    }
+}
+
 // A column of a distinct value per row holds only a bucket of its groups per thread at once, not a table of them all
 // (some 60 MB here), the result that of the plain pass.
 TEST(SheetPivotTests, VeryManyGroupsKeepFewGroupsAtOnce) {
