@@ -2,11 +2,11 @@
 
 #include <QLocale>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <unistd.h>
 
-#include "app/controller/SheetAfterRepaint.h"
 #include "app/controller/SheetProjectionRunner.h"
 #include "app/controller/SheetQuickStats.h"
 #include "app/controller/SheetSibylAssistant.h"
@@ -360,10 +360,12 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giv
 void SheetStudioViewModel::giveBackOnceIdle() {
     if (!SheetHeapPolicy::active || giveBackPending_ || isWorking()) return;
     giveBackPending_ = true;
-    // Also when the next work has started meanwhile: what this one left goes back before that one's peak.
-    SheetAfterRepaint::run(*this, [this] {
+    // Once the user has paused: the trim holds each heap's lock while it walks it (tens of milliseconds after a
+    // large piece of work), and a click just after the result would wait for it on its first allocation. Work
+    // started meanwhile gives back when it ends.
+    QTimer::singleShot(giveBackPauseMs, this, [this] {
         giveBackPending_ = false;
-        releaseOffThread(nullptr);
+        if (!isWorking()) releaseOffThread(nullptr);
     });
 }
 

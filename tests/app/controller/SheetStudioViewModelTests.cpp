@@ -628,8 +628,8 @@ TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
 
 // Blocks a thread freed inside its heap, below one it still holds, stay resident until a trim: after a larger
 // sheet was closed, the next one's work allocates in that free space, and each action left what it freed there
-// resident. Once a piece of work has ended and the window shows it, that memory goes back, whatever the work.
-TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheWorkIsShown) {
+// resident. Once a piece of work has ended and the user has paused, that memory goes back, whatever the work.
+TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheUserPauses) {
     if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
     SheetStudioViewModel model(assistant);
     loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
@@ -656,8 +656,13 @@ TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheWorkIsS
         }).join();
         ASSERT_GE(residentMB() - before, freedMB / 2) << "the freed blocks are resident";
         ASSERT_TRUE(test::finish(c.start()));
-        QCoreApplication::processEvents();  // the window's repaint, then what follows it
-        QThreadPool::globalInstance()->waitForDone();
+        // The memory goes back once the user has paused.
+        QElapsedTimer waited;
+        waited.start();
+        while (residentMB() - before > 8 && waited.elapsed() < 10'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThreadPool::globalInstance()->waitForDone(50);
+        }
         EXPECT_LE(residentMB() - before, 8);
     }
 }
