@@ -20,6 +20,7 @@
 #include "core/model/DialectNumberReading.h"
 #include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowSlab.h"
+#include "core/model/SheetWholeSum.h"
 #include "core/model/SheetWorkCancelled.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
@@ -344,8 +345,6 @@ private:
         // Every row's key is written once a sum depends on the order, or once the groups are too many: pages never
         // written cost nothing.
         if (addsNumbers) keys_ = newKeys();
-        // No sum of as many whole numbers of at most this size reaches 2^53: each partial sum is exact.
-        const double exactWhole = std::ldexp(1.0, 53) / static_cast<double>(std::max<std::size_t>(visibleCount_, 1));
         std::vector<std::size_t> keptFrom(parts);  // per range, where it began to keep its rows' numbers
         ranges_.resize(parts);
         firstSeen_.resize(parts);
@@ -399,8 +398,7 @@ private:
                 }
                 if (!addsNumbers) return goesOnAt(index, cancel_);
                 if (keptFrom[part] == end) {
-                    if (!std::isnan(number) && (number != std::trunc(number) || std::fabs(number) > exactWhole))
-                        sumsInOrder_ = true;
+                    if (!std::isnan(number) && !SheetWholeSum::exactFor(number, visibleCount_)) sumsInOrder_ = true;
                     if (!sumsInOrder_.load(std::memory_order_relaxed)) {
                         if (!std::isnan(number)) bucket.sum += number;
                         return goesOnAt(index, cancel_);
@@ -754,14 +752,13 @@ private:
 
     // Over the groups' first rows as rankBuckets leaves them, in row order: the sum of their metrics' absolute values
     // (`base`) and of their metrics (`total`), as one pass adds them, and with a `limit`, the positions of those whose
-    // metric reaches `least`. Ranges of rows are read side by side; their sums stand for the one pass's only when every
-    // metric is whole and the absolute values add up to less than 2^53 (no sum in any order then rounds), else the
-    // metrics are added up again in row order.
+    // metric reaches `least`. Ranges of rows are read side by side; their sums stand for the one pass's only when they
+    // are exact in any order (SheetWholeSum), else the metrics are added up again in row order.
     void totalFirstRows(std::size_t limit, double least, std::vector<std::uint32_t>& candidates, double& base,
                         double& total) const {
         struct Range {
             double base = 0, total = 0;
-            bool whole = true;
+            SheetWholeSum whole;
             std::vector<std::uint32_t> candidates;
         };
         const auto addUp = [&](std::size_t begin, std::size_t end, Range& range, bool findsCandidates) {
@@ -770,7 +767,7 @@ private:
                 const double metric = std::bit_cast<double>(keys_[position].hash);
                 range.base += std::fabs(metric);
                 range.total += metric;
-                range.whole = range.whole && metric == std::trunc(metric);
+                range.whole.add(metric);
                 if (findsCandidates && metric >= least)
                     range.candidates.push_back(static_cast<std::uint32_t>(position));
             }
@@ -780,16 +777,16 @@ private:
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             addUp(begin, end, ranges[part], limit > 0);
         });
-        bool whole = true;
+        SheetWholeSum whole;
         base = 0;
         total = 0;
         for (const Range& range : ranges) {
-            whole = whole && range.whole;
+            whole.add(range.whole);
             base += range.base;
             total += range.total;
             candidates.insert(candidates.end(), range.candidates.begin(), range.candidates.end());
         }
-        if (whole && base < std::ldexp(1.0, 53)) return;
+        if (whole.exact()) return;
         Range inOrder;
         addUp(0, visibleCount_, inOrder, false);
         base = inOrder.base;
