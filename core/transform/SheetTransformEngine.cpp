@@ -117,6 +117,9 @@ void writeEntries(const std::vector<RankedGroup>& top, double base, SheetPivotRe
     }
 }
 
+// How many of the keys' hashes' bits tell the buckets' groups apart: fewer only in tests, for hashes to collide.
+std::atomic<unsigned> pivotHashBits = 64;
+
 // The rows of a sheet grouped by the trimmed text of one column (canonically equivalent texts are one group, shown as
 // first seen), each group counting its rows and summing up the numbers of another column, as one pass over the rows
 // in order does, and ranked. Ranges of rows are grouped side by side, each into a table of its own, and the tables
@@ -124,9 +127,6 @@ void writeEntries(const std::vector<RankedGroup>& top, double base, SheetPivotRe
 // merged; once the ranges have found more than `rangeGroupLimit` groups between them, the rows are instead sorted
 // out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only, and
 // the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
-// How many of the keys' hashes' bits tell the buckets' groups apart: fewer only in tests, for hashes to collide.
-std::atomic<unsigned> pivotHashBits = 64;
-
 class PivotGrouping {
 public:
     PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
