@@ -39,6 +39,11 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
       logger_(ZuvaAppLogger::shared(std::string(appName))), platform_(std::move(platform)),
       language_(ZuvaLanguages::current()), runner_(new SheetProjectionRunner(*this)) {
     connect(runner_, &SheetProjectionRunner::workChanged, this, &SheetStudioViewModel::projectionWorkChanged);
+    giveBack_.setSingleShot(true);
+    giveBack_.setInterval(giveBackPauseMs);
+    connect(&giveBack_, &QTimer::timeout, this, [this] {
+        if (!isWorking()) releaseOffThread(nullptr);
+    });
     shown_.metadata.title = appName;
     results_->setFailureReport([this](const std::string& error) {
         showToast(text("The work stopped with an error: " + error, "İşlem bir hatayla durdu: " + error), true);
@@ -358,15 +363,11 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giv
 }
 
 void SheetStudioViewModel::giveBackOnceIdle() {
-    if (!SheetHeapPolicy::active || giveBackPending_ || isWorking()) return;
-    giveBackPending_ = true;
+    if (!SheetHeapPolicy::active || isWorking()) return;
     // Once the user has paused: the trim holds each heap's lock while it walks it (tens of milliseconds after a
-    // large piece of work), and a click just after the result would wait for it on its first allocation. Work
-    // started meanwhile gives back when it ends.
-    QTimer::singleShot(giveBackPauseMs, this, [this] {
-        giveBackPending_ = false;
-        if (!isWorking()) releaseOffThread(nullptr);
-    });
+    // large piece of work), and a click just after the result would wait for it on its first allocation. Each
+    // work that ends starts the pause again; work still going when it ends gives back when it ends.
+    giveBack_.start();
 }
 
 // Quick statistics: computed on a worker, and only when the column or the store changed, while the grid's footer

@@ -339,7 +339,7 @@ private:
     // Frees `held` on a worker, then, with `giveBack`, gives freed memory back to the system (a trim that takes
     // every heap's lock, the GUI thread's too: left out where the freeing follows what the user waits for).
     static void releaseOffThread(std::shared_ptr<void> held, bool giveBack = true);
-    // When work ends with no counted work left in flight and none starts for giveBackPauseMs: what the work freed
+    // When work ends with no counted work left in flight and no work ends for giveBackPauseMs: what the work freed
     // goes back to the system. Between trims, blocks a worker freed inside its heap (not at its top) stay resident;
     // after a larger sheet was closed, its heaps' free space is where the next sheet's work allocates, and each action
     // then left tens of megabytes resident until the close.
@@ -477,7 +477,7 @@ private:
     std::string regexPattern_;
     std::string regexReplacement_;
     SheetQueryEditor query_{.text = std::string(defaultSQLText)};
-    bool giveBackPending_ = false;
+    QTimer giveBack_;  // the pause giveBackOnceIdle() waits for
     // The question typed for the assistant to answer with a query.
     std::string aiPromptText_;
     // Whether the settings sheet is open.
