@@ -254,13 +254,6 @@ SheetSQLParsedColumns& SheetSQLParsedColumns::shared() {
     return table;
 }
 
-std::shared_ptr<const void> SheetSQLParsedColumns::find(const std::shared_ptr<const SheetRowChunk>& chunk,
-                                                        std::size_t column, SheetColumnType type, bool keys) {
-    const Sources sources = sourcesOf(chunk, column, type, keys);
-    const std::lock_guard locked(state_->lock);
-    return state_->find(sources);
-}
-
 template <typename Values>
 std::vector<std::shared_ptr<const Values>>
 SheetSQLParsedColumns::find(std::span<const std::shared_ptr<const SheetRowChunk>> chunks, std::size_t column,
@@ -294,18 +287,6 @@ void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chu
     Sources sources = sourcesOf(chunk, column, type, keys);
     const std::lock_guard locked(state_->lock);
     state_->keep(std::move(sources), std::move(values), valueBytes, budgetBytes);
-}
-
-std::shared_ptr<const SheetSQLParsedColumns::Numbers>
-SheetSQLParsedColumns::numbers(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                               SheetColumnType type) {
-    return std::static_pointer_cast<const Numbers>(find(chunk, column, type, false));
-}
-
-std::shared_ptr<const SheetSQLParsedColumns::Keys>
-SheetSQLParsedColumns::keys(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                            SheetColumnType type) {
-    return std::static_pointer_cast<const Keys>(find(chunk, column, type, true));
 }
 
 void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
