@@ -128,29 +128,47 @@ SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::Noted::finish() {
     return numbers;
 }
 
+namespace {
+
+// The keys' texts copied into their own `texts`, which their values then point into.
+void holdTexts(SheetSQLParsedColumns::Keys& keys) {
+    std::vector<std::size_t> textStarts;
+    for (const SQLiteTypedCell& value : keys.values) {
+        textStarts.push_back(keys.texts.size());
+        if (value.kind == SQLiteTypedCell::Kind::text) keys.texts += value.text;
+    }
+    for (std::size_t v = 0; v < keys.values.size(); ++v)
+        if (keys.values[v].kind == SQLiteTypedCell::Kind::text)
+            keys.values[v].text = std::string_view(keys.texts).substr(textStarts[v], keys.values[v].text.size());
+}
+
+}  // namespace
+
 std::shared_ptr<const SheetSQLParsedColumns::Keys>
 SheetSQLParsedColumns::Keys::of(std::span<const SQLiteTypedCell> values) {
-    // Each different value numbered once: of one kind, the same bits, the same bytes.
-    std::vector<SQLiteTypedCell> distinct;
-    std::vector<std::size_t> hashes;
-    std::vector<std::uint32_t> numbers(values.size());
+    // Each different value coded once, in the order first met: of one kind, the same bits, the same bytes.
+    const auto made = std::make_shared<Keys>();
+    Keys& keys = *made;
+    keys.codes.resize(values.size());
     constexpr std::size_t slots = 2 * mostValues, none = SIZE_MAX;
     std::vector<std::size_t> slot(slots, none);
     for (std::size_t row = 0; row < values.size(); ++row) {
         const SQLiteTypedCell& value = values[row];
         const std::size_t hash = SheetSQLGroupKeys::valueHash(value);
         std::size_t at = SheetSQLGroupKeys::mixed(hash) >> (64 - std::countr_zero(slots));
-        while (slot[at] != none && !(hashes[slot[at]] == hash && SQLiteTypedCell::identical(distinct[slot[at]], value)))
+        while (slot[at] != none &&
+               !(keys.hashes[slot[at]] == hash && SQLiteTypedCell::identical(keys.values[slot[at]], value)))
             at = (at + 1) & (slots - 1);
         if (slot[at] == none) {
-            if (distinct.size() == mostValues) return nullptr;
-            slot[at] = distinct.size();
-            distinct.push_back(value);
-            hashes.push_back(hash);
+            if (keys.values.size() == mostValues) return nullptr;
+            slot[at] = keys.values.size();
+            keys.values.push_back(value);
+            keys.hashes.push_back(hash);
         }
-        numbers[row] = static_cast<std::uint32_t>(slot[at]);
+        keys.codes[row] = static_cast<std::uint8_t>(slot[at]);
     }
-    return ofNumbered(numbers, [&](std::uint32_t number) { return std::pair(distinct[number], hashes[number]); });
+    holdTexts(keys);
+    return made;
 }
 
 std::shared_ptr<const SheetSQLParsedColumns::Keys> SheetSQLParsedColumns::Keys::ofNumbered(
@@ -178,14 +196,7 @@ std::shared_ptr<const SheetSQLParsedColumns::Keys> SheetSQLParsedColumns::Keys::
         }
         keys.codes[row] = static_cast<std::uint8_t>(codeAt[at]);
     }
-    std::vector<std::size_t> textStarts;
-    for (const SQLiteTypedCell& value : keys.values) {
-        textStarts.push_back(keys.texts.size());
-        if (value.kind == SQLiteTypedCell::Kind::text) keys.texts += value.text;
-    }
-    for (std::size_t v = 0; v < keys.values.size(); ++v)
-        if (keys.values[v].kind == SQLiteTypedCell::Kind::text)
-            keys.values[v].text = std::string_view(keys.texts).substr(textStarts[v], keys.values[v].text.size());
+    holdTexts(keys);
     return made;
 }
 
@@ -254,13 +265,6 @@ SheetSQLParsedColumns& SheetSQLParsedColumns::shared() {
     return table;
 }
 
-std::shared_ptr<const void> SheetSQLParsedColumns::find(const std::shared_ptr<const SheetRowChunk>& chunk,
-                                                        std::size_t column, SheetColumnType type, bool keys) {
-    const Sources sources = sourcesOf(chunk, column, type, keys);
-    const std::lock_guard locked(state_->lock);
-    return state_->find(sources);
-}
-
 template <typename Values>
 std::vector<std::shared_ptr<const Values>>
 SheetSQLParsedColumns::find(std::span<const std::shared_ptr<const SheetRowChunk>> chunks, std::size_t column,
@@ -294,18 +298,6 @@ void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chu
     Sources sources = sourcesOf(chunk, column, type, keys);
     const std::lock_guard locked(state_->lock);
     state_->keep(std::move(sources), std::move(values), valueBytes, budgetBytes);
-}
-
-std::shared_ptr<const SheetSQLParsedColumns::Numbers>
-SheetSQLParsedColumns::numbers(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                               SheetColumnType type) {
-    return std::static_pointer_cast<const Numbers>(find(chunk, column, type, false));
-}
-
-std::shared_ptr<const SheetSQLParsedColumns::Keys>
-SheetSQLParsedColumns::keys(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                            SheetColumnType type) {
-    return std::static_pointer_cast<const Keys>(find(chunk, column, type, true));
 }
 
 void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,

@@ -98,12 +98,8 @@ public:
     // The one table the queries of the process share.
     static SheetSQLParsedColumns& shared();
 
-    // The values kept for `column` of `chunk` read as a column of `type`, or null.
-    std::shared_ptr<const Numbers> numbers(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                                           SheetColumnType type);
-    std::shared_ptr<const Keys> keys(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                                     SheetColumnType type);
-    // The same for each of `chunks` (null where none are kept), found at once.
+    // The values kept for `column` of each of `chunks` read as a column of `type` (null where none are), found at
+    // once.
     std::vector<std::shared_ptr<const Numbers>> numbers(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
                                                         std::size_t column, SheetColumnType type);
     std::vector<std::shared_ptr<const Keys>> keys(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
@@ -130,8 +126,6 @@ public:
     SheetSQLParsedColumns& operator=(const SheetSQLParsedColumns&) = delete;
 
 private:
-    std::shared_ptr<const void> find(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                                     SheetColumnType type, bool keys);
     template <typename Values>
     std::vector<std::shared_ptr<const Values>> find(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
                                                     std::size_t column, SheetColumnType type, bool keys);

@@ -506,6 +506,7 @@ struct SheetSQLStreamedAggregate::RowReader {
         notedKeys.resize(rowCount);
         hiddenKeys.clear();
         hiddenHashes.clear();
+        hiddenIndex = {};
         notedNumbers.resize(numbers.size());
         for (auto& noted : notedNumbers) noted.start(rowCount);
     }
@@ -519,10 +520,13 @@ struct SheetSQLStreamedAggregate::RowReader {
         for (std::size_t k = 0; k < width; ++k) key[k] = stored(shown, aggregate.keys_[k]);
         const std::size_t hash = SheetSQLGroupKeys::hashOf(key);
         std::optional<std::uint32_t> found = index.find(hash, [&](std::uint32_t at) { return isKey(keys, at); });
-        for (std::size_t h = 0; !found && h < hiddenHashes.size(); ++h)
-            if (hiddenHashes[h] == hash && isKey(hiddenKeys, h)) found = hiddenKey | static_cast<std::uint32_t>(h);
+        if (!found)
+            if (const auto hidden = hiddenIndex.find(hash, [&](std::uint32_t at) { return isKey(hiddenKeys, at); }))
+                found = hiddenKey | *hidden;
         if (!found) {
-            found = hiddenKey | static_cast<std::uint32_t>(hiddenHashes.size());
+            const auto hidden = static_cast<std::uint32_t>(hiddenHashes.size());
+            hiddenIndex.add(hash, hidden);
+            found = hiddenKey | hidden;
             hiddenKeys.insert(hiddenKeys.end(), key.begin(), key.end());
             hiddenHashes.push_back(hash);
         }
@@ -599,6 +603,7 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::vector<std::uint32_t> notedKeys;
     std::vector<SQLiteTypedCell> hiddenKeys;
     std::vector<std::size_t> hiddenHashes;
+    SheetSQLGroupKeys::GroupIndex hiddenIndex;
     std::vector<SheetSQLParsedColumns::Numbers::Noted> notedNumbers;
     // The cells of a lone key column of 16 bytes at most met lately, by their bytes (the first and last eight, or
     // four, or three bytes of a shorter one), with their keys' numbers.

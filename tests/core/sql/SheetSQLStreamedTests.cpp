@@ -333,13 +333,24 @@ TEST(SheetSQLStreamed, SumsOfRealsOverEveryRowReadAtOnceAddInTheShownOrder) {
 
 // Read again from the values the first query kept, over many chunks and several threads' ranges, the answers
 // are still the copied table's: NULLs, groups of one row, many groups, ties in the order, a shuffled view, and
-// sums of reals that the order of their rows changes.
+// sums of reals that the order of their rows changes; keys of ±0, of -2^63 as an integer and as a real, of texts
+// among numbers, of numbers written in more ways than one, and reals summed beside NULLs and -0.
 TEST(SheetSQLStreamed, QueriesReadFromTheValuesKeptAnswerAsTheCopiedTable) {
     test::DifferentialSheet sheet;
-    sheet.columns = {SheetColumnSchema{0, "g", SheetColumnType::text}, SheetColumnSchema{1, "h", SheetColumnType::text},
-                     SheetColumnSchema{2, "x", SheetColumnType::decimal},
-                     SheetColumnSchema{3, "q", SheetColumnType::integer},
-                     SheetColumnSchema{4, "w", SheetColumnType::decimal}};
+    sheet.columns = {
+        SheetColumnSchema{0, "g", SheetColumnType::text},    SheetColumnSchema{1, "h", SheetColumnType::text},
+        SheetColumnSchema{2, "x", SheetColumnType::decimal}, SheetColumnSchema{3, "q", SheetColumnType::integer},
+        SheetColumnSchema{4, "w", SheetColumnType::decimal}, SheetColumnSchema{5, "k", SheetColumnType::decimal},
+        SheetColumnSchema{6, "i", SheetColumnType::integer}, SheetColumnSchema{7, "r", SheetColumnType::decimal},
+        SheetColumnSchema{8, "t", SheetColumnType::decimal}};
+    const std::vector<std::string> kCells = {
+        "0", "-0", "0.0", "-0.00", "2", "2.0", "abc", "", "-9223372036854775808", "1e3", "1000"};
+    const std::vector<std::string> iCells = {
+        "-9223372036854775808", "9223372036854775807", "7", "07", " 7", "+7", "x", "", "-0",
+        "123456789012345678",   "-123456789012345678", "-"};
+    const std::vector<std::string> rCells = {"-0", "0", "", "0.1", "-2.5", "1e3", "0.3", "123456.789"};
+    const std::vector<std::string> tCells = {"1.5", "n/a", "", "-0", "2"};
+    std::mt19937 hostile(5);
     std::mt19937 random(21);
     constexpr std::size_t rowCount = 140000;
     for (std::size_t r = 0; r < rowCount; ++r) {
@@ -347,10 +358,11 @@ TEST(SheetSQLStreamed, QueriesReadFromTheValuesKeptAnswerAsTheCopiedTable) {
         const auto cents = static_cast<std::int64_t>(random() % 4000000000U) - 2000000000;
         const std::string x =
             random() % 20 == 0 ? "" : std::to_string(cents / 100) + "." + std::to_string(std::abs(cents % 100));
-        sheet.cells.push_back({r % 9973 == 0 ? "one " + std::to_string(r) : "g" + std::to_string(random() % 40),
-                               "h" + std::to_string(random() % 200), x,
-                               random() % 20 == 0 ? "" : std::to_string(random() % 50),
-                               random() % 2 ? "1e16" : std::to_string(random() % 1000) + ".125"});
+        sheet.cells.push_back(
+            {r % 9973 == 0 ? "one " + std::to_string(r) : "g" + std::to_string(random() % 40),
+             "h" + std::to_string(random() % 200), x, random() % 20 == 0 ? "" : std::to_string(random() % 50),
+             random() % 2 ? "1e16" : std::to_string(random() % 1000) + ".125", kCells[hostile() % kCells.size()],
+             iCells[hostile() % iCells.size()], rCells[hostile() % rCells.size()], tCells[hostile() % tCells.size()]});
     }
     sheet.rows = SheetRows::fromVectors(sheet.cells, sheet.columns.size());
     std::vector<std::uint32_t> shuffled(rowCount);
@@ -370,6 +382,10 @@ TEST(SheetSQLStreamed, QueriesReadFromTheValuesKeptAnswerAsTheCopiedTable) {
         "SELECT g, count(*), sum(x), avg(x), total(x), count(x), sum(q), avg(q), count(q) FROM sheet GROUP BY g",
         "SELECT g, COUNT(*) AS n, ROUND(SUM(x), 2) AS total, AVG(q) AS q FROM sheet GROUP BY g ORDER BY total DESC",
         "SELECT h, sum(w), sum(x), sum(q) FROM sheet GROUP BY h",
+        "SELECT k, count(*), sum(r), total(r), count(r), avg(r), sum(q) FROM sheet GROUP BY k",
+        "SELECT i, count(*), sum(r), count(t), sum(q) FROM sheet GROUP BY i",
+        "SELECT k, i, count(*), sum(r), avg(q) FROM sheet GROUP BY k, i",
+        "SELECT t, count(*), sum(r), count(i) FROM sheet GROUP BY t",
     };
     const SheetSQLEngine engine;
     for (const auto& [name, order] : orders) {
@@ -383,7 +399,7 @@ TEST(SheetSQLStreamed, QueriesReadFromTheValuesKeptAnswerAsTheCopiedTable) {
                 return test::answerOf([&] { return engine.execute(query, sheet.columns, sheet.rows, *order, 1000); });
             };
             EXPECT_EQ(run(), copied) << query << ", " << name << ", first";
-            EXPECT_GT(SheetSQLParsedColumns::shared().entryCount(), 0U);
+            EXPECT_GT(SheetSQLParsedColumns::shared().entryCount(), 0U) << query;
             EXPECT_EQ(run(), copied) << query << ", " << name << ", kept";
         }
         // The order matters: the sums over the rows in storage order differ.
