@@ -16,6 +16,7 @@
 #include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowChunk.h"
 #include "core/model/SheetRowSlab.h"
+#include "core/model/SheetWholeSum.h"
 #include "core/sql/SheetSQLParsedColumns.h"
 #include "core/sql/SheetSQLReadAhead.h"
 #include "core/sql/SheetSQLTable.h"
@@ -865,8 +866,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         if (deadline && std::chrono::steady_clock::now() > *deadline) throw SheetSQLError::timedOut();
     };
     // How each argument is added: counted only; summed as integers, whose sums are exact in any order while no
-    // sum of their sizes passes 2^53 (every partial sum, and so its double, is then exact); or as reals, in the
-    // rows' order.
+    // sum of their sizes passes SheetWholeSum's bound (kept here as plain sums, a block's rows added unchecked in
+    // its hot loop); or as reals, in the rows' order.
     enum class Use { counted, integers, reals };
     std::vector<Use> uses(argumentCount, Use::counted);
     std::vector<std::size_t> realSlot(argumentCount, 0);
@@ -881,7 +882,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             if (real) realSlot[a] = realCount++;
         }
     }
-    constexpr std::uint64_t exactMagnitude = std::uint64_t{1} << 53;
+    constexpr std::uint64_t exactMagnitude = SheetWholeSum::bound;
     constexpr std::size_t minimumRangeRows = std::size_t{1} << 14, rowsBetweenLooks = 4096;
 
     // Where each row is shown, or `skipped`. A row named twice is shown once here, so fewer rows are found shown.
