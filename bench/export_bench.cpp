@@ -2,7 +2,7 @@
 // bytes written per second; and sqlite3's own CSV import of the same rows for the SQLite file. The CSV and JSON
 // exports of the generated orders (ZUVA_BENCH_ROWS rows, 1,000,000 by default) seen through a shuffled order, as a
 // sorted view is, with the process's CPU time and the load average beside the wall time; and the same texts made
-// without a file; and the same bytes streamed to a file without being made.
+// without a file; and the same bytes streamed to a file without being made; and a large file replaced by a small one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -151,6 +151,26 @@ void BM_StreamFile(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_StreamFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A file of ZUVA_BENCH_STREAM_MB mebibytes (1024 by default), written and synced beforehand, replaced by a new one of
+// a few bytes: what an export over the file of an earlier one waits for beyond its own bytes.
+void BM_ReplaceLargeFile(benchmark::State& state) {
+    const char* size = std::getenv("ZUVA_BENCH_STREAM_MB");
+    const std::size_t megabytes = size && *size ? std::strtoull(size, nullptr, 10) : 1024;
+    const std::string piece(std::size_t{8} << 20, 'x');
+    const auto path = benchFile("replaced.bin");
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZuvaAtomicFile::streamDocument(path, [&](const ZuvaAtomicFile::Write& write) {
+            for (std::size_t i = 0; i < megabytes / 8; ++i) write(piece);
+        });
+        state.ResumeTiming();
+        ZuvaAtomicFile::replaceDocument(path, "new");
+    }
+    state.counters["loadAvg.after"] = bench::loadAverage();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReplaceLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The text formats rendered in memory only, without the file write.
 void BM_Render(benchmark::State& state) {

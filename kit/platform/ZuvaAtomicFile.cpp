@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace zuva {
 namespace {
@@ -135,6 +136,9 @@ private:
     bool supported_ = true;
 };
 
+// A replaced file of this size or more is let go on a thread of its own (letGo).
+constexpr off_t heldBytes = off_t{64} << 20;
+
 // What goes into the file: called once with a writer of its pieces.
 using Produce = std::function<void(const ZuvaAtomicFile::Write&)>;
 
@@ -154,9 +158,29 @@ Produce whole(std::string_view contents) {
     return [contents](const ZuvaAtomicFile::Write& write) { write(contents); };
 }
 
+// A large regular file at `target`, opened to be held while a rename replaces it; none otherwise.
+ZuvaFileDescriptor heldWhileReplaced(const fs::path& target) {
+    ZuvaFileDescriptor file(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < heldBytes) return {};
+    return file;
+}
+
+// Closes a file that a rename replaced on a thread of its own: its last reference takes with it the freeing of its
+// blocks, which on a disk mounted to discard freed blocks took the rename half a second a gigabyte.
+void letGo(ZuvaFileDescriptor file) {
+    if (!file) return;
+    try {
+        std::thread([fd = file.release()] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(file.release());  // no thread to be had
+    }
+}
+
 // Puts the written file at `target` through a named temporary, removed again on failure. The folder is synced
 // after the rename: until then a crash could bring back the old file, or none where there was none.
 void renameInto(const fs::path& temporary, const fs::path& target) {
+    ZuvaFileDescriptor replaced = heldWhileReplaced(target);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
@@ -167,6 +191,7 @@ void renameInto(const fs::path& temporary, const fs::path& target) {
     // A folder that cannot be opened for reading, or a file system that cannot sync one (EINVAL), keeps the
     // rename as safe as it can.
     if (entries && ::fsync(entries.get()) != 0 && errno != EINVAL) fail(errno, "Cannot write", target);
+    letGo(std::move(replaced));
 }
 
 // The contents in an unnamed file of `folder`, then linked under a temporary name and renamed over the target.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <system_error>
@@ -226,6 +227,45 @@ TEST(ZuvaAtomicFile, AStreamedDocumentsStretchesOnTheDiskLeaveThePageCache) {
     std::size_t cached = 0;
     for (std::size_t i = 0; i < older; ++i) cached += resident[i] & 1;
     EXPECT_EQ(cached, 0u) << "of " << older << " pages";
+}
+
+// A large file that a write replaces is let go after the rename, whichever way it was written: the new contents
+// are in place at once, and no descriptor of the old file stays open.
+TEST(ZuvaAtomicFile, ALargeReplacedFileIsLetGo) {
+    test::TemporaryFolder folder;
+    const auto path = folder / "export.json";
+    const auto holdsInode = [](const struct stat& old) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            struct stat open {};
+            if (::stat(entry.path().c_str(), &open) == 0 && open.st_ino == old.st_ino && open.st_dev == old.st_dev)
+                return true;
+        }
+        return false;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"write", [&] { ZuvaAtomicFile::write(path, "new", 0644); }},
+        {"streamed", [&] { ZuvaAtomicFile::streamDocument(path, [](const auto& write) { write("new"); }); }},
+        {"built", [&] {
+             ZuvaAtomicFile::replaceDocument(path, [](const std::filesystem::path& at) { test::writeFile(at, "new"); });
+         }}};
+    for (const auto& [name, write] : writes) {
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, off_t{80} << 20), 0);
+            ::close(fd);
+        }
+        struct stat old {};
+        ASSERT_EQ(::stat(path.c_str(), &old), 0);
+        write();
+        EXPECT_EQ(test::readFile(path), "new") << name;
+        // A guard against waiting for ever where the descriptor leaks; it goes at once otherwise.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (holdsInode(old) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(holdsInode(old)) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 // 255 bytes is the longest file name; the temporary name may not grow past it.
