@@ -170,10 +170,11 @@ ZuvaFileDescriptor heldWhileReplaced(const fs::path& target) {
 // blocks, which on a disk mounted to discard freed blocks took the rename half a second a gigabyte.
 void letGo(ZuvaFileDescriptor file) {
     if (!file) return;
+    const int fd = file.release();
     try {
-        std::thread([fd = file.release()] { ::close(fd); }).detach();
+        std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
-        ::close(file.release());  // no thread to be had
+        ::close(fd);  // no thread to be had
     }
 }
 
