@@ -73,10 +73,10 @@ void forEachSpecial(std::string_view text, char delimiter, std::size_t begin, st
     }
 }
 
-// Where each of the four runs is after bytes [begin, end). Only quotes need a step each: a run of other bytes
-// leaves quoted as it is and takes every other state to fieldStart or unquoted alike, as its last byte is a
-// separator or not.
-Lanes runSegment(std::string_view text, char delimiter, std::size_t begin, std::size_t end) {
+// Where each of the four runs is after bytes [begin, end), and how many line breaks end in that span (a CR
+// followed by LF is none: the LF ends the break). Only quotes need a step each: a run of other bytes leaves quoted
+// as it is and takes every other state to fieldStart or unquoted alike, as its last byte is a separator or not.
+Lanes runSegment(std::string_view text, char delimiter, std::size_t begin, std::size_t end, std::uint64_t& lineBreaks) {
     Lanes lanes = startLanes;
     const char* const data = text.data();
     const auto otherBytesUpTo = [&](std::size_t last) {
@@ -86,7 +86,10 @@ Lanes runSegment(std::string_view text, char delimiter, std::size_t begin, std::
     std::size_t expected = begin;  // the offset after the last quote
     // Asked for with the quote as the delimiter, the special bytes are quotes and line breaks only.
     forEachSpecial(text, '"', begin, end, [&](std::size_t at) {
-        if (data[at] != '"') return true;
+        if (data[at] != '"') {
+            lineBreaks += data[at] == '\n' || at + 1 == text.size() || data[at + 1] != '\n';
+            return true;
+        }
         if (at > expected) otherBytesUpTo(at - 1);
         lanes = laneSteps[quote][lanes];
         expected = at + 1;
@@ -119,12 +122,16 @@ std::optional<std::size_t> firstRecordEnd(std::string_view text, char delimiter,
 }  // namespace
 
 std::vector<std::size_t> DelimitedRecordCuts::find(std::string_view text, char delimiter, std::size_t from,
-                                                   std::size_t partBytes) {
+                                                   std::size_t partBytes, std::uint64_t* lineBreaks) {
     const std::size_t size = text.size();
     partBytes = std::max<std::size_t>(partBytes, 1);
+    if (lineBreaks) *lineBreaks = 0;
     if (from >= size) return {size, size};
     const std::size_t segments = (size - from - 1) / partBytes + 1;
-    if (segments == 1) return {from, size};
+    if (segments == 1) {
+        if (lineBreaks) runSegment(text, delimiter, from, size, *lineBreaks);
+        return {from, size};
+    }
     const auto segmentStart = [&](std::size_t segment) {
         return segment == segments ? size : from + segment * partBytes;
     };
@@ -132,12 +139,17 @@ std::vector<std::size_t> DelimitedRecordCuts::find(std::string_view text, char d
     // Threads only for megabytes: small segments (tests' ones) are scanned in line.
     const std::size_t segmentsPerThread = std::max<std::size_t>(1, threadBytes / partBytes);
 
-    // Every segment but the last run from every state; chained from the first, they give each start's state.
-    std::vector<Lanes> lanes(segments - 1);
+    // Every segment but the last run from every state; chained from the first, they give each start's state. The
+    // last one is run too when its line breaks are counted.
+    std::vector<Lanes> lanes(lineBreaks ? segments : segments - 1);
+    std::vector<std::uint64_t> breaks(lanes.size());
     ZuvaParallel::forRanges(lanes.size(), segmentsPerThread, [&](std::size_t, std::size_t first, std::size_t last) {
         for (std::size_t segment = first; segment < last; ++segment)
-            lanes[segment] = runSegment(text, delimiter, segmentStart(segment), segmentStart(segment + 1));
+            lanes[segment] =
+                runSegment(text, delimiter, segmentStart(segment), segmentStart(segment + 1), breaks[segment]);
     });
+    if (lineBreaks)
+        for (const std::uint64_t count : breaks) *lineBreaks += count;
     std::vector<State> states(segments, fieldStart);
     for (std::size_t segment = 1; segment < segments; ++segment)
         states[segment] = lane(lanes[segment - 1], states[segment - 1]);

@@ -100,12 +100,32 @@ public:
         } else {
             head_.endRecord();
             if (head_.size() == widthScanRecords) {
-                startRows(next);
+                // A parse that stops here leaves the check of the cell budget, and the first rows, to the caller,
+                // which counts the line breaks as it cuts the rest into parts.
+                if (stopAfterHead_) {
+                    fixWidth();
+                    stopped_ = true;
+                } else {
+                    startRows(next);
+                }
                 goOn = !stopAfterHead_;
             }
         }
         progress_.reached(next);
         return goOn;
+    }
+
+    // Short records are padded to the width of the first ones, so a wide first line over many short ones would lay
+    // out far more cells than the file holds. No record is shorter than its line break: refuses the read, before
+    // any row is laid out, when the records after `next`, as many as `lineBreaksAfter` + 1 at most, could make too
+    // many rows for the cell budget; `lineBreaksAfter` counts them only when they could.
+    template <typename Count>
+    void checkCellBudget(std::size_t next, Count lineBreaksAfter) const {
+        const std::uint64_t restBytes = text_.size() - std::min(next, text_.size());
+        const std::uint64_t headRows = head_.size();
+        if (columnCount_ == 0 || (headRows + restBytes) <= SheetCellBudget::maximumCells() / columnCount_) return;
+        // The last record may end without a line break.
+        SheetCellBudget::check(headRows + lineBreaksAfter() + 1, columnCount_);
     }
 
     bool empty() const { return head_.empty(); }
@@ -114,11 +134,12 @@ public:
         const std::vector<std::string_view> fields = head_.record(0);
         return {fields.begin(), fields.end()};
     }
-    // Whether the parse stopped after the first records: the rows so far are in the builder.
-    bool stoppedAfterHead() const { return stopAfterHead_ && builder_.has_value(); }
+    // Whether the parse stopped after the first records, which are not rows yet.
+    bool stoppedAfterHead() const { return stopped_; }
     // The rows of the first records, once the text up to `end` (where the parse stopped) is checked.
     SheetRowsBuilder takeHeadRows(std::size_t end) {
         progress_.passed(end);
+        layOutHead();
         return std::move(*builder_);
     }
 
@@ -129,21 +150,16 @@ public:
     }
 
 private:
-    // Short records are padded to the width of the first ones, so a wide first line over many short ones would
-    // lay out far more cells than the file holds. No record is shorter than its line break: when the line
-    // breaks left could make too many rows, the read is refused before any row is laid out.
-    void checkCellBudget(std::size_t next) const {
-        const std::string_view rest = text_.substr(std::min(next, text_.size()));
-        const std::uint64_t headRows = head_.size();
-        if (columnCount_ == 0 || (headRows + rest.size()) <= SheetCellBudget::maximumCells() / columnCount_) return;
-        // The last record may end without a line break.
-        SheetCellBudget::check(headRows + lineBreaks(rest) + 1, columnCount_);
-    }
+    void fixWidth() { columnCount_ = head_.maxFieldCount(0, widthScanRecords); }
 
     // `next` is where the text after the first records starts.
     void startRows(std::size_t next) {
-        columnCount_ = head_.maxFieldCount(0, widthScanRecords);
-        checkCellBudget(next);
+        fixWidth();
+        checkCellBudget(next, [&] { return lineBreaks(text_.substr(std::min(next, text_.size()))); });
+        layOutHead();
+    }
+
+    void layOutHead() {
         builder_.emplace(columnCount_,
                          stopAfterHead_ ? SheetRowsBuilder::Slabs::onDemand : SheetRowsBuilder::Slabs::preparedAhead);
         for (std::size_t r = 1; r < head_.size(); ++r) {
@@ -158,6 +174,7 @@ private:
     DelimitedRecords head_;
     std::optional<SheetRowsBuilder> builder_;
     std::size_t columnCount_ = 0;
+    bool stopped_ = false;
 };
 
 // Takes the records of one part, which starts at `offset` in the text, into the rows of its thread.
@@ -327,10 +344,12 @@ DelimitedRows DelimitedRowsReader::read(std::string_view text, char delimiter, M
     if (collector.empty()) throw SheetReaderError::emptyFile();
     DelimitedRows result;
     if (collector.stoppedAfterHead()) {
+        std::uint64_t lineBreaksAfter = 0;
+        const std::vector<std::size_t> cuts =
+            DelimitedRecordCuts::find(text, delimiter, headEnd, partBytes, &lineBreaksAfter);
+        collector.checkCellBudget(headEnd, [&] { return lineBreaksAfter; });
         SheetRowsBuilder headRows = collector.takeHeadRows(headEnd);
-        result.rows =
-            readParts(text, delimiter, releasable, fileName,
-                      DelimitedRecordCuts::find(text, delimiter, headEnd, partBytes), std::move(headRows), progress);
+        result.rows = readParts(text, delimiter, releasable, fileName, cuts, std::move(headRows), progress);
     } else {
         result.rows = collector.finish();
     }

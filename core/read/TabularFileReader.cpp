@@ -266,7 +266,9 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
                                                     std::optional<SheetDelimiterKind> delimiterOverride,
                                                     double startTime, SheetReadProgress* progress) const {
     (void)format;  // the delimiter decides the reported format
-    MappedFile file(url);
+    // Pages come as the side-by-side passes first read them: mapping them all at once holds the process's memory
+    // map for as long (some 80 ms for 2 GB), and every other thread that maps memory meanwhile, the GUI's, waits.
+    MappedFile file(url, MappedFile::Pages::asRead);
     DelimitedText opened;
     openDelimitedText(url, file, encodingOverride, delimiterOverride, progress, opened);
     const SheetEncodingKind encoding = opened.encoding;

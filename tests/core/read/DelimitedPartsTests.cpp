@@ -83,11 +83,24 @@ Records recordsInParts(std::string_view text, SheetDelimiterKind delimiter, cons
     return records;
 }
 
-// Cuts at every part size give the one-pass records, and are ascending from 0 to the end.
+// The line breaks of the text from `from` on, one byte after another: LF, CR LF and a lone CR once each.
+std::uint64_t lineBreaksFrom(std::string_view text, std::size_t from) {
+    std::uint64_t count = 0;
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+    return count;
+}
+
+// Cuts at every part size give the one-pass records, and are ascending from 0 to the end; the line breaks counted
+// as the cuts are found are those of one count over the text.
 void expectCutsKeepTheRecords(std::string_view text, SheetDelimiterKind delimiter, const std::string& label) {
     const Records whole = TabularFileReader::parseDelimitedText(text, delimiter).toVectors();
     for (const std::size_t partBytes : partSizes) {
-        const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, asciiByte(delimiter), 0, partBytes);
+        std::uint64_t lineBreaks = 1234;
+        const std::vector<std::size_t> cuts =
+            DelimitedRecordCuts::find(text, asciiByte(delimiter), 0, partBytes, &lineBreaks);
+        EXPECT_EQ(cuts, DelimitedRecordCuts::find(text, asciiByte(delimiter), 0, partBytes)) << label;
+        EXPECT_EQ(lineBreaks, lineBreaksFrom(text, 0)) << label << ", parts of " << partBytes;
         ASSERT_GE(cuts.size(), 2u) << label;
         EXPECT_EQ(cuts.front(), 0u) << label;
         EXPECT_EQ(cuts.back(), text.size()) << label;
@@ -113,7 +126,9 @@ TEST(DelimitedRecordCutsTests, CutsAfterTheStartKeepTheRecords) {
     const Records whole =
         TabularFileReader::parseDelimitedText(text.substr(from), SheetDelimiterKind::comma).toVectors();
     for (const std::size_t partBytes : partSizes) {
-        const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, ',', from, partBytes);
+        std::uint64_t lineBreaks = 0;
+        const std::vector<std::size_t> cuts = DelimitedRecordCuts::find(text, ',', from, partBytes, &lineBreaks);
+        EXPECT_EQ(lineBreaks, lineBreaksFrom(text, from)) << partBytes;
         EXPECT_EQ(cuts.front(), from);
         EXPECT_EQ(recordsInParts(text, SheetDelimiterKind::comma, cuts), whole) << partBytes;
     }

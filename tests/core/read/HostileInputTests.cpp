@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/read/SheetCellBudget.h"
 #include "core/read/SheetReaderError.h"
+#include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
 #include "support/ReaderTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -25,9 +27,9 @@ protected:
     }
 
     // The reader error a read throws; fails the test when it reads.
-    SheetReaderError readError(const std::filesystem::path& path) {
+    SheetReaderError readError(const std::filesystem::path& path, const TabularFileReader& reader = {}) {
         try {
-            readSheet(path);
+            reader.readFile(path);
         } catch (const SheetReaderError& error) {
             return error;
         }
@@ -92,9 +94,12 @@ TEST_F(HostileInputTests, SparseInputThatWouldLayOutTooManyCellsIsRefusedBeforeI
     // A first line of 50,000 fields over 50,000 short lines pads every line to the first one's width.
     std::string delimited = std::string(records - 1, ',') + "\n";
     for (int i = 0; i < records; ++i) delimited += "x\n";
-    for (const auto& path : {write("sparse.jsonl", lines), write("padded.csv", delimited)}) {
-        const SheetReaderError error = readError(path);
-        EXPECT_EQ(error.code(), SheetReaderErrorCode::tooLarge) << path;
+    const auto padded = write("padded.csv", delimited);
+    // Read in parts, the rest of the text is cut into parts and its line breaks counted in one scan.
+    for (const auto& [path, partBytes] : {std::pair{write("sparse.jsonl", lines), std::size_t{0}},
+                                          std::pair{padded, std::size_t{0}}, std::pair{padded, std::size_t{4096}}}) {
+        const SheetReaderError error = readError(path, TabularFileReader(partBytes));
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::tooLarge) << path << ", parts of " << partBytes;
         EXPECT_NE(std::string(error.what()).find("50000 columns"), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find(std::to_string(SheetCellBudget::maximumCells()) + " cells"),
                   std::string::npos);
