@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
     giveBack_.setSingleShot(true);
     giveBack_.setInterval(giveBackPauseMs);
     connect(&giveBack_, &QTimer::timeout, this, [this] {
-        if (!isWorking()) releaseOffThread(nullptr);
+        if (!isWorking()) giveBackSoon();
     });
     shown_.metadata.title = appName;
     results_->setFailureReport([this](const std::string& error) {
@@ -367,7 +368,34 @@ void SheetStudioViewModel::giveBackOnceIdle() {
     // Once the user has paused: the trim holds each heap's lock while it walks it (tens of milliseconds after a
     // large piece of work), and a click just after the result would wait for it on its first allocation. Each
     // work that ends starts the pause again; work still going when it ends gives back when it ends.
+    // Right away while the sheet is smaller than one this process held before: the larger one's work left free
+    // space all through the heaps, held in place by the small blocks each thread keeps cached for reuse. The smaller
+    // sheet's work allocates there instead of at the heaps' tops; clicking on with no pause after five million rows,
+    // a million's sort alone then left 20-25 MB resident, and its session peaked at 2.6 times its file (alone 2.3).
+    // There no click waited on the trim; trimming right away after the largest sheet's profiles made one wait 40 ms.
+    static std::size_t largestCells = 0;  // on the GUI thread only
+    const std::size_t cells = store_.totalRowCount() * std::max<std::size_t>(store_.columnCount(), 1);
+    largestCells = std::max(largestCells, cells);
+    if (cells < largestCells) {
+        giveBack_.stop();
+        giveBackSoon();
+        return;
+    }
     giveBack_.start();
+}
+
+void SheetStudioViewModel::giveBackSoon() {
+    // One trim at a time: asked for while one runs, it runs once more when that one ends, for what was freed since.
+    static std::atomic<unsigned> asked{0};
+    if (asked.fetch_add(1) != 0) return;
+    (void)QtConcurrent::run([] {
+        unsigned seen = 0;
+        do {
+            seen = asked.load();
+            SheetSQLParsedColumns::shared().dropGone();
+            SheetHeapPolicy::giveBackFreedMemory();
+        } while (!asked.compare_exchange_strong(seen, 0));
+    });
 }
 
 // Quick statistics: computed on a worker, and only when the column or the store changed, while the grid's footer

@@ -339,12 +339,14 @@ private:
     // Frees `held` on a worker, then, with `giveBack`, gives freed memory back to the system (a trim that takes
     // every heap's lock, the GUI thread's too: left out where the freeing follows what the user waits for).
     static void releaseOffThread(std::shared_ptr<void> held, bool giveBack = true);
-    // When work ends with no counted work left in flight and no work ends for giveBackPauseMs: what the work freed
-    // goes back to the system. Between trims, blocks a worker freed inside its heap (not at its top) stay resident;
-    // after a larger sheet was closed, its heaps' free space is where the next sheet's work allocates, and each action
-    // then left tens of megabytes resident until the close.
+    // When work ends with no counted work left in flight and no work ends for giveBackPauseMs, or right away while
+    // a larger sheet was held before: what the work freed goes back to the system. Between trims, blocks a worker
+    // freed inside its heap (not at its top) stay resident; after a larger sheet was closed, its heaps' free space is
+    // where the next sheet's work allocates, and each action then left tens of megabytes resident until the close.
     void giveBackOnceIdle();
     static constexpr int giveBackPauseMs = 1000;
+    // Trims the heaps on a worker.
+    static void giveBackSoon();
     void startQuickStats();
     void runQuickStats(const Session& session);
     void showQuickStats();

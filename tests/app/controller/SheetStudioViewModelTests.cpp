@@ -626,6 +626,18 @@ TEST_F(SheetStudioViewModelTests, ViewEditsAnnounceTheirGroupOnlyOnChange) {
     EXPECT_EQ(model.query().text, "SELECT 2");
 }
 
+// Frees `megabytes` of blocks on a thread inside its heap, below one it keeps (returned): they stay resident until a
+// trim.
+std::unique_ptr<char[]> freedInsideAHeap(long megabytes) {
+    std::unique_ptr<char[]> held;
+    std::thread([&] {
+        std::vector<std::unique_ptr<char[]>> blocks(megabytes * 1024);
+        for (auto& block : blocks) std::memset((block = std::make_unique<char[]>(1024)).get(), 1, 1024);
+        held = std::make_unique<char[]>(1024);
+    }).join();
+    return held;
+}
+
 // Blocks a thread freed inside its heap, below one it still holds, stay resident until a trim: after a larger
 // sheet was closed, the next one's work allocates in that free space, and each action left what it freed there
 // resident. Once a piece of work has ended and the user has paused, that memory goes back, whatever the work.
@@ -648,12 +660,7 @@ TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheUserPau
         SheetHeapPolicy::giveBackFreedMemory();
         const auto residentMB = [] { return test::residentKB() / 1024; };
         const long before = residentMB();
-        std::unique_ptr<char[]> held;
-        std::thread([&] {
-            std::vector<std::unique_ptr<char[]>> blocks(freedMB * 1024);
-            for (auto& block : blocks) std::memset((block = std::make_unique<char[]>(1024)).get(), 1, 1024);
-            held = std::make_unique<char[]>(1024);
-        }).join();
+        const auto held = freedInsideAHeap(freedMB);
         ASSERT_GE(residentMB() - before, freedMB / 2) << "the freed blocks are resident";
         ASSERT_TRUE(test::finish(c.start()));
         // The memory goes back once the user has paused.
@@ -665,6 +672,31 @@ TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheUserPau
         }
         EXPECT_LE(residentMB() - before, 8);
     }
+}
+
+// A user who closes a large sheet and opens a smaller one clicks on in the free space the large one left: what each
+// action frees there goes back as soon as it ends, before the next click, not once the user pauses.
+TEST_F(SheetStudioViewModelTests, AfterALargerSheetWhatWorkFreedGoesBackAsTheWorkEnds) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    const auto columns = test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}});
+    SheetStudioViewModel model(assistant);
+    std::vector<std::vector<std::string>> larger;
+    for (int row = 0; row < 500; ++row) larger.push_back({"City " + std::to_string(row), std::to_string(row)});
+    loadSheet(model, columns, test::rowsOf(larger), "larger.csv");
+    loadSheet(model, columns, test::rowsOf({{"Izmir", "3"}, {"Ankara", "1"}, {"Bursa", "2"}}));
+    constexpr long freedMB = 48;
+    const auto residentMB = [] { return test::residentKB() / 1024; };
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    SheetHeapPolicy::giveBackFreedMemory();
+    const long before = residentMB();
+    const auto held = freedInsideAHeap(freedMB);
+    ASSERT_GE(residentMB() - before, freedMB / 2) << "the freed blocks are resident";
+    ASSERT_TRUE(test::finish(test::runnerOf(model).toggleSort(model.store().columnId(0))));
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    // Whichever worker gives it back has ended: no pause of the user's is waited for.
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_LE(residentMB() - before, 8);
 }
 
 }  // namespace
