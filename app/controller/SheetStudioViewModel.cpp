@@ -315,6 +315,7 @@ void SheetStudioViewModel::beginWork() {
     requireGUIThread();
     const bool was = isWorking();
     ++workInFlight_;
+    stopQuickStatsForWork();
     if (!was) emit workingChanged();
 }
 
@@ -323,12 +324,14 @@ void SheetStudioViewModel::endWork() {
     const bool was = isWorking();
     if (workInFlight_ > 0) --workInFlight_;
     if (was != isWorking()) emit workingChanged();
+    resumeQuickStats();
     giveBackOnceIdle();
 }
 
 void SheetStudioViewModel::beginWork(const Session& session) {
     const bool was = isWorking();
     ++session->workInFlight;
+    stopQuickStatsForWork();
     if (was != isWorking()) emit workingChanged();
 }
 
@@ -336,6 +339,7 @@ void SheetStudioViewModel::endWork(const Session& session) {
     const bool was = isWorking();
     if (session->workInFlight > 0) --session->workInFlight;
     if (was != isWorking()) emit workingChanged();
+    resumeQuickStats();
 }
 
 SheetProjectionWork SheetStudioViewModel::projectionWork() const {
@@ -446,6 +450,10 @@ void SheetStudioViewModel::runQuickStats(const Session& session) {
         stats.ended(true);
         return;
     }
+    if (isWorking()) {
+        quickStatsWaiting_ = session;
+        return;
+    }
     (void)runForDocument(
         session,
         {.onDataChange = DocumentWork::OnDataChange::apply,
@@ -474,6 +482,19 @@ void SheetStudioViewModel::runQuickStats(const Session& session) {
             if (computed.second && session->quickStats.arrived(computed.first, std::move(*computed.second)))
                 showQuickStats();
         });
+}
+
+// Beside the work asked for, the summary would take cores from it (under a quota of one CPU, its processor): a run
+// going on stops, and starts again for the newest wish once the work ended.
+void SheetStudioViewModel::stopQuickStatsForWork() {
+    if (quickStatsWaiting_.lock() == session_) return;
+    if (const auto& stop = session_->quickStats.stop()) stop->cancel();
+}
+
+void SheetStudioViewModel::resumeQuickStats() {
+    if (isWorking()) return;
+    if (Session session = std::exchange(quickStatsWaiting_, {}).lock())
+        (void)inNextTurn(this, [this, session = std::move(session)] { runQuickStats(session); });
 }
 
 void SheetStudioViewModel::showQuickStats() {

@@ -350,6 +350,10 @@ private:
     void startQuickStats();
     void runQuickStats(const Session& session);
     void showQuickStats();
+    // The summary gives way to counted work: one running stops when such work begins, and one due waits for it
+    // to end (quickStatsWaiting_), then starts in a later turn.
+    void stopQuickStatsForWork();
+    void resumeQuickStats();
     // An open's phases after its read: the document taken in (returns the toast that announces it), then, in a
     // turn of its own, the pivot and the toast. The paste's clipboard checks: its text, or none (told why).
     std::string takeInOpenedDocument();
@@ -480,6 +484,8 @@ private:
     std::string regexReplacement_;
     SheetQueryEditor query_{.text = std::string(defaultSQLText)};
     QTimer giveBack_;  // the pause giveBackOnceIdle() waits for
+    // The session whose summary waits for counted work to end; a document replaced meanwhile is not kept for it.
+    std::weak_ptr<SheetDocumentSession> quickStatsWaiting_;
     // The question typed for the assistant to answer with a query.
     std::string aiPromptText_;
     // Whether the settings sheet is open.

@@ -27,6 +27,28 @@ protected:
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
                   test::rowsOf({{"Izmir", "10"}, {"Ankara", "5"}, {"Izmir", "7"}, {"Bursa", ""}}));
     }
+    // The quick summary of column b of a sheet of many rows, its run's workers held at their first look at its
+    // token until `released`: the run's token once one of them looks, none when the summary never started.
+    std::shared_ptr<ZuvaCancellationToken> heldSummaryRun() {
+        const std::size_t rows = 5 * ZuvaParallel::threadCount() * 16384;
+        loadSheet(model, test::columnsOf({{"a", SheetColumnType::integer}, {"b", SheetColumnType::text}}),
+                  test::rowsOf(std::vector<std::vector<std::string>>(rows, {"1", "x"})));
+        if (!test::spinUntil([&] { return model.session().quickStats.text().rfind("a · Count", 0) == 0; }) ||
+            !QThreadPool::globalInstance()->waitForDone(60000))
+            return nullptr;
+        model.setSelectedColumn(model.store().columnId(1));
+        auto stop = model.session().quickStats.stop();
+        if (!stop) return nullptr;
+        stop->onEachCheckForTesting([this, gui = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() == gui) return;
+            looking = true;
+            while (!released) std::this_thread::yield();
+            ++looks;
+        });
+        return test::spinUntil([&] { return looking.load(); }) ? stop : nullptr;
+    }
+    std::atomic<bool> looking = false, released = false;
+    std::atomic<std::size_t> looks = 0;
 
     test::ScopedHome home;
     SheetStudioViewModel model{std::make_shared<test::FakeAssistant>()};
@@ -772,26 +794,10 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryOfALargeSheetFollowsTheSe
 // The run's workers are held at their first look at its token until the grid is left: each may look once more,
 // where a run that went on would look again at each of its blocks of rows.
 TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryStopsWhenTheGridIsLeft) {
-    const std::size_t blocks = 5 * ZuvaParallel::threadCount(), rows = blocks * 16384;
-    loadSheet(model, test::columnsOf({{"a", SheetColumnType::integer}, {"b", SheetColumnType::text}}),
-              test::rowsOf(std::vector<std::vector<std::string>>(rows, {"1", "x"})));
-    ASSERT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("a · Count", 0) == 0; }));
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
-    model.setSelectedColumn(model.store().columnId(1));
-    const auto stop = model.session().quickStats.stop();
+    const auto stop = heldSummaryRun();
     ASSERT_TRUE(stop);
-    std::atomic<bool> looking = false, left = false;
-    std::atomic<std::size_t> looks = 0;
-    const auto gui = std::this_thread::get_id();
-    stop->onEachCheckForTesting([&] {
-        if (std::this_thread::get_id() == gui) return;
-        looking = true;
-        while (!left) std::this_thread::yield();
-        ++looks;
-    });
-    ASSERT_TRUE(test::spinUntil([&] { return looking.load(); }));
     model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
-    left = true;
+    released = true;
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(stop->isCancelled());
@@ -800,6 +806,25 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryStopsWhenTheGridIsLeft) {
     EXPECT_FALSE(model.toast().isError());
     model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::grid));
     EXPECT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("b · Non-empty", 0) == 0; }));
+}
+
+// Work asked for (here a sort) stops the summary running beside it, which would take its cores (under a quota of
+// one CPU, its processor); once the work ended, the summary of the newest wish is computed and shown. The run's
+// workers are held at their first look at its token until the sort began.
+TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryGivesWayToTheWorkAskedFor) {
+    const auto stop = heldSummaryRun();
+    ASSERT_TRUE(stop);
+    QFuture<void> sorted;
+    {
+        test::HeldProjections held;
+        sorted = model.perform(studioCommand::toggleSort(model.store().columnId(1)));
+        released = true;
+        ASSERT_TRUE(model.isWorking());
+        EXPECT_TRUE(stop->isCancelled());
+    }
+    ASSERT_TRUE(test::finish(sorted));
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("b · Non-empty", 0) == 0; }));
+    EXPECT_FALSE(model.toast().isError());
 }
 
 // At quit every piece of work on a document stops where it is, through the token its engine was given: profiles,
