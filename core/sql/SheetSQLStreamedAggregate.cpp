@@ -917,6 +917,14 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::size_t mostRanges = std::size_t{1} << (32 - keyBits);
     const std::size_t rangeRows = std::max(4 * minimumRangeRows, storageRows / mostRanges + 1);
     std::vector<Range> ranges(std::max<std::size_t>(1, (storageRows + rangeRows - 1) / rangeRows));
+    // Each range begins where a chunk does, so that no chunk is read in two, whose values could not be kept: the
+    // chunks of a sheet read in parts are not all of one size.
+    const auto& chunkStarts = rows.storage().chunkStarts();
+    std::vector<std::size_t> rangeStarts(ranges.size() + 1, storageRows);
+    rangeStarts[0] = 0;
+    for (std::size_t part = 1; part < ranges.size(); ++part)
+        if (const auto at = std::ranges::lower_bound(chunkStarts, part * rangeRows); at != chunkStarts.end())
+            rangeStarts[part] = *at;
     // The columns' values kept between queries, when the rows are read for nothing else, within a sixth of the
     // sheet's text.
     const bool parsed = conditions_.empty() && !mayBeTooLarge;
@@ -1191,8 +1199,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             for (std::size_t part; !stopped.load(std::memory_order_relaxed) && (part = nextRange++) < ranges.size();) {
                 try {
                     reader.index = {};
-                    rowsShown += readRange(part, part * rangeRows, std::min(storageRows, (part + 1) * rangeRows),
-                                           reader, *block);
+                    rowsShown += readRange(part, rangeStarts[part], rangeStarts[part + 1], reader, *block);
                 } catch (...) {
                     stopped = true;
                     throw;

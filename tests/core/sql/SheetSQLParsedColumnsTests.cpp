@@ -292,6 +292,42 @@ TEST(SheetSQLParsedColumns, ValuesOfASheetLetGoGoBeforeTheNextQuery) {
     EXPECT_EQ(SheetSQLParsedColumns::shared().entryCount(), 2 * next.chunks().size());
 }
 
+// A sheet read in parts is their rows joined, each part's last chunk short of the others, so that the chunks begin
+// anywhere. Shown sorted by a column of texts nearly all distinct and filtered, as in a session: the grouped query
+// keeps the values of every chunk, whatever rows the threads read together, and the next one reads them.
+TEST(SheetSQLParsedColumns, ValuesOfEveryChunkOfASheetReadInPartsAreKept) {
+    const std::vector<SheetColumnSchema> columns = {{0, "customer", SheetColumnType::text},
+                                                    {1, "city", SheetColumnType::text},
+                                                    {2, "amount", SheetColumnType::decimal},
+                                                    {3, "quantity", SheetColumnType::integer},
+                                                    {4, "note", SheetColumnType::text}};
+    const std::vector<std::string> cities = {"Porto", "Lisbon", "Faro", "Braga"};
+    std::mt19937 random(11);
+    SheetRows rows(columns.size());
+    for (std::size_t part = 0; part < 70; ++part) {
+        SheetRows partRows(columns.size());
+        for (std::size_t r = 0; r < 2000; ++r)
+            partRows.appendRow(std::vector<std::string>{
+                "Customer " + std::to_string(random() % 1000000), cities[random() % cities.size()],
+                std::to_string(random() % 1000) + "." + std::to_string(10 + random() % 90),
+                random() % 20 ? std::to_string(1 + random() % 9) : "", std::string(60, 'n')});
+        rows.append(partRows);
+    }
+    ASSERT_NE(rows.chunks()[1]->rowCount(), SheetRowsBuilder::chunkRows);
+    std::vector<std::uint32_t> order;
+    for (const std::uint32_t row : everyRow(rows))
+        if (!rows.cell(row, 3).empty()) order.push_back(row);
+    std::ranges::stable_sort(order, {}, [&](std::uint32_t row) { return rows.cell(row, 0); });
+    const std::string query = "SELECT city, COUNT(*) AS n, ROUND(SUM(amount), 2) AS total, AVG(quantity) AS q "
+                              "FROM sheet GROUP BY city ORDER BY total DESC;";
+    const Answer copied = answer(Strategy::copying, query, columns, rows, order);
+    SheetSQLParsedColumns::shared().clear();
+    EXPECT_EQ(answer(Strategy::automatic, query, columns, rows, order), copied);
+    // The city's keys, the amounts and the quantities of each chunk.
+    EXPECT_EQ(SheetSQLParsedColumns::shared().entryCount(), 3 * rows.chunks().size());
+    EXPECT_EQ(answer(Strategy::automatic, query, columns, rows, order), copied);
+}
+
 // The values kept stay within the share of the sheet's text they are given, and go with the sheet.
 TEST(SheetSQLParsedColumns, KeptValuesStayWithinTheirShareOfTheSheet) {
     const std::vector<SheetColumnSchema> columns = {
