@@ -786,8 +786,11 @@ SheetReadResult requireRecords(SheetReadResult result) {
 
 }  // namespace
 
+// The file's pages come as the reading first reaches them: bringing them all in as the file is mapped holds the
+// process's memory map for as long (some 50 ms a gigabyte), and every other thread that maps memory meanwhile, the
+// GUI's, waits.
 SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path, const SheetReadProgress* progress) {
-    MappedFile file(path);
+    MappedFile file(path, MappedFile::Pages::asRead);
     if (progress) progress->stopIfCancelled();
     SheetReadResult result = documentInParts(file.bytes(), 0, &file, progress);
     if (progress) progress->stopIfCancelled();
@@ -795,7 +798,7 @@ SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path,
 }
 
 SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path, const SheetReadProgress* progress) {
-    MappedFile file(path);
+    MappedFile file(path, MappedFile::Pages::asRead);
     if (progress) progress->stopIfCancelled();
     return requireRecords(linesInParts(file.bytes(), 0, &file, progress));
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
 
+#include "core/read/JSONSheetReader.h"
 #include "core/read/SheetReaderError.h"
 #include "support/ReaderTestSupport.h"
 #include "support/TestSupport.h"
@@ -10,6 +17,31 @@ namespace zuva {
 namespace {
 
 using namespace test;
+
+// How many bytes of the mappings of `file` in this process are resident (from /proc/self/smaps); none when the file
+// is not mapped.
+std::optional<std::size_t> residentMappedBytes(const std::filesystem::path& file) {
+    const std::string wanted = std::filesystem::canonical(file).string();
+    std::ifstream smaps("/proc/self/smaps");
+    std::optional<std::size_t> resident;
+    bool inFile = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::istringstream fields(line);
+        std::string first, second, name;
+        fields >> first >> second;
+        if (first == "Rss:") {
+            if (inFile) *resident += std::strtoull(second.c_str(), nullptr, 10) * 1024;
+        } else if (first.find('-') != std::string::npos && !first.ends_with(':')) {
+            // A mapping's first line: addresses, permissions, offset, device, inode, then the path.
+            std::string skipped;
+            fields >> skipped >> skipped >> skipped;
+            std::getline(fields >> std::ws, name);
+            inFile = name == wanted;
+            if (inFile && !resident) resident = 0;
+        }
+    }
+    return resident;
+}
 
 class JSONReaderTest : public ::testing::Test {
 protected:
@@ -158,6 +190,43 @@ TEST_F(JSONReaderTest, LinesOfOnlyEmptyObjectsAreEmpty) {
         } catch (const SheetReaderError& error) {
             EXPECT_EQ(error.code(), SheetReaderErrorCode::emptyFile);
         }
+    }
+}
+
+// The file's pages come as the read reaches them, not all as the file is mapped: that would hold the process's memory
+// map for as long, and every other thread that maps memory meanwhile (the GUI thread while it paints) would wait.
+TEST_F(JSONReaderTest, ReadsBringTheFilesPagesInAsTheyReachThem) {
+    constexpr std::size_t records = 50'000;
+    std::string lines, array = "[";
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::string record = R"({"id":)" + std::to_string(i) + R"(,"name":"customer )" +
+                                   std::to_string(i * 7919) + R"(","city":"Lisbon","amount":)" +
+                                   std::to_string(i % 1000) + ".25}";
+        lines += record + "\n";
+        array += (i == 0 ? "" : ",\n") + record;
+    }
+    array += "]";
+    using Read = SheetReadResult (*)(const std::filesystem::path&, const SheetReadProgress*);
+    const struct {
+        const char* name;
+        const std::string& text;
+        Read read;
+    } cases[] = {{"records.jsonl", lines, JSONSheetReader::readLines},
+                 {"records.json", array, JSONSheetReader::readDocument}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = write(c.name, c.text);
+        // The first look comes once the file is mapped, before any of it is read; later ones may come from several
+        // threads.
+        std::once_flag first;
+        std::optional<std::size_t> residentAtFirstLook;
+        SheetReadProgress progress;
+        progress.onEachLookForTesting(
+            [&] { std::call_once(first, [&] { residentAtFirstLook = residentMappedBytes(path); }); });
+        const SheetReadResult result = c.read(path, &progress);
+        EXPECT_EQ(result.rows.rowCount(), records);
+        ASSERT_TRUE(residentAtFirstLook.has_value()) << "the file was not mapped";
+        EXPECT_EQ(*residentAtFirstLook, 0u) << "of " << c.text.size() << " bytes";
     }
 }
 
