@@ -122,6 +122,7 @@ void SheetStudioViewModel::startNewSession() {
     // Whatever still runs for the previous document brings nothing back into this one, and none of its busy
     // flags holds back the same work on this one.
     const bool wasWorking = isWorking();
+    largestReplacedCells_ = std::max(largestReplacedCells_, std::exchange(documentCells_, 0));
     const Session previous = std::exchange(session_, std::make_shared<SheetDocumentSession>(session_->generation + 1));
     cancelRunningQuery(previous);
     // An assistant's request for the document that went is no one's any more: it stops rather than run on.

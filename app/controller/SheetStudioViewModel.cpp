@@ -361,9 +361,7 @@ void SheetStudioViewModel::releaseOffThread(std::shared_ptr<void> held, bool giv
     // Freeing a million rows takes a while, and glibc keeps freed pages unless asked to give them back.
     (void)QtConcurrent::run([held = std::move(held), giveBack]() mutable {
         held.reset();
-        if (!giveBack) return;
-        SheetSQLParsedColumns::shared().dropGone();
-        SheetHeapPolicy::giveBackFreedMemory();
+        if (giveBack) giveBackSoon();
     });
 }
 
@@ -372,15 +370,15 @@ void SheetStudioViewModel::giveBackOnceIdle() {
     // Once the user has paused: the trim holds each heap's lock while it walks it (tens of milliseconds after a
     // large piece of work), and a click just after the result would wait for it on its first allocation. Each
     // work that ends starts the pause again; work still going when it ends gives back when it ends.
-    // Right away while the sheet is smaller than one this process held before: the larger one's work left free
+    // Right away while the sheet is smaller than one it replaced: the larger one's work left free
     // space all through the heaps, held in place by the small blocks each thread keeps cached for reuse. The smaller
     // sheet's work allocates there instead of at the heaps' tops; clicking on with no pause after five million rows,
     // a million's sort alone then left 20-25 MB resident, and its session peaked at 2.6 times its file (alone 2.3).
     // There no click waited on the trim; trimming right away after the largest sheet's profiles made one wait 40 ms.
-    static std::size_t largestCells = 0;  // on the GUI thread only
+    // A step that only shrinks the sheet held is no such case.
     const std::size_t cells = store_.totalRowCount() * std::max<std::size_t>(store_.columnCount(), 1);
-    largestCells = std::max(largestCells, cells);
-    if (cells < largestCells) {
+    documentCells_ = std::max(documentCells_, cells);
+    if (cells < largestReplacedCells_) {
         giveBack_.stop();
         giveBackSoon();
         return;

@@ -345,6 +345,9 @@ private:
     // where the next sheet's work allocates, and each action then left tens of megabytes resident until the close.
     void giveBackOnceIdle();
     static constexpr int giveBackPauseMs = 1000;
+    // The most cells the document shown has held when its work ended, and the most any document it replaced held.
+    std::size_t documentCells_ = 0;
+    std::size_t largestReplacedCells_ = 0;
     // Trims the heaps on a worker.
     static void giveBackSoon();
     void startQuickStats();

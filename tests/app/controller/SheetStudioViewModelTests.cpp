@@ -674,6 +674,30 @@ TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheUserPau
     }
 }
 
+// A step that drops rows leaves a smaller sheet but no larger one's free space: the trim still waits for the pause,
+// so the next click does not wait for it.
+TEST_F(SheetStudioViewModelTests, AStepThatShrinksTheSheetLeavesTheTrimToThePause) {
+    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
+    SheetStudioViewModel model(assistant);
+    std::vector<std::vector<std::string>> rows{{"", ""}};
+    for (int row = 0; row < 500; ++row) rows.push_back({"City " + std::to_string(row), std::to_string(row)});
+    loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"n", SheetColumnType::integer}}),
+              test::rowsOf(rows));
+    ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
+    ASSERT_EQ(model.store().totalRowCount(), 500u);
+    constexpr long freedMB = 48;
+    const auto residentMB = [] { return test::residentKB() / 1024; };
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    SheetHeapPolicy::giveBackFreedMemory();
+    const long before = residentMB();
+    const auto held = freedInsideAHeap(freedMB);
+    ASSERT_TRUE(test::finish(test::runnerOf(model).toggleSort(model.store().columnId(0))));
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_GE(residentMB() - before, freedMB / 2) << "given back as the work ended";
+}
+
 // A user who closes a large sheet and opens a smaller one clicks on in the free space the large one left: what each
 // action frees there goes back as soon as it ends, before the next click, not once the user pauses.
 TEST_F(SheetStudioViewModelTests, AfterALargerSheetWhatWorkFreedGoesBackAsTheWorkEnds) {
