@@ -855,6 +855,21 @@ TEST_F(SheetStudioAnalysisActionsTests, TheSummaryOfAColumnPickedAgainAsWorkBegi
     EXPECT_FALSE(model.toast().isError());
 }
 
+// The user leaves the grid while b's summary is computed, picks a in the sidebar and comes back before the run
+// stopped: a's summary, computed before, is shown again, not an empty footer.
+TEST_F(SheetStudioAnalysisActionsTests, TheSummaryOfAColumnPickedAwayFromTheGridIsShownBackOnIt) {
+    const auto stop = heldSummaryRun();
+    ASSERT_TRUE(stop);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
+    model.setSelectedColumn(model.store().columnId(0));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::grid));
+    released = true;
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("a · Count", 0) == 0; }, 30000))
+        << model.session().quickStats.text();
+    EXPECT_TRUE(stop->isCancelled());
+}
+
 // At quit every piece of work on a document stops where it is, through the token its engine was given: profiles,
 // a pivot and a cleaning step that begin only after the quit read no row and end at once, each saying so in the
 // log, and nothing of them reaches the controller.
