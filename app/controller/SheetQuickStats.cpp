@@ -46,8 +46,8 @@ void SheetQuickStats::started() {
 
 bool SheetQuickStats::arrived(Key key, SheetQuickColumnSummary summary) {
     arrivedSinceStart_ = true;
-    computed_ = key;
     if (wanted_ != key) return false;
+    computed_ = key;
     summary_ = std::move(summary);
     return true;
 }

@@ -19,7 +19,7 @@ namespace zuva {
 std::string quickStatsText(std::string_view columnName, const SheetQuickColumnSummary& summary, ZuvaLanguage language);
 
 // The footer's summary of the selected column: the one wanted (its column and the store's version), the newest
-// one computed, and the text shown. It is computed only when the column or the store changed, one at a time: a
+// one kept, and the text shown. It is computed only when the column or the store changed, one at a time: a
 // summary wanted while another is computed waits for it, and the newest wish starts once it ends. A failed run
 // forgets what was wanted, so the next wish tries again; a run whose footer went stops. GUI thread only.
 class SheetQuickStats {
@@ -55,7 +55,8 @@ public:
 private:
     std::string text_;
     std::optional<Key> wanted_;
-    std::optional<Key> computed_;  // the last summary's, wanted or not
+    // The kept summary's: one that came while another was wanted is not kept, and a wish for it computes it again.
+    std::optional<Key> computed_;
     SheetQuickColumnSummary summary_;
     std::shared_ptr<ZuvaCancellationToken> stop_;
     bool running_ = false;

@@ -458,8 +458,15 @@ void SheetStudioViewModel::runQuickStats(const Session& session) {
          .counted = false,
          .whenEnded =
              [this, session] {
-                 // A replaced document's summary is wanted by nobody: its session's statistics went with it.
-                 if (session->quickStats.ended(!isCurrent(session)) && isCurrent(session)) startQuickStats();
+                 // A replaced document's summary is wanted by nobody: its session's statistics went with it. One
+                 // that ends with the summary wanted kept (a run stopped, or of another) shows it: the footer may
+                 // have been emptied meanwhile, off the grid.
+                 const bool again = session->quickStats.ended(!isCurrent(session));
+                 if (!isCurrent(session)) return;
+                 if (again)
+                     startQuickStats();
+                 else if (session->quickStats.wanted())
+                     showQuickStats();
              }},
         [this, session] {
             // Nothing wanted any more: whatever this computes is not kept.

@@ -827,6 +827,49 @@ TEST_F(SheetStudioAnalysisActionsTests, TheQuickSummaryGivesWayToTheWorkAskedFor
     EXPECT_FALSE(model.toast().isError());
 }
 
+// The user picks b, then a while b's summary is computed, then b again just as work asked for (a pivot) begins:
+// b's summary, which came while a was wanted, was not kept, so b's is computed once the work ended and shows b's
+// figures, now and when b is picked again. The posted events alone are delivered after b's summary is computed,
+// not the turn that would start the next run.
+TEST_F(SheetStudioAnalysisActionsTests, TheSummaryOfAColumnPickedAgainAsWorkBeginsIsItsOwn) {
+    const auto stop = heldSummaryRun();
+    ASSERT_TRUE(stop);
+    const SheetColumnId a = model.store().columnId(0), b = model.store().columnId(1);
+    model.setSelectedColumn(a);
+    released = true;
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    for (int round = 0; round < 50; ++round) {
+        QCoreApplication::sendPostedEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const QFuture<void> pivot = model.perform({SheetStudioCommandKind::computePivot});
+    ASSERT_TRUE(model.isWorking());
+    model.setSelectedColumn(b);
+    ASSERT_TRUE(test::finish(pivot));
+    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    EXPECT_TRUE(
+        test::spinUntil([&] { return model.session().quickStats.text().rfind("b · Non-empty", 0) == 0; }, 30000))
+        << model.session().quickStats.text();
+    model.setSelectedColumn(b);
+    EXPECT_EQ(model.session().quickStats.text().rfind("b · Non-empty", 0), 0u) << model.session().quickStats.text();
+    EXPECT_FALSE(model.toast().isError());
+}
+
+// The user leaves the grid while b's summary is computed, picks a in the sidebar and comes back before the run
+// stopped: a's summary, computed before, is shown again, not an empty footer.
+TEST_F(SheetStudioAnalysisActionsTests, TheSummaryOfAColumnPickedAwayFromTheGridIsShownBackOnIt) {
+    const auto stop = heldSummaryRun();
+    ASSERT_TRUE(stop);
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::sql));
+    model.setSelectedColumn(model.store().columnId(0));
+    model.perform(studioCommand::showWorkspace(SheetWorkspaceMode::grid));
+    released = true;
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    EXPECT_TRUE(test::spinUntil([&] { return model.session().quickStats.text().rfind("a · Count", 0) == 0; }, 30000))
+        << model.session().quickStats.text();
+    EXPECT_TRUE(stop->isCancelled());
+}
+
 // At quit every piece of work on a document stops where it is, through the token its engine was given: profiles,
 // a pivot and a cleaning step that begin only after the quit read no row and end at once, each saying so in the
 // log, and nothing of them reaches the controller.
