@@ -173,8 +173,8 @@ void letGo(ZuvaFileDescriptor file) {
     const int fd = file.release();
     try {
         std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);  // no thread to be had
+    } catch (...) {  // no thread to be had (no resources, or no memory for its state)
+        ::close(fd);
     }
 }
 
