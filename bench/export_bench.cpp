@@ -2,7 +2,8 @@
 // bytes written per second; and sqlite3's own CSV import of the same rows for the SQLite file. The CSV and JSON
 // exports of the generated orders (ZUVA_BENCH_ROWS rows, 1,000,000 by default) seen through a shuffled order, as a
 // sorted view is, with the process's CPU time and the load average beside the wall time; and the same texts made
-// without a file; and the same bytes streamed to a file without being made; and a large file replaced by a small one.
+// without a file, also through an order that names the rows in storage order (what reading the rows scattered
+// costs); and the same bytes streamed to a file without being made; and a large file replaced by a small one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,10 +51,11 @@ BENCHMARK(BM_Export)
     ->UseRealTime()
     ->Iterations(3);
 
-// The generated orders, split and typed as the benchmark sheet is, and a shuffled order over them.
+// The generated orders, split and typed as the benchmark sheet is, a shuffled order over them and the order that
+// names them as they are stored.
 struct OrdersView {
     bench::BenchmarkSheet sheet;
-    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> order, stored;
 };
 
 const OrdersView& ordersView(bool numberedCustomers) {
@@ -68,19 +70,22 @@ const OrdersView& ordersView(bool numberedCustomers) {
     for (const auto header : records.record(0)) headers.emplace_back(header);
     view.sheet.rows = records.rows(1, headers.size());
     view.sheet.columns = DialectDetector::inferColumnTypes(headers, view.sheet.rows, 400);
-    view.order.resize(view.sheet.rows.rowCount());
-    std::iota(view.order.begin(), view.order.end(), std::uint32_t{0});
+    view.stored.resize(view.sheet.rows.rowCount());
+    std::iota(view.stored.begin(), view.stored.end(), std::uint32_t{0});
+    view.order = view.stored;
     std::shuffle(view.order.begin(), view.order.end(), std::mt19937(7));
     return made.emplace(numberedCustomers, std::move(view)).first->second;
 }
 
 // Runs `once(json, columns, rows)`, which returns the bytes it made, over the view of range(0): CSV or JSON;
-// range(1): the orders, or those whose customers nearly all differ.
+// range(1): the orders, or those whose customers nearly all differ; through the shuffled order, or with
+// `inStorageOrder` through the one that names the rows as stored.
 template <typename Once>
-void overOrdersView(benchmark::State& state, Once&& once) {
+void overOrdersView(benchmark::State& state, Once&& once, bool inStorageOrder = false) {
     const bool json = state.range(0) != 0;
     const OrdersView& view = ordersView(state.range(1) != 0);
-    const SheetOrderedRows rows(view.sheet.rows, std::span<const std::uint32_t>(view.order));
+    const SheetOrderedRows rows(view.sheet.rows,
+                                std::span<const std::uint32_t>(inStorageOrder ? view.stored : view.order));
     const double load = bench::loadAverage();
     const double cpuBefore = bench::processCPUms();
     std::uintmax_t bytes = 0;
@@ -90,7 +95,8 @@ void overOrdersView(benchmark::State& state, Once&& once) {
     state.counters["loadAvg.before"] = load;
     state.counters["loadAvg.after"] = bench::loadAverage();
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    state.SetLabel(std::string(json ? "JSON" : "CSV") + (state.range(1) ? " of distinct orders" : " of orders"));
+    state.SetLabel(std::string(json ? "JSON" : "CSV") + (state.range(1) ? " of distinct orders" : " of orders") +
+                   (inStorageOrder ? " in storage order" : ""));
 }
 
 void BM_ExportOrdersView(benchmark::State& state) {
@@ -110,20 +116,25 @@ BENCHMARK(BM_ExportOrdersView)
 
 // The same CSV and JSON of the view made through the export's pipeline, each piece dropped where the file would
 // get it: beside BM_ExportOrdersView, how much of an export is making its text and how much writing the file.
+// range(2): through the shuffled order, or through one naming the rows in storage order, which reads them where
+// they lie one after the other; the difference is what reading them scattered costs, which grows with the rows.
 void BM_MakeOrdersView(benchmark::State& state) {
-    overOrdersView(state, [](bool json, const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows) {
-        std::uintmax_t bytes = 0;
-        SheetExportOutput out([&](std::string_view piece) { bytes += piece.size(); });
-        if (json)
-            SheetExportWriters::json(columns, rows, out);
-        else
-            SheetExportWriters::delimited(columns, rows, SheetDelimiterKind::comma, true, out);
-        out.finish();
-        return bytes;
-    });
+    overOrdersView(
+        state,
+        [](bool json, const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows) {
+            std::uintmax_t bytes = 0;
+            SheetExportOutput out([&](std::string_view piece) { bytes += piece.size(); });
+            if (json)
+                SheetExportWriters::json(columns, rows, out);
+            else
+                SheetExportWriters::delimited(columns, rows, SheetDelimiterKind::comma, true, out);
+            out.finish();
+            return bytes;
+        },
+        state.range(2) != 0);
 }
 BENCHMARK(BM_MakeOrdersView)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
