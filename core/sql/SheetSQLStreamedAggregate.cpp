@@ -2,7 +2,6 @@
 #include "core/sqlite/SQLiteSchema.h"
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -310,27 +309,20 @@ void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std:
     }
 }
 
-// `count` items, uninitialised, whose pages can be given back while the buffer is still held.
+// `count` items, uninitialised, in huge pages where they are many (LargeBufferAllocator): their pages fault in a few
+// at a time as the threads write them.
 template <typename T>
-class ReleasableBuffer {
+class LargeBuffer {
 public:
-    explicit ReleasableBuffer(std::size_t count)
+    explicit LargeBuffer(std::size_t count)
         : count_(count), data_(count ? LargeBufferAllocator<T>().allocate(count) : nullptr) {}
-    ~ReleasableBuffer() {
+    ~LargeBuffer() {
         if (data_) LargeBufferAllocator<T>().deallocate(data_, count_);
     }
-    ReleasableBuffer(const ReleasableBuffer&) = delete;
-    ReleasableBuffer& operator=(const ReleasableBuffer&) = delete;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
 
     T& operator[](std::size_t at) const { return data_[at]; }
-    // Gives back the whole pages of items [begin, end), which are not read again (a mapped block's only).
-    void release(std::size_t begin, std::size_t end) const {
-        if (count_ * sizeof(T) < LargeBufferAllocator<T>::mappedFrom) return;
-        constexpr std::uintptr_t page = 4096;
-        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data_ + begin) + page - 1) & ~(page - 1);
-        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data_ + end) & ~(page - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-    }
 
 private:
     std::size_t count_;
@@ -909,8 +901,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         std::vector<std::int64_t> rowsOfKey;
         std::vector<Totals> totals;  // for each key, each argument's
     };
-    const ReleasableBuffer<std::uint32_t> keyShown(realCount > 0 ? count : 0);
-    const ReleasableBuffer<double> reals(count * realCount);
+    const LargeBuffer<std::uint32_t> keyShown(realCount > 0 ? count : 0);
+    const LargeBuffer<double> reals(count * realCount);
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
     // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
     // not hold up the answer.
@@ -1253,65 +1245,19 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     }
     if (realCount == 0 || groupCount_ == 0) return;
 
-    // Each sum of reals in the rows' order: the rows' reals put group by group, each group's in the rows' order
-    // (ranges of rows counted, then written, in parallel), and each group's added up by one thread.
+    // Each sum of reals in the rows' order: one pass over the shown rows on this thread, each group's sums added to
+    // as its rows come. Putting the rows group by group first, for a thread to add up each group, took longer.
     positionOf.reset();
-    std::size_t rangeCount = std::clamp<std::size_t>(count / minimumRangeRows, 1, 4 * ZuvaParallel::threadCount());
-    // The ranges' counts of each group's rows take no more than a row's place in eight.
-    rangeCount = std::max<std::size_t>(1, std::min(rangeCount, count / (8 * groupCount_)));
-    const std::size_t rowsPerRange = (count + rangeCount - 1) / rangeCount;
-    std::vector<std::uint32_t> groupRowsOfRange(rangeCount * groupCount_);
-    ZuvaParallel::forRanges(rangeCount, 1, [&](std::size_t, std::size_t first, std::size_t past) {
-        for (std::size_t range = first; range < past; ++range) {
-            std::uint32_t* rowsOf = &groupRowsOfRange[range * groupCount_];
-            for (std::size_t p = range * rowsPerRange, end = std::min(count, p + rowsPerRange); p < end; ++p) {
-                if (p % (rowsBetweenLooks * 16) == 0) look();
-                if (keyShown[p] == skipped) continue;
-                const std::uint32_t group = groupOfKey[keyShown[p] >> keyBits][keyShown[p] & ((1u << keyBits) - 1)];
-                keyShown[p] = group;
-                ++rowsOf[group];
-            }
-        }
-    });
-    // Where each range's rows of each group go, and where each group's begin.
-    std::vector<std::size_t> groupStart(groupCount_ + 1);
-    for (std::size_t group = 0, at = 0; group < groupCount_; ++group) {
-        groupStart[group] = at;
-        for (std::size_t range = 0; range < rangeCount; ++range)
-            at += std::exchange(groupRowsOfRange[range * groupCount_ + group], static_cast<std::uint32_t>(at));
-        groupStart[group + 1] = at;
-    }
-    const auto byGroup = std::make_unique_for_overwrite<double[]>(groupStart[groupCount_] * realCount);
-    ZuvaParallel::forRanges(rangeCount, 1, [&](std::size_t, std::size_t first, std::size_t past) {
-        for (std::size_t range = first; range < past; ++range) {
-            const std::uint32_t* next = &groupRowsOfRange[range * groupCount_];
-            std::vector<std::size_t> at(next, next + groupCount_);
-            for (std::size_t p = range * rowsPerRange, end = std::min(count, p + rowsPerRange); p < end; ++p) {
-                if (p % (rowsBetweenLooks * 16) == 0) look();
-                if (keyShown[p] == skipped) continue;
-                std::copy_n(&reals[p * realCount], realCount, &byGroup[at[keyShown[p]]++ * realCount]);
-            }
-            // Their pages go as the groups' take their place, so that the two are not held at once.
-            const std::size_t begin = range * rowsPerRange, end = std::min(count, begin + rowsPerRange);
-            keyShown.release(begin, end);
-            reals.release(begin * realCount, end * realCount);
-        }
-    });
     std::vector<double> sums(groupCount_ * realCount, 0.0);
-    std::atomic<std::size_t> nextGroup = 0;
-    ZuvaParallel::forRanges(std::min<std::size_t>(ZuvaParallel::threadCount(), groupCount_), 1,
-                            [&](std::size_t, std::size_t, std::size_t) {
-                                for (std::size_t group; (group = nextGroup++) < groupCount_;) {
-                                    look();
-                                    for (std::size_t r = 0; r < realCount; ++r) {
-                                        double sum = 0.0;
-                                        for (std::size_t i = groupStart[group]; i < groupStart[group + 1]; ++i)
-                                            if (const double value = byGroup[i * realCount + r]; !std::isnan(value))
-                                                sum += value;
-                                        sums[group * realCount + r] = sum;
-                                    }
-                                }
-                            });
+    constexpr std::uint32_t keyMask = (std::uint32_t{1} << keyBits) - 1;
+    for (std::size_t p = 0; p < count; ++p) {
+        if (p % (rowsBetweenLooks * 16) == 0) look();
+        const std::uint32_t shown = keyShown[p];
+        if (shown == skipped) continue;
+        double* into = &sums[groupOfKey[shown >> keyBits][shown & keyMask] * realCount];
+        for (std::size_t r = 0; r < realCount; ++r)
+            if (const double value = reals[p * realCount + r]; !std::isnan(value)) into[r] += value;
+    }
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
             if (argumentOf_[i] >= 0 && uses[static_cast<std::size_t>(argumentOf_[i])] == Use::reals &&
