@@ -921,11 +921,11 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     // sheet's text.
     const bool parsed = conditions_.empty() && !mayBeTooLarge;
     std::size_t parsedBudget = 0;
-    if (parsed) {
+    if (parsed)
         for (const auto& chunk : rows.storage().chunks()) parsedBudget += chunk->textBytes() / parsedShare;
-        // Values of rows let go since go first: a sheet closed while work still read it left them past its release.
-        SheetSQLParsedColumns::shared().dropGone();
-    }
+    // Values of rows let go since go first, before the first chunk's are kept: a sheet closed while work still read
+    // it left them past its release. Only a query that keeps values looks, for the look goes over every entry.
+    std::once_flag droppedGone;
     std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> heldKeys(ranges.size());
     // Reads rows [from, to) of `rowsOfChunk`, which starts at row `start`, into ranges[part], which reads the rows
     // [begin, end): from the values kept (`cached`), or from the cells, noting their values (`noting`). Returns how
@@ -1171,6 +1171,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                                                                            from, to);
             } else if (parsed && from == 0 && to == rowsOfChunk.rowCount()) {
                 // The values of a chunk read whole are noted as they are read, and kept.
+                std::call_once(droppedGone, [] { SheetSQLParsedColumns::shared().dropGone(); });
                 reader.startNoting(to);
                 shownRows +=
                     readRows.template operator()<false, true>(part, begin, end, reader, rowsOfChunk, start, from, to);
