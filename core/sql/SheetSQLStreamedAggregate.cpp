@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowChunk.h"
@@ -323,10 +324,48 @@ public:
     LargeBuffer& operator=(const LargeBuffer&) = delete;
 
     T& operator[](std::size_t at) const { return data_[at]; }
+    // Gives the items back before the buffer goes.
+    void reset() {
+        if (data_) LargeBufferAllocator<T>().deallocate(std::exchange(data_, nullptr), count_);
+    }
 
 private:
     std::size_t count_;
     T* data_;
+};
+
+// Each shown row's key and reals, one row after the other in the rows' order: a row's are written at once where the
+// rows lie scattered, and side by side they meet one line of memory, or two, rather than one in each of two arrays.
+class ShownRows {
+public:
+    ShownRows(std::size_t rows, std::size_t reals)
+        : stride_(reals > 0 ? sizeof(std::uint32_t) + reals * sizeof(double) : 0), bytes_(rows * stride_) {}
+
+    std::uint32_t key(std::size_t row) const {
+        std::uint32_t key;
+        std::memcpy(&key, at(row), sizeof key);
+        return key;
+    }
+    void setKey(std::size_t row, std::uint32_t key) const { std::memcpy(at(row), &key, sizeof key); }
+    double real(std::size_t row, std::size_t slot) const {
+        double real;
+        std::memcpy(&real, at(row) + sizeof(std::uint32_t) + slot * sizeof(double), sizeof real);
+        return real;
+    }
+    void setReal(std::size_t row, std::size_t slot, double real) const {
+        std::memcpy(at(row) + sizeof(std::uint32_t) + slot * sizeof(double), &real, sizeof real);
+    }
+    // Asks memory for the row's place, before it is written.
+    void prefetch(std::size_t row) const {
+        __builtin_prefetch(at(row), 1);
+        __builtin_prefetch(at(row) + stride_ - 1, 1);
+    }
+
+private:
+    std::byte* at(std::size_t row) const { return &bytes_[row * stride_]; }
+
+    std::size_t stride_;
+    LargeBuffer<std::byte> bytes_;
 };
 
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
@@ -878,7 +917,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::size_t minimumRangeRows = std::size_t{1} << 14, rowsBetweenLooks = 4096;
 
     // Where each row is shown, or `skipped`. A row named twice is shown once here, so fewer rows are found shown.
-    auto positionOf = std::make_unique_for_overwrite<std::uint32_t[]>(storageRows);
+    LargeBuffer<std::uint32_t> positionOf(storageRows);
     ZuvaParallel::forRanges(storageRows, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::fill(&positionOf[begin], &positionOf[end], skipped);
     });
@@ -888,8 +927,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 .store(static_cast<std::uint32_t>(p), std::memory_order_relaxed);
     });
 
-    // Each shown row's key, its range's number in the high byte and the key's below, then its group, and its reals
-    // (NaN for NULL: a real read from a cell is finite): in the rows' order, which a sum of reals follows.
+    // Each shown row's key (its range's number in the high byte and the key's below) and its reals (NaN for NULL: a
+    // real read from a cell is finite): in the rows' order, which a sum of reals follows.
     constexpr unsigned keyBits = 24;
     struct Totals {
         std::int64_t count = 0, sum = 0;
@@ -901,8 +940,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         std::vector<std::int64_t> rowsOfKey;
         std::vector<Totals> totals;  // for each key, each argument's
     };
-    const LargeBuffer<std::uint32_t> keyShown(realCount > 0 ? count : 0);
-    const LargeBuffer<double> reals(count * realCount);
+    const ShownRows inOrder(count, realCount);
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
     // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
     // not hold up the answer.
@@ -947,10 +985,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             // a write that waits for memory holds up the reads after it.
             constexpr std::size_t ahead = 16;
             if (realCount > 0 && at + ahead < end)
-                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) {
-                    __builtin_prefetch(&keyShown[later], 1);
-                    __builtin_prefetch(&reals[later * realCount], 1);
-                }
+                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) inOrder.prefetch(later);
             const std::uint32_t position = positionOf[at];
             if (position == skipped) {
                 if constexpr (noting) reader.noteHidden(rowsOfChunk.row(r), r, range.keys);
@@ -963,7 +998,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
                     throw Declined("A row is too large to be read at once.");
                 if (!reader.literals.empty() && !reader.meets(row)) {
-                    if (realCount > 0) keyShown[position] = skipped;
+                    if (realCount > 0) inOrder.setKey(position, skipped);
                     continue;
                 }
             }
@@ -978,7 +1013,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 range.totals.resize(range.totals.size() + argumentCount);
             }
             ++range.rowsOfKey[key];
-            if (realCount > 0) keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | key;
+            if (realCount > 0) inOrder.setKey(position, static_cast<std::uint32_t>(part << keyBits) | key);
             if constexpr (noting) reader.notedKeys[r] = key;
             for (std::size_t a = 0; a < argumentCount; ++a) {
                 SQLiteTypedCell value;
@@ -991,8 +1026,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (uses[a] == Use::reals) {
                     if (value.kind != Kind::null && value.kind != Kind::real)
                         throw Declined("A sum of reals meets another value.");
-                    reals[position * realCount + realSlot[a]] =
-                        value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real;
+                    inOrder.setReal(position, realSlot[a],
+                                    value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real);
                 }
                 if (value.kind == Kind::null) continue;
                 ++totals.count;
@@ -1136,15 +1171,14 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 // and a write that waits for memory holds up the reads after it.
                 constexpr std::size_t ahead = 16;
                 if (i + ahead < n)
-                    if (const std::uint32_t later = block.position[i + ahead]; later != skipped) {
-                        __builtin_prefetch(&keyShown[later], 1);
-                        __builtin_prefetch(&reals[later * realCount], 1);
-                    }
+                    if (const std::uint32_t later = block.position[i + ahead]; later != skipped)
+                        inOrder.prefetch(later);
                 const std::size_t slot = block.slot[i];
                 if (slot == hiddenSlot) continue;
                 const std::uint32_t position = block.position[i];
-                keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot];
-                std::copy_n(&block.reals[i * realCount], realCount, &reals[position * realCount]);
+                inOrder.setKey(position, static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot]);
+                for (std::size_t r = 0; r < realCount; ++r)
+                    inOrder.setReal(position, r, block.reals[i * realCount + r]);
             }
         }
         return shownRows;
@@ -1253,11 +1287,11 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::uint32_t keyMask = (std::uint32_t{1} << keyBits) - 1;
     for (std::size_t p = 0; p < count; ++p) {
         if (p % (rowsBetweenLooks * 16) == 0) look();
-        const std::uint32_t shown = keyShown[p];
-        if (shown == skipped) continue;
-        double* into = &sums[groupOfKey[shown >> keyBits][shown & keyMask] * realCount];
+        const std::uint32_t key = inOrder.key(p);
+        if (key == skipped) continue;
+        double* into = &sums[groupOfKey[key >> keyBits][key & keyMask] * realCount];
         for (std::size_t r = 0; r < realCount; ++r)
-            if (const double value = reals[p * realCount + r]; !std::isnan(value)) into[r] += value;
+            if (const double value = inOrder.real(p, r); !std::isnan(value)) into[r] += value;
     }
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
