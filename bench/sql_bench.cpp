@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,6 +142,13 @@ SheetRows orderRows(std::size_t count) {
     return builder.finish();
 }
 
+// Whether a case is skipped for its size: 20M rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
+bool skipsTwentyMillion(benchmark::State& state) {
+    if (state.range(0) <= 5000000 || std::getenv("ZUVA_BENCH_TWENTY_MILLION")) return false;
+    state.SkipWithError("set ZUVA_BENCH_TWENTY_MILLION=1 for 20M rows (about 5 GB at peak)");
+    return true;
+}
+
 // The cleaned rows and their order, made once for each row count.
 struct SortedOrders {
     SheetRows rows;
@@ -165,6 +173,7 @@ const SortedOrders& sortedOrders(std::size_t count) {
 }
 
 void BM_SQLGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
+    if (skipsTwentyMillion(state)) return;
     const auto& [rows, order] = sortedOrders(static_cast<std::size_t>(state.range(0)));
     const SheetSQLEngine engine;
     const double cpuBefore = bench::processCPUms();
@@ -176,10 +185,15 @@ void BM_SQLGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
         benchmark::Counter((bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
 }
-BENCHMARK(BM_SQLGroupByOverASortByATextColumnAfterTwoSteps)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLGroupByOverASortByATextColumnAfterTwoSteps)
+    ->Arg(1000000)
+    ->Arg(5000000)
+    ->Arg(20000000)
+    ->Unit(benchmark::kMillisecond);
 
 // The same query the first time its columns are read: nothing kept of them from an earlier query.
 void BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
+    if (skipsTwentyMillion(state)) return;
     const auto& [rows, order] = sortedOrders(static_cast<std::size_t>(state.range(0)));
     const SheetSQLEngine engine;
     const double cpuBefore = bench::processCPUms();
@@ -197,6 +211,7 @@ void BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& sta
 BENCHMARK(BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps)
     ->Arg(1000000)
     ->Arg(5000000)
+    ->Arg(20000000)
     ->Unit(benchmark::kMillisecond);
 
 // The session's query over the rows of a filter that keeps about half of them, sorted.

@@ -2,7 +2,6 @@
 #include "core/sqlite/SQLiteSchema.h"
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetRowChunk.h"
@@ -310,31 +310,62 @@ void forEachRowWhereItLies(const SheetOrderedRows& rows, std::size_t begin, std:
     }
 }
 
-// `count` items, uninitialised, whose pages can be given back while the buffer is still held.
+// `count` items, uninitialised, in huge pages where they are many (LargeBufferAllocator): their pages fault in a few
+// at a time as the threads write them.
 template <typename T>
-class ReleasableBuffer {
+class LargeBuffer {
 public:
-    explicit ReleasableBuffer(std::size_t count)
+    explicit LargeBuffer(std::size_t count)
         : count_(count), data_(count ? LargeBufferAllocator<T>().allocate(count) : nullptr) {}
-    ~ReleasableBuffer() {
+    ~LargeBuffer() {
         if (data_) LargeBufferAllocator<T>().deallocate(data_, count_);
     }
-    ReleasableBuffer(const ReleasableBuffer&) = delete;
-    ReleasableBuffer& operator=(const ReleasableBuffer&) = delete;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
 
     T& operator[](std::size_t at) const { return data_[at]; }
-    // Gives back the whole pages of items [begin, end), which are not read again (a mapped block's only).
-    void release(std::size_t begin, std::size_t end) const {
-        if (count_ * sizeof(T) < LargeBufferAllocator<T>::mappedFrom) return;
-        constexpr std::uintptr_t page = 4096;
-        const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data_ + begin) + page - 1) & ~(page - 1);
-        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(data_ + end) & ~(page - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    // Gives the items back before the buffer goes.
+    void reset() {
+        if (data_) LargeBufferAllocator<T>().deallocate(std::exchange(data_, nullptr), count_);
     }
 
 private:
     std::size_t count_;
     T* data_;
+};
+
+// Each shown row's key and reals, one row after the other in the rows' order: a row's are written at once where the
+// rows lie scattered, and side by side they meet one line of memory, or two, rather than one in each of two arrays.
+class ShownRows {
+public:
+    ShownRows(std::size_t rows, std::size_t reals)
+        : stride_(reals > 0 ? sizeof(std::uint32_t) + reals * sizeof(double) : 0), bytes_(rows * stride_) {}
+
+    std::uint32_t key(std::size_t row) const {
+        std::uint32_t key;
+        std::memcpy(&key, at(row), sizeof key);
+        return key;
+    }
+    void setKey(std::size_t row, std::uint32_t key) const { std::memcpy(at(row), &key, sizeof key); }
+    double real(std::size_t row, std::size_t slot) const {
+        double real;
+        std::memcpy(&real, at(row) + sizeof(std::uint32_t) + slot * sizeof(double), sizeof real);
+        return real;
+    }
+    void setReal(std::size_t row, std::size_t slot, double real) const {
+        std::memcpy(at(row) + sizeof(std::uint32_t) + slot * sizeof(double), &real, sizeof real);
+    }
+    // Asks memory for the row's place, before it is written.
+    void prefetch(std::size_t row) const {
+        __builtin_prefetch(at(row), 1);
+        __builtin_prefetch(at(row) + stride_ - 1, 1);
+    }
+
+private:
+    std::byte* at(std::size_t row) const { return &bytes_[row * stride_]; }
+
+    std::size_t stride_;
+    LargeBuffer<std::byte> bytes_;
 };
 
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
@@ -886,7 +917,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     constexpr std::size_t minimumRangeRows = std::size_t{1} << 14, rowsBetweenLooks = 4096;
 
     // Where each row is shown, or `skipped`. A row named twice is shown once here, so fewer rows are found shown.
-    auto positionOf = std::make_unique_for_overwrite<std::uint32_t[]>(storageRows);
+    LargeBuffer<std::uint32_t> positionOf(storageRows);
     ZuvaParallel::forRanges(storageRows, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::fill(&positionOf[begin], &positionOf[end], skipped);
     });
@@ -896,8 +927,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 .store(static_cast<std::uint32_t>(p), std::memory_order_relaxed);
     });
 
-    // Each shown row's key, its range's number in the high byte and the key's below, then its group, and its reals
-    // (NaN for NULL: a real read from a cell is finite): in the rows' order, which a sum of reals follows.
+    // Each shown row's key (its range's number in the high byte and the key's below) and its reals (NaN for NULL: a
+    // real read from a cell is finite): in the rows' order, which a sum of reals follows.
     constexpr unsigned keyBits = 24;
     struct Totals {
         std::int64_t count = 0, sum = 0;
@@ -909,8 +940,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         std::vector<std::int64_t> rowsOfKey;
         std::vector<Totals> totals;  // for each key, each argument's
     };
-    const ReleasableBuffer<std::uint32_t> keyShown(realCount > 0 ? count : 0);
-    const ReleasableBuffer<double> reals(count * realCount);
+    const ShownRows inOrder(count, realCount);
     const bool mayBeTooLarge = rows.storage().rowTextBytesBound() > SheetSQLTable::largestRowBytes;
     // Ranges of rows taken by the threads in turn, more than one for each, so that a thread held up by others does
     // not hold up the answer.
@@ -929,11 +959,11 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     // sheet's text.
     const bool parsed = conditions_.empty() && !mayBeTooLarge;
     std::size_t parsedBudget = 0;
-    if (parsed) {
+    if (parsed)
         for (const auto& chunk : rows.storage().chunks()) parsedBudget += chunk->textBytes() / parsedShare;
-        // Values of rows let go since go first: a sheet closed while work still read it left them past its release.
-        SheetSQLParsedColumns::shared().dropGone();
-    }
+    // Values of rows let go since go first, before the first chunk's are kept: a sheet closed while work still read
+    // it left them past its release. Only a query that keeps values looks, for the look goes over every entry.
+    std::once_flag droppedGone;
     std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> heldKeys(ranges.size());
     // Reads rows [from, to) of `rowsOfChunk`, which starts at row `start`, into ranges[part], which reads the rows
     // [begin, end): from the values kept (`cached`), or from the cells, noting their values (`noting`). Returns how
@@ -955,10 +985,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             // a write that waits for memory holds up the reads after it.
             constexpr std::size_t ahead = 16;
             if (realCount > 0 && at + ahead < end)
-                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) {
-                    __builtin_prefetch(&keyShown[later], 1);
-                    __builtin_prefetch(&reals[later * realCount], 1);
-                }
+                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) inOrder.prefetch(later);
             const std::uint32_t position = positionOf[at];
             if (position == skipped) {
                 if constexpr (noting) reader.noteHidden(rowsOfChunk.row(r), r, range.keys);
@@ -971,7 +998,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
                     throw Declined("A row is too large to be read at once.");
                 if (!reader.literals.empty() && !reader.meets(row)) {
-                    if (realCount > 0) keyShown[position] = skipped;
+                    if (realCount > 0) inOrder.setKey(position, skipped);
                     continue;
                 }
             }
@@ -986,7 +1013,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 range.totals.resize(range.totals.size() + argumentCount);
             }
             ++range.rowsOfKey[key];
-            if (realCount > 0) keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | key;
+            if (realCount > 0) inOrder.setKey(position, static_cast<std::uint32_t>(part << keyBits) | key);
             if constexpr (noting) reader.notedKeys[r] = key;
             for (std::size_t a = 0; a < argumentCount; ++a) {
                 SQLiteTypedCell value;
@@ -999,8 +1026,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (uses[a] == Use::reals) {
                     if (value.kind != Kind::null && value.kind != Kind::real)
                         throw Declined("A sum of reals meets another value.");
-                    reals[position * realCount + realSlot[a]] =
-                        value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real;
+                    inOrder.setReal(position, realSlot[a],
+                                    value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real);
                 }
                 if (value.kind == Kind::null) continue;
                 ++totals.count;
@@ -1144,15 +1171,14 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 // and a write that waits for memory holds up the reads after it.
                 constexpr std::size_t ahead = 16;
                 if (i + ahead < n)
-                    if (const std::uint32_t later = block.position[i + ahead]; later != skipped) {
-                        __builtin_prefetch(&keyShown[later], 1);
-                        __builtin_prefetch(&reals[later * realCount], 1);
-                    }
+                    if (const std::uint32_t later = block.position[i + ahead]; later != skipped)
+                        inOrder.prefetch(later);
                 const std::size_t slot = block.slot[i];
                 if (slot == hiddenSlot) continue;
                 const std::uint32_t position = block.position[i];
-                keyShown[position] = static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot];
-                std::copy_n(&block.reals[i * realCount], realCount, &reals[position * realCount]);
+                inOrder.setKey(position, static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot]);
+                for (std::size_t r = 0; r < realCount; ++r)
+                    inOrder.setReal(position, r, block.reals[i * realCount + r]);
             }
         }
         return shownRows;
@@ -1179,6 +1205,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                                                                            from, to);
             } else if (parsed && from == 0 && to == rowsOfChunk.rowCount()) {
                 // The values of a chunk read whole are noted as they are read, and kept.
+                std::call_once(droppedGone, [] { SheetSQLParsedColumns::shared().dropGone(); });
                 reader.startNoting(to);
                 shownRows +=
                     readRows.template operator()<false, true>(part, begin, end, reader, rowsOfChunk, start, from, to);
@@ -1253,65 +1280,19 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     }
     if (realCount == 0 || groupCount_ == 0) return;
 
-    // Each sum of reals in the rows' order: the rows' reals put group by group, each group's in the rows' order
-    // (ranges of rows counted, then written, in parallel), and each group's added up by one thread.
+    // Each sum of reals in the rows' order: one pass over the shown rows on this thread, each group's sums added to
+    // as its rows come. Putting the rows group by group first, for a thread to add up each group, took longer.
     positionOf.reset();
-    std::size_t rangeCount = std::clamp<std::size_t>(count / minimumRangeRows, 1, 4 * ZuvaParallel::threadCount());
-    // The ranges' counts of each group's rows take no more than a row's place in eight.
-    rangeCount = std::max<std::size_t>(1, std::min(rangeCount, count / (8 * groupCount_)));
-    const std::size_t rowsPerRange = (count + rangeCount - 1) / rangeCount;
-    std::vector<std::uint32_t> groupRowsOfRange(rangeCount * groupCount_);
-    ZuvaParallel::forRanges(rangeCount, 1, [&](std::size_t, std::size_t first, std::size_t past) {
-        for (std::size_t range = first; range < past; ++range) {
-            std::uint32_t* rowsOf = &groupRowsOfRange[range * groupCount_];
-            for (std::size_t p = range * rowsPerRange, end = std::min(count, p + rowsPerRange); p < end; ++p) {
-                if (p % (rowsBetweenLooks * 16) == 0) look();
-                if (keyShown[p] == skipped) continue;
-                const std::uint32_t group = groupOfKey[keyShown[p] >> keyBits][keyShown[p] & ((1u << keyBits) - 1)];
-                keyShown[p] = group;
-                ++rowsOf[group];
-            }
-        }
-    });
-    // Where each range's rows of each group go, and where each group's begin.
-    std::vector<std::size_t> groupStart(groupCount_ + 1);
-    for (std::size_t group = 0, at = 0; group < groupCount_; ++group) {
-        groupStart[group] = at;
-        for (std::size_t range = 0; range < rangeCount; ++range)
-            at += std::exchange(groupRowsOfRange[range * groupCount_ + group], static_cast<std::uint32_t>(at));
-        groupStart[group + 1] = at;
-    }
-    const auto byGroup = std::make_unique_for_overwrite<double[]>(groupStart[groupCount_] * realCount);
-    ZuvaParallel::forRanges(rangeCount, 1, [&](std::size_t, std::size_t first, std::size_t past) {
-        for (std::size_t range = first; range < past; ++range) {
-            const std::uint32_t* next = &groupRowsOfRange[range * groupCount_];
-            std::vector<std::size_t> at(next, next + groupCount_);
-            for (std::size_t p = range * rowsPerRange, end = std::min(count, p + rowsPerRange); p < end; ++p) {
-                if (p % (rowsBetweenLooks * 16) == 0) look();
-                if (keyShown[p] == skipped) continue;
-                std::copy_n(&reals[p * realCount], realCount, &byGroup[at[keyShown[p]]++ * realCount]);
-            }
-            // Their pages go as the groups' take their place, so that the two are not held at once.
-            const std::size_t begin = range * rowsPerRange, end = std::min(count, begin + rowsPerRange);
-            keyShown.release(begin, end);
-            reals.release(begin * realCount, end * realCount);
-        }
-    });
     std::vector<double> sums(groupCount_ * realCount, 0.0);
-    std::atomic<std::size_t> nextGroup = 0;
-    ZuvaParallel::forRanges(std::min<std::size_t>(ZuvaParallel::threadCount(), groupCount_), 1,
-                            [&](std::size_t, std::size_t, std::size_t) {
-                                for (std::size_t group; (group = nextGroup++) < groupCount_;) {
-                                    look();
-                                    for (std::size_t r = 0; r < realCount; ++r) {
-                                        double sum = 0.0;
-                                        for (std::size_t i = groupStart[group]; i < groupStart[group + 1]; ++i)
-                                            if (const double value = byGroup[i * realCount + r]; !std::isnan(value))
-                                                sum += value;
-                                        sums[group * realCount + r] = sum;
-                                    }
-                                }
-                            });
+    constexpr std::uint32_t keyMask = (std::uint32_t{1} << keyBits) - 1;
+    for (std::size_t p = 0; p < count; ++p) {
+        if (p % (rowsBetweenLooks * 16) == 0) look();
+        const std::uint32_t key = inOrder.key(p);
+        if (key == skipped) continue;
+        double* into = &sums[groupOfKey[key >> keyBits][key & keyMask] * realCount];
+        for (std::size_t r = 0; r < realCount; ++r)
+            if (const double value = inOrder.real(p, r); !std::isnan(value)) into[r] += value;
+    }
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
             if (argumentOf_[i] >= 0 && uses[static_cast<std::size_t>(argumentOf_[i])] == Use::reals &&
