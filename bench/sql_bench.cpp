@@ -214,6 +214,21 @@ BENCHMARK(BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps)
     ->Arg(20000000)
     ->Unit(benchmark::kMillisecond);
 
+// A grouped query of very many groups over the same sorted rows: a sum of reals by customer (a few thousand
+// groups) and by id (every row its own group), values kept from an earlier query.
+void BM_SQLGroupByManyGroupsOverASort(benchmark::State& state) {
+    const auto& [rows, order] = sortedOrders(static_cast<std::size_t>(state.range(0)));
+    const SheetSQLEngine engine;
+    const std::string query = state.range(1) == 0
+                                  ? "SELECT customer, SUM(amount) AS total FROM sheet GROUP BY customer;"
+                                  : "SELECT id, SUM(amount) AS total FROM sheet GROUP BY id;";
+    const double cpuBefore = bench::processCPUms();
+    for (auto _ : state) benchmark::DoNotOptimize(engine.execute(query, orderColumns(), rows, order, 50000));
+    state.counters["processCPUms"] =
+        benchmark::Counter((bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_SQLGroupByManyGroupsOverASort)->ArgsProduct({{1000000, 5000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // The session's query over the rows of a filter that keeps about half of them, sorted.
 void BM_SQLGroupByOverHalfTheRowsSorted(benchmark::State& state) {
     const auto& [rows, sorted] = sortedOrders(static_cast<std::size_t>(state.range(0)));
