@@ -674,6 +674,24 @@ TEST_F(SheetStudioViewModelTests, WhatWorkFreedInsideAHeapGoesBackOnceTheUserPau
     }
 }
 
+// With the model at rest, frees 48 MB inside a heap, sorts by the first column and returns how many megabytes of
+// them are still resident once the sort's work has ended.
+long freedMBResidentAfterASort(SheetStudioViewModel& model) {
+    constexpr long freedMB = 48;
+    const auto residentMB = [] { return test::residentKB() / 1024; };
+    EXPECT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    SheetHeapPolicy::giveBackFreedMemory();
+    const long before = residentMB();
+    const auto held = freedInsideAHeap(freedMB);
+    EXPECT_GE(residentMB() - before, freedMB / 2) << "the freed blocks are resident";
+    EXPECT_TRUE(test::finish(test::runnerOf(model).toggleSort(model.store().columnId(0))));
+    EXPECT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
+    // Whichever worker gives it back has ended.
+    QThreadPool::globalInstance()->waitForDone();
+    return residentMB() - before;
+}
+
 // A step that drops rows leaves a smaller sheet but no larger one's free space: the trim still waits for the pause,
 // so the next click does not wait for it.
 TEST_F(SheetStudioViewModelTests, AStepThatShrinksTheSheetLeavesTheTrimToThePause) {
@@ -685,17 +703,7 @@ TEST_F(SheetStudioViewModelTests, AStepThatShrinksTheSheetLeavesTheTrimToThePaus
               test::rowsOf(rows));
     ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::dropEmptyRows})));
     ASSERT_EQ(model.store().totalRowCount(), 500u);
-    constexpr long freedMB = 48;
-    const auto residentMB = [] { return test::residentKB() / 1024; };
-    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
-    QThreadPool::globalInstance()->waitForDone();
-    SheetHeapPolicy::giveBackFreedMemory();
-    const long before = residentMB();
-    const auto held = freedInsideAHeap(freedMB);
-    ASSERT_TRUE(test::finish(test::runnerOf(model).toggleSort(model.store().columnId(0))));
-    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_GE(residentMB() - before, freedMB / 2) << "given back as the work ended";
+    EXPECT_GE(freedMBResidentAfterASort(model), 24) << "given back as the work ended";
 }
 
 // A user who closes a large sheet and opens a smaller one clicks on in the free space the large one left: what each
@@ -708,19 +716,7 @@ TEST_F(SheetStudioViewModelTests, AfterALargerSheetWhatWorkFreedGoesBackAsTheWor
     for (int row = 0; row < 500; ++row) larger.push_back({"City " + std::to_string(row), std::to_string(row)});
     loadSheet(model, columns, test::rowsOf(larger), "larger.csv");
     loadSheet(model, columns, test::rowsOf({{"Izmir", "3"}, {"Ankara", "1"}, {"Bursa", "2"}}));
-    constexpr long freedMB = 48;
-    const auto residentMB = [] { return test::residentKB() / 1024; };
-    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
-    QThreadPool::globalInstance()->waitForDone();
-    SheetHeapPolicy::giveBackFreedMemory();
-    const long before = residentMB();
-    const auto held = freedInsideAHeap(freedMB);
-    ASSERT_GE(residentMB() - before, freedMB / 2) << "the freed blocks are resident";
-    ASSERT_TRUE(test::finish(test::runnerOf(model).toggleSort(model.store().columnId(0))));
-    ASSERT_TRUE(test::spinUntil([&] { return !model.isWorking(); }));
-    // Whichever worker gives it back has ended: no pause of the user's is waited for.
-    QThreadPool::globalInstance()->waitForDone();
-    EXPECT_LE(residentMB() - before, 8);
+    EXPECT_LE(freedMBResidentAfterASort(model), 8);
 }
 
 }  // namespace
