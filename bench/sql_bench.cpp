@@ -6,11 +6,11 @@
 #include "core/transform/SheetTransformEngine.h"
 
 #include "bench/ProcessCPU.h"
+#include "bench/TwentyMillionRows.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,13 +142,6 @@ SheetRows orderRows(std::size_t count) {
     return builder.finish();
 }
 
-// Whether a case is skipped for its size: 20M rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
-bool skipsTwentyMillion(benchmark::State& state) {
-    if (state.range(0) <= 5000000 || std::getenv("ZUVA_BENCH_TWENTY_MILLION")) return false;
-    state.SkipWithError("set ZUVA_BENCH_TWENTY_MILLION=1 for 20M rows (about 5 GB at peak)");
-    return true;
-}
-
 // The cleaned rows and their order, made once for each row count.
 struct SortedOrders {
     SheetRows rows;
@@ -173,7 +166,7 @@ const SortedOrders& sortedOrders(std::size_t count) {
 }
 
 void BM_SQLGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
-    if (skipsTwentyMillion(state)) return;
+    if (bench::skipsTwentyMillion(state, static_cast<std::size_t>(state.range(0)))) return;
     const auto& [rows, order] = sortedOrders(static_cast<std::size_t>(state.range(0)));
     const SheetSQLEngine engine;
     const double cpuBefore = bench::processCPUms();
@@ -193,7 +186,7 @@ BENCHMARK(BM_SQLGroupByOverASortByATextColumnAfterTwoSteps)
 
 // The same query the first time its columns are read: nothing kept of them from an earlier query.
 void BM_SQLFirstGroupByOverASortByATextColumnAfterTwoSteps(benchmark::State& state) {
-    if (skipsTwentyMillion(state)) return;
+    if (bench::skipsTwentyMillion(state, static_cast<std::size_t>(state.range(0)))) return;
     const auto& [rows, order] = sortedOrders(static_cast<std::size_t>(state.range(0)));
     const SheetSQLEngine engine;
     const double cpuBefore = bench::processCPUms();

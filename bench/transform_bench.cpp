@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 
 #include "BenchmarkSheet.h"
 #include "ProcessCPU.h"
+#include "TwentyMillionRows.h"
 #include "core/model/DialectTypeInference.h"
 #include "core/read/TabularFileReader.h"
 #include "core/transform/SheetTransformEngine.h"
@@ -144,13 +144,6 @@ const BuiltSheet& defaultsSheet(std::size_t rowCount, Defaults where) {
     return made.emplace(std::pair{rowCount, where}, std::move(sheet)).first->second;
 }
 
-// Whether a case is skipped for its size: 20M rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
-bool skipsTwentyMillion(benchmark::State& state, std::size_t rowCount) {
-    if (rowCount <= 5 * millionRows || std::getenv("ZUVA_BENCH_TWENTY_MILLION")) return false;
-    state.SkipWithError("set ZUVA_BENCH_TWENTY_MILLION=1 for 20M rows (about 1.7 GB of text, 5 GB at peak)");
-    return true;
-}
-
 // The generated orders whose customers nearly all differ ("Ana B. Costa 4711", as order or customer ids are), shown
 // as the studio shows them in its session: the rows with a quantity, sorted by customer (ties in storage order); the
 // rows stored as made, opened by a block of defaults or sorted by date. The delimited text is let go once read; 20M
@@ -262,7 +255,7 @@ BENCHMARK(BM_ProfileDistinctKeys)
 // block of defaults (1) or sorted by date (2).
 void BM_ProfileDistinctOrders(benchmark::State& state) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
-    if (skipsTwentyMillion(state, rowCount)) return;
+    if (bench::skipsTwentyMillion(state, rowCount)) return;
     const ShownSheet& sheet = distinctOrdersShown(rowCount, static_cast<bench::OrdersOrder>(state.range(1)));
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
     const MemoryCounter memory{state, sheet.fileMB};
@@ -321,7 +314,7 @@ BENCHMARK(BM_Pivot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTim
 // customer, those with a quantity): the sum of the ids by customer, nearly every row its own group.
 void BM_PivotDistinctOrders(benchmark::State& state) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
-    if (skipsTwentyMillion(state, rowCount)) return;
+    if (bench::skipsTwentyMillion(state, rowCount)) return;
     const ShownSheet& sheet = distinctOrdersShown(rowCount);
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
     const SheetPivotSpec spec(1, 0, SheetAggregateKind::sum, 20);
@@ -339,7 +332,7 @@ BENCHMARK(BM_PivotDistinctOrders)
 // city, the sum of the amounts (5), whose order counts, of the ids (0), whole numbers, and the rows counted (-1).
 void BM_PivotFewGroupsSortedView(benchmark::State& state) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
-    if (skipsTwentyMillion(state, rowCount)) return;
+    if (bench::skipsTwentyMillion(state, rowCount)) return;
     const ShownSheet& sheet = distinctOrdersShown(rowCount);
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
     const auto value = static_cast<int>(state.range(1));
