@@ -36,6 +36,15 @@ struct LargeBufferAllocator {
         return reinterpret_cast<T*>(aligned);
     }
 
+    // Marks the whole huge pages within a block of `count` items that another allocator gave and nothing has
+    // written to yet (a std::vector's reserved room), so that filling it costs fewer faults.
+    static void adviseHugePages(const T* block, std::size_t count) {
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+        const std::uintptr_t end = (start + count * sizeof(T)) & ~(hugePage - 1);
+        if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+
     void deallocate(T* pointer, std::size_t count) noexcept {
         const std::size_t bytes = count * sizeof(T);
         if (bytes < mappedFrom)

@@ -1,6 +1,8 @@
 #include "core/store/SheetColumnOrder.h"
 
 #include "core/model/DialectNumberReading.h"
+#include "core/model/LargeBufferAllocator.h"
+#include "core/model/SheetOrderedRows.h"
 #include "kit/platform/ZuvaCancellationToken.h"
 #include "kit/platform/ZuvaCollation.h"
 #include "kit/platform/ZuvaParallel.h"
@@ -30,6 +32,42 @@ namespace {
 using ZuvaParallelSort::eachPart;
 using ZuvaParallelSort::partStart;
 using ZuvaParallelSort::sortInRuns;
+
+// The sort's large arrays, in huge pages once they reach a megabyte: a fault for every 4 KB of fresh memory costs
+// more than the sort's own work on it. Entries are left unset when made.
+template <typename T>
+using HugeArray = std::vector<T, SheetOrderedRows::UnsetEntries<T>>;
+
+// `count` items, rounded up to whole huge pages where the last would be three quarters full: a huge page is only
+// taken where the block covers all of it (a block of just under 2 MB takes none), and a smaller last piece costs
+// less in faults than a whole page would hold in memory.
+template <typename T>
+std::size_t wholeHugePages(std::size_t count) {
+    constexpr std::size_t perPage = LargeBufferAllocator<T>::hugePage / sizeof(T);
+    const std::size_t last = count % perPage;
+    return last >= perPage * 3 / 4 ? count - last + perPage : count;
+}
+
+template <typename T>
+HugeArray<T> hugeArray(std::size_t count) {
+    HugeArray<T> array;
+    array.reserve(wholeHugePages<T>(count));
+    array.resize(count);
+    return array;
+}
+
+// `count` rows, zero, for the order itself: when they are many, in huge pages from the block's first whole one on,
+// its room reaching a huge page past them.
+std::vector<std::uint32_t> orderRows(std::size_t count) {
+    constexpr std::size_t perPage = LargeBufferAllocator<std::uint32_t>::hugePage / sizeof(std::uint32_t);
+    std::vector<std::uint32_t> rows;
+    if (count >= perPage / 4) {
+        rows.reserve(count + perPage);
+        LargeBufferAllocator<std::uint32_t>::adviseHugePages(rows.data(), rows.capacity());
+    }
+    rows.resize(count);
+    return rows;
+}
 
 // Numeric keys: numbers by value, the other cells after them by their bytes.
 SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
@@ -178,8 +216,8 @@ struct PartKeys {
         std::uint32_t text;
         std::uint32_t offset;  // where the rest of the key begins in `keys`
     };
-    std::string keys;         // the keys past their prefixes, back to back, each with its closing zero byte
-    std::vector<Item> items;  // one per text
+    HugeArray<char> keys;   // the keys past their prefixes, back to back, each with its closing zero byte
+    HugeArray<Item> items;  // one per text
     std::size_t begin = 0;
     std::size_t tableEnd = 0;              // rows [begin, tableEnd) were numbered through the table
     std::vector<std::uint32_t> textOf;     // the text of each of those rows
@@ -222,11 +260,15 @@ bool goesBefore(const RankedKey& a, const RankedKey& b) {
     return a.text < b.text;
 }
 
+// Long runs of keys up to this many are sorted by their prefixes' bytes through room for as many (under a megabyte);
+// longer ones are compared in place.
+constexpr std::ptrdiff_t mostByBytes = 32768;
+
 // Sorts [begin, end) by key, then text, where the keys agree on their first `depth` bytes and each item's prefix
 // holds the next eight: by the prefixes, then each run of equal ones by the next eight bytes, so that each byte of a
 // key is read a few times, not at every comparison. Short runs compare whole keys. Marks each item after the first
-// tied when its key equals the one before.
-void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::iterator end, std::size_t depth) {
+// tied when its key equals the one before. `room` holds min(end - begin, mostByBytes) items.
+void sortKeys(RankedKey* begin, RankedKey* end, std::size_t depth, RankedKey* room) {
     constexpr std::ptrdiff_t shortRun = 16;
     if (end - begin < shortRun) {
         const auto compare = [&](const RankedKey& a, const RankedKey& b) {
@@ -243,16 +285,14 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
     }
     // Long runs go by their prefixes alone, a byte at a time from the last (only the bytes some of them differ in);
     // runs of equal keys are then put in text order, and the other runs of equal prefixes are sorted again below.
-    // That takes a copy of the run: past some 32,000 items (under a megabyte) they are compared in place instead.
-    constexpr std::ptrdiff_t longRun = 2048, mostByBytes = 32768;
+    constexpr std::ptrdiff_t longRun = 2048;
     const bool byBytes = end - begin >= longRun && end - begin <= mostByBytes;
     if (byBytes) {
         std::uint64_t differ = 0;
         for (auto item = begin; item != end; ++item) differ |= item->prefix ^ begin->prefix;
         const auto size = static_cast<std::size_t>(end - begin);
-        std::vector<RankedKey> scratch(size);
-        RankedKey* from = &*begin;
-        RankedKey* to = scratch.data();
+        RankedKey* from = begin;
+        RankedKey* to = room;
         for (int shift = 0; shift < 64; shift += 8) {
             if (((differ >> shift) & 0xFF) == 0) continue;
             std::array<std::size_t, 257> starts{};
@@ -261,7 +301,7 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
             for (std::size_t i = 0; i < size; ++i) to[starts[(from[i].prefix >> shift) & 0xFF]++] = from[i];
             std::swap(from, to);
         }
-        if (from != &*begin) std::copy(from, from + size, begin);
+        if (from != begin) std::copy(from, from + size, begin);
     } else {
         std::sort(begin, end, [](const RankedKey& a, const RankedKey& b) {
             return a.prefix < b.prefix || (a.prefix == b.prefix && a.text < b.text);
@@ -282,7 +322,7 @@ void sortKeys(std::vector<RankedKey>::iterator begin, std::vector<RankedKey>::it
                 if (runEnd - item > ahead) __builtin_prefetch((item + ahead)->key + depth);
                 item->prefix = keyPrefix(item->key, depth);
             }
-            sortKeys(run, runEnd, depth + 8);
+            sortKeys(run, runEnd, depth + 8, room);
         }
         run = runEnd;
     }
@@ -317,24 +357,27 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
 
     std::optional<CollationKeys> keyOf;
     if (!ascii) keyOf.emplace(collator);
+    std::string shortKey;
     // Whether the text has a key of its own.
     const auto addKey = [&](std::string_view text) {
-        const std::size_t offset = part.keys.size();
         bool keyed = true;
+        std::string_view key;
         if (!ascii) {
-            part.keys.append((*keyOf)(text));
+            key = (*keyOf)(text);
         } else {
-            const ZuvaCollation::AsciiSortKeys::Made made = ascii->append(text, part.keys);
+            shortKey.clear();
+            const ZuvaCollation::AsciiSortKeys::Made made = ascii->append(text, shortKey);
             keyed = made != ZuvaCollation::AsciiSortKeys::Made::nothing;
-            if (!keyed) part.keys.push_back('\0');
+            if (!keyed) shortKey.push_back('\0');
             part.primaryOnly.push_back(made == ZuvaCollation::AsciiSortKeys::Made::primary);
             part.outside.push_back(!keyed);
+            key = shortKey;
         }
         // The prefix holds the key's first eight bytes: only the rest is kept.
-        const char* const key = part.keys.data() + offset;
-        part.items.push_back(
-            {keyPrefix(key, 0), static_cast<std::uint32_t>(part.items.size()), static_cast<std::uint32_t>(offset)});
-        part.keys.erase(offset, std::min<std::size_t>(std::strlen(key), 8));
+        part.items.push_back({keyPrefix(key.data(), 0), static_cast<std::uint32_t>(part.items.size()),
+                              static_cast<std::uint32_t>(part.keys.size())});
+        part.keys.insert(part.keys.end(), key.begin() + std::min<std::ptrdiff_t>(std::strlen(key.data()), 8),
+                         key.end());
         return keyed;
     };
     // Whether to go on after the row at `index` was found outside the short keys.
@@ -389,8 +432,9 @@ void collectKeys(const SheetRows& rows, std::size_t column, std::size_t begin, s
                 std::string().swap(bytes);
                 std::vector<std::size_t>().swap(ends);
                 const std::size_t left = end - part.tableEnd;
-                part.items.reserve(part.items.size() + left);
-                part.keys.reserve(part.keys.size() + part.keys.size() / part.items.size() * left * 9 / 8);
+                part.items.reserve(wholeHugePages<PartKeys::Item>(part.items.size() + left));
+                part.keys.reserve(
+                    wholeHugePages<char>(part.keys.size() + part.keys.size() / part.items.size() * left * 9 / 8));
             }
         }
         return true;
@@ -470,23 +514,32 @@ void sortAcrossParts(std::vector<PartKeys>& parts, const std::vector<std::size_t
                  i < bucketStart[part * (buckets + 1) + bucket + 1]; ++i)
                 take(ranked(part, parts[part].items[i]));
     };
-    eachPart(buckets, [&](std::size_t bucket) {
-        if (ZuvaCancellationToken::cancelled(cancel) || outStart[bucket] == outStart[bucket + 1]) return;
-        std::vector<RankedKey> keys;
-        keys.reserve(outStart[bucket + 1] - outStart[bucket]);
-        eachKeyOf(bucket, [&](const RankedKey& key) { keys.push_back(key); });
-        sortKeys(keys.begin(), keys.end(), 0);
-        std::uint32_t* const texts = textAt + outStart[bucket];
-        std::uint8_t* const fresh = newKey + outStart[bucket];
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            texts[i] = keys[i].text;
-            fresh[i] = i == 0 || !keys[i].tied;
+    ZuvaParallel::forRanges(buckets, 1, [&](std::size_t, std::size_t firstBucket, std::size_t endBucket) {
+        // One block for the keys of each of the range's buckets in turn and the room their sort takes: fresh blocks
+        // per bucket cost more in page faults than the sort.
+        std::size_t most = 0;
+        for (std::size_t bucket = firstBucket; bucket < endBucket; ++bucket)
+            most = std::max(most, outStart[bucket + 1] - outStart[bucket]);
+        HugeArray<RankedKey> block = hugeArray<RankedKey>(most + std::min<std::size_t>(most, mostByBytes));
+        RankedKey* const keys = block.data();
+        for (std::size_t bucket = firstBucket; bucket < endBucket; ++bucket) {
+            if (ZuvaCancellationToken::cancelled(cancel) || outStart[bucket] == outStart[bucket + 1]) continue;
+            const std::size_t size = outStart[bucket + 1] - outStart[bucket];
+            std::size_t filled = 0;
+            eachKeyOf(bucket, [&](const RankedKey& key) { keys[filled++] = key; });
+            sortKeys(keys, keys + size, 0, keys + most);
+            std::uint32_t* const texts = textAt + outStart[bucket];
+            std::uint8_t* const fresh = newKey + outStart[bucket];
+            for (std::size_t i = 0; i < size; ++i) {
+                texts[i] = keys[i].text;
+                fresh[i] = i == 0 || !keys[i].tied;
+            }
+            // The bounds with their first eight bytes (the sort left deeper ones), found by their texts.
+            eachKeyOf(bucket, [&](const RankedKey& key) {
+                if (key.text == keys[0].text) firstKey[bucket] = key;
+                if (key.text == keys[size - 1].text) lastKey[bucket] = key;
+            });
         }
-        // The bounds with their first eight bytes (the sort left deeper ones), found by their texts.
-        eachKeyOf(bucket, [&](const RankedKey& key) {
-            if (key.text == keys.front().text) firstKey[bucket] = key;
-            if (key.text == keys.back().text) lastKey[bucket] = key;
-        });
     });
     const auto sameKey = [](const RankedKey& a, const RankedKey& b) {
         return a.prefix == b.prefix && ((a.prefix & 0xFF) == 0 || std::strcmp(a.key, b.key) == 0);
@@ -595,17 +648,18 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     std::vector<std::size_t> first(runs + 1, 0);
     for (std::size_t part = 0; part < runs; ++part) first[part + 1] = first[part] + parts[part].textCount();
     const std::size_t textCount = first.back();
-    std::vector<std::uint32_t> textAt(textCount);
-    auto newKey = std::make_unique_for_overwrite<std::uint8_t[]>(textCount);
-    sortAcrossParts(parts, first, runs * 8, textAt.data(), newKey.get(), cancel);
+    // Taken as the order itself when every row has a text of its own.
+    std::vector<std::uint32_t> textAt = orderRows(textCount);
+    HugeArray<std::uint8_t> newKey = hugeArray<std::uint8_t>(textCount);
+    sortAcrossParts(parts, first, runs * 8, textAt.data(), newKey.data(), cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
     if (ascii && !notAscii.load())
-        settleLetters(parts, first, rows, column, *collator, runs, textAt.data(), newKey.get(), cancel);
+        settleLetters(parts, first, rows, column, *collator, runs, textAt.data(), newKey.data(), cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
     outside.clear();
     for (PartKeys& part : parts) {
-        std::string().swap(part.keys);
-        std::vector<PartKeys::Item>().swap(part.items);
+        HugeArray<char>().swap(part.keys);
+        HugeArray<PartKeys::Item>().swap(part.items);
         outside.insert(outside.end(), part.outsideRows.begin(), part.outsideRows.end());
     }
     if (textCount == count) {
@@ -623,7 +677,7 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
         rankOf[textAt[i]] = rank;
     }
     const std::size_t ranks = textCount == 0 ? 0 : std::size_t{rank} + 1;
-    newKey.reset();
+    HugeArray<std::uint8_t>().swap(newKey);
     std::vector<std::uint32_t>().swap(textAt);
     // Each rank's rows begin after those of the ranks before it.
     std::vector<std::size_t> starts(ranks, 0);
@@ -632,16 +686,17 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
             starts[rankOf[first[part] + t]] += parts[part].rowsOf(t);
     std::size_t start = 0;
     for (auto& at : starts) start += std::exchange(at, start);
-    auto rankOfRow = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    HugeArray<std::uint32_t> rankOfRow = hugeArray<std::uint32_t>(count);
     eachPart(runs, [&](std::size_t part) {
         for (std::size_t row = partStart(count, part, runs); row < partStart(count, part + 1, runs); ++row)
             rankOfRow[row] = rankOf[first[part] + parts[part].textOfRow(row)];
         std::vector<std::uint32_t>().swap(parts[part].textOf);
     });
     std::vector<std::uint32_t>().swap(rankOf);
-    const auto placed = ZuvaParallelSort::placeInGroups({rankOfRow.get(), count}, starts, runs);
-    rankOfRow.reset();
-    order.ascending.assign(placed.get(), placed.get() + count);
+    const auto placed = ZuvaParallelSort::placeInGroups({rankOfRow.data(), count}, starts, runs);
+    HugeArray<std::uint32_t>().swap(rankOfRow);
+    order.ascending = orderRows(count);
+    std::copy(placed.get(), placed.get() + count, order.ascending.begin());
     order.tiedWithPrevious.assign(count, true);
     for (const std::size_t at : starts) order.tiedWithPrevious[at] = false;
     return order;
