@@ -1,8 +1,10 @@
 // The studio controller's document actions: open, reload, blank sheet, paste, close, export, undo and redo.
 #include <QDir>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #include "app/controller/SheetAfterRepaint.h"
 #include "app/controller/SheetExportNaming.h"
@@ -15,6 +17,7 @@
 #include "core/export/SheetExportEngine.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SQLiteSchema.h"
+#include "core/store/SheetColumnOrder.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -239,6 +242,9 @@ QFuture<void> SheetStudioViewModel::doOpenDocument(const SheetStudioCommand& com
     requireGUIThread();
     if (!command.document && !command.read) return QtFuture::makeReadyFuture();
     if (auto asked = askBeforeReplacing([this, command] { return doOpenDocument(command); })) return *asked;
+    // On a worker while the rows are read, not in the first click on a text column's header.
+    static std::once_flag collationPrepared;
+    std::call_once(collationPrepared, [] { (void)QtConcurrent::run(&SheetColumnOrder::prepareCollation); });
     std::optional<std::filesystem::path> file;
     if (!command.file.empty()) file = command.file;
     // A document read already has no read to follow.

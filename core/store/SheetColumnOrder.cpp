@@ -1225,6 +1225,11 @@ SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t colum
     return placeCollated(base, rows, column, outside, *collator, runs, cancel);
 }
 
+void SheetColumnOrder::prepareCollation() {
+    if (const std::unique_ptr<icu::Collator> collator = standardCollator())
+        (void)ZuvaCollation::AsciiSortKeys::of(*collator);
+}
+
 bool SheetColumnOrder::cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel) {
     return index % rowsBetweenCancelChecks == 0 && ZuvaCancellationToken::cancelled(cancel);
 }

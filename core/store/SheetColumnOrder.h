@@ -39,6 +39,9 @@ struct SheetColumnOrder {
                                                    std::size_t column, Keys keys, const SheetRowChange& change,
                                                    std::span<const std::uint32_t> touched, std::size_t runs,
                                                    const ZuvaCancellationToken* cancel = nullptr);
+    // Makes ahead what the first sort of a text column would make for the process and keep: the tables of the
+    // collator's short keys (tens of milliseconds). Safe on any thread.
+    static void prepareCollation();
     // A few milliseconds of work per part at most between two looks at a cancel token.
     static constexpr std::size_t rowsBetweenCancelChecks = 4096;
     // Whether the visit of the row at `index` is one that looks at `cancel`, and finds it cancelled.
