@@ -965,14 +965,42 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     // it left them past its release. Only a query that keeps values looks, for the look goes over every entry.
     std::once_flag droppedGone;
     std::vector<std::vector<std::shared_ptr<const SheetSQLParsedColumns::Keys>>> heldKeys(ranges.size());
+    // A block of rows of one chunk: each row's place (`skipped` for a row not shown), the key it writes into
+    // inOrder and its reals, written there together once the block is read (writeShown()); read from the values
+    // kept, also each row's code of its key, or `hiddenSlot`, and the rows, counts and integer sums of each code.
+    constexpr std::size_t blockRows = 1024, hiddenSlot = SheetSQLParsedColumns::Keys::mostValues;
+    struct Block {
+        std::array<std::uint16_t, blockRows> slot;
+        std::array<std::uint32_t, blockRows> position;
+        std::array<std::uint32_t, blockRows> key;
+        std::array<std::uint32_t, hiddenSlot> keyOfSlot;
+        std::vector<std::uint16_t> firstRows;  // the first row of each code shown, in row order
+        std::vector<std::int64_t> rowsOf = std::vector<std::int64_t>(hiddenSlot + 1);
+        std::vector<Totals> totals;
+        std::vector<double> reals;
+    };
+    // Writes the first `n` rows of `block` into inOrder. Their places lie scattered: written in a loop of their own,
+    // each asked for some rows ahead, many writes wait for memory at once, rather than one at a time between the
+    // reads of the rows' cells.
+    const auto writeShown = [&](const Block& block, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            constexpr std::size_t ahead = 16;
+            if (i + ahead < n)
+                if (const std::uint32_t later = block.position[i + ahead]; later != skipped) inOrder.prefetch(later);
+            const std::uint32_t position = block.position[i];
+            if (position == skipped) continue;
+            inOrder.setKey(position, block.key[i]);
+            for (std::size_t r = 0; r < realCount; ++r) inOrder.setReal(position, r, block.reals[i * realCount + r]);
+        }
+    };
     // Reads rows [from, to) of `rowsOfChunk`, which starts at row `start`, into ranges[part], which reads the rows
     // [begin, end): from the values kept (`cached`), or from the cells, noting their values (`noting`). Returns how
     // many of them are shown.
-    const auto readRows = [&]<bool cached, bool noting>(std::size_t part, std::size_t begin, std::size_t end,
-                                                        RowReader& reader, const SheetRowChunk& rowsOfChunk,
+    const auto readRows = [&]<bool cached, bool noting>(std::size_t part, std::size_t begin, RowReader& reader,
+                                                        Block& block, const SheetRowChunk& rowsOfChunk,
                                                         std::size_t start, std::size_t from, std::size_t to) {
         Range& range = ranges[part];
-        std::size_t shownRows = 0;
+        std::size_t shownRows = 0, written = 0;
         for (std::size_t r = from; r < to; ++r) {
             const std::size_t at = start + r;
             if ((at - begin) % rowsBetweenLooks == 0) {
@@ -981,11 +1009,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (at - begin >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > at - begin)
                     throw Declined("Too many groups.");
             }
-            // Where a row some way on writes is asked for now: the rows' places in the order lie scattered, and
-            // a write that waits for memory holds up the reads after it.
-            constexpr std::size_t ahead = 16;
-            if (realCount > 0 && at + ahead < end)
-                if (const std::uint32_t later = positionOf[at + ahead]; later != skipped) inOrder.prefetch(later);
+            if (written == blockRows) writeShown(block, std::exchange(written, 0));
             const std::uint32_t position = positionOf[at];
             if (position == skipped) {
                 if constexpr (noting) reader.noteHidden(rowsOfChunk.row(r), r, range.keys);
@@ -998,7 +1022,10 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (mayBeTooLarge && row.textBytesExceed(SheetSQLTable::largestRowBytes))
                     throw Declined("A row is too large to be read at once.");
                 if (!reader.literals.empty() && !reader.meets(row)) {
-                    if (realCount > 0) inOrder.setKey(position, skipped);
+                    if (realCount > 0) {
+                        block.position[written] = position;
+                        block.key[written++] = skipped;
+                    }
                     continue;
                 }
             }
@@ -1013,7 +1040,12 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 range.totals.resize(range.totals.size() + argumentCount);
             }
             ++range.rowsOfKey[key];
-            if (realCount > 0) inOrder.setKey(position, static_cast<std::uint32_t>(part << keyBits) | key);
+            double* reals = nullptr;
+            if (realCount > 0) {
+                block.position[written] = position;
+                block.key[written] = static_cast<std::uint32_t>(part << keyBits) | key;
+                reals = &block.reals[written++ * realCount];
+            }
             if constexpr (noting) reader.notedKeys[r] = key;
             for (std::size_t a = 0; a < argumentCount; ++a) {
                 SQLiteTypedCell value;
@@ -1026,8 +1058,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (uses[a] == Use::reals) {
                     if (value.kind != Kind::null && value.kind != Kind::real)
                         throw Declined("A sum of reals meets another value.");
-                    inOrder.setReal(position, realSlot[a],
-                                    value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real);
+                    reals[realSlot[a]] =
+                        value.kind == Kind::null ? std::numeric_limits<double>::quiet_NaN() : value.real;
                 }
                 if (value.kind == Kind::null) continue;
                 ++totals.count;
@@ -1041,19 +1073,8 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 }
             }
         }
+        writeShown(block, written);
         return shownRows;
-    };
-    // A block of rows of one chunk read from the values kept: each row's code of its key, or `hiddenSlot`, and
-    // place; the rows, counts and integer sums of each code, and the reals of each row.
-    constexpr std::size_t blockRows = 1024, hiddenSlot = SheetSQLParsedColumns::Keys::mostValues;
-    struct Block {
-        std::array<std::uint16_t, blockRows> slot;
-        std::array<std::uint32_t, blockRows> position;
-        std::array<std::uint32_t, hiddenSlot> keyOfSlot;
-        std::vector<std::uint16_t> firstRows;  // the first row of each code shown, in row order
-        std::vector<std::int64_t> rowsOf = std::vector<std::int64_t>(hiddenSlot + 1);
-        std::vector<Totals> totals;
-        std::vector<double> reals;
     };
     // Reads rows [from, to) of the chunk that starts at row `start`, whose values findKept() found, a block at a
     // time when its one key column and each argument's numbers are of one kind: the rows are added up by code
@@ -1075,7 +1096,6 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         Range& range = ranges[part];
         const std::uint8_t* codes = reader.keyValues[0]->codes.data();
         block.totals.resize((hiddenSlot + 1) * argumentCount);
-        block.reals.resize(blockRows * realCount);
         std::size_t shownRows = 0;
         for (std::size_t first = from; first < to; first += blockRows) {
             look();
@@ -1166,20 +1186,10 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 read >= 2 * rowsBetweenLooks && range.hashes.size() * 8 > read)
                 throw Declined("Too many groups.");
             if (realCount == 0) continue;
-            for (std::size_t i = 0; i < n; ++i) {
-                // Where a row some way on writes is asked for now: the rows' places in the order lie scattered,
-                // and a write that waits for memory holds up the reads after it.
-                constexpr std::size_t ahead = 16;
-                if (i + ahead < n)
-                    if (const std::uint32_t later = block.position[i + ahead]; later != skipped)
-                        inOrder.prefetch(later);
-                const std::size_t slot = block.slot[i];
-                if (slot == hiddenSlot) continue;
-                const std::uint32_t position = block.position[i];
-                inOrder.setKey(position, static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot]);
-                for (std::size_t r = 0; r < realCount; ++r)
-                    inOrder.setReal(position, r, block.reals[i * realCount + r]);
-            }
+            for (std::size_t i = 0; i < n; ++i)
+                if (const std::size_t slot = block.slot[i]; slot != hiddenSlot)
+                    block.key[i] = static_cast<std::uint32_t>(part << keyBits) | block.keyOfSlot[slot];
+            writeShown(block, n);
         }
         return shownRows;
     };
@@ -1201,18 +1211,18 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 if (const auto shown = readKeptBlocks(part, begin, reader, block, start, from, to))
                     shownRows += *shown;
                 else
-                    shownRows += readRows.template operator()<true, false>(part, begin, end, reader, rowsOfChunk, start,
-                                                                           from, to);
+                    shownRows += readRows.template operator()<true, false>(part, begin, reader, block, rowsOfChunk,
+                                                                           start, from, to);
             } else if (parsed && from == 0 && to == rowsOfChunk.rowCount()) {
                 // The values of a chunk read whole are noted as they are read, and kept.
                 std::call_once(droppedGone, [] { SheetSQLParsedColumns::shared().dropGone(); });
                 reader.startNoting(to);
                 shownRows +=
-                    readRows.template operator()<false, true>(part, begin, end, reader, rowsOfChunk, start, from, to);
+                    readRows.template operator()<false, true>(part, begin, reader, block, rowsOfChunk, start, from, to);
                 reader.keepNoted(chunks[chunk], ranges[part].keys, ranges[part].hashes, parsedBudget);
             } else {
-                shownRows +=
-                    readRows.template operator()<false, false>(part, begin, end, reader, rowsOfChunk, start, from, to);
+                shownRows += readRows.template operator()<false, false>(part, begin, reader, block, rowsOfChunk, start,
+                                                                        from, to);
             }
         }
         return shownRows;
@@ -1223,6 +1233,7 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         std::min(ranges.size(), ZuvaParallel::threadCount()), 1, [&](std::size_t, std::size_t, std::size_t) {
             RowReader reader(*this);
             const auto block = std::make_unique<Block>();
+            block->reals.resize(blockRows * realCount);
             for (std::size_t part; !stopped.load(std::memory_order_relaxed) && (part = nextRange++) < ranges.size();) {
                 try {
                     reader.index = {};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/SheetRowChunk.h"
 #include "core/read/TabularFileReader.h"
 
 #include "core/sql/SheetSQLEngine.h"
@@ -406,6 +407,51 @@ TEST(SheetSQLStreamed, QueriesReadFromTheValuesKeptAnswerAsTheCopiedTable) {
         EXPECT_NE(test::answerOf([&] { return engine.execute(queries[0], sheet.columns, sheet.rows, 1000); }),
                   test::answerOf([&] { return engine.execute(queries[0], sheet.columns, sheet.rows, *order, 1000); }))
             << name;
+    }
+}
+
+// A chunk grown past a block of rows by rows put into its middle is read at once, first from its cells and then
+// from the values kept, as the copied table answers: its reals still added in the order the rows are shown.
+TEST(SheetSQLStreamed, ChunksOfMoreRowsThanABlockAnswerAsTheCopiedTable) {
+    const std::vector<SheetColumnSchema> columns = {
+        {0, "g", SheetColumnType::text}, {1, "x", SheetColumnType::decimal}, {2, "q", SheetColumnType::integer}};
+    std::mt19937 random(17);
+    const auto cellsOf = [&] {
+        const auto cents = static_cast<std::int64_t>(random() % 4000000000U) - 2000000000;
+        return std::vector<std::string>{
+            "g" + std::to_string(random() % 7),
+            random() % 20 == 0 ? "" : std::to_string(cents / 100) + "." + std::to_string(std::abs(cents % 100)),
+            random() % 10 == 0 ? "" : std::to_string(random() % 50)};
+    };
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t r = 0; r < 3000; ++r) cells.push_back(cellsOf());
+    SheetRows rows = SheetRows::fromVectors(cells, columns.size());
+    for (std::size_t r = 0; r < 900; ++r) {
+        const std::vector<std::string> row = cellsOf();
+        const std::vector<std::string_view> views(row.begin(), row.end());
+        rows.insertRow(1 + r * 2 % 1000, views);
+    }
+    ASSERT_GT(std::ranges::max(rows.chunks(), {}, [](const auto& chunk) { return chunk->rowCount(); })->rowCount(),
+              1500U);
+    std::vector<std::uint32_t> shuffled(rows.rowCount());
+    std::iota(shuffled.begin(), shuffled.end(), 0);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const std::vector<std::uint32_t> most(shuffled.begin(), shuffled.begin() + static_cast<std::ptrdiff_t>(3500));
+    const std::vector<std::string> queries = {
+        "SELECT g, COUNT(*) AS n, ROUND(SUM(x), 2) AS total, AVG(q) AS q FROM sheet GROUP BY g ORDER BY total DESC",
+        "SELECT g, sum(x), total(x), count(q) FROM sheet WHERE q > 10 GROUP BY g",
+    };
+    const SheetSQLEngine engine;
+    for (const auto& order : {shuffled, most}) {
+        for (const auto& query : queries) {
+            SheetSQLParsedColumns::shared().clear();
+            const Answer copied = test::answerOf(
+                [&] { return SheetSQLEngine(Strategy::copying).execute(query, columns, rows, order, 100); });
+            ASSERT_FALSE(copied.failed) << copied.message;
+            for (const char* read : {"first", "kept"})
+                EXPECT_EQ(test::answerOf([&] { return engine.execute(query, columns, rows, order, 100); }), copied)
+                    << query << ", " << order.size() << " rows, " << read;
+        }
     }
 }
 
