@@ -154,7 +154,8 @@ private:
     };
     // Each group's `per` values, in blocks that stay where they are as groups are added: there may be a group for
     // each row, and a vector's growth would copy them all and fault in twice their memory. Block 0 holds the first
-    // 2^firstBits groups, each next block as many as all before it; a large block lies in huge pages
+    // 2^firstBits groups (few: blocks of 1024 groups made each query of a few groups free a heap top the size of a
+    // trim, and wait for the kernel), each next block as many as all before it; a large block lies in huge pages
     // (LargeBufferAllocator).
     template <typename T>
     class GroupValues {
@@ -175,7 +176,7 @@ private:
         }
 
     private:
-        static constexpr int firstBits = 10;
+        static constexpr int firstBits = 4;
         static std::size_t firstOf(std::size_t block) {
             return block == 0 ? 0 : std::size_t{1} << (firstBits + block - 1);
         }
