@@ -1241,12 +1241,9 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         });
     if (rowsShown != count) throw Declined("The order names a row twice.");
 
-    // The ranges' keys become groups: their counts and integer sums add up in any order. There are no more groups
-    // than keys.
-    std::size_t keyCount = groupCount_;
-    for (const Range& range : ranges) keyCount += range.hashes.size();
-    std::vector<std::int64_t> rowsOfGroup(keyCount);
-    std::vector<Totals> groupTotals(keyCount * argumentCount);
+    // The ranges' keys become groups: their counts and integer sums add up in any order.
+    std::vector<std::int64_t> rowsOfGroup(groupCount_);
+    std::vector<Totals> groupTotals(groupCount_ * argumentCount);
     std::vector<std::vector<std::uint32_t>> groupOfKey(ranges.size());
     for (std::size_t part = 0; part < ranges.size(); ++part) {
         const Range& range = ranges[part];
@@ -1258,6 +1255,10 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
             if (!SheetSQLGroupKeys::identicalKey(Key(keyValues_.of(group), width), values))
                 throw Declined("A group's keys differ in kind.");
             groupOfKey[part].push_back(group);
+            if (group == rowsOfGroup.size()) {
+                rowsOfGroup.push_back(0);
+                groupTotals.resize(groupCount_ * argumentCount);
+            }
             rowsOfGroup[group] += range.rowsOfKey[key];
             for (std::size_t a = 0; a < argumentCount; ++a) {
                 Totals& to = groupTotals[group * argumentCount + a];
