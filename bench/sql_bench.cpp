@@ -220,7 +220,9 @@ void BM_SQLGroupByManyGroupsOverASort(benchmark::State& state) {
     state.counters["processCPUms"] =
         benchmark::Counter((bench::processCPUms() - cpuBefore) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_SQLGroupByManyGroupsOverASort)->ArgsProduct({{1000000, 5000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLGroupByManyGroupsOverASort)
+    ->ArgsProduct({{250000, 1000000, 2000000, 5000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The session's query over the rows of a filter that keeps about half of them, sorted.
 void BM_SQLGroupByOverHalfTheRowsSorted(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetTextHash.h"
 #include "core/sql/SheetSQLValueOrder.h"
 #include "core/sqlite/SQLiteTypedCell.h"
@@ -67,49 +68,66 @@ inline bool identicalKey(Key a, Key b) {
 }
 
 // Group numbers found by their keys' hashes (open addressing); the caller holds the keys and says which group's
-// key is the one looked for.
+// key is the one looked for. A slot holds 32 bits of the hash, spread apart from mixed(): a caller that shares keys
+// out by mixed()'s high bits (mergeGroups) gives one index keys whose mixed() high bits agree, which would all fall
+// in one stretch of its slots.
 class GroupIndex {
 public:
     template <typename Matches>
     std::optional<std::uint32_t> find(std::size_t hash, Matches&& matches) const {
         if (slots_.empty()) return std::nullopt;
-        for (std::size_t slot = home(hash);; slot = (slot + 1) & (slots_.size() - 1)) {
+        const std::uint32_t tag = tagOf(hash);
+        for (std::size_t slot = home(tag);; slot = (slot + 1) & (slots_.size() - 1)) {
             const Slot& at = slots_[slot];
             if (at.group == empty) return std::nullopt;
-            if (at.hash == hash && matches(at.group)) return at.group;
+            if (at.tag == tag && matches(at.group)) return at.group;
         }
+    }
+
+    // Asks memory for where find(hash) looks first: a caller that knows the hashes it looks up next calls it some
+    // lookups ahead, for the slots of many groups lie far beyond the caches.
+    void prefetch(std::size_t hash) const {
+        if (const Slot* slots = slots_.data()) __builtin_prefetch(slots + home(tagOf(hash)));
     }
 
     void add(std::size_t hash, std::uint32_t group) {
         if ((used_ + 1) * 2 > slots_.size()) grow();
-        place({hash, group});
+        place({tagOf(hash), group});
         ++used_;
     }
 
 private:
     static constexpr std::uint32_t empty = UINT32_MAX;
     struct Slot {
-        std::size_t hash = 0;
+        std::uint32_t tag = 0;
         std::uint32_t group = empty;
     };
 
-    std::size_t home(std::size_t hash) const { return mixed(hash) >> shift_; }
+    // Spread by another multiplier than mixed()'s.
+    static std::uint32_t tagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(hash * 0xBF58476D1CE4E5B9ULL >> 32);
+    }
+    // The tag's high bits: fewer than 2^32 slots.
+    std::size_t home(std::uint32_t tag) const { return tag >> shift_; }
     void place(const Slot& slot) {
-        std::size_t at = home(slot.hash);
+        std::size_t at = home(slot.tag);
         while (slots_[at].group != empty) at = (at + 1) & (slots_.size() - 1);
         slots_[at] = slot;
     }
     void grow() {
-        std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+        std::vector<Slot, LargeBufferAllocator<Slot>> old(slots_.empty() ? 16 : slots_.size() * 2);
         old.swap(slots_);
-        shift_ = 64 - std::countr_zero(slots_.size());
-        for (const Slot& slot : old)
-            if (slot.group != empty) place(slot);
+        shift_ = 32 - std::countr_zero(slots_.size());
+        constexpr std::size_t ahead = 16;
+        for (std::size_t at = 0; at < old.size(); ++at) {
+            if (at + ahead < old.size()) __builtin_prefetch(slots_.data() + home(old[at + ahead].tag), 1);
+            if (old[at].group != empty) place(old[at]);
+        }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, LargeBufferAllocator<Slot>> slots_;
     std::size_t used_ = 0;
-    int shift_ = 64;
+    int shift_ = 32;
 };
 
 }  // namespace zuva::SheetSQLGroupKeys

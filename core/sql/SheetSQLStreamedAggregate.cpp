@@ -276,6 +276,12 @@ SQLiteTypedCell nullCell() {
     return {};
 }
 
+// How many of the items are not keys: each has a State in each group.
+std::size_t aggregateCount(const std::vector<Item>& items) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(items, [](const Item& item) { return item.function != Function::key; }));
+}
+
 // Visits the rows at positions [begin, end) of `rows`, visit(position - begin, row), in storage order: the rows a
 // sorted order names lie scattered, and are read much faster one after the other where they lie. Return false to
 // stop.
@@ -390,13 +396,6 @@ void addReal(State& state, double real) {
 }
 
 }  // namespace
-
-SQLiteTypedCell SheetSQLStreamedAggregate::held(const State& state) {
-    SQLiteTypedCell best = state.best;
-    // The state may have moved since its text was taken.
-    if (best.kind == SQLiteTypedCell::Kind::text) best.text = state.bestText;
-    return best;
-}
 
 struct SheetSQLStreamedAggregate::Part {
     SheetRows rows;  // what the keys' and cells' texts point into, unless the caller keeps them
@@ -652,7 +651,11 @@ SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSche
                                                      std::vector<std::size_t> keys, std::vector<Condition> conditions,
                                                      std::vector<Ordering> ordering, std::string canonicalSQL)
     : columns_(std::move(columns)), items_(std::move(items)), keys_(std::move(keys)),
-      conditions_(std::move(conditions)), ordering_(std::move(ordering)), canonicalSQL_(std::move(canonicalSQL)) {
+      conditions_(std::move(conditions)), ordering_(std::move(ordering)), canonicalSQL_(std::move(canonicalSQL)),
+      keyValues_(keys_.size()), states_(aggregateCount(items_)), bests_(aggregateCount(items_)),
+      shownKeys_(keys_.size()) {
+    std::size_t states = 0;
+    for (const Item& item : items_) stateOf_.push_back(item.function == Function::key ? SIZE_MAX : states++);
     for (const auto& column : columns_) affinities_.push_back(SheetSQLStoredValue::affinity(column.inferredType));
     for (const Item& item : items_) {
         int slot = -1;
@@ -677,7 +680,10 @@ SheetSQLStreamedAggregate::SheetSQLStreamedAggregate(std::vector<SheetColumnSche
     // Without a GROUP BY the whole sheet is one group, there even when it has no rows.
     if (keys_.empty()) {
         index_.add(SheetSQLGroupKeys::hashOf({}), 0);
-        states_.resize(items_.size());
+        keyValues_.resize(1);
+        states_.resize(1);
+        if (lastMinMax_ >= 0) bests_.resize(1);
+        shownKeys_.resize(1);
         keyShown_.resize(1);
         groupCount_ = 1;
     }
@@ -1252,15 +1258,18 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     std::vector<std::vector<std::uint32_t>> groupOfKey(ranges.size());
     for (std::size_t part = 0; part < ranges.size(); ++part) {
         const Range& range = ranges[part];
+        groupOfKey[part].reserve(range.hashes.size());
         for (std::size_t key = 0; key < range.hashes.size(); ++key) {
             const Key values = Key(range.keys).subspan(key * width, width);
             const std::uint32_t group = groupOf(range.hashes[key], values);
             // A group shows the keys of its first row: the same in each row here.
-            if (!SheetSQLGroupKeys::identicalKey(Key(keyValues_).subspan(group * width, width), values))
+            if (!SheetSQLGroupKeys::identicalKey(Key(keyValues_.of(group), width), values))
                 throw Declined("A group's keys differ in kind.");
             groupOfKey[part].push_back(group);
-            rowsOfGroup.resize(groupCount_);
-            groupTotals.resize(groupCount_ * argumentCount);
+            if (group == rowsOfGroup.size()) {
+                rowsOfGroup.push_back(0);
+                groupTotals.resize(groupCount_ * argumentCount);
+            }
             rowsOfGroup[group] += range.rowsOfKey[key];
             for (std::size_t a = 0; a < argumentCount; ++a) {
                 Totals& to = groupTotals[group * argumentCount + a];
@@ -1274,10 +1283,11 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     }
     const std::size_t itemCount = items_.size();
     for (std::size_t group = 0; group < groupCount_; ++group) {
-        std::copy_n(keyValues_.begin() + group * width, width, shownKeys_.begin() + group * width);
-        keyShown_[group] = 1;
+        std::copy_n(keyValues_.of(group), width, shownKeys_.of(group));
+        *keyShown_.of(group) = 1;
         for (std::size_t i = 0; i < itemCount; ++i) {
-            State& state = states_[group * itemCount + i];
+            if (items_[i].function == Function::key) continue;
+            State& state = states_.of(group)[stateOf_[i]];
             if (items_[i].function == Function::countAll) state.count = rowsOfGroup[group];
             if (argumentOf_[i] < 0) continue;
             const auto a = static_cast<std::size_t>(argumentOf_[i]);
@@ -1308,14 +1318,15 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
         for (std::size_t i = 0; i < itemCount; ++i)
             if (argumentOf_[i] >= 0 && uses[static_cast<std::size_t>(argumentOf_[i])] == Use::reals &&
                 items_[i].function != Function::count)
-                states_[group * itemCount + i].realSum =
+                states_.of(group)[stateOf_[i]].realSum =
                     sums[group * realCount + realSlot[static_cast<std::size_t>(argumentOf_[i])]];
 }
 
 void SheetSQLStreamedAggregate::fold(const Part& part) {
     const std::size_t width = keys_.size(), argumentCount = arguments_.size(), itemCount = items_.size();
     if (width == 0 && argumentCount == 0 && conditions_.empty()) {
-        for (std::size_t i = 0; i < itemCount; ++i) states_[i].count += static_cast<std::int64_t>(part.rowCount);
+        for (std::size_t i = 0; i < itemCount; ++i)
+            states_.of(0)[stateOf_[i]].count += static_cast<std::int64_t>(part.rowCount);
         return;
     }
     const std::size_t partKeys = part.hashes.size();
@@ -1323,15 +1334,17 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
     std::vector<std::uint32_t> groupOfKey(partKeys);
     std::vector<SQLiteTypedCell> values(partKeys * width);
     for (std::size_t local = 0; local < partKeys; ++local) {
+        constexpr std::size_t ahead = 8;
+        if (local + ahead < partKeys) index_.prefetch(part.hashes[local + ahead]);
         const Key key = Key(part.keys).subspan(local * width, width);
         const std::uint32_t group = groupOf(part.hashes[local], key);
         groupOfKey[local] = group;
         // A count of rows is the same added row by row or at once.
         for (std::size_t i = 0; i < itemCount; ++i)
-            if (items_[i].function == Function::countAll) states_[group * itemCount + i].count += part.rowsOfKey[local];
+            if (items_[i].function == Function::countAll) states_.of(group)[stateOf_[i]].count += part.rowsOfKey[local];
         for (std::size_t k = 0; k < width; ++k) {
             SQLiteTypedCell value = key[k];
-            if (value.kind == SQLiteTypedCell::Kind::text) value.text = keyValues_[group * width + k].text;
+            if (value.kind == SQLiteTypedCell::Kind::text) value.text = keyValues_.of(group)[k].text;
             values[local * width + k] = value;
         }
     }
@@ -1345,14 +1358,19 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
     for (std::size_t i = 0; i < itemCount; ++i)
         if (argumentOf_[i] >= 0) stepped.push_back({i, items_[i].function, static_cast<std::size_t>(argumentOf_[i])});
     for (std::size_t r = 0; r < part.rowCount; ++r) {
+        // The groups of the rows some way on, asked for now: with many groups they lie far apart.
+        constexpr std::size_t ahead = 8;
+        if (r + ahead < part.rowCount)
+            if (const std::uint32_t later = part.keyOfRow[r + ahead]; later != skipped)
+                __builtin_prefetch(states_.of(groupOfKey[later]), 1);
         const std::uint32_t local = part.keyOfRow[r];
         if (local == skipped) continue;
         const std::uint32_t group = groupOfKey[local];
-        State* states = &states_[group * itemCount];
+        State* states = states_.of(group);
         const SheetSQLReadAhead::Cell* cells = &part.cells[r * argumentCount];
         bool load = false;
         for (const Stepped& at : stepped) {
-            State& state = states[at.item];
+            State& state = states[stateOf_[at.item]];
             const SheetSQLReadAhead::Cell& cell = cells[at.slot];
             switch (at.function) {
                 case Function::count:
@@ -1363,24 +1381,24 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
                 case Function::avg:
                     // Numbers here, without the typed cell; text as step() reads it.
                     if (cell.kind == SQLiteTypedCell::Kind::text)
-                        step(items_[at.item], state, cell.typed());
+                        step(group, at.item, cell.typed());
                     else if (cell.kind == SQLiteTypedCell::Kind::integer)
                         addInteger(state, cell.integer);
                     else if (cell.kind == SQLiteTypedCell::Kind::real)
                         addReal(state, cell.real);
                     break;
                 default: {
-                    const bool changed = step(items_[at.item], state, cell.typed());
+                    const bool changed = step(group, at.item, cell.typed());
                     if (at.item == static_cast<std::size_t>(lastMinMax_)) load = changed;
                 }
             }
         }
         // SQLite takes the keys it shows from the group's first row, or, beside a min() or max(), from the last
         // row the last of them did not pass over.
-        if (lastMinMax_ < 0) load = !keyShown_[group];
+        if (lastMinMax_ < 0) load = !*keyShown_.of(group);
         if (load && width > 0) {
-            std::copy_n(&values[local * width], width, &shownKeys_[group * width]);
-            keyShown_[group] = 1;
+            std::copy_n(&values[local * width], width, shownKeys_.of(group));
+            *keyShown_.of(group) = 1;
         }
     }
 }
@@ -1388,25 +1406,30 @@ void SheetSQLStreamedAggregate::fold(const Part& part) {
 std::uint32_t SheetSQLStreamedAggregate::groupOf(std::size_t hash, Key key) {
     const std::size_t width = keys_.size();
     if (const auto group = index_.find(hash, [&](std::uint32_t found) {
-            return SheetSQLGroupKeys::sameKey(Key(keyValues_).subspan(found * width, width), key);
+            return SheetSQLGroupKeys::sameKey(Key(keyValues_.of(found), width), key);
         }))
         return *group;
     const auto group = static_cast<std::uint32_t>(groupCount_++);
-    for (SQLiteTypedCell value : key) {
+    keyValues_.resize(groupCount_);
+    for (std::size_t k = 0; k < width; ++k) {
+        SQLiteTypedCell& value = keyValues_.of(group)[k] = key[k];
         if (value.kind == SQLiteTypedCell::Kind::text) value.text = texts_.emplace_back(value.text);
-        keyValues_.push_back(value);
     }
     index_.add(hash, group);
-    states_.resize(groupCount_ * items_.size());
-    shownKeys_.resize(groupCount_ * width);
+    states_.resize(groupCount_);
+    if (lastMinMax_ >= 0) bests_.resize(groupCount_);
+    shownKeys_.resize(groupCount_);
     keyShown_.resize(groupCount_);
     return group;
 }
 
-bool SheetSQLStreamedAggregate::step(const Item& item, State& state, const SQLiteTypedCell& value) {
+bool SheetSQLStreamedAggregate::step(std::size_t group, std::size_t itemIndex, const SQLiteTypedCell& value) {
     using Kind = SQLiteTypedCell::Kind;
+    const Item& item = items_[itemIndex];
+    State& state = states_.of(group)[stateOf_[itemIndex]];
+    const bool minOrMax = item.function == Function::min || item.function == Function::max;
     // A NULL passes over a min() or max() that holds a value already.
-    if (value.kind == Kind::null) return !state.hasBest;
+    if (value.kind == Kind::null) return !minOrMax || !bests_.of(group)[stateOf_[itemIndex]].held;
     switch (item.function) {
         case Function::key:
         case Function::countAll: return false;
@@ -1428,26 +1451,29 @@ bool SheetSQLStreamedAggregate::step(const Item& item, State& state, const SQLit
         case Function::min:
         case Function::max: {
             // A later value equal to the best one leaves it.
-            if (state.hasBest) {
-                const int order = SheetSQLValueOrder::compare(held(state), value);
+            Best& best = bests_.of(group)[stateOf_[itemIndex]];
+            if (best.held) {
+                const int order = SheetSQLValueOrder::compare(best.current(), value);
                 if (item.function == Function::max ? order >= 0 : order <= 0) return false;
             }
-            state.hasBest = true;
-            state.best = value;
-            if (value.kind == Kind::text) state.bestText.assign(value.text);
+            best.held = true;
+            best.value = value;
+            if (value.kind == Kind::text) best.text.assign(value.text);
             return true;
         }
     }
     return false;
 }
 
-std::optional<SQLiteTypedCell> SheetSQLStreamedAggregate::result(const Item& item, const State& state,
-                                                                 std::size_t group) const {
+std::optional<SQLiteTypedCell> SheetSQLStreamedAggregate::result(std::size_t group, std::size_t itemIndex) const {
+    const Item& item = items_.at(itemIndex);
+    if (item.function == Function::key) {
+        const std::size_t k = static_cast<std::size_t>(std::ranges::find(keys_, item.column) - keys_.begin());
+        return shownKeys_.of(group)[k];
+    }
+    const State& state = states_.of(group)[stateOf_[itemIndex]];
     switch (item.function) {
-        case Function::key: {
-            const std::size_t k = static_cast<std::size_t>(std::ranges::find(keys_, item.column) - keys_.begin());
-            return shownKeys_[group * keys_.size() + k];
-        }
+        case Function::key: break;
         case Function::countAll:
         case Function::count: return SheetSQLStoredValue::integerValue(state.count);
         case Function::sum:
@@ -1461,7 +1487,8 @@ std::optional<SQLiteTypedCell> SheetSQLStreamedAggregate::result(const Item& ite
                                     : SheetSQLStoredValue::realValue(state.realSum / static_cast<double>(state.count));
         case Function::min:
         case Function::max: {
-            return state.hasBest ? held(state) : nullCell();
+            const Best& best = bests_.of(group)[stateOf_[itemIndex]];
+            return best.held ? best.current() : nullCell();
         }
     }
     return nullCell();
@@ -1471,18 +1498,20 @@ std::vector<std::vector<SQLiteTypedCell>> SheetSQLStreamedAggregate::rows(std::i
     const std::size_t width = keys_.size();
     std::vector<std::uint32_t> order(groupCount_);
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) {
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
         for (std::size_t k = 0; k < width; ++k)
-            if (const int c = SheetSQLValueOrder::compare(keyValues_[a * width + k], keyValues_[b * width + k]))
-                return c < 0;
+            if (const int c = SheetSQLValueOrder::compare(keyValues_.of(a)[k], keyValues_.of(b)[k])) return c < 0;
         return false;
-    });
+    };
+    // Only the first maxRows groups are sorted; no two groups' keys are the same, so they come in one order.
+    const auto shown = order.begin() + std::clamp<std::int64_t>(maxRows, 0, static_cast<std::int64_t>(order.size()));
+    std::ranges::nth_element(order, shown, before);
+    std::ranges::sort(order.begin(), shown, before);
     std::vector<std::vector<SQLiteTypedCell>> answer;
-    for (const std::uint32_t group : order) {
-        if (static_cast<std::int64_t>(answer.size()) >= maxRows) break;
+    for (const std::uint32_t group : std::ranges::subrange(order.begin(), shown)) {
         std::vector<SQLiteTypedCell>& row = answer.emplace_back();
         for (std::size_t i = 0; i < items_.size(); ++i)
-            if (const auto value = result(items_[i], states_[group * items_.size() + i], group))
+            if (const auto value = result(group, i))
                 row.push_back(*value);
             else
                 throw SheetSQLError::queryFailed("integer overflow");
@@ -1491,11 +1520,11 @@ std::vector<std::vector<SQLiteTypedCell>> SheetSQLStreamedAggregate::rows(std::i
 }
 
 std::span<const SQLiteTypedCell> SheetSQLStreamedAggregate::shownKeys(std::size_t group) const {
-    return std::span<const SQLiteTypedCell>(shownKeys_).subspan(group * keys_.size(), keys_.size());
+    return std::span(shownKeys_.of(group), keys_.size());
 }
 
 std::optional<SQLiteTypedCell> SheetSQLStreamedAggregate::value(std::size_t item, std::size_t group) const {
-    return result(items_.at(item), states_[group * items_.size() + item], group);
+    return result(group, item);
 }
 
 }  // namespace zuva

@@ -16,6 +16,8 @@
 // parse() reads only that form, and SheetSQLEngine checks that SQLite compiles the query to the very program
 // of the query parse() understood (canonicalSQL()), so a query is answered here only when its meaning is the
 // one computed.
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +30,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/model/LargeBufferAllocator.h"
 #include "core/model/SheetColumnSchema.h"
 #include "core/model/SheetOrderedRows.h"
 #include "core/model/SheetRows.h"
@@ -129,18 +133,56 @@ public:
                               std::vector<Ordering> ordering, std::string canonicalSQL);
 
 private:
-    // One aggregate of one group, stepped as SQLite steps it.
+    // One aggregate of one group, stepped as SQLite steps it. Small, for a group may be every row's.
     struct State {
         std::int64_t count = 0;
         std::int64_t integerSum = 0;
         double realSum = 0;
         bool approximate = false, overflow = false;
-        SQLiteTypedCell best;  // min or max; its text lies in bestText
-        std::string bestText;
-        bool hasBest = false;
     };
-    // The best value of a min or max.
-    static SQLiteTypedCell held(const State& state);
+    // The value a min or max holds, its text in `text`.
+    struct Best {
+        SQLiteTypedCell value;
+        std::string text;
+        bool held = false;
+        // The value, its text where `text` holds it now (a short one moves with the Best).
+        SQLiteTypedCell current() const {
+            SQLiteTypedCell now = value;
+            if (now.kind == SQLiteTypedCell::Kind::text) now.text = text;
+            return now;
+        }
+    };
+    // Each group's `per` values, in blocks that stay where they are as groups are added: there may be a group for
+    // each row, and a vector's growth would copy them all and fault in twice their memory. Block 0 holds the first
+    // 2^firstBits groups (few: blocks of 1024 groups made each query of a few groups free a heap top the size of a
+    // trim, and wait for the kernel), each next block as many as all before it; a large block lies in huge pages
+    // (LargeBufferAllocator).
+    template <typename T>
+    class GroupValues {
+    public:
+        explicit GroupValues(std::size_t per) : per_(per) {}
+        T* of(std::size_t group) { return const_cast<T*>(std::as_const(*this).of(group)); }
+        const T* of(std::size_t group) const {
+            const auto block = static_cast<std::size_t>(std::max<int>(std::bit_width(group), firstBits) - firstBits);
+            return blocks_[block].data() + (group - firstOf(block)) * per_;
+        }
+        // Room for `groups` groups, the values of those added as default.
+        void resize(std::size_t groups) {
+            for (std::size_t block = blocks_.size() - (blocks_.empty() ? 0 : 1); firstOf(block) < groups; ++block) {
+                const std::size_t first = firstOf(block), last = firstOf(block + 1);
+                if (block == blocks_.size()) blocks_.emplace_back().reserve((last - first) * per_);
+                blocks_[block].resize((std::min(groups, last) - first) * per_);
+            }
+        }
+
+    private:
+        static constexpr int firstBits = 4;
+        static std::size_t firstOf(std::size_t block) {
+            return block == 0 ? 0 : std::size_t{1} << (firstBits + block - 1);
+        }
+        std::size_t per_;
+        std::vector<std::vector<T, LargeBufferAllocator<T>>> blocks_;
+    };
     // A part grouped and read, waiting for the parts before it.
     struct Part;
     // Reads rows as the copied table holds them: their keys, numbered as met, and whether they meet the WHERE.
@@ -153,10 +195,10 @@ private:
     void fold(const Part& part);
     // The group of `key` (of hash `hash`), made when there is none.
     std::uint32_t groupOf(std::size_t hash, SheetSQLGroupKeys::Key key);
-    // Whether a min() or max() took the value or, holding none, met a NULL (SQLite then reads the keys it shows
-    // from the row); false for the others.
-    bool step(const Item& item, State& state, const SQLiteTypedCell& value);
-    std::optional<SQLiteTypedCell> result(const Item& item, const State& state, std::size_t group) const;
+    // Steps item `item` of group `group`. Whether a min() or max() took the value or, holding none, met a NULL
+    // (SQLite then reads the keys it shows from the row); false for the others.
+    bool step(std::size_t group, std::size_t item, const SQLiteTypedCell& value);
+    std::optional<SQLiteTypedCell> result(std::size_t group, std::size_t item) const;
 
     std::vector<SheetColumnSchema> columns_;
     std::vector<SheetSQLStoredValue::Affinity> affinities_;
@@ -166,20 +208,22 @@ private:
     std::vector<Ordering> ordering_;
     std::vector<std::size_t> arguments_;  // the columns the aggregates read, each once
     std::vector<int> argumentOf_;         // for each item, its argument's place in arguments_, or -1
+    std::vector<std::size_t> stateOf_;    // for each item, its State's place among a group's; a key has none
     int lastMinMax_ = -1;                 // the item of the last different min() or max(), or -1
     std::string canonicalSQL_;
 
     std::mutex lock_;
     std::size_t nextPart_ = 0;
     std::map<std::size_t, std::shared_ptr<Part>> waiting_;
-    // Every group: its key (the first row's values, text held in texts_), the states of its items.
+    // Every group: its key (the first row's values, text held in texts_), the states of its aggregates.
     SheetSQLGroupKeys::GroupIndex index_;
-    std::vector<SQLiteTypedCell> keyValues_;
+    GroupValues<SQLiteTypedCell> keyValues_;
     std::deque<std::string> texts_;
-    std::vector<State> states_;
+    GroupValues<State> states_;
+    GroupValues<Best> bests_;  // beside states_ when there is a min() or max(); none otherwise
     // The keys each group shows: the values (and kinds) of a certain row's keys, their texts in texts_.
-    std::vector<SQLiteTypedCell> shownKeys_;
-    std::vector<char> keyShown_;
+    GroupValues<SQLiteTypedCell> shownKeys_;
+    GroupValues<char> keyShown_{1};
     SheetSQLStoredValue textValues_;  // for the groups' steps
     std::size_t groupCount_ = 0;
 };

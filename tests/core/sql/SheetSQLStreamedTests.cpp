@@ -203,6 +203,50 @@ TEST(SheetSQLStreamed, SumsOfRealsAddInRowOrder) {
               held(Strategy::copying, overflowing, sheet, 100));
 }
 
+// Thousands of groups, most of one row (ids, e-mail addresses): their values lie in blocks added as groups come,
+// and of the groups in key order only those asked for are sorted. Handed over in parts of any size, over a
+// shuffled order of the rows, at any cap, every query answers as over the copied table.
+TEST(SheetSQLStreamed, QueriesOfVeryManyGroupsAnswerAsTheCopiedTable) {
+    test::DifferentialSheet sheet;
+    sheet.columns = {{0, "id", SheetColumnType::integer},
+                     {1, "mail", SheetColumnType::text},
+                     {2, "amount", SheetColumnType::decimal}};
+    constexpr std::size_t rowCount = 12000;
+    std::mt19937 random(23);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const std::size_t id = random() % (rowCount * 3 / 4);
+        sheet.cells.push_back({std::to_string(id), "user" + std::to_string(id % 5000) + "@example.org",
+                               r % 17 == 0 ? "" : std::to_string(random() % 100000) + "." + std::to_string(r % 100)});
+    }
+    sheet.rows = SheetRows::fromVectors(sheet.cells, sheet.columns.size());
+    std::vector<std::uint32_t> order(rowCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(29));
+    const SheetSQLEngine engine;
+    for (const std::string query : {"SELECT id, sum(amount), count(*) FROM sheet GROUP BY id",
+                                    "SELECT mail, avg(amount), min(amount), max(amount) FROM sheet GROUP BY mail",
+                                    "SELECT id, mail, total(amount) FROM sheet GROUP BY id, mail ORDER BY id DESC",
+                                    "SELECT id, round(sum(amount), 1) AS s FROM sheet GROUP BY id ORDER BY s"}) {
+        ASSERT_NE(engine.streamedAggregate(query, sheet.columns), nullptr) << query;
+        for (const std::int64_t cap : {std::int64_t{50000}, std::int64_t{100}}) {
+            const Answer copied = held(Strategy::copying, query, sheet, cap);
+            ASSERT_GE(copied.rows.size(), std::min<std::size_t>(static_cast<std::size_t>(cap), 3000)) << query;
+            for (const std::size_t partRows : {std::size_t{997}, rowCount})
+                EXPECT_EQ(streamed(engine, query, sheet, partRows, cap), copied) << query << ", parts of " << partRows;
+            const Answer ordered = test::answerOf([&] {
+                return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, order, cap);
+            });
+            for (const std::size_t partRows : {std::size_t{0}, std::size_t{1500}}) {
+                SheetSQLEngine::splitStreamedPartsForTesting(partRows);
+                EXPECT_EQ(test::answerOf([&] { return engine.execute(query, sheet.columns, sheet.rows, order, cap); }),
+                          ordered)
+                    << query << ", shuffled, parts of " << partRows;
+            }
+            SheetSQLEngine::splitStreamedPartsForTesting(0);
+        }
+    }
+}
+
 // A query over most of the sheet's rows reads every row at once where it lies: over no order, the whole sheet
 // shuffled, most of it, and an order that names a row twice, every query answers as over the copied table.
 TEST(SheetSQLStreamed, QueriesOverMostRowsReadAtOnceAnswerAsTheCopiedTable) {
