@@ -87,7 +87,7 @@ public:
     // Asks memory for where find(hash) looks first: a caller that knows the hashes it looks up next calls it some
     // lookups ahead, for the slots of many groups lie far beyond the caches.
     void prefetch(std::size_t hash) const {
-        if (const Slot* slots = slots_.data()) __builtin_prefetch(slots + home(tagOf(hash)));
+        if (const Slot* table = slots_.data()) __builtin_prefetch(table + home(tagOf(hash)));
     }
 
     void add(std::size_t hash, std::uint32_t group) {
