@@ -10,6 +10,7 @@
 #include "kit/platform/ZuvaParallel.h"
 
 #include "bench/ProcessCPU.h"
+#include "bench/TwentyMillionRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -179,8 +181,9 @@ BENCHMARK(BM_CellEditWithSnapshot)->Unit(benchmark::kMicrosecond);
 // number of up to eight digits, so that nearly every customer differs, as ids and e-mails do); city, one in eight
 // padded; quantity, empty one in twenty; status. With `asciiCustomers` the names lose their accents, so that every
 // customer is printable ASCII, as ids, e-mails and product codes nearly always are. With `greekCustomers` one
-// customer in fifty has a Greek last name.
-SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = false, bool greekCustomers = false) {
+// customer in fifty has a Greek last name. `rows` orders.
+SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = false, bool greekCustomers = false,
+                               std::size_t rows = rowCount) {
     const char* firstNames[] = {"Ana",  "Bruno",       "Carla",       "Diego",  "Elena",       "Filipe",      "Greta",
                                 "Hugo", "In\xC3\xAAs", "Jo\xC3\xA3o", "Katrin", "Lu\xC3\xADs", "Marta",       "Nuno",
                                 "Olga", "Pedro",       "Quim",        "Rita",   "Sofia",       "Tom\xC3\xA1s"};
@@ -193,7 +196,7 @@ SheetDataStore makeOrdersStore(bool numberedCustomers, bool asciiCustomers = fal
     std::mt19937_64 random(7);
     SheetRowsBuilder builder(5);
     std::string customer;
-    for (std::size_t i = 0; i < rowCount; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         const std::uint64_t r = random();
         const std::string first = firstNames[r % 20], last = lastNames[(r >> 5) % 18];
         const char middle = static_cast<char>('A' + (r >> 10) % 26);
@@ -418,8 +421,8 @@ BENCHMARK(BM_DistinctOrdersRegexStepOnSortedColumn)->Unit(benchmark::kMillisecon
 
 // The order kept for the customers patched after the session's regex step (", " becomes "; " in the tenth written
 // "Last, First M."): only the rewritten rows placed among the others, without the step's projection around it. With
-// the argument 1 the step writes one text into those cells instead, so that all are placed at one position.
-void regexStepPatchesOrder(benchmark::State& state, SheetDataStore& store) {
+// `oneText` the step writes one text into those cells instead, so that all are placed at one position.
+void regexStepPatchesOrder(benchmark::State& state, SheetDataStore& store, bool oneText) {
     const SheetRows before = store.rows();
     SheetRows after = before;
     std::vector<std::uint32_t> touched;
@@ -427,7 +430,7 @@ void regexStepPatchesOrder(benchmark::State& state, SheetDataStore& store) {
         std::string customer(after.cell(row, ordersCustomer));
         if (const auto comma = customer.find(", "); comma != std::string::npos) {
             customer.replace(comma, 2, "; ");
-            after.setCell(row, ordersCustomer, state.range(0) ? std::string("Z\xC3\xA9 Unknown") : customer);
+            after.setCell(row, ordersCustomer, oneText ? std::string("Z\xC3\xA9 Unknown") : customer);
             touched.push_back(static_cast<std::uint32_t>(row));
         }
     }
@@ -446,13 +449,30 @@ void regexStepPatchesOrder(benchmark::State& state, SheetDataStore& store) {
     state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 void BM_OrdersRegexStepPatchesOrder(benchmark::State& state) {
-    regexStepPatchesOrder(state, ordersStore());
+    regexStepPatchesOrder(state, ordersStore(), state.range(0) != 0);
 }
 BENCHMARK(BM_OrdersRegexStepPatchesOrder)->Arg(0)->Arg(1)->ArgNames({"oneText"})->Unit(benchmark::kMillisecond);
 void BM_DistinctOrdersRegexStepPatchesOrder(benchmark::State& state) {
-    regexStepPatchesOrder(state, distinctOrdersStore());
+    regexStepPatchesOrder(state, distinctOrdersStore(), state.range(0) != 0);
 }
 BENCHMARK(BM_DistinctOrdersRegexStepPatchesOrder)->Arg(0)->Arg(1)->ArgNames({"oneText"})->Unit(benchmark::kMillisecond);
+// The same at 5M and 20M rows, made in memory; one sheet at a time is kept.
+void BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    if (bench::skipsTwentyMillion(state, rows)) return;
+    static std::unique_ptr<SheetDataStore> store;
+    static std::size_t storeRows = 0;
+    if (storeRows != rows) {
+        store.reset();
+        store = std::make_unique<SheetDataStore>(makeOrdersStore(true, false, false, rows));
+        storeRows = rows;
+    }
+    regexStepPatchesOrder(state, *store, false);
+}
+BENCHMARK(BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows)
+    ->Arg(5'000'000)
+    ->Arg(20'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration types "lisb" (then clears it, untimed).
 void BM_OrdersSearchWhileSorted(benchmark::State& state) {

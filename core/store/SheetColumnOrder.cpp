@@ -959,15 +959,18 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         placed, [](const Fresh* a, const Fresh* b) { return a->at != b->at ? a->at < b->at : a->row < b->row; }, runs,
         cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return {};
-    // Rows placed at one position go by key, then by storage order: small groups group by group side by side, each
-    // large one (a step that wrote one text into many cells, or rewrote texts alike) on every core in turn.
-    constexpr std::size_t largeGroup = 4096;
+    // Rows placed at one position go by key, then by storage order: groups side by side, each part of the placed rows
+    // taking the groups that begin in it; a large group (a step that wrote one text into many cells, or rewrote texts
+    // alike) on every core in turn. A group of thousands of rows that a part can take (a regex over names, one per
+    // surname) costs less on one core than the cores' turn; of many thousands it takes that core too long.
+    constexpr std::size_t largeGroup = 4096, oneCoreAtMost = 16384;
     std::vector<std::pair<std::size_t, std::size_t>> groups, largeGroups;
     for (std::size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
         for (end = begin + 1; end < placed.size() && placed[end]->at == placed[begin]->at; ++end) {}
-        if (end - begin >= largeGroup)
+        const std::size_t size = end - begin;
+        if (size > oneCoreAtMost || (size >= largeGroup && size * runs > placed.size()))
             largeGroups.emplace_back(begin, end);
-        else if (end - begin > 1)
+        else if (size > 1)
             groups.emplace_back(begin, end);
     }
     const auto byKey = [](const std::pair<Key, Fresh*>& a, const std::pair<Key, Fresh*>& b) {
@@ -1051,10 +1054,17 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         if (ZuvaCancellationToken::cancelled(cancel)) return {};
         takeOrder(keyed, begin);
     }
+    std::ranges::sort(groups);  // runs of tied short keys, split from large groups, come last
+    const auto firstGroupFrom = [&](std::size_t part) {
+        const std::size_t from = partStart(placed.size(), part, runs);
+        return static_cast<std::size_t>(
+            std::ranges::partition_point(groups, [&](const auto& group) { return group.first < from; }) -
+            groups.begin());
+    };
     eachPart(runs, [&](std::size_t part) {
         auto& key = keyOf(part);
         std::vector<std::pair<Key, Fresh*>> keyed;
-        for (std::size_t g = partStart(groups.size(), part, runs); g < partStart(groups.size(), part + 1, runs); ++g) {
+        for (std::size_t g = firstGroupFrom(part); g < firstGroupFrom(part + 1); ++g) {
             const auto [begin, end] = groups[g];
             keyed.clear();
             for (std::size_t i = begin; i < end; ++i) keyed.emplace_back(key(placed[i]->row), placed[i]);

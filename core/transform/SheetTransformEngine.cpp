@@ -912,13 +912,15 @@ private:
 
 // - Rewriting cells
 
-// The rows with every cell passed through `rewrite(column, cell, scratch)`, which returns the cell's new
-// text (a view of the cell itself or of `scratch`). Chunks without a changed cell are shared with `rows`; a
-// chunk with changes keeps its unchanged cells shared and holds only its changed ones anew. Once `cancel` is
-// cancelled it stops and gives `rows` as they are: the caller throws.
+// The rows with every cell (of the column `only` alone, when given) passed through `rewrite(column, cell, scratch)`,
+// which returns the cell's new text (a view of the cell itself or of `scratch`). Chunks without a changed cell are
+// shared with `rows`; a chunk with changes keeps its unchanged cells shared and holds only its changed ones anew. Once
+// `cancel` is cancelled it stops and gives `rows` as they are: the caller throws.
 template <typename Rewrite>
-SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite, const ZuvaCancellationToken* cancel) {
+SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite, const ZuvaCancellationToken* cancel,
+                       std::optional<std::size_t> only = std::nullopt) {
     const std::size_t columns = rows.columnCount();
+    const std::size_t firstColumn = only.value_or(0), endColumn = only ? *only + 1 : columns;
     const std::vector<std::size_t>& starts = rows.chunkStarts();
     SheetRows result(columns);
     bool anyChanged = false;
@@ -952,7 +954,7 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite, const ZuvaCance
             ++chunk;
             chunkBegin = starts[chunk];
         }
-        for (std::size_t c = 0; c < columns; ++c) {
+        for (std::size_t c = firstColumn; c < endColumn; ++c) {
             const std::string_view cell = row[c];
             const std::string_view rewritten = rewrite(c, cell, scratch[c]);
             SheetColumnCells* cells = changedColumns[c].get();
@@ -976,8 +978,8 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite, const ZuvaCance
 // each range a rewriter of its own (one may hold state, such as a regex matcher), so counts are kept per part.
 // Throws SheetWorkCancelled once `cancel` is cancelled.
 template <typename RewriterFor>
-SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFor,
-                                 const ZuvaCancellationToken* cancel) {
+SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFor, const ZuvaCancellationToken* cancel,
+                                 std::optional<std::size_t> only = std::nullopt) {
     const std::vector<std::size_t>& starts = rows.chunkStarts();
     if (starts.empty()) return rows;
     std::vector<SheetRows> parts(ZuvaParallel::threadCount());
@@ -989,7 +991,7 @@ SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFo
             std::vector<std::uint32_t> range(endRow - firstRow);
             std::iota(range.begin(), range.end(), static_cast<std::uint32_t>(firstRow));
             // Whole chunks in order: the range shares them, and so does its result where nothing changed.
-            parts[part] = rewriteCells(rows.selecting(range), rewriterFor(part), cancel);
+            parts[part] = rewriteCells(rows.selecting(range), rewriterFor(part), cancel, only);
         });
     throwIfCancelled(cancel);
     if (used == 1) return parts[0];
@@ -1330,18 +1332,18 @@ SheetTransformEngine::regexReplace(const SheetRows& rows, std::string_view patte
     const bool oneColumn =
         columnIndex && *columnIndex >= 0 && static_cast<std::size_t>(*columnIndex) < rows.columnCount();
     if (!allColumns && !oneColumn) return {rows, 0};
-    const std::size_t only = oneColumn ? static_cast<std::size_t>(*columnIndex) : 0;
+    const auto only = oneColumn ? std::optional(static_cast<std::size_t>(*columnIndex)) : std::nullopt;
 
     std::vector<RegexReplacement::Part> parts(ZuvaParallel::threadCount());
     for (RegexReplacement::Part& part : parts) compiled.prepare(part);
     SheetRows replaced = rewriteCellsSideBySide(
         rows,
         [&](std::size_t part) {
-            return [&, mine = &parts[part]](std::size_t column, std::string_view cell, std::string& scratch) {
-                return allColumns || column == only ? compiled.replaceIn(cell, *mine, scratch) : cell;
+            return [&, mine = &parts[part]](std::size_t, std::string_view cell, std::string& scratch) {
+                return compiled.replaceIn(cell, *mine, scratch);
             };
         },
-        cancel);
+        cancel, only);
     std::size_t replacements = 0;
     for (const RegexReplacement::Part& part : parts) replacements += part.replacements;
     return {std::move(replaced), replacements};

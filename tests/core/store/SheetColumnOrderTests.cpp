@@ -421,9 +421,9 @@ TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
 
 // A step rewriting a large share of a long column (many rows placed, searches past the sampled rows), one writing a
 // single text into as many cells (all placed at one position, or among the ties of one number), one writing a few
-// texts there (equal under the collator in other bytes, or at its primary level only, or with no short key), and
-// one rewriting
-// the first rows of a run of ties in a short column, patched in one part and in many, more parts than rows among
+// texts there (equal under the collator in other bytes, or at its primary level only, or with no short key), one
+// writing texts of three beginnings (three large groups at three positions), and one rewriting the first rows of a
+// run of ties in a short column, patched in one part and in many, more parts than rows among
 // them: the order made anew. Runs of ties cross the parts' borders, and in some parts every row is rewritten.
 TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAnew) {
     struct Case {
@@ -449,6 +449,13 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
          {},
          {},
          {"zzzz 1", "ZZZZ 1", "zzzz 01", "zz\xC5\xBAz 1", "zzz\xC3\xA9 2", "zzze 2", "zzzz 10", "zzzz 9", "zzzz;"}},
+        {"names rewritten alike, collated",  // three large groups, each of them placed side by side with the others
+         140000,
+         5,
+         SheetColumnOrder::Keys::collated,
+         {},
+         {},
+         {"B; 1", "B; 22", "b; 3", "K; 1", "K; 7", "k; 20", "U; 5", "U; 10", "u; 9"}},
         {"texts without short keys written, collated",
          140000,
          10,

@@ -212,6 +212,9 @@ TEST(SheetCleaningTests, RegularExpressionReplaceCountsMatches) {
     const auto all = SheetTransformEngine::regexReplace(rows, "\\s+", "_", std::nullopt);
     EXPECT_EQ(all.rows.toVectors(), (Table{{"a_b_c", "x_y"}, {"none", "2024-01-15"}}));
     EXPECT_EQ(all.replacements, 3u);
+    const auto second = SheetTransformEngine::regexReplace(rows, "\\s+", "_", 1);  // the first column's spaces stay
+    EXPECT_EQ(second.rows.toVectors(), (Table{{"a  b c", "x_y"}, {"none", "2024-01-15"}}));
+    EXPECT_EQ(second.replacements, 1u);
 
     const auto dates = SheetTransformEngine::regexReplace(rows, "(\\d+)-(\\d+)-(\\d+)", "$3.$2.$1 \\$0 $0", 1);
     EXPECT_EQ(dates.rows.cell(1, 1), "15.01.2024 $0 2024-01-15");
