@@ -242,9 +242,11 @@ QFuture<void> SheetStudioViewModel::doOpenDocument(const SheetStudioCommand& com
     requireGUIThread();
     if (!command.document && !command.read) return QtFuture::makeReadyFuture();
     if (auto asked = askBeforeReplacing([this, command] { return doOpenDocument(command); })) return *asked;
-    // On a worker while the rows are read, not in the first click on a text column's header.
+    // On a worker while the rows are read, not in the first click on a text column's header. The tables are the
+    // process's: the controller waits for them before it goes, lest the process's end tear them down mid-way.
     static std::once_flag collationPrepared;
-    std::call_once(collationPrepared, [] { (void)QtConcurrent::run(&SheetColumnOrder::prepareCollation); });
+    std::call_once(collationPrepared,
+                   [this] { collationPrepared_ = QtConcurrent::run(&SheetColumnOrder::prepareCollation); });
     std::optional<std::filesystem::path> file;
     if (!command.file.empty()) file = command.file;
     // A document read already has no read to follow.

@@ -53,6 +53,7 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
 
 SheetStudioViewModel::~SheetStudioViewModel() {
     cancelWorkAtQuit();
+    collationPrepared_.waitForFinished();
 }
 
 void SheetStudioViewModel::tellSettingsNotSaved() {

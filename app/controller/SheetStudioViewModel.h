@@ -497,6 +497,8 @@ private:
     SheetExportChoices export_;
     // The exports being written, which a quit waits for.
     SheetExportsWriting exportsWriting_;
+    // The collator's tables made ahead by the process's first open (see doOpenDocument), waited for at the end.
+    QFuture<void> collationPrepared_;
     SheetToast toast_{[this] { emit toastChanged(); }};
     // Cancelled at quit: every piece of work on a document looks at it. The assistant's request running, which has a
     // token of its own, is cancelled with it.
