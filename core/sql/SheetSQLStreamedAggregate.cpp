@@ -1508,7 +1508,7 @@ std::vector<std::vector<SQLiteTypedCell>> SheetSQLStreamedAggregate::rows(std::i
     std::ranges::nth_element(order, shown, before);
     std::ranges::sort(order.begin(), shown, before);
     std::vector<std::vector<SQLiteTypedCell>> answer;
-    for (const std::uint32_t group : std::ranges::subrange(order.begin(), shown)) {
+    for (const std::uint32_t group : std::span(order.begin(), shown)) {
         std::vector<SQLiteTypedCell>& row = answer.emplace_back();
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (const auto value = result(group, i))

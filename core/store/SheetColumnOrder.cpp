@@ -809,10 +809,14 @@ SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& 
             auto removed = static_cast<std::size_t>(
                 std::lower_bound(change.removed.begin(), change.removed.end(), begin) - change.removed.begin());
             std::size_t kept = begin - removed;
-            const auto ahead = std::views::iota(std::size_t{0}, change.inserted.size());
-            auto inserted = static_cast<std::size_t>(
-                std::ranges::partition_point(ahead, [&](std::size_t m) { return change.inserted[m] - m <= kept; }) -
-                ahead.begin());
+            std::size_t inserted = 0;
+            for (std::size_t last = change.inserted.size(); inserted < last;) {
+                const std::size_t m = inserted + (last - inserted) / 2;
+                if (change.inserted[m] - m <= kept)
+                    inserted = m + 1;
+                else
+                    last = m;
+            }
             for (std::size_t row = begin; row < end; ++row) {
                 if (removed < change.removed.size() && change.removed[removed] == row) {
                     laterOf[row] = gone;
