@@ -912,8 +912,8 @@ private:
 
 // - Rewriting cells
 
-// The rows with every cell (of the column `only` alone, when given) passed through `rewrite(column, cell, scratch)`,
-// which returns the cell's new text (a view of the cell itself or of `scratch`). Chunks without a changed cell are
+// The rows with every cell (of the column `only` alone, when given) passed through `rewrite(cell, scratch)`, which
+// returns the cell's new text (a view of the cell itself or of `scratch`). Chunks without a changed cell are
 // shared with `rows`; a chunk with changes keeps its unchanged cells shared and holds only its changed ones anew. Once
 // `cancel` is cancelled it stops and gives `rows` as they are: the caller throws.
 template <typename Rewrite>
@@ -956,7 +956,7 @@ SheetRows rewriteCells(const SheetRows& rows, Rewrite&& rewrite, const ZuvaCance
         }
         for (std::size_t c = firstColumn; c < endColumn; ++c) {
             const std::string_view cell = row[c];
-            const std::string_view rewritten = rewrite(c, cell, scratch[c]);
+            const std::string_view rewritten = rewrite(cell, scratch[c]);
             SheetColumnCells* cells = changedColumns[c].get();
             if (rewritten.data() == cell.data() && rewritten.size() == cell.size()) continue;
             if (!cells) {
@@ -1225,7 +1225,7 @@ SheetTransformEngine::TrimResult SheetTransformEngine::trimAllWhitespace(const S
     SheetRows trimmed = rewriteCellsSideBySide(
         rows,
         [&](std::size_t part) {
-            return [&changed, part](std::size_t, std::string_view cell, std::string&) {
+            return [&changed, part](std::string_view cell, std::string&) {
                 const std::string_view result = ZuvaUnicode::trimmedView(cell);
                 if (result.size() != cell.size()) ++changed[part];
                 return result;
@@ -1258,7 +1258,7 @@ SheetTransformEngine::repairTurkishMojibake(const std::vector<SheetColumnSchema>
     SheetRows repairedRows = rewriteCellsSideBySide(
         rows,
         [&](std::size_t part) {
-            return [&changedCells, &mayBeGarbled, part](std::size_t, std::string_view cell, std::string& scratch) {
+            return [&changedCells, &mayBeGarbled, part](std::string_view cell, std::string& scratch) {
                 if (!mayBeGarbled(cell)) return cell;
                 scratch = DialectDetector::repairTurkishMojibake(cell);
                 if (scratch == cell) return cell;
@@ -1339,7 +1339,7 @@ SheetTransformEngine::regexReplace(const SheetRows& rows, std::string_view patte
     SheetRows replaced = rewriteCellsSideBySide(
         rows,
         [&](std::size_t part) {
-            return [&, mine = &parts[part]](std::size_t, std::string_view cell, std::string& scratch) {
+            return [&, mine = &parts[part]](std::string_view cell, std::string& scratch) {
                 return compiled.replaceIn(cell, *mine, scratch);
             };
         },
