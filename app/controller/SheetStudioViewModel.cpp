@@ -53,6 +53,8 @@ SheetStudioViewModel::SheetStudioViewModel(std::shared_ptr<SheetAIAssistant> ass
 
 SheetStudioViewModel::~SheetStudioViewModel() {
     cancelWorkAtQuit();
+    // Not started yet, it is dropped rather than run here.
+    collationPrepared_.cancel();
     collationPrepared_.waitForFinished();
 }
 

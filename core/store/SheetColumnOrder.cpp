@@ -1239,9 +1239,13 @@ SheetColumnOrder SheetColumnOrder::make(const SheetRows& rows, std::size_t colum
     return placeCollated(base, rows, column, outside, *collator, runs, cancel);
 }
 
-void SheetColumnOrder::prepareCollation() {
-    if (const std::unique_ptr<icu::Collator> collator = standardCollator())
-        (void)ZuvaCollation::AsciiSortKeys::of(*collator);
+void SheetColumnOrder::prepareCollation() noexcept {
+    try {
+        if (const std::unique_ptr<icu::Collator> collator = standardCollator())
+            (void)ZuvaCollation::AsciiSortKeys::of(*collator);
+    } catch (...) {
+        // Out of memory: the first sort makes the tables itself, and says what fails.
+    }
 }
 
 bool SheetColumnOrder::cancelledAt(std::size_t index, const ZuvaCancellationToken* cancel) {

@@ -40,8 +40,8 @@ struct SheetColumnOrder {
                                                    std::span<const std::uint32_t> touched, std::size_t runs,
                                                    const ZuvaCancellationToken* cancel = nullptr);
     // Makes ahead what the first sort of a text column would make for the process and keep: the tables of the
-    // collator's short keys (tens of milliseconds). Safe on any thread.
-    static void prepareCollation();
+    // collator's short keys (tens of milliseconds). Safe on any thread; throws nothing.
+    static void prepareCollation() noexcept;
     // A few milliseconds of work per part at most between two looks at a cancel token.
     static constexpr std::size_t rowsBetweenCancelChecks = 4096;
     // Whether the visit of the row at `index` is one that looks at `cancel`, and finds it cancelled.
