@@ -85,23 +85,28 @@ std::pair<const QImage*, int> patchFor(QSize size, qreal radius, const QColor& f
     return {&patch(key, fill, border), middle * pixelRatio};
 }
 
-// Fills `image` (its size that of the shape in device pixels) with the patch stretched.
-void stretchPatch(const QImage& source, int middle, QImage& image) {
-    const int width = image.width(), height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const int row = sourceIndex(y, height, source.height(), middle);
+// Fills `image` with the rows from `first` on of the patch stretched to the image's width and `height` rows.
+void stretchPatch(const QImage& source, int middle, QImage& image, int first, int height) {
+    const int width = image.width();
+    const auto rowAt = [&](int y) { return sourceIndex(first + y, height, source.height(), middle); };
+    for (int y = 0; y < image.height(); ++y) {
         auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         // The rows between the corners are one row repeated.
-        if (row == middle && y > middle)
-            std::memcpy(to, image.constScanLine(middle), static_cast<std::size_t>(width) * sizeof(QRgb));
+        if (y > 0 && rowAt(y) == middle && rowAt(y - 1) == middle)
+            std::memcpy(to, image.constScanLine(y - 1), static_cast<std::size_t>(width) * sizeof(QRgb));
         else
-            stretchRow(reinterpret_cast<const QRgb*>(source.constScanLine(row)), source.width(), middle, to, width);
+            stretchRow(reinterpret_cast<const QRgb*>(source.constScanLine(rowAt(y))), source.width(), middle, to,
+                       width);
     }
 }
 
-// The pixels of the shapes drawn, reused: a fresh image of a megabyte for every card painted would be mapped, faulted
-// in and unmapped each time, each step waiting for the address space's lock while the workers map and unmap theirs.
-// As large as the largest shape drawn.
+// A shape is drawn in bands of this many rows (times the pixel ratio), each blended before the next is made: the
+// pixels of a whole card, megabytes the first time a large one is painted, took longer to fault in than to draw.
+constexpr int bandRows = 32;
+
+// The pixels of the bands drawn, reused: a fresh image for every band painted would be mapped, faulted in and
+// unmapped each time, each step waiting for the address space's lock while the workers map and unmap theirs. As
+// large as the largest band drawn.
 QImage scratchImage(QSize pixels, int pixelRatio) {
     static std::vector<QRgb> pixelsKept;
     const auto needed = static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height());
@@ -150,7 +155,7 @@ QImage shapeImage(QSize size, qreal radius, const QColor& fill, const QColor& bo
     if (!source) return {};
     QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
-    stretchPatch(*source, middle, image);
+    stretchPatch(*source, middle, image, 0, image.height());
     return image;
 }
 
@@ -170,9 +175,13 @@ void fillWithInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, co
         const int pixelRatio = qRound(ratio);
         if (const auto [source, middle] = patchFor(whole.size(), radius, fill, border, borderWidth, pixelRatio);
             source) {
-            QImage image = scratchImage(whole.size() * pixelRatio, pixelRatio);
-            stretchPatch(*source, middle, image);
-            painter.drawImage(whole.topLeft(), image);
+            const int width = whole.width() * pixelRatio, height = whole.height() * pixelRatio;
+            const int band = bandRows * pixelRatio;
+            for (int first = 0; first < height; first += band) {
+                QImage image = scratchImage({width, std::min(band, height - first)}, pixelRatio);
+                stretchPatch(*source, middle, image, first, height);
+                painter.drawImage(whole.topLeft() + QPoint(0, first / pixelRatio), image);
+            }
             return;
         }
     }

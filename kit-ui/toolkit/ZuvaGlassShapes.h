@@ -19,8 +19,9 @@ QPainterPath capsule(const QRectF& rect);
 // Qt's raster engine hands an antialiased fill of more than about a hundred lines to the global thread pool and
 // waits for it; while the studio's work holds every core, a card's background would keep the GUI thread waiting
 // for milliseconds. So on the GUI thread a shape on whole pixels, under a translation only, at full opacity, is
-// drawn as one image made of the rows of a small rendered patch of its corners (shapeImage), which the engine blends
-// on the calling thread; any other shape is painted as paths (fillPathsWithInnerBorder).
+// drawn as images of bands of its rows, made of the rows of a small rendered patch of its corners (shapeImage's
+// pixels), which the engine blends on the calling thread; any other shape is painted as paths
+// (fillPathsWithInnerBorder).
 void fillWithInnerBorder(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border,
                          qreal borderWidth = 1);
 // The same, always painted as paths.

@@ -116,6 +116,39 @@ TEST(ZuvaGlassShapesTests, PaintsWhatTheGlassLookPaints) {
     }
 }
 
+// A shape drawn on the GUI thread, band after band, is the shape's image blended whole, to the last bit: shapes of
+// many bands (the last one short), of less than one, at twice the pixels, over a background and moved.
+TEST(ZuvaGlassShapesTests, AShapeDrawnInBandsIsItsImageBlendedWhole) {
+    const struct {
+        const char* name;
+        QRect rect;
+        int pixelRatio;
+    } cases[] = {
+        {"tall card", {5, 9, 296, 517}, 1},
+        {"twice the pixels", {3, 4, 180, 141}, 2},
+        {"one band", {0, 0, 120, 31}, 1},
+        {"smallest", {11, 13, 29, 29}, 1},
+    };
+    for (const auto& c : cases) {
+        const QSize size(c.rect.right() + 20, c.rect.bottom() + 20);
+        QImage expected = transparentImage(size, c.pixelRatio);
+        expected.fill(QColor(30, 60, 90));
+        QImage actual = expected;
+        {
+            QPainter painter(&expected);
+            painter.drawImage(c.rect.topLeft(),
+                              ZuvaGlassShapes::shapeImage(c.rect.size(), 12, ZuvaGlassTokens::surface1,
+                                                          ZuvaGlassTokens::borderSubtle, 1, c.pixelRatio));
+        }
+        {
+            QPainter painter(&actual);
+            ZuvaGlassShapes::fillWithInnerBorder(painter, c.rect, 12, ZuvaGlassTokens::surface1,
+                                                 ZuvaGlassTokens::borderSubtle);
+        }
+        EXPECT_EQ(actual, expected) << c.name;
+    }
+}
+
 // A rect off whole pixels, and any shape painted away from the GUI thread (the kept patches are the GUI thread's),
 // are painted as paths: exactly what the glass look paints.
 TEST(ZuvaGlassShapesTests, ShapesOffWholePixelsOrOffTheGUIThreadArePaintedAsPaths) {
