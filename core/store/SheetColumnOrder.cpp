@@ -769,7 +769,7 @@ private:
 };
 
 // Flags, one a position, as the bits of an order's ties; ranges of whole words are filled side by side.
-std::vector<bool> packedFlags(const std::vector<std::uint8_t>& flags, std::size_t parts) {
+std::vector<bool> packedFlags(std::span<const std::uint8_t> flags, std::size_t parts) {
     constexpr std::size_t wordBits = 64;  // a multiple of the bits' word, so that no two ranges share one
     const std::size_t count = flags.size(), words = (count + wordBits - 1) / wordBits;
     std::vector<bool> bits(count);
@@ -829,154 +829,105 @@ SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& 
             }
         });
     }
-    // Each part keeps its rows apart, as if nothing came before it; whether its first kept row ties with the
-    // last one before it is settled once the parts before it are known.
+    // Each part's rows are counted, then written where the parts before them end: whether its first kept row ties
+    // with the last one before it is settled once the parts before it are known.
     struct Piece {
-        std::vector<std::uint32_t> rows;
-        std::vector<std::uint8_t> tied;
+        std::size_t rows = 0;
         bool tiedToFirst = true;  // every position up to its first kept row is tied with the one before
         bool tiedAtEnd = true;    // ... every position after its last kept row (all of them when none is kept)
         std::size_t numbers = 0;
     };
-    std::vector<Piece> pieces(parts);
-    eachPart(parts, [&](std::size_t part) {
-        Piece& piece = pieces[part];
+    // Calls take(row, tied) for each kept row of the part, tied when it is with the kept row before within the part
+    // (the first: with every position before it); returns whether every position after the last kept row is tied.
+    const auto eachKept = [&](std::size_t part, const auto& take) {
         const std::size_t begin = partStart(earlierCount, part, parts), end = partStart(earlierCount, part + 1, parts);
-        piece.rows.reserve(end - begin);
-        piece.tied.reserve(end - begin);
         bool tiedSinceKept = true;
         for (std::size_t i = begin; i < end; ++i) {
             tiedSinceKept = tiedSinceKept && before.tiedWithPrevious[i];
             const std::uint32_t row = laterOf ? laterOf[before.ascending[i]] : before.ascending[i];
             if (row == gone || fresh[row]) continue;
-            if (piece.rows.empty()) piece.tiedToFirst = tiedSinceKept;
-            piece.tied.push_back(tiedSinceKept);
-            piece.rows.push_back(row);
-            if (i < before.numberCount) ++piece.numbers;
+            take(row, tiedSinceKept, i < before.numberCount);
             tiedSinceKept = true;
         }
-        piece.tiedAtEnd = tiedSinceKept;
+        return tiedSinceKept;
+    };
+    std::vector<Piece> pieces(parts);
+    eachPart(parts, [&](std::size_t part) {
+        Piece& piece = pieces[part];
+        piece.tiedAtEnd = eachKept(part, [&](std::uint32_t, bool tied, bool number) {
+            if (piece.rows++ == 0) piece.tiedToFirst = tied;
+            piece.numbers += number ? 1 : 0;
+        });
     });
     std::vector<std::size_t> offsets(parts + 1, 0);
+    std::vector<std::uint8_t> firstTied(parts, 0);
     bool tiedSinceKept = true;
     SheetColumnOrder order;
     for (std::size_t part = 0; part < parts; ++part) {
-        Piece& piece = pieces[part];
-        offsets[part + 1] = offsets[part] + piece.rows.size();
+        const Piece& piece = pieces[part];
+        offsets[part + 1] = offsets[part] + piece.rows;
         order.numberCount += piece.numbers;
-        if (!piece.rows.empty()) {
-            piece.tied[0] = offsets[part] > 0 && tiedSinceKept && piece.tiedToFirst;
+        if (piece.rows > 0) {
+            firstTied[part] = offsets[part] > 0 && tiedSinceKept && piece.tiedToFirst;
             tiedSinceKept = piece.tiedAtEnd;
         } else {
             tiedSinceKept = tiedSinceKept && piece.tiedAtEnd;
         }
     }
-    order.ascending.resize(offsets[parts]);
-    std::vector<std::uint8_t> tied(offsets[parts]);
+    order.ascending = orderRows(offsets[parts]);
+    HugeArray<std::uint8_t> tied = hugeArray<std::uint8_t>(offsets[parts]);
     eachPart(parts, [&](std::size_t part) {
-        Piece& piece = pieces[part];
-        std::copy(piece.rows.begin(), piece.rows.end(), order.ascending.begin() + std::ptrdiff_t(offsets[part]));
-        std::copy(piece.tied.begin(), piece.tied.end(), tied.begin() + std::ptrdiff_t(offsets[part]));
-        piece = {};
+        std::size_t out = offsets[part];
+        eachKept(part, [&](std::uint32_t row, bool tiedToKept, bool) {
+            tied[out] = out == offsets[part] ? firstTied[part] : tiedToKept;
+            order.ascending[out++] = row;
+        });
     });
     order.tiedWithPrevious = packedFlags(tied, parts);
     return order;
 }
 
 // `base` (an order of some of the rows) with the rows at `freshRows` placed among its rows by key (`keyOf(row)`),
-// ties by storage order: each fresh row's place found by halving, side by side.
-// Rows of `base` whose keys placeRows() makes once at most, spread evenly.
-constexpr std::size_t sampledKeys = 4096;
-
+// ties by storage order. The fresh rows are put in order first; their places then rise with them, so each part's
+// search goes on from the place before (a step that rewrote many rows places most of them a few rows on, or at the
+// same place), and reads the rows of `base` in order rather than some ten scattered ones a row.
 template <typename Key, typename KeyOf>
 SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::uint32_t>& freshRows,
                            const KeyOf& keyOf, std::size_t runs, const ZuvaCancellationToken* cancel) {
-    // A fresh row keeps no key once placed: only rows placed at the same position of `base` are keyed again, to be
-    // ordered among themselves, so that placing many rows holds few keys at once.
+    // Left unset when made (no member sets itself), each set by the part that reads its text.
     struct Fresh {
-        std::uint32_t row = 0;
-        bool tiedBefore = false;      // its key equals that of the row of `base` before it
-        bool tiedAfter = false;       // ... of the row at `at`
-        bool tiedToPrevious = false;  // ... of the fresh row placed just before it at the same position
-        bool number = false;          // numeric keys: it holds a number
-        std::size_t at = 0;           // the first row of `base` after it
+        std::uint32_t row;
+        std::uint32_t at;  // the first row of `base` after it
+        const char* textData;
+        std::size_t textSize;
+        bool tiedBefore;      // its key equals that of the row of `base` before it
+        bool tiedAfter;       // ... of the row at `at`
+        bool tiedToPrevious;  // ... of the fresh row placed just before it
+        bool number;          // numeric keys: it holds a number
+        std::string_view text() const { return {textData, textSize}; }
     };
-    std::vector<Fresh> fresh(freshRows.size());
+    HugeArray<Fresh> fresh = hugeArray<Fresh>(freshRows.size());
     const std::size_t count = base.ascending.size();
     const std::size_t ranges = std::max<std::size_t>(runs, 1);  // of `base`, written side by side at the end
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(fresh.size(), 1));
-    // The keys of every `stride`-th row of `base`, made once: the first steps of every search read them. No more of
-    // them than rows to place, so that one edit makes few.
-    const std::size_t stride = std::max<std::size_t>(count / std::clamp<std::size_t>(fresh.size(), 1, sampledKeys), 1);
-    std::vector<Key> samples((count + stride - 1) / stride);
+    HugeArray<Fresh*> placed = hugeArray<Fresh*>(fresh.size());
+    // Their texts read in storage order, where the reads of memory run ahead.
     eachPart(runs, [&](std::size_t part) {
-        auto& key = keyOf(part);
-        for (std::size_t j = partStart(samples.size(), part, runs); j < partStart(samples.size(), part + 1, runs);
-             ++j) {
-            samples[j] = key(base.ascending[j * stride]);
-            samples[j].complete();
-        }
-    });
-    eachPart(runs, [&](std::size_t part) {
-        auto& key = keyOf(part);
-        Key mine;
+        const auto& key = keyOf(part);
         for (std::size_t i = partStart(fresh.size(), part, runs); i < partStart(fresh.size(), part + 1, runs); ++i) {
-            if (SheetColumnOrder::cancelledAt(i, cancel)) return;
-            Fresh& item = fresh[i];
-            mine = key(freshRows[i]);
-            item.row = freshRows[i];
-            if constexpr (std::is_same_v<Key, NumericKey>) item.number = !mine.text;
-            // Whether the row at `position` of `base`, of key `at`, goes before this one.
-            const auto goesBefore = [&](std::size_t position, const Key& at) {
-                const int order = compare(at, mine);
-                return order < 0 || (order == 0 && base.ascending[position] < item.row);
-            };
-            // The samples before this row, then the rows between the last of them and the next one.
-            std::size_t low = 0, high = samples.size();
-            while (low < high) {
-                const std::size_t middle = low + (high - low) / 2;
-                if (goesBefore(middle * stride, samples[middle]))
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            high = std::min(low * stride, count);
-            low = low == 0 ? 0 : (low - 1) * stride + 1;
-            while (low < high) {
-                const std::size_t middle = low + (high - low) / 2;
-                if (goesBefore(middle, key(base.ascending[middle])))
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            item.at = low;
-            item.tiedBefore = low > 0 && compare(key(base.ascending[low - 1]), mine) == 0;
-            item.tiedAfter = low < count && compare(key(base.ascending[low]), mine) == 0;
+            const std::string_view text = key.text(freshRows[i]);
+            fresh[i] = {freshRows[i], 0, text.data(), text.size(), false, false, false, false};
+            placed[i] = &fresh[i];
         }
     });
-    if (ZuvaCancellationToken::cancelled(cancel)) return {};
-    samples = {};
-    std::vector<Fresh*> placed(fresh.size());
-    for (std::size_t i = 0; i < fresh.size(); ++i) placed[i] = &fresh[i];
-    // A total order (rows differ): any split of the sort gives the one result.
-    sortInRuns(
-        placed, [](const Fresh* a, const Fresh* b) { return a->at != b->at ? a->at < b->at : a->row < b->row; }, runs,
-        cancel);
-    if (ZuvaCancellationToken::cancelled(cancel)) return {};
-    // Rows placed at one position go by key, then by storage order: groups side by side, each part of the placed rows
-    // taking the groups that begin in it; a large group (a step that wrote one text into many cells, or rewrote texts
-    // alike) on every core in turn. A group of thousands of rows that a part can take (a regex over names, one per
-    // surname) costs less on one core than the cores' turn; of many thousands it takes that core too long.
-    constexpr std::size_t largeGroup = 4096, oneCoreAtMost = 16384;
-    std::vector<std::pair<std::size_t, std::size_t>> groups, largeGroups;
-    for (std::size_t begin = 0, end = 0; begin < placed.size(); begin = end) {
-        for (end = begin + 1; end < placed.size() && placed[end]->at == placed[begin]->at; ++end) {}
-        const std::size_t size = end - begin;
-        if (size > oneCoreAtMost || (size >= largeGroup && size * runs > placed.size()))
-            largeGroups.emplace_back(begin, end);
-        else if (size > 1)
-            groups.emplace_back(begin, end);
-    }
+
+    // The fresh rows by key, then by storage order. Their keys are made side by side. One text throughout (a step
+    // that wrote it into every cell) is tied throughout; collated keys that all have short keys go by those first,
+    // which any thread may read, so that the collator's own keys (some microseconds a text) are only made where short
+    // keys tie, each run of such rows a group of its own (a large one keyed whole, a small one by the part it begins
+    // in); any other keys are made whole and sorted in runs.
+    constexpr std::size_t largeGroup = 4096;
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
     const auto byKey = [](const std::pair<Key, Fresh*>& a, const std::pair<Key, Fresh*>& b) {
         const int order = compare(a.first, b.first);
         return order < 0 || (order == 0 && a.second->row < b.second->row);
@@ -987,59 +938,67 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
             placed[begin + i]->tiedToPrevious = i > 0 && compare(keyed[i - 1].first, keyed[i].first) == 0;
         }
     };
-    // A large group's keys are made side by side. One text throughout (a step that wrote it into every cell) is tied
-    // throughout; collated keys that all have short keys go by those first, which any thread may read, so that the
-    // collator's own keys (some microseconds a text) are only made where short keys tie, each run of such rows a
-    // group of its own (a large one keyed whole); any other large group is keyed whole and sorted in runs.
     struct Large {
         std::size_t begin, end;
         bool byShortKeys;
     };
     std::vector<Large> large;
-    for (const auto& group : largeGroups) large.push_back({group.first, group.second, true});
+    if (placed.size() > 1) large.push_back({0, placed.size(), true});
+    const auto all = [](const std::vector<std::uint8_t>& flags) {
+        return std::ranges::all_of(flags, [](std::uint8_t flag) { return flag != 0; });
+    };
     for (std::size_t l = 0; l < large.size(); ++l) {
-        const std::size_t begin = large[l].begin;
-        std::vector<std::pair<Key, Fresh*>> keyed(large[l].end - begin);
-        // Per part: whether each of its keys has a short key, and whether each is of the group's first text.
+        const std::size_t begin = large[l].begin, size = large[l].end - begin;
+        // Per part: whether each of its keys has a short key, and whether each is of the group's first text. The
+        // short keys are copied back to back, each with its closing zero byte, and only pointers to them move.
         std::vector<std::uint8_t> shortKeys(runs, 1), oneText(runs, 1);
+        std::vector<std::string> shortKeyBytes(runs);
+        struct ShortKeyed {
+            const char* key;
+            Fresh* item;
+        };
+        HugeArray<ShortKeyed> byShortKey;
+        if constexpr (std::is_same_v<Key, CollatedKey>)
+            if (large[l].byShortKeys) byShortKey = hugeArray<ShortKeyed>(size);
         eachPart(runs, [&](std::size_t part) {
             auto& key = keyOf(part);
             const Key first = key(placed[begin]->row);
-            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs);
-                 ++i) {
-                keyed[i] = {key(placed[begin + i]->row), placed[begin + i]};
-                if (!sameText(keyed[i].first, first)) oneText[part] = 0;
-                if constexpr (std::is_same_v<Key, CollatedKey>)
-                    if (!keyed[i].first.shortKey()) shortKeys[part] = 0;
+            const std::size_t from = partStart(size, part, runs), to = partStart(size, part + 1, runs);
+            std::string& bytes = shortKeyBytes[part];
+            for (std::size_t i = from; i < to; ++i) {
+                const Key& mine = key.of(placed[begin + i]->text());
+                if (!sameText(mine, first)) oneText[part] = 0;
+                if constexpr (std::is_same_v<Key, CollatedKey>) {
+                    const char* shortKey = mine.shortKey();
+                    if (!shortKey) shortKeys[part] = 0;
+                    if (shortKeys[part] && !byShortKey.empty()) bytes.append(shortKey, std::strlen(shortKey) + 1);
+                }
             }
+            if (!shortKeys[part] || byShortKey.empty()) return;
+            const char* shortKey = bytes.data();
+            for (std::size_t i = from; i < to; ++i, shortKey += std::strlen(shortKey) + 1)
+                byShortKey[i] = {shortKey, placed[begin + i]};
         });
-        const auto all = [](const std::vector<std::uint8_t>& flags) {
-            return std::ranges::all_of(flags, [](std::uint8_t flag) { return flag != 0; });
-        };
         if (all(oneText)) {
-            for (std::size_t i = 0; i < keyed.size(); ++i) placed[begin + i]->tiedToPrevious = i > 0;
+            for (std::size_t i = 0; i < size; ++i) placed[begin + i]->tiedToPrevious = i > 0;
             continue;
         }
         if constexpr (std::is_same_v<Key, CollatedKey>) {
-            if (large[l].byShortKeys && all(shortKeys)) {
-                // The short keys stay where `keyed` holds them; only pointers to them move.
-                std::vector<std::pair<const char*, Fresh*>> byShortKey(keyed.size());
-                for (std::size_t i = 0; i < keyed.size(); ++i)
-                    byShortKey[i] = {keyed[i].first.shortKey(), keyed[i].second};
+            if (!byShortKey.empty() && all(shortKeys)) {
                 sortInRuns(
                     byShortKey,
-                    [](const std::pair<const char*, Fresh*>& a, const std::pair<const char*, Fresh*>& b) {
-                        const int order = std::strcmp(a.first, b.first);
-                        return order < 0 || (order == 0 && a.second->row < b.second->row);
+                    [](const ShortKeyed& a, const ShortKeyed& b) {
+                        const int order = std::strcmp(a.key, b.key);
+                        return order < 0 || (order == 0 && a.item->row < b.item->row);
                     },
                     runs, cancel);
                 if (ZuvaCancellationToken::cancelled(cancel)) return {};
                 for (std::size_t first = 0, end = 0; first < byShortKey.size(); first = end) {
                     for (end = first + 1;
-                         end < byShortKey.size() && std::strcmp(byShortKey[first].first, byShortKey[end].first) == 0;
+                         end < byShortKey.size() && std::strcmp(byShortKey[first].key, byShortKey[end].key) == 0;
                          ++end) {}
                     for (std::size_t i = first; i < end; ++i) {
-                        placed[begin + i] = byShortKey[i].second;
+                        placed[begin + i] = byShortKey[i].item;
                         placed[begin + i]->tiedToPrevious = false;  // set below within a run
                     }
                     if (end - first >= largeGroup)
@@ -1050,9 +1009,13 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
                 continue;
             }
         }
+        std::vector<std::pair<Key, Fresh*>> keyed(size);
         eachPart(runs, [&](std::size_t part) {
-            for (std::size_t i = partStart(keyed.size(), part, runs); i < partStart(keyed.size(), part + 1, runs); ++i)
+            auto& key = keyOf(part);
+            for (std::size_t i = partStart(size, part, runs); i < partStart(size, part + 1, runs); ++i) {
+                keyed[i] = {key(placed[begin + i]->row), placed[begin + i]};
                 keyed[i].first.complete();  // read by other threads below
+            }
         });
         sortInRuns(keyed, byKey, runs, cancel);
         if (ZuvaCancellationToken::cancelled(cancel)) return {};
@@ -1077,12 +1040,52 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
         }
     });
 
+    // Each part's rows in turn, each place found from the one before by steps that double, then by halving.
+    eachPart(runs, [&](std::size_t part) {
+        auto& key = keyOf(part);
+        Key mine;
+        std::size_t previous = 0;  // the place of the part's row before
+        const std::size_t end = partStart(placed.size(), part + 1, runs);
+        for (std::size_t i = partStart(placed.size(), part, runs); i < end; ++i) {
+            if (SheetColumnOrder::cancelledAt(i, cancel)) return;
+            // The rows in key order lie anywhere in memory: each asked for some rows ahead, its text fewer.
+            constexpr std::size_t ahead = 16;
+            if (i + ahead < end) __builtin_prefetch(placed[i + ahead]);
+            if (i + ahead / 2 < end) __builtin_prefetch(placed[i + ahead / 2]->textData);
+            Fresh& item = *placed[i];
+            mine = key.of(item.text());
+            if constexpr (std::is_same_v<Key, NumericKey>) item.number = !mine.text;
+            // Whether the row at `position` of `base` goes before this one.
+            const auto goesBefore = [&](std::size_t position) {
+                const int order = compare(key(base.ascending[position]), mine);
+                return order < 0 || (order == 0 && base.ascending[position] < item.row);
+            };
+            std::size_t low = previous, high = previous;
+            for (std::size_t step = 1; high < count && goesBefore(high); step *= 2) {
+                low = high + 1;
+                high = std::min(count, low + step);
+            }
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (goesBefore(middle))
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            item.at = static_cast<std::uint32_t>(low);
+            previous = low;
+            item.tiedBefore = low > 0 && compare(key(base.ascending[low - 1]), mine) == 0;
+            item.tiedAfter = low < count && compare(key(base.ascending[low]), mine) == 0;
+        }
+    });
+    if (ZuvaCancellationToken::cancelled(cancel)) return {};
+
     // The rows of `base` in `ranges` ranges, each written with the fresh rows placed before its rows, side by side:
     // a range begins with a fresh row tied as found or with its own first row, as one pass over all would.
     const std::size_t total = count + fresh.size();
     SheetColumnOrder order;
-    order.ascending.resize(total);
-    std::vector<std::uint8_t> tied(total);
+    order.ascending = orderRows(total);
+    HugeArray<std::uint8_t> tied = hugeArray<std::uint8_t>(total);
     order.numberCount = base.numberCount;
     if constexpr (std::is_same_v<Key, NumericKey>)
         for (const Fresh& item : fresh) order.numberCount += item.number ? 1 : 0;
@@ -1135,7 +1138,8 @@ SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& ro
     const std::shared_ptr<const ZuvaCollation::AsciiSortKeys> ascii = ZuvaCollation::AsciiSortKeys::of(collator);
     // The key of each text met lately, kept in its text's slot: where a step rewrote many rows of few distinct
     // texts (a regex over customers' names), each of them is keyed once, not some ten times per placed row.
-    // A key read is valid until the next read; placeRows() holds none longer.
+    // A key read is valid until the next read; placeRows() holds none longer. The fresh rows' texts, nearly all
+    // met once, are keyed past the slots (whose look-up would read the last text kept there).
     struct Reader {
         const SheetRows& rows;
         std::size_t column;
@@ -1147,6 +1151,12 @@ SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& ro
             bool made = false;
         };
         std::vector<Known> known = std::vector<Known>(std::size_t{1} << textSlotBits);
+        CollatedKey made = {};
+        std::string_view text(std::uint32_t row) const { return rows.cell(row, column); }
+        const CollatedKey& of(std::string_view text) {
+            made.reset(text, ascii, keys);
+            return made;
+        }
         const CollatedKey& operator()(std::uint32_t row) {
             const std::string_view text = rows.cell(row, column);
             Known& slot = known[textSlot(text)];
@@ -1159,7 +1169,9 @@ SheetColumnOrder placeCollated(const SheetColumnOrder& base, const SheetRows& ro
         }
     };
     std::vector<std::unique_ptr<Reader>> readers(runs);
-    for (auto& reader : readers) reader.reset(new Reader{rows, column, ascii.get(), CollationKeys(collator)});
+    eachPart(runs, [&](std::size_t part) {
+        readers[part].reset(new Reader{rows, column, ascii.get(), CollationKeys(collator)});
+    });
     return placeRows<CollatedKey>(
         base, freshRows, [&](std::size_t part) -> Reader& { return *readers[part]; }, runs, cancel);
 }
@@ -1211,7 +1223,9 @@ std::optional<SheetColumnOrder> SheetColumnOrder::patched(const SheetColumnOrder
         struct Reader {
             const SheetRows& rows;
             std::size_t column;
-            NumericKey operator()(std::uint32_t row) const { return NumericKey::of(rows.cell(row, column)); }
+            std::string_view text(std::uint32_t row) const { return rows.cell(row, column); }
+            NumericKey of(std::string_view text) const { return NumericKey::of(text); }
+            NumericKey operator()(std::uint32_t row) const { return NumericKey::of(text(row)); }
         } reader{rows, column};
         return placeRows<NumericKey>(
             base, freshRows, [&](std::size_t) -> const Reader& { return reader; }, runs, cancel);

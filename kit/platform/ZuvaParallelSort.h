@@ -69,16 +69,17 @@ void mergeInPieces(Iterator a, std::size_t aSize, Iterator b, std::size_t bSize,
 
 // Sorts `items` by `before`, a strict total order, as `runs` runs sorted side by side and then merged: with a
 // total order every way of sorting gives the one result. `cancel` is looked at after the runs and after each round
-// of merges; once it is set the items are left in no particular order.
-template <typename Item, typename Before>
-void sortInRuns(std::vector<Item>& items, Before before, std::size_t runs,
+// of merges; once it is set the items are left in no particular order. The merges' room comes from the items'
+// allocator.
+template <typename Item, typename Allocator, typename Before>
+void sortInRuns(std::vector<Item, Allocator>& items, Before before, std::size_t runs,
                 const ZuvaCancellationToken* cancel = nullptr) {
     const std::size_t count = items.size();
     runs = std::clamp<std::size_t>(runs, 1, std::max<std::size_t>(count, 1));
     const auto at = [&](std::size_t run) { return partStart(count, run, runs); };
     eachPart(runs, [&](std::size_t run) { std::sort(items.begin() + at(run), items.begin() + at(run + 1), before); });
     if (runs == 1 || ZuvaCancellationToken::cancelled(cancel)) return;
-    std::vector<Item> merged(count);
+    std::vector<Item, Allocator> merged(count);
     for (std::size_t width = 1; width < runs && !ZuvaCancellationToken::cancelled(cancel); width *= 2) {
         const std::size_t pairs = (runs + 2 * width - 1) / (2 * width);
         // Each pair's merge in as many pieces as the pairs leave threads for.

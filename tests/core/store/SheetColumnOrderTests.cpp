@@ -325,8 +325,8 @@ TEST(SheetColumnOrder, CancelledWhileMadeGivesNoOrder) {
 
 // Random edits and steps on a column of ties, texts equal under the collator in other bytes, empty cells, numbers
 // among texts: each order patched from the one before (the touched rows told, or found by comparing the cells) is
-// the order made anew, for both kinds of keys, in one part and in several. The column is long enough that a
-// placed row's search goes on from the sampled rows into the rows between them.
+// the order made anew, for both kinds of keys, in one part and in several. The column is long enough that a part's
+// search steps far on from the place before.
 TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
     // Names in composed and decomposed forms, or names with letters only (made through the short keys).
     for (const auto& [keys, letters] :
@@ -419,12 +419,14 @@ TEST(SheetColumnOrder, PatchedOrderIsTheOrderMadeAnew) {
     }
 }
 
-// A step rewriting a large share of a long column (many rows placed, searches past the sampled rows), one writing a
-// single text into as many cells (all placed at one position, or among the ties of one number), one writing a few
-// texts there (equal under the collator in other bytes, or at its primary level only, or with no short key), one
-// writing texts of three beginnings (three large groups at three positions), and one rewriting the first rows of a
-// run of ties in a short column, patched in one part and in many, more parts than rows among
-// them: the order made anew. Runs of ties cross the parts' borders, and in some parts every row is rewritten.
+// A step rewriting a large share of a long column (many rows placed, each part's search stepping far on from the
+// place before), one writing a single text into as many cells (all placed at one position, or among the ties of one
+// number), one writing a few texts there (equal under the collator in other bytes, or at its primary level only, or
+// with no short key), one writing texts of three beginnings (three large groups at three positions), ones writing
+// texts and numbers that go before every kept row and after every one (a part's places found at the first row or
+// past the last), and one rewriting the first rows of a run of ties in a short column, patched in one part and in
+// many, more parts than rows among them: the order made anew. Runs of ties cross the parts' borders, and in some
+// parts every row is rewritten.
 TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAnew) {
     struct Case {
         const char* name;
@@ -456,6 +458,20 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
          {},
          {},
          {"B; 1", "B; 22", "b; 3", "K; 1", "K; 7", "k; 20", "U; 5", "U; 10", "u; 9"}},
+        {"texts at both ends written, collated",  // each part's places begin at the first row or past the last
+         140000,
+         10,
+         SheetColumnOrder::Keys::collated,
+         {},
+         {},
+         {"", "!", "zzzz", "ZZZZ"}},
+        {"numbers and texts at both ends written",
+         140000,
+         10,
+         SheetColumnOrder::Keys::numeric,
+         {},
+         {},
+         {"-1000000", "-1000000.0", "", "\xFF"}},
         {"texts without short keys written, collated",
          140000,
          10,
