@@ -1,7 +1,7 @@
 // Column profiles, pivots and cleaning over the generated 11-column sheet (1,000,000 rows by default), and profiles
 // over two sheets of many distinct values: the generated rows behind a column of distinct texts, and 24 columns of
 // mostly distinct values whose first or last rows repeat one row of defaults; and every column of the generated
-// orders whose customers nearly all differ, as the studio's session shows them.
+// orders whose customers nearly all differ, and of the plain orders, as the studio's session shows them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "BenchmarkSheet.h"
@@ -144,23 +145,25 @@ const BuiltSheet& defaultsSheet(std::size_t rowCount, Defaults where) {
     return made.emplace(std::pair{rowCount, where}, std::move(sheet)).first->second;
 }
 
-// The generated orders whose customers nearly all differ ("Ana B. Costa 4711", as order or customer ids are), shown
-// as the studio shows them in its session: the rows with a quantity, sorted by customer (ties in storage order); the
-// rows stored as made, opened by a block of defaults or sorted by date. The delimited text is let go once read; 20M
-// rows are made only when ZUVA_BENCH_TWENTY_MILLION is set.
+// The generated orders whose customers nearly all differ ("Ana B. Costa 4711", as order or customer ids are), or
+// with `numberedCustomers` false the plain orders, shown as the studio shows them in its session: the rows with a
+// quantity, sorted by customer (ties in storage order); the rows stored as made, opened by a block of defaults or
+// sorted by date. The delimited text is let go once read; 20M rows are made only when ZUVA_BENCH_TWENTY_MILLION is
+// set.
 struct ShownSheet {
     std::vector<SheetColumnSchema> columns;
     SheetRows rows;
     std::shared_ptr<const std::vector<std::uint32_t>> visible;
     double fileMB = 0;
 };
-const ShownSheet& distinctOrdersShown(std::size_t rowCount, bench::OrdersOrder order = bench::OrdersOrder::asMade) {
-    static std::map<std::pair<std::size_t, bench::OrdersOrder>, ShownSheet> made;
-    auto found = made.find({rowCount, order});
+const ShownSheet& distinctOrdersShown(std::size_t rowCount, bench::OrdersOrder order = bench::OrdersOrder::asMade,
+                                      bool numberedCustomers = true) {
+    static std::map<std::tuple<std::size_t, bench::OrdersOrder, bool>, ShownSheet> made;
+    auto found = made.find({rowCount, order, numberedCustomers});
     if (found != made.end()) return found->second;
     ShownSheet sheet;
     {
-        const std::string csv = bench::generateOrdersCSV(rowCount, true, order);
+        const std::string csv = bench::generateOrdersCSV(rowCount, numberedCustomers, order);
         sheet.fileMB = static_cast<double>(csv.size()) / (1024.0 * 1024.0);
         const DelimitedRecords records = TabularFileReader::parseDelimitedText(csv, SheetDelimiterKind::comma);
         std::vector<std::string> headers;
@@ -178,7 +181,7 @@ const ShownSheet& distinctOrdersShown(std::size_t rowCount, bench::OrdersOrder o
     auto visible = std::make_shared<std::vector<std::uint32_t>>(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) (*visible)[i] = kept[i].second;
     sheet.visible = std::move(visible);
-    return made.emplace(std::pair{rowCount, order}, std::move(sheet)).first->second;
+    return made.emplace(std::tuple{rowCount, order, numberedCustomers}, std::move(sheet)).first->second;
 }
 
 // The sheet as the studio shows it with one row in twenty left out: sorted by last name (ties in storage order),
@@ -250,19 +253,34 @@ BENCHMARK(BM_ProfileDistinctKeys)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Profile & Clean in the studio's session over the orders whose customers nearly all differ: every column's
-// profile over the rows shown (sorted by customer, those with a quantity), the rows stored as made (0), opened by a
-// block of defaults (1) or sorted by date (2).
-void BM_ProfileDistinctOrders(benchmark::State& state) {
+// Every column's profile over the rows shown of the orders, as the studio's Profile & Clean asks for them.
+void profileOrdersShown(benchmark::State& state, bench::OrdersOrder order, bool numberedCustomers) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
     if (bench::skipsTwentyMillion(state, rowCount)) return;
-    const ShownSheet& sheet = distinctOrdersShown(rowCount, static_cast<bench::OrdersOrder>(state.range(1)));
+    const ShownSheet& sheet = distinctOrdersShown(rowCount, order, numberedCustomers);
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
     const MemoryCounter memory{state, sheet.fileMB};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::profileColumns(snapshot));
 }
+
+// Profile & Clean in the studio's session over the orders whose customers nearly all differ: every column's
+// profile over the rows shown (sorted by customer, those with a quantity), the rows stored as made (0), opened by a
+// block of defaults (1) or sorted by date (2).
+void BM_ProfileDistinctOrders(benchmark::State& state) {
+    profileOrdersShown(state, static_cast<bench::OrdersOrder>(state.range(1)), true);
+}
 BENCHMARK(BM_ProfileDistinctOrders)
     ->ArgsProduct({{millionRows, 5 * millionRows, 20 * millionRows}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same over the plain orders, whose customers are a few thousand names: the rows shown, sorted by customer,
+// meet few of them first.
+void BM_ProfileOrders(benchmark::State& state) {
+    profileOrdersShown(state, bench::OrdersOrder::asMade, false);
+}
+BENCHMARK(BM_ProfileOrders)
+    ->ArgsProduct({{millionRows, 5 * millionRows}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
