@@ -28,8 +28,9 @@ void performTitlebarDoubleClick(QWidget& window) {
 }
 
 void giveKeyboardBack(QWidget& window, const QWidget* closed) {
+    // Qt may already count `window` as active again while the X focus went with the closed panel: asked again.
     const QWidget* active = QApplication::activeWindow();
-    if (window.isVisible() && (active == nullptr || active == closed)) window.activateWindow();
+    if (window.isVisible() && (active == nullptr || active == closed || active == &window)) window.activateWindow();
 }
 
 }  // namespace zuva::ZuvaWindowActions

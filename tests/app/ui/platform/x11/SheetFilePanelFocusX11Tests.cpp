@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <xcb/xcb.h>
 
 #include "app/ui/platform/SheetQtStudioPlatform.h"
+#include "kit-ui/window/ZuvaWindowActions.h"
 #include "support/TestSupport.h"
 
 namespace zuva {
@@ -64,6 +66,35 @@ TEST(SheetFilePanelFocusX11Tests, TheWindowHasTheKeyboardAgainOnceAPanelCloses) 
         EXPECT_TRUE(QTest::qWaitFor([&] { return hasFocus(window); }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
     }
+}
+
+// A panel closed before Qt heard that it had the X focus: Qt still counts the window as active, while the X focus
+// went with the panel to the root window. The window is asked for the keyboard all the same.
+TEST(SheetFilePanelFocusX11Tests, AWindowQtStillCountsActiveGetsTheKeyboardBack) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+    QWidget window, panel;
+    window.resize(500, 400);
+    window.show();
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    panel.resize(300, 200);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasFocus(window) && QApplication::activeWindow() == &window; }));
+    // From here on no event reaches Qt: the X server alone is asked where the focus is.
+    const auto xFocusLeaves = [](const auto& left) {
+        for (int tries = 0; tries < 500 && left(); ++tries) QThread::msleep(10);
+        return !left();
+    };
+    panel.activateWindow();
+    ASSERT_TRUE(xFocusLeaves([&] { return !hasFocus(panel); }));
+    panel.hide();
+    ASSERT_TRUE(xFocusLeaves([&] { return hasFocus(panel); }));
+    ASSERT_FALSE(hasFocus(window));
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    ZuvaWindowActions::giveKeyboardBack(window, &panel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasFocus(window); }));
 }
 
 }  // namespace
