@@ -3,6 +3,7 @@
 // object or window, and a later start hands its arguments over and exits.
 #include <QApplication>
 #include <QFile>
+#include <QThreadPool>
 #include <clocale>
 #include <cstdio>
 
@@ -10,9 +11,12 @@
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 
 int main(int argc, char** argv) {
+    // Before any thread is made: under a CPU quota the studio's threads stay on as many cores as it pays for.
+    const std::size_t unpinnedCPUs = zuva::ZuvaParallel::pinToCPUQuota();
     // Before anything that takes time: a quit signal from now on ends the studio through its tear-down.
     zuva::ZuvaTableAppDelegate::catchQuitSignals();
     zuva::SheetHeapPolicy::apply();
@@ -34,6 +38,8 @@ int main(int argc, char** argv) {
     if (claim.role == zuva::ZuvaTableInstanceLink::Role::handedOver) return 0;
 
     QApplication application(argc, argv);
+    // Qt's pool frees and trims beside the work asked for: pinned, it keeps its size, so the work queues behind none.
+    if (unpinnedCPUs != 0) QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(unpinnedCPUs));
     // Qt sets the C library's locale from the environment; numbers are parsed and written in the C form.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("ZuvaTable"));

@@ -270,6 +270,38 @@ std::optional<std::size_t> ZuvaParallel::cgroupCPUQuota(const CgroupFiles& cgrou
     return least;
 }
 
+std::vector<int> ZuvaParallel::cpusForQuota(std::optional<std::size_t> quota, const std::vector<int>& allowed,
+                                            int current) {
+    if (!quota || *quota >= allowed.size()) return {};
+    const auto at = std::find(allowed.begin(), allowed.end(), current);
+    const std::size_t first = at == allowed.end() ? 0 : static_cast<std::size_t>(at - allowed.begin());
+    std::vector<int> kept;
+    for (std::size_t i = 0; i < std::max<std::size_t>(*quota, 1); ++i)
+        kept.push_back(allowed[(first + i) % allowed.size()]);
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+std::size_t ZuvaParallel::pinToCPUQuota() {
+    const auto quota = cgroupCPUQuota(CgroupFiles());
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (!quota || sched_getaffinity(0, sizeof mask, &mask) != 0) return 0;
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mask)) allowed.push_back(cpu);
+    const auto kept = cpusForQuota(quota, allowed, sched_getcpu());
+    if (kept.empty()) return 0;
+    CPU_ZERO(&mask);
+    for (const int cpu : kept) CPU_SET(cpu, &mask);
+    // A mask belongs to a thread: the ones already running are pinned one by one.
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored))
+        if (const auto id = ZuvaNumbers::parseInt64(task.path().filename().string()))
+            (void)sched_setaffinity(static_cast<pid_t>(*id), sizeof mask, &mask);
+    return allowed.size();
+}
+
 std::size_t ZuvaParallel::setWorkerNiceness(int niceness) {
     workerNiceness = niceness;
     if (WorkerPool* pool = current.load(std::memory_order_acquire)) return pool->reniceWorkers();

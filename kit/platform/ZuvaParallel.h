@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zuva {
 
@@ -33,6 +34,18 @@ struct ZuvaParallel {
     // controller ("4:cpu,cpuacct:/path"), each read from the process's own cgroup up to the hierarchy's root. None
     // when there is no quota. Without a list of the process's cgroups, the roots' quotas are read.
     static std::optional<std::size_t> cgroupCPUQuota(const CgroupFiles& cgroups);
+    // The CPUs a process with a quota of `quota` whole CPUs keeps of those it may use (`allowed`, ascending): the one
+    // it runs on (`current`, or the first allowed one when it is none of them) and those after it, round the end to
+    // the start, as many as the quota. Threads spread over more cores than the quota pays for burn it on all of
+    // them at once early in each period, then all wait for the next. Empty, to leave the mask alone, when there is
+    // no quota or the quota covers every allowed CPU.
+    static std::vector<int> cpusForQuota(std::optional<std::size_t> quota, const std::vector<int>& allowed,
+                                         int current);
+    // Pins every thread of the process to cpusForQuota(the process's quota, its affinity mask, the CPU it runs on)
+    // and returns how many CPUs the mask held before; does nothing and returns 0 without a quota or with one covering
+    // the mask. A program calls it first thing in main, so that the threads made later inherit the mask and the
+    // thread counts read from it follow the quota.
+    static std::size_t pinToCPUQuota();
     // How many parts `count` items are cut into: one per thread, none of fewer than `minimumPerPart` items (a part
     // costs more to hand to a thread than fewer items take), at least 1. `forcedPerPart`, when not 0, sets the
     // items per part instead, however many parts that makes (tests cut small inputs into many parts that way).

@@ -342,9 +342,34 @@ TEST(ZuvaParallel, UsableCPUsFollowTheAffinityMaskAndTheQuota) {
     EXPECT_EQ(pinned, 1u);
 }
 
-// In a real cgroup of one CPU, below one without a quota, a process counts one usable CPU. The cgroup is made where
-// the machine lets this process make one (v2 with the cpu controller, or a v1 cpu hierarchy); elsewhere the test is
-// skipped. A child process joins it, so this one stays where it was.
+// Under a quota the process keeps the CPU it runs on and the ones after it, round the end, as many as the quota;
+// without one, or with one covering the mask, it leaves the mask alone.
+TEST(ZuvaParallel, AQuotaKeepsTheCurrentCPUAndTheOnesAfterIt) {
+    const std::vector<int> eight{0, 1, 2, 3, 4, 5, 6, 7}, odd{1, 3, 5, 7};
+    const struct {
+        const char* name;
+        std::optional<std::size_t> quota;
+        std::vector<int> allowed;
+        int current;
+        std::vector<int> kept;
+    } cases[] = {
+        {"no quota", std::nullopt, eight, 3, {}},
+        {"a quota of every CPU", 8, eight, 3, {}},
+        {"a quota above the mask", 6, odd, 3, {}},
+        {"one CPU", 1, eight, 5, {5}},
+        {"two, round the end", 2, eight, 7, {0, 7}},
+        {"three of a sparse mask", 3, odd, 5, {1, 5, 7}},
+        {"running outside the mask", 1, {2, 4}, 0, {2}},
+        {"the CPU unknown", 2, odd, -1, {1, 3}},
+        {"an empty mask", 1, {}, 0, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZuvaParallel::cpusForQuota(c.quota, c.allowed, c.current), c.kept) << c.name;
+}
+
+// In a real cgroup of one CPU, below one without a quota, a process counts one usable CPU and, pinned to its quota,
+// runs its threads on one core. The cgroup is made where the machine lets this process make one (v2 with the cpu
+// controller, or a v1 cpu hierarchy); elsewhere the test is skipped. A child process joins it, so this one stays
+// where it was.
 TEST(ZuvaParallel, AProcessInACgroupOfOneCPUUsesOne) {
     namespace fs = std::filesystem;
     const fs::path root = "/sys/fs/cgroup";
@@ -378,7 +403,30 @@ TEST(ZuvaParallel, AProcessInACgroupOfOneCPUUsesOne) {
         std::ofstream procs(child / "cgroup.procs");
         procs << ::getpid() << "\n" << std::flush;
         if (!procs) ::_exit(5);
-        ::_exit(ZuvaParallel::usableCPUCount() == 1 && ZuvaParallel::cgroupCPUQuota({}) == 1u ? 0 : 3);
+        if (ZuvaParallel::usableCPUCount() != 1 || ZuvaParallel::cgroupCPUQuota({}) != 1u) ::_exit(3);
+        // Pinned to the quota, a thread made before and the pool's workers made after all run on one core.
+        std::atomic<bool> done = false;
+        std::thread before([&] {
+            while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        ZuvaParallel::pinToCPUQuota();
+        std::mutex lock;
+        std::set<int> cpus;
+        ZuvaParallel::forRanges(1000, 1, [&](auto, auto, auto) {
+            const std::lock_guard guard(lock);
+            cpus.insert(sched_getcpu());
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        });
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            cpu_set_t mask;
+            if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof mask, &mask) != 0) ::_exit(4);
+            if (CPU_COUNT(&mask) != 1) ::_exit(6);
+            for (const int cpu : cpus)
+                if (!CPU_ISSET(cpu, &mask)) ::_exit(7);
+        }
+        done = true;
+        before.join();
+        ::_exit(cpus.size() == 1 ? 0 : 8);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
