@@ -24,6 +24,7 @@
 // work on the same file (bench/studio_vs_duckdb.sh).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFuture>
 #include <QTimer>
 #include <algorithm>
@@ -273,10 +274,11 @@ struct Session {
         };
         measure("close", [&] { return now([&] { m.perform({SheetStudioCommandKind::closeSheet}); }); });
         if (m.shown().totalRowCount != 0) state.SkipWithError("the sheet did not close");
-        // Freed memory goes back on a worker: give it a moment.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Freed memory goes back on a worker: give it a moment, the loop asleep between events (a loop of
+        // processEvents with a time limit spins, taking a core from the worker and counting in the session's CPU).
+        QEventLoop settle;
+        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+        settle.exec();
 
         const double fileMB = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
         state.counters["session.cpuMs"] = bench::processCPUms() - cpuBefore;
