@@ -3,7 +3,8 @@
 // the studio's orders session on a sheet of orders: the first sort by the customer (names, mostly ASCII, many
 // alike), a search typed and a filter added while that sort is on; and the first and second (descending) sorts of a
 // sheet of orders whose customers nearly all differ, then with the sort by those on, a customer edited and a step
-// that rewrites and removes rows, each with its projection; and the kept order patched alone after the regex step.
+// that rewrites and removes rows, each with its projection; the kept order patched alone after the regex step; and a
+// search while sorted by those customers at 1M, 5M and 20M rows.
 #include "core/model/SheetOrderedRows.h"
 #include "core/store/SheetColumnOrder.h"
 #include "core/store/SheetDataStore.h"
@@ -456,10 +457,10 @@ void BM_DistinctOrdersRegexStepPatchesOrder(benchmark::State& state) {
     regexStepPatchesOrder(state, distinctOrdersStore(), state.range(0) != 0);
 }
 BENCHMARK(BM_DistinctOrdersRegexStepPatchesOrder)->Arg(0)->Arg(1)->ArgNames({"oneText"})->Unit(benchmark::kMillisecond);
-// The same at 5M and 20M rows, made in memory; one sheet at a time is kept.
-void BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows(benchmark::State& state) {
-    const auto rows = static_cast<std::size_t>(state.range(0));
-    if (bench::skipsTwentyMillion(state, rows)) return;
+// The distinct orders of `rows` rows, made in memory; one sheet of a size other than the shared one's is kept at a
+// time.
+SheetDataStore& distinctOrdersStoreOf(std::size_t rows) {
+    if (rows == rowCount) return distinctOrdersStore();
     static std::unique_ptr<SheetDataStore> store;
     static std::size_t storeRows = 0;
     if (storeRows != rows) {
@@ -467,7 +468,14 @@ void BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows(benchmark::State& state) {
         store = std::make_unique<SheetDataStore>(makeOrdersStore(true, false, false, rows));
         storeRows = rows;
     }
-    regexStepPatchesOrder(state, *store, false);
+    return *store;
+}
+
+// The same at 5M and 20M rows.
+void BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    if (bench::skipsTwentyMillion(state, rows)) return;
+    regexStepPatchesOrder(state, distinctOrdersStoreOf(rows), false);
 }
 BENCHMARK(BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows)
     ->Arg(5'000'000)
@@ -488,6 +496,33 @@ void BM_OrdersSearchWhileSorted(benchmark::State& state) {
     while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
 }
 BENCHMARK(BM_OrdersSearchWhileSorted)->Unit(benchmark::kMillisecond);
+
+// The same over the distinct customers at 1M, 5M and 20M rows, with the process's CPU time: the rows kept are
+// read in an order that shares nothing with storage order.
+void BM_DistinctOrdersSearchWhileSorted(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    if (bench::skipsTwentyMillion(state, rows)) return;
+    auto& store = distinctOrdersStoreOf(rows);
+    store.toggleSort(store.columnId(ordersCustomer));
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = bench::processCPUms();
+        store.setSearchQuery("lisb");
+        benchmark::DoNotOptimize(store.visibleRowCount());
+        cpu += bench::processCPUms() - before;
+        state.PauseTiming();
+        store.setSearchQuery("");
+        state.ResumeTiming();
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    while (store.sortSpec()) store.toggleSort(store.columnId(ordersCustomer));
+}
+BENCHMARK(BM_DistinctOrdersSearchWhileSorted)
+    ->Arg(1'000'000)
+    ->Arg(5'000'000)
+    ->Arg(20'000'000)
+    ->ArgNames({"rows"})
+    ->Unit(benchmark::kMillisecond);
 
 // The sort by the customer stays on; each iteration keeps the rows with a quantity (then removes the rule,
 // untimed): the first time these rules are met for the rows.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace zuva {
 
@@ -64,5 +65,20 @@ private:
         return (bytes + page - 1) / page * page;
     }
 };
+
+// `count` items, zero, in an ordinary vector whose room, when it spans a quarter of a huge page or more, reaches a
+// huge page past them and is marked for huge pages: filling it then costs a fault per 2 MB, where a fault for every
+// 4 KB of fresh memory can cost more than the work that fills it.
+template <typename T>
+std::vector<T> zeroedInHugePages(std::size_t count) {
+    constexpr std::size_t perPage = LargeBufferAllocator<T>::hugePage / sizeof(T);
+    std::vector<T> items;
+    if (count >= perPage / 4) {
+        items.reserve(count + perPage);
+        LargeBufferAllocator<T>::adviseHugePages(items.data(), items.capacity());
+    }
+    items.resize(count);
+    return items;
+}
 
 }  // namespace zuva

@@ -56,19 +56,6 @@ HugeArray<T> hugeArray(std::size_t count) {
     return array;
 }
 
-// `count` rows, zero, for the order itself: when they are many, in huge pages from the block's first whole one on,
-// its room reaching a huge page past them.
-std::vector<std::uint32_t> orderRows(std::size_t count) {
-    constexpr std::size_t perPage = LargeBufferAllocator<std::uint32_t>::hugePage / sizeof(std::uint32_t);
-    std::vector<std::uint32_t> rows;
-    if (count >= perPage / 4) {
-        rows.reserve(count + perPage);
-        LargeBufferAllocator<std::uint32_t>::adviseHugePages(rows.data(), rows.capacity());
-    }
-    rows.resize(count);
-    return rows;
-}
-
 // Numeric keys: numbers by value, the other cells after them by their bytes.
 SheetColumnOrder numericOrder(const SheetRows& rows, std::size_t column, std::size_t runs,
                               const ZuvaCancellationToken* cancel) {
@@ -649,7 +636,7 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     for (std::size_t part = 0; part < runs; ++part) first[part + 1] = first[part] + parts[part].textCount();
     const std::size_t textCount = first.back();
     // Taken as the order itself when every row has a text of its own.
-    std::vector<std::uint32_t> textAt = orderRows(textCount);
+    std::vector<std::uint32_t> textAt = zeroedInHugePages<std::uint32_t>(textCount);
     HugeArray<std::uint8_t> newKey = hugeArray<std::uint8_t>(textCount);
     sortAcrossParts(parts, first, runs * 8, textAt.data(), newKey.data(), cancel);
     if (ZuvaCancellationToken::cancelled(cancel)) return order;
@@ -695,7 +682,7 @@ SheetColumnOrder collatedOrder(const SheetRows& rows, std::size_t column, std::s
     std::vector<std::uint32_t>().swap(rankOf);
     const auto placed = ZuvaParallelSort::placeInGroups({rankOfRow.data(), count}, starts, runs);
     HugeArray<std::uint32_t>().swap(rankOfRow);
-    order.ascending = orderRows(count);
+    order.ascending = zeroedInHugePages<std::uint32_t>(count);
     std::copy(placed.get(), placed.get() + count, order.ascending.begin());
     order.tiedWithPrevious.assign(count, true);
     for (const std::size_t at : starts) order.tiedWithPrevious[at] = false;
@@ -784,12 +771,37 @@ std::vector<bool> packedFlags(std::span<const std::uint8_t> flags, std::size_t p
 // One bit a row: small enough to stay in the cache where a pass over an order tests scattered rows.
 class RowBits {
 public:
-    explicit RowBits(std::size_t count) : words_((count + 63) / 64, 0) {}
+    explicit RowBits(std::size_t count) : words_(hugeArray<std::uint64_t>((count + 63) / 64)) {
+        std::fill(words_.begin(), words_.end(), 0);
+    }
+    // A bit for each mark that is not 0, packed in `parts` parts side by side.
+    RowBits(const std::vector<std::uint8_t>& marks, std::size_t parts)
+        : words_(hugeArray<std::uint64_t>((marks.size() + 63) / 64)) {
+        const std::size_t words = words_.size();
+        parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(words, 1));
+        eachPart(parts, [&](std::size_t part) {
+            for (std::size_t w = partStart(words, part, parts), end = partStart(words, part + 1, parts); w < end; ++w) {
+                const std::size_t first = w * 64, last = std::min(first + 64, marks.size());
+                std::uint64_t word = 0;
+                std::size_t row = first;
+                // Eight marks at a time: the high bit of each byte that is not 0, then those eight bits gathered
+                // into one byte by a multiplication.
+                for (constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7FULL; row + 8 <= last; row += 8) {
+                    std::uint64_t bytes;
+                    std::memcpy(&bytes, marks.data() + row, 8);
+                    const std::uint64_t set = (((bytes & lows) + lows) | bytes) & ~lows;
+                    word |= ((set >> 7) * 0x0102040810204080ULL >> 56) << (row - first);
+                }
+                for (; row < last; ++row) word |= std::uint64_t{marks[row] != 0} << (row - first);
+                words_[w] = word;
+            }
+        });
+    }
     bool operator[](std::size_t row) const { return (words_[row / 64] >> (row % 64)) & 1; }
     void set(std::size_t row) { words_[row / 64] |= std::uint64_t{1} << (row % 64); }
 
 private:
-    std::vector<std::uint64_t> words_;
+    HugeArray<std::uint64_t> words_;
 };
 
 // `before`, an order of the earlier rows, as an order of the later ones: the rows gone or at `fresh` (later indices,
@@ -874,7 +886,7 @@ SheetColumnOrder keptPart(const SheetColumnOrder& before, const SheetRowChange& 
             tiedSinceKept = tiedSinceKept && piece.tiedAtEnd;
         }
     }
-    order.ascending = orderRows(offsets[parts]);
+    order.ascending = zeroedInHugePages<std::uint32_t>(offsets[parts]);
     HugeArray<std::uint8_t> tied = hugeArray<std::uint8_t>(offsets[parts]);
     eachPart(parts, [&](std::size_t part) {
         std::size_t out = offsets[part];
@@ -1084,7 +1096,7 @@ SheetColumnOrder placeRows(const SheetColumnOrder& base, const std::vector<std::
     // a range begins with a fresh row tied as found or with its own first row, as one pass over all would.
     const std::size_t total = count + fresh.size();
     SheetColumnOrder order;
-    order.ascending = orderRows(total);
+    order.ascending = zeroedInHugePages<std::uint32_t>(total);
     HugeArray<std::uint8_t> tied = hugeArray<std::uint8_t>(total);
     order.numberCount = base.numberCount;
     if constexpr (std::is_same_v<Key, NumericKey>)
@@ -1187,7 +1199,7 @@ std::vector<std::uint32_t> joinedPieces(std::size_t parts, const Room& room, con
         sizes[part + 1] = static_cast<std::size_t>(write(part, pieces[part].get()) - pieces[part].get());
     });
     std::partial_sum(sizes.begin(), sizes.end(), sizes.begin());
-    std::vector<std::uint32_t> result(sizes.back());
+    std::vector<std::uint32_t> result = zeroedInHugePages<std::uint32_t>(sizes.back());
     eachPart(parts, [&](std::size_t part) {
         std::copy(pieces[part].get(), pieces[part].get() + (sizes[part + 1] - sizes[part]),
                   result.begin() + static_cast<std::ptrdiff_t>(sizes[part]));
@@ -1312,13 +1324,14 @@ std::vector<std::uint32_t> SheetColumnOrder::descending(const std::vector<std::u
         });
         return order;
     }
+    const RowBits isKept(*kept, parts);
     return joinedPieces(
         cuts.size(),
         [&](std::size_t i) { return runBoundary(cuts[i], cuts[i].part + 1) - runBoundary(cuts[i], cuts[i].part); },
         [&](std::size_t i, std::uint32_t* out) {
             eachRunBackwards(cuts[i], [&](std::size_t start, std::size_t end) {
                 for (std::size_t position = start; position < end; ++position)
-                    if ((*kept)[ascending[position]]) *out++ = ascending[position];
+                    if (isKept[ascending[position]]) *out++ = ascending[position];
             });
             return out;
         });
@@ -1334,6 +1347,9 @@ std::vector<std::uint32_t> SheetColumnOrder::keptRows(std::span<const std::uint3
                                                       const std::vector<std::uint8_t>& kept, std::size_t parts) {
     const std::size_t count = order.empty() ? kept.size() : order.size();
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
+    // An order of a column whose texts nearly all differ reads the marks in no order storage has: a byte a row
+    // stops fitting the cache and its pages the TLB at some millions of rows.
+    const RowBits isKept = order.empty() ? RowBits(0) : RowBits(kept, parts);
     return joinedPieces(
         parts, [&](std::size_t part) { return partStart(count, part + 1, parts) - partStart(count, part, parts); },
         [&](std::size_t part, std::uint32_t* out) {
@@ -1343,7 +1359,7 @@ std::vector<std::uint32_t> SheetColumnOrder::keptRows(std::span<const std::uint3
                     if (kept[row]) *out++ = static_cast<std::uint32_t>(row);
             } else {
                 for (std::size_t i = begin; i < end; ++i)
-                    if (kept[order[i]]) *out++ = order[i];
+                    if (isKept[order[i]]) *out++ = order[i];
             }
             return out;
         });

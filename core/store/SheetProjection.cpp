@@ -1,6 +1,7 @@
 #include "core/store/SheetProjection.h"
 
 #include "core/model/DialectNumberReading.h"
+#include "core/model/LargeBufferAllocator.h"
 #include "core/store/SheetTextMatcher.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaParallelSort.h"
@@ -98,7 +99,7 @@ template <typename Tester>
 std::vector<std::uint8_t> markRows(const SheetRows& rows, std::size_t parts, const std::vector<std::uint8_t>* within,
                                    const std::function<Tester()>& tester, const ZuvaCancellationToken* cancel) {
     const std::size_t count = rows.rowCount();
-    std::vector<std::uint8_t> marks(count, 0);
+    std::vector<std::uint8_t> marks = zeroedInHugePages<std::uint8_t>(count);
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
     eachPart(parts, [&](std::size_t part) {
         Tester passes = tester();

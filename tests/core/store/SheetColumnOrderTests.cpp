@@ -209,9 +209,10 @@ TEST(SheetColumnOrder, CollatedOrderInAnyPartsIsThePlainOneCoreOrder) {
     }
 }
 
-// The rows descending, every row or those a search kept, read in one part and in many: the plain one-core order,
-// over ties in runs longer than a part, texts equal under the collator in other bytes, empty cells, numbers among
-// texts (first in both directions with numeric keys), a column of one key, one row and none.
+// The rows descending, every row or those a search kept (any mark but 0 keeps a row; a count of rows that is no
+// multiple of 8 ends in a part word), read in one part and in many: the plain one-core order, over ties in runs
+// longer than a part, texts equal under the collator in other bytes, empty cells, numbers among texts (first in both
+// directions with numeric keys), a column of one key, one row and none. The kept rows ascending too.
 TEST(SheetColumnOrder, DescendingRowsInAnyPartsAreThePlainOneCoreOrder) {
     const std::vector<Column> cases{
         {"names with a number, ties in other bytes", [](std::size_t r) { return nameWithNumber(r * 48271 % 40009); }},
@@ -228,11 +229,11 @@ TEST(SheetColumnOrder, DescendingRowsInAnyPartsAreThePlainOneCoreOrder) {
     };
     std::mt19937 random(5);
     for (const Column& column : cases) {
-        for (const std::size_t count : {rowCount, std::size_t{1}, std::size_t{0}}) {
+        for (const std::size_t count : {rowCount, std::size_t{1001}, std::size_t{1}, std::size_t{0}}) {
             const SheetRows rows = rowsOf(column, count);
             std::vector<std::uint8_t> some(count), few(count);
             for (std::size_t r = 0; r < count; ++r) {
-                some[r] = random() % 3 != 0;
+                some[r] = random() % 3 != 0 ? static_cast<std::uint8_t>(1 + random() % 255) : 0;
                 few[r] = random() % 1000 == 0;
             }
             const std::pair<const char*, const std::vector<std::uint8_t>*> keptRows[] = {
@@ -241,13 +242,19 @@ TEST(SheetColumnOrder, DescendingRowsInAnyPartsAreThePlainOneCoreOrder) {
                 const SheetColumnOrder order = SheetColumnOrder::make(rows, 0, keys, 1);
                 const std::vector<std::uint32_t> descending = plainlyDescending(order);
                 for (const auto& [keptName, kept] : keptRows) {
-                    std::vector<std::uint32_t> expected;
+                    std::vector<std::uint32_t> expected, expectedAscending;
                     for (const std::uint32_t row : descending)
                         if (!kept || (*kept)[row]) expected.push_back(row);
-                    for (const std::size_t parts : {1u, 2u, 3u, 8u, 64u})
+                    for (const std::uint32_t row : order.ascending)
+                        if (!kept || (*kept)[row]) expectedAscending.push_back(row);
+                    for (const std::size_t parts : {1u, 2u, 3u, 8u, 64u}) {
                         EXPECT_EQ(order.rows(false, kept, parts), expected)
                             << column.name << ", " << count << " rows, " << order.numberCount << " numbers, "
                             << keptName << " kept, " << parts << " parts";
+                        EXPECT_EQ(order.rows(true, kept, parts), expectedAscending)
+                            << column.name << ", " << count << " rows, " << keptName << " kept, " << parts
+                            << " parts, ascending";
+                    }
                 }
             }
         }
