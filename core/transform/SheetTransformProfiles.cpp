@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -531,17 +532,28 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
         for (std::size_t w = 0; w < bounds.size(); ++w) starts[w + 1][r] = runs[r].lowerBound(bounds[w]);
         starts[windows][r] = runs[r].size;
     }
-    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
+    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them. Each
+    // window is merged by whichever thread takes it and added in its turn, once the windows before it are: the
+    // threads merge the next windows while one adds, and a thread keeps one window at a time.
     double sum = 0, last = 0, belowMiddle = 0, middle = 0;
     std::size_t i = 0;
-    const std::size_t atOnce = ZuvaParallel::threadCount();
-    std::vector<std::vector<std::pair<double, std::size_t>>> merged(std::min(atOnce, windows));
-    for (std::size_t first = 0; first < windows; first += atOnce) {
-        const std::size_t round = std::min(atOnce, windows - first);
-        forEachTask(round,
-                    [&](std::size_t w) { merged[w] = mergeWindow(runs, starts[first + w], starts[first + w + 1]); });
-        for (std::size_t w = 0; w < round; ++w) {
-            for (const auto& [number, count] : merged[w]) {
+    std::atomic<std::size_t> turn = 0;
+    std::exception_ptr error;  // a window not merged: the windows after it are not added
+    forEachTask(windows, [&](std::size_t w) {
+        std::vector<std::pair<double, std::size_t>> merged;
+        std::exception_ptr failed;
+        try {
+            merged = mergeWindow(runs, starts[w], starts[w + 1]);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        // Every window before w was taken by a thread that adds it without waiting for a later one.
+        for (std::size_t now = turn.load(std::memory_order_acquire); now != w;
+             now = turn.load(std::memory_order_acquire))
+            turn.wait(now, std::memory_order_acquire);
+        if (failed && !error) error = failed;
+        if (!error) {
+            for (const auto& [number, count] : merged) {
                 last = number;
                 if (i == 0) profile.minNumeric = last;
                 if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
@@ -549,9 +561,11 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
                 for (std::size_t c = 0; c < count; ++c) sum += last;
                 i += count;
             }
-            merged[w] = {};
         }
-    }
+        turn.store(w + 1, std::memory_order_release);
+        turn.notify_all();
+    });
+    if (error) std::rethrow_exception(error);
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
     profile.meanNumeric = sum / static_cast<double>(n);

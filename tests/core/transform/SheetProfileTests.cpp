@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/transform/SheetTransformEngine.h"
 #include "kit/platform/ZuvaSanitizers.h"
 #include "support/SheetTestData.h"
+#include "tests/support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -463,6 +465,83 @@ TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
     EXPECT_EQ(profiles, plain);
     EXPECT_LT(memory.peakMB(), 150u);
     EXPECT_EQ(SheetTransformEngine::profilePassesForTesting() - passes, columnCount / 8);
+}
+
+// The profiles of the column kinds below under ZUVA_THREADS=`threads`, in a process of its own (the count is read
+// once), in parts of `rowsPerPart` rows (0: as the rows and the threads say).
+std::string profilesOnThreads(const char* threads, std::size_t rowsPerPart, const SheetStoreSnapshot& view) {
+    const std::string file = testing::TempDir() + "profiles-" + threads + "-" + std::to_string(rowsPerPart);
+    EXPECT_EXIT(
+        {
+            setenv("ZUVA_THREADS", threads, 1);
+            const test::SplitWork split(rowsPerPart);
+            test::writeFile(file, test::described(SheetTransformEngine::profileColumns(view)));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    // A child process running this test up to its own run passes the earlier ones, whose files are gone.
+    if (!std::filesystem::exists(file)) return {};
+    std::string described = test::readFile(file);
+    std::filesystem::remove(file);
+    return described;
+}
+
+// On one thread, on two and on every core, in parts as the threads say and in small ones, the profiles are the same
+// to the last bit, those of the plain pass: whole numbers, cents, other reals, mixed kinds, empty cells and few texts,
+// the first rows a repeated block, over every row and over a scattered order. The numbers' sums are added in order
+// over many windows of the sorted numbers, merged side by side.
+TEST(SheetProfileDeathTest, ProfilesOnOneTwoAndEveryThreadAreTheSame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::size_t count = 70000;
+    const auto columns = columnsOf({{"whole", SheetColumnType::integer},
+                                    {"cents", SheetColumnType::decimal},
+                                    {"real", SheetColumnType::decimal},
+                                    {"mixed", SheetColumnType::text},
+                                    {"sparse", SheetColumnType::decimal},
+                                    {"few", SheetColumnType::text}});
+    SheetRowsBuilder builder(columns.size());
+    for (std::size_t row = 0; row < count; ++row) {
+        const long scattered = static_cast<long>(row * 7919 % 100003) - 50000;
+        char cents[32], real[32];
+        std::snprintf(cents, sizeof cents, "%s%ld.%02ld", scattered < 0 ? "-" : "", std::labs(scattered) / 100,
+                      std::labs(scattered) % 100);
+        std::snprintf(real, sizeof real, "%.17g", static_cast<double>(scattered) / 3 + 1e-3 * (row % 5));
+        const bool repeated = row < 3000;
+        builder.appendCell(repeated ? "7" : std::to_string(scattered * 1000));
+        builder.appendCell(repeated ? "0.10" : cents);
+        builder.appendCell(repeated ? "-0" : real);
+        builder.appendCell(row % 3 == 0 ? std::string("n/a") : row % 3 == 1 ? std::to_string(scattered % 700) : real);
+        builder.appendCell(row % 4 == 0 ? std::string(" ") : cents);
+        builder.appendCell(row % 7 == 0 ? "\xC3\x87orum" : row % 7 == 1 ? "C\xCC\xA7orum" : "Ankara");
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t position = 0; position < count; ++position)
+        if (position % 9 != 4) scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
+    const SheetStoreSnapshot views[] = {{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)};
+    const std::size_t partSizes[] = {0, 1000};
+    // Every run on fewer threads first: a child process runs this test up to its own, and must not have read the
+    // thread count before it sets it.
+    std::vector<std::string> one, two;
+    for (const auto& view : views) {
+        for (const std::size_t rowsPerPart : partSizes) {
+            one.push_back(profilesOnThreads("1", rowsPerPart, view));
+            two.push_back(profilesOnThreads("2", rowsPerPart, view));
+        }
+    }
+    for (std::size_t v = 0, run = 0; v < std::size(views); ++v) {
+        const std::string plain = test::described(test::referenceProfiles(views[v]));
+        ASSERT_NE(plain.find("unique 50000"), std::string::npos) << plain;
+        for (const std::size_t rowsPerPart : partSizes) {
+            const test::SplitWork split(rowsPerPart);
+            EXPECT_EQ(one[run], plain) << "one thread, view " << v << " in parts of " << rowsPerPart;
+            EXPECT_EQ(two[run], plain) << "two threads, view " << v << " in parts of " << rowsPerPart;
+            EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(views[v])), plain)
+                << "every thread, view " << v << " in parts of " << rowsPerPart;
+            ++run;
+        }
+    }
 }
 
 // Numbers left out of the tables are kept once per cell until their column's statistics are summed up: two columns
