@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -27,6 +26,7 @@
 #include "core/model/DialectNumberReading.h"
 #include "core/model/SheetScaledNumber.h"
 #include "core/model/SheetWorkCancelled.h"
+#include "core/model/SheetWorkInTurn.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformParts.h"
@@ -440,9 +440,10 @@ struct NumberRun {
 // Numbers merged per window of the sorted sequence: the windows merged at once (one per thread) hold some 1 MB.
 constexpr std::size_t numbersPerWindow = std::size_t{1} << 13;
 
-// The sorted sequence's numbers within [from[r], to[r]) of every run, equal numbers joined with their counts added.
-std::vector<std::pair<double, std::size_t>>
-mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, std::span<const std::size_t> to) {
+// The sorted sequence's numbers within [from[r], to[r]) of every run, equal numbers joined with their counts added,
+// into `merged`.
+void mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, std::span<const std::size_t> to,
+                 std::vector<std::pair<double, std::size_t>>& merged) {
     struct Head {
         const NumberRun* run;
         std::size_t at, end;
@@ -456,7 +457,7 @@ mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, 
         next.push_back(runs[r].number(from[r]));
         size += to[r] - from[r];
     }
-    std::vector<std::pair<double, std::size_t>> merged;
+    merged.clear();
     merged.reserve(size);
     while (!heads.empty()) {
         // The least of the heads by a scan: there are as many as parts, fewer than a heap pays for.
@@ -478,7 +479,6 @@ mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, 
             next.erase(next.begin() + static_cast<std::ptrdiff_t>(least));
         }
     }
-    return merged;
 }
 
 // Bounds that cut the sorted sequence of the runs' numbers into windows of about numbersPerWindow numbers: window w
@@ -532,27 +532,16 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
         for (std::size_t w = 0; w < bounds.size(); ++w) starts[w + 1][r] = runs[r].lowerBound(bounds[w]);
         starts[windows][r] = runs[r].size;
     }
-    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them. Each
-    // window is merged by whichever thread takes it and added in its turn, once the windows before it are: the
-    // threads merge the next windows while one adds, and a thread keeps one window at a time.
+    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them; each
+    // window is added in turn while the threads merge the windows after it.
     double sum = 0, last = 0, belowMiddle = 0, middle = 0;
     std::size_t i = 0;
-    std::atomic<std::size_t> turn = 0;
-    std::exception_ptr error;  // a window not merged: the windows after it are not added
-    forEachTask(windows, [&](std::size_t w) {
-        std::vector<std::pair<double, std::size_t>> merged;
-        std::exception_ptr failed;
-        try {
-            merged = mergeWindow(runs, starts[w], starts[w + 1]);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        // Every window before w was taken by a thread that adds it without waiting for a later one.
-        for (std::size_t now = turn.load(std::memory_order_acquire); now != w;
-             now = turn.load(std::memory_order_acquire))
-            turn.wait(now, std::memory_order_acquire);
-        if (failed && !error) error = failed;
-        if (!error) {
+    using Merged = std::vector<std::pair<double, std::size_t>>;
+    const std::size_t threads = std::min(windows, ZuvaParallel::threadCount());
+    SheetWorkInTurn::makeSideBySideHandInOrder<Merged>(
+        windows, threads, threads,
+        [&] { return [&](std::size_t w, Merged& merged) { mergeWindow(runs, starts[w], starts[w + 1], merged); }; },
+        [&](std::size_t, const Merged& merged) {
             for (const auto& [number, count] : merged) {
                 last = number;
                 if (i == 0) profile.minNumeric = last;
@@ -561,11 +550,7 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
                 for (std::size_t c = 0; c < count; ++c) sum += last;
                 i += count;
             }
-        }
-        turn.store(w + 1, std::memory_order_release);
-        turn.notify_all();
-    });
-    if (error) std::rethrow_exception(error);
+        });
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
     profile.meanNumeric = sum / static_cast<double>(n);
