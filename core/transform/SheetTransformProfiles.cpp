@@ -603,16 +603,26 @@ public:
     }
 
     std::vector<SheetColumnProfile> run() {
-        // The first parts' tables of a batch are alive together, up to a full one each.
+        // The first parts' tables of a batch are alive together, up to a full one each. Columns join a batch
+        // while the values its first parts hold, once read on, leave room for as many full tables: columns of few
+        // values share the passes over the rows after the first parts.
         const std::size_t batchColumns = tableBudget / SheetColumnProfile::uniqueLimit;
-        for (std::size_t from = 0; from < columns_.size(); from += batchColumns) {
-            std::vector<std::size_t> batch(std::min(batchColumns, columns_.size() - from));
-            std::iota(batch.begin(), batch.end(), from);
-            readFirstParts(batch);
-            throwIfCancelled(cancel_);
-            if (parts_ == 1) continue;  // every column is done
-            readFirstPartsOn(batch);
-            throwIfCancelled(cancel_);
+        for (std::size_t from = 0; from < columns_.size();) {
+            std::vector<std::size_t> batch;
+            for (std::size_t room = batchColumns; room > 0 && from < columns_.size();) {
+                std::vector<std::size_t> joining(std::min(room, columns_.size() - from));
+                std::iota(joining.begin(), joining.end(), from);
+                from += joining.size();
+                readFirstParts(joining);
+                throwIfCancelled(cancel_);
+                if (parts_ == 1) break;  // every column is done
+                readFirstPartsOn(joining);
+                throwIfCancelled(cancel_);
+                batch.insert(batch.end(), joining.begin(), joining.end());
+                std::size_t held = 0;
+                for (const std::size_t c : batch) held += read_[c].parts[0].values.size();
+                room = (tableBudget - std::min(tableBudget, held)) / SheetColumnProfile::uniqueLimit;
+            }
             for (std::deque<std::size_t> pending(batch.begin(), batch.end()); !pending.empty();) {
                 const std::vector<std::size_t> group = takeGroup(pending);
                 const std::vector<std::size_t> outgrown = readLaterParts(group);

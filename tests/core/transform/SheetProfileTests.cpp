@@ -440,31 +440,43 @@ TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
     }
 }
 
-// The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
-// first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
-// what a table per column and part would (some 420 MB here), the profiles those of the plain pass. The rows after
-// the first parts are read once for each batch of eight columns: no column is read again on its own.
-TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
-    constexpr std::size_t count = 260000, columnCount = 24;
+// Passes over the rows after the first parts that profiles of `columnCount` text columns of `count` rows, cell(row,
+// column), take in eight parts, having checked that they are those of the plain pass and that the tables alive at
+// once took a small share of what a table per column and part would.
+template <typename Cell>
+std::size_t passesOverLaterRows(std::size_t count, std::size_t columnCount, Cell&& cell) {
     std::vector<SheetColumnSchema> columns;
     SheetRowsBuilder builder(columnCount);
     for (std::size_t c = 0; c < columnCount; ++c)
         columns.push_back({c, "c" + std::to_string(c), SheetColumnType::text});
     for (std::size_t row = 0; row < count; ++row) {
-        for (std::size_t c = 0; c < columnCount; ++c)
-            builder.appendCell(row < count / 4 ? std::string("-") : "v" + std::to_string(row * (c + 1)));
+        for (std::size_t c = 0; c < columnCount; ++c) builder.appendCell(cell(row, c));
         builder.endRow();
     }
     const SheetRows rows = builder.finish();
     const SheetStoreSnapshot view{columns, rows, nullptr, 0};
     const std::string plain = test::described(test::referenceProfiles(view));
+    EXPECT_NE(plain.find("unique 50000"), std::string::npos) << plain;
     const test::SplitWork split(count / 8);
     const test::PeakMemory memory;
     const std::size_t passes = SheetTransformEngine::profilePassesForTesting();
     const std::string profiles = test::described(SheetTransformEngine::profileColumns(view));
     EXPECT_EQ(profiles, plain);
     EXPECT_LT(memory.peakMB(), 150u);
-    EXPECT_EQ(SheetTransformEngine::profilePassesForTesting() - passes, columnCount / 8);
+    return SheetTransformEngine::profilePassesForTesting() - passes;
+}
+
+// The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
+// first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
+// what a table per column and part would (some 420 MB here), the profiles those of the plain pass. The rows after
+// the first parts are read once for each batch of eight columns: no column is read again on its own.
+TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
+    constexpr std::size_t count = 260000, columnCount = 24;
+    EXPECT_EQ(passesOverLaterRows(count, columnCount,
+                                  [](std::size_t row, std::size_t c) {
+                                      return row < count / 4 ? std::string("-") : "v" + std::to_string(row * (c + 1));
+                                  }),
+              columnCount / 8);
 }
 
 // The profiles of the column kinds below under ZUVA_THREADS=`threads`, in a process of its own (the count is read
@@ -542,6 +554,18 @@ TEST(SheetProfileDeathTest, ProfilesOnOneTwoAndEveryThreadAreTheSame) {
             ++run;
         }
     }
+}
+
+// Columns of few values join the batch of columns of many while the tables alive at once stay within the bound:
+// twelve columns, two of them of distinct values (full tables once read on) and ten of a few values, take one pass
+// over the rows after their first parts rather than one for each eight columns, the profiles those of the plain pass.
+TEST(SheetProfileTests, ColumnsOfFewValuesShareTheRowsReadForColumnsOfMany) {
+    EXPECT_EQ(passesOverLaterRows(130000, 12,
+                                  [](std::size_t row, std::size_t c) {
+                                      return c % 5 == 0 ? "v" + std::to_string(row * (c + 1))
+                                                        : std::to_string(row % (c + 3));
+                                  }),
+              1u);
 }
 
 // Numbers left out of the tables are kept once per cell until their column's statistics are summed up: two columns
