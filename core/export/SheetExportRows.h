@@ -3,11 +3,8 @@
 // first guess of the output size. Used only by the export engine's files.
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +12,7 @@
 
 #include "core/export/SheetExportOutput.h"
 #include "core/model/SheetOrderedRows.h"
+#include "core/model/SheetWorkInTurn.h"
 #include "kit/platform/ZuvaParallel.h"
 
 namespace zuva::SheetExportRows {
@@ -69,9 +67,7 @@ inline constexpr std::size_t batchRows = 2048;
 // Writes every row through a row writer, `makeRowWriter()`, a callable (std::string& out, std::size_t index,
 // const std::vector<std::string_view>& values) that appends row `index`; each thread makes its own, so one may
 // keep state. Batches of rows are written side by side, each into a text of its own, and handed to `output` in
-// order: a thread that ends the batch next in turn hands it on with those after it that are made, while the others
-// go on to later batches, so no thread waits on another that the system has paused. At most `batchesAhead` batches
-// a thread are begun and not yet handed on. The first failure stops every thread and passes on.
+// order (SheetWorkInTurn), at most `batchesAhead` batches a thread begun and not yet handed on.
 inline constexpr std::size_t batchesAhead = 2;
 template <typename MakeRowWriter>
 void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExportOutput& output,
@@ -89,60 +85,17 @@ void writeRows(std::size_t columnCount, const SheetOrderedRows& rows, SheetExpor
         return;
     }
 
-    const std::size_t window = batchesAhead * ZuvaParallel::threadCount();
-    std::mutex lock;
-    std::condition_variable handedOn;   // a batch was handed on, or the work failed
-    std::size_t taken = 0, handed = 0;  // batches begun and batches handed on, under lock
-    bool failed = false, handing = false;
-    // Under lock: batch b's text at b % window once made, and texts handed on, kept for their room.
-    std::vector<std::string> made(window);
-    std::vector<bool> isMade(window);
-    std::vector<std::string> spare;
-    ZuvaParallel::forRanges(ZuvaParallel::threadCount(), 1, [&](std::size_t, std::size_t, std::size_t) {
-        auto write = makeRowWriter();
-        std::string text;
-        std::unique_lock guard(lock);
-        try {
-            while (!failed && taken < batches) {
-                if (taken - handed >= window) {
-                    handedOn.wait(guard);
-                    continue;
-                }
-                const std::size_t batch = taken++;
-                if (!spare.empty()) {
-                    text = std::move(spare.back());
-                    spare.pop_back();
-                }
-                guard.unlock();
+    SheetWorkInTurn::makeSideBySideHandInOrder<std::string>(
+        batches, ZuvaParallel::threadCount(), batchesAhead * ZuvaParallel::threadCount(),
+        [&] {
+            return [&, write = makeRowWriter()](std::size_t batch, std::string& text) mutable {
                 text.clear();
                 const std::size_t begin = batch * perBatch;
                 forEachPaddedRow(columnCount, rows, begin, std::min(begin + perBatch, rows.rowCount()),
                                  [&](std::size_t index, const auto& values) { write(text, index, values); });
-                guard.lock();
-                made[batch % window] = std::move(text);
-                isMade[batch % window] = true;
-                text = {};
-                if (handing) continue;  // the thread handing on takes it when its turn comes
-                handing = true;
-                while (!failed && isMade[handed % window]) {
-                    std::string piece = std::move(made[handed % window]);
-                    isMade[handed % window] = false;
-                    guard.unlock();
-                    output.append(piece);
-                    guard.lock();
-                    ++handed;
-                    spare.push_back(std::move(piece));
-                    handedOn.notify_all();
-                }
-                handing = false;
-            }
-        } catch (...) {
-            if (!guard.owns_lock()) guard.lock();
-            failed = true;
-            handedOn.notify_all();
-            throw;
-        }
-    });
+            };
+        },
+        [&](std::size_t, const std::string& piece) { output.append(piece); });
 }
 
 // Rough output size, to reserve once: the cells' own bytes and `perCell` bytes of syntax around each.

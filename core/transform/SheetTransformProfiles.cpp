@@ -26,6 +26,7 @@
 #include "core/model/DialectNumberReading.h"
 #include "core/model/SheetScaledNumber.h"
 #include "core/model/SheetWorkCancelled.h"
+#include "core/model/SheetWorkInTurn.h"
 #include "core/transform/SheetCellText.h"
 #include "core/transform/SheetTextTable.h"
 #include "core/transform/SheetTransformParts.h"
@@ -439,9 +440,10 @@ struct NumberRun {
 // Numbers merged per window of the sorted sequence: the windows merged at once (one per thread) hold some 1 MB.
 constexpr std::size_t numbersPerWindow = std::size_t{1} << 13;
 
-// The sorted sequence's numbers within [from[r], to[r]) of every run, equal numbers joined with their counts added.
-std::vector<std::pair<double, std::size_t>>
-mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, std::span<const std::size_t> to) {
+// The sorted sequence's numbers within [from[r], to[r]) of every run, equal numbers joined with their counts added,
+// into `merged`.
+void mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, std::span<const std::size_t> to,
+                 std::vector<std::pair<double, std::size_t>>& merged) {
     struct Head {
         const NumberRun* run;
         std::size_t at, end;
@@ -455,7 +457,7 @@ mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, 
         next.push_back(runs[r].number(from[r]));
         size += to[r] - from[r];
     }
-    std::vector<std::pair<double, std::size_t>> merged;
+    merged.clear();
     merged.reserve(size);
     while (!heads.empty()) {
         // The least of the heads by a scan: there are as many as parts, fewer than a heap pays for.
@@ -477,7 +479,6 @@ mergeWindow(std::span<const NumberRun> runs, std::span<const std::size_t> from, 
             next.erase(next.begin() + static_cast<std::ptrdiff_t>(least));
         }
     }
-    return merged;
 }
 
 // Bounds that cut the sorted sequence of the runs' numbers into windows of about numbersPerWindow numbers: window w
@@ -531,17 +532,17 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
         for (std::size_t w = 0; w < bounds.size(); ++w) starts[w + 1][r] = runs[r].lowerBound(bounds[w]);
         starts[windows][r] = runs[r].size;
     }
-    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them.
+    // Numbers i .. i + count - 1 of the sorted sequence are `last`, added one by one as one pass adds them; each
+    // window is added in turn while the threads merge the windows after it.
     double sum = 0, last = 0, belowMiddle = 0, middle = 0;
     std::size_t i = 0;
-    const std::size_t atOnce = ZuvaParallel::threadCount();
-    std::vector<std::vector<std::pair<double, std::size_t>>> merged(std::min(atOnce, windows));
-    for (std::size_t first = 0; first < windows; first += atOnce) {
-        const std::size_t round = std::min(atOnce, windows - first);
-        forEachTask(round,
-                    [&](std::size_t w) { merged[w] = mergeWindow(runs, starts[first + w], starts[first + w + 1]); });
-        for (std::size_t w = 0; w < round; ++w) {
-            for (const auto& [number, count] : merged[w]) {
+    using Merged = std::vector<std::pair<double, std::size_t>>;
+    const std::size_t threads = std::min(windows, ZuvaParallel::threadCount());
+    SheetWorkInTurn::makeSideBySideHandInOrder<Merged>(
+        windows, threads, threads,
+        [&] { return [&](std::size_t w, Merged& merged) { mergeWindow(runs, starts[w], starts[w + 1], merged); }; },
+        [&](std::size_t, const Merged& merged) {
+            for (const auto& [number, count] : merged) {
                 last = number;
                 if (i == 0) profile.minNumeric = last;
                 if (n / 2 >= 1 && i <= n / 2 - 1 && n / 2 - 1 < i + count) belowMiddle = last;
@@ -549,9 +550,7 @@ void summarizeNumbers(const std::vector<ColumnPart>& parts, SheetColumnProfile& 
                 for (std::size_t c = 0; c < count; ++c) sum += last;
                 i += count;
             }
-            merged[w] = {};
-        }
-    }
+        });
     profile.maxNumeric = last;
     profile.sumNumeric = sum;
     profile.meanNumeric = sum / static_cast<double>(n);
@@ -604,16 +603,26 @@ public:
     }
 
     std::vector<SheetColumnProfile> run() {
-        // The first parts' tables of a batch are alive together, up to a full one each.
+        // The first parts' tables of a batch are alive together, up to a full one each. Columns join a batch
+        // while the values its first parts hold, once read on, leave room for as many full tables: columns of few
+        // values share the passes over the rows after the first parts.
         const std::size_t batchColumns = tableBudget / SheetColumnProfile::uniqueLimit;
-        for (std::size_t from = 0; from < columns_.size(); from += batchColumns) {
-            std::vector<std::size_t> batch(std::min(batchColumns, columns_.size() - from));
-            std::iota(batch.begin(), batch.end(), from);
-            readFirstParts(batch);
-            throwIfCancelled(cancel_);
-            if (parts_ == 1) continue;  // every column is done
-            readFirstPartsOn(batch);
-            throwIfCancelled(cancel_);
+        for (std::size_t from = 0; from < columns_.size();) {
+            std::vector<std::size_t> batch;
+            for (std::size_t room = batchColumns; room > 0 && from < columns_.size();) {
+                std::vector<std::size_t> joining(std::min(room, columns_.size() - from));
+                std::iota(joining.begin(), joining.end(), from);
+                from += joining.size();
+                readFirstParts(joining);
+                throwIfCancelled(cancel_);
+                if (parts_ == 1) break;  // every column is done
+                readFirstPartsOn(joining);
+                throwIfCancelled(cancel_);
+                batch.insert(batch.end(), joining.begin(), joining.end());
+                std::size_t held = 0;
+                for (const std::size_t c : batch) held += read_[c].parts[0].values.size();
+                room = (tableBudget - std::min(tableBudget, held)) / SheetColumnProfile::uniqueLimit;
+            }
             for (std::deque<std::size_t> pending(batch.begin(), batch.end()); !pending.empty();) {
                 const std::vector<std::size_t> group = takeGroup(pending);
                 const std::vector<std::size_t> outgrown = readLaterParts(group);

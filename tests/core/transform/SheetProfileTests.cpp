@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/transform/SheetTransformEngine.h"
 #include "kit/platform/ZuvaSanitizers.h"
 #include "support/SheetTestData.h"
+#include "tests/support/TestSupport.h"
 
 namespace zuva {
 namespace {
@@ -438,31 +440,132 @@ TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
     }
 }
 
-// The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
-// first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
-// what a table per column and part would (some 420 MB here), the profiles those of the plain pass. The rows after
-// the first parts are read once for each batch of eight columns: no column is read again on its own.
-TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
-    constexpr std::size_t count = 260000, columnCount = 24;
+// Passes over the rows after the first parts that profiles of `columnCount` text columns of `count` rows, cell(row,
+// column), take in eight parts, having checked that they are those of the plain pass and that the tables alive at
+// once took a small share of what a table per column and part would.
+template <typename Cell>
+std::size_t passesOverLaterRows(std::size_t count, std::size_t columnCount, Cell&& cell) {
     std::vector<SheetColumnSchema> columns;
     SheetRowsBuilder builder(columnCount);
     for (std::size_t c = 0; c < columnCount; ++c)
         columns.push_back({c, "c" + std::to_string(c), SheetColumnType::text});
     for (std::size_t row = 0; row < count; ++row) {
-        for (std::size_t c = 0; c < columnCount; ++c)
-            builder.appendCell(row < count / 4 ? std::string("-") : "v" + std::to_string(row * (c + 1)));
+        for (std::size_t c = 0; c < columnCount; ++c) builder.appendCell(cell(row, c));
         builder.endRow();
     }
     const SheetRows rows = builder.finish();
     const SheetStoreSnapshot view{columns, rows, nullptr, 0};
     const std::string plain = test::described(test::referenceProfiles(view));
+    EXPECT_NE(plain.find("unique 50000"), std::string::npos) << plain;
     const test::SplitWork split(count / 8);
     const test::PeakMemory memory;
     const std::size_t passes = SheetTransformEngine::profilePassesForTesting();
     const std::string profiles = test::described(SheetTransformEngine::profileColumns(view));
     EXPECT_EQ(profiles, plain);
     EXPECT_LT(memory.peakMB(), 150u);
-    EXPECT_EQ(SheetTransformEngine::profilePassesForTesting() - passes, columnCount / 8);
+    return SheetTransformEngine::profilePassesForTesting() - passes;
+}
+
+// The tables of distinct values alive at once stay within a bound whatever the first rows hold: 24 columns whose
+// first quarter repeats one row of defaults, then holds distinct values, read in eight parts, take a small share of
+// what a table per column and part would (some 420 MB here), the profiles those of the plain pass. The rows after
+// the first parts are read once for each batch of eight columns: no column is read again on its own.
+TEST(SheetProfileTests, RepeatedFirstRowsKeepFewTablesAtOnce) {
+    constexpr std::size_t count = 260000, columnCount = 24;
+    EXPECT_EQ(passesOverLaterRows(count, columnCount,
+                                  [](std::size_t row, std::size_t c) {
+                                      return row < count / 4 ? std::string("-") : "v" + std::to_string(row * (c + 1));
+                                  }),
+              columnCount / 8);
+}
+
+// The profiles of the column kinds below under ZUVA_THREADS=`threads`, in a process of its own (the count is read
+// once), in parts of `rowsPerPart` rows (0: as the rows and the threads say).
+std::string profilesOnThreads(const char* threads, std::size_t rowsPerPart, const SheetStoreSnapshot& view) {
+    const std::string file = testing::TempDir() + "profiles-" + threads + "-" + std::to_string(rowsPerPart);
+    EXPECT_EXIT(
+        {
+            setenv("ZUVA_THREADS", threads, 1);
+            const test::SplitWork split(rowsPerPart);
+            test::writeFile(file, test::described(SheetTransformEngine::profileColumns(view)));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    // A child process running this test up to its own run passes the earlier ones, whose files are gone.
+    if (!std::filesystem::exists(file)) return {};
+    std::string described = test::readFile(file);
+    std::filesystem::remove(file);
+    return described;
+}
+
+// On one thread, on two and on every core, in parts as the threads say and in small ones, the profiles are the same
+// to the last bit, those of the plain pass: whole numbers, cents, other reals, mixed kinds, empty cells and few texts,
+// the first rows a repeated block, over every row and over a scattered order. The numbers' sums are added in order
+// over many windows of the sorted numbers, merged side by side.
+TEST(SheetProfileDeathTest, ProfilesOnOneTwoAndEveryThreadAreTheSame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::size_t count = 70000;
+    const auto columns = columnsOf({{"whole", SheetColumnType::integer},
+                                    {"cents", SheetColumnType::decimal},
+                                    {"real", SheetColumnType::decimal},
+                                    {"mixed", SheetColumnType::text},
+                                    {"sparse", SheetColumnType::decimal},
+                                    {"few", SheetColumnType::text}});
+    SheetRowsBuilder builder(columns.size());
+    for (std::size_t row = 0; row < count; ++row) {
+        const long scattered = static_cast<long>(row * 7919 % 100003) - 50000;
+        char cents[32], real[32];
+        std::snprintf(cents, sizeof cents, "%s%ld.%02ld", scattered < 0 ? "-" : "", std::labs(scattered) / 100,
+                      std::labs(scattered) % 100);
+        std::snprintf(real, sizeof real, "%.17g", static_cast<double>(scattered) / 3 + 1e-3 * (row % 5));
+        const bool repeated = row < 3000;
+        builder.appendCell(repeated ? "7" : std::to_string(scattered * 1000));
+        builder.appendCell(repeated ? "0.10" : cents);
+        builder.appendCell(repeated ? "-0" : real);
+        builder.appendCell(row % 3 == 0 ? std::string("n/a") : row % 3 == 1 ? std::to_string(scattered % 700) : real);
+        builder.appendCell(row % 4 == 0 ? std::string(" ") : cents);
+        builder.appendCell(row % 7 == 0 ? "\xC3\x87orum" : row % 7 == 1 ? "C\xCC\xA7orum" : "Ankara");
+        builder.endRow();
+    }
+    const SheetRows rows = builder.finish();
+    std::vector<std::uint32_t> scattered;
+    for (std::uint32_t position = 0; position < count; ++position)
+        if (position % 9 != 4) scattered.push_back(static_cast<std::uint32_t>(position * 7919ull % count));
+    const SheetStoreSnapshot views[] = {{columns, rows, nullptr, 0}, test::snapshotOf({columns, rows, {}}, scattered)};
+    const std::size_t partSizes[] = {0, 1000};
+    // Every run on fewer threads first: a child process runs this test up to its own, and must not have read the
+    // thread count before it sets it.
+    std::vector<std::string> one, two;
+    for (const auto& view : views) {
+        for (const std::size_t rowsPerPart : partSizes) {
+            one.push_back(profilesOnThreads("1", rowsPerPart, view));
+            two.push_back(profilesOnThreads("2", rowsPerPart, view));
+        }
+    }
+    for (std::size_t v = 0, run = 0; v < std::size(views); ++v) {
+        const std::string plain = test::described(test::referenceProfiles(views[v]));
+        ASSERT_NE(plain.find("unique 50000"), std::string::npos) << plain;
+        for (const std::size_t rowsPerPart : partSizes) {
+            const test::SplitWork split(rowsPerPart);
+            EXPECT_EQ(one[run], plain) << "one thread, view " << v << " in parts of " << rowsPerPart;
+            EXPECT_EQ(two[run], plain) << "two threads, view " << v << " in parts of " << rowsPerPart;
+            EXPECT_EQ(test::described(SheetTransformEngine::profileColumns(views[v])), plain)
+                << "every thread, view " << v << " in parts of " << rowsPerPart;
+            ++run;
+        }
+    }
+}
+
+// Columns of few values join the batch of columns of many while the tables alive at once stay within the bound:
+// twelve columns, two of them of distinct values (full tables once read on) and ten of a few values, take one pass
+// over the rows after their first parts rather than one for each eight columns, the profiles those of the plain pass.
+TEST(SheetProfileTests, ColumnsOfFewValuesShareTheRowsReadForColumnsOfMany) {
+    EXPECT_EQ(passesOverLaterRows(130000, 12,
+                                  [](std::size_t row, std::size_t c) {
+                                      return c % 5 == 0 ? "v" + std::to_string(row * (c + 1))
+                                                        : std::to_string(row % (c + 3));
+                                  }),
+              1u);
 }
 
 // Numbers left out of the tables are kept once per cell until their column's statistics are summed up: two columns
