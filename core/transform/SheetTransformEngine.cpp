@@ -652,18 +652,27 @@ private:
         {
             const Buckets buckets = sortIntoBuckets();
             best.resize(buckets.count);
-            SheetTransformParts::forEachTask(buckets.count, [&](std::size_t bucket) {
+            struct Group {
+                std::uint64_t hash;
+                std::uint32_t first;
+                GroupBucket stats;
+            };
+            // A bucket's groups and slots (near a megabyte), kept by its thread for its next bucket: freed, the heap
+            // hands them back (SheetHeapPolicy), and every bucket faulted them in again 4 KB at a time.
+            struct Room {
+                std::vector<Group> groups;
+                std::vector<std::uint32_t> slots;  // a group's index + 1
+            };
+            std::vector<Room> rooms(ZuvaParallel::threadCount());
+            SheetTransformParts::forEachTask(buckets.count, [&](std::size_t thread, std::size_t bucket) {
                 if (ZuvaCancellationToken::cancelled(cancel_)) return;
                 const std::size_t begin = buckets.begin(bucket), end = buckets.end(bucket);
-                struct Group {
-                    std::uint64_t hash;
-                    std::uint32_t first;
-                    GroupBucket stats;
-                };
-                std::vector<Group> groups;
+                std::vector<Group>& groups = rooms[thread].groups;
+                groups.clear();
                 groups.reserve(end - begin);
                 const std::size_t mask = std::bit_ceil(std::max<std::size_t>(2 * (end - begin), 64)) - 1;
-                std::vector<std::uint32_t> slots(mask + 1, 0);  // a group's index + 1
+                std::vector<std::uint32_t>& slots = rooms[thread].slots;
+                slots.assign(mask + 1, 0);
                 constexpr std::size_t ahead = 16;
                 for (std::size_t i = begin; i < end; ++i) {
                     if (i + ahead < end) __builtin_prefetch(&keys_[buckets.rows[i + ahead]], 1);

@@ -26,12 +26,16 @@ using ZuvaParallelSort::partRange;
 
 // Runs task(i) for every i in [0, count) on every core, each thread taking the next task when it ends one, so
 // that tasks of unequal cost keep every thread busy.
-inline void forEachTask(std::size_t count, const std::function<void(std::size_t task)>& task) {
+// Also names the thread running it, numbered from 0 below threadCount(), for room a thread reuses from task to task.
+inline void forEachTask(std::size_t count, const std::function<void(std::size_t thread, std::size_t task)>& task) {
     std::atomic<std::size_t> next = 0;
     ZuvaParallel::forRanges(std::min(count, ZuvaParallel::threadCount()), 1,
-                            [&](std::size_t, std::size_t, std::size_t) {
-                                for (std::size_t i = next++; i < count; i = next++) task(i);
+                            [&](std::size_t thread, std::size_t, std::size_t) {
+                                for (std::size_t i = next++; i < count; i = next++) task(thread, i);
                             });
+}
+inline void forEachTask(std::size_t count, const std::function<void(std::size_t task)>& task) {
+    forEachTask(count, [&](std::size_t, std::size_t i) { task(i); });
 }
 
 }  // namespace zuva::SheetTransformParts
