@@ -46,10 +46,6 @@ constexpr std::size_t firstPartRows = SheetColumnProfile::uniqueLimit + SheetCol
 // Values the tables of the columns being read may hold at once: eight full tables (some 45 MB). A column whose later
 // parts alone may hold more is read on its own.
 constexpr std::size_t tableBudget = 8 * SheetColumnProfile::uniqueLimit;
-// Of those, values the later parts' tables of a group may take between them beyond the room their first parts
-// suggest, as they fill: a quarter of a full table, enough for the columns of a few thousand values whose first part
-// met few (its rows repeating) not to be read again.
-constexpr std::size_t laterTableBudget = SheetColumnProfile::uniqueLimit / 4;
 // A column whose first part was not full is sampled in this many runs of rows, each of this many rows in order: few
 // enough to cost little beside the column's reading, long enough to tell a value that repeats on the rows next to it
 // (rows sorted by it) from one met once.
@@ -803,7 +799,8 @@ private:
 
     // Pending columns whose later parts' tables fit the budget together, the first always: a column whose first part
     // was full holds counts, a fraction of a table, in each later part; another holds a table of up to its room, and
-    // more as it fills from laterTableBudget or what the others leave of the budget (groupRoom_).
+    // more as it fills from what the others leave of the budget (groupRoom_): over rows sorted by a column of a few
+    // thousand values, its first part meets few of them, and each later part read in storage order nearly all.
     std::vector<std::size_t> takeGroup(std::deque<std::size_t>& pending) {
         std::vector<std::size_t> group;
         std::size_t values = 0;
@@ -819,7 +816,7 @@ private:
             group.push_back(*c);
             c = pending.erase(c);
         }
-        groupRoom_ = std::min(laterTableBudget, tableBudget - std::min(tableBudget, values));
+        groupRoom_ = tableBudget - std::min(tableBudget, values);
         return group;
     }
 

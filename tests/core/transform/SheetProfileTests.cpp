@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <numeric>
 #include <span>
 #include <string>
 #include <vector>
@@ -442,9 +444,10 @@ TEST(SheetProfileTests, ProfilesAnswerAsThePlainPassWhateverTheRowsHoldFirst) {
 
 // Passes over the rows after the first parts that profiles of `columnCount` text columns of `count` rows, cell(row,
 // column), take in eight parts, having checked that they are those of the plain pass and that the tables alive at
-// once took a small share of what a table per column and part would.
+// once took a small share of what a table per column and part would. Over the rows in storage order, or sorted by
+// the first column's text when `sorted`.
 template <typename Cell>
-std::size_t passesOverLaterRows(std::size_t count, std::size_t columnCount, Cell&& cell) {
+std::size_t passesOverLaterRows(std::size_t count, std::size_t columnCount, Cell&& cell, bool sorted = false) {
     std::vector<SheetColumnSchema> columns;
     SheetRowsBuilder builder(columnCount);
     for (std::size_t c = 0; c < columnCount; ++c)
@@ -454,7 +457,12 @@ std::size_t passesOverLaterRows(std::size_t count, std::size_t columnCount, Cell
         builder.endRow();
     }
     const SheetRows rows = builder.finish();
-    const SheetStoreSnapshot view{columns, rows, nullptr, 0};
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return rows.cell(a, 0) < rows.cell(b, 0); });
+    const SheetStoreSnapshot view =
+        sorted ? test::snapshotOf({columns, rows, {}}, order) : SheetStoreSnapshot{columns, rows, nullptr, 0};
     const std::string plain = test::described(test::referenceProfiles(view));
     EXPECT_NE(plain.find("unique 50000"), std::string::npos) << plain;
     const test::SplitWork split(count / 8);
@@ -565,6 +573,19 @@ TEST(SheetProfileTests, ColumnsOfFewValuesShareTheRowsReadForColumnsOfMany) {
                                       return c % 5 == 0 ? "v" + std::to_string(row * (c + 1))
                                                         : std::to_string(row % (c + 3));
                                   }),
+              1u);
+}
+
+// Over rows sorted by a column of a few thousand values, its first part meets few of them and each later part, read in
+// storage order, nearly all: the later parts take the room they need from what the batch's budget leaves, and the
+// column is not read again on its own. Nine thousand values over 130000 rows beside a column of distinct values.
+TEST(SheetProfileTests, ASortedColumnOfThousandsOfValuesIsReadOnce) {
+    EXPECT_EQ(passesOverLaterRows(
+                  130000, 2,
+                  [](std::size_t row, std::size_t c) {
+                      return c == 0 ? "k" + std::to_string(row * 7919 % 9000) : "v" + std::to_string(row);
+                  },
+                  true),
               1u);
 }
 
