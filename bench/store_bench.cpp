@@ -6,8 +6,11 @@
 // that rewrites and removes rows, each with its projection; the kept order patched alone after the regex step; and a
 // search while sorted by those customers at 1M, 5M and 20M rows.
 #include "core/model/SheetOrderedRows.h"
+#include "core/store/SheetColumnBasis.h"
 #include "core/store/SheetColumnOrder.h"
 #include "core/store/SheetDataStore.h"
+#include "core/store/SheetProjection.h"
+#include "core/transform/SheetTransformEngine.h"
 #include "kit/platform/ZuvaParallel.h"
 
 #include "bench/ProcessCPU.h"
@@ -478,6 +481,30 @@ void BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows(benchmark::State& state) {
     regexStepPatchesOrder(state, distinctOrdersStoreOf(rows), false);
 }
 BENCHMARK(BM_DistinctOrdersRegexStepPatchesOrderOfMoreRows)
+    ->Arg(5'000'000)
+    ->Arg(20'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The rows the engine's regex step rewrote among the customers (", " becomes "; " in the tenth written "Last,
+// First M."), found by comparing the column before and after it, as the projection does before it patches the
+// kept order; the distinct orders at 1M, 5M and 20M rows.
+void BM_DistinctOrdersRegexStepTouchedRows(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    if (bench::skipsTwentyMillion(state, rows)) return;
+    const SheetRows before = distinctOrdersStoreOf(rows).rows();
+    const SheetRows after = SheetTransformEngine::regexReplace(before, ",\\s*", "; ", ordersCustomer).rows;
+    const SheetColumnBasis basis{0, before, ordersCustomer, SheetRowChange::sameRows(), std::nullopt};
+    const std::size_t parts = SheetProjection::partsFor(rows);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = bench::processCPUms();
+        benchmark::DoNotOptimize(basis.touchedRows(after, ordersCustomer, parts));
+        cpu += bench::processCPUms() - start;
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DistinctOrdersRegexStepTouchedRows)
+    ->Arg(1'000'000)
     ->Arg(5'000'000)
     ->Arg(20'000'000)
     ->Unit(benchmark::kMillisecond);

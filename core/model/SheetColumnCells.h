@@ -42,6 +42,8 @@ public:
     bool isSparse() const { return sparse_; }
     // Whether `row` has a cell here; read for every overlaid cell of a row, so kept inline.
     bool holds(std::size_t row) const { return !sparse_ || holdsOwn(row) || (below_ && below_->holds(row)); }
+    // Whether sparse cells hold a cell of `row` themselves, not from below.
+    bool holdsOwn(std::size_t row) const { return (heldBits_[row / 64] >> (row % 64) & 1) != 0; }
     // The cell of a row that holds one.
     std::string_view operator[](std::size_t row) const {
         if (below_ && !holdsOwn(row)) [[unlikely]]
@@ -66,7 +68,6 @@ public:
 
 private:
     std::size_t cellCount() const { return slab_ ? packedRows_ : ends_.size(); }
-    bool holdsOwn(std::size_t row) const { return (heldBits_[row / 64] >> (row % 64) & 1) != 0; }
 
     std::string text_;
     std::vector<std::uint32_t> ends_;

@@ -1,17 +1,81 @@
 #include "core/store/SheetColumnBasis.h"
 
+#include "core/model/SheetRowChunk.h"
 #include "kit/platform/ZuvaParallelSort.h"
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace zuva {
+
+namespace {
+
+using ZuvaParallelSort::eachPart;
+using ZuvaParallelSort::partStart;
+
+// The rows of `current` whose cell of `column` differs from `before`'s, where both are cut into the same chunks
+// and no row came or went. A cleaning step shares the chunks it left alone and lays sparse cells over the column
+// of the others, so only the rows those cells hold themselves are read there; other chunks are read whole.
+std::vector<std::uint32_t> touchedByChunks(const SheetRows& before, const SheetRows& current, std::size_t column,
+                                           std::size_t parts) {
+    const auto& starts = current.chunkStarts();
+    const std::size_t chunks = starts.size();
+    parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(chunks, 1));
+    std::vector<std::vector<std::uint32_t>> found(parts);
+    eachPart(parts, [&](std::size_t part) {
+        std::vector<std::uint32_t> read;
+        std::vector<std::pair<std::string_view, std::string_view>> cellPairs;
+        for (std::size_t chunk = partStart(chunks, part, parts); chunk < partStart(chunks, part + 1, parts); ++chunk) {
+            const SheetRowChunk& earlier = *before.chunks()[chunk];
+            const SheetRowChunk& now = *current.chunks()[chunk];
+            if (&earlier == &now) continue;
+            const auto plain = [](const SheetRowChunk& c) { return c.overlaid() ? c.base().get() : &c; };
+            const auto cells = [&](const SheetRowChunk& c) {
+                return c.overlaid() ? c.overlays()[column].get() : nullptr;
+            };
+            const SheetColumnCells* earlierCells = cells(earlier);
+            const SheetColumnCells* nowCells = cells(now);
+            const bool sameBase = plain(earlier) == plain(now);
+            if (sameBase && earlierCells == nowCells) continue;
+            // Sparse cells over the very cells read before: the rows they hold not themselves read those.
+            const bool ownRowsOnly =
+                sameBase && nowCells && nowCells->isSparse() && nowCells->below().get() == earlierCells;
+            read.clear();
+            for (std::size_t row = 0; row < now.rowCount(); ++row)
+                if (!ownRowsOnly || nowCells->holdsOwn(row)) read.push_back(static_cast<std::uint32_t>(row));
+            // Rows scattered over the chunk: each asked for some rows ahead, its cells' text fewer.
+            constexpr std::size_t ahead = 8;
+            cellPairs.resize(read.size());
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                if (i + ahead < read.size()) earlier.prefetchRow(read[i + ahead]);
+                cellPairs[i] = {earlier.row(read[i])[column], now.row(read[i])[column]};
+            }
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                if (i + ahead < read.size()) {
+                    __builtin_prefetch(cellPairs[i + ahead].first.data());
+                    __builtin_prefetch(cellPairs[i + ahead].second.data());
+                }
+                const auto& [was, is] = cellPairs[i];
+                const bool same = was.size() == is.size() && (was.data() == is.data() || was == is);
+                if (!same) found[part].push_back(static_cast<std::uint32_t>(starts[chunk] + read[i]));
+            }
+        }
+    });
+    std::vector<std::uint32_t> all;
+    for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
 
 std::vector<std::uint32_t> SheetColumnBasis::touchedRows(const SheetRows& current, std::size_t currentColumn,
                                                          std::size_t parts) const {
     if (touched) return *touched;
-    using ZuvaParallelSort::eachPart;
-    using ZuvaParallelSort::partStart;
+    if (change.removed.empty() && change.inserted.empty() && column == currentColumn &&
+        rows.rowCount() == current.rowCount() && rows.chunkStarts() == current.chunkStarts())
+        return touchedByChunks(rows, current, column, parts);
     const std::size_t count = rows.rowCount();
     parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(count, 1));
     std::vector<std::vector<std::uint32_t>> found(parts);

@@ -995,12 +995,12 @@ SheetRows rewriteCellsSideBySide(const SheetRows& rows, RewriterFor&& rewriterFo
     constexpr std::size_t chunksPerPart = 16;
     const std::size_t used = ZuvaParallel::forRanges(
         starts.size(), chunksPerPart, [&](std::size_t part, std::size_t begin, std::size_t end) {
-            const std::size_t firstRow = starts[begin];
-            const std::size_t endRow = end < starts.size() ? starts[end] : rows.rowCount();
-            std::vector<std::uint32_t> range(endRow - firstRow);
-            std::iota(range.begin(), range.end(), static_cast<std::uint32_t>(firstRow));
-            // Whole chunks in order: the range shares them, and so does its result where nothing changed.
-            parts[part] = rewriteCells(rows.selecting(range), rewriterFor(part), cancel, only);
+            // The range shares the chunks, and so does its result where nothing changed; no list of its rows is
+            // made (at 20M rows, 80 MB of fresh memory).
+            SheetRows range(rows.columnCount());
+            const std::vector<std::shared_ptr<const SheetColumnCells>> none(rows.columnCount());
+            for (std::size_t chunk = begin; chunk < end; ++chunk) range.appendChunkReplacingColumns(rows, chunk, none);
+            parts[part] = rewriteCells(range, rewriterFor(part), cancel, only);
         });
     throwIfCancelled(cancel);
     if (used == 1) return parts[0];

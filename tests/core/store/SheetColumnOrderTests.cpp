@@ -5,6 +5,7 @@
 // the short keys cannot take among many they can.
 #include "core/store/SheetColumnOrder.h"
 
+#include "core/model/SheetRowSlab.h"
 #include "core/store/SheetColumnBasis.h"
 
 #include "kit/platform/ZuvaCancellationToken.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -527,6 +529,96 @@ TEST(SheetColumnOrder, PatchedOrderOfManyTouchedRowsInManyPartsIsTheOrderMadeAne
             EXPECT_EQ(patched->ascending, expected.ascending) << c.name << ", " << parts << " parts";
             EXPECT_EQ(patched->tiedWithPrevious, expected.tiedWithPrevious) << c.name << ", " << parts << " parts";
             EXPECT_EQ(patched->numberCount, expected.numberCount) << c.name << ", " << parts << " parts";
+        }
+    }
+}
+
+namespace {
+
+// `rows` after a cleaning step on `column` as the engine makes it: per chunk, sparse cells of the rows `rewrite`
+// gives a text (chunks without one shared).
+SheetRows afterStep(const SheetRows& rows, std::size_t column,
+                    const std::function<std::optional<std::string>(std::size_t row)>& rewrite) {
+    SheetRows result(rows.columnCount());
+    std::shared_ptr<SheetRowSlab> slab;
+    const auto& starts = rows.chunkStarts();
+    for (std::size_t chunk = 0; chunk < starts.size(); ++chunk) {
+        const std::size_t size = (chunk + 1 < starts.size() ? starts[chunk + 1] : rows.rowCount()) - starts[chunk];
+        std::vector<std::shared_ptr<const SheetColumnCells>> replaced(rows.columnCount());
+        std::shared_ptr<SheetColumnCells> cells;
+        for (std::size_t row = 0; row < size; ++row)
+            if (const auto text = rewrite(starts[chunk] + row)) {
+                if (!cells) cells = SheetColumnCells::sparse(size);
+                cells->append(row, *text);
+            }
+        if (cells) {
+            cells->pack(slab);
+            replaced[column] = std::move(cells);
+        }
+        result.appendChunkReplacingColumns(rows, chunk, std::move(replaced));
+    }
+    return result;
+}
+
+}  // namespace
+
+// The rows a step rewrote in a column, found chunk by chunk where no row came or went (a sparse step's own cells
+// read alone), are those whose cell differs, in any parts: over plain chunks, over an earlier step's cells of the
+// column or of another one, a step on another column, a chunk written anew, a chunk rewritten whole, and layers
+// enough to be written whole. A cell written with its own text is not touched.
+TEST(SheetColumnOrder, TouchedRowsOfAStepAreTheRowsWhoseCellDiffers) {
+    using Step = std::pair<std::size_t, std::function<std::optional<std::string>(std::size_t)>>;
+    const auto every = [](std::size_t n, std::size_t column, std::string suffix) -> Step {
+        return {column, [n, suffix](std::size_t row) -> std::optional<std::string> {
+                    if (row % n != 0) return std::nullopt;
+                    return "c" + std::to_string(row % 97) + suffix;
+                }};
+    };
+    const Step sameText = {1, [](std::size_t row) -> std::optional<std::string> {
+                               if (row % 11 != 0) return std::nullopt;
+                               return "c" + std::to_string(row % 97);
+                           }};
+    const Step firstChunk = {1, [](std::size_t row) -> std::optional<std::string> {
+                                 if (row >= 1024) return std::nullopt;
+                                 return "whole" + std::to_string(row % 3);
+                             }};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // the last one is the step whose rows are looked for
+        bool editAfter = false;   // a cell of column 1 edited after the steps (its chunk written anew)
+        bool touchesNone = false;
+    };
+    std::vector<Step> layers;
+    for (std::size_t layer = 0; layer < 10; ++layer) layers.push_back(every(3 + layer, 1, ";" + std::to_string(layer)));
+    const std::vector<Case> cases{
+        {"over plain chunks", {every(7, 1, ";")}},
+        {"a cell written with its own text", {sameText}, false, true},
+        {"over the column's earlier cells", {every(7, 1, ";"), every(5, 1, "!")}},
+        {"over another column's cells", {every(7, 0, ";"), every(5, 1, "!")}},
+        {"on another column", {every(7, 1, ";"), every(5, 0, "!")}, false, true},
+        {"a chunk written anew", {every(7, 1, ";"), every(5, 1, "!")}, true},
+        {"a chunk rewritten whole", {every(7, 1, ";"), firstChunk}},
+        {"layers enough to be written whole", layers},
+    };
+    std::vector<std::vector<std::string>> cells(5000);
+    for (std::size_t row = 0; row < cells.size(); ++row)
+        cells[row] = {"k" + std::to_string(row % 13), "c" + std::to_string(row % 97)};
+    const SheetRows start = SheetRows::fromVectors(cells, 2);
+    ASSERT_GT(start.chunkStarts().size(), 4u);
+    for (const Case& c : cases) {
+        SheetRows before = start, after = start;
+        for (const auto& [column, rewrite] : c.steps) {
+            before = after;
+            after = afterStep(after, column, rewrite);
+        }
+        if (c.editAfter) after.setCell(2100, 1, "edited");
+        std::vector<std::uint32_t> expected;
+        for (std::size_t row = 0; row < after.rowCount(); ++row)
+            if (before.cell(row, 1) != after.cell(row, 1)) expected.push_back(static_cast<std::uint32_t>(row));
+        EXPECT_EQ(expected.empty(), c.touchesNone) << c.name;
+        for (const std::size_t parts : {1, 3, 64}) {
+            const SheetColumnBasis basis{0, before, 1, SheetRowChange::sameRows(), std::nullopt};
+            EXPECT_EQ(basis.touchedRows(after, 1, parts), expected) << c.name << ", " << parts << " parts";
         }
     }
 }
