@@ -124,9 +124,9 @@ std::atomic<unsigned> pivotHashBits = 64;
 // first seen), each group counting its rows and summing up the numbers of another column, as one pass over the rows
 // in order does, and ranked. Ranges of rows are grouped side by side, each into a table of its own, and the tables
 // merged in the order of their ranges. A column of very many distinct values would be held once per range and again
-// merged; once the ranges have found more than `rangeGroupLimit` groups between them, the rows are instead sorted
-// out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only, and
-// the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
+// merged; once the ranges have found more than `rangeGroupLimit` distinct groups between them, the rows are instead
+// sorted out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only,
+// and the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
 class PivotGrouping {
 public:
     PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
@@ -193,6 +193,28 @@ private:
     // A key's hash; the buckets' groups are told apart by their hashes alone.
     static std::uint64_t keyHash(std::string_view key) { return GroupTable::hashOf(key); }
 
+    // The groups the ranges have found between them, a group found by several ranges counted once: each range meets
+    // nearly every group of a column of some thousand values, and counted once per range they looked too many. The
+    // ranges' tables together hold at most heldGroupLimit groups (some 80 MB), however many the ranges.
+    class GroupsFound {
+    public:
+        // Counts a group new to `range`, whose key has `hash`; whether the ranges have now found too many groups.
+        bool tooMany(const GroupTable& range, std::uint64_t hash) {
+            if (range.size() >= rangeGroupLimit || held_.fetch_add(1, std::memory_order_relaxed) >= heldGroupLimit)
+                return true;
+            // A bit per hash: keys whose bits coincide count once, which only lets the ranges go on a little longer.
+            const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+            if (seen_[(hash >> 6) % seenWords].fetch_or(bit, std::memory_order_relaxed) & bit) return false;
+            return found_.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit;
+        }
+
+    private:
+        static constexpr std::size_t heldGroupLimit = 8 * rangeGroupLimit;
+        static constexpr std::size_t seenWords = 16 * rangeGroupLimit / 64;
+        std::unique_ptr<std::atomic<std::uint64_t>[]> seen_ = std::make_unique<std::atomic<std::uint64_t>[]>(seenWords);
+        std::atomic<std::size_t> held_ = 0, found_ = 0;
+    };
+
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
         const std::string_view value = ZuvaUnicode::trimmedView(row[groupIndex_]);
@@ -250,7 +272,7 @@ private:
         if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
         std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
-        std::atomic<std::size_t> groupsFound = 0;
+        GroupsFound groupsFound;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             stops[part] = end;
@@ -273,8 +295,7 @@ private:
                 const Added added = add(groups, row, value, key, hash);
                 if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(added.number);
                 if (sums_) rowGroups_[position] = static_cast<std::uint32_t>(added.index);
-                if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
-                    manyGroups_ = true;
+                if (added.isNew && groupsFound.tooMany(groups, hash)) manyGroups_ = true;
                 return goesOnAt(position, cancel_);
             });
         });
@@ -348,7 +369,7 @@ private:
         std::vector<std::size_t> keptFrom(parts);  // per range, where it began to keep its rows' numbers
         ranges_.resize(parts);
         firstSeen_.resize(parts);
-        std::atomic<std::size_t> groupsFound = 0;
+        GroupsFound groupsFound;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? parts : 0, [&](std::size_t part) {
             const std::pair<std::size_t, std::size_t> range = SheetTransformParts::partRange(stored, part, parts);
             const std::size_t begin = range.first, end = range.second;  // named, not bound: the rows' lambda takes them
@@ -369,8 +390,7 @@ private:
                         firsts[group].position = position;
                         firsts[group].display = value;
                     }
-                } else if (groups.size() >= rangeGroupLimit ||
-                           groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit) {
+                } else if (groupsFound.tooMany(groups, hash)) {
                     manyGroups_ = true;
                     return false;
                 } else {
