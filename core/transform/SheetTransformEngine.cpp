@@ -170,25 +170,31 @@ private:
     struct RowKey {
         std::uint64_t hash, word;
     };
-    // Keys of very many rows lie in huge pages, where writes and reads scattered over them miss the address cache
-    // far less; a block that large the heap would map on its own anyway. Fewer keys come from the heap.
-    static constexpr std::size_t hugeKeysFrom = (std::size_t{32} << 20) / sizeof(RowKey);
-    struct FreeKeys {
+    // Arrays of very many rows lie in huge pages, where writes and reads scattered over them miss the address cache
+    // far less, and filling them fresh costs a fault per 2 MB, not per 4 KB; a block that large the heap would map on
+    // its own anyway. Smaller ones come from the heap.
+    static constexpr std::size_t hugeFrom = std::size_t{32} << 20;  // bytes
+    template <typename T>
+    struct FreePerRow {
         std::size_t count;
-        void operator()(RowKey* keys) const noexcept {
-            if (count >= hugeKeysFrom)
-                LargeBufferAllocator<RowKey>().deallocate(keys, count);
+        void operator()(T* items) const noexcept {
+            if (count * sizeof(T) >= hugeFrom)
+                LargeBufferAllocator<T>().deallocate(items, count);
             else
-                delete[] keys;
+                delete[] items;
         }
     };
-    using Keys = std::unique_ptr<RowKey[], FreeKeys>;
-    // A key per row shown, not yet written.
-    Keys newKeys() const {
-        return Keys(visibleCount_ >= hugeKeysFrom ? LargeBufferAllocator<RowKey>().allocate(visibleCount_)
-                                                  : new RowKey[visibleCount_],
-                    FreeKeys{visibleCount_});
+    template <typename T>
+    using PerRow = std::unique_ptr<T[], FreePerRow<T>>;
+    // `count` items, not yet written.
+    template <typename T>
+    static PerRow<T> perRow(std::size_t count) {
+        return PerRow<T>(count * sizeof(T) >= hugeFrom ? LargeBufferAllocator<T>().allocate(count) : new T[count],
+                         FreePerRow<T>{count});
     }
+    using Keys = PerRow<RowKey>;
+    // A key per row shown, not yet written.
+    Keys newKeys() const { return perRow<RowKey>(visibleCount_); }
 
     // A key's hash; the buckets' groups are told apart by their hashes alone.
     static std::uint64_t keyHash(std::string_view key) { return GroupTable::hashOf(key); }
@@ -311,9 +317,9 @@ private:
 
     // Per stored row, its position in order when that lies in a range of rows from its stop on, else notShown.
     static constexpr std::uint32_t notShown = std::numeric_limits<std::uint32_t>::max();
-    std::unique_ptr<std::uint32_t[]> positionsFrom(const std::vector<std::size_t>& stops) const {
+    PerRow<std::uint32_t> positionsFrom(const std::vector<std::size_t>& stops) const {
         const std::size_t stored = rows_.storageRowCount();
-        auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(stored);
+        auto positions = perRow<std::uint32_t>(stored);
         ZuvaParallel::forRanges(stored, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::fill(positions.get() + begin, positions.get() + end, notShown);
         });
@@ -597,7 +603,7 @@ private:
     struct Buckets {
         std::size_t count, parts;
         std::vector<std::size_t> starts;  // per bucket, then per range of rows: where its rows end
-        std::unique_ptr<std::uint32_t[]> rows;
+        PerRow<std::uint32_t> rows;
         std::size_t begin(std::size_t bucket) const { return bucket == 0 ? 0 : starts[bucket * parts - 1]; }
         std::size_t end(std::size_t bucket) const { return starts[(bucket + 1) * parts - 1]; }
     };
@@ -622,7 +628,7 @@ private:
                 starts[bucket * partCount_ + part + 1] = counts[bucket];
         });
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        buckets.rows = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
+        buckets.rows = perRow<std::uint32_t>(visibleCount_);
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             std::vector<std::size_t> next(buckets.count);
