@@ -207,10 +207,11 @@ std::shared_ptr<const AsciiSortKeys> derived(const icu::Collator& collator) {
     for (const char c : ranked)
         if (secondaryWeights(collator, {&c, 1}) != common) return nullptr;
 
-    auto keys = std::make_shared<const AsciiSortKeys>(weights, numberWeight);
-    if (!keys->agreeWith(collator)) return nullptr;
+    // The check of the keys with letters covers the one without: the latter runs only when the former fails.
     auto withLetters = std::make_shared<const AsciiSortKeys>(weights, numberWeight, lettersOf(collator, weights));
-    return withLetters->agreeWith(collator) ? withLetters : keys;
+    if (withLetters->agreeWith(collator)) return withLetters;
+    auto keys = std::make_shared<const AsciiSortKeys>(weights, numberWeight);
+    return keys->agreeWith(collator) ? keys : nullptr;
 }
 
 }  // namespace
@@ -282,7 +283,9 @@ AsciiSortKeys::Made AsciiSortKeys::append(std::string_view text, std::string& ou
 }
 
 bool AsciiSortKeys::agreeWith(const icu::Collator& collator) const {
+    constexpr std::size_t printable = 0x7F - 0x20;
     std::vector<std::string> texts{{}};
+    texts.reserve(1 + printable * (printable + 1) + 3 * 5 + 8);
     for (char a = 0x20; a <= 0x7E; ++a) {
         texts.emplace_back(1, a);
         for (char b = 0x20; b <= 0x7E; ++b) texts.push_back({a, b});
@@ -308,6 +311,7 @@ bool AsciiSortKeys::agreeWith(const icu::Collator& collator) const {
         if (weight == ignorable || weight == digit || !std::exchange(seen[weight], true)) neighbours += a;
     }
     texts = {{}};
+    texts.reserve(1 + neighbours.size() * (neighbours.size() + 1) + letters.size() * (3 + 2 * neighbours.size()));
     for (const char a : neighbours) {
         texts.emplace_back(1, a);
         for (const char b : neighbours) texts.push_back({a, b});
@@ -328,16 +332,25 @@ bool AsciiSortKeys::agreeWith(const icu::Collator& collator) const {
 }
 
 bool AsciiSortKeys::ordersAs(const icu::Collator& collator, const std::vector<std::string>& texts) const {
-    std::vector<std::string> keys(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (append(texts[i], keys[i]) == Made::nothing) return false;
+    // The keys one after the other in one buffer: tens of thousands of strings of their own cost more to make and
+    // free than the check itself.
+    std::string buffer;
+    std::vector<std::size_t> ends(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (append(texts[i], buffer) == Made::nothing) return false;
+        ends[i] = buffer.size();
+    }
+    const auto key = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(buffer).substr(begin, ends[i] - begin);
+    };
     std::vector<std::size_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     // Neighbours in the keys' order in the same order for the collator, tied where their keys are: then every pair is.
     for (std::size_t i = 1; i < order.size(); ++i) {
         const std::string &a = texts[order[i - 1]], &b = texts[order[i]];
-        const UCollationResult expected = keys[order[i - 1]] == keys[order[i]] ? UCOL_EQUAL : UCOL_LESS;
+        const UCollationResult expected = key(order[i - 1]) == key(order[i]) ? UCOL_EQUAL : UCOL_LESS;
         if (compareTexts(collator, a, b) != expected) return false;
     }
     return true;

@@ -226,6 +226,24 @@ std::optional<std::size_t> folderQuota(const std::filesystem::path& folder, bool
     return static_cast<std::size_t>(*quota / *period + (*quota % *period != 0 ? 1 : 0));
 }
 
+// The mask every thread had before pinToCPUQuota pinned them; empty when it did not. Written before the threads
+// that read it are made.
+std::vector<int> cpusBeforePin;
+
+std::vector<int> cpusOf(const cpu_set_t& mask) {
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mask)) cpus.push_back(cpu);
+    return cpus;
+}
+
+cpu_set_t maskOf(const std::vector<int>& cpus) {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    for (const int cpu : cpus) CPU_SET(cpu, &mask);
+    return mask;
+}
+
 bool isFolder(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_directory(path, ignored);
@@ -285,21 +303,31 @@ std::vector<int> ZuvaParallel::cpusForQuota(std::optional<std::size_t> quota, co
 std::size_t ZuvaParallel::pinToCPUQuota() {
     const auto quota = cgroupCPUQuota(CgroupFiles());
     cpu_set_t mask;
-    CPU_ZERO(&mask);
     if (!quota || sched_getaffinity(0, sizeof mask, &mask) != 0) return 0;
-    std::vector<int> allowed;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &mask)) allowed.push_back(cpu);
+    const std::vector<int> allowed = cpusOf(mask);
     const auto kept = cpusForQuota(quota, allowed, sched_getcpu());
     if (kept.empty()) return 0;
-    CPU_ZERO(&mask);
-    for (const int cpu : kept) CPU_SET(cpu, &mask);
+    cpusBeforePin = allowed;
+    mask = maskOf(kept);
     // A mask belongs to a thread: the ones already running are pinned one by one.
     std::error_code ignored;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored))
         if (const auto id = ZuvaNumbers::parseInt64(task.path().filename().string()))
             (void)sched_setaffinity(static_cast<pid_t>(*id), sizeof mask, &mask);
     return allowed.size();
+}
+
+ZuvaParallel::UnpinnedForChildren::UnpinnedForChildren() {
+    cpu_set_t mask;
+    if (cpusBeforePin.empty() || sched_getaffinity(0, sizeof mask, &mask) != 0) return;
+    const cpu_set_t before = maskOf(cpusBeforePin);
+    if (sched_setaffinity(0, sizeof before, &before) == 0) pinned_ = cpusOf(mask);
+}
+
+ZuvaParallel::UnpinnedForChildren::~UnpinnedForChildren() {
+    if (pinned_.empty()) return;
+    const cpu_set_t mask = maskOf(pinned_);
+    (void)sched_setaffinity(0, sizeof mask, &mask);
 }
 
 std::size_t ZuvaParallel::setWorkerNiceness(int niceness) {

@@ -46,6 +46,19 @@ struct ZuvaParallel {
     // the mask. A program calls it first thing in main, so that the threads made later inherit the mask and the
     // thread counts read from it follow the quota.
     static std::size_t pinToCPUQuota();
+    // While it lives, the calling thread may run on the CPUs the process could use before pinToCPUQuota pinned it;
+    // then it is pinned again. A program started meanwhile inherits the mask from before the pin: pinned, it could
+    // use neither the quota's other cores nor any once the quota is lifted. Does nothing when nothing was pinned.
+    class UnpinnedForChildren {
+    public:
+        UnpinnedForChildren();
+        ~UnpinnedForChildren();
+        UnpinnedForChildren(const UnpinnedForChildren&) = delete;
+        UnpinnedForChildren& operator=(const UnpinnedForChildren&) = delete;
+
+    private:
+        std::vector<int> pinned_;  // the thread's mask to give back; empty when it was not changed
+    };
     // How many parts `count` items are cut into: one per thread, none of fewer than `minimumPerPart` items (a part
     // costs more to hand to a thread than fewer items take), at least 1. `forcedPerPart`, when not 0, sets the
     // items per part instead, however many parts that makes (tests cut small inputs into many parts that way).

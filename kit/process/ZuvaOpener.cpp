@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "kit/platform/ZuvaParallel.h"
+
 extern char** environ;
 
 namespace zuva {
@@ -24,6 +26,7 @@ bool launchXdgOpen(const std::string& url) {
     std::string argument = url;
     char* argv[] = {const_cast<char*>("xdg-open"), argument.data(), nullptr};
     pid_t pid = 0;
+    const ZuvaParallel::UnpinnedForChildren unpinned;
     const int status = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) return false;

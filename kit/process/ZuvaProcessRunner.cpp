@@ -1,6 +1,7 @@
 #include "kit/process/ZuvaProcessRunner.h"
 
 #include "kit/platform/ZuvaFileDescriptor.h"
+#include "kit/platform/ZuvaParallel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -230,6 +231,7 @@ pid_t spawnChild(const std::filesystem::path& executable, const std::vector<std:
     SpawnAttributes attributes;
 
     pid_t pid = 0;
+    const ZuvaParallel::UnpinnedForChildren unpinned;
     const int rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(),
                                  environment ? envp.data() : environ);
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
@@ -403,6 +405,7 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     SpawnAttributes attributes(POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
+    const ZuvaParallel::UnpinnedForChildren unpinned;
     const int rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
     std::thread([pid] {

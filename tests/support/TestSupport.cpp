@@ -6,7 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "kit/platform/ZuvaFileContents.h"
 
 namespace zuva::test {
 
@@ -78,6 +81,53 @@ bool someoneWaitsForTheLockOf(const std::filesystem::path& path) {
     for (std::string line; std::getline(locks, line);)
         if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
     return false;
+}
+
+std::optional<int> exitStatusInACgroupOfOneCPU(const std::function<int()>& body, std::string& skipped) {
+    namespace fs = std::filesystem;
+    const fs::path root = "/sys/fs/cgroup";
+    const std::string controllers = ZuvaFileContents::read(root / "cgroup.controllers").value_or("");
+    const bool v2 = controllers.find("cpu") != std::string::npos;
+    const fs::path hierarchy = v2 ? root : root / "cpu";
+    const fs::path parent = hierarchy / ("zuva-test-" + std::to_string(::getpid()));
+    const fs::path child = parent / "job";
+    std::error_code error;
+    if (!fs::create_directory(parent, error)) {
+        skipped = "this machine lets the tests make no cgroup under " + hierarchy.string() + ": " + error.message();
+        return std::nullopt;
+    }
+    struct Removed {
+        fs::path parent, child;
+        ~Removed() {
+            std::error_code ignored;
+            fs::remove(child, ignored);
+            fs::remove(parent, ignored);
+        }
+    } removed{parent, child};
+    if (v2) std::ofstream(parent / "cgroup.subtree_control") << "+cpu\n";
+    if (!fs::create_directory(child, error)) throw std::runtime_error("cannot make " + child.string());
+    if (v2) {
+        std::ofstream(child / "cpu.max") << "100000 100000\n";
+    } else {
+        std::ofstream(child / "cpu.cfs_period_us") << "100000\n";
+        std::ofstream(child / "cpu.cfs_quota_us") << "100000\n";
+    }
+    // A status no body returns: the child could not join.
+    constexpr int notJoined = 125;
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        std::ofstream procs(child / "cgroup.procs");
+        procs << ::getpid() << "\n" << std::flush;
+        ::_exit(procs ? body() : notJoined);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) throw std::runtime_error("the child did not exit");
+    if (WEXITSTATUS(status) == notJoined) {
+        skipped = "this machine lets no process join the cgroup made under " + hierarchy.string();
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
 }
 
 std::filesystem::path fixturePath(const std::string& relative) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by every test program: temporary folders, environment and locale overrides, file I/O.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ std::string readFile(const std::filesystem::path& path);
 // Whether some descriptor waits for a flock on the file: /proc/locks lists each waiter with "->" and the
 // file as "major:minor:inode".
 bool someoneWaitsForTheLockOf(const std::filesystem::path& path);
+// Runs `body` in a forked child that joined a fresh cgroup whose CPU quota is one CPU (v2 with the cpu controller,
+// or a v1 cpu hierarchy), this process staying where it was, and returns the status the child exits with: body's
+// result. Nullopt, with the reason in `skipped`, where the machine lets this process make or join no such cgroup.
+std::optional<int> exitStatusInACgroupOfOneCPU(const std::function<int()>& body, std::string& skipped);
 // tests/fixtures/<relative>
 std::filesystem::path fixturePath(const std::string& relative);
 // The folder of the built programs (build/bin).

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -21,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "kit/platform/ZuvaFileContents.h"
 #include "kit/platform/ZuvaParallelSort.h"
 #include "tests/support/TestSupport.h"
 
@@ -367,73 +364,39 @@ TEST(ZuvaParallel, AQuotaKeepsTheCurrentCPUAndTheOnesAfterIt) {
 }
 
 // In a real cgroup of one CPU, below one without a quota, a process counts one usable CPU and, pinned to its quota,
-// runs its threads on one core. The cgroup is made where the machine lets this process make one (v2 with the cpu
-// controller, or a v1 cpu hierarchy); elsewhere the test is skipped. A child process joins it, so this one stays
-// where it was.
+// runs its threads on one core. Skipped where the machine lets the tests make no cgroup.
 TEST(ZuvaParallel, AProcessInACgroupOfOneCPUUsesOne) {
-    namespace fs = std::filesystem;
-    const fs::path root = "/sys/fs/cgroup";
-    const std::string controllers = ZuvaFileContents::read(root / "cgroup.controllers").value_or("");
-    const bool v2 = controllers.find("cpu") != std::string::npos;
-    const fs::path hierarchy = v2 ? root : root / "cpu";
-    const fs::path parent = hierarchy / ("zuva-test-" + std::to_string(::getpid()));
-    const fs::path child = parent / "job";
-    std::error_code error;
-    if (!fs::create_directory(parent, error))
-        GTEST_SKIP() << "this machine lets the tests make no cgroup under " << hierarchy << ": " << error.message();
-    struct Removed {
-        fs::path parent, child;
-        ~Removed() {
-            std::error_code ignored;
-            fs::remove(child, ignored);
-            fs::remove(parent, ignored);
-        }
-    } removed{parent, child};
-    if (v2) std::ofstream(parent / "cgroup.subtree_control") << "+cpu\n";
-    ASSERT_TRUE(fs::create_directory(child, error)) << error.message();
-    if (v2) {
-        std::ofstream(child / "cpu.max") << "100000 100000\n";
-    } else {
-        std::ofstream(child / "cpu.cfs_period_us") << "100000\n";
-        std::ofstream(child / "cpu.cfs_quota_us") << "100000\n";
-    }
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::ofstream procs(child / "cgroup.procs");
-        procs << ::getpid() << "\n" << std::flush;
-        if (!procs) ::_exit(5);
-        if (ZuvaParallel::usableCPUCount() != 1 || ZuvaParallel::cgroupCPUQuota({}) != 1u) ::_exit(3);
-        // Pinned to the quota, a thread made before and the pool's workers made after all run on one core.
-        std::atomic<bool> done = false;
-        std::thread before([&] {
-            while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        ZuvaParallel::pinToCPUQuota();
-        std::mutex lock;
-        std::set<int> cpus;
-        ZuvaParallel::forRanges(1000, 1, [&](auto, auto, auto) {
-            const std::lock_guard guard(lock);
-            cpus.insert(sched_getcpu());
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        });
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            cpu_set_t mask;
-            if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof mask, &mask) != 0) ::_exit(4);
-            if (CPU_COUNT(&mask) != 1) ::_exit(6);
-            for (const int cpu : cpus)
-                if (!CPU_ISSET(cpu, &mask)) ::_exit(7);
-        }
-        done = true;
-        before.join();
-        ::_exit(cpus.size() == 1 ? 0 : 8);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 5)
-        GTEST_SKIP() << "this machine lets no process join the cgroup made under " << hierarchy;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string skipped;
+    const auto status = test::exitStatusInACgroupOfOneCPU(
+        [] {
+            if (ZuvaParallel::usableCPUCount() != 1 || ZuvaParallel::cgroupCPUQuota({}) != 1u) return 3;
+            // Pinned to the quota, a thread made before and the pool's workers made after all run on one core.
+            std::atomic<bool> done = false;
+            std::thread before([&] {
+                while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            ZuvaParallel::pinToCPUQuota();
+            std::mutex lock;
+            std::set<int> cpus;
+            ZuvaParallel::forRanges(1000, 1, [&](auto, auto, auto) {
+                const std::lock_guard guard(lock);
+                cpus.insert(sched_getcpu());
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            });
+            for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+                cpu_set_t mask;
+                if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof mask, &mask) != 0) return 4;
+                if (CPU_COUNT(&mask) != 1) return 6;
+                for (const int cpu : cpus)
+                    if (!CPU_ISSET(cpu, &mask)) return 7;
+            }
+            done = true;
+            before.join();
+            return cpus.size() == 1 ? 0 : 8;
+        },
+        skipped);
+    if (!status) GTEST_SKIP() << skipped;
+    EXPECT_EQ(*status, 0);
 }
 
 // A process pinned to one CPU takes the one-thread path: every part on the caller, no worker made.

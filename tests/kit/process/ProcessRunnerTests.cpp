@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "kit/platform/ZuvaParallel.h"
+#include "kit/process/ZuvaOpener.h"
 #include "kit/process/ZuvaProcessError.h"
 #include "kit/process/ZuvaProcessRunner.h"
 #include "kit/process/ZuvaProcessWatchdog.h"
@@ -264,6 +269,73 @@ TEST(ProcessRunner, ADetachedStartRunsInASessionOfItsOwnWithoutStreams) {
     EXPECT_EQ(argument + " " + more, "one argument");
 
     EXPECT_THROW(ZuvaProcessRunner::startDetached(folder / "missing", {}), std::system_error);
+}
+
+// The CPUs of a Cpus_allowed_list line of /proc/<pid>/status ("0-3,6"); none without the line.
+std::set<int> allowedCPUsIn(const std::string& status) {
+    std::set<int> cpus;
+    const std::string label = "Cpus_allowed_list:";
+    const std::size_t at = status.find(label);
+    if (at == std::string::npos) return cpus;
+    std::istringstream ranges(status.substr(at + label.size(), status.find('\n', at) - at - label.size()));
+    for (std::string range; std::getline(ranges, range, ',');) {
+        const std::size_t dash = range.find('-');
+        const int first = std::stoi(range),
+                  last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+        for (int cpu = first; cpu <= last; ++cpu) cpus.insert(cpu);
+    }
+    return cpus;
+}
+
+std::set<int> allowedCPUsOfThisThread() {
+    cpu_set_t mask;
+    std::set<int> cpus;
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mask)) cpus.insert(cpu);
+    return cpus;
+}
+
+// A process pinned to its quota of one CPU starts its programs (run, started detached, or opening a file) on every
+// CPU it could use before the pin, and stays pinned itself.
+TEST(ProcessRunner, AProgramStartedUnderACPUQuotaGetsTheMaskFromBeforeThePin) {
+    test::TemporaryFolder folder;
+    // Copies its own status next to the file it is given; stands for xdg-open too.
+    const std::string copyStatus = "cat /proc/self/status > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"";
+    test::writeFile(folder / "xdg-open", "#!/bin/sh\n" + copyStatus + "\n");
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const std::vector<std::function<void(const std::string& file)>> starts = {
+        [&](const std::string& file) {
+            ZuvaProcessRunner::run(shell, {"-c", copyStatus, "sh", file});
+        },
+        [&](const std::string& file) {
+            ZuvaProcessRunner::startDetached(shell, {"-c", copyStatus, "sh", file});
+        },
+        [&](const std::string& file) { ZuvaOpener::open(file); },
+    };
+    constexpr int onlyOneCPU = 10;
+    std::string skipped;
+    const auto status = test::exitStatusInACgroupOfOneCPU(
+        [&] {
+            setenv("PATH", (folder.path().string() + ":" + std::getenv("PATH")).c_str(), 1);
+            const std::set<int> before = allowedCPUsOfThisThread();
+            if (before.size() < 2 || ZuvaParallel::pinToCPUQuota() == 0) return onlyOneCPU;
+            const std::set<int> pinned = allowedCPUsOfThisThread();
+            if (pinned.size() != 1) return 1;
+            for (std::size_t i = 0; i < starts.size(); ++i) {
+                const auto file = folder / ("status" + std::to_string(i));
+                starts[i](file.string());
+                for (int wait = 0; wait < 2000 && !std::filesystem::exists(file); ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!std::filesystem::exists(file) || allowedCPUsIn(test::readFile(file)) != before)
+                    return 20 + static_cast<int>(i);
+            }
+            return allowedCPUsOfThisThread() == pinned ? 0 : 2;
+        },
+        skipped);
+    if (!status) GTEST_SKIP() << skipped;
+    if (*status == onlyOneCPU) GTEST_SKIP() << "this process may use one CPU only";
+    EXPECT_EQ(*status, 0) << "20 + i: start i gave the program another mask; 2: the process was left unpinned";
 }
 
 TEST(ProcessWatchdog, CancelsARunThatOutlivesItsLimitAndNothingThatEndedFirst) {
