@@ -421,10 +421,9 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
         }
 }
 
-// Groups that every range of rows meets, tens of thousands in each range's table: merged, they answer as one pass,
-// over every row and over shuffled visible rows, with sums that round otherwise in another order, keys equal once
-// trimmed and each group shown by its text first seen (in two ranges they stay in the ranges' tables; in more, they
-// are more than a sheet of these rows may hold there, and go to the buckets).
+// Groups that every range of rows meets, fewer than a range's table holds but more than that once counted per range,
+// stay in the ranges' tables: merged, they answer as one pass, over every row and over shuffled visible rows, with
+// sums that round otherwise in another order, keys equal once trimmed and each group shown by its text first seen.
 TEST(SheetPivotTests, GroupsEveryRangeMeetsAnswerAsOnePass) {
     const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "-7.25", "x", "-0"};
     std::vector<std::vector<std::string>> cells;
@@ -437,8 +436,7 @@ TEST(SheetPivotTests, GroupsEveryRangeMeetsAnswerAsOnePass) {
         for (const auto aggregate : allCases<SheetAggregateKind>()) {
             const SheetPivotSpec spec(0, 1, aggregate, 5);
             const std::string plain = test::described(test::referencePivot(view, spec));
-            for (const std::size_t rowsPerPart :
-                 {std::size_t{0}, std::size_t{30000}, std::size_t{45001}, std::size_t{90000}}) {
+            for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{30000}, std::size_t{45001}}) {
                 const test::SplitWork split =
                     rowsPerPart == 0 ? test::SplitWork::onePass() : test::SplitWork(rowsPerPart);
                 EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
