@@ -201,16 +201,12 @@ private:
 
     // The groups the ranges have found between them, a group found by several ranges counted once: each range meets
     // nearly every group of a column of some thousand values, and counted once per range they looked too many. The
-    // ranges' tables together hold at most eight times the limit (some 80 MB), however many the ranges, and no more
-    // than a sixteenth of the rows shown: the tables are merged on one thread, where the buckets cost a pass per row
-    // (the orders by customer at 1M rows: some 150,000 groups held, faster bucketed).
+    // ranges' tables together hold at most heldGroupLimit groups (some 80 MB), however many the ranges.
     class GroupsFound {
     public:
-        explicit GroupsFound(std::size_t rows)
-            : heldLimit_(std::clamp<std::size_t>(rows / 16, rangeGroupLimit, 8 * rangeGroupLimit)) {}
         // Counts a group new to `range`, whose key has `hash`; whether the ranges have now found too many groups.
         bool tooMany(const GroupTable& range, std::uint64_t hash) {
-            if (range.size() >= rangeGroupLimit || held_.fetch_add(1, std::memory_order_relaxed) >= heldLimit_)
+            if (range.size() >= rangeGroupLimit || held_.fetch_add(1, std::memory_order_relaxed) >= heldGroupLimit)
                 return true;
             // A bit per hash: keys whose bits coincide count once, which only lets the ranges go on a little longer.
             const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
@@ -219,9 +215,9 @@ private:
         }
 
     private:
+        static constexpr std::size_t heldGroupLimit = 8 * rangeGroupLimit;
         static constexpr std::size_t seenWords = 16 * rangeGroupLimit / 64;
         std::unique_ptr<std::atomic<std::uint64_t>[]> seen_ = std::make_unique<std::atomic<std::uint64_t>[]>(seenWords);
-        std::size_t heldLimit_;
         std::atomic<std::size_t> held_ = 0, found_ = 0;
     };
 
@@ -282,7 +278,7 @@ private:
         if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
         std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
-        GroupsFound groupsFound(visibleCount_);
+        GroupsFound groupsFound;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             stops[part] = end;
@@ -379,7 +375,7 @@ private:
         std::vector<std::size_t> keptFrom(parts);  // per range, where it began to keep its rows' numbers
         ranges_.resize(parts);
         firstSeen_.resize(parts);
-        GroupsFound groupsFound(visibleCount_);
+        GroupsFound groupsFound;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? parts : 0, [&](std::size_t part) {
             const std::pair<std::size_t, std::size_t> range = SheetTransformParts::partRange(stored, part, parts);
             const std::size_t begin = range.first, end = range.second;  // named, not bound: the rows' lambda takes them
