@@ -328,30 +328,23 @@ void BM_Pivot(benchmark::State& state) {
 }
 BENCHMARK(BM_Pivot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The studio's first pivot over the orders as its session shows them (sorted by customer, those with a quantity):
-// the sum of the ids by customer.
-void pivotOrdersShown(benchmark::State& state, bool numberedCustomers) {
+// The studio's first pivot over the orders whose customers nearly all differ, as its session shows them (sorted by
+// customer, those with a quantity): the sum of the ids by customer, nearly every row its own group.
+void BM_PivotDistinctOrders(benchmark::State& state) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
     if (bench::skipsTwentyMillion(state, rowCount)) return;
-    const ShownSheet& sheet = distinctOrdersShown(rowCount, bench::OrdersOrder::asMade, numberedCustomers);
+    const ShownSheet& sheet = distinctOrdersShown(rowCount);
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
     const SheetPivotSpec spec(1, 0, SheetAggregateKind::sum, 20);
     const MemoryCounter memory{state, sheet.fileMB};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
 }
-// Over the orders whose customers nearly all differ: nearly every row its own group.
-void BM_PivotDistinctOrders(benchmark::State& state) {
-    pivotOrdersShown(state, true);
-}
-// Over the plain orders: some 19,000 customers, each met by every range of rows.
-void BM_PivotOrders(benchmark::State& state) {
-    pivotOrdersShown(state, false);
-}
-void ordersSizes(benchmark::internal::Benchmark* pivot) {
-    pivot->Arg(millionRows)->Arg(5 * millionRows)->Arg(20 * millionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-BENCHMARK(BM_PivotDistinctOrders)->Apply(ordersSizes);
-BENCHMARK(BM_PivotOrders)->Apply(ordersSizes);
+BENCHMARK(BM_PivotDistinctOrders)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Arg(20 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A pivot of few groups over the same sorted view, the rows read in view order lying scattered over the store: by
 // city, the sum of the amounts (5), whose order counts, of the ids (0), whole numbers, and the rows counted (-1).

@@ -124,9 +124,9 @@ std::atomic<unsigned> pivotHashBits = 64;
 // first seen), each group counting its rows and summing up the numbers of another column, as one pass over the rows
 // in order does, and ranked. Ranges of rows are grouped side by side, each into a table of its own, and the tables
 // merged in the order of their ranges. A column of very many distinct values would be held once per range and again
-// merged; once the ranges have found more than `rangeGroupLimit` distinct groups between them, the rows are instead
-// sorted out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only,
-// and the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
+// merged; once the ranges have found more than `rangeGroupLimit` groups between them, the rows are instead sorted
+// out into buckets by their key's hash (kept from the first pass), so that each group lives in one bucket only, and
+// the buckets grouped one at a time per thread: only a bucket's groups are held at once, not the column's.
 class PivotGrouping {
 public:
     PivotGrouping(const SheetStoreSnapshot& snapshot, std::size_t groupIndex, std::size_t valueIndex,
@@ -170,56 +170,28 @@ private:
     struct RowKey {
         std::uint64_t hash, word;
     };
-    // Arrays of very many rows lie in huge pages, where writes and reads scattered over them miss the address cache
-    // far less, and filling them fresh costs a fault per 2 MB, not per 4 KB; a block that large the heap would map on
-    // its own anyway. Smaller ones come from the heap.
-    static constexpr std::size_t hugeFrom = std::size_t{32} << 20;  // bytes
-    template <typename T>
-    struct FreePerRow {
+    // Keys of very many rows lie in huge pages, where writes and reads scattered over them miss the address cache
+    // far less; a block that large the heap would map on its own anyway. Fewer keys come from the heap.
+    static constexpr std::size_t hugeKeysFrom = (std::size_t{32} << 20) / sizeof(RowKey);
+    struct FreeKeys {
         std::size_t count;
-        void operator()(T* items) const noexcept {
-            if (count * sizeof(T) >= hugeFrom)
-                LargeBufferAllocator<T>().deallocate(items, count);
+        void operator()(RowKey* keys) const noexcept {
+            if (count >= hugeKeysFrom)
+                LargeBufferAllocator<RowKey>().deallocate(keys, count);
             else
-                delete[] items;
+                delete[] keys;
         }
     };
-    template <typename T>
-    using PerRow = std::unique_ptr<T[], FreePerRow<T>>;
-    // `count` items, not yet written.
-    template <typename T>
-    static PerRow<T> perRow(std::size_t count) {
-        return PerRow<T>(count * sizeof(T) >= hugeFrom ? LargeBufferAllocator<T>().allocate(count) : new T[count],
-                         FreePerRow<T>{count});
-    }
-    using Keys = PerRow<RowKey>;
+    using Keys = std::unique_ptr<RowKey[], FreeKeys>;
     // A key per row shown, not yet written.
-    Keys newKeys() const { return perRow<RowKey>(visibleCount_); }
+    Keys newKeys() const {
+        return Keys(visibleCount_ >= hugeKeysFrom ? LargeBufferAllocator<RowKey>().allocate(visibleCount_)
+                                                  : new RowKey[visibleCount_],
+                    FreeKeys{visibleCount_});
+    }
 
     // A key's hash; the buckets' groups are told apart by their hashes alone.
     static std::uint64_t keyHash(std::string_view key) { return GroupTable::hashOf(key); }
-
-    // The groups the ranges have found between them, a group found by several ranges counted once: each range meets
-    // nearly every group of a column of some thousand values, and counted once per range they looked too many. The
-    // ranges' tables together hold at most heldGroupLimit groups (some 80 MB), however many the ranges.
-    class GroupsFound {
-    public:
-        // Counts a group new to `range`, whose key has `hash`; whether the ranges have now found too many groups.
-        bool tooMany(const GroupTable& range, std::uint64_t hash) {
-            if (range.size() >= rangeGroupLimit || held_.fetch_add(1, std::memory_order_relaxed) >= heldGroupLimit)
-                return true;
-            // A bit per hash: keys whose bits coincide count once, which only lets the ranges go on a little longer.
-            const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
-            if (seen_[(hash >> 6) % seenWords].fetch_or(bit, std::memory_order_relaxed) & bit) return false;
-            return found_.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit;
-        }
-
-    private:
-        static constexpr std::size_t heldGroupLimit = 8 * rangeGroupLimit;
-        static constexpr std::size_t seenWords = 16 * rangeGroupLimit / 64;
-        std::unique_ptr<std::atomic<std::uint64_t>[]> seen_ = std::make_unique<std::atomic<std::uint64_t>[]>(seenWords);
-        std::atomic<std::size_t> held_ = 0, found_ = 0;
-    };
 
     // A row's trimmed value in the group column and its key (canonical; emptyGroupKey for an empty cell).
     std::pair<std::string_view, std::string_view> keyOf(const SheetRowView& row, std::string& scratch) const {
@@ -278,7 +250,7 @@ private:
         if (sums_) rowGroups_ = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         ranges_.resize(partCount_);
         std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
-        GroupsFound groupsFound;
+        std::atomic<std::size_t> groupsFound = 0;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             stops[part] = end;
@@ -301,7 +273,8 @@ private:
                 const Added added = add(groups, row, value, key, hash);
                 if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(added.number);
                 if (sums_) rowGroups_[position] = static_cast<std::uint32_t>(added.index);
-                if (added.isNew && groupsFound.tooMany(groups, hash)) manyGroups_ = true;
+                if (added.isNew && groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit)
+                    manyGroups_ = true;
                 return goesOnAt(position, cancel_);
             });
         });
@@ -317,9 +290,9 @@ private:
 
     // Per stored row, its position in order when that lies in a range of rows from its stop on, else notShown.
     static constexpr std::uint32_t notShown = std::numeric_limits<std::uint32_t>::max();
-    PerRow<std::uint32_t> positionsFrom(const std::vector<std::size_t>& stops) const {
+    std::unique_ptr<std::uint32_t[]> positionsFrom(const std::vector<std::size_t>& stops) const {
         const std::size_t stored = rows_.storageRowCount();
-        auto positions = perRow<std::uint32_t>(stored);
+        auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(stored);
         ZuvaParallel::forRanges(stored, blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
             std::fill(positions.get() + begin, positions.get() + end, notShown);
         });
@@ -375,7 +348,7 @@ private:
         std::vector<std::size_t> keptFrom(parts);  // per range, where it began to keep its rows' numbers
         ranges_.resize(parts);
         firstSeen_.resize(parts);
-        GroupsFound groupsFound;
+        std::atomic<std::size_t> groupsFound = 0;
         SheetTransformParts::forEachTask(visibleCount_ > 0 ? parts : 0, [&](std::size_t part) {
             const std::pair<std::size_t, std::size_t> range = SheetTransformParts::partRange(stored, part, parts);
             const std::size_t begin = range.first, end = range.second;  // named, not bound: the rows' lambda takes them
@@ -396,7 +369,8 @@ private:
                         firsts[group].position = position;
                         firsts[group].display = value;
                     }
-                } else if (groupsFound.tooMany(groups, hash)) {
+                } else if (groups.size() >= rangeGroupLimit ||
+                           groupsFound.fetch_add(1, std::memory_order_relaxed) >= rangeGroupLimit) {
                     manyGroups_ = true;
                     return false;
                 } else {
@@ -603,7 +577,7 @@ private:
     struct Buckets {
         std::size_t count, parts;
         std::vector<std::size_t> starts;  // per bucket, then per range of rows: where its rows end
-        PerRow<std::uint32_t> rows;
+        std::unique_ptr<std::uint32_t[]> rows;
         std::size_t begin(std::size_t bucket) const { return bucket == 0 ? 0 : starts[bucket * parts - 1]; }
         std::size_t end(std::size_t bucket) const { return starts[(bucket + 1) * parts - 1]; }
     };
@@ -628,7 +602,7 @@ private:
                 starts[bucket * partCount_ + part + 1] = counts[bucket];
         });
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        buckets.rows = perRow<std::uint32_t>(visibleCount_);
+        buckets.rows = std::make_unique_for_overwrite<std::uint32_t[]>(visibleCount_);
         SheetTransformParts::forEachTask(partCount_, [&](std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             std::vector<std::size_t> next(buckets.count);

@@ -421,31 +421,6 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
         }
 }
 
-// Groups that every range of rows meets, fewer than a range's table holds but more than that once counted per range,
-// stay in the ranges' tables: merged, they answer as one pass, over every row and over shuffled visible rows, with
-// sums that round otherwise in another order, keys equal once trimmed and each group shown by its text first seen.
-TEST(SheetPivotTests, GroupsEveryRangeMeetsAnswerAsOnePass) {
-    const char* const amounts[] = {"0.1", "0.2", "0.30000000000000004", "12345678.91", "-7.25", "x", "-0"};
-    std::vector<std::vector<std::string>> cells;
-    for (int i = 0; i < 180000; ++i)
-        cells.push_back({(i % 3 == 0 ? " c" : "c") + std::to_string(i % 30011), amounts[(i * 5 + i / 11) % 7]});
-    const SheetRows rows = rowsOf(cells);
-    const auto shuffled = shuffledAndReversed(cells.size(), 81).first;
-    for (const auto& view :
-         {SheetStoreSnapshot{cityColumns, rows, nullptr, 0}, SheetStoreSnapshot{cityColumns, rows, shuffled, 0}})
-        for (const auto aggregate : allCases<SheetAggregateKind>()) {
-            const SheetPivotSpec spec(0, 1, aggregate, 5);
-            const std::string plain = test::described(test::referencePivot(view, spec));
-            for (const std::size_t rowsPerPart : {std::size_t{0}, std::size_t{30000}, std::size_t{45001}}) {
-                const test::SplitWork split =
-                    rowsPerPart == 0 ? test::SplitWork::onePass() : test::SplitWork(rowsPerPart);
-                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
-                    << rawValue(aggregate) << " in parts of " << rowsPerPart << " over " << view.visibleRowCount()
-                    << " rows";
-            }
-        }
-}
-
 // The totals of very many groups, their first rows read in ranges side by side: as one pass adds them, whether the
 // groups' metrics are whole and small, whole but adding up past 2^53 (a group of 2^53 first, then groups of 1, which
 // one pass adds without a change), or fractions.
