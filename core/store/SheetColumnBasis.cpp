@@ -15,6 +15,18 @@ namespace {
 using ZuvaParallelSort::eachPart;
 using ZuvaParallelSort::partStart;
 
+// Whether a cell read before a change holds what it holds after: the same bytes, shared or not.
+bool sameCell(std::string_view before, std::string_view now) {
+    return before.size() == now.size() && (before.data() == now.data() || before == now);
+}
+
+// The rows each part found, the parts in order.
+std::vector<std::uint32_t> joined(const std::vector<std::vector<std::uint32_t>>& found) {
+    std::vector<std::uint32_t> all;
+    for (const auto& part : found) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 // The rows of `current` whose cell of `column` differs from `before`'s, where both are cut into the same chunks
 // and no row came or went. A cleaning step shares the chunks it left alone and lays sparse cells over the column
 // of the others, so only the rows those cells hold themselves are read there; other chunks are read whole.
@@ -58,14 +70,11 @@ std::vector<std::uint32_t> touchedByChunks(const SheetRows& before, const SheetR
                     __builtin_prefetch(cellPairs[i + ahead].second.data());
                 }
                 const auto& [was, is] = cellPairs[i];
-                const bool same = was.size() == is.size() && (was.data() == is.data() || was == is);
-                if (!same) found[part].push_back(static_cast<std::uint32_t>(starts[chunk] + read[i]));
+                if (!sameCell(was, is)) found[part].push_back(static_cast<std::uint32_t>(starts[chunk] + read[i]));
             }
         }
     });
-    std::vector<std::uint32_t> all;
-    for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
-    return all;
+    return joined(found);
 }
 
 }  // namespace
@@ -108,15 +117,11 @@ std::vector<std::uint32_t> SheetColumnBasis::touchedRows(const SheetRows& curren
             views.resize(later.size());
             current.rowsAt(later, views);
             for (std::size_t i = 0; i < later.size(); ++i) {
-                const std::string_view before = earlier[i], now = views[i][currentColumn];
-                const bool same = before.size() == now.size() && (before.data() == now.data() || before == now);
-                if (!same) found[part].push_back(later[i]);
+                if (!sameCell(earlier[i], views[i][currentColumn])) found[part].push_back(later[i]);
             }
         }
     });
-    std::vector<std::uint32_t> all;
-    for (auto& part : found) all.insert(all.end(), part.begin(), part.end());
-    return all;
+    return joined(found);
 }
 
 }  // namespace zuva
