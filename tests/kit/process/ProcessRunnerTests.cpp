@@ -5,7 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -301,7 +303,8 @@ std::set<int> allowedCPUsOfThisThread() {
 TEST(ProcessRunner, AProgramStartedUnderACPUQuotaGetsTheMaskFromBeforeThePin) {
     test::TemporaryFolder folder;
     // Copies its own status next to the file it is given; stands for xdg-open too.
-    const std::string copyStatus = "cat /proc/self/status > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"";
+    // Stays a second after, so that a thread reaping it is still there to be looked at.
+    const std::string copyStatus = "cat /proc/self/status > \"$1.tmp\" && mv \"$1.tmp\" \"$1\" && sleep 1";
     test::writeFile(folder / "xdg-open", "#!/bin/sh\n" + copyStatus + "\n");
     std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
     const std::vector<std::function<void(const std::string& file)>> starts = {
@@ -329,13 +332,19 @@ TEST(ProcessRunner, AProgramStartedUnderACPUQuotaGetsTheMaskFromBeforeThePin) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 if (!std::filesystem::exists(file) || allowedCPUsIn(test::readFile(file)) != before)
                     return 20 + static_cast<int>(i);
+                for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+                    std::ifstream in(task.path() / "status");  // a thread that ended meanwhile has none
+                    const std::string text{std::istreambuf_iterator<char>(in), {}};
+                    if (!text.empty() && allowedCPUsIn(text) != pinned) return 30 + static_cast<int>(i);
+                }
             }
             return allowedCPUsOfThisThread() == pinned ? 0 : 2;
         },
         skipped);
     if (!status) GTEST_SKIP() << skipped;
     if (*status == onlyOneCPU) GTEST_SKIP() << "this process may use one CPU only";
-    EXPECT_EQ(*status, 0) << "20 + i: start i gave the program another mask; 2: the process was left unpinned";
+    EXPECT_EQ(*status, 0) << "20 + i: start i gave the program another mask; 30 + i: left a thread of this process "
+                             "unpinned; 2: the process was left unpinned";
 }
 
 TEST(ProcessWatchdog, CancelsARunThatOutlivesItsLimitAndNothingThatEndedFirst) {
