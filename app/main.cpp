@@ -3,7 +3,6 @@
 // object or window, and a later start hands its arguments over and exits.
 #include <QApplication>
 #include <QFile>
-#include <QThreadPool>
 #include <clocale>
 #include <cstdio>
 
@@ -11,6 +10,7 @@
 #include "app/launch/ZuvaTableInstanceLink.h"
 #include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
+#include "kit-ui/qt/ZuvaQtThreadPool.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 
@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
     if (claim.role == zuva::ZuvaTableInstanceLink::Role::handedOver) return 0;
 
     QApplication application(argc, argv);
-    // Qt's pool frees and trims beside the work asked for: pinned, it keeps its size, so the work queues behind none.
-    if (unpinnedCPUs != 0) QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(unpinnedCPUs));
+    zuva::ZuvaQtThreadPool::size(unpinnedCPUs);
     // Qt sets the C library's locale from the environment; numbers are parsed and written in the C form.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("ZuvaTable"));

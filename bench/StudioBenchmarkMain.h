@@ -1,9 +1,8 @@
 #pragma once
-// The main of a benchmark that runs the studio's window: the studio's pinning to its CPU quota (Qt's pool keeping its
-// size), its heap policy, a private home, the offscreen platform unless QT_QPA_PLATFORM names another, the kit look and
-// the Qt main queue, then the benchmarks.
+// The main of a benchmark that runs the studio's window: the studio's pinning to its CPU quota, Qt's pool sized as the
+// studio's, its heap policy, a private home, the offscreen platform unless QT_QPA_PLATFORM names another, the kit look
+// and the Qt main queue, then the benchmarks.
 #include <QApplication>
-#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "PrivateHome.h"
 #include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
+#include "kit-ui/qt/ZuvaQtThreadPool.h"
 #include "kit-ui/toolkit/ZuvaKitLook.h"
 #include "kit/platform/ZuvaParallel.h"
 
@@ -22,7 +22,7 @@ inline int runStudioBenchmarks(int argc, char** argv, const char* homeName) {
     usePrivateHome(homeName);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    if (unpinnedCPUs != 0) QThreadPool::globalInstance()->setMaxThreadCount(static_cast<int>(unpinnedCPUs));
+    ZuvaQtThreadPool::size(unpinnedCPUs);
     ZuvaKitLook::apply(application);
     ZuvaQtMainQueue::install();
     benchmark::Initialize(&argc, argv);

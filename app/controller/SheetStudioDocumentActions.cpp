@@ -1,5 +1,6 @@
 // The studio controller's document actions: open, reload, blank sheet, paste, close, export, undo and redo.
 #include <QDir>
+#include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaNumbers.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
 #include "kit/suite/ZuvaSuitePresence.h"
 #include "kit/text/ZuvaJoinedSentences.h"
@@ -242,11 +244,15 @@ QFuture<void> SheetStudioViewModel::doOpenDocument(const SheetStudioCommand& com
     requireGUIThread();
     if (!command.document && !command.read) return QtFuture::makeReadyFuture();
     if (auto asked = askBeforeReplacing([this, command] { return doOpenDocument(command); })) return *asked;
-    // On a worker while the rows are read, not in the first click on a text column's header. The tables are the
+    // On a worker while the rows are read, not in the first click on a text column's header. With one CPU they
+    // would take it from the read and the first pivot: they wait until the open is over. The tables are the
     // process's: the controller waits for them before it goes, lest the process's end tear them down mid-way.
     static std::once_flag collationPrepared;
-    std::call_once(collationPrepared,
-                   [this] { collationPrepared_ = QtConcurrent::run(&SheetColumnOrder::prepareCollation); });
+    bool collationAfterOpen = false;
+    std::call_once(collationPrepared, [this, &collationAfterOpen] {
+        collationAfterOpen = ZuvaParallel::usableCPUCount() == 1;
+        if (!collationAfterOpen) collationPrepared_ = QtConcurrent::run(&SheetColumnOrder::prepareCollation);
+    });
     std::optional<std::filesystem::path> file;
     if (!command.file.empty()) file = command.file;
     // A document read already has no read to follow.
@@ -257,9 +263,19 @@ QFuture<void> SheetStudioViewModel::doOpenDocument(const SheetStudioCommand& com
         read = [read = command.read, progress] { return read(*progress); };
     }
     auto loaded = std::make_shared<std::string>();
-    return readDocument(
+    QFuture<void> opened = readDocument(
         std::move(file), std::move(progress), std::move(read), [this, loaded] { *loaded = takeInOpenedDocument(); },
         [this, loaded] { return announceOpenedDocument(*loaded); });
+    if (collationAfterOpen) {
+        // A watcher, not a continuation: the caller's continuation on the open would replace one.
+        auto* const watcher = new QFutureWatcher<void>(this);
+        connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher] {
+            collationPrepared_ = QtConcurrent::run(&SheetColumnOrder::prepareCollation);
+            watcher->deleteLater();
+        });
+        watcher->setFuture(opened);
+    }
+    return opened;
 }
 
 std::string SheetStudioViewModel::takeInOpenedDocument() {

@@ -34,6 +34,7 @@ struct SheetStudioViewModelTesting {
     static void setQueryTimeLimit(SheetStudioViewModel& model, std::chrono::milliseconds limit) {
         model.queryTimeLimit_ = limit;
     }
+    static const QFuture<void>& collationPrepared(SheetStudioViewModel& model) { return model.collationPrepared_; }
 };
 
 }  // namespace zuva
@@ -81,6 +82,11 @@ inline QFuture<void> recordRecentFileOf(SheetStudioViewModel& model, const std::
 // Blocks until the settings' writes submitted so far are on disk; what they report arrives through the gate.
 inline void waitUntilSettingsWrittenOf(SheetStudioViewModel& model) {
     SheetStudioViewModelTesting::waitUntilSettingsWritten(model);
+}
+
+// The collator's tables being made ahead for the sorts: a cancelled future until they are started.
+inline const QFuture<void>& collationPreparedOf(SheetStudioViewModel& model) {
+    return SheetStudioViewModelTesting::collationPrepared(model);
 }
 
 }  // namespace zuva::test

@@ -5,13 +5,16 @@
 #include <atomic>
 #include <future>
 #include <random>
+#include <sched.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ControllerTestSupport.h"
 #include "app/controller/SheetExportNaming.h"
+#include "kit/platform/ZuvaParallel.h"
 #include "kit/platform/ZuvaUnicode.h"
+#include "kit/process/ZuvaProcessRunner.h"
 
 namespace zuva {
 namespace {
@@ -201,6 +204,41 @@ TEST_F(SheetStudioDocumentActionsTests, AFailedOpenKeepsTheDocument) {
     EXPECT_EQ(entries[0].level, ZuvaLogLevel::error);
     EXPECT_EQ(entries[0].category, "io");
     EXPECT_EQ(entries[0].message, "Failed opening gone.csv: " + *model.toast().message());
+}
+
+// With one CPU the collator's tables would take it from the read and the first pivot: they are made once the open
+// is over. They are made once per process, so the open runs in a process of its own pinned to one CPU.
+TEST_F(SheetStudioDocumentActionsTests, WithOneCPUTheCollationWaitsUntilTheOpenIsOver) {
+    constexpr const char* oneCPUProbe = "ZUVA_TEST_ONE_CPU_OPEN_PROBE";
+    if (std::getenv(oneCPUProbe) != nullptr) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        ASSERT_EQ(ZuvaParallel::usableCPUCount(), 1U);
+        const QFuture<void> opened =
+            model.perform(studioCommand::openFile(write("one.csv", "city,amount\nIzmir,1\nAnkara,2\n")));
+        bool startedDuringTheOpen = false;
+        ASSERT_TRUE(test::spinUntil([&] {
+            // What follows the open's end runs on this thread, so not between these two looks.
+            const bool over = opened.isFinished();
+            startedDuringTheOpen = startedDuringTheOpen || (!over && !test::collationPreparedOf(model).isCanceled());
+            return over;
+        }));
+        EXPECT_FALSE(startedDuringTheOpen);
+        EXPECT_TRUE(model.session().pivotResult);
+        EXPECT_TRUE(test::spinUntil([&] {
+            const QFuture<void>& prepared = test::collationPreparedOf(model);
+            return !prepared.isCanceled() && prepared.isFinished();
+        }));
+        return;
+    }
+    const auto child = ZuvaProcessRunner::run(
+        "/proc/self/exe",
+        {"--gtest_filter=SheetStudioDocumentActionsTests.WithOneCPUTheCollationWaitsUntilTheOpenIsOver"}, std::nullopt,
+        std::map<std::string, std::string>{{oneCPUProbe, "1"}});
+    EXPECT_EQ(child.exitCode, 0) << child.stdout << child.stderr;
+    EXPECT_NE(child.stdout.find("[  PASSED  ] 1 test"), std::string::npos) << child.stdout << child.stderr;
 }
 
 TEST_F(SheetStudioDocumentActionsTests, Reload) {
