@@ -59,6 +59,13 @@ struct ZuvaParallel {
     private:
         std::vector<int> pinned_;  // the thread's mask to give back; empty when it was not changed
     };
+    // Calls `spawn` (a call that starts a program) unpinned, as UnpinnedForChildren, and returns what it returns. The
+    // pin is back before the caller goes on, so a thread it then makes (one that reaps the program) keeps it.
+    template <typename Spawn>
+    static auto unpinnedForSpawn(Spawn&& spawn) {
+        const UnpinnedForChildren unpinned;
+        return spawn();
+    }
     // How many parts `count` items are cut into: one per thread, none of fewer than `minimumPerPart` items (a part
     // costs more to hand to a thread than fewer items take), at least 1. `forcedPerPart`, when not 0, sets the
     // items per part instead, however many parts that makes (tests cut small inputs into many parts that way).

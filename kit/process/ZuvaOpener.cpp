@@ -26,11 +26,8 @@ bool launchXdgOpen(const std::string& url) {
     std::string argument = url;
     char* argv[] = {const_cast<char*>("xdg-open"), argument.data(), nullptr};
     pid_t pid = 0;
-    // Unpinned for the spawn alone: the thread that reaps xdg-open inherits the mask it is made with.
-    const int status = [&] {
-        const ZuvaParallel::UnpinnedForChildren unpinned;
-        return posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
-    }();
+    const int status = ZuvaParallel::unpinnedForSpawn(
+        [&] { return posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ); });
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) return false;
     // Reap the child without blocking the caller.

@@ -231,9 +231,10 @@ pid_t spawnChild(const std::filesystem::path& executable, const std::vector<std:
     SpawnAttributes attributes;
 
     pid_t pid = 0;
-    const ZuvaParallel::UnpinnedForChildren unpinned;
-    const int rc = ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(),
-                                 environment ? envp.data() : environ);
+    const int rc = ZuvaParallel::unpinnedForSpawn([&] {
+        return ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(),
+                             environment ? envp.data() : environ);
+    });
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
     return pid;
 }
@@ -405,11 +406,8 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     SpawnAttributes attributes(POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
-    // Unpinned for the spawn alone: the thread that reaps the program inherits the mask it is made with.
-    const int rc = [&] {
-        const ZuvaParallel::UnpinnedForChildren unpinned;
-        return ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ);
-    }();
+    const int rc = ZuvaParallel::unpinnedForSpawn(
+        [&] { return ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ); });
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
     std::thread([pid] {
         int status;
