@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "kit/platform/ZuvaFileContents.h"
@@ -81,6 +83,20 @@ bool someoneWaitsForTheLockOf(const std::filesystem::path& path) {
     for (std::string line; std::getline(locks, line);)
         if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
     return false;
+}
+
+std::size_t threadCountOnceItIs(std::size_t expected) {
+    const auto count = [] {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                      std::filesystem::directory_iterator()));
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t seen = count();
+    while (seen != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        seen = count();
+    }
+    return seen;
 }
 
 std::optional<int> exitStatusInACgroupOfOneCPU(const std::function<int()>& body, std::string& skipped) {

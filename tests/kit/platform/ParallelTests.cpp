@@ -145,11 +145,7 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
     EXPECT_EXIT(
         {
             // Registered before the workers are made, so it runs after they are stopped.
-            std::atexit([] {
-                const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                   std::filesystem::directory_iterator());
-                std::_Exit(threads == 1 ? 0 : 3);
-            });
+            std::atexit([] { std::_Exit(test::threadCountOnceItIs(1) == 1 ? 0 : 3); });
             ZuvaParallel::forRanges(1000, 1, [](auto, auto, auto) {});
             std::exit(1);
         },

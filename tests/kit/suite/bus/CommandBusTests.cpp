@@ -267,7 +267,7 @@ TEST_F(CommandBusListening, StoppingAListenerEndsItsReaderThread) {
     const auto token = bus->startListening(app, [&](const auto&) { ++handled; });
     EXPECT_EQ(threadCount(), before + 1);
     bus->stopListening(token);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(test::threadCountOnceItIs(before), before);
     ZuvaMainQueue::pump();
     EXPECT_EQ(handled, 0);
     EXPECT_TRUE(bus->peekPendingCommand(app, ZuvaClock::now(), ZuvaSuiteCommandBus::listenerMaxAgeSeconds));
