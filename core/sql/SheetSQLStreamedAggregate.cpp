@@ -377,6 +377,22 @@ private:
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
 constexpr std::uint32_t skipped = UINT32_MAX;
 
+// Adds the reals of the shown rows [first, last) of `rows` to their groups' sums, `reals` for each group from
+// `sums` on (groupOf(key) gives a key's group), in the rows' order. The one pass over the rows no other core can
+// share, so kept lean: out of the caller's body, where the compiler kept its values in memory, and with the look for
+// a cancellation between calls (over five million rows 24 ms before, 19 now).
+template <typename GroupOf>
+[[gnu::noinline]] void addInRowOrder(const ShownRows& rows, std::size_t first, std::size_t last, std::size_t reals,
+                                     double* sums, const GroupOf& groupOf) {
+    for (std::size_t p = first; p < last; ++p) {
+        const std::uint32_t key = rows.key(p);
+        if (key == skipped) continue;
+        double* into = &sums[groupOf(key) * reals];
+        for (std::size_t r = 0; r < reals; ++r)
+            if (const double value = rows.real(p, r); !std::isnan(value)) into[r] += value;
+    }
+}
+
 // The most the values kept for a sheet's columns between queries take: this share of its text.
 constexpr std::size_t parsedShare = 6;
 
@@ -1255,17 +1271,18 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     // The ranges' keys become groups: their counts and integer sums add up in any order.
     std::vector<std::int64_t> rowsOfGroup(groupCount_);
     std::vector<Totals> groupTotals(groupCount_ * argumentCount);
-    std::vector<std::vector<std::uint32_t>> groupOfKey(ranges.size());
+    // Each range's keys' groups, one range after the other (one table: the sums below look one up for every row).
+    std::vector<std::uint32_t> groupOfKey, firstKeyOf(ranges.size());
     for (std::size_t part = 0; part < ranges.size(); ++part) {
         const Range& range = ranges[part];
-        groupOfKey[part].reserve(range.hashes.size());
+        firstKeyOf[part] = static_cast<std::uint32_t>(groupOfKey.size());
         for (std::size_t key = 0; key < range.hashes.size(); ++key) {
             const Key values = Key(range.keys).subspan(key * width, width);
             const std::uint32_t group = groupOf(range.hashes[key], values);
             // A group shows the keys of its first row: the same in each row here.
             if (!SheetSQLGroupKeys::identicalKey(Key(keyValues_.of(group), width), values))
                 throw Declined("A group's keys differ in kind.");
-            groupOfKey[part].push_back(group);
+            groupOfKey.push_back(group);
             if (group == rowsOfGroup.size()) {
                 rowsOfGroup.push_back(0);
                 groupTotals.resize(groupCount_ * argumentCount);
@@ -1306,13 +1323,10 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     positionOf.reset();
     std::vector<double> sums(groupCount_ * realCount, 0.0);
     constexpr std::uint32_t keyMask = (std::uint32_t{1} << keyBits) - 1;
-    for (std::size_t p = 0; p < count; ++p) {
-        if (p % (rowsBetweenLooks * 16) == 0) look();
-        const std::uint32_t key = inOrder.key(p);
-        if (key == skipped) continue;
-        double* into = &sums[groupOfKey[key >> keyBits][key & keyMask] * realCount];
-        for (std::size_t r = 0; r < realCount; ++r)
-            if (const double value = inOrder.real(p, r); !std::isnan(value)) into[r] += value;
+    for (std::size_t first = 0; first < count; first += rowsBetweenLooks * 16) {
+        look();
+        addInRowOrder(inOrder, first, std::min(count, first + rowsBetweenLooks * 16), realCount, sums.data(),
+                      [&](std::uint32_t key) { return groupOfKey[firstKeyOf[key >> keyBits] + (key & keyMask)]; });
     }
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
