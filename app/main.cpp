@@ -15,6 +15,7 @@
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 
 int main(int argc, char** argv) {
+    zuva::SheetHeapPolicy::restartWithHugePages(argv);
     // Before any thread is made: under a CPU quota the studio's threads stay on as many cores as it pays for.
     const std::size_t unpinnedCPUs = zuva::ZuvaParallel::pinToCPUQuota();
     // Before anything that takes time: a quit signal from now on ends the studio through its tear-down.

@@ -1,7 +1,7 @@
 #pragma once
-// The main of a benchmark that runs the studio's window: the studio's pinning to its CPU quota, Qt's pool sized as the
-// studio's, its heap policy, a private home, the offscreen platform unless QT_QPA_PLATFORM names another, the kit look
-// and the Qt main queue, then the benchmarks.
+// The main of a benchmark that runs the studio's window: the studio's restart with huge pages for its heap, its
+// pinning to its CPU quota, Qt's pool sized as the studio's, its heap policy, a private home, the offscreen platform
+// unless QT_QPA_PLATFORM names another, the kit look and the Qt main queue, then the benchmarks.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 namespace zuva::bench {
 
 inline int runStudioBenchmarks(int argc, char** argv, const char* homeName) {
+    SheetHeapPolicy::restartWithHugePages(argv);
     const std::size_t unpinnedCPUs = ZuvaParallel::pinToCPUQuota();
     SheetHeapPolicy::apply();
     usePrivateHome(homeName);
