@@ -85,16 +85,17 @@ bool someoneWaitsForTheLockOf(const std::filesystem::path& path) {
     return false;
 }
 
+std::size_t threadCount() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
 std::size_t threadCountOnceItIs(std::size_t expected) {
-    const auto count = [] {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                      std::filesystem::directory_iterator()));
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::size_t seen = count();
+    std::size_t seen = threadCount();
     while (seen != expected && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        seen = count();
+        seen = threadCount();
     }
     return seen;
 }

@@ -64,8 +64,10 @@ std::string readFile(const std::filesystem::path& path);
 // Whether some descriptor waits for a flock on the file: /proc/locks lists each waiter with "->" and the
 // file as "major:minor:inode".
 bool someoneWaitsForTheLockOf(const std::filesystem::path& path);
-// The threads of this process once they number `expected`, or after five seconds: a joined thread's entry under
-// /proc/self/task leaves a moment after the join returns (the kernel wakes the joiner before it reaps the thread).
+// The threads of this process.
+std::size_t threadCount();
+// The same once they number `expected`, or after five seconds: a joined thread's entry under /proc/self/task
+// leaves a moment after the join returns (the kernel wakes the joiner before it reaps the thread).
 std::size_t threadCountOnceItIs(std::size_t expected);
 // Runs `body` in a forked child that joined a fresh cgroup whose CPU quota is one CPU (v2 with the cpu controller,
 // or a v1 cpu hierarchy), this process staying where it was, and returns the status the child exits with: body's

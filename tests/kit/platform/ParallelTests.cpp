@@ -411,8 +411,7 @@ TEST(ZuvaParallelDeathTest, OneUsableCPUMakesNoWorkers) {
                 const std::lock_guard guard(lock);
                 seen.insert(gettid());
             });
-            const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                               std::filesystem::directory_iterator());
+            const std::size_t threads = test::threadCount();
             std::_Exit(ZuvaParallel::threadCount() == 1 && seen == std::set<pid_t>{gettid()} && threads == 1 ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");

@@ -247,13 +247,6 @@ TEST_F(CommandBusListening, AListenerStoppedBeforeItsFirstPassTakesNothing) {
         << "the command waits for the next listener";
 }
 
-// The threads of this process.
-std::size_t threadCount() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
 // At the program's end the listener is stopped for good: when stopListening returns its reader thread has ended
 // (here while it still waited for its first pass), and the command is left for the next listener.
 TEST_F(CommandBusListening, StoppingAListenerEndsItsReaderThread) {
@@ -263,9 +256,9 @@ TEST_F(CommandBusListening, StoppingAListenerEndsItsReaderThread) {
     // The bus's own thread is there before the count.
     ZuvaDistributedNotificationCenter::defaultCenter().removeObserver(
         ZuvaDistributedNotificationCenter::defaultCenter().addObserver("warm-up", [](const auto&) {}));
-    const std::size_t before = threadCount();
+    const std::size_t before = test::threadCount();
     const auto token = bus->startListening(app, [&](const auto&) { ++handled; });
-    EXPECT_EQ(threadCount(), before + 1);
+    EXPECT_EQ(test::threadCount(), before + 1);
     bus->stopListening(token);
     EXPECT_EQ(test::threadCountOnceItIs(before), before);
     ZuvaMainQueue::pump();
