@@ -12,6 +12,7 @@
 #include "app/launch/claim/ZuvaTableHandOverRequest.h"
 #include "app/launch/claim/ZuvaTableInstanceClaim.h"
 #include "app/launch/claim/ZuvaTableQuitSignals.h"
+#include "kit/platform/ZuvaHugePageHeap.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     if (claim.role == ZuvaTableInstanceClaim::Role::primary && !ZuvaTableInstanceClaim::passOn(claim.listener))
         std::fprintf(stderr, "ZuvaTable: the single-instance socket cannot be passed on: %s\n", std::strerror(errno));
     const std::string studio = studioProgram();
+    // Set here, the studio program need not start itself again to have it.
+    zuva::ZuvaHugePageHeap::askInNextProgram();
     ::execv(studio.c_str(), argv);
     std::fprintf(stderr, "ZuvaTable: cannot start %s: %s\n", studio.c_str(), std::strerror(errno));
     return 127;

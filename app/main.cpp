@@ -11,11 +11,12 @@
 #include "core/model/SheetHeapPolicy.h"
 #include "kit-ui/qt/ZuvaQtMainQueue.h"
 #include "kit-ui/qt/ZuvaQtThreadPool.h"
+#include "kit/platform/ZuvaHugePageHeap.h"
 #include "kit/platform/ZuvaParallel.h"
 #include "kit/suite/bus/ZuvaSuiteCommandBus.h"
 
 int main(int argc, char** argv) {
-    zuva::SheetHeapPolicy::restartWithHugePages(argv);
+    zuva::ZuvaHugePageHeap::startAsking(argv);
     // Before any thread is made: under a CPU quota the studio's threads stay on as many cores as it pays for.
     const std::size_t unpinnedCPUs = zuva::ZuvaParallel::pinToCPUQuota();
     // Before anything that takes time: a quit signal from now on ends the studio through its tear-down.

@@ -11,15 +11,6 @@
 // of a megabyte keeps 5–6 MB: the arenas give back and take again more often, a third more page faults over such a
 // session, for no time measured beside the machine's noise.
 //
-// Where the system gives transparent huge pages only to memory that asks for them ("madvise", the default of many
-// distributions), glibc's heap asks for them once its hugetlb tunable is set, which it reads only as a program
-// starts: the program starts itself again with it set. On a virtual machine a megabyte written fresh 4 KB at a
-// time cost 1.3 ms, in huge pages 0.13 ms, and the arenas' growth and every block mapped on its own went 4 KB at a
-// time. Twenty million orders' session, two sittings of two runs each way: its CPU time 97–117 → 94–111 s, the sort
-// 467–509 → 397–476 ms, the trim 545–633 → 473–541, Profile & Clean 2.5–2.9 → 2.3–2.8 s, undoing the promotion
-// 88–122 → 39–50 ms; at five million the CPU time lower in eight pairs of runs of nine (by 1–8 %), the actions level
-// within the runs' spread; at a million level. Peaks unchanged (1.60, 1.72 and 2.37–2.40 times the file).
-//
 // Each thread keeps the arena glibc gives it. With one arena for the whole process, every worker's malloc and free
 // took the lock the GUI thread's painting needs too, and the GUI thread's next malloc consolidated the small
 // blocks the workers had freed: during a regex step over five million rows the window froze for 300 ms, of which
@@ -42,10 +33,6 @@ public:
 
     // At the start of main, before any other thread runs.
     static void apply();
-    // First thing in main: unless glibc's heap already asks for huge pages (or the system gives them to all memory,
-    // or to none, or glibc's hugetlb tunable is set either way), runs this program again, the same arguments, open
-    // files and signal dispositions, with the tunable set; returns where that cannot be done.
-    static void restartWithHugePages(char** argv);
     // Gives the memory freed so far back to the system; call it where much has just been freed (a document
     // closed, a large result dropped), off the GUI thread when that may take a while. Any thread may call it.
     static void giveBackFreedMemory();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -245,85 +244,6 @@ TEST(SheetHeapPolicyTests, TrimsOnSeveralThreadsAtOnceAreSafe) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ", status " << status;
     }
-}
-
-// In "madvise" mode a block glibc maps on its own, as every block of a sheet's size, gets huge pages only when it
-// asks for them: the restarted program's heap asks. The program here is this test's, run again in a child.
-constexpr const char* restartProbe = "ZUVA_TEST_RESTART_PROBE";
-
-std::string hugePageMode() {
-    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string mode;
-    std::getline(file, mode);
-    return mode;
-}
-
-// Whether /proc/self/smaps says the mapping holding `address` may take huge pages.
-bool hugePagesEligible(const void* address) {
-    std::ifstream smaps("/proc/self/smaps");
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::uintptr_t start = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2 && line.find(':') > line.find(' ')) {
-            inside = start <= at && at < end;
-            continue;
-        }
-        if (inside && line.rfind("THPeligible:", 0) == 0) return line.find('1') != std::string::npos;
-    }
-    return false;
-}
-
-TEST(SheetHeapPolicyTests, ARestartedProgramAsksForHugePages) {
-    const char* probe = std::getenv(restartProbe);
-    if (probe) {
-        // In the child: first run, restart; second, the restarted program.
-        const char* tunables = std::getenv("GLIBC_TUNABLES");
-        if (!tunables) {
-            ASSERT_STREQ(probe, "start") << "restarted without the setting";
-            ::setenv(restartProbe, "restarted", 1);
-            std::ifstream cmdline("/proc/self/cmdline");
-            std::vector<std::string> words;
-            for (std::string word; std::getline(cmdline, word, '\0');) words.push_back(word);
-            std::vector<char*> argv;
-            for (auto& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            SheetHeapPolicy::restartWithHugePages(argv.data());
-            FAIL() << "the program was not restarted";
-        }
-        EXPECT_STREQ(tunables, "glibc.malloc.hugetlb=1");
-        constexpr std::size_t bytes = std::size_t{8} << 20;
-        void* block = std::malloc(bytes);
-        std::memset(block, 1, bytes);
-        EXPECT_TRUE(hugePagesEligible(static_cast<char*>(block) + bytes / 2));
-        std::free(block);
-        return;
-    }
-    if (!SheetHeapPolicy::active) GTEST_SKIP() << "the policy tunes glibc's allocator, which is not in use";
-    if (hugePageMode().find("[madvise]") == std::string::npos)
-        GTEST_SKIP() << "huge pages here are not given on request: " << hugePageMode();
-    // The restart changes nothing where the setting is there already.
-    const std::string before = std::getenv("GLIBC_TUNABLES") ? std::getenv("GLIBC_TUNABLES") : "";
-    ::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=0", 1);
-    char* none[] = {nullptr};
-    SheetHeapPolicy::restartWithHugePages(none);
-    EXPECT_STREQ(std::getenv("GLIBC_TUNABLES"), "glibc.malloc.hugetlb=0");
-    if (before.empty())
-        ::unsetenv("GLIBC_TUNABLES");
-    else
-        ::setenv("GLIBC_TUNABLES", before.c_str(), 1);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setenv(restartProbe, "start", 1);
-        ::unsetenv("GLIBC_TUNABLES");
-        const char* argv[] = {"test", "--gtest_filter=SheetHeapPolicyTests.ARestartedProgramAsksForHugePages", nullptr};
-        ::execv("/proc/self/exe", const_cast<char**>(argv));
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
