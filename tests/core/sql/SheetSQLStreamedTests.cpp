@@ -376,6 +376,39 @@ TEST(SheetSQLStreamed, SumsOfRealsOverEveryRowReadAtOnceAddInTheShownOrder) {
     }
 }
 
+// Over several ranges of rows, each meeting the groups in another order, and more rows than one pass of the sums
+// adds between two looks for a cancellation, each of two reals is still added in the shown order.
+TEST(SheetSQLStreamed, SumsOfTwoRealsOverSeveralRangesAddInTheShownOrder) {
+    test::DifferentialSheet sheet;
+    sheet.columns = {SheetColumnSchema{0, "g", SheetColumnType::text},
+                     SheetColumnSchema{1, "x", SheetColumnType::decimal},
+                     SheetColumnSchema{2, "y", SheetColumnType::decimal}};
+    const std::vector<std::string> small = {"0.5", "0.1", "3", ""};
+    std::mt19937 random(11);
+    constexpr std::size_t rowCount = 3 * 65536 + 17;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const auto real = [&](std::size_t at) {
+            return at % 3 == 0 ? std::string("1e16") : at % 3 == 1 ? std::string("-1e16") : small[random() % 4];
+        };
+        // The groups are first met in another order every 65,536 rows.
+        sheet.cells.push_back({std::string(1, static_cast<char>('a' + (r + r / 65536) % 5)), real(r), real(r + 1)});
+    }
+    sheet.rows = SheetRows::fromVectors(sheet.cells, sheet.columns.size());
+    std::vector<std::uint32_t> order(rowCount);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    order.resize(rowCount - rowCount / 10);
+    const std::string query = "SELECT g, sum(x), total(y), avg(x), count(y) FROM sheet GROUP BY g";
+    const Answer copied = test::answerOf(
+        [&] { return SheetSQLEngine(Strategy::copying).execute(query, sheet.columns, sheet.rows, order, 100); });
+    ASSERT_FALSE(copied.failed) << copied.message;
+    const SheetSQLEngine engine;
+    const auto aggregate = engine.streamedAggregate(query, sheet.columns);
+    ASSERT_NE(aggregate, nullptr);
+    ASSERT_NO_THROW(aggregate->takeWhole(SheetOrderedRows(sheet.rows, order), nullptr, std::nullopt));
+    EXPECT_EQ(test::answerOf([&] { return engine.answer(query, sheet.columns, *aggregate, 100, 0); }), copied);
+}
+
 // Read again from the values the first query kept, over many chunks and several threads' ranges, the answers
 // are still the copied table's: NULLs, groups of one row, many groups, ties in the order, a shuffled view, and
 // sums of reals that the order of their rows changes; keys of ±0, of -2^63 as an integer and as a real, of texts
