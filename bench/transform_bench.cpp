@@ -346,6 +346,24 @@ BENCHMARK(BM_PivotDistinctOrders)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The studio's first pivot over the plain orders as its session shows them: the sum of the ids by customer, a few
+// thousand groups over rows shown scattered over the store.
+void BM_PivotOrders(benchmark::State& state) {
+    const auto rowCount = static_cast<std::size_t>(state.range(0));
+    if (bench::skipsTwentyMillion(state, rowCount)) return;
+    const ShownSheet& sheet = distinctOrdersShown(rowCount, bench::OrdersOrder::asMade, false);
+    const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, sheet.visible, 0};
+    const SheetPivotSpec spec(1, 0, SheetAggregateKind::sum, 20);
+    const CPUCounter cpu{state};
+    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
+}
+BENCHMARK(BM_PivotOrders)
+    ->Arg(millionRows)
+    ->Arg(5 * millionRows)
+    ->Arg(20 * millionRows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // A pivot of few groups over the same sorted view, the rows read in view order lying scattered over the store: by
 // city, the sum of the amounts (5), whose order counts, of the ids (0), whole numbers, and the rows counted (-1).
 void BM_PivotFewGroupsSortedView(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -120,6 +121,79 @@ void writeEntries(const std::vector<RankedGroup>& top, double base, SheetPivotRe
 // How many of the keys' hashes' bits tell the buckets' groups apart: fewer only in tests, for hashes to collide.
 std::atomic<unsigned> pivotHashBits = 64;
 
+// The bits of a key's hash that tell groups apart.
+std::uint64_t toldHashBits() {
+    const unsigned bits = pivotHashBits;
+    return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+}
+
+// One copy of the key met under each hash, to tell whether two keys share a hash while the rows are hashed: a copy
+// lies in the cache, where the first row of its key lies anywhere in the rows. Gives up past a bound on the keys, or
+// on their bytes, or once nearly every row has brought a new key (a column of distinct values would only fill it).
+class HashedKeys {
+public:
+    // Whether `key`, under `hash`, meets another key under the same hash; false once given up.
+    bool clashes(std::uint64_t hash, std::string_view key) {
+        if (gaveUp_) return false;
+        ++rows_;
+        if ((count_ + 1) * 2 > slots_.size()) {
+            if (count_ == mostKeys || (count_ >= fewRepeatsFrom && count_ * 10 > rows_ * 9)) {
+                giveUp();
+                return false;
+            }
+            grow();
+        }
+        Slot& slot = slotOf(hash);
+        if (slot.size != 0) return std::string_view(texts_).substr(slot.offset, slot.size - 1) != key;
+        if (texts_.size() + key.size() > mostBytes) {
+            giveUp();
+            return false;
+        }
+        slot = {hash, static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(key.size() + 1)};
+        texts_ += key;
+        ++count_;
+        return false;
+    }
+    bool gaveUp() const { return gaveUp_; }
+    // Whether `other`'s keys clash with these, which take them in (none given up).
+    bool clashesWith(const HashedKeys& other) {
+        for (const Slot& slot : other.slots_)
+            if (slot.size != 0 && clashes(slot.hash, std::string_view(other.texts_).substr(slot.offset, slot.size - 1)))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr std::size_t mostKeys = std::size_t{1} << 16, mostBytes = std::size_t{4} << 20,
+                                 fewRepeatsFrom = std::size_t{1} << 14;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0, size = 0;  // size + 1 of the key; 0 for an empty slot
+    };
+    Slot& slotOf(std::uint64_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hash & mask;
+        while (slots_[at].size != 0 && slots_[at].hash != hash) at = (at + 1) & mask;
+        return slots_[at];
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.size != 0) slotOf(slot.hash) = slot;
+    }
+    void giveUp() {
+        gaveUp_ = true;
+        slots_ = {};
+        texts_ = {};
+    }
+
+    std::vector<Slot> slots_;
+    std::string texts_;
+    std::size_t count_ = 0, rows_ = 0;
+    bool gaveUp_ = false;
+};
+
 // The rows of a sheet grouped by the trimmed text of one column (canonically equivalent texts are one group, shown as
 // first seen), each group counting its rows and summing up the numbers of another column, as one pass over the rows
 // in order does, and ranked. Ranges of rows are grouped side by side, each into a table of its own, and the tables
@@ -201,7 +275,10 @@ private:
 
     // The row's number in the value column, NaN for none (numbers read are finite).
     double numberOf(const SheetRowView& row) const {
-        const auto number = DialectDetector::parseNumericValue(row[valueIndex_]);
+        const std::string_view cell = row[valueIndex_];
+        // Most cells are plain decimals, read here without the general reading's call (which reads them so first).
+        if (double plain; DialectDetector::readPlainDecimal(cell, plain)) return plain;
+        const auto number = DialectDetector::parseNumericValue(cell);
         return number ? *number : std::numeric_limits<double>::quiet_NaN();
     }
     double numberAt(std::size_t position) const { return std::bit_cast<double>(keys_[position].word); }
@@ -308,21 +385,48 @@ private:
         return positions;
     }
 
-    // Hashes the rows at `positions` (positionsFrom) and keeps their numbers, reading them in storage order.
-    void hashInStorageOrder(const std::uint32_t* positions) {
+    // Hashes the rows at `positions` (positionsFrom) and keeps their numbers, reading them in storage order. With
+    // `checksKeys`, where `positions` holds every row shown, also tells whether two keys share a hash
+    // (hashesShared_), unless the keys are too many to be held at once.
+    void hashInStorageOrder(const std::uint32_t* positions, bool checksKeys = false) {
         const SheetRows& storage = rows_.storage();
-        ZuvaParallel::forRanges(storage.rowCount(), blockRows, [&](std::size_t, std::size_t begin, std::size_t end) {
-            std::string scratch;
-            storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
-                const std::uint32_t position = positions[stored];
-                if (stored + writeAhead < end && positions[stored + writeAhead] != notShown)
-                    __builtin_prefetch(keys_.get() + positions[stored + writeAhead], 1);
-                if (position != notShown)
-                    keys_[position] = {keyHash(keyOf(row, scratch).second),
-                                       readsNumbers_ ? std::bit_cast<std::uint64_t>(numberOf(row)) : 0};
-                return goesOnAt(stored, cancel_);
+        const std::uint64_t told = toldHashBits();
+        std::vector<HashedKeys> checked(ZuvaParallel::threadCount());
+        std::atomic<bool> clashed = false;
+        const std::size_t parts = ZuvaParallel::forRanges(
+            storage.rowCount(), blockRows, [&](std::size_t part, std::size_t begin, std::size_t end) {
+                std::string scratch;
+                // The thread's own while it reads: side by side with the others' in `checked`, its counts written
+                // every row would share their cache lines.
+                HashedKeys keys;
+                storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
+                    const std::uint32_t position = positions[stored];
+                    if (stored + writeAhead < end && positions[stored + writeAhead] != notShown)
+                        __builtin_prefetch(keys_.get() + positions[stored + writeAhead], 1);
+                    if (position == notShown) return goesOnAt(stored, cancel_);
+                    const std::string_view key = keyOf(row, scratch).second;
+                    const std::uint64_t hash = keyHash(key);
+                    keys_[position] = {hash, readsNumbers_ ? std::bit_cast<std::uint64_t>(numberOf(row)) : 0};
+                    if (checksKeys && keys.clashes(hash & told, key)) clashed = true;
+                    return goesOnAt(stored, cancel_);
+                });
+                checked[part] = std::move(keys);
             });
-        });
+        if (!checksKeys) return;
+        if (clashed) {
+            hashesShared_ = true;
+            return;
+        }
+        checked.resize(parts);
+        if (std::ranges::any_of(checked, &HashedKeys::gaveUp)) return;
+        for (std::size_t part = 1; part < parts; ++part) {
+            if (checked[0].clashesWith(checked[part])) {
+                hashesShared_ = true;
+                return;
+            }
+            if (checked[0].gaveUp()) return;
+        }
+        hashesShared_ = false;
     }
 
     // Groups rows shown in another order than stored, reading them where they are stored: each range of the storage
@@ -415,7 +519,7 @@ private:
         if (ZuvaCancellationToken::cancelled(cancel_)) return;
         if (manyGroups_) {
             makeKeys();
-            hashInStorageOrder(positions.get());
+            hashInStorageOrder(positions.get(), true);
         } else if (sumsInOrder_) {
             keepNumbersBefore(keptFrom, positions.get());
         }
@@ -641,13 +745,13 @@ private:
     // Groups each bucket by the hashes alone, reading no text (a bucket's rows lie scattered over all the rows), its
     // rows' numbers added up in row order. The texts are then read only for the groups' first rows whose metric may
     // rank (that reaches the limit-th best metric), and for every later row of a group beside its first, to check
-    // that they share its key: if two keys share a hash, the rows are grouped again by their texts
-    // (rankBucketsByText). The totals add up every group's metric in the order the groups first appear.
+    // that they share its key, unless hashing the rows told already (hashesShared_): if two keys share a hash, the
+    // rows are grouped again by their texts (rankBucketsByText). The totals add up every group's metric in the order
+    // the groups first appear.
     void rankBuckets(std::size_t limit, SheetPivotResult& result) {
         ranges_.clear();  // neither the ranges' tables nor the rows' groups are needed
         rowGroups_.reset();
-        const unsigned bits = pivotHashBits;
-        const std::uint64_t told = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        const std::uint64_t told = toldHashBits();
         std::vector<std::vector<double>> best;  // per bucket, its best `limit` metrics
         {
             const Buckets buckets = sortIntoBuckets();
@@ -708,7 +812,7 @@ private:
         }
         throwIfCancelled(cancel_);
 
-        const bool shared = sharedHash();
+        const bool shared = hashesShared_ ? *hashesShared_ : sharedHash();
         throwIfCancelled(cancel_);
         if (shared) {
             hashRows();
@@ -917,6 +1021,8 @@ private:
     std::vector<std::vector<FirstSeen>> firstSeen_;
     std::atomic<bool> manyGroups_ = false;
     std::atomic<bool> sumsInOrder_ = false;  // read in storage order, the sums are taken again in order
+    // Whether two keys share a hash, where the rows' hashing could tell.
+    std::optional<bool> hashesShared_;
 };
 
 // - Rewriting cells

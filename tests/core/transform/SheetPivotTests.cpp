@@ -6,6 +6,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "PeakMemory.h"
 #include "ReferencePivot.h"
 #include "SheetTransformDifferentialCases.h"
+#include "core/model/SheetTextHash.h"
 #include "core/transform/SheetTransformEngine.h"
 #include "support/SheetTestData.h"
 
@@ -35,6 +37,12 @@ shuffledAndReversed(std::size_t count, unsigned seed) {
     return {std::make_shared<const std::vector<std::uint32_t>>(std::move(shuffled)),
             std::make_shared<const std::vector<std::uint32_t>>(std::move(reversed))};
 }
+
+// Groups told apart by the low `bits` of their keys' hashes while it lives, for keys to share hashes.
+struct NarrowHashes {
+    explicit NarrowHashes(unsigned bits) { SheetTransformEngine::narrowPivotHashesForTesting(bits); }
+    ~NarrowHashes() { SheetTransformEngine::narrowPivotHashesForTesting(64); }
+};
 
 TEST(SheetPivotTests, AggregateRawValuesAreExact) {
     EXPECT_EQ(rawValue(SheetAggregateKind::average), "AVG");
@@ -395,10 +403,6 @@ TEST(SheetPivotTests, VeryManyGroupsSplitByHashAnswerAsOnePass) {
     const SheetStoreSnapshot views[] = {
         {cityColumns, rows, nullptr, 0},
         {cityColumns, rows, std::make_shared<const std::vector<std::uint32_t>>(std::move(shuffled)), 0}};
-    struct NarrowHashes {
-        explicit NarrowHashes(unsigned bits) { SheetTransformEngine::narrowPivotHashesForTesting(bits); }
-        ~NarrowHashes() { SheetTransformEngine::narrowPivotHashesForTesting(64); }
-    };
     for (const auto& view : views)
         for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::average, SheetAggregateKind::max,
                                      SheetAggregateKind::count}) {
@@ -451,6 +455,44 @@ TEST(SheetPivotTests, VeryManyGroupsTotalsAddUpAsOnePass) {
                 EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
                     << amounts.name << " in parts of " << rowsPerPart << " over " << view.visibleRowCount() << " rows";
             }
+        }
+    }
+}
+
+// Few groups over rows shown scattered, read where they are stored in ranges that find more groups between them than
+// one table holds: hashing the rows also tells whether two keys share a hash, from a copy of each key per thread.
+// Keys that share a hash (narrowed) within the rows a thread reads, or only between the first half of the rows and
+// the second, are grouped by their texts; with whole hashes the answer is the plain pass's too.
+TEST(SheetPivotTests, FewGroupsHashedWhereStoredFindKeysThatShareAHash) {
+    constexpr unsigned narrowBits = 12;
+    const auto narrowHash = [](const std::string& key) { return sheetTextHash(key) & ((1u << narrowBits) - 1); };
+    // A thousand keys for each half whose narrow hashes differ within the half; some are the other half's.
+    const auto keysOf = [&](const std::string& prefix) {
+        std::vector<std::string> keys;
+        std::set<std::uint64_t> hashes;
+        for (int n = 0; keys.size() < 1000; ++n)
+            if (std::string key = prefix + std::to_string(n); hashes.insert(narrowHash(key)).second)
+                keys.push_back(std::move(key));
+        return std::pair(keys, hashes);
+    };
+    const auto [east, eastHashes] = keysOf("east ");
+    const auto [west, westHashes] = keysOf("west ");
+    ASSERT_TRUE(std::ranges::any_of(westHashes, [&](std::uint64_t hash) { return eastHashes.contains(hash); }));
+    constexpr std::size_t count = 120000;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < count; ++i)
+        cells.push_back({(i < count / 2 ? east : west)[i % 1000], std::to_string(i % 97) + ".5"});
+    const SheetRows rows = rowsOf(cells);
+    const SheetStoreSnapshot view{cityColumns, rows, shuffledAndReversed(count, 79).first, 0};
+    // Ranges of a thousand stored rows each find a thousand groups: 120 thousand between them.
+    const test::SplitWork split(1000);
+    for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::count}) {
+        const SheetPivotSpec spec(0, 1, aggregate, 20);
+        const std::string plain = test::described(test::referencePivot(view, spec));
+        for (const unsigned hashBits : {64u, narrowBits}) {
+            const NarrowHashes narrow(hashBits);
+            EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                << rawValue(aggregate) << ", hashes of " << hashBits << " bits";
         }
     }
 }
