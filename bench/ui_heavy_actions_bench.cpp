@@ -101,7 +101,7 @@ double monotonicSeconds() {
 
 // With ZUVA_BENCH_STALL_LOG set, every gap of the heartbeat over 40 ms (or with over 10 ms of the GUI thread's
 // processor time) is written to the standard error with its action, start and end on CLOCK_MONOTONIC, so that a profile
-// of the GUI thread can be cut to the stalls.
+// of the GUI thread can be cut to the stalls; and so is every action, so that a profile can be cut to one.
 const bool stallLog = std::getenv("ZUVA_BENCH_STALL_LOG") != nullptr;
 constexpr double stallLogMs = 40, stallLogCPUMs = 10;
 
@@ -233,6 +233,9 @@ struct Session {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         window.window()->repaint();  // the result on screen
         tick();
+        if (stallLog)
+            std::fprintf(stderr, "action %s %.6f %.6f\n", name.c_str(), monotonicSeconds() - total.nsecsElapsed() / 1e9,
+                         monotonicSeconds());
         actions.push_back(name);
         state.counters[name + ".stallMs"] = longest;
         state.counters[name + ".stallCPUMs"] = longestCPU;

@@ -130,7 +130,8 @@ std::uint64_t toldHashBits() {
 // One copy of the key met under each hash, to tell whether two keys share a hash while the rows are hashed: a copy
 // lies in the cache, where the first row of its key lies anywhere in the rows. Gives up past a bound on the keys, or
 // on their bytes, or once nearly every row has brought a new key (a column of distinct values would only fill it).
-class HashedKeys {
+// One per thread, each on cache lines of its own: its counts are written every row.
+class alignas(64) HashedKeys {
 public:
     // Whether `key`, under `hash`, meets another key under the same hash; false once given up.
     bool clashes(std::uint64_t hash, std::string_view key) {
@@ -155,11 +156,16 @@ public:
         return false;
     }
     bool gaveUp() const { return gaveUp_; }
-    // Whether `other`'s keys clash with these, which take them in (none given up).
-    bool clashesWith(const HashedKeys& other) {
-        for (const Slot& slot : other.slots_)
-            if (slot.size != 0 && clashes(slot.hash, std::string_view(other.texts_).substr(slot.offset, slot.size - 1)))
-                return true;
+    // Whether two keys among `tables` share a hash, taking them all into the first; nothing where one gave up.
+    static std::optional<bool> clashAmong(std::span<HashedKeys> tables) {
+        if (std::ranges::any_of(tables, &HashedKeys::gaveUp)) return std::nullopt;
+        for (std::size_t t = 1; t < tables.size(); ++t) {
+            for (const Slot& slot : tables[t].slots_)
+                if (slot.size != 0 &&
+                    tables[0].clashes(slot.hash, std::string_view(tables[t].texts_).substr(slot.offset, slot.size - 1)))
+                    return true;
+            if (tables[0].gaveUp()) return std::nullopt;
+        }
         return false;
     }
 
@@ -328,7 +334,12 @@ private:
         ranges_.resize(partCount_);
         std::vector<std::size_t> stops(partCount_);  // per range, where its grouping stopped
         std::atomic<std::size_t> groupsFound = 0;
-        SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t part) {
+        // Rows read in storage order are all hashed here: those hashed past the ranges' tables have their keys
+        // checked for a shared hash as they come (the tables hold the others' keys).
+        const std::uint64_t told = toldHashBits();
+        std::vector<HashedKeys> checked(scattered_ ? 0 : ZuvaParallel::threadCount());
+        std::atomic<bool> clashed = false;
+        SheetTransformParts::forEachTask(visibleCount_ > 0 ? partCount_ : 0, [&](std::size_t thread, std::size_t part) {
             const auto [begin, end] = SheetTransformParts::partRange(visibleCount_, part, partCount_);
             stops[part] = end;
             GroupTable& groups = ranges_[part];
@@ -345,6 +356,7 @@ private:
                 keys_[position].hash = hash;
                 if (manyGroups_.load(std::memory_order_relaxed)) {
                     if (readsNumbers_) keys_[position].word = std::bit_cast<std::uint64_t>(numberOf(row));
+                    if (!scattered_ && checked[thread].clashes(hash & told, key)) clashed = true;
                     return true;
                 }
                 const Added added = add(groups, row, value, key, hash);
@@ -355,7 +367,23 @@ private:
                 return goesOnAt(position, cancel_);
             });
         });
-        if (scattered_ && manyGroups_ && !ZuvaCancellationToken::cancelled(cancel_)) hashRest(stops);
+        if (!manyGroups_ || ZuvaCancellationToken::cancelled(cancel_)) return;
+        if (scattered_) {
+            hashRest(stops);
+        } else if (clashed) {
+            hashesShared_ = true;
+        } else if (const auto shared = HashedKeys::clashAmong(checked); shared && !*shared) {
+            HashedKeys& all = checked[0];
+            for (const GroupTable& groups : ranges_)
+                for (const auto& entry : groups.entries())
+                    if (all.clashes(keyHash(entry.key) & told, entry.key)) {
+                        hashesShared_ = true;
+                        return;
+                    }
+            if (!all.gaveUp()) hashesShared_ = false;
+        } else {
+            hashesShared_ = shared;
+        }
     }
 
     // Hashes the rows of each range from its stop on, and keeps their numbers, reading them in storage order: a
@@ -396,9 +424,7 @@ private:
         const std::size_t parts = ZuvaParallel::forRanges(
             storage.rowCount(), blockRows, [&](std::size_t part, std::size_t begin, std::size_t end) {
                 std::string scratch;
-                // The thread's own while it reads: side by side with the others' in `checked`, its counts written
-                // every row would share their cache lines.
-                HashedKeys keys;
+                HashedKeys& keys = checked[part];
                 storage.forEachRow(begin, end, [&](std::size_t stored, const SheetRowView& row) {
                     const std::uint32_t position = positions[stored];
                     if (stored + writeAhead < end && positions[stored + writeAhead] != notShown)
@@ -410,23 +436,9 @@ private:
                     if (checksKeys && keys.clashes(hash & told, key)) clashed = true;
                     return goesOnAt(stored, cancel_);
                 });
-                checked[part] = std::move(keys);
             });
-        if (!checksKeys) return;
-        if (clashed) {
-            hashesShared_ = true;
-            return;
-        }
-        checked.resize(parts);
-        if (std::ranges::any_of(checked, &HashedKeys::gaveUp)) return;
-        for (std::size_t part = 1; part < parts; ++part) {
-            if (checked[0].clashesWith(checked[part])) {
-                hashesShared_ = true;
-                return;
-            }
-            if (checked[0].gaveUp()) return;
-        }
-        hashesShared_ = false;
+        if (checksKeys)
+            hashesShared_ = clashed ? std::optional(true) : HashedKeys::clashAmong(std::span(checked).first(parts));
     }
 
     // Groups rows shown in another order than stored, reading them where they are stored: each range of the storage
