@@ -459,11 +459,12 @@ TEST(SheetPivotTests, VeryManyGroupsTotalsAddUpAsOnePass) {
     }
 }
 
-// Few groups over rows shown scattered, read where they are stored in ranges that find more groups between them than
-// one table holds: hashing the rows also tells whether two keys share a hash, from a copy of each key per thread.
-// Keys that share a hash (narrowed) within the rows a thread reads, or only between the first half of the rows and
-// the second, are grouped by their texts; with whole hashes the answer is the plain pass's too.
-TEST(SheetPivotTests, FewGroupsHashedWhereStoredFindKeysThatShareAHash) {
+// Few groups in ranges of rows that find more groups between them than one table holds, over every row and over rows
+// shown scattered (read where they are stored): hashing the rows also tells whether two keys share a hash, from a copy
+// of each key per thread and the keys the ranges' tables hold. Keys that share a hash (narrowed) within the rows a
+// thread reads, or only between the first half of the rows and the second, are grouped by their texts; with whole
+// hashes the answer is the plain pass's too.
+TEST(SheetPivotTests, FewGroupsFindKeysThatShareAHashAsTheyAreHashed) {
     constexpr unsigned narrowBits = 12;
     const auto narrowHash = [](const std::string& key) { return sheetTextHash(key) & ((1u << narrowBits) - 1); };
     // A thousand keys for each half whose narrow hashes differ within the half; some are the other half's.
@@ -479,22 +480,29 @@ TEST(SheetPivotTests, FewGroupsHashedWhereStoredFindKeysThatShareAHash) {
     const auto [west, westHashes] = keysOf("west ");
     ASSERT_TRUE(std::ranges::any_of(westHashes, [&](std::uint64_t hash) { return eastHashes.contains(hash); }));
     constexpr std::size_t count = 120000;
-    std::vector<std::vector<std::string>> cells;
-    for (std::size_t i = 0; i < count; ++i)
-        cells.push_back({(i < count / 2 ? east : west)[i % 1000], std::to_string(i % 97) + ".5"});
-    const SheetRows rows = rowsOf(cells);
-    const SheetStoreSnapshot view{cityColumns, rows, shuffledAndReversed(count, 79).first, 0};
-    // Ranges of a thousand stored rows each find a thousand groups: 120 thousand between them.
+    const auto rowsOfKeys = [&](std::size_t eastRows) {
+        std::vector<std::vector<std::string>> cells;
+        for (std::size_t i = 0; i < count; ++i)
+            cells.push_back({(i < eastRows ? east : west)[i % 1000], std::to_string(i % 97) + ".5"});
+        return rowsOf(cells);
+    };
+    // Ranges of a thousand rows each find a thousand groups: 120 thousand between them. In order, the first third's
+    // keys stay in the ranges' tables (the ranges past 65 thousand groups are hashed); read where stored, the first
+    // half lies in the first half of the threads' ranges (of eight threads).
     const test::SplitWork split(1000);
-    for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::count}) {
-        const SheetPivotSpec spec(0, 1, aggregate, 20);
-        const std::string plain = test::described(test::referencePivot(view, spec));
-        for (const unsigned hashBits : {64u, narrowBits}) {
-            const NarrowHashes narrow(hashBits);
-            EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
-                << rawValue(aggregate) << ", hashes of " << hashBits << " bits";
+    const SheetRows inOrder = rowsOfKeys(count / 3), scattered = rowsOfKeys(count / 2);
+    for (const auto& view : {SheetStoreSnapshot{cityColumns, inOrder, nullptr, 0},
+                             SheetStoreSnapshot{cityColumns, scattered, shuffledAndReversed(count, 79).first, 0}})
+        for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::count}) {
+            const SheetPivotSpec spec(0, 1, aggregate, 20);
+            const std::string plain = test::described(test::referencePivot(view, spec));
+            for (const unsigned hashBits : {64u, narrowBits}) {
+                const NarrowHashes narrow(hashBits);
+                EXPECT_EQ(test::described(SheetTransformEngine::computePivot(view, spec)), plain)
+                    << rawValue(aggregate) << (view.visible ? " shown scattered" : " in order") << ", hashes of "
+                    << hashBits << " bits";
+            }
         }
-    }
 }
 
 // A column of a distinct value per row holds only a bucket of its groups per thread at once, not a table of them all
