@@ -328,37 +328,34 @@ void BM_Pivot(benchmark::State& state) {
 }
 BENCHMARK(BM_Pivot)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The studio's first pivot over the orders whose customers nearly all differ, as its session shows them (sorted by
-// customer, those with a quantity), or with range(1) 0 as the open makes it over the rows as opened: the sum of the
-// ids by customer, nearly every row its own group.
-void BM_PivotDistinctOrders(benchmark::State& state) {
+// The studio's first pivot over the orders, the sum of the ids by customer: over the rows as its session shows them
+// (range(1) 1: sorted by customer, those with a quantity, scattered over the store) or as opened (0: the open makes
+// it).
+void pivotOrdersByCustomer(benchmark::State& state, bool numberedCustomers) {
     const auto rowCount = static_cast<std::size_t>(state.range(0));
     if (bench::skipsTwentyMillion(state, rowCount)) return;
-    const ShownSheet& sheet = distinctOrdersShown(rowCount);
+    const ShownSheet& sheet = distinctOrdersShown(rowCount, bench::OrdersOrder::asMade, numberedCustomers);
     const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, state.range(1) != 0 ? sheet.visible : nullptr, 0};
     const SheetPivotSpec spec(1, 0, SheetAggregateKind::sum, 20);
     const MemoryCounter memory{state, sheet.fileMB};
     for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
+}
+
+// Over the orders whose customers nearly all differ: nearly every row its own group.
+void BM_PivotDistinctOrders(benchmark::State& state) {
+    pivotOrdersByCustomer(state, true);
 }
 BENCHMARK(BM_PivotDistinctOrders)
     ->ArgsProduct({{millionRows, 5 * millionRows, 20 * millionRows}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The studio's first pivot over the plain orders: the sum of the ids by customer, a few thousand groups, over the rows
-// as opened (range(1) 0: the open makes it) or as its session shows them (1: sorted, those with a quantity), scattered
-// over the store.
+// Over the plain orders: a few thousand groups, more than the ranges' tables hold between them.
 void BM_PivotOrders(benchmark::State& state) {
-    const auto rowCount = static_cast<std::size_t>(state.range(0));
-    if (bench::skipsTwentyMillion(state, rowCount)) return;
-    const ShownSheet& sheet = distinctOrdersShown(rowCount, bench::OrdersOrder::asMade, false);
-    const SheetStoreSnapshot snapshot{sheet.columns, sheet.rows, state.range(1) ? sheet.visible : nullptr, 0};
-    const SheetPivotSpec spec(1, 0, SheetAggregateKind::sum, 20);
-    const CPUCounter cpu{state};
-    for (auto _ : state) benchmark::DoNotOptimize(SheetTransformEngine::computePivot(snapshot, spec));
+    pivotOrdersByCustomer(state, false);
 }
 BENCHMARK(BM_PivotOrders)
-    ->ArgsProduct({{millionRows, 5 * millionRows, 20 * millionRows}, {0, 1}})
+    ->ArgsProduct({{millionRows, 5 * millionRows, 20 * millionRows}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
