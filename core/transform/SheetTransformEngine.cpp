@@ -170,7 +170,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t mostKeys = std::size_t{1} << 16, mostBytes = std::size_t{4} << 20,
+    // At most some 2 MB a thread.
+    static constexpr std::size_t mostKeys = std::size_t{1} << 15, mostBytes = std::size_t{1} << 20,
                                  fewRepeatsFrom = std::size_t{1} << 14;
     struct Slot {
         std::uint64_t hash = 0;
