@@ -377,17 +377,17 @@ private:
 // A row's key in Part::keyOfRow when the row does not meet the WHERE.
 constexpr std::uint32_t skipped = UINT32_MAX;
 
-// Adds the reals of the shown rows [first, last) of `rows` to their groups' sums, `reals` for each group from
-// `sums` on (groupOf(key) gives a key's group), in the rows' order. The one pass over the rows no other core can
-// share, so kept lean: out of the caller's body, where the compiler kept its values in memory, and with the look for
-// a cancellation between calls (over five million rows 24 ms before, 19 now).
-template <typename GroupOf>
+// Adds the reals of the shown rows [first, last) of `rows`, whose keys are their groups by now, to their groups' sums,
+// `reals` for each group from `sums` on, in the rows' order. The one pass over the rows no other core can share, so
+// kept lean: out of the caller's body, where the compiler kept its values in memory, and with the look for a
+// cancellation between calls (over five million rows 24 ms before, 19 then, and the keys made groups beforehand on
+// every core, a few ms less).
 [[gnu::noinline]] void addInRowOrder(const ShownRows& rows, std::size_t first, std::size_t last, std::size_t reals,
-                                     double* sums, const GroupOf& groupOf) {
+                                     double* sums) {
     for (std::size_t p = first; p < last; ++p) {
-        const std::uint32_t key = rows.key(p);
-        if (key == skipped) continue;
-        double* into = &sums[groupOf(key) * reals];
+        const std::uint32_t group = rows.key(p);
+        if (group == skipped) continue;
+        double* into = &sums[group * reals];
         for (std::size_t r = 0; r < reals; ++r)
             if (const double value = rows.real(p, r); !std::isnan(value)) into[r] += value;
     }
@@ -1319,14 +1319,19 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
     if (realCount == 0 || groupCount_ == 0) return;
 
     // Each sum of reals in the rows' order: one pass over the shown rows on this thread, each group's sums added to
-    // as its rows come. Putting the rows group by group first, for a thread to add up each group, took longer.
+    // as its rows come, once every core has made its rows' keys their groups. Putting the rows group by group first,
+    // for a thread to add up each group, took longer.
     positionOf.reset();
     std::vector<double> sums(groupCount_ * realCount, 0.0);
     constexpr std::uint32_t keyMask = (std::uint32_t{1} << keyBits) - 1;
+    ZuvaParallel::forRanges(count, minimumRangeRows, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p)
+            if (const std::uint32_t key = inOrder.key(p); key != skipped)
+                inOrder.setKey(p, groupOfKey[firstKeyOf[key >> keyBits] + (key & keyMask)]);
+    });
     for (std::size_t first = 0; first < count; first += rowsBetweenLooks * 16) {
         look();
-        addInRowOrder(inOrder, first, std::min(count, first + rowsBetweenLooks * 16), realCount, sums.data(),
-                      [&](std::uint32_t key) { return groupOfKey[firstKeyOf[key >> keyBits] + (key & keyMask)]; });
+        addInRowOrder(inOrder, first, std::min(count, first + rowsBetweenLooks * 16), realCount, sums.data());
     }
     for (std::size_t group = 0; group < groupCount_; ++group)
         for (std::size_t i = 0; i < itemCount; ++i)
