@@ -66,8 +66,7 @@ std::optional<double> readWithCommas(const std::string& value) {
 
 }  // namespace
 
-std::optional<double> DialectDetector::parseNumericValue(std::string_view text) {
-    if (double plain; DialectDetector::readPlainDecimal(text, plain)) return plain;
+std::optional<double> DialectDetector::parseOtherNumericValue(std::string_view text) {
     const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
     if (trimmed.empty()) return std::nullopt;
     // Plain numbers need no copy. A letter no finite literal holds (only hexadecimal digits, "x" and "p" of the

@@ -11,10 +11,6 @@
 
 namespace zuva::DialectDetector {
 
-// The cell read as a finite number: surrounding white space ignored, "₺", "$", "€", "£", "%" and spaces
-// removed anywhere, "1.234,56" and "1,234.56" both understood; none when the text is no number.
-std::optional<double> parseNumericValue(std::string_view text);
-
 // A plain decimal ("-12", "1234.56"): an optional minus, digits, and a point followed by digits, nineteen digits
 // at most. When the digits as a whole number are at most 2^53 and there are at most 22 after the point, both that
 // number and the power of ten are exact doubles, so their quotient, rounded once, is the nearest double to the
@@ -46,6 +42,17 @@ inline bool readPlainDecimal(std::string_view text, double& number) {
     const double value = static_cast<double>(digits) / powersOfTen[fraction];
     number = negative ? -value : value;
     return true;
+}
+
+// parseNumericValue() of a text readPlainDecimal() does not read.
+std::optional<double> parseOtherNumericValue(std::string_view text);
+
+// The cell read as a finite number: surrounding white space ignored, "₺", "$", "€", "£", "%" and spaces
+// removed anywhere, "1.234,56" and "1,234.56" both understood; none when the text is no number. Inline: a plain
+// decimal, most numbers, is read without a call.
+inline std::optional<double> parseNumericValue(std::string_view text) {
+    if (double plain; readPlainDecimal(text, plain)) return plain;
+    return parseOtherNumericValue(text);
 }
 
 }  // namespace zuva::DialectDetector

@@ -52,7 +52,7 @@ struct SQLiteTypedCell {
                 typed.kind = Kind::real;
                 return typed;
             }
-            if (const auto value = DialectDetector::parseNumericValue(cell)) {
+            if (const auto value = DialectDetector::parseOtherNumericValue(cell)) {
                 typed.kind = Kind::real;
                 typed.real = *value;
                 return typed;

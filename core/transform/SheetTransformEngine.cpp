@@ -282,10 +282,7 @@ private:
 
     // The row's number in the value column, NaN for none (numbers read are finite).
     double numberOf(const SheetRowView& row) const {
-        const std::string_view cell = row[valueIndex_];
-        // Most cells are plain decimals, read here without the general reading's call (which reads them so first).
-        if (double plain; DialectDetector::readPlainDecimal(cell, plain)) return plain;
-        const auto number = DialectDetector::parseNumericValue(cell);
+        const auto number = DialectDetector::parseNumericValue(row[valueIndex_]);
         return number ? *number : std::numeric_limits<double>::quiet_NaN();
     }
     double numberAt(std::size_t position) const { return std::bit_cast<double>(keys_[position].word); }
