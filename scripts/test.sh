@@ -56,12 +56,14 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   export XDG_CACHE_HOME="$session/cache" XDG_RUNTIME_DIR="$session/runtime"
   export OMP_THREAD_LIMIT=1 ZUVA_IN_TEST_SESSION=1 ZUVA_BUILD_DIR="$build_dir" ZUVA_TEST_JOBS="$jobs"
   # Every sanitized program the tests start, test programs and the programs they start alike, writes its report
-  # into the session, so a report from a child whose exit nobody checks still fails the run.
+  # into the session, so a report from a child whose exit nobody checks still fails the run. Reports are written
+  # with addresses and named below: a report a thread writes while its process exits is cut short by the exit,
+  # and naming the frames in the process takes long enough for that (then only its first line was left).
   reports="$session/sanitizer-reports"
   if [ "$sanitize" = ON ]; then
     mkdir -p "$reports"
-    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=$reports/asan:log_exe_name=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1"
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=0:log_path=$reports/asan:log_exe_name=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:symbolize=0:log_path=$reports/ubsan:log_exe_name=1"
   fi
   set +e
   dbus-run-session -- bash "$root/scripts/test.sh" "$@"
@@ -70,7 +72,11 @@ if [ -z "${ZUVA_IN_TEST_SESSION:-}" ]; then
   if [ -d "$reports" ] && [ -n "$(ls -A "$reports")" ]; then
     for report in "$reports"/*; do
       printf '\n==== sanitizer report %s ====\n' "${report##*/}" >&2
-      cat "$report" >&2
+      if named="$(asan_symbolize -d < "$report" 2>/dev/null)" && [ -n "$named" ]; then
+        printf '%s\n' "$named" >&2
+      else
+        cat "$report" >&2
+      fi
     done
     echo "test.sh: sanitizer reports were written (above); the run fails" >&2
     status=1
