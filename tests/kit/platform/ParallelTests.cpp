@@ -139,14 +139,45 @@ TEST(ZuvaParallel, ConcurrentNestedAndFailingCallsEnd) {
     EXPECT_EQ(ran, std::min<std::size_t>(8, ZuvaParallel::threadCount()));
 }
 
-// When the program exits, its workers have ended: only the main thread is left once the exit handlers run.
+namespace {
+
+// The workers' objects of their own that a thread's end has not destroyed yet, and whether a worker made one.
+std::atomic<int> workersNotEnded = 0;
+std::atomic<bool> aWorkerTookAPart = false;
+struct OfAWorker {
+    OfAWorker() {
+        ++workersNotEnded;
+        aWorkerTookAPart = true;
+    }
+    // Slow to go, so that a worker the exit does not wait for is still ending when the exit handlers run.
+    ~OfAWorker() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        --workersNotEnded;
+    }
+};
+
+}  // namespace
+
+// When the program exits, its workers have ended: only the main thread is left once the exit handlers run. A worker
+// joined has destroyed its own objects by then; one only told to stop would still be ending (the thread count alone
+// cannot tell: such a thread leaves it soon after).
 TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             // Registered before the workers are made, so it runs after they are stopped.
-            std::atexit([] { std::_Exit(test::threadCountOnceItIs(1) == 1 ? 0 : 3); });
-            ZuvaParallel::forRanges(1000, 1, [](auto, auto, auto) {});
+            std::atexit([] {
+                const bool ended = (aWorkerTookAPart || ZuvaParallel::threadCount() == 1) && workersNotEnded == 0;
+                std::_Exit(ended && test::threadCountOnceItIs(1) == 1 ? 0 : 3);
+            });
+            const pid_t caller = gettid();
+            ZuvaParallel::forRanges(1000, 1, [&](auto, auto, auto) {
+                if (gettid() != caller) {
+                    thread_local OfAWorker own;
+                }
+                // Long enough for the workers to take parts rather than the caller all of them.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            });
             std::exit(1);
         },
         testing::ExitedWithCode(0), "");
