@@ -174,9 +174,13 @@ TEST(ZuvaParallelDeathTest, NoWorkerOutlivesTheProgram) {
             ZuvaParallel::forRanges(1000, 1, [&](auto, auto, auto) {
                 if (gettid() != caller) {
                     thread_local OfAWorker own;
+                    return;
                 }
-                // Long enough for the workers to take parts rather than the caller all of them.
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                // The caller's part waits for a worker to take one, lest it take them all on a busy machine.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (ZuvaParallel::threadCount() > 1 && !aWorkerTookAPart &&
+                       std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
             std::exit(1);
         },
