@@ -373,12 +373,14 @@ private:
         } else if (const auto shared = HashedKeys::clashAmong(checked); shared && !*shared) {
             HashedKeys& all = checked[0];
             for (const GroupTable& groups : ranges_)
-                for (const auto& entry : groups.entries())
+                for (const auto& entry : groups.entries()) {
+                    if (all.gaveUp()) return;  // unknown: the rows are checked as before
                     if (all.clashes(keyHash(entry.key) & told, entry.key)) {
                         hashesShared_ = true;
                         return;
                     }
-            if (!all.gaveUp()) hashesShared_ = false;
+                }
+            hashesShared_ = !all.gaveUp() ? std::optional(false) : std::nullopt;
         } else {
             hashesShared_ = shared;
         }
