@@ -130,16 +130,27 @@ SheetSQLParsedColumns::Numbers SheetSQLParsedColumns::Numbers::Noted::finish() {
 
 namespace {
 
-// The keys' texts copied into their own `texts`, which their values then point into.
-void holdTexts(SheetSQLParsedColumns::Keys& keys) {
-    std::vector<std::size_t> textStarts;
-    for (const SQLiteTypedCell& value : keys.values) {
-        textStarts.push_back(keys.texts.size());
-        if (value.kind == SQLiteTypedCell::Kind::text) keys.texts += value.text;
+// Keys of `values` (the `count` different ones, each once in the order first met) with their hashes, the texts held
+// in the keys' own `texts`, which the values then point into; each vector made to its size at once, for a chunk's
+// keys are many small blocks kept for long.
+void holdValues(SheetSQLParsedColumns::Keys& keys, std::size_t count,
+                const std::function<std::pair<SQLiteTypedCell, std::size_t>(std::size_t)>& valueOf) {
+    keys.values.reserve(count);
+    keys.hashes.reserve(count);
+    std::size_t textBytes = 0;
+    for (std::size_t v = 0; v < count; ++v) {
+        const auto [value, hash] = valueOf(v);
+        keys.values.push_back(value);
+        keys.hashes.push_back(hash);
+        if (value.kind == SQLiteTypedCell::Kind::text) textBytes += value.text.size();
     }
-    for (std::size_t v = 0; v < keys.values.size(); ++v)
-        if (keys.values[v].kind == SQLiteTypedCell::Kind::text)
-            keys.values[v].text = std::string_view(keys.texts).substr(textStarts[v], keys.values[v].text.size());
+    keys.texts.reserve(textBytes);
+    for (SQLiteTypedCell& value : keys.values) {
+        if (value.kind != SQLiteTypedCell::Kind::text) continue;
+        const std::size_t start = keys.texts.size();
+        keys.texts += value.text;
+        value.text = std::string_view(keys.texts).substr(start, value.text.size());
+    }
 }
 
 }  // namespace
@@ -151,23 +162,26 @@ SheetSQLParsedColumns::Keys::of(std::span<const SQLiteTypedCell> values) {
     Keys& keys = *made;
     keys.codes.resize(values.size());
     constexpr std::size_t slots = 2 * mostValues, none = SIZE_MAX;
-    std::vector<std::size_t> slot(slots, none);
+    std::array<std::size_t, slots> slot;
+    slot.fill(none);
+    std::array<std::size_t, mostValues> firstRow{}, hashOf{};
+    std::size_t count = 0;
     for (std::size_t row = 0; row < values.size(); ++row) {
         const SQLiteTypedCell& value = values[row];
         const std::size_t hash = SheetSQLGroupKeys::valueHash(value);
         std::size_t at = SheetSQLGroupKeys::mixed(hash) >> (64 - std::countr_zero(slots));
         while (slot[at] != none &&
-               !(keys.hashes[slot[at]] == hash && SQLiteTypedCell::identical(keys.values[slot[at]], value)))
+               !(hashOf[slot[at]] == hash && SQLiteTypedCell::identical(values[firstRow[slot[at]]], value)))
             at = (at + 1) & (slots - 1);
         if (slot[at] == none) {
-            if (keys.values.size() == mostValues) return nullptr;
-            slot[at] = keys.values.size();
-            keys.values.push_back(value);
-            keys.hashes.push_back(hash);
+            if (count == mostValues) return nullptr;
+            slot[at] = count;
+            firstRow[count] = row;
+            hashOf[count++] = hash;
         }
         keys.codes[row] = static_cast<std::uint8_t>(slot[at]);
     }
-    holdTexts(keys);
+    holdValues(keys, count, [&](std::size_t v) { return std::pair(values[firstRow[v]], hashOf[v]); });
     return made;
 }
 
@@ -182,21 +196,21 @@ std::shared_ptr<const SheetSQLParsedColumns::Keys> SheetSQLParsedColumns::Keys::
     constexpr std::uint32_t none = UINT32_MAX;
     std::array<std::uint32_t, slots> numberAt, codeAt;
     numberAt.fill(none);
+    std::array<std::uint32_t, mostValues> numberOf;
+    std::size_t count = 0;
     for (std::size_t row = 0; row < numbers.size(); ++row) {
         const std::uint32_t number = numbers[row];
         std::size_t at = number & (slots - 1);
         while (numberAt[at] != none && numberAt[at] != number) at = (at + 1) & (slots - 1);
         if (numberAt[at] == none) {
-            if (keys.values.size() == mostValues) return nullptr;
+            if (count == mostValues) return nullptr;
             numberAt[at] = number;
-            codeAt[at] = static_cast<std::uint32_t>(keys.values.size());
-            const auto [value, hash] = valueOf(number);
-            keys.values.push_back(value);
-            keys.hashes.push_back(hash);
+            codeAt[at] = static_cast<std::uint32_t>(count);
+            numberOf[count++] = number;
         }
         keys.codes[row] = static_cast<std::uint8_t>(codeAt[at]);
     }
-    holdTexts(keys);
+    holdValues(keys, count, [&](std::size_t v) { return valueOf(numberOf[v]); });
     return made;
 }
 
@@ -292,25 +306,18 @@ SheetSQLParsedColumns::keys(std::span<const std::shared_ptr<const SheetRowChunk>
     return find<Keys>(chunks, column, type, true);
 }
 
-void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                                 SheetColumnType type, bool keys, std::shared_ptr<const void> values,
-                                 std::size_t valueBytes, std::size_t budgetBytes) {
-    Sources sources = sourcesOf(chunk, column, type, keys);
+void SheetSQLParsedColumns::keep(std::span<const Made> made, std::size_t budgetBytes) {
+    std::vector<Sources> sources;
+    sources.reserve(made.size());
+    for (const Made& values : made)
+        sources.push_back(sourcesOf(values.chunk, values.column, values.type, !values.numbers));
     const std::lock_guard locked(state_->lock);
-    state_->keep(std::move(sources), std::move(values), valueBytes, budgetBytes);
-}
-
-void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                                 SheetColumnType type, std::shared_ptr<const Numbers> numbers,
-                                 std::size_t budgetBytes) {
-    const std::size_t bytes = numbers->bytes();
-    keep(chunk, column, type, false, std::move(numbers), bytes, budgetBytes);
-}
-
-void SheetSQLParsedColumns::keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column,
-                                 SheetColumnType type, std::shared_ptr<const Keys> keys, std::size_t budgetBytes) {
-    const std::size_t bytes = keys->bytes();
-    keep(chunk, column, type, true, std::move(keys), bytes, budgetBytes);
+    for (std::size_t m = 0; m < made.size(); ++m) {
+        if (made[m].numbers)
+            state_->keep(std::move(sources[m]), made[m].numbers, made[m].numbers->bytes(), budgetBytes);
+        else
+            state_->keep(std::move(sources[m]), made[m].keys, made[m].keys->bytes(), budgetBytes);
+    }
 }
 
 void SheetSQLParsedColumns::dropGone() {

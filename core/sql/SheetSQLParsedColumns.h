@@ -104,12 +104,17 @@ public:
                                                         std::size_t column, SheetColumnType type);
     std::vector<std::shared_ptr<const Keys>> keys(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
                                                   std::size_t column, SheetColumnType type);
-    // Keeps values made from `chunk`'s cells, dropping the least recently used entries (and those of chunks gone)
-    // until all of them take at most `budgetBytes`.
-    void keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column, SheetColumnType type,
-              std::shared_ptr<const Numbers> numbers, std::size_t budgetBytes);
-    void keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column, SheetColumnType type,
-              std::shared_ptr<const Keys> keys, std::size_t budgetBytes);
+    // Values made from the cells of `column` of `chunk`, read as a column of `type`: its numbers or its keys.
+    struct Made {
+        std::shared_ptr<const SheetRowChunk> chunk;
+        std::size_t column = 0;
+        SheetColumnType type{};
+        std::shared_ptr<const Numbers> numbers;
+        std::shared_ptr<const Keys> keys;
+    };
+    // Keeps each of `made` in turn, dropping the least recently used entries (and those of chunks gone) until all
+    // of them take at most `budgetBytes`. Under one lock: a query's threads each make the values of many chunks.
+    void keep(std::span<const Made> made, std::size_t budgetBytes);
 
     // Drops the entries of chunks gone; call it where a sheet has just been let go.
     void dropGone();
@@ -129,8 +134,6 @@ private:
     template <typename Values>
     std::vector<std::shared_ptr<const Values>> find(std::span<const std::shared_ptr<const SheetRowChunk>> chunks,
                                                     std::size_t column, SheetColumnType type, bool keys);
-    void keep(const std::shared_ptr<const SheetRowChunk>& chunk, std::size_t column, SheetColumnType type, bool keys,
-              std::shared_ptr<const void> values, std::size_t valueBytes, std::size_t budgetBytes);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -580,39 +580,44 @@ struct SheetSQLStreamedAggregate::RowReader {
         notedKeys[row] = *found;
         for (std::size_t a = 0; a < numbers.size(); ++a) note(row, a, stored(shown, aggregate.arguments_[a]));
     }
-    // Keeps the values noted of every row of `chunk`, its keys' numbers among `keys` (hashes in `hashes`), within
-    // `budgetBytes`; keys of too many values in one chunk are not kept.
-    void keepNoted(const std::shared_ptr<const SheetRowChunk>& chunk, const std::vector<SQLiteTypedCell>& keys,
-                   const std::vector<std::size_t>& hashes, std::size_t budgetBytes) {
-        SheetSQLParsedColumns& kept = SheetSQLParsedColumns::shared();
+    // Makes the values noted of every row of `chunk` into values to keep (`made`, kept at once by keepMade()), its
+    // keys' numbers among `keys` (hashes in `hashes`); keys of too many values in one chunk are not kept.
+    void makeNoted(const std::shared_ptr<const SheetRowChunk>& chunk, const std::vector<SQLiteTypedCell>& keys,
+                   const std::vector<std::size_t>& hashes) {
         const auto& columns = aggregate.columns_;
         const std::size_t rowCount = notedKeys.size(), width = key.size();
         const auto keyOf = [&](std::uint32_t number) {
             return number & hiddenKey ? Key(hiddenKeys).subspan((number & ~hiddenKey) * width, width)
                                       : Key(keys).subspan(number * width, width);
         };
+        const auto made = [&](std::size_t column, std::shared_ptr<const SheetSQLParsedColumns::Numbers> numbers,
+                              std::shared_ptr<const SheetSQLParsedColumns::Keys> keys) {
+            this->made.push_back({chunk, column, columns[column].inferredType, std::move(numbers), std::move(keys)});
+        };
         if (width == 1) {
             // Keys of one column are numbered as their values are told apart: a number is a value.
-            if (auto made = SheetSQLParsedColumns::Keys::ofNumbered(notedKeys, [&](std::uint32_t number) {
+            if (auto values = SheetSQLParsedColumns::Keys::ofNumbered(notedKeys, [&](std::uint32_t number) {
                     return std::pair(keyOf(number)[0],
                                      number & hiddenKey ? hiddenHashes[number & ~hiddenKey] : hashes[number]);
                 }))
-                kept.keep(chunk, aggregate.keys_[0], columns[aggregate.keys_[0]].inferredType, std::move(made),
-                          budgetBytes);
+                made(aggregate.keys_[0], nullptr, std::move(values));
         } else {
             std::vector<SQLiteTypedCell> values(rowCount);
             for (std::size_t k = 0; k < width; ++k) {
                 for (std::size_t r = 0; r < rowCount; ++r) values[r] = keyOf(notedKeys[r])[k];
-                if (auto made = SheetSQLParsedColumns::Keys::of(values))
-                    kept.keep(chunk, aggregate.keys_[k], columns[aggregate.keys_[k]].inferredType, std::move(made),
-                              budgetBytes);
+                if (auto keys = SheetSQLParsedColumns::Keys::of(values))
+                    made(aggregate.keys_[k], nullptr, std::move(keys));
             }
         }
-        for (std::size_t a = 0; a < numbers.size(); ++a) {
-            const std::size_t column = aggregate.arguments_[a];
-            kept.keep(chunk, column, columns[column].inferredType,
-                      std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), budgetBytes);
-        }
+        for (std::size_t a = 0; a < numbers.size(); ++a)
+            made(aggregate.arguments_[a],
+                 std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), nullptr);
+    }
+    // Keeps the values made so far within `budgetBytes`.
+    void keepMade(std::size_t budgetBytes) {
+        if (made.empty()) return;
+        SheetSQLParsedColumns::shared().keep(made, budgetBytes);
+        made.clear();
     }
     // Whether key `at` of `keys` is the very key at hand, value for value: equal keys of another kind (the integer
     // and the real -2^63) are apart.
@@ -652,6 +657,7 @@ struct SheetSQLStreamedAggregate::RowReader {
     std::vector<std::size_t> hiddenHashes;
     SheetSQLGroupKeys::GroupIndex hiddenIndex;
     std::vector<SheetSQLParsedColumns::Numbers::Noted> notedNumbers;
+    std::vector<SheetSQLParsedColumns::Made> made;  // not yet kept
     // The cells of a lone key column of 16 bytes at most met lately, by their bytes (the first and last eight, or
     // four, or three bytes of a shorter one), with their keys' numbers.
     struct RecentCell {
@@ -1241,12 +1247,13 @@ void SheetSQLStreamedAggregate::takeWhole(const SheetOrderedRows& rows,
                 reader.startNoting(to);
                 shownRows +=
                     readRows.template operator()<false, true>(part, begin, reader, block, rowsOfChunk, start, from, to);
-                reader.keepNoted(chunks[chunk], ranges[part].keys, ranges[part].hashes, parsedBudget);
+                reader.makeNoted(chunks[chunk], ranges[part].keys, ranges[part].hashes);
             } else {
                 shownRows += readRows.template operator()<false, false>(part, begin, reader, block, rowsOfChunk, start,
                                                                         from, to);
             }
         }
+        reader.keepMade(parsedBudget);
         return shownRows;
     };
     std::atomic<std::size_t> nextRange = 0, rowsShown = 0;
