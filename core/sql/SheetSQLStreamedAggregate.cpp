@@ -590,9 +590,9 @@ struct SheetSQLStreamedAggregate::RowReader {
             return number & hiddenKey ? Key(hiddenKeys).subspan((number & ~hiddenKey) * width, width)
                                       : Key(keys).subspan(number * width, width);
         };
-        const auto made = [&](std::size_t column, std::shared_ptr<const SheetSQLParsedColumns::Numbers> numbers,
-                              std::shared_ptr<const SheetSQLParsedColumns::Keys> keys) {
-            this->made.push_back({chunk, column, columns[column].inferredType, std::move(numbers), std::move(keys)});
+        const auto add = [&](std::size_t column, std::shared_ptr<const SheetSQLParsedColumns::Numbers> numbers,
+                             std::shared_ptr<const SheetSQLParsedColumns::Keys> keys) {
+            made.push_back({chunk, column, columns[column].inferredType, std::move(numbers), std::move(keys)});
         };
         if (width == 1) {
             // Keys of one column are numbered as their values are told apart: a number is a value.
@@ -600,18 +600,18 @@ struct SheetSQLStreamedAggregate::RowReader {
                     return std::pair(keyOf(number)[0],
                                      number & hiddenKey ? hiddenHashes[number & ~hiddenKey] : hashes[number]);
                 }))
-                made(aggregate.keys_[0], nullptr, std::move(values));
+                add(aggregate.keys_[0], nullptr, std::move(values));
         } else {
             std::vector<SQLiteTypedCell> values(rowCount);
             for (std::size_t k = 0; k < width; ++k) {
                 for (std::size_t r = 0; r < rowCount; ++r) values[r] = keyOf(notedKeys[r])[k];
                 if (auto keys = SheetSQLParsedColumns::Keys::of(values))
-                    made(aggregate.keys_[k], nullptr, std::move(keys));
+                    add(aggregate.keys_[k], nullptr, std::move(keys));
             }
         }
         for (std::size_t a = 0; a < numbers.size(); ++a)
-            made(aggregate.arguments_[a],
-                 std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), nullptr);
+            add(aggregate.arguments_[a],
+                std::make_shared<const SheetSQLParsedColumns::Numbers>(notedNumbers[a].finish()), nullptr);
     }
     // Keeps the values made so far within `budgetBytes`.
     void keepMade(std::size_t budgetBytes) {
