@@ -13,6 +13,7 @@
 
 #include "core/model/SheetRowChunk.h"
 #include "core/sql/SheetSQLEngine.h"
+#include "core/sql/SheetSQLGroupKeys.h"
 #include "core/sql/SheetSQLParsedColumns.h"
 #include "core/store/SheetDataStore.h"
 #include "core/transform/SheetTransformEngine.h"
@@ -133,6 +134,79 @@ TEST(SheetSQLParsedColumns, NumbersAreKeptInTheirMostCompactExactForm) {
                                                                     : 0;
             EXPECT_EQ(read, bits[row]) << name << " row " << row;
         }
+    }
+}
+
+// A chunk's keys code each different value once, in the order first met: values equal but of another kind, or
+// the same bytes in other places, are told apart as a group's keys are; each value keeps its texts itself, and a
+// chunk of more than 256 different values keeps none.
+TEST(SheetSQLParsedColumns, KeysCodeEachDifferentValueOnce) {
+    using Kind = SQLiteTypedCell::Kind;
+    using Keys = SheetSQLParsedColumns::Keys;
+    const std::string same = "same", sameElsewhere = "same", other = "other";
+    const auto cell = [](Kind kind, std::int64_t integer = 0, double real = 0, std::string_view text = {}) {
+        SQLiteTypedCell value;
+        value.kind = kind;
+        value.integer = integer;
+        value.real = real;
+        value.text = text;
+        return value;
+    };
+    const std::vector<SQLiteTypedCell> values = {cell(Kind::integer, 1),
+                                                 cell(Kind::real, 0, 1.0),
+                                                 cell(Kind::text, 0, 0, "1"),
+                                                 cell(Kind::null),
+                                                 cell(Kind::text, 0, 0, same),
+                                                 cell(Kind::integer, 1),
+                                                 cell(Kind::text, 0, 0, sameElsewhere),
+                                                 cell(Kind::real, 0, 1.0),
+                                                 cell(Kind::null),
+                                                 cell(Kind::text, 0, 0, other),
+                                                 cell(Kind::text, 0, 0, same)};
+    const std::vector<std::uint8_t> codes = {0, 1, 2, 3, 4, 0, 4, 1, 3, 5, 4};
+    const auto keys = Keys::of(values);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->codes, codes);
+    ASSERT_EQ(keys->values.size(), 6u);
+    ASSERT_EQ(keys->hashes.size(), 6u);
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const std::uint8_t code = keys->codes[row];
+        EXPECT_TRUE(SQLiteTypedCell::identical(keys->values[code], values[row])) << "row " << row;
+        EXPECT_EQ(keys->hashes[code], SheetSQLGroupKeys::valueHash(values[row])) << "row " << row;
+    }
+    for (const SQLiteTypedCell& value : keys->values) {
+        if (value.kind != Kind::text) continue;
+        EXPECT_TRUE(value.text.data() >= keys->texts.data() &&
+                    value.text.data() + value.text.size() <= keys->texts.data() + keys->texts.size());
+    }
+
+    // Rows numbered by their values: each number's value and hash asked for once, in the order first met.
+    const std::vector<std::uint32_t> numbers = {7, 3, 7, 700, 3, 9};
+    std::vector<std::uint32_t> asked;
+    const auto numbered = Keys::ofNumbered(numbers, [&](std::uint32_t number) {
+        asked.push_back(number);
+        return std::pair(cell(Kind::text, 0, 0, number == 700 ? std::string_view(other) : std::string_view(same)),
+                         std::size_t{number});
+    });
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{7, 3, 700, 9}));
+    EXPECT_EQ(numbered->codes, (std::vector<std::uint8_t>{0, 1, 0, 2, 1, 3}));
+    EXPECT_EQ(numbered->hashes, (std::vector<std::size_t>{7, 3, 700, 9}));
+    EXPECT_EQ(numbered->values[2].text, other);
+    EXPECT_EQ(numbered->texts, "samesameothersame");
+
+    for (const std::size_t count : {256u, 257u}) {
+        std::vector<SQLiteTypedCell> many;
+        std::vector<std::uint32_t> numbered;
+        for (std::size_t v = 0; v < count; ++v) {
+            many.push_back(cell(Kind::integer, static_cast<std::int64_t>(v)));
+            numbered.push_back(static_cast<std::uint32_t>(v * 512));  // all in one slot of the table first
+        }
+        const auto valueOf = [&](std::uint32_t number) {
+            return std::pair(cell(Kind::integer, number), std::size_t{number});
+        };
+        EXPECT_EQ(Keys::of(many) != nullptr, count == 256) << count;
+        EXPECT_EQ(Keys::ofNumbered(numbered, valueOf) != nullptr, count == 256) << count;
     }
 }
 
