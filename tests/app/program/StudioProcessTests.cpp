@@ -205,7 +205,10 @@ TEST_F(StudioProcessTests, ATrayThatAppearsLaterGetsTheItem) {
     TrayHost host(late.address());
     ASSERT_TRUE(host.isServing());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.items().isEmpty(); }, 20000)) << log();
-    EXPECT_NE(log().find("A tray appeared: the tray item is shown"), std::string::npos);
+    // The item is on the bus before the line is in the log.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log().find("A tray appeared: the tray item is shown") != std::string::npos; }, 10000))
+        << log();
 
     const auto closeWindow = [&] {
         QProcess run;
