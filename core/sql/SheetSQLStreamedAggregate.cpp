@@ -591,8 +591,8 @@ struct SheetSQLStreamedAggregate::RowReader {
                                       : Key(keys).subspan(number * width, width);
         };
         const auto add = [&](std::size_t column, std::shared_ptr<const SheetSQLParsedColumns::Numbers> numbers,
-                             std::shared_ptr<const SheetSQLParsedColumns::Keys> keys) {
-            made.push_back({chunk, column, columns[column].inferredType, std::move(numbers), std::move(keys)});
+                             std::shared_ptr<const SheetSQLParsedColumns::Keys> keyValues) {
+            made.push_back({chunk, column, columns[column].inferredType, std::move(numbers), std::move(keyValues)});
         };
         if (width == 1) {
             // Keys of one column are numbered as their values are told apart: a number is a value.
@@ -605,8 +605,8 @@ struct SheetSQLStreamedAggregate::RowReader {
             std::vector<SQLiteTypedCell> values(rowCount);
             for (std::size_t k = 0; k < width; ++k) {
                 for (std::size_t r = 0; r < rowCount; ++r) values[r] = keyOf(notedKeys[r])[k];
-                if (auto keys = SheetSQLParsedColumns::Keys::of(values))
-                    add(aggregate.keys_[k], nullptr, std::move(keys));
+                if (auto keyValues = SheetSQLParsedColumns::Keys::of(values))
+                    add(aggregate.keys_[k], nullptr, std::move(keyValues));
             }
         }
         for (std::size_t a = 0; a < numbers.size(); ++a)
