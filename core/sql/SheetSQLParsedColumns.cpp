@@ -145,11 +145,14 @@ void holdValues(SheetSQLParsedColumns::Keys& keys, std::size_t count,
         if (value.kind == SQLiteTypedCell::Kind::text) textBytes += value.text.size();
     }
     keys.texts.reserve(textBytes);
+    for (const SQLiteTypedCell& value : keys.values)
+        if (value.kind == SQLiteTypedCell::Kind::text) keys.texts += value.text;
+    // Pointed into once every text is in, so that no append can move what they point at.
+    std::size_t start = 0;
     for (SQLiteTypedCell& value : keys.values) {
         if (value.kind != SQLiteTypedCell::Kind::text) continue;
-        const std::size_t start = keys.texts.size();
-        keys.texts += value.text;
         value.text = std::string_view(keys.texts).substr(start, value.text.size());
+        start += value.text.size();
     }
 }
 

@@ -548,7 +548,7 @@ struct SheetSQLStreamedAggregate::RowReader {
         return true;
     }
     // Begins to note the values of a chunk of `rowCount` rows as they are read (note()), to keep them once every
-    // row has been (keepNoted()).
+    // row has been (makeNoted(), then keepMade()).
     void startNoting(std::size_t rowCount) {
         notedKeys.resize(rowCount);
         hiddenKeys.clear();
@@ -590,23 +590,23 @@ struct SheetSQLStreamedAggregate::RowReader {
             return number & hiddenKey ? Key(hiddenKeys).subspan((number & ~hiddenKey) * width, width)
                                       : Key(keys).subspan(number * width, width);
         };
-        const auto add = [&](std::size_t column, std::shared_ptr<const SheetSQLParsedColumns::Numbers> numbers,
-                             std::shared_ptr<const SheetSQLParsedColumns::Keys> keyValues) {
-            made.push_back({chunk, column, columns[column].inferredType, std::move(numbers), std::move(keyValues)});
+        const auto add = [&](std::size_t column, std::shared_ptr<const SheetSQLParsedColumns::Numbers> madeNumbers,
+                             std::shared_ptr<const SheetSQLParsedColumns::Keys> madeKeys) {
+            made.push_back({chunk, column, columns[column].inferredType, std::move(madeNumbers), std::move(madeKeys)});
         };
         if (width == 1) {
             // Keys of one column are numbered as their values are told apart: a number is a value.
-            if (auto values = SheetSQLParsedColumns::Keys::ofNumbered(notedKeys, [&](std::uint32_t number) {
+            if (auto madeKeys = SheetSQLParsedColumns::Keys::ofNumbered(notedKeys, [&](std::uint32_t number) {
                     return std::pair(keyOf(number)[0],
                                      number & hiddenKey ? hiddenHashes[number & ~hiddenKey] : hashes[number]);
                 }))
-                add(aggregate.keys_[0], nullptr, std::move(values));
+                add(aggregate.keys_[0], nullptr, std::move(madeKeys));
         } else {
             std::vector<SQLiteTypedCell> values(rowCount);
             for (std::size_t k = 0; k < width; ++k) {
                 for (std::size_t r = 0; r < rowCount; ++r) values[r] = keyOf(notedKeys[r])[k];
-                if (auto keyValues = SheetSQLParsedColumns::Keys::of(values))
-                    add(aggregate.keys_[k], nullptr, std::move(keyValues));
+                if (auto madeKeys = SheetSQLParsedColumns::Keys::of(values))
+                    add(aggregate.keys_[k], nullptr, std::move(madeKeys));
             }
         }
         for (std::size_t a = 0; a < numbers.size(); ++a)

@@ -197,16 +197,16 @@ TEST(SheetSQLParsedColumns, KeysCodeEachDifferentValueOnce) {
 
     for (const std::size_t count : {256u, 257u}) {
         std::vector<SQLiteTypedCell> many;
-        std::vector<std::uint32_t> numbered;
+        std::vector<std::uint32_t> manyNumbers;
         for (std::size_t v = 0; v < count; ++v) {
             many.push_back(cell(Kind::integer, static_cast<std::int64_t>(v)));
-            numbered.push_back(static_cast<std::uint32_t>(v * 512));  // all in one slot of the table first
+            manyNumbers.push_back(static_cast<std::uint32_t>(v * 512));  // all in one slot of the table first
         }
         const auto valueOf = [&](std::uint32_t number) {
             return std::pair(cell(Kind::integer, number), std::size_t{number});
         };
         EXPECT_EQ(Keys::of(many) != nullptr, count == 256) << count;
-        EXPECT_EQ(Keys::ofNumbered(numbered, valueOf) != nullptr, count == 256) << count;
+        EXPECT_EQ(Keys::ofNumbered(manyNumbers, valueOf) != nullptr, count == 256) << count;
     }
 }
 
