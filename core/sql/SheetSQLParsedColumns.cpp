@@ -278,8 +278,10 @@ SheetSQLParsedColumns::SheetSQLParsedColumns() : state_(std::make_unique<State>(
 SheetSQLParsedColumns::~SheetSQLParsedColumns() = default;
 
 SheetSQLParsedColumns& SheetSQLParsedColumns::shared() {
-    static SheetSQLParsedColumns table;
-    return table;
+    // Never destroyed: work on other threads (the trim after a document is let go, a query) may still use it while
+    // the program ends.
+    static auto* table = new SheetSQLParsedColumns;
+    return *table;
 }
 
 template <typename Values>

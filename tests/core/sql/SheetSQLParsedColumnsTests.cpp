@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -208,6 +209,34 @@ TEST(SheetSQLParsedColumns, KeysCodeEachDifferentValueOnce) {
         EXPECT_EQ(Keys::of(many) != nullptr, count == 256) << count;
         EXPECT_EQ(Keys::ofNumbered(manyNumbers, valueOf) != nullptr, count == 256) << count;
     }
+}
+
+// Keeps the values of a one-cell sheet, which lives on, and exits; a handler registered before the table was made
+// then tells whether the table still holds them.
+[[noreturn]] void keepOneValueAndExit() {
+    // Registered before the table is made, so it runs after the table's end, were it to have one.
+    std::atexit([] {
+        SheetSQLParsedColumns::shared().dropGone();
+        std::_Exit(SheetSQLParsedColumns::shared().entryCount() == 1 ? 0 : 3);
+    });
+    SheetRowsBuilder builder(1);
+    builder.appendCell("7");
+    builder.endRow();
+    static const auto* rows = new SheetRows(builder.finish());  // its chunk lives on too
+    const std::vector<SQLiteTypedCell::Kind> kinds = {SQLiteTypedCell::Kind::integer};
+    const SheetSQLParsedColumns::Made made{
+        rows->chunks()[0], 0, SheetColumnType::integer,
+        std::make_shared<const SheetSQLParsedColumns::Numbers>(SheetSQLParsedColumns::Numbers::of(kinds, {7})),
+        nullptr};
+    SheetSQLParsedColumns::shared().keep(std::span(&made, 1), std::size_t{1} << 20);
+    std::exit(1);
+}
+
+// Work that still runs as the program ends (the trim after a document is let go runs on a pool thread nobody waits
+// for) finds the table of kept values whole.
+TEST(SheetSQLParsedColumnsDeathTest, TheTableOutlivesTheProgramsEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(keepOneValueAndExit(), testing::ExitedWithCode(0), "");
 }
 
 // Every road by which a sheet's cells, columns or types change: a query before it keeps values, and the query
