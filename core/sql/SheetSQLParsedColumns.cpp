@@ -249,8 +249,14 @@ struct SheetSQLParsedColumns::State {
         while (total + valueBytes > budget && !usage.empty()) drop(entries.find(usage.front()));
         if (valueBytes > budget) return;
         usage.push_back(sources.key);
-        entries.emplace(sources.key, Entry{std::move(sources.source), std::move(sources.overlay), std::move(values),
-                                           valueBytes, std::prev(usage.end())});
+        try {
+            entries.emplace(sources.key, Entry{std::move(sources.source), std::move(sources.overlay), std::move(values),
+                                               valueBytes, std::prev(usage.end())});
+        } catch (...) {
+            // No use may outlive its entry: the eviction above would look the entry up.
+            usage.pop_back();
+            throw;
+        }
         total += valueBytes;
     }
 
