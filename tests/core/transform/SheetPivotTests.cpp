@@ -505,6 +505,43 @@ TEST(SheetPivotTests, FewGroupsFindKeysThatShareAHashAsTheyAreHashed) {
         }
 }
 
+// Very many groups whose copies of the keys give up (more keys than they hold) before two keys that share a hash
+// meet: one lies in the first rows, grouped in the ranges' tables, the other in the last, hashed past them. Nothing
+// told while hashing, the rows of each group are checked against its first, and the two are grouped by their texts.
+TEST(SheetPivotTests, VeryManyGroupsFindASharedHashTheKeyCopiesMissed) {
+    constexpr unsigned narrowBits = 24;
+    constexpr std::size_t count = std::size_t{1} << 17, rowsPerPart = 1024;
+    const auto narrowHash = [](const std::string& key) { return sheetTextHash(key) & ((1u << narrowBits) - 1); };
+    // 128 parts make 128 buckets of rows, told by a hash's seven highest bits: the two keys share those too.
+    const auto bucketAndHash = [&](const std::string& key) {
+        return (sheetTextHash(key) >> 57) << 32 | narrowHash(key);
+    };
+    std::map<std::uint64_t, std::string> met;
+    std::string first, last;
+    for (int n = 0; last.empty(); ++n)
+        if (std::string key = "pair " + std::to_string(n); !met.emplace(bucketAndHash(key), key).second)
+            std::tie(first, last) = std::pair(met[bucketAndHash(key)], key);
+    // Keys of a row each, no two of them or of the pair's under one hash.
+    std::set<std::uint64_t> hashes{narrowHash(first)};
+    std::vector<std::vector<std::string>> cells;
+    for (int i = 0; i < 3; ++i) cells.push_back({first, "1000"});
+    for (int n = 0; cells.size() < count - 3; ++n)
+        if (std::string key = "k" + std::to_string(n); hashes.insert(narrowHash(key)).second)
+            cells.push_back({std::move(key), "1"});
+    for (int i = 0; i < 3; ++i) cells.push_back({last, "1000"});
+    const SheetRows rows = rowsOf(cells);
+    const test::SplitWork split(rowsPerPart);
+    for (const auto aggregate : {SheetAggregateKind::sum, SheetAggregateKind::count}) {
+        const SheetPivotSpec spec(0, 1, aggregate, 5);
+        const std::string plain = test::described(test::referencePivot({cityColumns, rows, nullptr, 0}, spec));
+        ASSERT_NE(plain.find(first), std::string::npos);
+        ASSERT_NE(plain.find(last), std::string::npos);
+        const NarrowHashes narrow(narrowBits);
+        EXPECT_EQ(test::described(SheetTransformEngine::computePivot(cityColumns, rows, spec)), plain)
+            << rawValue(aggregate);
+    }
+}
+
 // A column of a distinct value per row holds only a bucket of its groups per thread at once, not a table of them all
 // (some 60 MB here), the result that of the plain pass.
 TEST(SheetPivotTests, VeryManyGroupsKeepFewGroupsAtOnce) {
