@@ -406,8 +406,9 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     SpawnAttributes attributes(POSIX_SPAWN_SETSID);
 
     pid_t pid = 0;
-    const int rc = ZuvaParallel::unpinnedForSpawn(
-        [&] { return ::posix_spawn(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ); });
+    const int rc = ZuvaParallel::unpinnedForSpawn([&] {
+        return ::posix_spawnp(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    });
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
     std::thread([pid] {
         int status;
