@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/model/SheetRowChunk.h"
@@ -214,6 +215,8 @@ TEST(SheetSQLParsedColumns, KeysCodeEachDifferentValueOnce) {
 // Keeps the values of a one-cell sheet, which lives on, and exits; a handler registered before the table was made
 // then tells whether the table still holds them.
 [[noreturn]] void keepOneValueAndExit() {
+    // A table destroyed under the handler can leave it waiting on the table's lock: fail then, not hang.
+    ::alarm(60);
     // Registered before the table is made, so it runs after the table's end, were it to have one.
     std::atexit([] {
         SheetSQLParsedColumns::shared().dropGone();
