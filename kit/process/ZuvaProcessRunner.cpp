@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -373,6 +374,29 @@ ZuvaProcessResult runChild(const std::filesystem::path& executable, const std::v
     return result;
 }
 
+// Programs started detached that no thread could be made to reap (at a limit of threads or of memory): they run
+// all the same, and are reaped by a later start once they have ended.
+struct Unreaped {
+    std::mutex lock;
+    std::vector<pid_t> children;
+
+    void reapEnded() {
+        const std::lock_guard held(lock);
+        std::erase_if(children, [](pid_t child) {
+            int status;
+            pid_t reaped;
+            while ((reaped = ::waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {}
+            return reaped != 0;
+        });
+    }
+};
+
+Unreaped& unreaped() {
+    // Never destroyed: a start may come from a thread still running at exit.
+    static auto* children = new Unreaped;
+    return *children;
+}
+
 }  // namespace
 
 ZuvaProcessResult
@@ -397,6 +421,7 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     argumentStrings.push_back(executable.string());
     argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = pointers(argumentStrings);
+    unreaped().reapEnded();
 
     SpawnFileActions actions;
     ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -410,10 +435,16 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
         return ::posix_spawnp(&pid, executable.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     });
     if (rc != 0) throwErrno(rc, "Cannot start " + executable.string());
-    std::thread([pid] {
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    try {
+        std::thread([pid] {
+            int status;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        }).detach();
+    } catch (const std::system_error&) {
+        // The program has started: no failure to report.
+        const std::lock_guard held(unreaped().lock);
+        unreaped().children.push_back(pid);
+    }
 }
 
 }  // namespace zuva

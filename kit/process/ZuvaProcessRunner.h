@@ -49,8 +49,9 @@ struct ZuvaProcessRunner {
                                     const StdoutConsumer& consume);
 
     // Starts a program that outlives the call (an app the user goes on using): its own session, standard
-    // streams on /dev/null, reaped by a background thread when it ends; a bare name is looked for in PATH. Throws
-    // the std::system_error of the launch when it cannot be started.
+    // streams on /dev/null, reaped by a background thread when it ends (by a later start when no thread can be
+    // made); a bare name is looked for in PATH. Throws the std::system_error of the launch when it cannot be
+    // started.
     static void startDetached(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
 };
 

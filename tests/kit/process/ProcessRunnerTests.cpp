@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -271,6 +275,66 @@ TEST(ProcessRunner, ADetachedStartRunsInASessionOfItsOwnWithoutStreams) {
     EXPECT_EQ(argument + " " + more, "one argument");
 
     EXPECT_THROW(ZuvaProcessRunner::startDetached(folder / "missing", {}), std::system_error);
+}
+
+// The children of the calling thread, and of each of them its state ('Z' once it has ended, until it is reaped).
+std::map<pid_t, char> childrenOfThisThread() {
+    std::map<pid_t, char> children;
+    std::ifstream list("/proc/thread-self/children");
+    for (pid_t child; list >> child;) {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        const std::string fields{std::istreambuf_iterator<char>(stat), {}};
+        const std::size_t nameEnd = fields.rfind(')');
+        children[child] = nameEnd == std::string::npos || nameEnd + 2 >= fields.size() ? '?' : fields[nameEnd + 2];
+    }
+    return children;
+}
+
+// With no memory for a thread's stack, a program started detached starts all the same
+// (no failure is reported), and once it has ended the next start reaps it.
+TEST(ProcessRunner, AProgramStartedDetachedWithNoThreadToReapItIsReapedByTheNextStart) {
+    constexpr int noLimitHit = 10;
+    const pid_t tester = ::fork();
+    ASSERT_GE(tester, 0);
+    if (tester == 0) {
+        const auto body = [] {
+            // A stack for each new thread larger than the memory there is (the stacks of threads ended, kept
+            // for reuse, are too small); a spawn's own small stack is not of that size.
+            pthread_attr_t huge;
+            if (::pthread_attr_init(&huge) != 0 || ::pthread_attr_setstacksize(&huge, std::size_t{1} << 45) != 0 ||
+                ::pthread_setattr_default_np(&huge) != 0)
+                return noLimitHit;
+            try {
+                std::thread([] {}).join();
+                return noLimitHit;
+            } catch (const std::system_error&) {}
+            try {
+                ZuvaProcessRunner::startDetached(shell, {"-c", "exit 0"});
+            } catch (const std::system_error&) {
+                return 1;
+            }
+            std::map<pid_t, char> children = childrenOfThisThread();
+            if (children.size() != 1) return 2;
+            const pid_t first = children.begin()->first;
+            for (int i = 0; i < 1000 && childrenOfThisThread()[first] != 'Z'; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (childrenOfThisThread()[first] != 'Z') return 3;
+            try {
+                ZuvaProcessRunner::startDetached(shell, {"-c", "sleep 1"});
+            } catch (const std::system_error&) {
+                return 4;
+            }
+            children = childrenOfThisThread();
+            return children.contains(first) ? 5 : children.size() == 1 ? 0 : 6;
+        };
+        ::_exit(body());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(tester, &status, 0), tester);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == noLimitHit) GTEST_SKIP() << "a thread started without memory for its stack";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the start was reported failed; 2: not one child after it; 3: the program "
+                                         "did not end; 5: the next start left it unreaped; 6: that start started none";
 }
 
 // The CPUs of a Cpus_allowed_list line of /proc/<pid>/status ("0-3,6"); none without the line.
