@@ -127,6 +127,13 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
+// waitpid(), again when a signal cuts it short.
+pid_t waitForChild(pid_t pid, int& status, int options) {
+    pid_t rc;
+    while ((rc = ::waitpid(pid, &status, options)) < 0 && errno == EINTR) {}
+    return rc;
+}
+
 // The started child. Until `reap` it stays unreaped (a zombie at worst), so its process id can be signalled
 // safely; destroying an unreaped child (the run is unwinding through an exception) kills and reaps it.
 class Child {
@@ -160,10 +167,7 @@ public:
 
     std::int32_t reap() {
         int status = 0;
-        pid_t rc;
-        do {
-            rc = ::waitpid(pid_, &status, 0);
-        } while (rc < 0 && errno == EINTR);
+        const pid_t rc = waitForChild(pid_, status, 0);
         reaped_ = true;
         if (rc < 0) return -1;
         if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -384,9 +388,7 @@ struct Unreaped {
         const std::lock_guard held(lock);
         std::erase_if(children, [](pid_t child) {
             int status;
-            pid_t reaped;
-            while ((reaped = ::waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {}
-            return reaped != 0;
+            return waitForChild(child, status, WNOHANG) != 0;
         });
     }
 };
@@ -438,7 +440,7 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     try {
         std::thread([pid] {
             int status;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            waitForChild(pid, status, 0);
         }).detach();
     } catch (const std::system_error&) {
         // The program has started: no failure to report.

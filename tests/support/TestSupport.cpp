@@ -100,6 +100,15 @@ std::size_t threadCountOnceItIs(std::size_t expected) {
     return seen;
 }
 
+int exitStatusInAChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) throw std::runtime_error("the child did not exit");
+    return WEXITSTATUS(status);
+}
+
 std::optional<int> exitStatusInACgroupOfOneCPU(const std::function<int()>& body, std::string& skipped) {
     namespace fs = std::filesystem;
     const fs::path root = "/sys/fs/cgroup";
@@ -131,20 +140,16 @@ std::optional<int> exitStatusInACgroupOfOneCPU(const std::function<int()>& body,
     }
     // A status no body returns: the child could not join.
     constexpr int notJoined = 125;
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    const int status = exitStatusInAChild([&] {
         std::ofstream procs(child / "cgroup.procs");
         procs << ::getpid() << "\n" << std::flush;
-        ::_exit(procs ? body() : notJoined);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) throw std::runtime_error("the child did not exit");
-    if (WEXITSTATUS(status) == notJoined) {
+        return procs ? body() : notJoined;
+    });
+    if (status == notJoined) {
         skipped = "this machine lets no process join the cgroup made under " + hierarchy.string();
         return std::nullopt;
     }
-    return WEXITSTATUS(status);
+    return status;
 }
 
 std::filesystem::path fixturePath(const std::string& relative) {

@@ -69,6 +69,8 @@ std::size_t threadCount();
 // The same once they number `expected`, or after five seconds: a joined thread's entry under /proc/self/task
 // leaves a moment after the join returns (the kernel wakes the joiner before it reaps the thread).
 std::size_t threadCountOnceItIs(std::size_t expected);
+// Runs `body` in a forked child and returns the status the child exits with: body's result.
+int exitStatusInAChild(const std::function<int()>& body);
 // Runs `body` in a forked child that joined a fresh cgroup whose CPU quota is one CPU (v2 with the cpu controller,
 // or a v1 cpu hierarchy), this process staying where it was, and returns the status the child exits with: body's
 // result. Nullopt, with the reason in `skipped`, where the machine lets this process make or join no such cgroup.

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -294,47 +292,39 @@ std::map<pid_t, char> childrenOfThisThread() {
 // (no failure is reported), and once it has ended the next start reaps it.
 TEST(ProcessRunner, AProgramStartedDetachedWithNoThreadToReapItIsReapedByTheNextStart) {
     constexpr int noLimitHit = 10;
-    const pid_t tester = ::fork();
-    ASSERT_GE(tester, 0);
-    if (tester == 0) {
-        const auto body = [] {
-            // A stack for each new thread larger than the memory there is (the stacks of threads ended, kept
-            // for reuse, are too small); a spawn's own small stack is not of that size.
-            pthread_attr_t huge;
-            if (::pthread_attr_init(&huge) != 0 || ::pthread_attr_setstacksize(&huge, std::size_t{1} << 45) != 0 ||
-                ::pthread_setattr_default_np(&huge) != 0)
-                return noLimitHit;
-            try {
-                std::thread([] {}).join();
-                return noLimitHit;
-            } catch (const std::system_error&) {}
-            try {
-                ZuvaProcessRunner::startDetached(shell, {"-c", "exit 0"});
-            } catch (const std::system_error&) {
-                return 1;
-            }
-            std::map<pid_t, char> children = childrenOfThisThread();
-            if (children.size() != 1) return 2;
-            const pid_t first = children.begin()->first;
-            for (int i = 0; i < 1000 && childrenOfThisThread()[first] != 'Z'; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (childrenOfThisThread()[first] != 'Z') return 3;
-            try {
-                ZuvaProcessRunner::startDetached(shell, {"-c", "sleep 1"});
-            } catch (const std::system_error&) {
-                return 4;
-            }
-            children = childrenOfThisThread();
-            return children.contains(first) ? 5 : children.size() == 1 ? 0 : 6;
-        };
-        ::_exit(body());
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(tester, &status, 0), tester);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == noLimitHit) GTEST_SKIP() << "a thread started without memory for its stack";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the start was reported failed; 2: not one child after it; 3: the program "
-                                         "did not end; 5: the next start left it unreaped; 6: that start started none";
+    const int status = test::exitStatusInAChild([] {
+        // A stack for each new thread larger than the memory there is (the stacks of threads ended, kept
+        // for reuse, are too small); a spawn's own small stack is not of that size.
+        pthread_attr_t huge;
+        if (::pthread_attr_init(&huge) != 0 || ::pthread_attr_setstacksize(&huge, std::size_t{1} << 45) != 0 ||
+            ::pthread_setattr_default_np(&huge) != 0)
+            return noLimitHit;
+        try {
+            std::thread([] {}).join();
+            return noLimitHit;
+        } catch (const std::system_error&) {}
+        try {
+            ZuvaProcessRunner::startDetached(shell, {"-c", "exit 0"});
+        } catch (const std::system_error&) {
+            return 1;
+        }
+        std::map<pid_t, char> children = childrenOfThisThread();
+        if (children.size() != 1) return 2;
+        const pid_t first = children.begin()->first;
+        for (int i = 0; i < 1000 && childrenOfThisThread()[first] != 'Z'; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (childrenOfThisThread()[first] != 'Z') return 3;
+        try {
+            ZuvaProcessRunner::startDetached(shell, {"-c", "sleep 1"});
+        } catch (const std::system_error&) {
+            return 4;
+        }
+        children = childrenOfThisThread();
+        return children.contains(first) ? 5 : children.size() == 1 ? 0 : 6;
+    });
+    if (status == noLimitHit) GTEST_SKIP() << "a thread started without memory for its stack";
+    EXPECT_EQ(status, 0) << "1: the start was reported failed; 2: not one child after it; 3: the program "
+                            "did not end; 5: the next start left it unreaped; 6: that start started none";
 }
 
 // The CPUs of a Cpus_allowed_list line of /proc/<pid>/status ("0-3,6"); none without the line.
