@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -384,12 +385,15 @@ struct Unreaped {
     std::mutex lock;
     std::vector<pid_t> children;
 
-    void reapEnded() {
+    // Reaps those that ended, and keeps room for one more, so that a program started next can be listed even
+    // where memory has run out.
+    void reapEndedAndKeepRoom() {
         const std::lock_guard held(lock);
         std::erase_if(children, [](pid_t child) {
             int status;
             return waitForChild(child, status, WNOHANG) != 0;
         });
+        children.reserve(children.size() + 1);
     }
 };
 
@@ -423,7 +427,7 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
     argumentStrings.push_back(executable.string());
     argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = pointers(argumentStrings);
-    unreaped().reapEnded();
+    unreaped().reapEndedAndKeepRoom();
 
     SpawnFileActions actions;
     ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -442,10 +446,13 @@ void ZuvaProcessRunner::startDetached(const std::filesystem::path& executable,
             int status;
             waitForChild(pid, status, 0);
         }).detach();
-    } catch (const std::system_error&) {
-        // The program has started: no failure to report.
+    } catch (...) {
+        // The program has started: no failure to report. Listed in the room kept for it; should another start
+        // have taken that room meanwhile and none be left, it stays a zombie until this program ends.
         const std::lock_guard held(unreaped().lock);
-        unreaped().children.push_back(pid);
+        try {
+            unreaped().children.push_back(pid);
+        } catch (const std::bad_alloc&) {}
     }
 }
 

@@ -5,11 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +26,52 @@
 #include "kit/process/ZuvaProcessWatchdog.h"
 #include "kit/text/ZuvaLanguage.h"
 #include "support/TestSupport.h"
+
+// Allocations of the calling thread that fail on request (a start that runs out of memory half way): while
+// `newsBeforeFailure` is not -1, each one counts it down, and the one that finds it at 0 throws. A sanitizer's
+// allocator is left in place.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+constexpr bool allocationsFailOnRequest = true;
+thread_local long newsBeforeFailure = -1;
+thread_local bool failedOnRequest = false;
+
+void* allocated(std::size_t size) {
+    if (newsBeforeFailure == 0) {
+        failedOnRequest = true;
+        throw std::bad_alloc();
+    }
+    if (newsBeforeFailure > 0) --newsBeforeFailure;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocated(size);
+}
+void* operator new[](std::size_t size) {
+    return allocated(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#else
+namespace {
+constexpr bool allocationsFailOnRequest = false;
+thread_local long newsBeforeFailure = -1;
+thread_local bool failedOnRequest = false;
+}  // namespace
+#endif
 
 namespace zuva {
 namespace {
@@ -325,6 +373,51 @@ TEST(ProcessRunner, AProgramStartedDetachedWithNoThreadToReapItIsReapedByTheNext
     if (status == noLimitHit) GTEST_SKIP() << "a thread started without memory for its stack";
     EXPECT_EQ(status, 0) << "1: the start was reported failed; 2: not one child after it; 3: the program "
                             "did not end; 5: the next start left it unreaped; 6: that start started none";
+}
+
+// Memory running out at any allocation of a detached start: either the start fails and no program has started, or
+// a program has started, the start does not fail (the thread that would reap it is one such allocation), and the
+// program is reaped once it has ended.
+TEST(ProcessRunner, ADetachedStartOutOfMemoryFailsOnlyWhereNoProgramStarted) {
+    if (!allocationsFailOnRequest) GTEST_SKIP() << "a sanitizer's allocator is in place";
+    const int status = test::exitStatusInAChild([] {
+        int outcome = 3;  // every allocation failed in turn, and still more were made
+        for (long n = 0; n < 1000 && outcome == 3; ++n) {
+            const std::map<pid_t, char> before = childrenOfThisThread();
+            bool failed = false;
+            failedOnRequest = false;
+            newsBeforeFailure = n;
+            try {
+                ZuvaProcessRunner::startDetached(shell, {"-c", "sleep 5"});
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            newsBeforeFailure = -1;
+            std::size_t started = 0;
+            for (const auto& [child, state] : childrenOfThisThread()) started += !before.contains(child);
+            if (failed && started > 0)
+                outcome = 1;
+            else if (!failed && started != 1)
+                outcome = 2;
+            else if (!failedOnRequest)
+                outcome = 0;
+        }
+        // Each program ended, then a start: every one is reaped, by its thread or by that start.
+        const std::map<pid_t, char> programs = childrenOfThisThread();
+        for (const auto& [child, state] : programs) ::kill(child, SIGKILL);
+        const auto left = [&](bool endedOnly) {
+            std::size_t count = 0;
+            for (const auto& [child, state] : childrenOfThisThread())
+                count += programs.contains(child) && (!endedOnly || state != 'Z');
+            return count;
+        };
+        for (int i = 0; i < 500 && left(true) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ZuvaProcessRunner::startDetached(shell, {"-c", "exit 0"});
+        for (int i = 0; i < 500 && left(false) > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return outcome != 0 ? outcome : left(false) == 0 ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0) << "1: a start failed though its program started; 2: a start that did not fail started "
+                            "no program; 3: no start got through; 4: a program that ended was never reaped";
 }
 
 // The CPUs of a Cpus_allowed_list line of /proc/<pid>/status ("0-3,6"); none without the line.
