@@ -420,6 +420,27 @@ TEST(ProcessRunner, ADetachedStartOutOfMemoryFailsOnlyWhereNoProgramStarted) {
                             "no program; 3: no start got through; 4: a program that ended was never reaped";
 }
 
+// The opener starts xdg-open found in PATH and says so; where PATH has none, it says it could not.
+TEST(ZuvaOpener, StartsTheXdgOpenInPathAndSaysWhetherItCould) {
+    test::TemporaryFolder folder;
+    const auto opened = folder / "opened";
+    test::writeFile(folder / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() + ".tmp\" && mv \"" +
+                                             opened.string() + ".tmp\" \"" + opened.string() + "\"\n");
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const int status = test::exitStatusInAChild([&] {
+        const std::string path = std::getenv("PATH");
+        ::setenv("PATH", (folder.path().string() + ":" + path).c_str(), 1);
+        if (!ZuvaOpener::open("https://example.org/a b")) return 1;
+        for (int i = 0; i < 500 && !std::filesystem::exists(opened); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!std::filesystem::exists(opened) || test::readFile(opened) != "https://example.org/a b") return 2;
+        // A PATH of one folder, without xdg-open.
+        ::setenv("PATH", (folder / "none").c_str(), 1);
+        return ZuvaOpener::open("https://example.org/") ? 3 : 0;
+    });
+    EXPECT_EQ(status, 0) << "1: not started; 2: started without its one argument; 3: said started without xdg-open";
+}
+
 // The CPUs of a Cpus_allowed_list line of /proc/<pid>/status ("0-3,6"); none without the line.
 std::set<int> allowedCPUsIn(const std::string& status) {
     std::set<int> cpus;
